@@ -1,3 +1,4 @@
+#include "pianoroll/RollExportPanel.h"
 #include "pianoroll/RollLaneTabMenus.h"
 #include "pianoroll/RollNoteMenu.h"
 #include "pianoroll/RollPitchPointMenu.h"
@@ -66,4 +67,53 @@ TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)
         ASSERT_FALSE (menu.getItems().empty()) << name;
         EXPECT_EQ (testsupport::findMissingGlyphs (menu.toPopupMenu()).joinIntoString (", "), "") << name;
     }
+}
+
+// The roll's own texts, with the expression panel's lane tabs (CC lanes among them) and the painted panels open: each
+// glyph is one its font has
+TEST_F (PianoRollFixture, TheRollAndItsPanelsDrawTheirLabelsInFontsThatHaveThem)
+{
+    store.addNoteAt (60, 0.0, 1.0);
+    const int volume = store.addLane (7, "Volume");
+    store.addLane (74, "Brightness");
+    roll.syncNotesFromStore();
+    roll.setExpressionPanelOpen (true);
+
+    // The boxes among the roll's glyphs; the texts given must be among what it wrote (the paint reached them)
+    const auto rollGlyphs = [this] (juce::StringArray written = {})
+    {
+        const testsupport::ScopedProgramLookAndFeel lookAndFeel;
+        const juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            roll.paintEntireComponent (g, false);
+        }
+
+        for (const auto& text : written)
+            EXPECT_TRUE (recorder.wrote (text)) << text;
+
+        return testsupport::missingGlyphsOf (recorder.getGlyphs()).joinIntoString (", ");
+    };
+
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        roll.getExpressionPanel().showNoteLane (tab);
+        EXPECT_EQ (rollGlyphs ({ "Velocity", "Volume", "Brightness" }), "") << "note lane " << tab;
+    }
+
+    roll.getExpressionPanel().showCCLane (volume);
+    EXPECT_EQ (rollGlyphs(), "") << "CC lane";
+
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+    EXPECT_EQ (rollGlyphs ({ "TUNING SNAP", "RETUNE NOTES" }), "") << "tuning snap";
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+
+    for (const auto page : { ExportPage::midi, ExportPage::audio, ExportPage::scrivet })
+    {
+        roll.exportPanel.open (page);
+        EXPECT_EQ (rollGlyphs(), "") << "export page " << (int) page;
+    }
+
+    roll.exportPanel.close();
 }

@@ -117,26 +117,37 @@ inline juce::StringArray missingGlyphsOf (const std::vector<DrawnGlyph>& glyphs)
     return missing;
 }
 
+/** While it exists, the program's look-and-feel is the framework's default (as an editor makes it), so that fonts
+    asked for by name resolve to the embedded typefaces.
+*/
+struct ScopedProgramLookAndFeel
+{
+    ScopedProgramLookAndFeel() { SafeFontLookAndFeel::makeDefault(); }
+
+    ~ScopedProgramLookAndFeel()
+    {
+        if (&previous != &SafeFontLookAndFeel::getInstance())
+        {
+            juce::LookAndFeel::setDefaultLookAndFeel (&previous);
+            juce::Typeface::clearTypefaceCache();
+        }
+    }
+
+    juce::LookAndFeel& previous = juce::LookAndFeel::getDefaultLookAndFeel();
+};
+
 /** Paints into an image of the size through a recorder, with the program's look-and-feel as the default, and
     returns what missingGlyphsOf finds in it (text outside the image is not drawn, so not looked at).
 */
 inline juce::StringArray findMissingGlyphs (const std::function<void (juce::Graphics&)>& paint,
                                             juce::Point<int> size = { 800, 600 })
 {
-    auto& previous = juce::LookAndFeel::getDefaultLookAndFeel();
-    SafeFontLookAndFeel::makeDefault();
-
+    const ScopedProgramLookAndFeel lookAndFeel;
     const juce::Image image (juce::Image::ARGB, std::max (1, size.x), std::max (1, size.y), true);
     GlyphRecorder recorder (image);
     {
         juce::Graphics g (recorder);
         paint (g);
-    }
-
-    if (&previous != &SafeFontLookAndFeel::getInstance())
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel (&previous);
-        juce::Typeface::clearTypefaceCache();
     }
 
     return missingGlyphsOf (recorder.getGlyphs());
