@@ -60,6 +60,11 @@ juce::Path makeCardFramePath (juce::Rectangle<float> r, CardStyle style);
 */
 void drawCardHighlight (juce::Graphics& g, const juce::Path& path, std::uint32_t colour);
 
+/** The middle of the theme's plain button face (the gradient an unfilled drawCardFrame fills with), for choosing
+    the colour of text drawn on it.
+*/
+std::uint32_t getButtonFaceColour (bool hovered = false);
+
 /** A card-style button frame with corner radius 2.5 on the corners its style names (single all, first the left
     two, middle none, last the right two). Filled: drawCardHighlight in the colour. Otherwise the theme's button look (a
     gradient from the button colour to its text colour, a sheen line and an outline), in its hover variant when
@@ -77,7 +82,8 @@ void drawCardBackground (juce::Graphics& g, const juce::Path& outline, juce::Rec
 /** A card's title, centred in the rectangle in the label font (makeLabelFontSemiBold at fontHeight), with the
     symbol fallback. Selected and enabled: a colour readable on the card colour (white when the colour is fully
     transparent), over a faint dark copy one pixel lower when that colour is light; enabled: the theme's text
-    colour; disabled: the theme's hint colour at half alpha.
+    colour, or the contrasting one ensureContrast gives where it does not read on the button face; disabled: the
+    theme's hint colour at half alpha.
 */
 void drawCardTitle (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, bool selected, bool enabled,
                     float fontHeight, std::uint32_t colour);

@@ -4,13 +4,26 @@
 #include "ThemeManager.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
 juce::Colour toColour (std::uint32_t argb) noexcept { return juce::Colour (argb); }
 
+/** The top and bottom colours of the theme's plain button face; the defaults stand in when the theme has no button
+    colour.
+*/
+std::pair<std::uint32_t, std::uint32_t> buttonLookGradient (bool hovered)
+{
+    const auto& themes = getThemeManager();
+    const bool light = themes.isLightTheme();
+    return { hovered ? themes.getButtonColour (light ? 0xffd5dde7 : 0xff121826, true)
+                     : themes.getButtonColour (light ? 0xffe2e8f0 : 0xff0a0e18),
+             themes.getButtonTextColour (light ? 0xffcbd5e1 : 0xff050810) };
+}
+
 /** The theme's plain button face on a path: a gradient from the button colour to its text colour, a sheen line
-    along the top and a thin outline. The defaults stand in when the theme has no button colour.
+    along the top and a thin outline.
 */
 void drawButtonLook (juce::Graphics& g, const juce::Path& path, bool hovered)
 {
@@ -18,9 +31,7 @@ void drawButtonLook (juce::Graphics& g, const juce::Path& path, bool hovered)
     const bool light = themes.isLightTheme();
     const auto bounds = path.getBounds();
 
-    const auto top = hovered ? themes.getButtonColour (light ? 0xffd5dde7 : 0xff121826, true)
-                             : themes.getButtonColour (light ? 0xffe2e8f0 : 0xff0a0e18);
-    const auto bottom = themes.getButtonTextColour (light ? 0xffcbd5e1 : 0xff050810);
+    const auto [top, bottom] = buttonLookGradient (hovered);
     const auto sheen = themes.getButtonLabelColour (light ? 0x10000000 : 0x15ffffff);
     const auto outline = hovered ? themes.getButtonHoverColour (light ? 0xff7c8aa0 : 0xff64748b)
                                  : themes.getButtonHoverColour (light ? 0xff94a3b8 : 0xff475569);
@@ -66,6 +77,12 @@ void drawCardHighlight (juce::Graphics& g, const juce::Path& path, std::uint32_t
     g.setColour (
         juce::Colours::white.withAlpha ((juce::uint8) 46).withMultipliedAlpha (toColour (colour).getFloatAlpha()));
     g.fillRect (bounds.getX(), bounds.getY(), bounds.getWidth(), 1.0f);
+}
+
+std::uint32_t getButtonFaceColour (bool hovered)
+{
+    const auto [top, bottom] = buttonLookGradient (hovered);
+    return juce::Colour (top).interpolatedWith (juce::Colour (bottom), 0.5f).getARGB();
 }
 
 void drawCardFrame (juce::Graphics& g, juce::Rectangle<float> r, bool filled, std::uint32_t colour, CardStyle style,
@@ -131,7 +148,8 @@ void drawCardTitle (juce::Graphics& g, const juce::String& text, juce::Rectangle
     }
     else if (enabled)
     {
-        g.setColour (toColour (themes.getTextColour()));
+        // On the theme's button face, which a bright-button theme makes light on a dark theme
+        g.setColour (toColour (ensureContrast (themes.getTextColour(), getButtonFaceColour())));
     }
     else
     {

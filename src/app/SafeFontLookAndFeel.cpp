@@ -256,3 +256,23 @@ void SafeFontLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
 
     drawTextWithFallback (g, text, font, r.toFloat(), juce::Justification::centredLeft, true);
 }
+
+void SafeFontLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                      const juce::String& sectionName)
+{
+    const auto font = getPopupMenuFont().boldened();
+
+    if (! textNeedsSymbolFallback (font, sectionName))
+    {
+        LookAndFeel_V4::drawPopupMenuSectionHeader (g, area, sectionName);
+        return;
+    }
+
+    // The stock header's place: 12 in from the left, 4 from the right, on the bottom of the upper 80 %
+    g.setColour (findColour (juce::PopupMenu::headerTextColourId));
+    drawTextWithFallback (g, sectionName, font,
+                          juce::Rectangle<int> (area.getX() + 12, area.getY(), area.getWidth() - 16,
+                                                (int) ((float) area.getHeight() * 0.8f))
+                              .toFloat(),
+                          juce::Justification::bottomLeft, true);
+}

@@ -10,8 +10,8 @@
       text fields, alert windows) draw with the UI family on every system.
     - Fonts asked for by the family names of the embedded typefaces ("Jura", "Saira SemiCondensed", "DejaVu Sans")
       get those typefaces, whatever the system has installed.
-    - Labels, text buttons, toggle buttons and pop-up menu items whose text holds characters their font lacks
-      (such as ✕ ⚠ ✓ ● ♭ ♯ ∞ → ▾ ♫) draw those characters with the embedded DejaVu Sans.
+    - Labels, text buttons, toggle buttons, pop-up menu items and menu section headers whose text holds characters
+      their font lacks (such as ✕ ⚠ ✓ ● ♭ ♯ ∞ → ▾ ♫) draw those characters with the embedded DejaVu Sans.
 
     One object serves the whole process (getInstance); makeDefault installs it as the framework's default.
     Message thread only.
@@ -50,6 +50,9 @@ public:
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                             const juce::String& shortcutKeyText, const juce::Drawable* icon,
                             const juce::Colour* textColour) override;
+
+    void drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                     const juce::String& sectionName) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (SafeFontLookAndFeel)

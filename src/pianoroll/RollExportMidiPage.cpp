@@ -109,7 +109,11 @@ void drawStepper (juce::Graphics& g, juce::Rectangle<float> minus, juce::Rectang
     drawCardFrame (g, plus, false, accent, CardStyle::last, plus.contains (pointer));
     drawCardTitle (g, juce::String::charToString ((juce::juce_wchar) 0x2212), minus, false, true, 13.0f, 0);
     drawCardTitle (g, "+", plus, false, true, 13.0f, 0);
-    drawCardTitle (g, text, value, true, true, 12.5f, exportpanel::tabColour());
+    // The value sits in a plain field, not on a card filled with the tab colour: it is written in the tab colour
+    // where that reads on the field, else in the text colour the field's lightness asks for
+    g.setColour (juce::Colour (ensureContrast (exportpanel::tabColour(), getButtonFaceColour())));
+    drawTextWithFallback (g, text, makeLabelFontSemiBold (12.5f), value.reduced (2.0f, 0.0f),
+                          juce::Justification::centred);
 }
 } // namespace exportpanel
 

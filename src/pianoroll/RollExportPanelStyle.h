@@ -30,7 +30,9 @@ inline std::uint32_t secondaryText() { return getThemeManager().isLightTheme() ?
 float drawWrappedText (juce::Graphics* g, const juce::String& text, const juce::Font& font, std::uint32_t colour,
                        float x, float y, float width);
 
-/** A minus, value, plus stepper: the buttons hovered under the pointer, the value drawn selected. */
+/** A minus, value, plus stepper: the buttons hovered under the pointer, the value in a plain field in the tab
+    colour, or in the field's contrasting text colour where the tab colour does not read on it.
+*/
 void drawStepper (juce::Graphics& g, juce::Rectangle<float> minus, juce::Rectangle<float> value,
                   juce::Rectangle<float> plus, const juce::String& text, juce::Point<float> pointer);
 } // namespace exportpanel

@@ -13,6 +13,11 @@ namespace
 {
 constexpr int learnResult = lanecc::learn;
 
+/** A learn item's label behind a bullseye: the UI fonts have none, the symbol font has this one (a pictograph
+    such as U+1F3AF is in no font the program carries and would show as an empty box).
+*/
+juce::String learnLabel (const char* text) { return juce::String::charToString (0x25ce) + " " + text; }
+
 juce::PopupMenu::Options menuAt (PianoRollEditor& roll, juce::Point<int> screenPos)
 {
     return juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
@@ -214,8 +219,7 @@ RollMenu RollLaneTabMenus::buildCcLaneMenu (const CCAutomationLane& lane, bool l
                                             const LaneNames::UnitsState& units)
 {
     RollMenu menu;
-    menu.addItem (learnItem,
-                  learning ? juce::String ("Cancel Learn") : juce::String::charToString (0x1f3af) + " Learn");
+    menu.addItem (learnItem, learning ? juce::String ("Cancel Learn") : learnLabel ("Learn"));
     menu.addSeparator();
     menu.addItem (changeTargetItem, "Change CC Number...");
 
@@ -401,7 +405,7 @@ void RollLaneTabMenus::setLaneAxisLabels (PianoRollEditor& roll, int laneId, con
 RollMenu RollLaneTabMenus::buildTargetMenu()
 {
     RollMenu menu;
-    menu.addItem (3, juce::String::charToString (0x1f3af) + " Learn...");
+    menu.addItem (3, learnLabel ("Learn..."));
 
     // The mapped synth parameters' names are not reachable from the roll yet: the stand-in item shows
     menu.addItem (4, "Plugin Parameters (learn one first)", false);

@@ -23,8 +23,25 @@ bool hasQueuedWindowEvents();
     Message thread. */
 void dispatchQueuedWindowEvents();
 
+/** The window that has the window system's keyboard focus while the framework still takes the process for a
+    background one; null when there is none. Message thread.
+
+    On X11 the framework learns that the process is in front only from the focus events of its windows. A window
+    manager that gives a window the focus on a click does so before the window sees the click, so the press that
+    opens a menu can run before the focus event has been handled; a pop-up menu checks every 50 ms whether its
+    process is in front and closes at once when it is not.
+*/
+juce::ComponentPeer* findFocusedPeerTakenForBackground();
+
+/** Hands the peer's window the focus event the framework is still waiting for, and dispatches it at once, so that
+    it takes the process for the front one again. Message thread.
+*/
+void deliverFocusEvent (juce::ComponentPeer& peer);
+
 /** Checks for waiting events every 10 ms while it exists and dispatches them from a message of their own (never
-    inside the timer's callback, so that a handler may close the window that owns the pump). Share one per process
+    inside the timer's callback, so that a handler may close the window that owns the pump). While a modal
+    component (a pop-up menu, a dialog) is open it also checks for a focus event the framework has not seen yet
+    (findFocusedPeerTakenForBackground) and delivers it, ahead of the menu's own check. Share one per process
     through juce::SharedResourcePointer.
 */
 class WindowEventPump final : private juce::Timer

@@ -38,7 +38,8 @@ void paintGripDots (juce::Graphics& g, juce::Point<float> firstDot)
 void paintCloseBox (juce::Graphics& g, juce::Rectangle<float> box, bool hovered)
 {
     g.setColour (hovered ? juce::Colours::white : juce::Colour (0xff64748b));
-    g.setFont (makeUiFontSemiBold (13.0f));
-    g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), box, juce::Justification::centred, false);
+    // The UI font has no cross: it comes from the symbol fallback
+    drawTextWithFallback (g, juce::String::fromUTF8 ("\xe2\x9c\x95"), makeUiFontSemiBold (13.0f), box,
+                          juce::Justification::centred, false);
 }
 } // namespace toolframe

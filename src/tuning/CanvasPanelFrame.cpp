@@ -42,8 +42,8 @@ void paintFrame (juce::Graphics& g, juce::Rectangle<float> panel, const FrameSty
         g.fillRoundedRectangle (panel.expanded (1.5f).translated (0.0f, style.shadowDrop), style.shadowCorner);
     }
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220u), panel.getY(),
-                                                       juce::Colour (0xf2060a12u), panel.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0e1220u), panel.getY(),
+                                                       juce::Colour (0xff060a12u), panel.getBottom()));
     g.fillRoundedRectangle (panel, style.corner);
 
     g.setColour (juce::Colour (0xff334155u));

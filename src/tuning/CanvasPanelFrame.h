@@ -38,7 +38,8 @@ bool hits (juce::Rectangle<float> r, juce::Point<float> p) noexcept;
 void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> roll);
 
 /** The card: a shadow when shadowAlpha is above 0 (the panel grown by 1.5 px each side, shadowDrop lower, corner
-    shadowCorner), the gradient fill, the border drawn inside by half its width and the top highlight.
+    shadowCorner), the opaque gradient fill (nothing under the card shows through it), the border drawn inside by half
+    its width and the top highlight.
 */
 struct FrameStyle
 {

@@ -439,6 +439,10 @@ void TuningSnapPanel::paintBackground (juce::Graphics& g, juce::Rectangle<float>
         canvaspanel::paintBackdrop (g, roll);
     }
 
+    // An image is drawn at the opacity of the colour last set, which is whatever the roll's layers before the panel
+    // left behind: at anything below 1 the card would let the lane tabs and the playhead through
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
     g.drawImageTransformed (background.image, juce::AffineTransform::scale (1.0f / scale).translated (origin));
 }
 

@@ -4,6 +4,8 @@
 #include <app/FontsGlyphCoverage.h>
 #include <app/SafeFontLookAndFeel.h>
 
+#include <support/GlyphAudit.h>
+
 #include <VelmoraFonts.h>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -391,4 +393,109 @@ TEST (SafeFontLookAndFeel, StockWidgetsDrawSymbolsThroughTheFallback)
 
     label.setLookAndFeel (nullptr);
     button.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+// The recorder the glyph checks of the windows and menus are made with: on this platform a glyph's number is its
+// character, so a character a typeface lacks is found by its character map.
+TEST (GlyphAudit, RecordsEachGlyphWithItsCharacterAndTypeface)
+{
+    ScopedTestSettings settings;
+    const juce::Image image (juce::Image::ARGB, 200, 80, true);
+    testsupport::GlyphRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        g.setFont (makeUiFont (14.0f));
+        g.drawText ("Az 9", juce::Rectangle<int> (0, 0, 200, 30), juce::Justification::centredLeft, false);
+        drawTextWithFallback (g, utf8 ("B\xe2\x99\xad"), makeLabelFont (14.0f), { 0.0f, 40.0f, 200.0f, 30.0f },
+                              juce::Justification::centredLeft, false);
+    }
+
+    const auto& glyphs = recorder.getGlyphs();
+    ASSERT_EQ (glyphs.size(), 5u); // the space draws no glyph
+
+    const std::pair<juce::juce_wchar, EmbeddedTypeface> expected[] = { { 'A', EmbeddedTypeface::juraMedium },
+                                                                       { 'z', EmbeddedTypeface::juraMedium },
+                                                                       { '9', EmbeddedTypeface::juraMedium },
+                                                                       { 'B', EmbeddedTypeface::sairaRegular },
+                                                                       { 0x266d, EmbeddedTypeface::symbols } };
+
+    for (size_t i = 0; i < glyphs.size(); ++i)
+    {
+        EXPECT_EQ (glyphs[i].character, expected[i].first) << i;
+        EXPECT_EQ (glyphs[i].typeface.get(), getEmbeddedTypeface (expected[i].second).get()) << i;
+    }
+
+    EXPECT_TRUE (testsupport::missingGlyphsOf (glyphs).isEmpty());
+    EXPECT_TRUE (recorder.wrote ("Az 9"));
+    EXPECT_FALSE (recorder.wrote ("zA"));
+}
+
+TEST (GlyphAudit, FindsTheBoxOfACharacterTheFontLacks)
+{
+    ScopedTestSettings settings;
+    const auto cross = utf8 ("\xe2\x9c\x95");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::Graphics&)> paint;
+        const char* missing;
+    };
+
+    const Case cases[] = {
+        { "plain text in Jura",
+          [&] (juce::Graphics& g)
+          {
+              g.setFont (makeUiFont (13.0f));
+              g.drawText ("Close " + cross, juce::Rectangle<int> (0, 0, 100, 20), juce::Justification::centred);
+          },
+          "U+2715" },
+        { "the fallback",
+          [&] (juce::Graphics& g) {
+              drawTextWithFallback (g, "Close " + cross, makeUiFont (13.0f), { 0, 0, 100, 20 },
+                                    juce::Justification::centred);
+          },
+          nullptr },
+        { "a pictograph no embedded font has, through the fallback",
+          [] (juce::Graphics& g)
+          {
+              drawTextWithFallback (g, juce::String::charToString (0x1f3af) + " Learn", makeUiFont (13.0f),
+                                    { 0, 0, 100, 20 }, juce::Justification::centred);
+          },
+          "U+1F3AF" },
+        { "a font by a name the program does not embed",
+          [] (juce::Graphics& g)
+          {
+              g.setFont (juce::Font ("Some Other Family", 13.0f, juce::Font::plain));
+              g.drawText ("A", juce::Rectangle<int> (0, 0, 100, 20), juce::Justification::centred);
+          },
+          "not embedded" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto missing = testsupport::findMissingGlyphs (c.paint).joinIntoString (", ");
+
+        if (c.missing == nullptr)
+            EXPECT_EQ (missing, "") << c.name;
+        else
+            EXPECT_TRUE (missing.contains (c.missing)) << c.name << ": " << missing;
+    }
+}
+
+TEST (SafeFontLookAndFeel, MenuSectionHeadersDrawSymbolsThroughTheFallback)
+{
+    ScopedTestSettings settings;
+    juce::PopupMenu menu;
+    menu.addSectionHeader (utf8 ("Tuning \xe2\x99\xaf and \xe2\x99\xad"));
+    menu.addItem (1, utf8 ("Done \xe2\x9c\x93"));
+
+    EXPECT_EQ (testsupport::findMissingGlyphs (menu).joinIntoString (", "), "");
+
+    // The stock header draws them in the UI font, as boxes
+    juce::LookAndFeel_V4 stock;
+    const auto stockMissing =
+        testsupport::findMissingGlyphs ([&] (juce::Graphics& g) { testsupport::paintMenuEntries (g, stock, menu); });
+    EXPECT_TRUE (stockMissing.joinIntoString (", ").contains ("U+266F")) << stockMissing.joinIntoString (", ");
 }

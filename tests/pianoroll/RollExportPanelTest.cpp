@@ -2,71 +2,15 @@
 
 #include "CapturedDrags.h"
 #include "app/Fonts.h"
+#include "app/ThemeManager.h"
 #include "io/MidiImport.h"
+#include "support/GlyphAudit.h"
 
 #include <optional>
 
 namespace
 {
-/** A software renderer that keeps the glyphs it draws, so a test can ask which texts a paint wrote. */
-class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    explicit GlyphRecorder (const juce::Image& image)
-        : juce::LowLevelGraphicsSoftwareRenderer (image)
-    {
-    }
-
-    void drawGlyph (int glyph, const juce::AffineTransform& t) override
-    {
-        drawn.push_back ({ glyph, getFont().getTypefacePtr() });
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
-    }
-
-    /** Whether the glyphs of the text (its spaces are never drawn) were drawn one after another in one face. */
-    bool wrote (const juce::String& text) const
-    {
-        for (size_t start = 0; start < drawn.size(); ++start)
-        {
-            const auto& face = drawn[start].face;
-
-            if (face == nullptr)
-                continue;
-
-            std::vector<int> wanted;
-
-            for (const auto& word : juce::StringArray::fromTokens (text, " ", ""))
-            {
-                juce::Array<int> glyphs;
-                juce::Array<float> offsets;
-                face->getGlyphPositions (word, glyphs, offsets);
-                wanted.insert (wanted.end(), glyphs.begin(), glyphs.end());
-            }
-
-            if (wanted.empty() || start + wanted.size() > drawn.size())
-                continue;
-
-            bool all = true;
-
-            for (size_t i = 0; i < wanted.size() && all; ++i)
-                all = drawn[start + i].glyph == wanted[i] && drawn[start + i].face == face;
-
-            if (all)
-                return true;
-        }
-
-        return false;
-    }
-
-private:
-    struct Drawn
-    {
-        int glyph;
-        juce::Typeface::Ptr face;
-    };
-
-    std::vector<Drawn> drawn;
-};
+using testsupport::GlyphRecorder;
 
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> down, juce::Point<float> pos,
                           juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
@@ -552,4 +496,53 @@ TEST_F (RollExportPanelTest, RenderRunsOnlyWhenAnInstrumentCanPlay)
     EXPECT_FALSE (paint()->wrote ("Bit depth"));
     clickArea (areas().renderButton);
     EXPECT_EQ (renders, 2);
+}
+
+//==============================================================================
+// The steppers' number boxes (the bend range of the MIDI page, the tail of the audio page) and their minus and plus
+// are written in a colour that reads on the box under them in every theme: the text's strongest pixels differ from
+// the box by at least 0.3 in brightness, as the theme's contrast rule asks
+TEST_F (RollExportPanelTest, StepperNumbersReadOnTheirBoxesInEveryTheme)
+{
+    auto& themes = getThemeManager();
+    const int previousTheme = themes.getCurrentThemeIndex();
+
+    // How far the text inside a box stands out from the box's own colour at its left edge
+    const auto contrastIn = [this] (juce::Rectangle<float> box)
+    {
+        const auto r = box.toNearestInt().reduced (3);
+        const float field = image.getPixelAt (r.getX(), r.getCentreY()).getBrightness();
+        float strongest = 0.0f;
+
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                strongest = std::max (strongest, std::abs (image.getPixelAt (x, y).getBrightness() - field));
+
+        return strongest;
+    };
+
+    const auto between = [] (juce::Rectangle<float> minus, juce::Rectangle<float> plus) {
+        return juce::Rectangle<float>::leftTopRightBottom (minus.getRight(), minus.getY(), plus.getX(),
+                                                           minus.getBottom());
+    };
+
+    for (int theme = 0; theme < themes.getNumThemes(); ++theme)
+    {
+        themes.setCurrentThemeIndex (theme);
+        SCOPED_TRACE (themes.getCurrentThemeName());
+
+        roll.exportPanel.open (ExportPage::midi);
+        paint();
+        ASSERT_FALSE (areas().bendMinus.isEmpty());
+        EXPECT_GE (contrastIn (between (areas().bendMinus, areas().bendPlus)), 0.3f) << "bend range";
+        EXPECT_GE (contrastIn (areas().bendMinus), 0.3f) << "bend minus";
+        EXPECT_GE (contrastIn (areas().bendPlus), 0.3f) << "bend plus";
+
+        roll.exportPanel.open (ExportPage::audio);
+        paint();
+        ASSERT_FALSE (areas().tailMinus.isEmpty());
+        EXPECT_GE (contrastIn (between (areas().tailMinus, areas().tailPlus)), 0.3f) << "tail";
+    }
+
+    themes.setCurrentThemeIndex (previousTheme);
 }

@@ -1,8 +1,10 @@
 #include "pianoroll/RollTuningPanels.h"
 #include "PianoRollTestSupport.h"
 #include "pianoroll/RollGridMenu.h"
+#include "pianoroll/RollLaneLearn.h"
 #include "pianoroll/RollNoteMenu.h"
 #include "pianoroll/RollNoteMenuIds.h"
+#include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "tuning/EdoRootDialog.h"
 #include "tuning/PitchDivisionDialog.h"
@@ -390,6 +392,11 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     EXPECT_NEAR (offsetOf (ids[1]), 0.039100, 1.0e-5);
     EXPECT_NEAR (offsetOf (ids[2]), -0.136863, 1.0e-5);
 
+    // Once more changes nothing: it says so and leaves no step
+    press (areas.action);
+    EXPECT_EQ (roll.getStatusMessage(), "The notes are already tuned to 5-limit just twelve");
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+
     // Back to the bass, with a C held under the melody: every note has that bass, so the retune keeps the scale's
     // pitches and says nothing of one-voice melodies
     store.addNoteAt (48, 0.0, 5.0);
@@ -403,4 +410,54 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     EXPECT_EQ (TuningSnapPanel::rootRuleText (0, nullptr), juce::String());
     auto equal = makeEdoTuning (12);
     EXPECT_EQ (TuningSnapPanel::rootRuleText (0, &equal), juce::String());
+}
+
+// The panel hides what lies under it: with the expression panel's lane tabs and a playing playhead beneath the card,
+// every pixel inside it is the one the card shows over an empty roll
+TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
+{
+    roll.setSize (1046, 700);
+    open();
+    const auto empty = paintRoll (roll);
+    const auto card = panels().getPanel().getAreas().panel.toNearestInt().reduced (2);
+    ASSERT_FALSE (card.isEmpty());
+
+    // A CC lane added as the "+" tab adds it (its tab is chosen) and the panel's mode buttons showing
+    roll.setExpressionPanelOpen (true);
+    RollLaneLearn::handleAddLaneResult (roll, 1, nullptr);
+    store.addLane (7, "Volume");
+    roll.setPlaybackRunning (true);
+    roll.setPlayheadBeat (roll.getViewport().xToBeat ((float) card.getCentreX()));
+
+    const auto covered = paintRoll (roll);
+    ASSERT_EQ (panels().getPanel().getAreas().panel.toNearestInt().reduced (2), card);
+
+    // The lane tabs row and the playhead do lie under the card
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+    const auto under = paintRoll (roll);
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+    const auto closedEmpty = [&]
+    {
+        roll.setExpressionPanelOpen (false);
+        roll.setPlaybackRunning (false);
+        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+        auto image = paintRoll (roll);
+        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+        return image;
+    }();
+    EXPECT_GT (testsupport::differingPixels (under.getClippedImage (card), closedEmpty.getClippedImage (card)), 1000);
+
+    int differing = 0, largest = 0;
+
+    for (int y = card.getY(); y < card.getBottom(); ++y)
+        for (int x = card.getX(); x < card.getRight(); ++x)
+        {
+            const auto a = empty.getPixelAt (x, y), b = covered.getPixelAt (x, y);
+            const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                      std::abs (a.getBlue() - b.getBlue()) });
+            differing += d > 0 ? 1 : 0;
+            largest = std::max (largest, d);
+        }
+
+    EXPECT_EQ (differing, 0) << "largest difference " << largest;
 }

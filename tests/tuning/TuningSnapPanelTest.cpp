@@ -117,6 +117,44 @@ TEST_F (TuningSnapPanelTest, PaintPlacesTheFrameAndStoresEveryControl)
     EXPECT_EQ (panel.getReferenceFieldBounds(), a.reference);
 }
 
+// The card hides whatever lies under it, whatever colour the painting before it left set: over a bright striped
+// roll and after a translucent colour, every pixel inside the card is the one it has over an empty roll
+TEST_F (TuningSnapPanelTest, TheCardIsOpaqueWhateverColourWasSetBefore)
+{
+    const auto paintOver = [this] (bool stripes, juce::Colour lastColour)
+    {
+        image.clear (image.getBounds());
+        juce::Graphics g (image);
+
+        if (stripes)
+            for (int x = 0; x < image.getWidth(); x += 16)
+            {
+                g.setColour (x % 32 == 0 ? juce::Colour (0xffef4444u) : juce::Colour (0xfff59e0bu));
+                g.fillRect (x, 0, 8, image.getHeight());
+            }
+
+        g.setColour (lastColour);
+        panel.paint (g, image.getBounds().toFloat(), { -100.0f, -100.0f }, 1.0f, scroll);
+        return image.createCopy();
+    };
+
+    const auto reference = paintOver (false, juce::Colours::black);
+    const auto card = panel.getAreas().panel.toNearestInt().reduced (2);
+
+    for (const auto lastColour :
+         { juce::Colours::black, juce::Colours::white.withAlpha (0.3f), juce::Colours::transparentBlack })
+    {
+        const auto covered = paintOver (true, lastColour);
+        int differing = 0;
+
+        for (int y = card.getY(); y < card.getBottom(); ++y)
+            for (int x = card.getX(); x < card.getRight(); ++x)
+                differing += covered.getPixelAt (x, y) != reference.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << lastColour.toDisplayString (true);
+    }
+}
+
 TEST_F (TuningSnapPanelTest, MismatchAndFollowMasterGrowThePanel)
 {
     struct Case
