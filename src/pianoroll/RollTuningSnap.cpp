@@ -470,11 +470,14 @@ RollTuningSnap::Message RollTuningSnap::resetNotesToGrid (NoteSequence& store)
 
     staleTuningCount = 0;
 
-    // Every note is its own bass: each is the root and keeps its pitch, and the step that changed nothing goes
-    if (ownBasses && store.getVersion() == version)
+    // A retune that changed nothing leaves no undo step; when every note is its own bass, each is the root and keeps
+    // its pitch, and the user is told why
+    if (store.getVersion() == version)
     {
         store.revertToLastUndoState();
-        return { tuningsnap::bassRootRuleText, 5000 };
+        return { ownBasses ? juce::String (tuningsnap::bassRootRuleText)
+                           : juce::String ("The notes are already tuned to ") + loadedTuning.name,
+                 ownBasses ? 5000 : 2500 };
     }
 
     auto text = "Retuned " + plural ((int) flatIds.size(), " note to ", " notes to ") + loadedTuning.name;

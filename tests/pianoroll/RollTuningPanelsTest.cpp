@@ -403,7 +403,8 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     press (areas.bassAuto);
     EXPECT_FALSE (areas.rootRule.isEmpty());
     press (areas.action);
-    EXPECT_TRUE (roll.getStatusMessage().startsWith ("Retuned 6 notes")) << roll.getStatusMessage();
+    // (they already have them, so the retune changes nothing and says that instead)
+    EXPECT_EQ (roll.getStatusMessage(), "The notes are already tuned to 5-limit just twelve");
     EXPECT_NEAR (offsetOf (ids[2]), -0.136863, 1.0e-5);
 
     // A tuning that needs no root has nothing to say about it
