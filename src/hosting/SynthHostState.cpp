@@ -5,8 +5,8 @@
 #include "SynthHostFormats.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
-#include "platform/PluginGuard.h"
 #include "model/NumberText.h"
+#include "platform/PluginGuard.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "RackRebuild.h"
 
-#include "platform/PluginGuard.h"
 #include "model/NumberText.h"
+#include "platform/PluginGuard.h"
 #include "rack/graph/RackConversions.h"
 #include "rack/graph/TreeDifferences.h"
 

@@ -1,7 +1,7 @@
 #include "RoutingCompiler.h"
 
-#include "platform/PluginGuard.h"
 #include "model/NumberText.h"
+#include "platform/PluginGuard.h"
 #include "rack/graph/ModuleRouting.h"
 #include "rack/graph/RackGraph.h"
 #include "rack/layers/RackLiveValues.h"
