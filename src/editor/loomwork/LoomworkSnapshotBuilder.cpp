@@ -117,8 +117,13 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         else
             l.outputUnavailable = out >= 1 && ! enabled (out);
 
-        if (const auto* plugin = processor.getLayerPlugin (i))
-            l.pluginFormat = plugin->getPluginDescription().pluginFormatName;
+        // A plug-in that faulted is asked nothing: its format is the one it was loaded as.
+        if (auto* plugin = processor.getLayerPlugin (i))
+        {
+            juce::PluginDescription d;
+            l.pluginFormat = pluginguard::getDescription (*plugin, d) ? d.pluginFormatName
+                                                                       : rec.description.pluginFormatName;
+        }
 
         l.transposeOn = rec.flags.transposer;
         l.noteFilterOn = rec.flags.noteFilter;

@@ -480,6 +480,7 @@ void RoutingCompiler::bindControlRoutes (CompiledRouting& routing, const juce::X
                     continue;
 
                 control.parameter = plugin->getParameters()[target.param];
+                control.plugin = plugin;
             }
 
             routing.controlRoutes.push_back (control);
