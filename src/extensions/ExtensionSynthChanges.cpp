@@ -99,7 +99,8 @@ std::vector<std::pair<int, double>> synthSetTargets (juce::AudioProcessor& insta
     // The texts come from the plug-in: all read behind its guard; nothing is set when it faults.
     juce::StringArray missing;
 
-    if (! pluginguard::call (instance, "getText", [&] { targets = findTargets (instance, *entries, bendRange, missing); }))
+    if (! pluginguard::call (instance, "getText",
+                             [&] { targets = findTargets (instance, *entries, bendRange, missing); }))
         return {};
 
     notFound.addArray (missing);

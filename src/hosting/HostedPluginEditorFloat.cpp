@@ -318,7 +318,8 @@ void HostedPluginEditor::settleFloatWindow()
     placement.floatSettlePending = true;
     const double k = juce::jmin ((area.getHeight() - bar) / (double) eh, area.getWidth() / (double) ew);
     logFloatBreadcrumb ("float settle: editor " + sizeText (ew, eh) + " too big for the screen - asked to fit");
-    onEditor ("setSize", [&] { pluginEditor->setSize (juce::jmax (200, (int) (k * ew)), juce::jmax (120, (int) (k * eh))); });
+    onEditor ("setSize",
+              [&] { pluginEditor->setSize (juce::jmax (200, (int) (k * ew)), juce::jmax (120, (int) (k * eh))); });
 }
 
 void HostedPluginEditor::hugFloatWindow()

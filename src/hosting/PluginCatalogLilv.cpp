@@ -137,8 +137,8 @@ World readLv2World()
 juce::File libraryIn (LilvWorld& world, const juce::String& uri)
 {
     const Node node (lilv_new_uri (&world, uri.toRawUTF8()));
-    const auto* plugin = node != nullptr ? lilv_plugins_get_by_uri (lilv_world_get_all_plugins (&world), node.get())
-                                         : nullptr;
+    const auto* plugin =
+        node != nullptr ? lilv_plugins_get_by_uri (lilv_world_get_all_plugins (&world), node.get()) : nullptr;
     const auto* library = plugin != nullptr ? lilv_plugin_get_library_uri (plugin) : nullptr;
 
     if (library == nullptr)

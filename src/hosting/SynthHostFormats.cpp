@@ -140,7 +140,9 @@ void LazyLv2Format::createPluginInstance (const juce::PluginDescription& descrip
 //==============================================================================
 bool loadVst3Module (const juce::String& bundlePath)
 {
-    struct utsname names {};
+    struct utsname names
+    {
+    };
 
     if (uname (&names) != 0 || ! juce::File::isAbsolutePath (bundlePath))
         return false;

@@ -153,7 +153,8 @@ void SynthHost::scanPluginFile (std::unique_ptr<ScanTask> task)
     sentinel.create();
 
     const std::lock_guard<std::mutex> scanLock (host->scanMutex);
-    writeHostBreadcrumb ("[0b] No cached description - scanning binary IN-PROCESS (its module loaded unguarded): " + path);
+    writeHostBreadcrumb ("[0b] No cached description - scanning binary IN-PROCESS (its module loaded unguarded): "
+                         + path);
 
     juce::OwnedArray<juce::PluginDescription> results;
     auto& formats = *task->formats;
@@ -224,8 +225,8 @@ void SynthHost::scanPluginFile (std::unique_ptr<ScanTask> task)
             h.loading = false;
 
             if (onDone)
-                onDone (false, pluginguard::moduleFaulted (path) ? fxslots::faultedModuleMessage
-                                                                  : noPluginsMessage (path));
+                onDone (false,
+                        pluginguard::moduleFaulted (path) ? fxslots::faultedModuleMessage : noPluginsMessage (path));
         });
 }
 

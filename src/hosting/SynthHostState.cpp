@@ -565,8 +565,8 @@ SynthHost::VitalSettings SynthHost::getVitalSettings() const
                     {
                         read.bendFound = true;
                         read.bendRange = text.getDoubleValue();
-                        read.bendRangeMax = juce::jmax (parameterTextNumber (*parameter, 0.0f),
-                                                        parameterTextNumber (*parameter, 1.0f));
+                        read.bendRangeMax =
+                            juce::jmax (parameterTextNumber (*parameter, 0.0f), parameterTextNumber (*parameter, 1.0f));
                     }
                 }
             }
@@ -609,27 +609,27 @@ bool SynthHost::setVitalMpeAndBendRange (double semitones)
     auto& instance = *pluginNode->getProcessor();
     bool bendSet = false;
 
-    const auto finished = pluginguard::call (
-        instance, "parameters",
-        [&]
-        {
-            bool mpeDone = false;
+    const auto finished =
+        pluginguard::call (instance, "parameters",
+                           [&]
+                           {
+                               bool mpeDone = false;
 
-            for (auto* parameter : instance.getParameters())
-            {
-                const auto name = parameter->getName (128).toLowerCase();
+                               for (auto* parameter : instance.getParameters())
+                               {
+                                   const auto name = parameter->getName (128).toLowerCase();
 
-                if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
-                {
-                    parameter->setValueNotifyingHost (1.0f);
-                    mpeDone = true;
-                }
-                else if (! bendSet && name.contains ("bend") && name.contains ("range"))
-                {
-                    bendSet = setParameterByText (*parameter, semitones);
-                }
-            }
-        });
+                                   if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
+                                   {
+                                       parameter->setValueNotifyingHost (1.0f);
+                                       mpeDone = true;
+                                   }
+                                   else if (! bendSet && name.contains ("bend") && name.contains ("range"))
+                                   {
+                                       bendSet = setParameterByText (*parameter, semitones);
+                                   }
+                               }
+                           });
 
     return finished && bendSet;
 }

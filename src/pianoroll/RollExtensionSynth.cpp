@@ -88,8 +88,8 @@ int pinMacros (RollHost& rollHost, juce::AudioProcessor& instance, const Extensi
                                              const auto to = bindEnd (parameter, bind, "to", 1.0);
                                              made = { extensions::synthParameterId (parameter),
                                                       parameter.getName (parameterNameChars),
-                                                      (float) (from < 0.0 ? 0.0 : from),
-                                                      (float) (to < 0.0 ? 1.0 : to), bind["curve"].toString() };
+                                                      (float) (from < 0.0 ? 0.0 : from), (float) (to < 0.0 ? 1.0 : to),
+                                                      bind["curve"].toString() };
                                          }))
                 {
                     notFound.add (reference);

@@ -96,8 +96,7 @@ bool setValue (juce::AudioProcessor& instance, juce::AudioProcessorParameter& pa
     return call (instance, "setValue", [&] { parameter.setValue (value); });
 }
 
-juce::String getName (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter,
-                      int maximumLength)
+juce::String getName (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter, int maximumLength)
 {
     return callOr (instance, "getName", juce::String(), [&] { return parameter.getName (maximumLength); });
 }
@@ -280,14 +279,9 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::AudioPluginForm
     // A raw pointer while the plug-in runs: a jump out of a half-made instance leaves it alone.
     juce::AudioPluginInstance* made = nullptr;
     juce::String reason;
-    const auto created = runModuleCall (description.fileOrIdentifier, "created", error,
-                                        [&]
-                                        {
-                                            made = format
-                                                       .createInstanceFromDescription (description, sampleRate,
-                                                                                       blockSize, reason)
-                                                       .release();
-                                        });
+    const auto created = runModuleCall (
+        description.fileOrIdentifier, "created", error,
+        [&] { made = format.createInstanceFromDescription (description, sampleRate, blockSize, reason).release(); });
 
     if (! created)
         return {};

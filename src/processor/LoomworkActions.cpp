@@ -210,7 +210,7 @@ LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) 
     auto* synth = layerSynth (layer);
     const auto file = layer != 0 ? doc.layers[(size_t) layer].description.fileOrIdentifier
                       : synth != nullptr && pluginguard::getDescription (*synth, hosted) ? hosted.fileOrIdentifier
-                                                                                          : juce::String();
+                                                                                         : juce::String();
     const bool builtIn = file.startsWith ("velmora:");
 
     if (! builtIn)

@@ -277,8 +277,8 @@ void LoomworkActions::useSingleSynthInstance()
 
         juce::PluginDescription description;
 
-        if (auto* instance = host.getPluginInstance(); instance == nullptr
-                                                       || ! pluginguard::getDescription (*instance, description))
+        if (auto* instance = host.getPluginInstance();
+            instance == nullptr || ! pluginguard::getDescription (*instance, description))
             description.name = name;
 
         const Gesture gesture (processor);

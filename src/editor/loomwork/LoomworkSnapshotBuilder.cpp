@@ -124,8 +124,8 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         if (auto* plugin = processor.getLayerPlugin (i))
         {
             juce::PluginDescription d;
-            l.pluginFormat = pluginguard::getDescription (*plugin, d) ? d.pluginFormatName
-                                                                       : rec.description.pluginFormatName;
+            l.pluginFormat =
+                pluginguard::getDescription (*plugin, d) ? d.pluginFormatName : rec.description.pluginFormatName;
         }
 
         l.transposeOn = rec.flags.transposer;

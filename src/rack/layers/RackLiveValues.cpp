@@ -1,7 +1,7 @@
 #include "RackLiveValues.h"
 
-#include "rack/graph/ModuleDefinitions.h"
 #include "platform/PluginGuard.h"
+#include "rack/graph/ModuleDefinitions.h"
 #include "rack/graph/ModuleRouting.h"
 
 #include <set>
