@@ -4,6 +4,7 @@
 #include "WindowChrome.h"
 #include "app/ConfirmDialog.h"
 #include "hosting/PluginCatalog.h"
+#include "platform/PluginGuard.h"
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/LoomworkPage.h"
 
@@ -40,12 +41,12 @@ void LoomworkPageBridge::installWindowHooks()
 
     h.layerParameterName = [&processor] (int layer, int parameter)
     {
-        const auto* plugin = processor.getLayerPlugin (layer);
+        auto* plugin = processor.getLayerPlugin (layer);
 
         if (plugin == nullptr || ! juce::isPositiveAndBelow (parameter, plugin->getParameters().size()))
             return juce::String();
 
-        return plugin->getParameters()[parameter]->getName (128);
+        return pluginguard::getName (*plugin, *plugin->getParameters()[parameter]);
     };
 
     h.setFxReturn = [this] (bool on) { actions.setFxReturn (on); };

@@ -2,6 +2,7 @@
 
 #include "extensions/ExtensionSynthParams.h"
 #include "model/NumberText.h"
+#include "platform/PluginGuard.h"
 
 #include <cmath>
 
@@ -50,18 +51,16 @@ void setSynthParameter (juce::AudioProcessorParameter& parameter, double value)
     parameter.endChangeGesture();
 }
 
-std::vector<std::pair<int, double>> synthSetTargets (juce::AudioProcessor& instance, const juce::var& set,
-                                                     double bendRange, juce::StringArray& notFound)
+namespace
+{
+std::vector<std::pair<int, double>> findTargets (juce::AudioProcessor& instance, const juce::Array<juce::var>& entries,
+                                                 double bendRange, juce::StringArray& notFound)
 {
     std::vector<std::pair<int, double>> targets;
-    const auto* entries = set.getArray();
 
-    if (entries == nullptr)
-        return targets;
-
-    for (int i = 0; i < juce::jmin (entries->size(), maxSynthSetEntries); ++i)
+    for (int i = 0; i < juce::jmin (entries.size(), maxSynthSetEntries); ++i)
     {
-        const auto& entry = entries->getReference (i);
+        const auto& entry = entries.getReference (i);
         const auto reference = entry["param"].toString().substring (0, 200);
         const int index = findSynthParameter (instance, reference);
 
@@ -87,4 +86,26 @@ std::vector<std::pair<int, double>> synthSetTargets (juce::AudioProcessor& insta
 
     return targets;
 }
+} // namespace
+
+std::vector<std::pair<int, double>> synthSetTargets (juce::AudioProcessor& instance, const juce::var& set,
+                                                     double bendRange, juce::StringArray& notFound)
+{
+    std::vector<std::pair<int, double>> targets;
+    const auto* entries = set.getArray();
+
+    if (entries == nullptr)
+        return targets;
+
+    // The texts come from the plug-in: all read behind its guard; nothing is set when it faults.
+    juce::StringArray missing;
+
+    if (! pluginguard::call (instance, "getText",
+                             [&] { targets = findTargets (instance, *entries, bendRange, missing); }))
+        return {};
+
+    notFound.addArray (missing);
+    return targets;
+}
+
 } // namespace extensions

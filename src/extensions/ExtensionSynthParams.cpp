@@ -1,6 +1,8 @@
 #include "extensions/ExtensionSynthParams.h"
 #include "model/NumberText.h"
 
+#include "platform/PluginGuard.h"
+
 namespace extensions
 {
 namespace
@@ -39,7 +41,9 @@ juce::String synthParameterId (const juce::AudioProcessorParameter& parameter)
     return {};
 }
 
-int findSynthParameter (juce::AudioProcessor& instance, const juce::String& reference)
+namespace
+{
+int findIn (juce::AudioProcessor& instance, const juce::String& reference)
 {
     const auto& parameters = instance.getParameters();
 
@@ -78,7 +82,7 @@ int findSynthParameter (juce::AudioProcessor& instance, const juce::String& refe
     return -1;
 }
 
-juce::var describeSynthParameter (juce::AudioProcessor& instance, int index)
+juce::var describe (juce::AudioProcessor& instance, int index)
 {
     const auto& parameters = instance.getParameters();
 
@@ -95,6 +99,18 @@ juce::var describeSynthParameter (juce::AudioProcessor& instance, int index)
     object->setProperty ("steps", steps == std::numeric_limits<int>::max() || steps < 2 ? 0 : steps);
     object->setProperty ("group", groupOf (instance, parameter));
     return juce::var (object);
+}
+} // namespace
+
+// The names, values and texts come from the plug-in (a VST3's controller): each answer is made behind its guard.
+int findSynthParameter (juce::AudioProcessor& instance, const juce::String& reference)
+{
+    return pluginguard::callOr (instance, "getName", -1, [&] { return findIn (instance, reference); });
+}
+
+juce::var describeSynthParameter (juce::AudioProcessor& instance, int index)
+{
+    return pluginguard::callOr (instance, "getName", juce::var(), [&] { return describe (instance, index); });
 }
 
 juce::var synthParameterOptions (juce::AudioProcessorParameter& parameter)
@@ -158,7 +174,9 @@ double synthValueForText (juce::AudioProcessorParameter& parameter, const juce::
     return -1.0;
 }
 
-juce::var listSynthParameters (juce::AudioProcessor& instance, const juce::var& options)
+namespace
+{
+juce::var listIn (juce::AudioProcessor& instance, const juce::var& options)
 {
     const auto filter = options["filter"].toString().trim();
     const auto group = options["group"].toString().trim();
@@ -171,7 +189,7 @@ juce::var listSynthParameters (juce::AudioProcessor& instance, const juce::var& 
         if (! parameters[i]->isAutomatable())
             continue;
 
-        auto described = describeSynthParameter (instance, i);
+        auto described = describe (instance, i);
         const auto name = described["name"].toString();
         const auto groupText = described["group"].toString();
 
@@ -185,5 +203,12 @@ juce::var listSynthParameters (juce::AudioProcessor& instance, const juce::var& 
     }
 
     return answer;
+}
+} // namespace
+
+juce::var listSynthParameters (juce::AudioProcessor& instance, const juce::var& options)
+{
+    return pluginguard::callOr (instance, "getName", juce::var (juce::Array<juce::var>()),
+                                [&] { return listIn (instance, options); });
 }
 } // namespace extensions

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Fonts.h"
 #include "app/ThemeManager.h"
+#include "platform/PluginGuard.h"
 
 namespace
 {
@@ -43,14 +44,15 @@ void FloatContentHost::setContent (juce::Component* panel, bool fill)
 {
     fillContent = fill;
 
-    if (content != nullptr && content->getParentComponent() == this)
-        removeChildComponent (content.getComponent());
+    // Each move of a plug-in's editor reaches its window: behind its instance's guard.
+    if (auto* old = content.getComponent(); old != nullptr && old->getParentComponent() == this)
+        pluginguard::callEditor (*old, "removeChildComponent", [this, old] { removeChildComponent (old); });
 
     content = panel;
 
     if (panel != nullptr)
     {
-        addAndMakeVisible (panel);
+        pluginguard::callEditor (*panel, "addAndMakeVisible", [this, panel] { addAndMakeVisible (panel); });
         resized();
     }
 }
@@ -63,14 +65,20 @@ void FloatContentHost::resized()
     const int top = juce::roundToInt (toolbarHeight());
     const int areaHeight = juce::jmax (0, getHeight() - top);
 
+    auto& shown = *content;
+
     if (fillContent)
     {
-        content->setBounds (0, top, getWidth(), areaHeight);
+        pluginguard::callEditor (shown, "setBounds", [&] { shown.setBounds (0, top, getWidth(), areaHeight); });
         return;
     }
 
-    content->setTopLeftPosition (juce::jmax (0, (getWidth() - content->getWidth()) / 2),
-                                 top + juce::jmax (0, (areaHeight - content->getHeight()) / 2));
+    pluginguard::callEditor (shown, "setTopLeftPosition",
+                             [&]
+                             {
+                                 shown.setTopLeftPosition (juce::jmax (0, (getWidth() - shown.getWidth()) / 2),
+                                                           top + juce::jmax (0, (areaHeight - shown.getHeight()) / 2));
+                             });
 }
 
 void FloatContentHost::paint (juce::Graphics& g)

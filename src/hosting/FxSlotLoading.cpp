@@ -1,6 +1,7 @@
 #include "hosting/FxSlotLoading.h"
 
 #include "hosting/HostLoadFiles.h"
+#include "platform/PluginGuard.h"
 
 #include <thread>
 
@@ -20,7 +21,8 @@ bool findDescriptions (const juce::String& path, juce::AudioPluginFormatManager&
                        juce::OwnedArray<juce::PluginDescription>& found, juce::String& error)
 {
     // A scan that takes the process down leaves its sentinel behind: the next attempt is refused once. The
-    // scan itself is not guarded, as jumping out of a half-loaded module could leave the loader's locks held.
+    // format loads the module outside the plug-in guard (a jump out of the system's loader would leave its locks
+    // held) and makes the scan's instances behind it.
     const auto sentinel = getScanSentinelFile (path);
 
     if (sentinel.existsAsFile())
@@ -63,7 +65,7 @@ bool findDescriptions (const juce::String& path, juce::AudioPluginFormatManager&
     if (! found.isEmpty())
         return true;
 
-    error = "No plugin found in " + fileNamePart (path);
+    error = pluginguard::moduleFaulted (path) ? faultedModuleMessage : "No plugin found in " + fileNamePart (path);
     return false;
 }
 

@@ -43,6 +43,10 @@ struct ScopedTake
 bool findDescriptions (const juce::String& path, juce::AudioPluginFormatManager& formats,
                        juce::OwnedArray<juce::PluginDescription>& found, juce::String& error);
 
+/** What a load says of a plug-in whose scan or creation crashed in this session (pluginguard::moduleFaulted). */
+inline constexpr const char* faultedModuleMessage =
+    "This plugin crashed while loading. It stays unloaded until the host starts again.";
+
 /** Writes the dead-man record before an instance is created (the next restore of a plug-in that takes the
     process down is refused once); returns the token that endCreation clears. */
 juce::String beginCreation (const juce::PluginDescription& description);

@@ -182,7 +182,7 @@ void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> edito
 
     placement.fitPending = true;
     setToolbarVisible (false);
-    addAndMakeVisible (*pluginEditor);
+    onEditor ("addAndMakeVisible", [this] { addAndMakeVisible (*pluginEditor); });
     pluginEditor->addMouseListener (this, true);
     positionDockedEditor();
     registerEditorWindow (*this);
@@ -224,16 +224,27 @@ void HostedPluginEditor::clearPluginEditor()
     repaint();
 }
 
+bool HostedPluginEditor::editorFaulted() const
+{
+    const auto* hosted = dynamic_cast<const juce::AudioProcessorEditor*> (pluginEditor.get());
+    return hosted != nullptr && pluginguard::hasFaulted (&hosted->processor);
+}
+
 void HostedPluginEditor::dropPluginEditor()
 {
     if (pluginEditor == nullptr)
         return;
 
+    // A faulted plug-in's editor may have faulted inside one of its own listener calls: its listener list is
+    // left as it is, and the guard takes it off this view without deleting it.
     pluginEditor->removeMouseListener (this);
-    pluginEditor->removeComponentListener (this);
+
+    if (! editorFaulted())
+        pluginEditor->removeComponentListener (this);
+
     detachNativeEditor();
-    removeChildComponent (pluginEditor.get());
-    pluginEditor.reset();
+    onEditor ("removeChildComponent", [this] { removeChildComponent (pluginEditor.get()); });
+    pluginguard::deleteEditor (pluginEditor.release());
 }
 
 void HostedPluginEditor::hidePluginEditor()
@@ -241,7 +252,7 @@ void HostedPluginEditor::hidePluginEditor()
     if (pluginEditor == nullptr)
         return;
 
-    pluginEditor->setVisible (false);
+    onEditor ("setVisible", [this] { pluginEditor->setVisible (false); });
     hiddenByOwner = true;
 }
 
@@ -251,7 +262,7 @@ void HostedPluginEditor::showPluginEditor()
         return;
 
     hiddenByOwner = false;
-    pluginEditor->setVisible (! nativeWindowMode || isShowing());
+    onEditor ("setVisible", [this] { pluginEditor->setVisible (! nativeWindowMode || isShowing()); });
 }
 
 void HostedPluginEditor::setReservedSpace (int bottom, int right)
@@ -334,7 +345,7 @@ void HostedPluginEditor::positionDockedEditor()
     const auto area = getEditorArea();
 
     if (pluginEditor->getPosition() != area.getPosition())
-        pluginEditor->setTopLeftPosition (area.getPosition());
+        onEditor ("setTopLeftPosition", [&] { pluginEditor->setTopLeftPosition (area.getPosition()); });
 
     repaint();
 }
@@ -549,11 +560,15 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
 
 void HostedPluginEditor::raiseDockedEditor()
 {
-    pluginEditor->toFront (false);
+    onEditor ("toFront",
+              [this]
+              {
+                  pluginEditor->toFront (false);
 
-    // The plug-in's own window inside ours (an embedded editor) comes above its neighbours too
-    if (! detached && ! nativeWindowMode)
-        platform::raiseNativeChildWindow (*pluginEditor);
+                  // The plug-in's own window inside ours (an embedded editor) comes above its neighbours too
+                  if (! detached && ! nativeWindowMode)
+                      platform::raiseNativeChildWindow (*pluginEditor);
+              });
 }
 
 void HostedPluginEditor::mouseDrag (const juce::MouseEvent& e)

@@ -5,6 +5,7 @@
 #include "FloatEditorConstrainer.h"
 #include "HostedEditorPlacement.h"
 #include "SynthBrowserColumns.h"
+#include "platform/PluginGuard.h"
 #include "platform/WindowHooks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -278,6 +279,17 @@ private:
     void repaintCard();
 
     std::unique_ptr<juce::Component> pluginEditor, deepScanPrompt;
+
+    /** Runs fn, which moves, sizes, shows or re-parents the plug-in's editor (calls that reach the plug-in's window),
+        behind its instance's guard; false when there is no editor or the call was refused or faulted. */
+    template <typename Fn>
+    bool onEditor (const char* name, Fn&& fn)
+    {
+        return pluginEditor != nullptr && pluginguard::callEditor (*pluginEditor, name, fn);
+    }
+
+    /** True when the editor's instance faulted: it is asked nothing more, only let go of. */
+    bool editorFaulted() const;
     std::unique_ptr<FloatContentHost> contentHost;
     std::unique_ptr<DetachedSynthWindow> floatWindow;
     bool quickScanRunning = false, deepScanRunning = false;

@@ -51,10 +51,12 @@ void HostedPluginEditor::placementTick()
     const bool focused = platform::hasNativeChildFocus (*pluginEditor);
 
     if (focused && ! placement.editorHadFocus)
-    {
-        pluginEditor->toFront (false);
-        platform::raiseNativeChildWindow (*pluginEditor);
-    }
+        onEditor ("toFront",
+                  [this]
+                  {
+                      pluginEditor->toFront (false);
+                      platform::raiseNativeChildWindow (*pluginEditor);
+                  });
 
     placement.editorHadFocus = focused;
 
@@ -109,7 +111,7 @@ void HostedPluginEditor::runDockFit()
     const auto resize = [this] (int w, int h)
     {
         placement.fitInProgress = true;
-        pluginEditor->setSize (w, h);
+        onEditor ("setSize", [&] { pluginEditor->setSize (w, h); });
         placement.fitInProgress = false;
     };
 
@@ -168,7 +170,7 @@ void HostedPluginEditor::editorResized()
         {
             placement.restoredThisFit = true;
             placement.fitInProgress = true;
-            pluginEditor->setSize (pre.getWidth(), pre.getHeight());
+            onEditor ("setSize", [&] { pluginEditor->setSize (pre.getWidth(), pre.getHeight()); });
             placement.fitInProgress = false;
             appendHostBreadcrumb ("dock fit: plugin answered " + sizeText (w, h) + " - restored "
                                   + sizeText (pre.getWidth(), pre.getHeight()));

@@ -59,7 +59,7 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
         placement.hugPausedUntil = 0;
 
         detachNativeEditor();
-        removeChildComponent (pluginEditor.get());
+        onEditor ("removeChildComponent", [this] { removeChildComponent (pluginEditor.get()); });
         unregisterNativeEditorWindow();
         showFloatWindow();
 
@@ -162,9 +162,13 @@ void HostedPluginEditor::hostEditorInFloatWindow()
 
         if (auto* peer = floatWindow->getPeer(); peer != nullptr && peer->getNativeHandle() != nullptr)
         {
-            pluginEditor->addToDesktop (0, peer->getNativeHandle());
-            pluginEditor->setTopLeftPosition (1, t);
-            pluginEditor->setVisible (true);
+            onEditor ("addToDesktop",
+                      [&]
+                      {
+                          pluginEditor->addToDesktop (0, peer->getNativeHandle());
+                          pluginEditor->setTopLeftPosition (1, t);
+                          pluginEditor->setVisible (true);
+                      });
             nativeWindowMode = true;
             nativeParent = peer->getNativeHandle();
             registeredWindow = nativeParent;
@@ -268,7 +272,7 @@ void HostedPluginEditor::closeFloatWindow()
 
     if (pluginEditor != nullptr)
     {
-        addAndMakeVisible (*pluginEditor);
+        onEditor ("addAndMakeVisible", [this] { addAndMakeVisible (*pluginEditor); });
         positionDockedEditor();
         registerEditorWindow (*this);
         syncNativeEditor();
@@ -314,7 +318,8 @@ void HostedPluginEditor::settleFloatWindow()
     placement.floatSettlePending = true;
     const double k = juce::jmin ((area.getHeight() - bar) / (double) eh, area.getWidth() / (double) ew);
     logFloatBreadcrumb ("float settle: editor " + sizeText (ew, eh) + " too big for the screen - asked to fit");
-    pluginEditor->setSize (juce::jmax (200, (int) (k * ew)), juce::jmax (120, (int) (k * eh)));
+    onEditor ("setSize",
+              [&] { pluginEditor->setSize (juce::jmax (200, (int) (k * ew)), juce::jmax (120, (int) (k * eh))); });
 }
 
 void HostedPluginEditor::hugFloatWindow()

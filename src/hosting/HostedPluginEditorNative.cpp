@@ -47,13 +47,21 @@ bool HostedPluginEditor::attachEditorAsNativeWindow()
     if (nativeWindowMode && handle == nativeParent)
         return true;
 
-    if (nativeWindowMode)
-        pluginEditor->removeFromDesktop();
-    else
-        removeChildComponent (pluginEditor.get());
+    const auto moved = onEditor ("addToDesktop",
+                                 [&]
+                                 {
+                                     if (nativeWindowMode)
+                                         pluginEditor->removeFromDesktop();
+                                     else
+                                         removeChildComponent (pluginEditor.get());
 
-    pluginEditor->setVisible (false);
-    pluginEditor->addToDesktop (0, handle);
+                                     pluginEditor->setVisible (false);
+                                     pluginEditor->addToDesktop (0, handle);
+                                 });
+
+    if (! moved)
+        return false;
+
     nativeWindowMode = true;
     nativeParent = handle;
     positionNativeEditor();
@@ -66,11 +74,12 @@ void HostedPluginEditor::detachNativeEditor()
     if (! nativeWindowMode)
         return;
 
-    if (pluginEditor != nullptr)
-    {
-        pluginEditor->setVisible (false);
-        pluginEditor->removeFromDesktop();
-    }
+    onEditor ("removeFromDesktop",
+              [this]
+              {
+                  pluginEditor->setVisible (false);
+                  pluginEditor->removeFromDesktop();
+              });
 
     nativeWindowMode = false;
     nativeParent = nullptr;
@@ -85,7 +94,7 @@ void HostedPluginEditor::positionNativeEditor()
     const auto target = getTopLevelComponent()->getLocalPoint (this, area.getPosition());
 
     if (pluginEditor->getPosition() != target)
-        pluginEditor->setTopLeftPosition (target);
+        onEditor ("setTopLeftPosition", [&] { pluginEditor->setTopLeftPosition (target); });
 
     repaint();
 }
@@ -98,7 +107,7 @@ void HostedPluginEditor::syncNativeEditorVisibility()
     const auto shouldShow = isShowing();
 
     if (pluginEditor->isVisible() != shouldShow)
-        pluginEditor->setVisible (shouldShow);
+        onEditor ("setVisible", [&] { pluginEditor->setVisible (shouldShow); });
 }
 
 void HostedPluginEditor::syncNativeEditor()
@@ -115,8 +124,12 @@ void HostedPluginEditor::syncNativeEditor()
         if (nativeWindowMode)
         {
             detachNativeEditor();
-            addChildComponent (*pluginEditor);
-            pluginEditor->setVisible (! hiddenByOwner);
+            onEditor ("addChildComponent",
+                      [this]
+                      {
+                          addChildComponent (*pluginEditor);
+                          pluginEditor->setVisible (! hiddenByOwner);
+                      });
             positionDockedEditor();
         }
 

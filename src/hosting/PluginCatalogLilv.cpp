@@ -7,6 +7,7 @@
 #include "lilv/lilv/lilv.h"
 
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -102,23 +103,27 @@ juce::Array<juce::File> getLv2SearchFolders()
     return folders;
 }
 
-juce::Array<PluginListEntry> listLv2Plugins()
+namespace
 {
-    juce::Array<PluginListEntry> entries;
+using World = std::unique_ptr<LilvWorld, WorldFree>;
+
+/** A world that has read the bundles' data of the search folders (null when there are none). */
+World readLv2World()
+{
     const auto folders = getLv2SearchFolders();
 
     if (folders.isEmpty())
-        return entries;
+        return {};
 
     juce::StringArray joined;
 
     for (const auto& folder : folders)
         joined.add (folder.getFullPathName());
 
-    const std::unique_ptr<LilvWorld, WorldFree> world (lilv_world_new());
+    World world (lilv_world_new());
 
     if (world == nullptr)
-        return entries;
+        return {};
 
     {
         const Node path (lilv_new_string (world.get(), joined.joinIntoString (":").toRawUTF8()));
@@ -126,6 +131,49 @@ juce::Array<PluginListEntry> listLv2Plugins()
     }
 
     lilv_world_load_all (world.get());
+    return world;
+}
+
+juce::File libraryIn (LilvWorld& world, const juce::String& uri)
+{
+    const Node node (lilv_new_uri (&world, uri.toRawUTF8()));
+    const auto* plugin =
+        node != nullptr ? lilv_plugins_get_by_uri (lilv_world_get_all_plugins (&world), node.get()) : nullptr;
+    const auto* library = plugin != nullptr ? lilv_plugin_get_library_uri (plugin) : nullptr;
+
+    if (library == nullptr)
+        return {};
+
+    char* path = lilv_file_uri_parse (lilv_node_as_uri (library), nullptr);
+    const auto text = path != nullptr ? juce::String (juce::CharPointer_UTF8 (path)) : juce::String();
+    lilv_free (path);
+    return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
+}
+} // namespace
+
+juce::File findLv2Library (const juce::String& uri)
+{
+    static std::mutex lock;
+    static World world;
+    const std::lock_guard<std::mutex> held (lock);
+
+    if (world != nullptr)
+        if (const auto found = libraryIn (*world, uri); found.existsAsFile())
+            return found;
+
+    // Not in the world as last read (or none read yet): the folders are read again, for a bundle added since.
+    world = readLv2World();
+    return world != nullptr ? libraryIn (*world, uri) : juce::File();
+}
+
+juce::Array<PluginListEntry> listLv2Plugins()
+{
+    juce::Array<PluginListEntry> entries;
+    const auto world = readLv2World();
+
+    if (world == nullptr)
+        return entries;
+
     const auto* plugins = lilv_world_get_all_plugins (world.get());
 
     LILV_FOREACH (plugins, i, plugins)

@@ -21,3 +21,8 @@ inline constexpr const char* ownLv2InstrumentUri = "https://velmora.app/plugins/
     effect. Runs on any thread; the world is its own.
 */
 juce::Array<PluginListEntry> listLv2Plugins();
+
+/** The shared library file that holds the LV2 plug-in of this URI, as its bundle's data names it (read, not
+    loaded); empty when no bundle in those folders has it. The folders' data is read once and again on a miss.
+    Any thread. */
+juce::File findLv2Library (const juce::String& uri);

@@ -203,13 +203,14 @@ int SynthHost::getPluginLatencySamples() const noexcept
 
 juce::String SynthHost::getParameterName (int index) const
 {
-    const auto* instance = getPluginInstance();
+    auto* instance = getPluginInstance();
 
     if (instance == nullptr)
         return {};
 
     const auto& parameters = instance->getParameters();
-    return juce::isPositiveAndBelow (index, parameters.size()) ? parameters[index]->getName (128) : juce::String();
+    return juce::isPositiveAndBelow (index, parameters.size()) ? pluginguard::getName (*instance, *parameters[index])
+                                                               : juce::String();
 }
 
 juce::AudioProcessorEditor* SynthHost::createPluginEditor()

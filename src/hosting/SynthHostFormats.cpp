@@ -4,6 +4,31 @@
 #include "PluginCatalogLilv.h"
 #include "PluginCatalogTrust.h"
 #include "instruments/BuiltInPluginFormat.h"
+#include "platform/PluginGuard.h"
+
+#include <dlfcn.h>
+#include <sys/utsname.h>
+
+namespace
+{
+/** dlopen as JUCE's DynamicLibrary does, once per file; the handle is never closed. */
+bool loadLibrary (const juce::File& library)
+{
+    static std::mutex lock;
+    static juce::StringArray loaded;
+    const std::lock_guard<std::mutex> held (lock);
+    const auto path = library.getFullPathName();
+
+    if (loaded.contains (path))
+        return true;
+
+    if (dlopen (path.toRawUTF8(), RTLD_LOCAL | RTLD_NOW) == nullptr)
+        return false;
+
+    loaded.add (path);
+    return true;
+}
+} // namespace
 
 LazyLv2Format::LazyLv2Format() = default;
 LazyLv2Format::~LazyLv2Format() = default;
@@ -95,18 +120,72 @@ void LazyLv2Format::createPluginInstance (const juce::PluginDescription& descrip
     juce::String error;
 
     {
-        // Runs on the message thread (JUCE posts creations here), where the LV2 format creates at once.
+        // Runs on the message thread (JUCE posts creations here), where the LV2 format creates at once. The lock is
+        // taken outside the guard: a jump out of the plug-in never leaves it held.
         const std::lock_guard<std::recursive_mutex> lock (mutex);
-        instance = world().createInstanceFromDescription (description, initialSampleRate, initialBufferSize, error);
+        auto& lv2 = world();
+
+        if (const auto library = findLv2Library (description.fileOrIdentifier); library.existsAsFile())
+            loadLibrary (library);
+
+        instance = pluginguard::createInstance (lv2, description, initialSampleRate, initialBufferSize, error);
     }
+
+    if (instance == nullptr && pluginguard::moduleFaulted (description.fileOrIdentifier))
+        writeHostBreadcrumb ("PLUG-IN FAULT: creating '" + description.name + "': " + error);
 
     callback (std::move (instance), error);
 }
 
 //==============================================================================
+bool loadVst3Module (const juce::String& bundlePath)
+{
+    struct utsname names
+    {
+    };
+
+    if (uname (&names) != 0 || ! juce::File::isAbsolutePath (bundlePath))
+        return false;
+
+    const juce::File bundle (bundlePath);
+    const auto library = bundle.getChildFile ("Contents")
+                             .getChildFile (juce::String (names.machine) + "-linux")
+                             .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
+    return library.existsAsFile() && loadLibrary (library);
+}
+
+void GuardedVst3Format::findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results,
+                                             const juce::String& fileOrIdentifier)
+{
+    if (! format.fileMightContainThisPluginType (fileOrIdentifier))
+        return;
+
+    loadVst3Module (fileOrIdentifier);
+    juce::String error;
+
+    if (! pluginguard::findAllTypes (format, results, fileOrIdentifier, error))
+        writeHostBreadcrumb ("PLUG-IN FAULT: scanning " + fileOrIdentifier + ": " + error);
+}
+
+void GuardedVst3Format::createPluginInstance (const juce::PluginDescription& description, double initialSampleRate,
+                                              int initialBufferSize, PluginCreationCallback callback)
+{
+    // On the message thread, where JUCE's format creates at once.
+    if (format.fileMightContainThisPluginType (description.fileOrIdentifier))
+        loadVst3Module (description.fileOrIdentifier);
+
+    juce::String error;
+    auto instance = pluginguard::createInstance (format, description, initialSampleRate, initialBufferSize, error);
+
+    if (instance == nullptr && pluginguard::moduleFaulted (description.fileOrIdentifier))
+        writeHostBreadcrumb ("PLUG-IN FAULT: creating '" + description.name + "': " + error);
+
+    callback (std::move (instance), error);
+}
+
 void addHostedPluginFormats (juce::AudioPluginFormatManager& manager)
 {
-    manager.addFormat (new juce::VST3PluginFormat());
+    manager.addFormat (new GuardedVst3Format());
     manager.addFormat (new builtin::Format());
     manager.addFormat (new LazyLv2Format());
 }

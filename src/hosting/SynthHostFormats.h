@@ -6,11 +6,57 @@
 #include <memory>
 #include <mutex>
 
+/** JUCE's VST3 format, with its plug-ins' creation and scans (a scan makes an instance of each class) behind the
+    plug-in guard (pluginguard::createInstance, findAllTypes). The bundle's module is loaded first, outside the guard
+    (loadVst3Module): what faults in the system's loader ends the process, and the dead-man and scan records name it.
+*/
+class GuardedVst3Format final : public juce::AudioPluginFormat
+{
+public:
+    GuardedVst3Format() = default;
+
+    juce::String getName() const override { return format.getName(); }
+    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results,
+                              const juce::String& fileOrIdentifier) override;
+    bool fileMightContainThisPluginType (const juce::String& fileOrIdentifier) override
+    {
+        return format.fileMightContainThisPluginType (fileOrIdentifier);
+    }
+    juce::String getNameOfPluginFromIdentifier (const juce::String& fileOrIdentifier) override
+    {
+        return format.getNameOfPluginFromIdentifier (fileOrIdentifier);
+    }
+    bool pluginNeedsRescanning (const juce::PluginDescription& d) override { return format.pluginNeedsRescanning (d); }
+    bool doesPluginStillExist (const juce::PluginDescription& d) override { return format.doesPluginStillExist (d); }
+    bool canScanForPlugins() const override { return format.canScanForPlugins(); }
+    bool isTrivialToScan() const override { return format.isTrivialToScan(); }
+    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath& directories, bool recursive,
+                                             bool allowAsync) override
+    {
+        return format.searchPathsForPlugins (directories, recursive, allowAsync);
+    }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return format.getDefaultLocationsToSearch(); }
+    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
+
+private:
+    void createPluginInstance (const juce::PluginDescription& description, double initialSampleRate,
+                               int initialBufferSize, PluginCreationCallback callback) override;
+
+    juce::VST3PluginFormat format;
+
+    JUCE_DECLARE_NON_COPYABLE (GuardedVst3Format)
+};
+
+/** Loads the shared library of a VST3 bundle (Contents/<machine>-linux/<name>.so, where JUCE's format looks) and
+    keeps it loaded; false when the bundle has none or it does not load. */
+bool loadVst3Module (const juce::String& bundlePath);
+
 /** JUCE's LV2 format, made on first use: its constructor loads the machine's whole LV2 world, which a host that
     never meets an LV2 plug-in should not pay for. Nothing that only looks at a reference's text (its name, whether
     it might be an LV2 URI, the search path) makes the world; everything else makes it once, then adds the folders
     LV2_PATH names besides JUCE's own (~/.lv2, /usr/lib/lv2, /usr/local/lib/lv2). Calls into the world are
-    serialised, as lilv is not thread-safe: the scan thread and the message thread may both ask.
+    serialised, as lilv is not thread-safe: the scan thread and the message thread may both ask. Its plug-ins are
+    created behind the plug-in guard, their library loaded first outside it (as GuardedVst3Format's).
 */
 class LazyLv2Format final : public juce::AudioPluginFormat
 {

@@ -1,5 +1,6 @@
 #include "SynthHost.h"
 
+#include "FxSlotLoading.h"
 #include "GraphGate.h"
 #include "HostLoadFiles.h"
 #include "platform/PluginGuard.h"
@@ -152,7 +153,8 @@ void SynthHost::scanPluginFile (std::unique_ptr<ScanTask> task)
     sentinel.create();
 
     const std::lock_guard<std::mutex> scanLock (host->scanMutex);
-    writeHostBreadcrumb ("[0b] No cached description - scanning binary IN-PROCESS (unguarded on this OS): " + path);
+    writeHostBreadcrumb ("[0b] No cached description - scanning binary IN-PROCESS (its module loaded unguarded): "
+                         + path);
 
     juce::OwnedArray<juce::PluginDescription> results;
     auto& formats = *task->formats;
@@ -223,7 +225,8 @@ void SynthHost::scanPluginFile (std::unique_ptr<ScanTask> task)
             h.loading = false;
 
             if (onDone)
-                onDone (false, noPluginsMessage (path));
+                onDone (false,
+                        pluginguard::moduleFaulted (path) ? fxslots::faultedModuleMessage : noPluginsMessage (path));
         });
 }
 

@@ -99,6 +99,25 @@ bool startsWithDigit (const juce::String& text)
 {
     return text.isNotEmpty() && juce::CharacterFunctions::isDigit (text[0]);
 }
+
+/** Every parameter's value, read in one guarded call; false (values emptied) when the instance is refused. */
+bool readParameterValues (juce::AudioProcessor& instance, std::vector<float>& values)
+{
+    values.clear();
+    const auto& parameters = instance.getParameters();
+    std::vector<float> read ((size_t) parameters.size());
+
+    if (! pluginguard::call (instance, "getValue",
+                             [&]
+                             {
+                                 for (int i = 0; i < parameters.size(); ++i)
+                                     read[(size_t) i] = parameters[i]->getValue();
+                             }))
+        return false;
+
+    values = std::move (read);
+    return true;
+}
 } // namespace
 
 //==================================================================================================
@@ -351,11 +370,8 @@ void SynthHost::startParamLearn()
 
     auto* instance = getPluginInstance();
 
-    if (instance == nullptr)
+    if (instance == nullptr || ! readParameterValues (*instance, learnSnapshot))
         return;
-
-    for (auto* parameter : instance->getParameters())
-        learnSnapshot.push_back (parameter->getValue());
 
     learnMovedLastPoll.assign (learnSnapshot.size(), 0);
     learnGestureIndex.store (-1);
@@ -372,7 +388,12 @@ int SynthHost::pollParamLearn (juce::String& name)
         return -1;
 
     const auto& parameters = instance->getParameters();
-    const auto n = juce::jmin ((size_t) parameters.size(), learnSnapshot.size());
+    std::vector<float> values;
+
+    if (! readParameterValues (*instance, values))
+        return -1;
+
+    const auto n = juce::jmin (values.size(), learnSnapshot.size());
 
     if (learnNoisy.size() != n)
         learnNoisy.assign (n, false);
@@ -382,7 +403,7 @@ int SynthHost::pollParamLearn (juce::String& name)
 
     const auto finish = [&] (int index)
     {
-        name = parameters[index]->getName (128);
+        name = pluginguard::getName (*instance, *parameters[index]);
         learnActive = false;
         learnSnapshot.clear();
         learnNoisy.clear();
@@ -400,7 +421,7 @@ int SynthHost::pollParamLearn (juce::String& name)
 
         for (size_t i = 0; i < n; ++i)
         {
-            const auto value = parameters[(int) i]->getValue();
+            const auto value = values[i];
             const bool moving = std::abs (value - learnSnapshot[i]) > 0.0005f;
 
             if (moving && learnMovedLastPoll[i] != 0)
@@ -415,7 +436,7 @@ int SynthHost::pollParamLearn (juce::String& name)
 
     for (size_t i = 0; i < n; ++i)
     {
-        const auto value = parameters[(int) i]->getValue();
+        const auto value = values[i];
         const auto moved = std::abs (value - learnSnapshot[i]);
 
         if (learnNoisy[i])
@@ -458,12 +479,20 @@ int SynthHost::stopParamLearn (juce::String& name)
 
     if (const auto g = learnGestureIndex.exchange (-1); juce::isPositiveAndBelow (g, parameters.size()))
     {
-        name = parameters[g]->getName (128);
+        name = pluginguard::getName (*instance, *parameters[g]);
         clearLists();
         return g;
     }
 
-    const auto n = juce::jmin ((size_t) parameters.size(), learnSnapshot.size());
+    std::vector<float> values;
+
+    if (! readParameterValues (*instance, values))
+    {
+        clearLists();
+        return -1;
+    }
+
+    const auto n = juce::jmin (values.size(), learnSnapshot.size());
     int best = -1;
     float bestMove = 0.0f;
 
@@ -472,7 +501,7 @@ int SynthHost::stopParamLearn (juce::String& name)
         if (i < learnNoisy.size() && learnNoisy[i])
             continue;
 
-        const auto moved = std::abs (parameters[(int) i]->getValue() - learnSnapshot[i]);
+        const auto moved = std::abs (values[i] - learnSnapshot[i]);
 
         if (best < 0 || moved > bestMove)
         {
@@ -486,7 +515,7 @@ int SynthHost::stopParamLearn (juce::String& name)
     if (best < 0 || bestMove <= 0.001f)
         return -1;
 
-    name = parameters[best]->getName (128);
+    name = pluginguard::getName (*instance, *parameters[best]);
     return best;
 }
 
@@ -504,38 +533,47 @@ SynthHost::VitalSettings SynthHost::getVitalSettings() const
     if (! isVitalLoaded())
         return settings;
 
-    for (auto* parameter : pluginNode->getProcessor()->getParameters())
-    {
-        const auto name = parameter->getName (128).toLowerCase();
+    // The names, values and texts come from the plug-in: one guarded call.
+    auto& instance = *pluginNode->getProcessor();
+    VitalSettings read;
 
-        if (! settings.mpeFound && name.contains ("mpe") && name.contains ("enable"))
+    const auto finished = pluginguard::call (
+        instance, "parameters",
+        [&]
         {
-            settings.mpeFound = true;
-            settings.mpeEnabled = parameter->getValue() >= 0.5f;
-        }
-        else if (! settings.voicesFound && (name.contains ("polyphony") || name == "voices"))
-        {
-            if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
+            for (auto* parameter : instance.getParameters())
             {
-                settings.voicesFound = true;
-                settings.voices = text.getIntValue();
-                settings.voicesMax =
-                    juce::jmax (parameterTextInteger (*parameter, 0.0f), parameterTextInteger (*parameter, 1.0f));
-            }
-        }
-        else if (! settings.bendFound && name.contains ("bend") && name.contains ("range"))
-        {
-            if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
-            {
-                settings.bendFound = true;
-                settings.bendRange = readNumber (text).value_or (0.0);
-                settings.bendRangeMax =
-                    juce::jmax (parameterTextNumber (*parameter, 0.0f), parameterTextNumber (*parameter, 1.0f));
-            }
-        }
-    }
+                const auto name = parameter->getName (128).toLowerCase();
 
-    return settings;
+                if (! read.mpeFound && name.contains ("mpe") && name.contains ("enable"))
+                {
+                    read.mpeFound = true;
+                    read.mpeEnabled = parameter->getValue() >= 0.5f;
+                }
+                else if (! read.voicesFound && (name.contains ("polyphony") || name == "voices"))
+                {
+                    if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
+                    {
+                        read.voicesFound = true;
+                        read.voices = text.getIntValue();
+                        read.voicesMax = juce::jmax (parameterTextInteger (*parameter, 0.0f),
+                                                     parameterTextInteger (*parameter, 1.0f));
+                    }
+                }
+                else if (! read.bendFound && name.contains ("bend") && name.contains ("range"))
+                {
+                    if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
+                    {
+                        read.bendFound = true;
+                        read.bendRange = readNumber (text).value_or (0.0);
+                        read.bendRangeMax =
+                            juce::jmax (parameterTextNumber (*parameter, 0.0f), parameterTextNumber (*parameter, 1.0f));
+                    }
+                }
+            }
+        });
+
+    return finished ? read : settings;
 }
 
 bool SynthHost::setVitalVoices (int voices)
@@ -543,15 +581,25 @@ bool SynthHost::setVitalVoices (int voices)
     if (! isVitalLoaded())
         return false;
 
-    for (auto* parameter : pluginNode->getProcessor()->getParameters())
-    {
-        const auto name = parameter->getName (128).toLowerCase();
+    auto& instance = *pluginNode->getProcessor();
+    bool set = false;
 
-        if (name.contains ("polyphony") || name == "voices")
-            return setParameterByText (*parameter, voices);
-    }
+    pluginguard::call (instance, "parameters",
+                       [&]
+                       {
+                           for (auto* parameter : instance.getParameters())
+                           {
+                               const auto name = parameter->getName (128).toLowerCase();
 
-    return false;
+                               if (name.contains ("polyphony") || name == "voices")
+                               {
+                                   set = setParameterByText (*parameter, voices);
+                                   return;
+                               }
+                           }
+                       });
+
+    return set;
 }
 
 bool SynthHost::setVitalMpeAndBendRange (double semitones)
@@ -559,22 +607,30 @@ bool SynthHost::setVitalMpeAndBendRange (double semitones)
     if (! isVitalLoaded())
         return false;
 
-    bool mpeDone = false, bendSet = false;
+    auto& instance = *pluginNode->getProcessor();
+    bool bendSet = false;
 
-    for (auto* parameter : pluginNode->getProcessor()->getParameters())
-    {
-        const auto name = parameter->getName (128).toLowerCase();
+    const auto finished =
+        pluginguard::call (instance, "parameters",
+                           [&]
+                           {
+                               bool mpeDone = false;
 
-        if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
-        {
-            parameter->setValueNotifyingHost (1.0f);
-            mpeDone = true;
-        }
-        else if (! bendSet && name.contains ("bend") && name.contains ("range"))
-        {
-            bendSet = setParameterByText (*parameter, semitones);
-        }
-    }
+                               for (auto* parameter : instance.getParameters())
+                               {
+                                   const auto name = parameter->getName (128).toLowerCase();
 
-    return bendSet;
+                                   if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
+                                   {
+                                       parameter->setValueNotifyingHost (1.0f);
+                                       mpeDone = true;
+                                   }
+                                   else if (! bendSet && name.contains ("bend") && name.contains ("range"))
+                                   {
+                                       bendSet = setParameterByText (*parameter, semitones);
+                                   }
+                               }
+                           });
+
+    return finished && bendSet;
 }

@@ -5,6 +5,7 @@
 #include "extensions/ScriptNotes.h"
 #include "pianoroll/PianoRollEditorHost.h"
 #include "pianoroll/RollHost.h"
+#include "platform/PluginGuard.h"
 #include "tuning/KeySpelling.h"
 #include "tuning/ScaleType.h"
 #include "tuning/ScaleTypeChords.h"
@@ -65,13 +66,20 @@ juce::AudioProcessor* hostedSynthInstance (const juce::Component::SafePointer<Pi
                                                                  : nullptr;
 }
 
-/** The parameter a reference names on the hosted synth, or null. */
-juce::AudioProcessorParameter* synthParameter (const juce::Component::SafePointer<PianoRollEditor>& roll,
-                                               const juce::String& reference)
+/** What fn answers of the parameter a reference names on the hosted synth, behind the synth's guard (its texts come
+    from the plug-in); fallback when there is none or the synth is refused. */
+template <typename Result, typename Fn>
+Result askSynthParameter (const juce::Component::SafePointer<PianoRollEditor>& roll, const juce::String& reference,
+                          Result fallback, Fn&& fn)
 {
     auto* instance = hostedSynthInstance (roll);
     const int index = instance != nullptr ? extensions::findSynthParameter (*instance, reference) : -1;
-    return index >= 0 ? instance->getParameters()[index] : nullptr;
+
+    if (index < 0)
+        return fallback;
+
+    auto& parameter = *instance->getParameters()[index];
+    return pluginguard::callOr (*instance, "getText", fallback, [&] { return fn (parameter); });
 }
 
 void addSynthQueries (HostCallbacks& callbacks, juce::Component::SafePointer<PianoRollEditor> safe)
@@ -90,19 +98,21 @@ void addSynthQueries (HostCallbacks& callbacks, juce::Component::SafePointer<Pia
     };
     callbacks.synthText = [safe] (const juce::String& reference, double value)
     {
-        auto* parameter = synthParameter (safe, reference);
-        return parameter != nullptr ? parameter->getText ((float) value, 128).substring (0, 128) : juce::String();
+        return askSynthParameter (safe, reference, juce::String(),
+                                  [value] (juce::AudioProcessorParameter& parameter)
+                                  { return parameter.getText ((float) value, 128).substring (0, 128); });
     };
     callbacks.synthValueFor = [safe] (const juce::String& reference, const juce::String& text)
     {
-        auto* parameter = synthParameter (safe, reference);
-        return parameter != nullptr ? extensions::synthValueForText (*parameter, text) : -1.0;
+        return askSynthParameter (safe, reference, -1.0,
+                                  [&text] (juce::AudioProcessorParameter& parameter)
+                                  { return extensions::synthValueForText (parameter, text); });
     };
     callbacks.synthOptions = [safe] (const juce::String& reference) -> juce::var
     {
-        auto* parameter = synthParameter (safe, reference);
-        return parameter != nullptr ? extensions::synthParameterOptions (*parameter)
-                                    : juce::var (juce::Array<juce::var>());
+        return askSynthParameter (safe, reference, juce::var (juce::Array<juce::var>()),
+                                  [] (juce::AudioProcessorParameter& parameter)
+                                  { return extensions::synthParameterOptions (parameter); });
     };
     callbacks.synthRecipes = [safe]
     {

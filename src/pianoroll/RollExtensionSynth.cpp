@@ -6,6 +6,7 @@
 #include "extensions/ScriptToolControls.h"
 #include "pianoroll/PianoRollEditorHost.h"
 #include "pianoroll/RollHost.h"
+#include "platform/PluginGuard.h"
 
 #include <cmath>
 
@@ -76,12 +77,26 @@ int pinMacros (RollHost& rollHost, juce::AudioProcessor& instance, const Extensi
                     continue;
                 }
 
+                // Its name and texts come from the plug-in: read behind its guard.
                 auto& parameter = *instance.getParameters()[index];
-                const auto from = bindEnd (parameter, bind, "from", 0.0);
-                const auto to = bindEnd (parameter, bind, "to", 1.0);
-                binds.push_back ({ extensions::synthParameterId (parameter), parameter.getName (parameterNameChars),
-                                   (float) (from < 0.0 ? 0.0 : from), (float) (to < 0.0 ? 1.0 : to),
-                                   bind["curve"].toString() });
+                RollHost::MacroBind made;
+
+                if (! pluginguard::call (instance, "getText",
+                                         [&]
+                                         {
+                                             const auto from = bindEnd (parameter, bind, "from", 0.0);
+                                             const auto to = bindEnd (parameter, bind, "to", 1.0);
+                                             made = { extensions::synthParameterId (parameter),
+                                                      parameter.getName (parameterNameChars),
+                                                      (float) (from < 0.0 ? 0.0 : from), (float) (to < 0.0 ? 1.0 : to),
+                                                      bind["curve"].toString() };
+                                         }))
+                {
+                    notFound.add (reference);
+                    continue;
+                }
+
+                binds.push_back (made);
             }
 
         if (binds.empty())
@@ -167,9 +182,13 @@ void applySynthResult (PianoRollEditor& roll, int hostIndex, const juce::var& sy
         askRecipes (roll, "snapshot", {});
         state->synthSnapshotTaken = true;
 
-        for (const auto& [index, value] : targets)
-            if (auto* parameter = instance->getParameters()[index])
-                extensions::setSynthParameter (*parameter, value);
+        pluginguard::call (*instance, "setValue",
+                           [&]
+                           {
+                               for (const auto& [index, value] : targets)
+                                   if (auto* parameter = instance->getParameters()[index])
+                                       extensions::setSynthParameter (*parameter, value);
+                           });
 
         if (const auto count = (int) targets.size(); count > 0)
             summary.add (juce::String (count) + (count == 1 ? " setting" : " settings"));
@@ -251,22 +270,33 @@ void followBoundControls (PianoRollEditor& roll, const juce::var& values, const 
             if (index < 0)
                 continue;
 
+            // The bind's ends, read from the plug-in's texts, and its value: behind its guard.
             auto& parameter = *instance->getParameters()[index];
+            double from = 0.0, to = 1.0, current = 0.0;
+
+            if (! pluginguard::call (*instance, "getText",
+                                     [&]
+                                     {
+                                         from = bindEnd (parameter, bind, "from", 0.0);
+                                         to = bindEnd (parameter, bind, "to", 1.0);
+                                         current = parameter.getValue();
+                                     }))
+                return;
+
             const auto axis = bind["axis"].toString() == "y" ? "y" : "x";
             const auto position = extensions::controlUnitValue (control, value, axis);
-            const auto mapped =
-                extensions::mapBindPosition (position, bindEnd (parameter, bind, "from", 0.0),
-                                             bindEnd (parameter, bind, "to", 1.0), bind["curve"].toString());
+            const auto mapped = extensions::mapBindPosition (position, from, to, bind["curve"].toString());
+
             if (! state->synthSnapshotTaken)
             {
                 askRecipes (roll, "snapshot", {});
                 state->synthSnapshotTaken = true;
             }
 
-            if (std::abs (parameter.getValue() - mapped) >= 0.00001)
+            if (std::abs (current - mapped) >= 0.00001)
             {
                 const PianoRollEditor::ExtState::SynthWatch::ScopedMute mute (watchOf (roll));
-                extensions::setSynthParameter (parameter, mapped);
+                pluginguard::call (*instance, "setValue", [&] { extensions::setSynthParameter (parameter, mapped); });
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "LoomworkActions.h"
 
 #include "VelmoraAudioProcessor.h"
+#include "platform/PluginGuard.h"
 #include "rack/page/RackCardIds.h"
 
 #include <cmath>
@@ -205,10 +206,11 @@ LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) 
     mapping.addItem (100, "Key (keytracking) sends to...");
     menu.addSubMenu ("Velocity / key mapping", std::move (mapping));
 
-    const auto* hosted = dynamic_cast<const juce::AudioPluginInstance*> (layerSynth (layer));
-    const auto file = layer == 0
-                          ? (hosted != nullptr ? hosted->getPluginDescription().fileOrIdentifier : juce::String())
-                          : doc.layers[(size_t) layer].description.fileOrIdentifier;
+    juce::PluginDescription hosted;
+    auto* synth = layerSynth (layer);
+    const auto file = layer != 0 ? doc.layers[(size_t) layer].description.fileOrIdentifier
+                      : synth != nullptr && pluginguard::getDescription (*synth, hosted) ? hosted.fileOrIdentifier
+                                                                                         : juce::String();
     const bool builtIn = file.startsWith ("velmora:");
 
     if (! builtIn)

@@ -1,6 +1,7 @@
 #include "LoomworkActions.h"
 
 #include "VelmoraAudioProcessor.h"
+#include "platform/PluginGuard.h"
 #include "rack/page/RackCardIds.h"
 
 namespace
@@ -276,9 +277,8 @@ void LoomworkActions::useSingleSynthInstance()
 
         juce::PluginDescription description;
 
-        if (auto* instance = dynamic_cast<juce::AudioPluginInstance*> (host.getPluginInstance()))
-            description = instance->getPluginDescription();
-        else
+        if (auto* instance = host.getPluginInstance();
+            instance == nullptr || ! pluginguard::getDescription (*instance, description))
             description.name = name;
 
         const Gesture gesture (processor);

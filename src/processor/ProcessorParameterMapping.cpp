@@ -4,6 +4,7 @@
 #include "hosting/SynthHost.h"
 #include "instruments/BuiltInSynthEngine.h"
 #include "model/NumberText.h"
+#include "platform/PluginGuard.h"
 
 #include <cmath>
 
@@ -44,6 +45,15 @@ float clamp01 (float v) noexcept { return std::isfinite (v) ? juce::jlimit (0.0f
 juce::String macroName (const juce::String& text) { return text.trim().substring (0, maxMacroNameLength); }
 
 void setParameterValue (juce::AudioProcessorParameter& parameter, float v) { parameter.setValue (v); }
+
+/** A hosted plug-in's parameter is set behind the plug-in guard (a VST3's reaches its controller at once). */
+void setPluginValue (juce::AudioProcessor& plugin, int index, float v)
+{
+    const auto& parameters = plugin.getParameters();
+
+    if (juce::isPositiveAndBelow (index, parameters.size()))
+        pluginguard::setValue (plugin, *parameters[index], v);
+}
 
 float valueOf (const juce::AudioProcessorParameter& parameter) { return parameter.getValue(); }
 
@@ -205,12 +215,7 @@ void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float 
     if (binding.fxSlot < 0)
     {
         if (auto* plugin = hostedPlugin())
-        {
-            const auto& parameters = plugin->getParameters();
-
-            if (juce::isPositiveAndBelow (binding.mappedIndex, parameters.size()))
-                setParameterValue (*parameters[binding.mappedIndex], v);
-        }
+            setPluginValue (*plugin, binding.mappedIndex, v);
         else if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
         {
             applyToBuiltInSynth (binding.mappedIndex, v);
@@ -222,12 +227,7 @@ void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float 
     if (juce::isPositiveAndBelow (binding.fxSlot, FxChain::numSlots))
     {
         if (auto& plugin = links.fxChain.getSlot (binding.fxSlot).plugin)
-        {
-            const auto& parameters = plugin->getParameters();
-
-            if (juce::isPositiveAndBelow (binding.mappedIndex, parameters.size()))
-                setParameterValue (*parameters[binding.mappedIndex], v);
-        }
+            setPluginValue (*plugin, binding.mappedIndex, v);
     }
 }
 
@@ -315,7 +315,7 @@ void ProcessorParameterMapping::applyMacro (const SynthMacroSlot& macro, float v
 
         const auto x = shapeMacroValue (macro.resolvedCurve[(size_t) t], v);
         const auto from = macro.resolvedFrom[(size_t) t], to = macro.resolvedTo[(size_t) t];
-        setParameterValue (*parameters[index], clamp01 (from + (to - from) * x));
+        setPluginValue (*plugin, index, clamp01 (from + (to - from) * x));
     }
 }
 
@@ -357,27 +357,6 @@ juce::String ProcessorParameterMapping::mappedParameterName (int slotIndex) cons
 
     const auto name = slot->getMappedName();
     return name.isNotEmpty() ? name : "Param " + juce::String (slotIndex + 1);
-}
-
-juce::AudioProcessorParameter* ProcessorParameterMapping::hostedParameterForSlot (int slotIndex) const
-{
-    auto* slot = slotAt (slotIndex);
-
-    if (slot == nullptr)
-        return nullptr;
-
-    const auto b = slot->getBinding();
-
-    if (b.mappedIndex < 0 || b.macroIndex >= 0 || b.fxSlot >= 0)
-        return nullptr;
-
-    auto* plugin = hostedPlugin();
-
-    if (plugin == nullptr)
-        return nullptr;
-
-    const auto& parameters = plugin->getParameters();
-    return juce::isPositiveAndBelow (b.mappedIndex, parameters.size()) ? parameters[b.mappedIndex] : nullptr;
 }
 
 int ProcessorParameterMapping::mapEffectMix (int fxSlot, const juce::String& label)
@@ -584,24 +563,33 @@ int ProcessorParameterMapping::findPluginParameterIndex (juce::AudioProcessor& p
 {
     const auto& parameters = plugin.getParameters();
 
+    // The IDs and names come from the plug-in: all read in one guarded call.
+    juce::StringArray ids, names;
+
+    if (! pluginguard::call (plugin, "getName",
+                             [&]
+                             {
+                                 for (auto* parameter : parameters)
+                                 {
+                                     auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+                                     ids.add (hosted != nullptr ? hosted->getParameterID() : juce::String());
+                                     names.add (target.parameterName.isNotEmpty() ? parameter->getName (128)
+                                                                                  : juce::String());
+                                 }
+                             }))
+        return -1;
+
     if (target.parameterId.isNotEmpty())
-        for (int i = 0; i < parameters.size(); ++i)
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i]))
-                if (hosted->getParameterID() == target.parameterId)
-                    return i;
+        if (const auto i = ids.indexOf (target.parameterId); i >= 0)
+            return i;
 
     if (target.parameterName.isEmpty())
         return -1;
 
-    for (int i = 0; i < parameters.size(); ++i)
-        if (parameters[i]->getName (128) == target.parameterName)
-            return i;
+    if (const auto i = names.indexOf (target.parameterName); i >= 0)
+        return i;
 
-    for (int i = 0; i < parameters.size(); ++i)
-        if (parameters[i]->getName (128).equalsIgnoreCase (target.parameterName))
-            return i;
-
-    return -1;
+    return names.indexOf (target.parameterName, true);
 }
 
 void ProcessorParameterMapping::resolveMacroTargets (int m, juce::AudioProcessor* plugin, int generation)

@@ -99,7 +99,6 @@ public:
     void unmapParameter (int slot);
     void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
     juce::String mappedParameterName (int slot) const;
-    juce::AudioProcessorParameter* hostedParameterForSlot (int slot) const;
     int mapEffectMix (int fxSlot, const juce::String& label);
 
     //==============================================================================

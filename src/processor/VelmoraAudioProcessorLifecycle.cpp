@@ -11,6 +11,7 @@
 #include "app/AppSettings.h"
 #include "hosting/PluginCatalog.h"
 #include "model/NoteStoreHooks.h"
+#include "platform/PluginGuard.h"
 #include "tuning/KeySpelling.h"
 #include "tuning/RatioText.h"
 #include "tuning/ScaleType.h"
@@ -112,9 +113,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         {
             juce::PluginDescription description;
 
-            if (auto* instance = dynamic_cast<juce::AudioPluginInstance*> (synthHost.getPluginInstance()))
-                description = instance->getPluginDescription();
-            else
+            if (auto* instance = synthHost.getPluginInstance();
+                instance == nullptr || ! pluginguard::getDescription (*instance, description))
                 description.name = synthHost.getPluginName();
 
             const auto whole = isCatalogedPlugin (description);
@@ -131,14 +131,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
     {
-        auto* instance = synthHost.isPluginReady()
-                             ? dynamic_cast<juce::AudioPluginInstance*> (synthHost.getPluginInstance())
-                             : nullptr;
-
-        if (instance != nullptr)
-            out = instance->getPluginDescription();
-
-        return instance != nullptr;
+        auto* instance = synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr;
+        return instance != nullptr && pluginguard::getDescription (*instance, out);
     };
     rackSet.presets.host.hostedInstance = [this]
     { return synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr; };

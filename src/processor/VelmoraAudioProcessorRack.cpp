@@ -3,6 +3,7 @@
 #include "ProcessorRackSave.h"
 
 #include "hosting/PluginCatalog.h"
+#include "platform/PluginGuard.h"
 #include "rack/layers/LayerInputMasks.h"
 #include "rack/layers/RackGraphStates.h"
 
@@ -155,8 +156,8 @@ bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message
 {
     juce::PluginDescription description;
 
-    if (auto* instance = dynamic_cast<juce::AudioPluginInstance*> (synthHost.getPluginInstance()))
-        description = instance->getPluginDescription();
+    if (auto* instance = synthHost.getPluginInstance())
+        pluginguard::getDescription (*instance, description);
 
     const auto ok = rackSet.rackIO.setMainLayerCopies (
         count, synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr, description, message);

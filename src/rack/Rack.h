@@ -233,6 +233,7 @@ private:
         double lastChangeMs = 0.0;
         const LayerEffects* effectsSeen = nullptr; ///< the effect set the effect values are of
         std::vector<std::vector<float>> effectValues; ///< per template effect, per parameter; -1: not mirrored
+        std::vector<float> readings; ///< one instance's values, as read this tick
     };
 
     void routeSpreading (const juce::MidiBuffer& midi, CopySet& set, const CopyAllocator* allocation,

@@ -1,5 +1,6 @@
-// Real crashes in a child process: a plug-in whose constructor faults takes down the process that scans or
-// creates it, and the files it leaves make the next attempt in this process refuse safely.
+// Real crashes in a child process: a plug-in whose constructor aborts (what the plug-in guard cannot catch) takes down
+// the process that scans or creates it, and the files it leaves make the next attempt in this process refuse safely.
+// A constructor that faults is caught instead (PluginFaultHostingTest).
 
 #include "SynthHostTestSupport.h"
 
@@ -20,7 +21,7 @@ namespace
 constexpr const char* childVariable = "VELMORA_HOSTING_CHILD_PLUGIN";
 constexpr const char* childHomeVariable = "VELMORA_HOSTING_CHILD_HOME";
 constexpr const char* childModeVariable = "VELMORA_HOSTING_CHILD_MODE";
-const juce::String crasherName = "Velmora Test Ctor Crash";
+const juce::String crasherName = "Velmora Test Ctor Abort";
 
 /** Loads a plug-in in a child run of this test executable (SynthHostChild.Load); its output. */
 juce::String loadInChild (const juce::String& path, const char* mode = "load")
@@ -45,28 +46,8 @@ juce::String loadInChild (const juce::String& path, const char* mode = "load")
     return output;
 }
 
-/** The crasher's description as the VST3 format gives it: the test sine's, with the crasher's class. */
-juce::PluginDescription describeCrasher (SynthHost& host)
-{
-    juce::OwnedArray<juce::PluginDescription> found;
-    host.getFormatManager().getFormat (0)->findAllTypesForFile (found,
-                                                                testPlugin ("Velmora Test Sine").getFullPathName());
-    auto description = found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
-
-    // The framework's VST3 class id of a plug-in it wraps: two fixed words, the maker's code, the plug-in's code.
-    const juce::uint32 words[] = { 0xABCDEF01u, 0x9182FAEBu, (juce::uint32) 'Vlmt', (juce::uint32) 'Vts2' };
-    juce::uint32 hash = 0;
-
-    for (auto word : words)
-        hash = hash * 31u + word;
-
-    description.name = crasherName;
-    description.descriptiveName = crasherName;
-    description.fileOrIdentifier = testPlugin (crasherName).getFullPathName();
-    description.uniqueId = (int) hash;
-    description.deprecatedUid = 0;
-    return description;
-}
+/** The crasher's description as the VST3 format gives it (made without loading it). */
+juce::PluginDescription describeCrasher (SynthHost& host) { return describeWithoutLoading (host, crasherName, 'Vts7'); }
 
 /** Plays note 13 into the crasher in this process and prints what the host did. The process then ends at once:
     the parked instance is never destroyed, and its own framework threads must not race the exit's static

@@ -12,6 +12,28 @@ juce::File testPlugin (const juce::String& productName)
     return juce::File (VELMORA_TEST_PLUGIN_DIR).getChildFile (productName + ".vst3");
 }
 
+juce::PluginDescription describeWithoutLoading (SynthHost& host, const juce::String& productName, juce::uint32 code)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    host.getFormatManager().getFormat (0)->findAllTypesForFile (found,
+                                                                testPlugin ("Velmora Test Sine").getFullPathName());
+    auto description = found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
+
+    // The framework's VST3 class id of a plug-in it wraps: two fixed words, the maker's code, the plug-in's code.
+    const juce::uint32 words[] = { 0xABCDEF01u, 0x9182FAEBu, (juce::uint32) 'Vlmt', code };
+    juce::uint32 hash = 0;
+
+    for (auto word : words)
+        hash = hash * 31u + word;
+
+    description.name = productName;
+    description.descriptiveName = productName;
+    description.fileOrIdentifier = testPlugin (productName).getFullPathName();
+    description.uniqueId = (int) hash;
+    description.deprecatedUid = 0;
+    return description;
+}
+
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

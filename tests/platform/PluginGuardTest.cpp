@@ -26,7 +26,12 @@ public:
         getState,
         setState,
         hasEditor,
-        editor
+        editor,
+        tail,
+        parameterValue,
+        parameterSet,
+        parameterName,
+        parameterText
     };
 
     explicit FaultingInstance (Call faultingCall, bool throwInstead = false, int* destroyedCount = nullptr)
@@ -34,6 +39,7 @@ public:
         , throws (throwInstead)
         , destroyed (destroyedCount)
     {
+        addParameter (new Parameter (*this));
     }
 
     ~FaultingInstance() override
@@ -73,9 +79,50 @@ public:
         return nullptr;
     }
 
+    double getTailLengthSeconds() const override
+    {
+        const_cast<FaultingInstance*> (this)->reached (Call::tail);
+        return 2.0;
+    }
+
     int calls = 0;
 
 private:
+    /** Its one parameter, whose calls count and fault as the instance's do. */
+    struct Parameter final : juce::AudioProcessorParameter
+    {
+        explicit Parameter (FaultingInstance& o)
+            : owner (o)
+        {
+        }
+
+        float getValue() const override
+        {
+            owner.reachedFrom (Call::parameterValue);
+            return 0.25f;
+        }
+
+        void setValue (float) override { owner.reached (Call::parameterSet); }
+        float getDefaultValue() const override { return 0.0f; }
+        juce::String getName (int) const override
+        {
+            owner.reachedFrom (Call::parameterName);
+            return "Level";
+        }
+
+        juce::String getLabel() const override { return {}; }
+        float getValueForText (const juce::String&) const override { return 0.0f; }
+        juce::String getText (float, int) const override
+        {
+            owner.reachedFrom (Call::parameterText);
+            return "-6 dB";
+        }
+
+        FaultingInstance& owner;
+    };
+
+    void reachedFrom (Call call) const { const_cast<FaultingInstance*> (this)->reached (call); }
+
     void reached (Call call)
     {
         ++calls;
@@ -138,6 +185,16 @@ const std::vector<GuardedCall>& guardedCalls()
               pluginguard::createEditor (p);
               return ! pluginguard::hasFaulted (&p);
           } },
+        { Call::tail, "getTailLengthSeconds",
+          [] (juce::AudioProcessor& p) { return pluginguard::getTailLengthSeconds (p) == 2.0; } },
+        { Call::parameterValue, "getValue",
+          [] (juce::AudioProcessor& p) { return pluginguard::getValue (p, *p.getParameters()[0]) == 0.25f; } },
+        { Call::parameterSet, "setValue",
+          [] (juce::AudioProcessor& p) { return pluginguard::setValue (p, *p.getParameters()[0], 0.5f); } },
+        { Call::parameterName, "getName",
+          [] (juce::AudioProcessor& p) { return pluginguard::getName (p, *p.getParameters()[0]) == "Level"; } },
+        { Call::parameterText, "getText",
+          [] (juce::AudioProcessor& p) { return pluginguard::getText (p, *p.getParameters()[0], 0.5f) == "-6 dB"; } },
     };
 
     return calls;
@@ -227,4 +284,246 @@ TEST (PluginGuard, TheDeleterFreesAHealthyInstanceAndKeepsAFaultedOne)
     }
 
     EXPECT_EQ (destroyed, 1);
+}
+
+TEST (PluginGuard, ACallRefusedBecauseTheInstanceFaultedGivesASafeDefault)
+{
+    auto* instance = new FaultingInstance (Call::process); // leaked: it faults
+    juce::AudioBuffer<float> audio (2, 16);
+    juce::MidiBuffer midi;
+    ASSERT_FALSE (pluginguard::processBlock (*instance, audio, midi));
+    const auto reached = instance->calls;
+    auto& parameter = *instance->getParameters()[0];
+
+    EXPECT_EQ (pluginguard::getValue (*instance, parameter), 0.0f);
+    EXPECT_FALSE (pluginguard::setValue (*instance, parameter, 0.5f));
+    EXPECT_EQ (pluginguard::getName (*instance, parameter), "");
+    EXPECT_EQ (pluginguard::getText (*instance, parameter, 0.5f), "");
+    EXPECT_EQ (pluginguard::getTailLengthSeconds (*instance), 0.0);
+    EXPECT_EQ (pluginguard::callOr (*instance, "getNumPrograms", -1, [&] { return instance->getNumPrograms(); }), -1);
+    EXPECT_EQ (instance->calls, reached);
+
+    // An instance that is no outside plug-in has no description to give.
+    FaultingInstance healthy (Call::none);
+    juce::PluginDescription description;
+    EXPECT_FALSE (pluginguard::getDescription (healthy, description));
+    EXPECT_EQ (pluginguard::callOr (healthy, "getNumPrograms", -1, [&] { return healthy.getNumPrograms(); }), 1);
+}
+
+namespace
+{
+/** An outside plug-in instance whose description faults (a VST3's comes from its module's factory). */
+class FaultingPluginInstance final : public juce::AudioPluginInstance
+{
+public:
+    explicit FaultingPluginInstance (bool faultInDescription)
+        : faults (faultInDescription)
+    {
+    }
+
+    void fillInPluginDescription (juce::PluginDescription& d) const override
+    {
+        if (faults)
+            writeThroughNull();
+
+        d.name = "Described";
+    }
+
+    const juce::String getName() const override { return "instance"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+private:
+    bool faults;
+};
+
+/** A format whose creations and scans fault, or (ok) make a healthy instance and one description; it counts them. */
+class FaultingFormat final : public juce::AudioPluginFormat
+{
+public:
+    explicit FaultingFormat (bool makesGood)
+        : ok (makesGood)
+    {
+    }
+
+    juce::String getName() const override { return "Faulting"; }
+    void findAllTypesForFile (juce::OwnedArray<juce::PluginDescription>& results, const juce::String& file) override
+    {
+        ++calls;
+        results.add (new juce::PluginDescription());
+        results.getLast()->fileOrIdentifier = file;
+
+        if (! ok)
+            writeThroughNull();
+    }
+    bool fileMightContainThisPluginType (const juce::String&) override { return true; }
+    juce::String getNameOfPluginFromIdentifier (const juce::String& id) override { return id; }
+    bool pluginNeedsRescanning (const juce::PluginDescription&) override { return false; }
+    bool doesPluginStillExist (const juce::PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return false; }
+    bool isTrivialToScan() const override { return true; }
+    juce::StringArray searchPathsForPlugins (const juce::FileSearchPath&, bool, bool) override { return {}; }
+    juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
+    bool requiresUnblockedMessageThreadDuringCreation (const juce::PluginDescription&) const override { return false; }
+
+    int calls = 0;
+
+private:
+    void createPluginInstance (const juce::PluginDescription&, double, int, PluginCreationCallback callback) override
+    {
+        ++calls;
+
+        if (! ok)
+            writeThroughNull();
+
+        callback (std::make_unique<FaultingPluginInstance> (false), {});
+    }
+
+    bool ok;
+};
+
+juce::PluginDescription describe (const juce::String& file)
+{
+    juce::PluginDescription d;
+    d.name = "Probe";
+    d.fileOrIdentifier = file;
+    return d;
+}
+} // namespace
+
+TEST (PluginGuard, AFaultInAPluginDescriptionIsCaughtAndTheDescriptionLeftAsItWas)
+{
+    FaultingPluginInstance healthy (false);
+    juce::PluginDescription description;
+    ASSERT_TRUE (pluginguard::getDescription (healthy, description));
+    EXPECT_EQ (description.name, "Described");
+
+    auto* faulting = new FaultingPluginInstance (true); // leaked: it faults
+    juce::PluginDescription kept;
+    kept.name = "Kept";
+    EXPECT_FALSE (pluginguard::getDescription (*faulting, kept));
+    EXPECT_EQ (kept.name, "Kept");
+    EXPECT_TRUE (pluginguard::describeFault (faulting).startsWith ("getPluginDescription at tests_platform+0x"));
+}
+
+TEST (PluginGuard, AFaultInACreationOrAScanIsCaughtAndItsModuleRefusedFromThenOn)
+{
+    (void) juce::MessageManager::getInstance(); // the formats create on the message thread: this one
+    const auto folder = juce::File::getCurrentWorkingDirectory();
+
+    FaultingFormat good (true);
+    juce::String error;
+    auto made = pluginguard::createInstance (good, describe ("/plugins/Good.vst3"), 48000.0, 64, error);
+    EXPECT_NE (made, nullptr);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    EXPECT_FALSE (pluginguard::moduleFaulted ("/plugins/Good.vst3"));
+
+    FaultingFormat bad (false);
+    EXPECT_EQ (pluginguard::createInstance (bad, describe ("/plugins/Bad.vst3"), 48000.0, 64, error), nullptr);
+    EXPECT_TRUE (error.startsWith ("it crashed while being created (at tests_platform+0x")) << error;
+    EXPECT_TRUE (pluginguard::moduleFaulted ("/plugins/Bad.vst3"));
+    EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), folder);
+
+    // Neither made nor scanned again in this process.
+    EXPECT_EQ (pluginguard::createInstance (bad, describe ("/plugins/Bad.vst3"), 48000.0, 64, error), nullptr);
+    EXPECT_EQ (error, "it crashed in this session already");
+    juce::OwnedArray<juce::PluginDescription> found;
+    EXPECT_FALSE (pluginguard::findAllTypes (bad, found, "/plugins/Bad.vst3", error));
+    EXPECT_EQ (bad.calls, 1);
+
+    // A scan that faults half-way gives nothing of what it had found.
+    EXPECT_FALSE (pluginguard::findAllTypes (bad, found, "/plugins/Other.vst3", error));
+    EXPECT_TRUE (error.startsWith ("it crashed while being scanned (at tests_platform+0x")) << error;
+    EXPECT_TRUE (found.isEmpty());
+    EXPECT_TRUE (pluginguard::moduleFaulted ("/plugins/Other.vst3"));
+
+    EXPECT_TRUE (pluginguard::findAllTypes (good, found, "/plugins/Good.vst3", error));
+    ASSERT_EQ (found.size(), 1);
+    EXPECT_EQ (found[0]->fileOrIdentifier, "/plugins/Good.vst3");
+}
+
+namespace
+{
+/** A plug-in editor that counts its deletion, or faults in it. */
+struct CountedEditor final : juce::AudioProcessorEditor
+{
+    CountedEditor (juce::AudioProcessor& p, int& deletedCount, bool faultInDestructor = false)
+        : juce::AudioProcessorEditor (p)
+        , deleted (deletedCount)
+        , faults (faultInDestructor)
+    {
+    }
+
+    ~CountedEditor() override
+    {
+        if (faults)
+            writeThroughNull();
+
+        ++deleted;
+    }
+
+    int& deleted;
+    bool faults;
+};
+} // namespace
+
+TEST (PluginGuard, AnEditorIsDeletedUnlessItsInstanceFaultedThenItIsTakenOffItsParentAndLeft)
+{
+    (void) juce::MessageManager::getInstance();
+    juce::Component parent;
+    int deleted = 0;
+
+    FaultingInstance healthy (Call::none);
+    auto* editor = new CountedEditor (healthy, deleted);
+    parent.addAndMakeVisible (editor);
+    pluginguard::deleteEditor (editor);
+    EXPECT_EQ (deleted, 1);
+    EXPECT_EQ (parent.getNumChildComponents(), 0);
+
+    // The editor of an instance that faulted is never called again: not deleted, only taken off its parent.
+    auto* faulted = new FaultingInstance (Call::prepare);
+    EXPECT_FALSE (pluginguard::prepareToPlay (*faulted, 48000.0, 64));
+    auto* left = new CountedEditor (*faulted, deleted);
+    parent.addAndMakeVisible (left);
+    pluginguard::deleteEditor (left);
+    EXPECT_EQ (deleted, 1);
+    EXPECT_EQ (parent.getNumChildComponents(), 0);
+
+    // One whose deletion faults marks its instance.
+    auto* owner = new FaultingInstance (Call::none);
+    pluginguard::deleteEditor (new CountedEditor (*owner, deleted, true));
+    EXPECT_TRUE (pluginguard::hasFaulted (owner));
+    EXPECT_TRUE (pluginguard::describeFault (owner).startsWith ("closeEditor at "));
+
+    // A component that is no plug-in's editor is simply deleted.
+    juce::Component::SafePointer<juce::Component> plain (new juce::Component());
+    pluginguard::deleteEditor (plain.getComponent());
+    EXPECT_EQ (plain.getComponent(), nullptr);
+}
+
+TEST (PluginGuard, AnInstanceWhoseDestructorFaultsIsLeftAndMarked)
+{
+    struct FaultingOnDelete final : StubAudioProcessor
+    {
+        ~FaultingOnDelete() override { writeThroughNull(); }
+    };
+
+    auto* instance = new FaultingOnDelete();
+    pluginguard::InstancePtr<> held (instance);
+    held.reset();
+    EXPECT_TRUE (pluginguard::hasFaulted (instance));
+    EXPECT_TRUE (pluginguard::describeFault (instance).startsWith ("destructor at tests_platform+0x"));
 }

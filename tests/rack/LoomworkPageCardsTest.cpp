@@ -127,11 +127,13 @@ TEST (LoomworkPageCards, EmptyLayerAsksForASynth)
 
 TEST (LoomworkPageCards, ALayerOrEffectWhosePlugInFaultedSaysSoOnItsCard)
 {
-    auto s = makeSampleRack (2, 4, 0);
+    auto s = makeSampleRack (2, 4, 8);
     s.layers[1].faulted = true;
     s.layers[1].audible = false;
     s.layers[0].effects[1].faulted = true;
     s.busEffects[0][0].faulted = true;
+    ASSERT_EQ (s.nodes[3].type, "fx");
+    s.nodes[3].faulted = true; // G4, a graph effect
     Built b (s);
 
     // The fault wins over every other line, and only its own cards say it.
@@ -139,8 +141,8 @@ TEST (LoomworkPageCards, ALayerOrEffectWhosePlugInFaultedSaysSoOnItsCard)
     {
         const char* card;
         bool faulted;
-    } cards[] = { { "L1", true },  { "X0_1", true },  { "B0_0", true },
-                  { "L0", false }, { "X0_0", false }, { "X1_1", false } };
+    } cards[] = { { "L1", true },  { "X0_1", true },  { "B0_0", true },  { "G4", true },
+                  { "L0", false }, { "X0_0", false }, { "X1_1", false }, { "G8", false } };
 
     for (const auto& c : cards)
     {
@@ -153,8 +155,12 @@ TEST (LoomworkPageCards, ALayerOrEffectWhosePlugInFaultedSaysSoOnItsCard)
     }
 
     // A fault changes the page's cards: the snapshot that has it differs in structure.
-    const auto before = makeSampleRack (2, 4, 0);
+    const auto before = makeSampleRack (2, 4, 8);
     EXPECT_FALSE (before.sameStructure (s));
+
+    auto onlyTheGraphEffect = before;
+    onlyTheGraphEffect.nodes[3].faulted = true;
+    EXPECT_FALSE (before.sameStructure (onlyTheGraphEffect));
 }
 
 TEST (LoomworkPageCards, MidiOutLayerGetsNoSendAndNoEffects)

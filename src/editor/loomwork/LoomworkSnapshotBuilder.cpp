@@ -7,6 +7,7 @@
 #include "processor/VelmoraAudioProcessor.h"
 #include "rack/layers/RackReadDefaults.h"
 
+#include <algorithm>
 #include <cmath>
 
 using Snapshot = LoomworkPageTypes::Snapshot;
@@ -19,7 +20,9 @@ Snapshot::EffectSlot effectSlotOf (const rack::EffectSlot& slot, bool onBus)
     e.name = slot.description.name;
     e.loaded = slot.instance != nullptr;
     e.failed = slot.failed;
-    e.faulted = pluginguard::hasFaulted (slot.instance.get());
+    e.faulted = pluginguard::hasFaulted (slot.instance.get())
+                || std::any_of (slot.copyInstances.begin(), slot.copyInstances.end(),
+                                [] (const auto& copy) { return pluginguard::hasFaulted (copy.get()); });
     e.bypassed = slot.settings->bypass.load();
     e.takesNotes = slot.settings->midi.load();
     e.hasWindow = e.loaded && pluginguard::hasEditor (*slot.instance);
@@ -117,8 +120,13 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         else
             l.outputUnavailable = out >= 1 && ! enabled (out);
 
-        if (const auto* plugin = processor.getLayerPlugin (i))
-            l.pluginFormat = plugin->getPluginDescription().pluginFormatName;
+        // A plug-in that faulted is asked nothing: its format is the one it was loaded as.
+        if (auto* plugin = processor.getLayerPlugin (i))
+        {
+            juce::PluginDescription d;
+            l.pluginFormat =
+                pluginguard::getDescription (*plugin, d) ? d.pluginFormatName : rec.description.pluginFormatName;
+        }
 
         l.transposeOn = rec.flags.transposer;
         l.noteFilterOn = rec.flags.noteFilter;
@@ -246,6 +254,10 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         s.monitors.push_back ({ m.id, m.from, m.port, m.type });
 
     readLoomworkGraphPart (doc.rackRouting.get(), s);
+
+    if (doc.graphEffectFaulted != nullptr)
+        for (auto& node : s.nodes)
+            node.faulted = doc.graphEffectFaulted (node.id);
 
     s.sampleRate = processor.getSampleRate();
     s.blockSize = processor.getBlockSize();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -111,6 +112,10 @@ struct RackDocument
     std::array<std::vector<EffectSlot>, numBusChains> busEffects;
     juce::StringArray skippedRackPlugins;
     juce::StringArray messages; ///< what a read refused, once each (shown to the user)
+
+    /** True when the plug-in of the graph's effect node with that id (a path inside a module) faulted: silent from
+        then on and never called again. The routing compiler, which owns those plug-ins, answers while it lives. */
+    std::function<bool (const juce::String& nodeId)> graphEffectFaulted;
 
     /** Layers 1 to 7 are active while in use; layer 0 also while the rack drives the sound; no other number is. */
     bool isLayerActive (int layer) const noexcept

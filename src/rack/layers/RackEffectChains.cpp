@@ -27,12 +27,9 @@ namespace
 {
 constexpr auto skippedText = "skipped: it closed the app the last time it loaded";
 
-int tailSamples (const juce::AudioProcessor& instance, double rate)
+int tailSamples (juce::AudioProcessor& instance, double rate)
 {
-    if (pluginguard::hasFaulted (&instance))
-        return 0;
-
-    return (int) (juce::jlimit (0.0, 10.0, instance.getTailLengthSeconds()) * rate);
+    return (int) (juce::jlimit (0.0, 10.0, pluginguard::getTailLengthSeconds (instance)) * rate);
 }
 
 std::unique_ptr<EffectRunner> makeRunner (std::shared_ptr<juce::AudioProcessor> instance, const EffectSlot& slot)

@@ -145,7 +145,8 @@ bool RackElementIO::loadLayerPlugin (int i, const juce::String& path, juce::Stri
         // The routes on the old synth's parameters remember them by name, to find them on the new one.
         RouteSet routes;
         layers[(size_t) i].readRouteSet (routes);
-        const auto& params = record.plugin->getParameters();
+        auto& previous = *record.plugin;
+        const auto& params = previous.getParameters();
         const juce::ScopedLock sl (lock);
 
         for (int r = 0; r < (int) routes.size(); ++r)
@@ -153,7 +154,7 @@ bool RackElementIO::loadLayerPlugin (int i, const juce::String& path, juce::Stri
             const auto& route = routes[(size_t) r];
 
             if (route.dest == Route::parameter && route.fx < 0 && route.param >= 0 && route.param < params.size())
-                record.routeParameterNames[r] = params[route.param]->getName (64);
+                record.routeParameterNames[r] = pluginguard::getName (previous, *params[route.param], 64);
         }
     }
 
@@ -214,9 +215,7 @@ int RackElementIO::duplicateLayer (int source, int copies, int share, juce::Stri
     {
         synth = layers[0].processorGetter ? layers[0].processorGetter() : nullptr;
 
-        if (auto* hosted = dynamic_cast<juce::AudioPluginInstance*> (synth))
-            description = hosted->getPluginDescription();
-        else
+        if (synth == nullptr || ! pluginguard::getDescription (*synth, description))
             description = doc.layers[0].description;
     }
     else if (source > 0 && source < RackDocument::numLayers && doc.isLayerActive (source))
@@ -401,15 +400,25 @@ int findParameterByName (const juce::AudioProcessor& plugin, const juce::String&
     if (name.isEmpty() || params.isEmpty())
         return -1;
 
-    for (int p = 0; p < params.size(); ++p)
-        if (params[p]->getName (64) == name)
-            return p;
+    // The names come from the plug-in (a VST3's controller): all read in one guarded call.
+    juce::StringArray names;
+
+    if (! pluginguard::call (const_cast<juce::AudioProcessor&> (plugin), "getName",
+                             [&]
+                             {
+                                 for (auto* parameter : params)
+                                     names.add (parameter->getName (64));
+                             }))
+        return -1;
+
+    if (const auto exact = names.indexOf (name); exact >= 0)
+        return exact;
 
     // Another build of a synth may spell the same parameter otherwise ("Filter Cutoff", "filter-cutoff").
     const auto wanted = reducedName (name);
 
-    for (int p = 0; p < params.size(); ++p)
-        if (reducedName (params[p]->getName (64)) == wanted)
+    for (int p = 0; p < names.size(); ++p)
+        if (reducedName (names[p]) == wanted)
             return p;
 
     return -1;

@@ -1,5 +1,6 @@
 #include "RackLiveValues.h"
 
+#include "platform/PluginGuard.h"
 #include "rack/graph/ModuleDefinitions.h"
 #include "rack/graph/ModuleRouting.h"
 
@@ -123,10 +124,12 @@ void RackLiveValues::pushModuleParameterValues()
         if (effect.plugin == nullptr)
             continue;
 
-        const auto& params = effect.plugin->getParameters();
+        auto& plugin = *effect.plugin;
+        const auto& params = plugin.getParameters();
 
-        if (target.param < params.size() && std::abs (params[target.param]->getValue() - target.value) > 1.0e-5f)
-            params[target.param]->setValue (target.value);
+        if (target.param < params.size()
+            && std::abs (pluginguard::getValue (plugin, *params[target.param]) - target.value) > 1.0e-5f)
+            pluginguard::setValue (plugin, *params[target.param], target.value);
     }
 
     pushing.store (false);

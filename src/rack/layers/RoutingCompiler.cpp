@@ -72,10 +72,18 @@ RoutingCompiler::RoutingCompiler (RackDocument& document, RackRenderer& renderer
 {
     for (auto& value : controllerValues)
         value.store (-1.0f);
+
+    doc.graphEffectFaulted = [this] (const juce::String& nodeId)
+    {
+        const auto found = moduleEffects.find (nodeId);
+        return found != moduleEffects.end() && pluginguard::hasFaulted (found->second.plugin.get());
+    };
 }
 
 RoutingCompiler::~RoutingCompiler()
 {
+    doc.graphEffectFaulted = nullptr;
+
     // The renderer outlives the compiler; it must not keep a routing that goes with it.
     renderer.routing.store (nullptr);
 }
@@ -481,6 +489,7 @@ void RoutingCompiler::bindControlRoutes (CompiledRouting& routing, const juce::X
                     continue;
 
                 control.parameter = plugin->getParameters()[target.param];
+                control.plugin = plugin;
             }
 
             routing.controlRoutes.push_back (control);

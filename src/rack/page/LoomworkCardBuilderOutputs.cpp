@@ -527,7 +527,9 @@ void LoomworkCardBuilder::buildGraphNodeCards()
         {
             card.title = "EFFECT  -  ANY LAYER";
             card.name = n.name;
-            card.subtitle = n.takesSidechain ? juce::String ("SIDECHAIN: WIRE A SECOND SOURCE IN") : juce::String();
+            card.subtitle = n.faulted          ? faultedCardLine()
+                            : n.takesSidechain ? juce::String ("SIDECHAIN: WIRE A SECOND SOURCE IN")
+                                               : juce::String();
             card.colour = style.effectColour;
             card.inputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
 

@@ -73,8 +73,8 @@ bool Snapshot::Layer::sameStructure (const Layer& o) const
 bool Snapshot::Node::sameStructure (const Node& o) const
 {
     if (! (id == o.id && type == o.type && name == o.name && bypass == o.bypass && takesSidechain == o.takesSidechain
-           && lo == o.lo && hi == o.hi && keys == o.keys && semis == o.semis && curve == o.curve && olo == o.olo
-           && ohi == o.ohi && inputs == o.inputs && outputs == o.outputs && moduleDef == o.moduleDef
+           && faulted == o.faulted && lo == o.lo && hi == o.hi && keys == o.keys && semis == o.semis && curve == o.curve
+           && olo == o.olo && ohi == o.ohi && inputs == o.inputs && outputs == o.outputs && moduleDef == o.moduleDef
            && number == o.number && device == o.device && byChannel == o.byChannel && channelMask == o.channelMask
            && controls.size() == o.controls.size()))
         return false;

@@ -126,6 +126,7 @@ struct LoomworkPageTypes
         {
             juce::String id, type, name;
             bool bypass = false, takesSidechain = false;
+            bool faulted = false; ///< an effect node whose plug-in faulted: silent, never called again
             int lo = 0, hi = 127, keys = 0, semis = 0, curve = 0, olo = 1, ohi = 127;
             juce::StringArray inputs, outputs;
             juce::String moduleDef;

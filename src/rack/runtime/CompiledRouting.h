@@ -100,6 +100,7 @@ struct ControlRoute
 {
     int slot = 0;
     juce::AudioProcessorParameter* parameter = nullptr; ///< not owned
+    juce::AudioProcessor* plugin = nullptr; ///< the parameter's instance, not owned
     EffectSettings* settings = nullptr; ///< not owned; used when there is no parameter
     float lo = 0.0f, hi = 1.0f;
     float last = -2.0f; ///< below any real value, so the first one is always sent

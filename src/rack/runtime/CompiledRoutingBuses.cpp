@@ -50,8 +50,8 @@ void CompiledRouting::applyControlRoutes (const ControllerValues& values) noexce
 
         route.last = a;
 
-        if (route.parameter != nullptr)
-            route.parameter->setValue (a);
+        if (route.parameter != nullptr && route.plugin != nullptr)
+            pluginguard::setValue (*route.plugin, *route.parameter, a);
         else if (route.settings != nullptr)
             route.settings->mix.store (a, std::memory_order_relaxed);
     }

@@ -10,13 +10,24 @@ namespace
 {
 void setWhereDifferent (juce::AudioProcessor& copy, int index, float value)
 {
-    if (pluginguard::hasFaulted (&copy))
-        return;
-
     const auto& params = copy.getParameters();
 
-    if (index < params.size() && params[index]->getValue() != value)
-        params[index]->setValue (value);
+    if (index < params.size() && pluginguard::getValue (copy, *params[index]) != value)
+        pluginguard::setValue (copy, *params[index], value);
+}
+
+/** The instance's parameter values, all read in one guarded call; false (values untouched) when refused. */
+bool readValues (juce::AudioProcessor& instance, std::vector<float>& values)
+{
+    const auto& params = instance.getParameters();
+    values.resize ((size_t) params.size());
+
+    return pluginguard::call (instance, "getValue",
+                              [&]
+                              {
+                                  for (int j = 0; j < params.size(); ++j)
+                                      values[(size_t) j] = params[j]->getValue();
+                              });
 }
 } // namespace
 
@@ -59,16 +70,16 @@ void Rack::mirrorLeaderParameters()
         {
             auto* templateEffect = effects->templates[i].get();
 
-            if (templateEffect == nullptr || pluginguard::hasFaulted (templateEffect))
+            if (templateEffect == nullptr || ! readValues (*templateEffect, mirror.readings))
                 continue;
 
-            const auto& params = templateEffect->getParameters();
+            const auto count = (int) mirror.readings.size();
             auto& cache = mirror.effectValues[i];
 
-            if ((int) cache.size() != params.size())
-                cache.assign ((size_t) params.size(), -1.0f);
+            if ((int) cache.size() != count)
+                cache.assign ((size_t) count, -1.0f);
 
-            for (int j = 0; j < params.size(); ++j)
+            for (int j = 0; j < count; ++j)
             {
                 if (ownedByRoute (effects->effectIds[i], j))
                 {
@@ -76,7 +87,7 @@ void Rack::mirrorLeaderParameters()
                     continue;
                 }
 
-                const auto value = params[j]->getValue();
+                const auto value = mirror.readings[(size_t) j];
 
                 if (value == cache[(size_t) j])
                     continue;
@@ -90,7 +101,7 @@ void Rack::mirrorLeaderParameters()
         }
     }
 
-    const auto* set = copySet.load();
+    auto* set = copySet.load();
 
     if (set == nullptr || set->copies.empty() || set->faulted.load())
         return;
@@ -107,11 +118,16 @@ void Rack::mirrorLeaderParameters()
         first = 1;
     }
 
-    if (pluginguard::hasFaulted (leader))
-        return;
+    if (! readValues (*leader, mirror.readings))
+    {
+        // A leader that faulted silences its layer, as a copy that faults does.
+        if (pluginguard::hasFaulted (leader))
+            set->faulted.store (true);
 
-    const auto& params = leader->getParameters();
-    const auto count = params.size();
+        return;
+    }
+
+    const auto count = (int) mirror.readings.size();
     const auto individual = individualCopies.load();
 
     const auto toCopies = [&] (int index, float value, bool skipIndividual)
@@ -133,7 +149,7 @@ void Rack::mirrorLeaderParameters()
 
         for (int j = 0; j < count; ++j)
         {
-            mirror.values[(size_t) j] = params[j]->getValue();
+            mirror.values[(size_t) j] = mirror.readings[(size_t) j];
             toCopies (j, mirror.values[(size_t) j], true);
         }
     }
@@ -152,7 +168,7 @@ void Rack::mirrorLeaderParameters()
             mirror.values[(size_t) j] = -1.0f;
         }
 
-        const auto value = params[j]->getValue();
+        const auto value = mirror.readings[(size_t) j];
 
         if (value == mirror.values[(size_t) j])
             continue;

@@ -194,8 +194,8 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
             const auto out = juce::jlimit (0.0f, 1.0f, shapeRouteOutput (route, s));
             auto* param = target->getParameters()[route.param];
 
-            if (std::abs (param->getValue() - out) > 0.0001f)
-                param->setValue (out);
+            if (std::abs (pluginguard::getValue (*target, *param) - out) > 0.0001f)
+                pluginguard::setValue (*target, *param, out);
         }
     }
 

@@ -2,6 +2,8 @@
 #include "rack/runtime/CopyAllocator.h"
 #include "rack/runtime/RackEffects.h"
 
+#include "platform/PluginGuard.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -124,10 +126,11 @@ void Rack::applyMailbox (CopySet& set) noexcept
 
         for (auto& copy : set.copies)
         {
-            const auto& params = copy->instance->getParameters();
+            auto& instance = *copy->instance;
+            const auto& params = instance.getParameters();
 
-            if (index < params.size() && params[index]->getValue() != value)
-                params[index]->setValue (value);
+            if (index < params.size() && pluginguard::getValue (instance, *params[index]) != value)
+                pluginguard::setValue (instance, *params[index], value);
         }
     }
 }
