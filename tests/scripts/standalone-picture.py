@@ -16,7 +16,14 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
        ... | standalone-picture.py glyphs Y0 Y1 X0 X1                 prints "left-right" for each run of columns
                                                                         from X0 to X1 with a light grey pixel in
                                                                         rows Y0 to Y1 (gaps of 3 pixels join a
-                                                                        run): the header's glyphs"""
+                                                                        run): the header's glyphs
+       ... | standalone-picture.py red X Y W H                       prints "count x y": how many pixels of a
+                                                                        rectangle have the red of a destructive
+                                                                        confirm button, and the middle of them
+       ... | standalone-picture.py contrast X Y W H                  prints how far (0 to 255) the brightest or
+                                                                        darkest pixel of a rectangle stands out
+                                                                        from the colour at its left edge's middle
+                                                                        (brightness: the largest channel)"""
 import hashlib
 import struct
 import sys
@@ -58,6 +65,10 @@ def is_clip(r, g, b):
     return g >= 70 and g - r >= 30 and g >= b
 
 
+def is_confirm_red(r, g, b):
+    return r >= 170 and g <= 80 and b <= 80
+
+
 command = sys.argv[1]
 numbers = [int(text) for text in sys.argv[2:]]
 
@@ -93,6 +104,16 @@ elif command == "glyphs":
         else:
             runs.append([x, x])
     print(" ".join("%d-%d" % (left, right) for left, right in runs))
+elif command == "red":
+    x0, y0, w, h = numbers
+    found = [(x, y) for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+             if is_confirm_red(*rgb(x, y))]
+    print("%d %d %d" % (len(found), sum(x for x, _ in found) // max(len(found), 1),
+                        sum(y for _, y in found) // max(len(found), 1)))
+elif command == "contrast":
+    x0, y0, w, h = numbers
+    field = max(rgb(x0, y0 + h // 2))
+    print(max(abs(max(rgb(x, y)) - field) for y in range(y0, y0 + h) for x in range(x0, x0 + w)))
 elif command == "region":
     x, y, w, h = numbers
     digest = hashlib.md5()

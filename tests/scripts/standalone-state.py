@@ -7,8 +7,9 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          viewZoomX viewZoomY"
        standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len") and a view that
                                                          shows pitch 72 alone over the whole roll, beats 0 to 32
-       standalone-state.py attrs SCRIVET_FILE NAME...    prints the named attributes of a Scrivet file's root (the
-                                                         same binary XML block), one a line"""
+       standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
+                                                         line: of a Scrivet file (the same binary XML block) or of
+                                                         the state in a settings file"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -57,7 +58,9 @@ def main():
 
     if command == "attrs":
         with open(path, "rb") as f:
-            root = ET.fromstring(block_xml(f.read()).rstrip("\0").encode("utf-8"))
+            data = f.read()
+        xml = block_xml(data) if data[:4] == b"VC2!" else read_xml(state_value(ET.parse(path)))
+        root = ET.fromstring(xml.rstrip("\0").encode("utf-8"))
         for name in sys.argv[3:]:
             print(root.get(name, ""))
         return
