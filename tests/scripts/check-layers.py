@@ -29,7 +29,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
 def folder_of(path):
-    """The src/ folder of a path relative to the source root ("src/model/NoteData.h" -> "model")."""
+    """The src/ folder of a path relative to the source root ("src/model/notes/NoteData.h" -> "model")."""
     return path.parts[1] if len(path.parts) > 2 else ""
 
 
