@@ -33,7 +33,8 @@ TEST (CrashGuard, AFaultInsideAGuardedCallReturnsFalseAndIsRecorded)
 
     // The faulting instruction is in this test executable.
     const auto where = crashguard::describeAddress (crashguard::lastFaultAddress());
-    EXPECT_TRUE (where.startsWith ("tests_platform+0x")) << where;
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+    EXPECT_TRUE (where.startsWith (executable + "+0x")) << where;
 
     // The thread goes on guarding.
     EXPECT_TRUE (crashguard::runGuarded ([] {}));

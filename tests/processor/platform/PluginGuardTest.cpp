@@ -203,6 +203,9 @@ const std::vector<GuardedCall>& guardedCalls()
 
 TEST (PluginGuard, AFaultInAnyCallIsCaughtNamedAndEveryLaterCallIsRefused)
 {
+    // The faulting instruction is in this test executable.
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+
     for (const auto& faulting : guardedCalls())
     {
         // Leaked on purpose: whatever faulted is never deleted.
@@ -211,7 +214,7 @@ TEST (PluginGuard, AFaultInAnyCallIsCaughtNamedAndEveryLaterCallIsRefused)
         ASSERT_TRUE (pluginguard::hasFaulted (instance)) << faulting.name;
 
         const auto fault = pluginguard::describeFault (instance);
-        EXPECT_TRUE (fault.startsWith (juce::String (faulting.name) + " at tests_platform+0x")) << fault;
+        EXPECT_TRUE (fault.startsWith (juce::String (faulting.name) + " at " + executable + "+0x")) << fault;
 
         // Not one more call reaches it, whichever it is.
         const auto reached = instance->calls;
