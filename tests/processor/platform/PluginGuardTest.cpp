@@ -13,6 +13,12 @@ volatile std::uintptr_t nowhere = 0;
 
 void writeThroughNull() { *reinterpret_cast<volatile int*> (nowhere) = 1; }
 
+/** A fault line names the module it happened in: here, this test executable. */
+juce::String runningExecutable()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+}
+
 /** Faults (or throws) in the one call it is told to, and counts every call that reaches it. */
 class FaultingInstance : public StubAudioProcessor
 {
@@ -419,7 +425,8 @@ TEST (PluginGuard, AFaultInAPluginDescriptionIsCaughtAndTheDescriptionLeftAsItWa
     kept.name = "Kept";
     EXPECT_FALSE (pluginguard::getDescription (*faulting, kept));
     EXPECT_EQ (kept.name, "Kept");
-    EXPECT_TRUE (pluginguard::describeFault (faulting).startsWith ("getPluginDescription at tests_platform+0x"));
+    EXPECT_TRUE (
+        pluginguard::describeFault (faulting).startsWith ("getPluginDescription at " + runningExecutable() + "+0x"));
 }
 
 TEST (PluginGuard, AFaultInACreationOrAScanIsCaughtAndItsModuleRefusedFromThenOn)
@@ -436,7 +443,7 @@ TEST (PluginGuard, AFaultInACreationOrAScanIsCaughtAndItsModuleRefusedFromThenOn
 
     FaultingFormat bad (false);
     EXPECT_EQ (pluginguard::createInstance (bad, describe ("/plugins/Bad.vst3"), 48000.0, 64, error), nullptr);
-    EXPECT_TRUE (error.startsWith ("it crashed while being created (at tests_platform+0x")) << error;
+    EXPECT_TRUE (error.startsWith ("it crashed while being created (at " + runningExecutable() + "+0x")) << error;
     EXPECT_TRUE (pluginguard::moduleFaulted ("/plugins/Bad.vst3"));
     EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), folder);
 
@@ -449,7 +456,7 @@ TEST (PluginGuard, AFaultInACreationOrAScanIsCaughtAndItsModuleRefusedFromThenOn
 
     // A scan that faults half-way gives nothing of what it had found.
     EXPECT_FALSE (pluginguard::findAllTypes (bad, found, "/plugins/Other.vst3", error));
-    EXPECT_TRUE (error.startsWith ("it crashed while being scanned (at tests_platform+0x")) << error;
+    EXPECT_TRUE (error.startsWith ("it crashed while being scanned (at " + runningExecutable() + "+0x")) << error;
     EXPECT_TRUE (found.isEmpty());
     EXPECT_TRUE (pluginguard::moduleFaulted ("/plugins/Other.vst3"));
 
@@ -528,5 +535,5 @@ TEST (PluginGuard, AnInstanceWhoseDestructorFaultsIsLeftAndMarked)
     pluginguard::InstancePtr<> held (instance);
     held.reset();
     EXPECT_TRUE (pluginguard::hasFaulted (instance));
-    EXPECT_TRUE (pluginguard::describeFault (instance).startsWith ("destructor at tests_platform+0x"));
+    EXPECT_TRUE (pluginguard::describeFault (instance).startsWith ("destructor at " + runningExecutable() + "+0x"));
 }
