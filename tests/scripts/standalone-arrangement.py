@@ -11,8 +11,8 @@ Usage: standalone-arrangement.py seed SETTINGS_FILE     gives the state a playli
                                                          a line, then the clips of every track, one "clip track
                                                          id pattern start length row name colour" a line (an
                                                          unset name prints as "-", colours as 8 hex digits)
-       standalone-arrangement.py notes SETTINGS_FILE ID  prints the own notes of pattern ID, one "id pitch start
-                                                         len" a line"""
+       standalone-arrangement.py notes FILE ID          prints the own notes of pattern ID, one "id pitch start
+                                                         len" a line, from a settings file or a Scrivet file"""
 import importlib.util
 import os
 import struct
@@ -39,6 +39,18 @@ def colour(text):
 
 def main():
     command, path = sys.argv[1], sys.argv[2]
+
+    if command == "notes":
+        root = state.state_root(path)
+        arrangement = root.find("Arrangement")
+        pattern = next((p for p in arrangement.iter("Pattern") if p.get("id") == sys.argv[3]), None) \
+            if arrangement is not None else None
+        if pattern is None:
+            sys.exit("no pattern %s in the saved state" % sys.argv[3])
+        for note in pattern.iter("Note"):
+            print(note.get("id"), note.get("pitch"), number(note.get("start")), number(note.get("len")))
+        return
+
     settings = ET.parse(path)
     value = state.state_value(settings)
     root = ET.fromstring(state.read_xml(value).rstrip("\0").encode("utf-8"))
@@ -55,16 +67,6 @@ def main():
                 print("clip", track.get("id"), clip.get("id"), clip.get("pat", "1"), number(clip.get("start", "0")),
                       number(clip.get("len", "4")), clip.get("row", "-1"), clip.get("name") or "-",
                       colour(clip.get("col")))
-        return
-
-    if command == "notes":
-        arrangement = root.find("Arrangement")
-        pattern = next((p for p in arrangement.iter("Pattern") if p.get("id") == sys.argv[3]), None) \
-            if arrangement is not None else None
-        if pattern is None:
-            sys.exit("no pattern %s in the saved state" % sys.argv[3])
-        for note in pattern.iter("Note"):
-            print(note.get("id"), note.get("pitch"), number(note.get("start")), number(note.get("len")))
         return
 
     if command != "seed":

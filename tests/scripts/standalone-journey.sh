@@ -170,8 +170,8 @@ expected="1 72 1 4;2 72 6 3;3 72 11 3;"
 echo "the saved state is the journey'"'"'s"
 
 # A second session on the saved Scrivet, in a playlist of two patterns: the roll shows Pattern 2, which has one note
-# of its own (beats 3 to 5). The layout below is that of a 1400 x 850 window at scale 1.
-fail() { echo "FAIL: $*"; xwd -silent -root -out /tmp/q1j/fail.xwd; exit 1; }
+# of its own (beats 3 to 5). The places below are those of a 1400 x 850 window at scale 1.
+fail() { echo "FAIL: $*"; exit 1; }
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 # Waits up to the seconds given for a check (a command and its arguments) to pass
 waits() {
@@ -183,24 +183,31 @@ waits() {
     done
     return 1
 }
-press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.2 mouseup 1; }
-park() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3; }
-beat_x() { echo $((left1 + pixels_per_beat * ($1 - 1))); }
-# Opens a menu with a press at a point and walks its items with the keys given; the press is made again after
-# Escape and a round trip of the focus when no menu stays open
-menu() {
-    local x=$1 y=$2 attempt
-    shift 2
+press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1; }
+# The pointer rests where it covers and lights nothing that is read
+park() { xdotool mousemove --window "$w" 1000 300 sleep 0.2; }
+menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
+menu_shown() { [ -n "$(menu_window)" ]; }
+# A press at a point opens a menu, which stays open: it is still there a second later (a menu the Standalone closed
+# at once, taking itself for a background application after a focus change, fails). The press is made again only
+# when no menu showed at all (a click a loaded X server lost). Sets menu to its window.
+open_menu() {
+    local attempt
     for attempt in 1 2 3; do
-        press "$x" "$y"
-        waits 3 menus_open && sleep 0.4 && menus_open && break
-        [ "$attempt" -eq 3 ] && fail "no menu stayed open at $x,$y"
-        xdotool key Escape
-        refocus
+        press "$1" "$2"
+        waits 5 menu_shown && break
+        [ "$attempt" -eq 3 ] && fail "no menu opened at $1,$2"
     done
-    xdotool key --delay 120 "$@"
+    sleep 1
+    menu=$(menu_window)
+    [ -n "$menu" ] || fail "the menu opened at $1,$2 closed by itself"
 }
-menus_open() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null)" ]; }
+# Opens the menu at a point and walks its items with the keys given
+menu() {
+    open_menu "$1" "$2"
+    shift 2
+    xdotool key --delay 100 "$@"
+}
 # Types a path into the file box of the chooser window named $1 (along its foot, 56 px above its bottom edge); the
 # first Return may only open the path'"'"'s folder, so Return goes again while the window stays
 choose() {
@@ -211,21 +218,46 @@ choose() {
         sleep 0.2
     done
     [ -n "$chooser" ] || fail "no \"$1\" window opened"
-    sleep 0.5
-    geometry=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: //p")
-    xdotool mousemove --window "$chooser" $(( ${geometry%x*} * 3 / 5 )) $(( ${geometry#*x} - 56 )) click 1 sleep 0.3
+    geometry=
+    for _ in $(seq 1 25); do
+        geometry=$(xdotool getwindowgeometry "$chooser" 2>/dev/null | sed -n "s/.*Geometry: //p")
+        [ -n "$geometry" ] && [ "${geometry%x*}" -gt 100 ] && break
+        sleep 0.2
+    done
+    xdotool mousemove --window "$chooser" $(( ${geometry%x*} * 3 / 5 )) $(( ${geometry#*x} - 56 )) click 1 sleep 0.2
     xdotool key ctrl+a
-    xdotool type --delay 20 "$2"
-    for _ in 1 2 3; do
+    xdotool type --delay 10 "$2"
+    for _ in 1 2 3 4 5; do
         xdotool key Return
-        sleep 0.8
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        for _ in 1 2 3 4 5; do
+            sleep 0.2
+            xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        done
     done
     fail "the \"$1\" window did not take $2"
 }
+# The place of beat b (counted from 0) on the roll, from the place and length of Pattern 2'"'"'s note (3 to 5)
+beat_x() { echo $((note_left + (note_right - note_left) * ($1 - 3) / 2)); }
+near() { [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 12 ]; }
+one() { [ $# -eq 1 ] && near "${1%-*}" "$(beat_x 3)"; }
+imported() { [ $# -eq 2 ] && near "${1%-*}" "$(beat_x 2)" && near "${2%-*}" "$(beat_x 8)"; }
+revision_of() { python3 "$scripts/standalone-state.py" attrs "$scrivet" revisionId 2>/dev/null; }
+# Ctrl+S writes the Scrivet file again (a new revision) without asking; the key goes again when a loaded X server
+# lost it
+save_again() {
+    local before attempt
+    before=$(revision_of)
+    for attempt in 1 2 3; do
+        xdotool key ctrl+s
+        written() { [ "$(revision_of)" != "$before" ]; }
+        waits 5 written && return 0
+    done
+    fail "Ctrl+S did not write $scrivet again"
+}
+tempo_of() { python3 "$scripts/standalone-state.py" attrs "$scrivet" tempoBpm; }
 
 python3 "$scripts/standalone-arrangement.py" seed "$settings" 4:72:3:2 || fail "the playlist could not be written"
-python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<EOF
+python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<EOF || fail "the scale could not be set"
 import json, sys
 path = sys.argv[1]
 values = json.load(open(path))
@@ -253,99 +285,182 @@ w=$(window_of)
 [ -n "$w" ] || fail "no window titled \"$title\" on the third launch"
 xdotool windowactivate --sync "$w" 2>/dev/null
 [ "$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")" = "1400x850" ] || fail "the window is not 1400x850"
-park 5 $((height / 2))
-at() { [ $# -eq "$1" ] && near "${2%-*}" "$(beat_x "$3")" && { [ $# -lt 3 ] || near "${3%-*}" "$(beat_x "$4")"; }; }
-one() { [ $# -eq 1 ] && near "${1%-*}" "$(beat_x 3)"; }
-imported() { [ $# -eq 2 ] && near "${1%-*}" "$(beat_x 2)" && near "${2%-*}" "$(beat_x 8)"; }
-wait_runs one || fail "the roll does not show Pattern 2'"'"'s note at beat 3 (runs: $now)"
-refocus
+y=510
+park
+single() { [ $# -eq 1 ]; }
+wait_runs single || fail "the roll does not show Pattern 2'"'"'s one note (runs: $now)"
+note_left=${now%-*}; note_right=${now#*-}
+echo "Pattern 2'"'"'s note is drawn at $now"
 
-# 6. File > Import > MIDI / MPE... (the ninth item, then the first of its submenu) into the pattern the roll shows:
-# the file'"'"'s notes and tempo would replace the note and the tempo, so the window asks first with a red Replace
-# button, and nothing changes before the answer
-menu 1080 30 Down Down Down Down Down Down Down Down Down Right Return
-choose "Import MIDI / MPE File" "$home/Riff.mid"
-asked() { read -r reds red_x red_y <<<"$(picture red 300 200 800 450)"; [ "$reds" -ge 200 ]; }
-waits 10 asked || fail "the import replaced the note and the tempo without asking (red pixels: $reds)"
-one $(runs) || fail "the roll changed before the question was answered (runs: $(runs))"
-echo "the import asks first"
+# 6. File > Import > MIDI / MPE... (the ninth item, then the first of its submenu), in a window whose roll was
+# never clicked: the file'"'"'s notes and tempo would replace the note and the tempo of Pattern 2, the pattern the roll
+# shows, so the window asks first, with a red Replace button. Cancel changes nothing.
+import_riff() {
+    menu 1145 23 Down Down Down Down Down Down Down Down Down Right Return
+    choose "Import MIDI / MPE File" "$home/Riff.mid"
+    asked() { read -r reds red_x red_y <<<"$(picture red 300 200 800 450)"; [ "$reds" -ge 200 ]; }
+    waits 10 asked || fail "the import replaced the note and the tempo without asking (red pixels: $reds)"
+}
+import_riff
+answered() { [ "$(picture red 300 200 800 450 | cut -d " " -f 1)" -lt 200 ]; }
+press 749 466
+waits 5 answered || fail "Cancel did not close the question"
+park
+wait_runs one || fail "Cancel changed Pattern 2 (runs: $now)"
+echo "the import asks first; Cancel leaves the note: $now"
+
+# Replace puts the file'"'"'s two notes into Pattern 2 and its tempo into the Scrivet (Ctrl+S writes it); one Ctrl+Z
+# brings back the note and the tempo
+import_riff
 press "$red_x" "$red_y"
-park 5 $((height / 2))
+park
 wait_runs imported || fail "Replace did not put the file'"'"'s two notes into Pattern 2 (runs: $now)"
 echo "imported into Pattern 2: $now"
-xdotool windowactivate --sync "$w" 2>/dev/null
+scrivet=$(python3 "$scripts/standalone-state.py" attrs "$settings" scrivetPath)
+[ -f "$scrivet" ] || fail "the state names no Scrivet file ($scrivet)"
+save_again
+tempo=$(tempo_of)
+awk -v t="$tempo" "BEGIN { exit !(t > 97.2 && t < 97.4) }" || fail "the saved tempo is $tempo after the import, not 97.3"
+own=$(python3 "$scripts/standalone-arrangement.py" notes "$scrivet" 2 | cut -d " " -f 2- | tr "\n" ";")
+[ "$own" = "72 2 2;72 8 2;" ] || fail "the saved Pattern 2 holds $own after the import"
+echo "saved after the import: tempo $tempo, Pattern 2 $own"
 xdotool key ctrl+z
 wait_runs one || fail "one Ctrl+Z did not bring Pattern 2'"'"'s note back (runs: $now)"
-echo "Ctrl+Z: $now"
+save_again
+tempo=$(tempo_of)
+[ "$tempo" = "120" ] || [ "$tempo" = "120.0" ] || fail "the saved tempo is $tempo after Ctrl+Z, not 120"
+own=$(python3 "$scripts/standalone-arrangement.py" notes "$scrivet" 2 | cut -d " " -f 2- | tr "\n" ";")
+[ "$own" = "72 3 2;" ] || fail "the saved Pattern 2 holds $own after Ctrl+Z, not its note (72 3 2)"
+echo "one Ctrl+Z: $now, saved tempo $tempo, Pattern 2 $own"
 
 # 7. The status line, in the free part of the collapsed expression row: the pencil'"'"'s hint while the pointer is
 # over the roll, then the refusal of a click before bar 1 (the roll scrolled left of it with Shift and the wheel)
-status_runs() { picture glyphs 815 835 140 1300; }
+status_runs() { picture glyphs 815 835 112 1300; }
 hint=
 hinted() { hint=$(status_runs); [ -n "$hint" ]; }
-park "$(beat_x 12)" "$y"
+xdotool mousemove --window "$w" 700 "$y" sleep 0.2
 waits 5 hinted || fail "no status line shows while the pointer is over the roll"
 echo "the status line shows the hint at $hint"
-xdotool keydown shift click --repeat 8 --delay 40 4 keyup shift
+scrolled() { [ $# -eq 1 ] && [ "${1%-*}" -ge $((note_left + 100)) ]; }
+for _ in 1 2 3; do
+    xdotool keydown shift click --repeat 8 --delay 30 4 keyup shift
+    wait_runs scrolled && break
+done
+scrolled $now || fail "Shift and the wheel did not scroll the roll left of bar 1 (runs: $now)"
 refusal=
 refused() { refusal=$(status_runs); [ -n "$refusal" ] && [ "$refusal" != "$hint" ]; }
-press 150 "$y"
+press 90 "$y"
 waits 5 refused || fail "the status line shows no refusal of a click before bar 1 (runs: $refusal)"
 echo "the status line shows the refusal at $refusal"
+wait_runs scrolled || fail "the refused click changed the notes (runs: $now)"
 
-# 8. The Grid & Feel menu'"'"'s Tuning... (its fifth item) opens the Tuning Snap panel, whose BASS (AUTO) root
-# button is lit: with the bass as root the panel says what that does to a one-voice melody, in the line above its
-# buttons. After a Scala scale is imported through the panel'"'"'s IMPORT button it still says so.
-tuning_open() { [ -n "$(picture green 250 680 810)" ]; }
+# 8. The Grid & Feel menu'"'"'s Tuning... (its fifth item) opens the Tuning Snap panel with its BASS (AUTO) root button
+# lit: the line above its buttons says what the bass root does to a one-voice melody; with SCALE KEY as root the line
+# is empty, and BASS (AUTO) brings it back. RETUNE NOTES on Pattern 2'"'"'s one note says the same in the status line.
+# After a Scala scale is imported through the panel'"'"'s IMPORT button the panel still says so.
+tuning_open() { [ -n "$(picture green 186 680 870)" ]; }
 tuning_closed() { ! tuning_open; }
 open_tuning() {
-    menu 40 91 Down Down Down Down Down Return
-    park 700 130
+    menu 25 67 Down Down Down Down Down Return
+    park
     waits 5 tuning_open || fail "Tuning... did not open the Tuning Snap panel"
 }
-rule_said() { [ -n "$(picture glyphs 724 738 431 968)" ]; }
+close_tuning() {
+    press 830 785
+    waits 5 tuning_closed || fail "CLOSE did not close the Tuning Snap panel"
+}
+rule=
+rule_said() { rule=$(picture ink 751 764 528 870); [ -n "$rule" ]; }
+rule_gone() { ! rule_said; }
 open_tuning
 rule_said || fail "the Tuning Snap panel does not say what the bass root does to a melody"
-press 530 774
+said=$rule
+press 823 186
+park
+waits 5 rule_gone || fail "with SCALE KEY as root the panel still says $rule"
+press 727 186
+park
+waits 5 rule_said && [ "$rule" = "$said" ] || fail "BASS (AUTO) did not bring back the line ($rule, not $said)"
+echo "the Tuning Snap panel tells the bass root'"'"'s rule at $said, only with BASS (AUTO)"
+press 592 785
 choose "Import a Scala scale \\(.scl\\) or keyboard map \\(.kbm\\)" "$home/Ptolemy.scl"
 tuned() { [ -n "$(find "$home" -name "*.vltune" 2>/dev/null)" ]; }
 waits 10 tuned || fail "the Scala import saved no tuning"
-park 700 130
+park
 waits 5 rule_said || fail "after the Scala import the panel does not say what the bass root does to a melody"
-echo "the Tuning Snap panel tells the bass root'"'"'s rule after a Scala import"
+echo "after the Scala import the panel still tells the rule"
+told=
+retold() { told=$(status_runs); [ -n "$told" ] && [ "$told" != "$hint" ] && [ "$told" != "$refusal" ]; }
+press 721 785
+close_tuning
+park
+waits 4 retold || fail "RETUNE NOTES said nothing in the status line (runs: $told)"
+wait_runs scrolled || fail "RETUNE NOTES moved the one-voice melody'"'"'s note (runs: $now)"
+echo "RETUNE NOTES leaves the note and tells the rule in the status line at $told"
+# The mode pills under the roll name the tuning now in use after a note sign, and cut its long name with an ellipsis
+[ -n "$(picture amber 798 900)" ] || fail "the mode pills name no tuning after RETUNE NOTES"
+boxes=$(picture boxes 900 785 460 25)
+[ -z "$boxes" ] || fail "the mode pills draw missing glyphs at $boxes"
+echo "the mode pills draw every glyph"
+open_tuning
 
 # 9. The panel hides what lies under it: its card over the opened expression panel'"'"'s lane tabs is the card over
-# the empty roll
-card() { picture region 410 90 580 730; }
+# the roll alone
+card() { picture region 515 90 370 720; }
 empty_card=$(card)
-press 902 774
-waits 5 tuning_closed || fail "CLOSE did not close the Tuning Snap panel"
-press 60 825
-tabs_shown() { local rgb; rgb=$(picture pixel 214 616); set -- $rgb; [ "$1" -ge 180 ] && [ "$2" -le 120 ]; }
+close_tuning
+press 50 829
+tabs_shown() { local rgb; rgb=$(picture pixel 530 662); set -- $rgb; [ "$3" -ge 180 ] && [ "$1" -le 120 ]; }
 waits 5 tabs_shown || fail "the expression panel did not open with its lane tabs"
 open_tuning
 [ "$(card)" = "$empty_card" ] || fail "the lane tabs show through the Tuning Snap panel"
 echo "the Tuning Snap panel is opaque over the lane tabs"
-press 902 774
-waits 5 tuning_closed || fail "CLOSE did not close the Tuning Snap panel"
+close_tuning
 
-# 10. File > Export... (the tenth item) opens the export panel on its MIDI page: the pitch bend range'"'"'s number
+# 10. After a round trip of the focus, the CC lane menu (the + after the lane tabs) stays open, and no item of it
+# draws a missing glyph'"'"'s box
+refocus
+open_menu 478 662
+boxes=$(xwd -silent -id "$menu" | python3 "$scripts/standalone-picture.py" boxes 0 0 2000 2000)
+[ -z "$boxes" ] || fail "the CC lane menu draws missing glyphs at $boxes"
+xdotool key Escape
+echo "the CC lane menu stays open after a focus change and draws every glyph"
+press 37 662
+tabs_hidden() { ! tabs_shown; }
+waits 5 tabs_hidden || fail "the expression panel did not close"
+
+# 11. The Quantize window (the eighth tool of the right column, for the selected notes) draws every glyph
+xdotool mousemove --window "$w" 20 300 click 1 sleep 0.2
+xdotool key ctrl+a
+quantize_open() { [ -n "$(picture green 618 520 567)" ]; }
+for _ in 1 2 3; do
+    press 1378 426
+    park
+    waits 5 quantize_open && break
+done
+quantize_open || fail "the Quantize window did not open"
+boxes=$(picture boxes 417 543 566 297)
+[ -z "$boxes" ] || fail "the Quantize window draws missing glyphs at $boxes"
+press 843 815
+quantize_closed() { ! quantize_open; }
+waits 5 quantize_closed || fail "Cancel did not close the Quantize window"
+echo "the Quantize window draws every glyph"
+
+# 12. File > Export... (the tenth item) opens the export panel on its MIDI page: the pitch bend range'"'"'s number
 # stands out from its box by at least 0.3 in brightness
-menu 1080 30 Down Down Down Down Down Down Down Down Down Down Return
-park 700 40
-export_open() { [ -n "$(picture green 142 290 400)" ]; }
+menu 1145 23 Down Down Down Down Down Down Down Down Down Down Return
+park
+export_open() { [ -n "$(picture green 243 436 535)" ]; }
 waits 5 export_open || fail "File > Export... did not open the export panel"
-contrast=$(picture contrast 534 590 80 26)
+contrast=$(picture contrast 599 535 50 18)
 [ "$contrast" -ge 77 ] || fail "the pitch bend range'"'"'s number does not read on its box (contrast $contrast of 255)"
 echo "the pitch bend range reads on its box (contrast $contrast of 255)"
-press 1111 92
+press 959 203
+export_closed() { ! export_open; }
+waits 5 export_closed || fail "the export panel did not close"
 
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 saved=$(python3 "$scripts/standalone-state.py" notes "$settings" | tr "\n" ";")
 [ "$saved" = "$expected" ] || fail "the main notes are $saved after the import into Pattern 2, not $expected"
-own=$(python3 "$scripts/standalone-arrangement.py" notes "$settings" 2 | cut -d " " -f 2- | tr "\n" ";")
-[ "$own" = "72 3 2;" ] || fail "Pattern 2 holds $own after Ctrl+Z, not its note (72 3 2)"
-tempo=$(python3 "$scripts/standalone-state.py" attrs "$settings" tempoBpm)
-[ "$tempo" = "120" ] || [ "$tempo" = "120.0" ] || fail "the tempo is $tempo after Ctrl+Z, not 120"
-echo "after Ctrl+Z the main notes, Pattern 2 and the tempo are as before the import"
+echo "the main notes are as the first session left them"
 ' _ "$binary" "$title" "$home" "$scripts"
