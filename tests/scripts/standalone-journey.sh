@@ -6,6 +6,13 @@
 # next Ctrl+S writes it again without asking; Ctrl+Q. The state saved on quitting holds exactly the first note one beat
 # longer and the other two as they were. Each step waits, by reading the window's picture, until the notes are drawn
 # as the step leaves them.
+# A second session opens that Scrivet file in a playlist of two patterns, the roll on the second, and walks through
+# what a musician met: a MIDI file imported through the File menu into that pattern (asked first, Cancel, Replace,
+# one Ctrl+Z; the tempo read back from the saved file each time), the status line's hint and refusal, the Tuning
+# Snap panel's bass root line and RETUNE NOTES, its card opaque over the lane tabs, menus that stay open after a
+# focus change, no missing glyph's box in the CC lane menu, the Quantize window and the mode pills, and the export
+# panel's numbers readable on their boxes. The places clicked are those of a 1400 x 850 window at scale 1; each step
+# waits for what it reads (no fixed delay stands in for a condition).
 # Usage: standalone-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -14,7 +21,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 290 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
