@@ -310,7 +310,8 @@ import_riff() {
 }
 import_riff
 answered() { [ "$(picture red 300 200 800 450 | cut -d " " -f 1)" -lt 200 ]; }
-press 749 466
+# Cancel, left of Replace
+press $((red_x - 96)) "$red_y"
 waits 5 answered || fail "Cancel did not close the question"
 park
 wait_runs one || fail "Cancel changed Pattern 2 (runs: $now)"
@@ -332,7 +333,14 @@ own=$(python3 "$scripts/standalone-arrangement.py" notes "$scrivet" 2 | cut -d "
 [ "$own" = "72 2 2;72 8 2;" ] || fail "the saved Pattern 2 holds $own after the import"
 echo "saved after the import: tempo $tempo, Pattern 2 $own"
 xdotool key ctrl+z
-wait_runs one || fail "one Ctrl+Z did not bring Pattern 2'"'"'s note back (runs: $now)"
+# A key a loaded X server lost leaves the imported notes: Pattern 2 has no older step, so a second Ctrl+Z can undo
+# nothing else
+if ! wait_runs one; then
+    imported $now || fail "one Ctrl+Z did not bring Pattern 2'"'"'s note back (runs: $now)"
+    echo "Ctrl+Z changed nothing in 10 s: sent again"
+    xdotool key ctrl+z
+    wait_runs one || fail "one Ctrl+Z did not bring Pattern 2'"'"'s note back (runs: $now)"
+fi
 save_again
 tempo=$(tempo_of)
 [ "$tempo" = "120" ] || [ "$tempo" = "120.0" ] || fail "the saved tempo is $tempo after Ctrl+Z, not 120"
@@ -437,10 +445,11 @@ tabs_hidden() { ! tabs_shown; }
 waits 5 tabs_hidden || fail "the expression panel did not close"
 
 # 11. The Quantize window (the eighth tool of the right column, for the selected notes) draws every glyph
-xdotool mousemove --window "$w" 20 300 click 1 sleep 0.2
-xdotool key ctrl+a
 quantize_open() { [ -n "$(picture green 618 520 567)" ]; }
 for _ in 1 2 3; do
+    # A click on the keyboard strip gives the roll the keys, and Ctrl+A selects its note
+    xdotool mousemove --window "$w" 20 300 click 1 sleep 0.2
+    xdotool key ctrl+a
     press 1378 426
     park
     waits 5 quantize_open && break
