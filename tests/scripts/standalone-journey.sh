@@ -432,8 +432,8 @@ open_tuning
 echo "the Tuning Snap panel is opaque over the lane tabs"
 close_tuning
 
-# 10. After a round trip of the focus, the CC lane menu (the + after the lane tabs) stays open, and no item of it
-# draws a missing glyph'"'"'s box
+# 10. After a round trip of the focus, the CC lane menu (the + after the lane tabs) stays open, as every menu above
+# did after a file chooser took the focus and gave it back, and no item of it draws a missing glyph'"'"'s box
 refocus
 open_menu 478 662
 boxes=$(xwd -silent -id "$menu" | python3 "$scripts/standalone-picture.py" boxes 0 0 2000 2000)
