@@ -87,3 +87,72 @@ static void BM_StoreSongSizedCopy (benchmark::State& state)
     }
 }
 BENCHMARK (BM_StoreSongSizedCopy)->Unit (benchmark::kMillisecond);
+
+// TEMP split
+static void BM_TmpFlattenPure (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto remap = std::make_unique<NoteIdRemap>();
+        auto target = std::make_unique<NoteSequence>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (flattenArrangement (*remap, arrangement, *target, false));
+        state.PauseTiming();
+        remap.reset();
+        target.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_TmpFlattenPure)->Unit (benchmark::kMillisecond);
+static void BM_TmpSizes (benchmark::State& state)
+{
+    for (auto _ : state) {}
+    state.counters["NoteData"] = sizeof (NoteData);
+    state.counters["CurvePoint"] = sizeof (CurvePoint);
+}
+BENCHMARK (BM_TmpSizes);
+static void BM_TmpRawCopies (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+    const auto notes = arrangement.patterns[0]->sequence->copyNotes();
+
+    for (auto _ : state)
+    {
+        auto block = std::make_shared<std::vector<NoteData>>();
+        block->reserve (50000);
+
+        for (int clip = 0; clip < 500; ++clip)
+            for (auto& n : notes)
+                block->push_back (n);
+
+        benchmark::DoNotOptimize (block->data());
+        state.PauseTiming();
+        block.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_TmpRawCopies)->Unit (benchmark::kMillisecond);
+static void BM_TmpRawCopiesWithFree (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+    const auto notes = arrangement.patterns[0]->sequence->copyNotes();
+
+    for (auto _ : state)
+    {
+        auto block = std::make_shared<std::vector<NoteData>>();
+        block->reserve (50000);
+
+        for (int clip = 0; clip < 500; ++clip)
+            for (auto& n : notes)
+                block->push_back (n);
+
+        benchmark::DoNotOptimize (block->data());
+    }
+}
+BENCHMARK (BM_TmpRawCopiesWithFree)->Unit (benchmark::kMillisecond);

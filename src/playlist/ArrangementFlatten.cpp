@@ -1,5 +1,7 @@
 #include "ArrangementFlatten.h"
 
+#include "model/CurveEval.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -8,18 +10,28 @@
 //==============================================================================
 std::size_t NoteIdRemap::slotOf (int a, int b, int c) const noexcept
 {
-    // (a, b) mixed (the finaliser of splitmix64), c added plainly so that neighbouring c share a stretch.
-    auto h = ((std::uint64_t) (std::uint32_t) a << 32 | (std::uint32_t) b) + 0x9E3779B97F4A7C15ull;
+    // The finaliser of splitmix64 over all three parts: the keys of one pass, which differ only in c, spread over
+    // the whole table instead of filling one stretch that the probes of other passes must walk through.
+    auto h = ((std::uint64_t) (std::uint32_t) a << 32 | (std::uint32_t) b) * 0x9E3779B97F4A7C15ull
+             + (std::uint32_t) c * 0xD1B54A32D192ED03ull;
     h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
     h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
     h ^= h >> 31;
-    return (std::size_t) (h + (std::uint32_t) c) & (slots.size() - 1);
+    return (std::size_t) h & (slots.size() - 1);
 }
 
-void NoteIdRemap::grow()
+void NoteIdRemap::grow (std::size_t keys)
 {
+    std::size_t size = std::max<std::size_t> (1024, slots.size());
+
+    while (size < 2 * keys)
+        size *= 2;
+
+    if (size == slots.size())
+        return;
+
     auto old = std::move (slots);
-    slots.assign (std::max<std::size_t> (1024, old.size() * 2), Slot {});
+    slots.assign (size, Slot {});
 
     for (auto& slot : old)
     {
@@ -38,7 +50,7 @@ void NoteIdRemap::grow()
 int NoteIdRemap::idFor (int a, int b, int c)
 {
     if (2 * ((std::size_t) count + 1) > slots.size())
-        grow();
+        grow (2 * ((std::size_t) count + 1));
 
     auto index = slotOf (a, b, c);
 
@@ -78,17 +90,15 @@ namespace
 {
 constexpr double eps = 1.0e-9;
 
-/** A source note placed in a pass (timeline start a, pattern start p, length L), in the store's shared form. */
-notestore::NotePtr placeNote (const NoteData& note, double a, double p, double L, int channel, int id)
+/** A copy of a source note (made in place) placed in a pass (timeline start a, pattern start p, length L). */
+void placeNote (NoteData& copy, bool repairCurves, double a, double p, double L, int channel, int id)
 {
-    const double r = note.start - p;
-    const double d = note.length;
-
-    auto made = std::make_shared<NoteData> (note);
-    auto& copy = *made;
+    const double r = copy.start - p;
+    const double d = copy.length;
 
     // Repaired as the store repairs every note it takes in (setRepairedNotes takes these as they are).
-    NoteSequence::repairNoteCurves (copy);
+    if (repairCurves)
+        NoteSequence::repairNoteCurves (copy);
 
     if (r < -eps)
     {
@@ -111,7 +121,16 @@ notestore::NotePtr placeNote (const NoteData& note, double a, double p, double L
         copy.channel = channel;
 
     NoteSequence::repairNoteNumbers (copy);
-    return made;
+}
+
+/** True when a note's curves are not yet as the store keeps them. */
+bool curvesNeedRepair (const NoteData& note) noexcept
+{
+    for (auto* curve : { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints })
+        if (! isSanitisedCurve (*curve))
+            return true;
+
+    return false;
 }
 
 std::uint64_t passKey (int clipId, int passIndex)
@@ -120,10 +139,14 @@ std::uint64_t passKey (int clipId, int passIndex)
 }
 } // namespace
 
-void NoteIdRemap::beginFlattening (const void* target)
+void NoteIdRemap::beginFlattening (const void* target, std::size_t notes)
 {
     flatteningTarget = target;
     ++flattening;
+
+    // Room for an id for every note it may make, so that the table grows at most once.
+    if (notes > 0 && (std::size_t) count + notes <= (std::size_t) NoteSequence::maxNoteId)
+        grow ((std::size_t) count + notes);
 }
 
 const NoteIdRemap::SourceNotes& NoteIdRemap::sourceNotes (const void* pattern, int state,
@@ -132,7 +155,13 @@ const NoteIdRemap::SourceNotes& NoteIdRemap::sourceNotes (const void* pattern, i
     auto& kept = keptSources[std::make_tuple (flatteningTarget, pattern, state)];
 
     if (kept.source.serial == 0 || kept.source.notes != notes)
-        kept.source = { std::move (notes), nextSerial++ };
+    {
+        kept.source = { std::move (notes), nextSerial++, {} };
+        kept.source.curvesToRepair.reserve (kept.source.notes.size());
+
+        for (auto& note : kept.source.notes)
+            kept.source.curvesToRepair.push_back (curvesNeedRepair (*note) ? 1 : 0);
+    }
 
     kept.flattening = flattening;
     return kept.source;
@@ -162,8 +191,9 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
     const auto clearsBefore = clears;
     const bool samePlace = old.placement == placement;
     KeptPass made { source.serial, placement, {}, {}, flatteningTarget, flattening };
-    std::unordered_map<const NoteData*, std::size_t> oldIndex;
     std::size_t next = 0;
+    oldIndex.clear();
+    freshNotes.clear();
 
     auto takeOver = [&] (const notestore::NotePtr& note) -> notestore::NotePtr
     {
@@ -181,21 +211,39 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
         return found != oldIndex.end() ? old.notes[found->second] : nullptr;
     };
 
-    for (auto& note : source.notes)
+    for (std::size_t i = 0; i < source.notes.size(); ++i)
     {
+        const auto& note = source.notes[i];
+
         if (! pass.holdsNote (note->start, note->length))
             continue;
 
         auto flat = takeOver (note);
 
         if (flat == nullptr)
-            flat = placeNote (*note, placement.timelineStart, placement.patternStart, placement.length, channel,
-                              idFor (clipId, pass.index, note->id));
+            freshNotes.push_back ({ note.get(), made.notes.size(), idFor (clipId, pass.index, note->id),
+                                    i < source.curvesToRepair.size() && source.curvesToRepair[i] != 0 });
 
-        out.push_back (flat);
         made.sources.push_back (note);
         made.notes.push_back (std::move (flat));
     }
+
+    // The notes made afresh, in one allocation.
+    if (! freshNotes.empty())
+    {
+        auto block = std::make_shared<std::vector<NoteData>>();
+        block->reserve (freshNotes.size());
+
+        for (const auto& fresh : freshNotes)
+        {
+            auto& copy = block->emplace_back (*fresh.source);
+            placeNote (copy, fresh.repairCurves, placement.timelineStart, placement.patternStart, placement.length,
+                       channel, fresh.id);
+            made.notes[fresh.slot] = notestore::NotePtr (block, &copy);
+        }
+    }
+
+    out.insert (out.end(), made.notes.begin(), made.notes.end());
 
     // Notes made before the ids were cleared carry ids that are gone: such a pass is not kept.
     if (clears == clearsBefore)
@@ -271,7 +319,6 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
     std::map<std::pair<const Pattern*, int>, const NoteIdRemap::SourceNotes*> sources;
     std::vector<Placement> placements;
     size_t room = 256;
-    remap.beginFlattening (&target);
 
     for (auto& track : arrangement.tracks)
     {
@@ -304,6 +351,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
 
     std::vector<notestore::NotePtr> out;
     out.reserve (room);
+    remap.beginFlattening (&target, room);
 
     for (auto& placement : placements)
         placement.pattern->forEachClipPass (*placement.clip, ClipPass::playbackCap,

@@ -16,7 +16,8 @@
     It also keeps the flattened notes of each clip pass for the next flattening into the same target: a pass
     whose pattern notes and placement did not change hands back the very notes it made last time, and a
     changed pass makes only the notes whose source note or placement changed. A flattening lets go of the
-    passes of its target that it no longer plays.
+    passes of its target that it no longer plays. The notes a pass makes at once share one allocation (each
+    held through an aliasing pointer), which lives until the last of them is let go.
 */
 class NoteIdRemap
 {
@@ -47,10 +48,12 @@ public:
     {
         std::vector<notestore::NotePtr> notes;
         std::uint64_t serial = 0;
+        /** Per note: 1 when its curves need the store's repair before a copy of it is stored. */
+        std::vector<std::uint8_t> curvesToRepair;
     };
 
-    /** Starts a flattening into target. */
-    void beginFlattening (const void* target);
+    /** Starts a flattening into target that may make up to notes notes. */
+    void beginFlattening (const void* target, std::size_t notes = 0);
 
     /** The source notes of a pattern (any pointer that names it) in a named state for this flattening: notes,
         under the serial they had last time when they are the same.
@@ -77,14 +80,12 @@ private:
         int id = 0;
     };
 
-    /** An open-addressed table (linear probing, a power-of-two size, at most half full). The keys of one
-        clip pass that differ only in c lie next to one another, so a pass reads its ids in one sweep.
-    */
+    /** An open-addressed table (linear probing, a power-of-two size, at most half full). */
     std::vector<Slot> slots;
     int count = 0;
 
     std::size_t slotOf (int a, int b, int c) const noexcept;
-    void grow();
+    void grow (std::size_t keys);
 
     int nextId = 1;
 
@@ -127,6 +128,18 @@ private:
     std::map<std::tuple<const void*, const void*, int>, KeptSource> keptSources; ///< by target, pattern, state
     const void* flatteningTarget = nullptr;
     std::uint64_t flattening = 0, nextSerial = 1;
+
+    /** The notes a pass makes afresh: its source note, its place in the pass's list and its id. */
+    struct FreshNote
+    {
+        const NoteData* source;
+        std::size_t slot;
+        int id;
+        bool repairCurves;
+    };
+
+    std::vector<FreshNote> freshNotes;
+    std::unordered_map<const NoteData*, std::size_t> oldIndex;
 
     JUCE_DECLARE_NON_COPYABLE (NoteIdRemap)
 };
