@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "../tests/analysis/AnalysisTestSignals.h"
-#include "analysis/extract/MonophonicDecoder.h"
-#include "analysis/extract/YinTracker.h"
+#include "../tests/support/AnalysisTestSignals.h"
+#include "engine/analysis/extract/MonophonicDecoder.h"
+#include "engine/analysis/extract/YinTracker.h"
 
 #if VELMORA_HAVE_AUBIO
     #include <aubio/aubio.h>
