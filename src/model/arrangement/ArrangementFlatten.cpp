@@ -1,6 +1,6 @@
 #include "model/arrangement/ArrangementFlatten.h"
 
-#include "model/CurveEval.h"
+#include "model/notes/CurveEval.h"
 
 #include <algorithm>
 #include <memory>

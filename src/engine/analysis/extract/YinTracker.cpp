@@ -1,6 +1,6 @@
 #include "engine/analysis/extract/YinTracker.h"
 
-#include "voice/VoiceFft.h"
+#include "engine/voice/VoiceFft.h"
 
 #include <algorithm>
 #include <cmath>
