@@ -8,37 +8,24 @@
 #include <vector>
 
 //==============================================================================
-std::size_t NoteIdRemap::slotOf (int a, int b, int c) const noexcept
+std::size_t NoteIdRemap::PassIds::slotOf (int c) const noexcept
 {
-    // The finaliser of splitmix64 over all three parts: the keys of one pass, which differ only in c, spread over
-    // the whole table instead of filling one stretch that the probes of other passes must walk through.
-    auto h = ((std::uint64_t) (std::uint32_t) a << 32 | (std::uint32_t) b) * 0x9E3779B97F4A7C15ull
-             + (std::uint32_t) c * 0xD1B54A32D192ED03ull;
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    h ^= h >> 31;
-    return (std::size_t) h & (slots.size() - 1);
+    // The note ids of one pattern are mostly small and dense: a multiplicative hash spreads them enough.
+    auto h = (std::uint32_t) c * 0x9E3779B9u;
+    return (std::size_t) (h ^ (h >> 16)) & (slots.size() - 1);
 }
 
-void NoteIdRemap::grow (std::size_t keys)
+void NoteIdRemap::PassIds::grow()
 {
-    std::size_t size = std::max<std::size_t> (1024, slots.size());
-
-    while (size < 2 * keys)
-        size *= 2;
-
-    if (size == slots.size())
-        return;
-
     auto old = std::move (slots);
-    slots.assign (size, Slot {});
+    slots.assign (std::max<std::size_t> (16, old.size() * 2), Slot {});
 
     for (auto& slot : old)
     {
         if (slot.id == 0)
             continue;
 
-        auto index = slotOf (slot.a, slot.b, slot.c);
+        auto index = slotOf (slot.c);
 
         while (slots[index].id != 0)
             index = (index + 1) & (slots.size() - 1);
@@ -47,38 +34,57 @@ void NoteIdRemap::grow (std::size_t keys)
     }
 }
 
+NoteIdRemap::PassIds& NoteIdRemap::passIdsFor (int a, int b)
+{
+    const auto key = (std::uint64_t) (std::uint32_t) a << 32 | (std::uint32_t) b;
+
+    if (lastPassIds == nullptr || lastPassKey != key)
+    {
+        lastPassIds = &passIds[key];
+        lastPassKey = key;
+    }
+
+    return *lastPassIds;
+}
+
 int NoteIdRemap::idFor (int a, int b, int c)
 {
-    if (2 * ((std::size_t) count + 1) > slots.size())
-        grow (2 * ((std::size_t) count + 1));
+    auto* pass = &passIdsFor (a, b);
 
-    auto index = slotOf (a, b, c);
+    if (2 * ((std::size_t) pass->count + 1) > pass->slots.size())
+        pass->grow();
 
-    for (;; index = (index + 1) & (slots.size() - 1))
+    auto index = pass->slotOf (c);
+
+    for (;; index = (index + 1) & (pass->slots.size() - 1))
     {
-        auto& slot = slots[index];
+        auto& slot = pass->slots[index];
 
         if (slot.id == 0)
             break;
 
-        if (slot.a == a && slot.b == b && slot.c == c)
+        if (slot.c == c)
             return slot.id;
     }
 
     if (nextId > NoteSequence::maxNoteId)
     {
         clearIds();
-        index = slotOf (a, b, c);
+        pass = &passIdsFor (a, b);
+        pass->grow();
+        index = pass->slotOf (c);
     }
 
-    slots[index] = { a, b, c, nextId };
+    pass->slots[index] = { c, nextId };
+    ++pass->count;
     ++count;
     return nextId++;
 }
 
 void NoteIdRemap::clearIds() noexcept
 {
-    std::fill (slots.begin(), slots.end(), Slot {});
+    passIds.clear();
+    lastPassIds = nullptr;
     count = 0;
     nextId = 1;
     keptPasses.clear();
@@ -139,14 +145,10 @@ std::uint64_t passKey (int clipId, int passIndex)
 }
 } // namespace
 
-void NoteIdRemap::beginFlattening (const void* target, std::size_t notes)
+void NoteIdRemap::beginFlattening (const void* target)
 {
     flatteningTarget = target;
     ++flattening;
-
-    // Room for an id for every note it may make, so that the table grows at most once.
-    if (notes > 0 && (std::size_t) count + notes <= (std::size_t) NoteSequence::maxNoteId)
-        grow ((std::size_t) count + notes);
 }
 
 const NoteIdRemap::SourceNotes& NoteIdRemap::sourceNotes (const void* pattern, int state,
@@ -351,7 +353,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
 
     std::vector<notestore::NotePtr> out;
     out.reserve (room);
-    remap.beginFlattening (&target, room);
+    remap.beginFlattening (&target);
 
     for (auto& placement : placements)
         placement.pattern->forEachClipPass (*placement.clip, ClipPass::playbackCap,

@@ -52,8 +52,8 @@ public:
         std::vector<std::uint8_t> curvesToRepair;
     };
 
-    /** Starts a flattening into target that may make up to notes notes. */
-    void beginFlattening (const void* target, std::size_t notes = 0);
+    /** Starts a flattening into target. */
+    void beginFlattening (const void* target);
 
     /** The source notes of a pattern (any pointer that names it) in a named state for this flattening: notes,
         under the serial they had last time when they are the same.
@@ -73,19 +73,29 @@ public:
     int keptNotes() const noexcept;
 
 private:
-    /** One key and its id; id 0 marks an empty slot. */
-    struct Slot
+    /** The ids of one (a, b): each c and its id in an open-addressed table (linear probing, a power-of-two
+        size, at most half full; id 0 marks an empty slot). A clip pass looks all its ids up in one small table.
+    */
+    struct PassIds
     {
-        int a = 0, b = 0, c = 0;
-        int id = 0;
+        struct Slot
+        {
+            int c = 0, id = 0;
+        };
+
+        std::vector<Slot> slots;
+        int count = 0;
+
+        std::size_t slotOf (int c) const noexcept;
+        void grow();
     };
 
-    /** An open-addressed table (linear probing, a power-of-two size, at most half full). */
-    std::vector<Slot> slots;
+    std::unordered_map<std::uint64_t, PassIds> passIds; ///< by (a, b)
+    PassIds* lastPassIds = nullptr; ///< the table of the last (a, b) looked up (elements of passIds stay put)
+    std::uint64_t lastPassKey = 0;
     int count = 0;
 
-    std::size_t slotOf (int a, int b, int c) const noexcept;
-    void grow (std::size_t keys);
+    PassIds& passIdsFor (int a, int b);
 
     int nextId = 1;
 
