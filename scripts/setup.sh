@@ -27,8 +27,8 @@ packages=(
     alsa-utils
     # the SoundFont player's reference renders and benchmark (fluidsynth and its library, the General MIDI font)
     fluidsynth libfluidsynth-dev timgm6mb-soundfont sox flac
-    # the audio-to-notes and voice checks compare our pitch trackers with aubio's YIN
-    aubio-tools
+    # the audio-to-notes and voice checks compare our pitch trackers with aubio's YIN (and its library, the benchmark)
+    aubio-tools libaubio-dev
     # driving the Standalone's window under the virtual display, with a small window manager for its title bar, and
     # reading its picture back (xwd)
     xdotool wmctrl openbox x11-apps
