@@ -60,10 +60,12 @@ struct SynthMacroSlot
     with none hosted and a built-in instrument chosen, a setting of the built-in synth; a parameter or the mix
     of an effect slot; a synth macro), the default mappings, the eight synth macros and their state elements.
 
-    Bindings and names change on the message thread only. A slot's value may change on any thread: on the
-    message thread it goes to its target at once; from another thread (the host's automation on the audio
-    thread) it is queued in an atomic slot and applied by the message thread's next pass, so the built-in
-    synth keeps its one writer and no plug-in is touched from the audio thread.
+    Bindings, names and the macro table change under the edit lock: on the message thread, or in a state read on
+    the host's thread (a host reads the parameters back the moment its restore returns). The lock is only ever
+    held around the tables, never while a host or a plug-in is called. A slot's value may change on any thread: on
+    the message thread it goes to its target at once; from another thread (the host's automation on the audio
+    thread) it is queued in an atomic slot and applied by the message thread's next pass, so the built-in synth
+    keeps its one writer and no plug-in is touched from the audio thread.
 */
 class ProcessorParameterMapping : private juce::Timer
 {
@@ -108,6 +110,7 @@ public:
     void clearSynthMacro (int m);
     float getSynthMacroValue (int m) const;
     void setSynthMacroValue (int m, float value);
+    /** Message thread: finds every macro's targets in the hosted plug-in and hands them the macro's value. */
     void rebindSynthMacros();
     int countMappedMacros() const;
     bool isMacroSlotMapped (int m) const;
@@ -121,7 +124,12 @@ public:
     std::unique_ptr<juce::XmlElement> writeParamMappings() const;
     std::unique_ptr<juce::XmlElement> writeSynthMacros() const;
 
-    /** Message thread: replaces every binding and macro with those of a state (absent elements: none). */
+    /** Any thread (a host's state read): replaces every binding and macro with those of a state (absent elements:
+        none) and sets the slots' values without handing them to their targets, which restore their own states: a
+        slot takes the value the state gives it, and an unbound slot the state does not name its default. Values
+        queued before the read are dropped. Nothing of the hosted plug-in is called: the caller runs
+        rebindSynthMacros on the message thread afterwards.
+    */
     void readState (const juce::XmlElement* paramMappings, const juce::XmlElement* synthMacros);
 
 private:
@@ -133,10 +141,14 @@ private:
     void setSlotValueInGesture (MappableParameter& slot, float value);
     void applyToBuiltInSynth (int index, float v);
     void applyMacro (const SynthMacroSlot& macro, float v);
+    bool clearMacroInEdit (int m);
+    void restoreSlotValue (MappableParameter& slot, const juce::XmlElement& e, std::array<bool, numSlots>& named);
+    void readMacros (const juce::XmlElement& synthMacros, std::array<bool, numSlots>& named);
 
     Links links;
     std::array<SynthMacroSlot, numMacros> macros;
-    mutable juce::CriticalSection macrosLock; // the macro table against a save on a host thread
+    juce::CriticalSection editLock; // the bindings and the macro table against a state read on a host thread
+    mutable juce::CriticalSection macrosLock; // the macro table against a save on a host thread (inside editLock)
 
     std::array<std::atomic<float>, numSlots> pendingValue {};
     std::array<std::atomic<std::uint64_t>, 2> pendingMask {};
