@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "HostedPluginFixture.h"
+#include "support/HostedPluginFixture.h"
 
 #include <cmath>
 #include <vector>
