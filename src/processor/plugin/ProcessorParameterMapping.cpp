@@ -194,8 +194,14 @@ void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float 
     {
         if (binding.macroIndex < numMacros)
         {
-            const juce::ScopedLock sl (macrosLock);
-            applyMacro (macros[(size_t) binding.macroIndex], v);
+            SynthMacroSlot::Resolved resolved;
+
+            {
+                const juce::ScopedLock sl (macrosLock);
+                resolved = macros[(size_t) binding.macroIndex].resolved;
+            }
+
+            applyMacro (resolved, v);
         }
 
         return;
@@ -297,24 +303,24 @@ void ProcessorParameterMapping::applyToBuiltInSynth (int index, float value)
     }
 }
 
-void ProcessorParameterMapping::applyMacro (const SynthMacroSlot& macro, float v)
+void ProcessorParameterMapping::applyMacro (const SynthMacroSlot::Resolved& macro, float v)
 {
     auto* plugin = hostedPlugin();
 
-    if (plugin == nullptr || macro.resolvedCount <= 0 || macro.generation != links.synthHost.loadCount.load())
+    if (plugin == nullptr || macro.count <= 0 || macro.generation != links.synthHost.loadCount.load())
         return;
 
     const auto& parameters = plugin->getParameters();
 
-    for (int t = 0; t < juce::jmin (macro.resolvedCount, SynthMacroSlot::maxTargets); ++t)
+    for (int t = 0; t < juce::jmin (macro.count, SynthMacroSlot::maxTargets); ++t)
     {
-        const auto index = macro.resolvedIndex[(size_t) t];
+        const auto index = macro.index[(size_t) t];
 
         if (index < 0 || index >= parameters.size())
             continue;
 
-        const auto x = shapeMacroValue (macro.resolvedCurve[(size_t) t], v);
-        const auto from = macro.resolvedFrom[(size_t) t], to = macro.resolvedTo[(size_t) t];
+        const auto x = shapeMacroValue (macro.curve[(size_t) t], v);
+        const auto from = macro.from[(size_t) t], to = macro.to[(size_t) t];
         setPluginValue (*plugin, index, clamp01 (from + (to - from) * x));
     }
 }
@@ -450,10 +456,11 @@ int ProcessorParameterMapping::assignSynthMacro (const juce::String& name, const
             auto& macro = macros[(size_t) m];
             macro.name = macroName (name).isNotEmpty() ? macroName (name) : "Macro " + juce::String (m + 1);
             macro.ext = ext;
-            macro.targets.assign (
-                targets.begin(),
-                targets.begin() + (std::ptrdiff_t) juce::jmin ((int) targets.size(), SynthMacroSlot::maxTargets));
+            macro.targets.assign (targets.begin(),
+                                  targets.begin()
+                                      + (std::ptrdiff_t) juce::jmin ((int) targets.size(), SynthMacroSlot::maxTargets));
             macro.hostSlot = slot->getSlotIndex();
+            ++macroRevisions[(size_t) m];
             shownName = macro.name;
         }
 
@@ -510,6 +517,7 @@ bool ProcessorParameterMapping::clearMacroInEdit (int m)
             return false;
 
         macro = SynthMacroSlot();
+        ++macroRevisions[(size_t) m];
     }
 
     if (auto* slot = slotAt (hostSlot))
@@ -645,32 +653,42 @@ void ProcessorParameterMapping::resolveMacroTargets (int m, juce::AudioProcessor
     if (! juce::isPositiveAndBelow (m, numMacros))
         return;
 
+    // The plug-in is asked outside the lock; what it answers lands only if the targets did not change meanwhile.
+    std::vector<MacroTarget> targets;
+    std::uint32_t revision = 0;
+
+    {
+        const juce::ScopedLock sl (macrosLock);
+        const auto& macro = macros[(size_t) m];
+        revision = macroRevisions[(size_t) m];
+
+        if (macro.hostSlot >= 0)
+            targets = macro.targets;
+    }
+
+    SynthMacroSlot::Resolved resolved;
+
+    if (plugin != nullptr && ! targets.empty())
+    {
+        for (const auto& target : targets)
+        {
+            if (resolved.count >= SynthMacroSlot::maxTargets)
+                break;
+
+            const auto n = (size_t) resolved.count++;
+            resolved.index[n] = findPluginParameterIndex (*plugin, target);
+            resolved.from[n] = clamp01 (target.from);
+            resolved.to[n] = clamp01 (target.to);
+            resolved.curve[n] = target.curve;
+        }
+
+        resolved.generation = generation;
+    }
+
     const juce::ScopedLock sl (macrosLock);
-    auto& macro = macros[(size_t) m];
-    macro.resolvedCount = 0;
 
-    if (plugin == nullptr || macro.hostSlot < 0)
-    {
-        macro.generation = -1;
-        return;
-    }
-
-    int n = 0;
-
-    for (const auto& target : macro.targets)
-    {
-        if (n >= SynthMacroSlot::maxTargets)
-            break;
-
-        macro.resolvedIndex[(size_t) n] = findPluginParameterIndex (*plugin, target);
-        macro.resolvedFrom[(size_t) n] = clamp01 (target.from);
-        macro.resolvedTo[(size_t) n] = clamp01 (target.to);
-        macro.resolvedCurve[(size_t) n] = target.curve;
-        ++n;
-    }
-
-    macro.generation = generation;
-    macro.resolvedCount = n;
+    if (macroRevisions[(size_t) m] == revision)
+        macros[(size_t) m].resolved = resolved;
 }
 
 //==============================================================================
@@ -870,6 +888,7 @@ void ProcessorParameterMapping::readMacros (const juce::XmlElement& synthMacros,
         {
             const juce::ScopedLock sl (macrosLock);
             macros[(size_t) m] = macro;
+            ++macroRevisions[(size_t) m];
         }
 
         slot->setMacro (m, macro.name);

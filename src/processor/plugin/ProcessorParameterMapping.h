@@ -47,12 +47,18 @@ struct SynthMacroSlot
     int hostSlot = -1; ///< the slot that drives it; -1 no macro
     std::vector<MacroTarget> targets;
 
-    // The targets resolved against one load of the hosted plug-in (generation = its load counter, -1 none).
-    int resolvedCount = 0;
-    int generation = -1;
-    std::array<int, maxTargets> resolvedIndex {};
-    std::array<float, maxTargets> resolvedFrom {}, resolvedTo {};
-    std::array<MacroCurve, maxTargets> resolvedCurve {};
+    /** The targets resolved against one load of the hosted plug-in (generation = its load counter, -1 none): plain
+        values, copied out of the table to be applied. */
+    struct Resolved
+    {
+        int count = 0;
+        int generation = -1;
+        std::array<int, maxTargets> index {};
+        std::array<float, maxTargets> from {}, to {};
+        std::array<MacroCurve, maxTargets> curve {};
+    };
+
+    Resolved resolved;
 };
 
 /**
@@ -61,8 +67,9 @@ struct SynthMacroSlot
     of an effect slot; a synth macro), the default mappings, the eight synth macros and their state elements.
 
     Bindings, names and the macro table change under the edit lock: on the message thread, or in a state read on
-    the host's thread (a host reads the parameters back the moment its restore returns). The lock is only ever
-    held around the tables, never while a host or a plug-in is called. A slot's value may change on any thread: on
+    the host's thread (a host reads the parameters back the moment its restore returns). The edit lock and the
+    macros' lock are only ever held around the tables, never while a host or a plug-in is called (a macro's targets
+    are resolved and set from copies), and the audio thread takes neither. A slot's value may change on any thread: on
     the message thread it goes to its target at once; from another thread (the host's automation on the audio
     thread) it is queued in an atomic slot and applied by the message thread's next pass, so the built-in synth
     keeps its one writer and no plug-in is touched from the audio thread.
@@ -140,7 +147,7 @@ private:
     void broadcastAndNotify (MappableParameter& slot);
     void setSlotValueInGesture (MappableParameter& slot, float value);
     void applyToBuiltInSynth (int index, float v);
-    void applyMacro (const SynthMacroSlot& macro, float v);
+    void applyMacro (const SynthMacroSlot::Resolved& macro, float v);
     bool clearMacroInEdit (int m);
     void restoreSlotValue (MappableParameter& slot, const juce::XmlElement& e, std::array<bool, numSlots>& named);
     void readMacros (const juce::XmlElement& synthMacros, std::array<bool, numSlots>& named);
@@ -149,6 +156,7 @@ private:
     std::array<SynthMacroSlot, numMacros> macros;
     juce::CriticalSection editLock; // the bindings and the macro table against a state read on a host thread
     mutable juce::CriticalSection macrosLock; // the macro table against a save on a host thread (inside editLock)
+    std::array<std::uint32_t, numMacros> macroRevisions {}; // under macrosLock: moves whenever a macro's targets do
 
     std::array<std::atomic<float>, numSlots> pendingValue {};
     std::array<std::atomic<std::uint64_t>, 2> pendingMask {};

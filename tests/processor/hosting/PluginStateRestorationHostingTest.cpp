@@ -19,6 +19,7 @@ struct StateCase
     const char* target;
     const char* productName;
     PluginFormatKind kind;
+    size_t hostSlots; ///< the generic host parameters the plug-in has ("Param 1" ...)
 };
 
 void PrintTo (const StateCase& c, std::ostream* os)
@@ -41,9 +42,10 @@ void runBlock (juce::AudioPluginInstance& instance)
     instance.processBlock (buffer, midi);
 }
 
-/** The parameters a state carries: all but the bypass (the wrapper's), the undo guard (every read moves it, so that
-    the host records a change) and the two live controls, Play Trigger and State, which act when they move and are
-    not part of a state.
+/** The parameters a state carries: all but the bypass (the wrapper's), the VST3 wrapper's MIDI controller stand-ins
+    (not automatable: they carry controller moves, not the plug-in's state), the undo guard (every read moves it, so
+    that the host records a change) and the two live controls, Play Trigger and State, which act when they move and
+    are not part of a state.
 */
 std::vector<juce::AudioProcessorParameter*> stateParameters (juce::AudioPluginInstance& instance)
 {
@@ -53,8 +55,8 @@ std::vector<juce::AudioProcessorParameter*> stateParameters (juce::AudioPluginIn
     {
         const auto name = parameter->getName (64);
 
-        if (parameter != instance.getBypassParameter() && name != "_internal" && name != "Play Trigger"
-            && name != "State")
+        if (parameter != instance.getBypassParameter() && parameter->isAutomatable() && name != "_internal"
+            && name != "Play Trigger" && name != "State")
             result.push_back (parameter);
     }
 
@@ -132,18 +134,23 @@ TEST_P (PluginStateRestoration, EveryParameterIsBackWhenTheRestoreReturns)
 {
     const auto& param = GetParam();
     juce::String error;
-    auto instance = testsupport::loadBuiltPlugin (param.kind, param.target, param.productName, sampleRate, blockSize,
-                                                  error);
+    auto instance =
+        testsupport::loadBuiltPlugin (param.kind, param.target, param.productName, sampleRate, blockSize, error);
     ASSERT_NE (instance, nullptr) << error;
     instance->prepareToPlay (sampleRate, blockSize);
 
     const auto parameters = stateParameters (*instance);
+    ASSERT_EQ (parameters.size(), param.hostSlots);
     auto* guard = undoGuard (*instance);
     juce::Random random (0x5eed);
-    const auto randomise = [&]
+
+    // Every other round saves a third of the parameters at their defaults: an unbound slot at its default is left out
+    // of the state, and must come back to its default all the same.
+    const auto randomise = [&] (bool someAtDefault)
     {
-        for (auto* parameter : parameters)
-            parameter->setValue (random.nextFloat());
+        for (size_t i = 0; i < parameters.size(); ++i)
+            parameters[i]->setValue (someAtDefault && i % 3 == 0 ? parameters[i]->getDefaultValue()
+                                                                 : random.nextFloat());
 
         runBlock (*instance);
     };
@@ -151,7 +158,7 @@ TEST_P (PluginStateRestoration, EveryParameterIsBackWhenTheRestoreReturns)
     for (int round = 0; round < rounds; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round + 1));
-        randomise();
+        randomise (round % 2 == 1);
 
         juce::MemoryBlock saved;
         instance->getStateInformation (saved);
@@ -163,7 +170,7 @@ TEST_P (PluginStateRestoration, EveryParameterIsBackWhenTheRestoreReturns)
         const auto savedOwn = ownState (param.kind, saved);
         ASSERT_NE (savedOwn, nullptr);
 
-        randomise();
+        randomise (false);
         instance->setStateInformation (saved.getData(), (int) saved.getSize());
 
         // What the plug-in saves the moment the restore returns is what it was given.
@@ -194,11 +201,10 @@ TEST_P (PluginStateRestoration, EveryParameterIsBackWhenTheRestoreReturns)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltPlugins, PluginStateRestoration,
-                          testing::Values (StateCase { "Velmora", "Velmora", PluginFormatKind::vst3 },
-                                           StateCase { "Velmora", "Velmora", PluginFormatKind::lv2 },
-                                           StateCase { "VelmoraAudioSend", "Velmora Audio Send",
-                                                       PluginFormatKind::vst3 },
-                                           StateCase { "VelmoraAudioSend", "Velmora Audio Send",
-                                                       PluginFormatKind::lv2 }),
-                          caseName);
+INSTANTIATE_TEST_SUITE_P (
+    BuiltPlugins, PluginStateRestoration,
+    testing::Values (StateCase { "Velmora", "Velmora", PluginFormatKind::vst3, 128 },
+                     StateCase { "Velmora", "Velmora", PluginFormatKind::lv2, 128 },
+                     StateCase { "VelmoraAudioSend", "Velmora Audio Send", PluginFormatKind::vst3, 0 },
+                     StateCase { "VelmoraAudioSend", "Velmora Audio Send", PluginFormatKind::lv2, 0 }),
+    caseName);
