@@ -392,6 +392,24 @@ TEST_P (HostileStateCorpus, EveryStateIsReadPlayedAndSavedWithoutACrashAHangOrAN
     std::printf ("%s: %d corpus files, %d failed\n", formatName (kind), files.size(), failed);
 }
 
+// JUCE's LV2 wrapper runs the plug-in's message thread beside the host's: a read of a state with a large arrangement
+// on the host's thread, while the message thread still takes the snapshot of the arrangement the read before gave,
+// rebuilt the arrangement under the snapshot's feet (a crash or a hang of the corpus file below, one run in two).
+TEST (HostileStateCorpusLv2, StatesReadBackToBackWhileTheMessageThreadTakesTheArrangementsSnapshot)
+{
+    if (! testsupport::runsInChild ("VELMORA_HOSTILE_STATE_BACK_TO_BACK",
+                                    "HostileStateCorpusLv2.StatesReadBackToBackWhileTheMessageThreadTakesTheArrangementsSnapshot"))
+        return;
+
+    const auto file =
+        testsupport::sourceFolder().getChildFile ("tests/fuzz/corpus/hostile_states/size-many-patterns-and-clips.bin");
+    ASSERT_TRUE (file.existsAsFile());
+
+    // Each round in a fresh instance, as the corpus runs it; JUCE's LV2 host reads the state again at each prepare.
+    for (int round = 0; round < 10; ++round)
+        ASSERT_EQ (runOneFile (PluginFormatKind::lv2, file), "ok") << "round " << round;
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, HostileStateCorpus,
                           testing::Values (PluginFormatKind::vst3, PluginFormatKind::lv2),
                           [] (const testing::TestParamInfo<PluginFormatKind>& info)
