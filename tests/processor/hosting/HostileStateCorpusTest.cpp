@@ -66,9 +66,9 @@ juce::MemoryBlock hostStateWithBlock (PluginFormatKind kind, juce::AudioPluginIn
 }
 
 /** Plays blocks with the transport running and a note held for the first half; the first sample that is not finite,
-    or an empty text.
+    or an empty text. peak, when given, receives the largest magnitude played.
 */
-juce::String playAndCheck (juce::AudioPluginInstance& instance, double seconds)
+juce::String playAndCheck (juce::AudioPluginInstance& instance, double seconds, float* peak = nullptr)
 {
     testsupport::MovingPlayHead playHead;
     playHead.sampleRate = sampleRate;
@@ -94,6 +94,10 @@ juce::String playAndCheck (juce::AudioPluginInstance& instance, double seconds)
 
         instance.processBlock (buffer, midi);
         playHead.advance (blockSize);
+
+        if (peak != nullptr)
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                *peak = juce::jmax (*peak, buffer.getMagnitude (c, 0, blockSize));
 
         for (int c = 0; c < buffer.getNumChannels() && fault.isEmpty(); ++c)
             for (int i = 0; i < blockSize; ++i)
@@ -390,6 +394,47 @@ TEST_P (HostileStateCorpus, EveryStateIsReadPlayedAndSavedWithoutACrashAHangOrAN
     }
 
     std::printf ("%s: %d corpus files, %d failed\n", formatName (kind), files.size(), failed);
+}
+
+// The corpus's blocks reach the plug-in's reader the way this test hands them in: a plain block's settings and notes
+// come back in the next save, in both formats.
+TEST_P (HostileStateCorpus, ABlockHandedInThroughTheHostIsWhatThePluginReads)
+{
+    const auto kind = GetParam();
+    juce::String error;
+    auto instance = testsupport::loadBuiltPlugin (kind, "Velmora", "Velmora", sampleRate, blockSize, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    juce::XmlElement root ("Velmora");
+    root.setAttribute ("mpePitchBendRange", 24);
+    root.setAttribute ("useBuiltInSynth", 1);
+    auto* notes = root.createNewChildElement ("Notes");
+
+    for (int i = 1; i <= 3; ++i)
+    {
+        auto* note = notes->createNewChildElement ("Note");
+        note->setAttribute ("id", i);
+        note->setAttribute ("pitch", 60 + i);
+        note->setAttribute ("start", i);
+    }
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (root, block);
+    const auto hostState = hostStateWithBlock (kind, *instance, block);
+    instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    const auto inner = testsupport::unwrapPluginState (kind, saved);
+    ASSERT_NE (inner, nullptr);
+    EXPECT_EQ (inner->getIntAttribute ("mpePitchBendRange"), 24);
+    ASSERT_NE (inner->getChildByName ("Notes"), nullptr);
+    EXPECT_EQ (inner->getChildByName ("Notes")->getNumChildElements(), 3);
+
+    // What the corpus's files are played with sounds: the check of every sample checks sound, not silence.
+    float peak = 0.0f;
+    EXPECT_EQ (playAndCheck (*instance, secondsPlayed, &peak), juce::String());
+    EXPECT_GT (peak, 0.001f);
 }
 
 // JUCE's LV2 wrapper runs the plug-in's message thread beside the host's: a read of a state with a large arrangement
