@@ -75,9 +75,8 @@ juce::String playAndCheck (juce::AudioPluginInstance& instance, double seconds, 
     instance.setPlayHead (&playHead);
     instance.prepareToPlay (sampleRate, blockSize);
 
-    juce::AudioBuffer<float> buffer (juce::jmax (2, instance.getTotalNumInputChannels(),
-                                                 instance.getTotalNumOutputChannels()),
-                                     blockSize);
+    juce::AudioBuffer<float> buffer (
+        juce::jmax (2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
     const int blocks = (int) (seconds * sampleRate) / blockSize;
     juce::String fault;
 
@@ -300,7 +299,9 @@ TEST_P (HostileStateCorpus, EveryStateIsReadPlayedAndSavedWithoutACrashAHangOrAN
     // The FIFO that states name where a file belongs; nothing ever writes to it.
     juce::File (fifoPath).getParentDirectory().createDirectory();
     ::mkfifo (fifoPath, 0600);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ (::stat (fifoPath, &info), 0);
     ASSERT_TRUE (S_ISFIFO (info.st_mode)) << fifoPath << " is there but not a FIFO";
 
@@ -442,8 +443,9 @@ TEST_P (HostileStateCorpus, ABlockHandedInThroughTheHostIsWhatThePluginReads)
 // rebuilt the arrangement under the snapshot's feet (a crash or a hang of the corpus file below, one run in two).
 TEST (HostileStateCorpusLv2, StatesReadBackToBackWhileTheMessageThreadTakesTheArrangementsSnapshot)
 {
-    if (! testsupport::runsInChild ("VELMORA_HOSTILE_STATE_BACK_TO_BACK",
-                                    "HostileStateCorpusLv2.StatesReadBackToBackWhileTheMessageThreadTakesTheArrangementsSnapshot"))
+    if (! testsupport::runsInChild (
+            "VELMORA_HOSTILE_STATE_BACK_TO_BACK",
+            "HostileStateCorpusLv2.StatesReadBackToBackWhileTheMessageThreadTakesTheArrangementsSnapshot"))
         return;
 
     const auto file =
