@@ -190,6 +190,16 @@ struct Child
         return exited;
     }
 
+    /** What every thread of the child is doing, when gdb is there to say. */
+    juce::String stacks() const
+    {
+        if (! juce::File ("/usr/bin/gdb").existsAsFile())
+            return {};
+
+        return testsupport::runTool (
+            { "/usr/bin/gdb", "-p", juce::String (pid), "-batch", "-ex", "thread apply all bt 30" });
+    }
+
     void kill()
     {
         ::kill (pid, SIGKILL);
@@ -341,7 +351,10 @@ TEST_P (HostileStateCorpus, EveryStateIsReadPlayedAndSavedWithoutACrashAHangOrAN
             // A file past its deadline hangs; before the first file, the child's start-up gets the same time.
             if (clock::now() - runningSince > std::chrono::milliseconds (fileDeadlineMs))
             {
+                const auto stacks = child.stacks();
                 child.kill();
+                output.appendText ("\nThe child's threads when it was stopped:\n" + stacks);
+                std::printf ("%s\n", stacks.toRawUTF8());
                 progress = readProgress (log);
 
                 if (progress.running < 0)
