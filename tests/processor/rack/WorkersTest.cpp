@@ -3,27 +3,104 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 
 namespace
 {
+/** Bounds a wait that should end long before it: only a failing run reaches it. */
+constexpr auto failureBound = std::chrono::seconds (20);
+
 struct Batch
 {
     std::array<std::atomic<int>, rack::Workers::maxTasks> runs {};
     std::array<std::atomic<std::thread::id>, rack::Workers::maxTasks> threads {};
     int sleepMs = 0;
+
+    /** Tasks that have started, and a wait for them. */
+    int started = 0;
+    std::mutex startLock;
+    std::condition_variable startedMore;
+
+    void taskStarted()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (startLock);
+            ++started;
+        }
+
+        startedMore.notify_all();
+    }
+
+    bool waitForStarted (int count)
+    {
+        std::unique_lock<std::mutex> lock (startLock);
+        return startedMore.wait_for (lock, failureBound, [&] { return started >= count; });
+    }
 };
 
 void runTask (void* context, int index)
 {
     auto& b = *static_cast<Batch*> (context);
+    b.taskStarted();
 
+    // The tasks' own work: long ones keep their threads busy.
     if (b.sleepMs > 0)
         std::this_thread::sleep_for (std::chrono::milliseconds (b.sleepMs));
 
     b.runs[(size_t) index].fetch_add (1);
     b.threads[(size_t) index].store (std::this_thread::get_id());
+}
+
+/** Checks a condition that another thread makes true, until it holds; false when it still does not hold at the
+    failure bound. */
+bool waitUntil (const std::function<bool()>& holds)
+{
+    const auto end = std::chrono::steady_clock::now() + failureBound;
+
+    while (! holds())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1)); // between looks only
+    }
+
+    return true;
+}
+
+/** The kernel's ids of this process's threads. */
+std::set<int> threadIds()
+{
+    std::set<int> ids;
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        ids.insert (entry.getFile().getFileName().getIntValue());
+
+    return ids;
+}
+
+/** True when each of these threads sleeps in the kernel (a worker sleeps only on its bell once its tasks are done). */
+bool allAsleep (const std::set<int>& ids)
+{
+    for (const auto id : ids)
+    {
+        std::ifstream file ("/proc/self/task/" + std::to_string (id) + "/stat");
+        std::string stat;
+        std::getline (file, stat);
+        const auto afterName = stat.rfind (')');
+
+        if (afterName == std::string::npos || afterName + 2 >= stat.size() || stat[afterName + 2] != 'S')
+            return false;
+    }
+
+    return true;
 }
 } // namespace
 
@@ -62,12 +139,20 @@ TEST (Workers, EveryTaskRunsOnceAndWorkersTakePart)
 TEST (Workers, SleepingWorkersAreAllWokenForABatchThatNeedsThem)
 {
     rack::Workers pool;
+    const auto before = threadIds();
     pool.start (3);
+    std::set<int> workers;
+
+    for (const auto id : threadIds())
+        if (before.count (id) == 0)
+            workers.insert (id);
+
+    ASSERT_EQ (workers.size(), 3u);
 
     for (int round = 0; round < 3; ++round)
     {
-        // Long past the short watch after a batch: every worker sleeps when the batch comes.
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        // Past the short watch after a batch: every worker sleeps when the batch comes.
+        ASSERT_TRUE (waitUntil ([&] { return allAsleep (workers); })) << "round " << round;
         Batch b;
         b.sleepMs = 100;
         pool.runBatch (runTask, &b, 4);
@@ -106,14 +191,18 @@ TEST (Workers, IdleWorkersSleepAndWakeAboutEvery200Ms)
 {
     rack::Workers pool;
     pool.start (2);
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+    // Counted from the workers' first time-outs, past the start: ten wakes and the time they took.
+    ASSERT_TRUE (waitUntil ([&] { return pool.getWakeCount() >= 2; }));
     const auto before = pool.getWakeCount();
-    std::this_thread::sleep_for (std::chrono::milliseconds (1000));
-    const auto wakes = pool.getWakeCount() - before;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE (waitUntil ([&] { return pool.getWakeCount() >= before + 10; }));
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const auto wakesPerSecond = (double) (pool.getWakeCount() - before) / seconds;
 
     // Two workers waking every 200 ms make about ten wakes a second; a busy loop would make millions.
-    EXPECT_GE (wakes, 4u);
-    EXPECT_LE (wakes, 30u);
+    EXPECT_GE (wakesPerSecond, 4.0);
+    EXPECT_LE (wakesPerSecond, 30.0);
 }
 
 TEST (Workers, ANewWorkgroupReachesEveryWorkerWithoutABatch)
@@ -138,7 +227,9 @@ TEST (Workers, StopWaitsForARunningBatchAndNeverFreesABusyWorker)
     b.sleepMs = 150;
 
     std::thread audio ([&] { pool.runBatch (runTask, &b, 3); });
-    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+
+    // The batch runs: its last task has started and is still busy.
+    EXPECT_TRUE (b.waitForStarted (3));
     const auto report = pool.stop();
     audio.join();
 
@@ -160,7 +251,9 @@ TEST (Workers, AWorkerThatWillNotEndIsDetachedAndReported)
         pool.start (1);
         pool.setStopTimeouts (20, 20);
         std::thread audio ([&] { pool.runBatch (runTask, &b, 2); });
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+        // Both tasks have started (the caller is busy with the first), so the worker is busy with the second.
+        EXPECT_TRUE (b.waitForStarted (2));
         report = pool.stop();
         audio.join();
     }
