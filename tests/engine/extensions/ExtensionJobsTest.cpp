@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include "support/TestSupport.h"
+
 #include <condition_variable>
 
 namespace
@@ -30,63 +31,33 @@ struct Gate
     bool open = false;
 };
 
-/** Opens once it has been counted down to zero; the wait's limit only bounds a failing run. */
-struct Countdown
+/** Raises a count when it goes. A job's captures live in its thread's callable, which goes after the thread has
+    marked the job done: once every job's token has gone, every job reads as done. */
+struct CountsWhenGone
 {
-    explicit Countdown (int count)
-        : left (count)
+    explicit CountsWhenGone (std::shared_ptr<testsupport::CountWait> c)
+        : gone (std::move (c))
     {
     }
 
-    void countDown()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            --left;
-        }
-        condition.notify_all();
-    }
+    ~CountsWhenGone() { gone->add(); }
 
-    bool waitFor (std::chrono::milliseconds limit)
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-        return condition.wait_for (lock, limit, [this] { return left <= 0; });
-    }
+    std::shared_ptr<testsupport::CountWait> gone;
 
-    std::mutex mutex;
-    std::condition_variable condition;
-    int left;
+    JUCE_DECLARE_NON_COPYABLE (CountsWhenGone)
 };
-
-/** Counts its countdown down when it goes. A job's captures live in its thread's callable, which goes after the
-    thread has marked the job done: once every job's token has gone, every job reads as done. */
-struct CountsDownWhenGone
-{
-    explicit CountsDownWhenGone (std::shared_ptr<Countdown> c)
-        : countdown (std::move (c))
-    {
-    }
-
-    ~CountsDownWhenGone() { countdown->countDown(); }
-
-    std::shared_ptr<Countdown> countdown;
-
-    JUCE_DECLARE_NON_COPYABLE (CountsDownWhenGone)
-};
-
-constexpr std::chrono::milliseconds failureBound { 20000 };
 } // namespace
 
 TEST (ExtensionJobs, SixRunAtOnceAndAFinishedOneMakesRoom)
 {
     auto gate = std::make_shared<Gate>();
     auto finished = std::make_shared<std::atomic<int>> (0);
-    auto allDone = std::make_shared<Countdown> (ExtensionJobs::maxJobs);
+    auto allDone = std::make_shared<testsupport::CountWait>();
     ExtensionJobs jobs;
 
     for (int i = 0; i < ExtensionJobs::maxJobs; ++i)
         ASSERT_TRUE (jobs.runBackgroundJob (
-            [gate, finished, token = std::make_shared<CountsDownWhenGone> (allDone)]
+            [gate, finished, token = std::make_shared<CountsWhenGone> (allDone)]
             {
                 gate->wait();
                 ++*finished;
@@ -97,7 +68,7 @@ TEST (ExtensionJobs, SixRunAtOnceAndAFinishedOneMakesRoom)
     gate->release();
 
     // Every thread has set its done flag: the next start reaps all six.
-    ASSERT_TRUE (allDone->waitFor (failureBound));
+    ASSERT_TRUE (allDone->waitForAtLeast (ExtensionJobs::maxJobs));
     EXPECT_EQ (finished->load(), ExtensionJobs::maxJobs);
     EXPECT_TRUE (jobs.runBackgroundJob ([] {}));
     EXPECT_EQ (jobs.getNumJobs(), 1);
@@ -124,7 +95,7 @@ TEST (ExtensionJobs, TeardownLeavesAStuckJobToItself)
 {
     auto gate = std::make_shared<Gate>();
     auto finished = std::make_shared<std::atomic<bool>> (false);
-    auto ended = std::make_shared<Countdown> (1);
+    auto ended = std::make_shared<testsupport::CountWait>();
 
     {
         ExtensionJobs jobs (50);
@@ -133,7 +104,7 @@ TEST (ExtensionJobs, TeardownLeavesAStuckJobToItself)
             {
                 gate->wait();
                 finished->store (true);
-                ended->countDown();
+                ended->add();
             });
     } // returns although the job is still waiting
 
@@ -141,6 +112,6 @@ TEST (ExtensionJobs, TeardownLeavesAStuckJobToItself)
     gate->release();
 
     // The job left to itself still ends once it may.
-    ASSERT_TRUE (ended->waitFor (failureBound));
+    ASSERT_TRUE (ended->waitForAtLeast (1));
     EXPECT_TRUE (finished->load());
 }

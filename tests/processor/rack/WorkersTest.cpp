@@ -2,52 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <condition_variable>
-#include <fstream>
-#include <functional>
-#include <mutex>
 #include <set>
 #include <thread>
 
 namespace
 {
-/** Bounds a wait that should end long before it: only a failing run reaches it. */
-constexpr auto failureBound = std::chrono::seconds (20);
-
 struct Batch
 {
     std::array<std::atomic<int>, rack::Workers::maxTasks> runs {};
     std::array<std::atomic<std::thread::id>, rack::Workers::maxTasks> threads {};
     int sleepMs = 0;
 
-    /** Tasks that have started, and a wait for them. */
-    int started = 0;
-    std::mutex startLock;
-    std::condition_variable startedMore;
-
-    void taskStarted()
-    {
-        {
-            const std::lock_guard<std::mutex> lock (startLock);
-            ++started;
-        }
-
-        startedMore.notify_all();
-    }
-
-    bool waitForStarted (int count)
-    {
-        std::unique_lock<std::mutex> lock (startLock);
-        return startedMore.wait_for (lock, failureBound, [&] { return started >= count; });
-    }
+    testsupport::CountWait started; ///< tasks that have begun
 };
 
 void runTask (void* context, int index)
 {
     auto& b = *static_cast<Batch*> (context);
-    b.taskStarted();
+    b.started.add();
 
     // The tasks' own work: long ones keep their threads busy.
     if (b.sleepMs > 0)
@@ -57,51 +34,6 @@ void runTask (void* context, int index)
     b.threads[(size_t) index].store (std::this_thread::get_id());
 }
 
-/** Checks a condition that another thread makes true, until it holds; false when it still does not hold at the
-    failure bound. */
-bool waitUntil (const std::function<bool()>& holds)
-{
-    const auto end = std::chrono::steady_clock::now() + failureBound;
-
-    while (! holds())
-    {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1)); // between looks only
-    }
-
-    return true;
-}
-
-/** The kernel's ids of this process's threads. */
-std::set<int> threadIds()
-{
-    std::set<int> ids;
-
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
-        ids.insert (entry.getFile().getFileName().getIntValue());
-
-    return ids;
-}
-
-/** True when each of these threads sleeps in the kernel (a worker sleeps only on its bell once its tasks are done). */
-bool allAsleep (const std::set<int>& ids)
-{
-    for (const auto id : ids)
-    {
-        std::ifstream file ("/proc/self/task/" + std::to_string (id) + "/stat");
-        std::string stat;
-        std::getline (file, stat);
-        const auto afterName = stat.rfind (')');
-
-        if (afterName == std::string::npos || afterName + 2 >= stat.size() || stat[afterName + 2] != 'S')
-            return false;
-    }
-
-    return true;
-}
 } // namespace
 
 TEST (Workers, CountFollowsTheProcessors)
@@ -139,11 +71,11 @@ TEST (Workers, EveryTaskRunsOnceAndWorkersTakePart)
 TEST (Workers, SleepingWorkersAreAllWokenForABatchThatNeedsThem)
 {
     rack::Workers pool;
-    const auto before = threadIds();
+    const auto before = testsupport::processThreadIds();
     pool.start (3);
     std::set<int> workers;
 
-    for (const auto id : threadIds())
+    for (const auto id : testsupport::processThreadIds())
         if (before.count (id) == 0)
             workers.insert (id);
 
@@ -151,8 +83,11 @@ TEST (Workers, SleepingWorkersAreAllWokenForABatchThatNeedsThem)
 
     for (int round = 0; round < 3; ++round)
     {
-        // Past the short watch after a batch: every worker sleeps when the batch comes.
-        ASSERT_TRUE (waitUntil ([&] { return allAsleep (workers); })) << "round " << round;
+        // Past the short watch after a batch: every worker sleeps when the batch comes (a worker sleeps only on its
+        // bell once its tasks are done).
+        ASSERT_TRUE (testsupport::waitUntil (
+            [&] { return std::all_of (workers.begin(), workers.end(), testsupport::threadIsAsleep); }))
+            << "round " << round;
         Batch b;
         b.sleepMs = 100;
         pool.runBatch (runTask, &b, 4);
@@ -193,10 +128,10 @@ TEST (Workers, IdleWorkersSleepAndWakeAboutEvery200Ms)
     pool.start (2);
 
     // Counted from the workers' first time-outs, past the start: ten wakes and the time they took.
-    ASSERT_TRUE (waitUntil ([&] { return pool.getWakeCount() >= 2; }));
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return pool.getWakeCount() >= 2; }));
     const auto before = pool.getWakeCount();
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE (waitUntil ([&] { return pool.getWakeCount() >= before + 10; }));
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return pool.getWakeCount() >= before + 10; }));
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     const auto wakesPerSecond = (double) (pool.getWakeCount() - before) / seconds;
 
@@ -229,7 +164,7 @@ TEST (Workers, StopWaitsForARunningBatchAndNeverFreesABusyWorker)
     std::thread audio ([&] { pool.runBatch (runTask, &b, 3); });
 
     // The batch runs: its last task has started and is still busy.
-    EXPECT_TRUE (b.waitForStarted (3));
+    EXPECT_TRUE (b.started.waitForAtLeast (3));
     const auto report = pool.stop();
     audio.join();
 
@@ -253,7 +188,7 @@ TEST (Workers, AWorkerThatWillNotEndIsDetachedAndReported)
         std::thread audio ([&] { pool.runBatch (runTask, &b, 2); });
 
         // Both tasks have started (the caller is busy with the first), so the worker is busy with the second.
-        EXPECT_TRUE (b.waitForStarted (2));
+        EXPECT_TRUE (b.started.waitForAtLeast (2));
         report = pool.stop();
         audio.join();
     }
