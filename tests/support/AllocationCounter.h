@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-/** Counts heap allocations made by the current thread while a scope is open.
+/** Counts heap allocations made by the current thread while a scope is open: operator new, malloc, calloc and
+    realloc (the framework's arrays and MIDI buffers grow with realloc).
 
-    The test executable replaces the global operator new once (AllocationCounter.cpp); every test of this
-    folder that checks "no allocation" uses this scope instead of replacing it again.
+    The test executable replaces them once (AllocationCounter.cpp); every test of this folder that checks "no
+    allocation" uses this scope instead of replacing them again.
 */
 namespace testsupport
 {
