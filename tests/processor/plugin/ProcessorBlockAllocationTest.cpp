@@ -116,7 +116,7 @@ TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesN
         rig.midi.addEvent (juce::MidiMessage::pitchWheel (3, 8192 + block % 512), 0);
         rig.audio.clear();
 
-        const testsupport::ScopedAllocationCounter counter;
+        const testsupport::ScopedAllocationCounter counter (testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
         p.processBlock (rig.audio, rig.midi);
         allocations += counter.count();
     }
@@ -191,7 +191,9 @@ TEST (ProcessorBlockAllocations, RingsFilledToTheBrimIntoASmallHostBufferAllocat
             host.addEvent (juce::MidiMessage::pitchWheel (1, 8192), 0);
             rig.audio.clear();
 
-            const testsupport::ScopedAllocationCounter counter;
+            // MIDI buffers grow with realloc: the counter counts the malloc family too.
+            const testsupport::ScopedAllocationCounter counter (
+                testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
             p.processBlock (rig.audio, host);
             return counter.count();
         };
