@@ -2,10 +2,10 @@
 // map's readers, the way a damaged or hostile settings file reaches them, and checks that whatever they take
 // is written back in the stored form and reads back to the same table.
 
-#include "FuzzRequire.h"
-#include "pianoroll/KeyMap.h"
-#include "platform/SafeJson.h"
-#include "platform/SafeText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeJson.h"
+#include "model/platform/SafeText.h"
+#include "ui/roll/KeyMap.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // at most eight routes a pad, sorted slicer cuts, a document that reads back to the same kit, and the same kit when
 // its sounds are found ahead (KitSampleCache::prepare).
 
-#include "FuzzRequire.h"
-#include "instruments/KitPlayer.h"
-#include "platform/SafeText.h"
-#include "platform/SafeXml.h"
+#include "engine/instruments/KitPlayer.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeText.h"
+#include "model/platform/SafeXml.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // axis labels, and checks that whatever it accepts is a finite value inside 0..1 and that a refused text leaves
 // the value alone. The texts of the value read back must not crash either.
 
-#include "model/NumberText.h"
-#include "pianoroll/LaneValueFormat.h"
-#include "platform/SafeText.h"
+#include "model/notes/NumberText.h"
+#include "model/platform/SafeText.h"
+#include "ui/roll/LaneValueFormat.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // every number it gives is finite, that asking for the largest double changes only what lies beyond a double's
 // range, and that a number narrowed to a float stays inside the range asked for.
 
-#include "FuzzRequire.h"
-#include "model/NumberText.h"
-#include "platform/SafeText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/notes/NumberText.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 #include <cstdint>

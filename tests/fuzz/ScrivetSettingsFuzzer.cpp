@@ -2,10 +2,10 @@
 // settings table: every number it read is finite, within a float where the field is one and within the row's
 // range, and the settings written from what was read read back the same.
 
-#include "FuzzRequire.h"
-#include "FuzzXmlInput.h"
-#include "processor/ScrivetSettingsTable.h"
-#include "processor/ScrivetState.h"
+#include "engine/notes/ScrivetSettingsTable.h"
+#include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzXmlInput.h"
+#include "processor/plugin/ScrivetState.h"
 
 #include <juce_events/juce_events.h>
 

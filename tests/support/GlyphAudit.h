@@ -1,8 +1,8 @@
 #pragma once
 
-#include <app/Fonts.h>
-#include <app/FontsGlyphCoverage.h>
-#include <app/SafeFontLookAndFeel.h>
+#include <ui/widgets/Fonts.h>
+#include <ui/widgets/FontsGlyphCoverage.h>
+#include <ui/widgets/SafeFontLookAndFeel.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -10,7 +10,7 @@ juce::File buildFolder();
 /** The source tree the tests were configured from (from the test environment, else the build folder's parent). */
 juce::File sourceFolder();
 
-/** The contents of a file under tests/ of the source tree (e.g. "processor/fixtures/x.bin"); empty when missing. */
+/** The contents of a file under tests/ of the source tree (e.g. "processor/plugin/fixtures/x.bin"); empty when missing. */
 juce::MemoryBlock testDataFile (const juce::String& pathUnderTests);
 
 /** The folder that holds the built plug-in formats of one plug-in target ("Velmora", "VelmoraAudioSend"). */

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/analysis/onnxlite/OnnxGraph.h"
+
+#include <string>
+#include <vector>
+
+namespace onnxlite
+{
+/** One node's run: its attributes, its resolved inputs (null where omitted), the fresh result and the error. */
+struct OpContext
+{
+    const Node& node;
+    const std::vector<const Tensor*>& in;
+    Tensor& out;
+    std::string& error;
+
+    /** Input 0 when this node is its last reader: an operator may take its elements instead of copying them. */
+    Tensor* donor = nullptr;
+
+    /** What the plan prepared for this node when the graph was loaded (a Conv's packed weights), or null. */
+    const void* prepared = nullptr;
+
+    std::int64_t intAttr (const char* name, std::int64_t fallback) const;
+    const std::vector<std::int64_t>* intsAttr (const char* name) const; // null when absent or empty
+    std::string stringAttr (const char* name, const std::string& fallback) const;
+
+    /** At least k inputs, the first one present; else "op: too few inputs". */
+    bool requireInputs (size_t k);
+
+    /** Input k, or null when it is absent or beyond the list. */
+    const Tensor* input (size_t k) const noexcept { return k < in.size() ? in[k] : nullptr; }
+
+    /** Input 0 as the result's elements: taken over from the donor, else copied. */
+    void takeFirstInput();
+
+    bool fail (const std::string& message)
+    {
+        error = message;
+        return false;
+    }
+
+    bool failOp (const char* suffix) { return fail (node.opType + suffix); }
+
+    /** The element count of a result shape, checked before anything is allocated; -1 after failing with
+        "op: tensor too large".
+    */
+    std::int64_t checkedCount (const std::vector<std::int64_t>& shape);
+};
+
+/** An operator's run. */
+using OpFunction = bool (*) (OpContext&);
+
+/** The operator of an op type name, or null when the engine has none of that name. */
+OpFunction findDataOp (const std::string& type);
+OpFunction findMathOp (const std::string& type);
+OpFunction findOp (const std::string& type);
+
+/** The data-movement operators; false with handled unset when the name is none of them. */
+bool runDataOp (OpContext& op, bool& handled);
+
+/** The arithmetic operators, convolution and reductions. */
+bool runMathOp (OpContext& op, bool& handled);
+bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op);
+
+/** A Conv's weights in the order its kernel reads them: blocks of four output channels with the four weights of
+    each tap side by side, then the channels past the last whole block one after another.
+*/
+struct PackedConv
+{
+    std::vector<std::int64_t> shape; // the weights' shape; empty when they could not be packed
+    std::vector<float> weights;
+};
+
+PackedConv packConvWeights (const Tensor& w);
+
+/** The convolution's AVX2/FMA kernel is used where the processor has it unless this turned it off (tests). */
+void allowVectorKernels (bool allowed) noexcept;
+bool vectorKernelsInUse() noexcept;
+} // namespace onnxlite
