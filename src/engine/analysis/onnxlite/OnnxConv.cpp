@@ -1,4 +1,4 @@
-#include "analysis/onnxlite/OnnxOps.h"
+#include "engine/analysis/onnxlite/OnnxOps.h"
 
 #include <algorithm>
 #include <atomic>
@@ -195,7 +195,8 @@ PackedConv packConvWeights (const Tensor& w)
 {
     PackedConv packed;
 
-    if (w.kind != Tensor::floatKind || w.shape.size() != 4 || checkedElementCount (w.shape) != (std::int64_t) w.floats.size())
+    if (w.kind != Tensor::floatKind || w.shape.size() != 4
+        || checkedElementCount (w.shape) != (std::int64_t) w.floats.size())
         return packed;
 
     packed.shape = w.shape;
