@@ -45,6 +45,7 @@ struct Tile
     const float* bias = nullptr; // null: no bias
     float* out[blockChannels] {}; // each channel's first output column
     int valid = 0; // columns to store
+    bool precise = false; // summed in double precision
 };
 
 template <int channels, int vectors>
@@ -76,7 +77,74 @@ void portableTile (const Tile& tile)
     storeTile<channels, vectors> (tile, sums);
 }
 
+/** The same sums in double precision. */
+template <int channels, int vectors>
+void portablePreciseTile (const Tile& tile)
+{
+    double sums[channels][vectors * lanes];
+
+    for (int j = 0; j < channels; ++j)
+        for (int e = 0; e < vectors * lanes; ++e)
+            sums[j][e] = tile.bias != nullptr ? tile.bias[j] : 0.0;
+
+    for (std::int64_t t = 0; t < tile.taps; ++t)
+    {
+        const float* s = tile.source + tile.offsets[t];
+        const float* w = tile.weights + t * channels;
+
+        for (int j = 0; j < channels; ++j)
+            for (int e = 0; e < vectors * lanes; ++e)
+                sums[j][e] += (double) w[j] * (double) s[e];
+    }
+
+    float rounded[channels][vectors * lanes];
+
+    for (int j = 0; j < channels; ++j)
+        for (int e = 0; e < vectors * lanes; ++e)
+            rounded[j][e] = (float) sums[j][e];
+
+    storeTile<channels, vectors> (tile, rounded);
+}
+
 #if ONNXLITE_X86_KERNELS
+template <int channels, int vectors>
+__attribute__ ((target ("avx2,fma"))) void avx2PreciseTile (const Tile& tile)
+{
+    // Each vector of eight floats is summed as two vectors of four doubles.
+    __m256d sums[channels][2 * vectors];
+
+    for (int j = 0; j < channels; ++j)
+        for (int v = 0; v < 2 * vectors; ++v)
+            sums[j][v] = _mm256_set1_pd (tile.bias != nullptr ? (double) tile.bias[j] : 0.0);
+
+    const float* weights = tile.weights;
+
+    for (std::int64_t t = 0; t < tile.taps; ++t, weights += channels)
+    {
+        const float* s = tile.source + tile.offsets[t];
+        __m256d x[2 * vectors];
+
+        for (int v = 0; v < 2 * vectors; ++v)
+            x[v] = _mm256_cvtps_pd (_mm_loadu_ps (s + v * 4));
+
+        for (int j = 0; j < channels; ++j)
+        {
+            const __m256d w = _mm256_set1_pd ((double) weights[j]);
+
+            for (int v = 0; v < 2 * vectors; ++v)
+                sums[j][v] = _mm256_fmadd_pd (w, x[v], sums[j][v]);
+        }
+    }
+
+    alignas (32) float spill[channels][vectors * lanes];
+
+    for (int j = 0; j < channels; ++j)
+        for (int v = 0; v < 2 * vectors; ++v)
+            _mm_store_ps (spill[j] + v * 4, _mm256_cvtpd_ps (sums[j][v]));
+
+    storeTile<channels, vectors> (tile, spill);
+}
+
 template <int channels, int vectors>
 __attribute__ ((target ("avx2,fma"))) void avx2Tile (const Tile& tile)
 {
@@ -129,16 +197,21 @@ void runTile (const Tile& tile, bool avx2)
 {
 #if ONNXLITE_X86_KERNELS
     if (avx2)
-        return avx2Tile<channels, vectors> (tile);
+        return tile.precise ? avx2PreciseTile<channels, vectors> (tile) : avx2Tile<channels, vectors> (tile);
 #endif
     (void) avx2;
-    portableTile<channels, vectors> (tile);
+
+    if (tile.precise)
+        portablePreciseTile<channels, vectors> (tile);
+    else
+        portableTile<channels, vectors> (tile);
 }
 
 /** A tile of 4 channels (columns in steps of 24) or of 1 channel (steps of 32); the last one narrower. */
 void runTiles (Tile& tile, int channels, std::int64_t columns, bool avx2)
 {
-    const auto widest = channels == blockChannels ? 3 : 4;
+    // Double sums take twice the registers: narrower tiles keep them out of memory.
+    const auto widest = channels == blockChannels ? (tile.precise ? 1 : 3) : 4;
     const float* rowSource = tile.source;
     float* const rowOut[blockChannels] = { tile.out[0], tile.out[1], tile.out[2], tile.out[3] };
 
@@ -310,6 +383,9 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
 
     std::vector<float> copy ((size_t) copySize);
     const bool avx2 = vectorKernelsInUse();
+    // The front end's long kernels sum in double precision: in single precision the model's log scaling lifts
+    // their rounding to 1e-3 in its posteriors.
+    const bool precise = kw >= 32 && c * kh == 1;
     const auto fullBlocks = m / blockChannels;
 
     for (std::int64_t b = 0; b < n; ++b)
@@ -348,6 +424,7 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
             tile.source = copy.data() + oy * sh * phaseWidth;
             tile.offsets = offsets.data();
             tile.taps = taps;
+            tile.precise = precise;
 
             for (std::int64_t mo = 0; mo < m;)
             {

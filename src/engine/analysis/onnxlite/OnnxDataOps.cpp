@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace onnxlite
 {
 namespace
 {
-/** A copy of the data with another shape: the element list is taken over unchanged. */
-void copyWithShape (const Tensor& data, std::vector<std::int64_t> shape, Tensor& out)
+/** Input 0 with another shape: the element list is taken over unchanged (moved when this node is its last
+    reader, else copied).
+*/
+void copyWithShape (OpContext& op, std::vector<std::int64_t> shape)
 {
-    out = data;
-    out.shape = std::move (shape);
+    op.takeFirstInput();
+    op.out.shape = std::move (shape);
 }
 
 /** Axes from the "axes" attribute, else from the second input, else none. */
@@ -76,7 +79,7 @@ bool reshape (OpContext& op)
     if (checkedElementCount (shape) != numel (data))
         return op.fail ("Reshape: size mismatch");
 
-    copyWithShape (data, std::move (shape), op.out);
+    copyWithShape (op, std::move (shape));
     return true;
 }
 
@@ -104,7 +107,7 @@ bool unsqueeze (OpContext& op)
         dims.insert (dims.begin() + axis, 1);
     }
 
-    copyWithShape (data, std::move (dims), op.out);
+    copyWithShape (op, std::move (dims));
     return true;
 }
 
@@ -133,7 +136,7 @@ bool squeeze (OpContext& op)
             dims.push_back (data.shape[(size_t) p]);
     }
 
-    copyWithShape (data, std::move (dims), op.out);
+    copyWithShape (op, std::move (dims));
     return true;
 }
 
@@ -171,10 +174,40 @@ bool transpose (OpContext& op)
         sourceStrides.push_back (dataStrides[(size_t) axis]);
     }
 
+    // Moving only axes of size 1 keeps the elements in their order.
+    std::vector<std::int64_t> kept;
+
+    for (auto axis : perm)
+        if (data.shape[(size_t) axis] != 1)
+            kept.push_back (axis);
+
+    if (std::is_sorted (kept.begin(), kept.end()))
+    {
+        copyWithShape (op, std::move (dims));
+        return true;
+    }
+
     op.out = emptyLike (data, dims);
+    const auto inner = dims.back(), step = sourceStrides.back();
+    dims.pop_back();
+    sourceStrides.pop_back();
+    const bool isFloat = data.kind == Tensor::floatKind;
+
     walkIndices (dims, { &sourceStrides },
                  [&] (std::int64_t k, const std::vector<std::int64_t>& offsets)
-                 { copyElement (data, offsets[0], op.out, k); });
+                 {
+                     if (isFloat)
+                     {
+                         const float* from = data.floats.data() + offsets[0];
+                         float* to = op.out.floats.data() + k * inner;
+
+                         for (std::int64_t e = 0; e < inner; ++e)
+                             to[e] = from[e * step];
+                     }
+                     else
+                         for (std::int64_t e = 0; e < inner; ++e)
+                             op.out.ints[(size_t) (k * inner + e)] = data.ints[(size_t) (offsets[0] + e * step)];
+                 });
     return true;
 }
 
@@ -434,31 +467,36 @@ bool cast (OpContext& op)
 }
 } // namespace
 
+OpFunction findDataOp (const std::string& type)
+{
+    static const std::map<std::string, OpFunction> ops {
+        { "Reshape", reshape }, { "Unsqueeze", unsqueeze }, { "Squeeze", squeeze }, { "Transpose", transpose },
+        { "Concat", concat },   { "Slice", slice },         { "Pad", pad },         { "Shape", shapeOf },
+        { "Cast", cast },
+    };
+
+    const auto found = ops.find (type);
+    return found != ops.end() ? found->second : nullptr;
+}
+
+OpFunction findOp (const std::string& type)
+{
+    const auto data = findDataOp (type);
+    return data != nullptr ? data : findMathOp (type);
+}
+
+void OpContext::takeFirstInput()
+{
+    if (donor != nullptr)
+        out = std::move (*donor);
+    else
+        out = *input (0);
+}
+
 bool runDataOp (OpContext& op, bool& handled)
 {
-    const auto& type = op.node.opType;
-    handled = true;
-
-    if (type == "Reshape")
-        return reshape (op);
-    if (type == "Unsqueeze")
-        return unsqueeze (op);
-    if (type == "Squeeze")
-        return squeeze (op);
-    if (type == "Transpose")
-        return transpose (op);
-    if (type == "Concat")
-        return concat (op);
-    if (type == "Slice")
-        return slice (op);
-    if (type == "Pad")
-        return pad (op);
-    if (type == "Shape")
-        return shapeOf (op);
-    if (type == "Cast")
-        return cast (op);
-
-    handled = false;
-    return false;
+    const auto run = findDataOp (op.node.opType);
+    handled = run != nullptr;
+    return handled && run (op);
 }
 } // namespace onnxlite

@@ -73,6 +73,8 @@ struct ProtoReader
 bool readTensor (ProtoReader& reader, std::string& name, Tensor& out, std::string& error);
 bool readAttribute (ProtoReader& reader, std::string& name, Attribute& out, std::string& error);
 
+struct Plan;
+
 /** A loaded model: nodes in execution order, constant tensors, one input and its outputs. Immutable once
     loaded; any number of threads may run it at once.
 */
@@ -85,11 +87,17 @@ struct Graph
     bool run (const std::map<std::string, Tensor>& inputValues, std::map<std::string, Tensor>& outputValues,
               std::string& runError, const std::atomic<std::uint8_t>* cancel) const;
 
+    /** Resolves every node's operator, value slots and packed weights once. load does it; a graph whose nodes
+        were set or changed by hand is planned again at each run until it is prepared.
+    */
+    void prepare();
+
     std::vector<Node> nodes;
     std::map<std::string, Tensor> initializers;
     std::vector<std::string> inputs;
     std::vector<std::string> outputs;
     std::string error;
+    std::shared_ptr<const Plan> plan;
 };
 
 //==============================================================================

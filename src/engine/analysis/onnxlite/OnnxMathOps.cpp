@@ -275,20 +275,13 @@ bool convolution (OpContext& op)
 OpFunction findMathOp (const std::string& type)
 {
     static const std::map<std::string, OpFunction> ops {
-        { "Conv", convolution },
-        { "Neg", unary<Unary::neg> },
-        { "Relu", unary<Unary::relu> },
-        { "Sigmoid", unary<Unary::sigmoid> },
-        { "Sqrt", unary<Unary::sqrt> },
-        { "Log", unary<Unary::log> },
-        { "Mul", binary<'*'> },
-        { "Add", binary<'+'> },
-        { "Sub", binary<'-'> },
-        { "Div", binary<'/'> },
-        { "Equal", binary<'='> },
-        { "Where", where },
-        { "ReduceSum", reduce },
-        { "ReduceMin", reduce },
+        { "Conv", convolution },        { "Neg", unary<Unary::neg> },
+        { "Relu", unary<Unary::relu> }, { "Sigmoid", unary<Unary::sigmoid> },
+        { "Sqrt", unary<Unary::sqrt> }, { "Log", unary<Unary::log> },
+        { "Mul", binary<'*'> },         { "Add", binary<'+'> },
+        { "Sub", binary<'-'> },         { "Div", binary<'/'> },
+        { "Equal", binary<'='> },       { "Where", where },
+        { "ReduceSum", reduce },        { "ReduceMin", reduce },
         { "ReduceMax", reduce },
     };
 

@@ -3,6 +3,7 @@
 #include "engine/analysis/onnxlite/OnnxGraph.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace onnxlite
@@ -73,6 +74,31 @@ struct PackedConv
 };
 
 PackedConv packConvWeights (const Tensor& w);
+
+/** One node as the run sees it: its operator and the slots of its values. */
+struct PlannedNode
+{
+    OpFunction run = nullptr; // null: no operator of that name
+    std::vector<std::int32_t> inputs; // slots; -1 for an omitted input
+    std::int32_t output = -1;
+    std::vector<std::int32_t> released; // slots this node is the last reader of
+    bool mayDonate = false; // input 0 is released here and read by no other input of the node
+    std::shared_ptr<const PackedConv> packed;
+};
+
+/** A graph resolved once: every value name is a slot, every node's operator a function. */
+struct Plan
+{
+    const Graph* graph = nullptr; // the graph planned: its initializers are the constants
+    size_t nodeCount = 0;
+    std::vector<std::string> names; // each slot's value name
+    std::vector<const Tensor*> constants; // each slot's initializer, or null
+    std::unordered_map<std::string, std::int32_t> slots;
+    std::vector<PlannedNode> nodes;
+    std::vector<std::int32_t> outputs;
+};
+
+std::shared_ptr<const Plan> makePlan (const Graph& graph);
 
 /** The convolution's AVX2/FMA kernel is used where the processor has it unless this turned it off (tests). */
 void allowVectorKernels (bool allowed) noexcept;
