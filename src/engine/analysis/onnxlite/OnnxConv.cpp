@@ -112,25 +112,32 @@ __attribute__ ((target ("avx2,fma"))) void avx2PreciseTile (const Tile& tile)
 {
     // Each vector of eight floats is summed as two vectors of four doubles.
     __m256d sums[channels][2 * vectors];
+    const float* const source = tile.source;
+    const std::int32_t* const offsets = tile.offsets;
+    const float* weights = tile.weights;
+    const auto taps = tile.taps;
 
+#pragma GCC unroll 8
     for (int j = 0; j < channels; ++j)
+#pragma GCC unroll 8
         for (int v = 0; v < 2 * vectors; ++v)
             sums[j][v] = _mm256_set1_pd (tile.bias != nullptr ? (double) tile.bias[j] : 0.0);
 
-    const float* weights = tile.weights;
-
-    for (std::int64_t t = 0; t < tile.taps; ++t, weights += channels)
+    for (std::int64_t t = 0; t < taps; ++t, weights += channels)
     {
-        const float* s = tile.source + tile.offsets[t];
+        const float* s = source + offsets[t];
         __m256d x[2 * vectors];
 
+#pragma GCC unroll 8
         for (int v = 0; v < 2 * vectors; ++v)
             x[v] = _mm256_cvtps_pd (_mm_loadu_ps (s + v * 4));
 
+#pragma GCC unroll 8
         for (int j = 0; j < channels; ++j)
         {
             const __m256d w = _mm256_set1_pd ((double) weights[j]);
 
+#pragma GCC unroll 8
             for (int v = 0; v < 2 * vectors; ++v)
                 sums[j][v] = _mm256_fmadd_pd (w, x[v], sums[j][v]);
         }
@@ -138,7 +145,9 @@ __attribute__ ((target ("avx2,fma"))) void avx2PreciseTile (const Tile& tile)
 
     alignas (32) float spill[channels][vectors * lanes];
 
+#pragma GCC unroll 8
     for (int j = 0; j < channels; ++j)
+#pragma GCC unroll 8
         for (int v = 0; v < 2 * vectors; ++v)
             _mm_store_ps (spill[j] + v * 4, _mm256_cvtpd_ps (sums[j][v]));
 
@@ -148,26 +157,34 @@ __attribute__ ((target ("avx2,fma"))) void avx2PreciseTile (const Tile& tile)
 template <int channels, int vectors>
 __attribute__ ((target ("avx2,fma"))) void avx2Tile (const Tile& tile)
 {
+    // The loops over channels and vectors are unrolled so that the sums stay in registers over the taps.
     __m256 sums[channels][vectors];
+    const float* const source = tile.source;
+    const std::int32_t* const offsets = tile.offsets;
+    const float* weights = tile.weights;
+    const auto taps = tile.taps;
 
+#pragma GCC unroll 4
     for (int j = 0; j < channels; ++j)
+#pragma GCC unroll 4
         for (int v = 0; v < vectors; ++v)
             sums[j][v] = _mm256_set1_ps (tile.bias != nullptr ? tile.bias[j] : 0.0f);
 
-    const float* weights = tile.weights;
-
-    for (std::int64_t t = 0; t < tile.taps; ++t, weights += channels)
+    for (std::int64_t t = 0; t < taps; ++t, weights += channels)
     {
-        const float* s = tile.source + tile.offsets[t];
+        const float* s = source + offsets[t];
         __m256 x[vectors];
 
+#pragma GCC unroll 4
         for (int v = 0; v < vectors; ++v)
             x[v] = _mm256_loadu_ps (s + v * lanes);
 
+#pragma GCC unroll 4
         for (int j = 0; j < channels; ++j)
         {
             const __m256 w = _mm256_broadcast_ss (weights + j);
 
+#pragma GCC unroll 4
             for (int v = 0; v < vectors; ++v)
                 sums[j][v] = _mm256_fmadd_ps (w, x[v], sums[j][v]);
         }
@@ -175,7 +192,9 @@ __attribute__ ((target ("avx2,fma"))) void avx2Tile (const Tile& tile)
 
     if (tile.valid == vectors * lanes)
     {
+#pragma GCC unroll 4
         for (int j = 0; j < channels; ++j)
+#pragma GCC unroll 4
             for (int v = 0; v < vectors; ++v)
                 _mm256_storeu_ps (tile.out[j] + v * lanes, sums[j][v]);
 
@@ -184,7 +203,9 @@ __attribute__ ((target ("avx2,fma"))) void avx2Tile (const Tile& tile)
 
     alignas (32) float spill[channels][vectors * lanes];
 
+#pragma GCC unroll 4
     for (int j = 0; j < channels; ++j)
+#pragma GCC unroll 4
         for (int v = 0; v < vectors; ++v)
             _mm256_store_ps (spill[j] + v * lanes, sums[j][v]);
 
@@ -381,7 +402,7 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
                 offsets[(size_t) t++] =
                     (std::int32_t) (ci * channelSize + ((kx % sw) * paddedRows + ky) * phaseWidth + kx / sw);
 
-    std::vector<float> copy ((size_t) copySize);
+    auto copy = takeFloats ((size_t) copySize);
     const bool avx2 = vectorKernelsInUse();
     // The front end's long kernels sum in double precision: in single precision the model's log scaling lifts
     // their rounding to 1e-3 in its posteriors.
@@ -441,6 +462,7 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
         }
     }
 
+    returnFloats (std::move (copy));
     return true;
 }
 } // namespace onnxlite

@@ -107,7 +107,13 @@ std::int64_t numel (const Tensor& tensor) noexcept;
 /** The element count of a shape, or -1 when a dimension is negative or the count exceeds maxElements. */
 std::int64_t checkedElementCount (const std::vector<std::int64_t>& shape) noexcept;
 
+/** A float tensor of zeros; its elements may reuse a list the thread's runs let go of. */
 Tensor makeFloatTensor (const std::vector<std::int64_t>& shape);
+
+/** count zeros, in a list the thread let go of when one is large enough; returnFloats hands a list back. */
+std::vector<float> takeFloats (size_t count);
+void returnFloats (std::vector<float>&& floats);
+
 Tensor makeIntTensor (const std::vector<std::int64_t>& shape, std::int32_t kind);
 double elementAsDouble (const Tensor& tensor, std::int64_t k) noexcept;
 std::vector<std::int64_t> toInt64List (const Tensor& tensor);

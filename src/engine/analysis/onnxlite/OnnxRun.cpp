@@ -1,6 +1,9 @@
 #include "engine/analysis/onnxlite/OnnxOps.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -32,12 +35,73 @@ std::int64_t checkedElementCount (const std::vector<std::int64_t>& shape) noexce
     return count;
 }
 
+namespace
+{
+/** Large element lists a thread's runs have let go of, kept for its next tensors: fresh pages cost a fault
+    each, reused ones only their zeroing.
+*/
+struct FloatPool
+{
+    static constexpr size_t smallest = 16384; // smaller lists come cheaply from the allocator
+    static constexpr size_t mostKept = size_t { 48 } << 20; // elements across the kept lists
+
+    std::vector<std::vector<float>> kept;
+    size_t keptElements = 0;
+};
+
+FloatPool& floatPool()
+{
+    thread_local FloatPool pool;
+    return pool;
+}
+} // namespace
+
+std::vector<float> takeFloats (size_t count)
+{
+    auto& pool = floatPool();
+    std::vector<float> floats;
+
+    if (count >= FloatPool::smallest)
+    {
+        // The smallest kept list that holds the elements.
+        auto best = pool.kept.end();
+
+        for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it)
+            if (it->capacity() >= count && (best == pool.kept.end() || it->capacity() < best->capacity()))
+                best = it;
+
+        if (best != pool.kept.end())
+        {
+            pool.keptElements -= best->capacity();
+            floats = std::move (*best);
+            *best = std::move (pool.kept.back());
+            pool.kept.pop_back();
+        }
+    }
+
+    floats.assign (count, 0.0f);
+    return floats;
+}
+
+void returnFloats (std::vector<float>&& floats)
+{
+    auto& pool = floatPool();
+    const auto capacity = floats.capacity();
+
+    if (capacity < FloatPool::smallest || pool.keptElements + capacity > FloatPool::mostKept)
+        return;
+
+    floats.clear();
+    pool.keptElements += capacity;
+    pool.kept.push_back (std::move (floats));
+}
+
 Tensor makeFloatTensor (const std::vector<std::int64_t>& shape)
 {
     Tensor t;
     t.kind = Tensor::floatKind;
     t.shape = shape;
-    t.floats.assign ((size_t) std::max<std::int64_t> (0, checkedElementCount (shape)), 0.0f);
+    t.floats = takeFloats ((size_t) std::max<std::int64_t> (0, checkedElementCount (shape)));
     return t;
 }
 
@@ -333,8 +397,12 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
         if (step.mayDonate && owned[(size_t) step.inputs.front()])
             op.donor = &values[(size_t) step.inputs.front()];
 
+        static const bool timing = std::getenv ("ONNXLITE_TIMING") != nullptr;
+        const auto t0 = std::chrono::steady_clock::now();
         if (! step.run (op))
             return false;
+        if (timing)
+            std::fprintf (stderr, "T %zu %s %.3f\n", i, node.opType.c_str(), std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
 
         if (! result.shape.empty() && checkedElementCount (result.shape) < 0)
         {
@@ -344,12 +412,14 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
 
         for (auto slot : step.released)
         {
+            returnFloats (std::move (values[(size_t) slot].floats));
             values[(size_t) slot] = Tensor {};
             owned[(size_t) slot] = false;
         }
 
         if (step.output >= 0)
         {
+            returnFloats (std::move (values[(size_t) step.output].floats));
             values[(size_t) step.output] = std::move (result);
             owned[(size_t) step.output] = true;
         }
