@@ -171,5 +171,5 @@ void BM_AnalysisModelWindowNaiveLoop (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_AnalysisModelWindowEngine)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_AnalysisModelWindowEngine)->Unit (benchmark::kMillisecond)->Iterations (10);
 BENCHMARK (BM_AnalysisModelWindowNaiveLoop)->Unit (benchmark::kMillisecond)->Iterations (1);

@@ -117,9 +117,9 @@ __attribute__ ((target ("avx2,fma"))) void avx2PreciseTile (const Tile& tile)
     const float* weights = tile.weights;
     const auto taps = tile.taps;
 
-#pragma GCC unroll 8
+    #pragma GCC unroll 8
     for (int j = 0; j < channels; ++j)
-#pragma GCC unroll 8
+    #pragma GCC unroll 8
         for (int v = 0; v < 2 * vectors; ++v)
             sums[j][v] = _mm256_set1_pd (tile.bias != nullptr ? (double) tile.bias[j] : 0.0);
 
@@ -128,16 +128,16 @@ __attribute__ ((target ("avx2,fma"))) void avx2PreciseTile (const Tile& tile)
         const float* s = source + offsets[t];
         __m256d x[2 * vectors];
 
-#pragma GCC unroll 8
+    #pragma GCC unroll 8
         for (int v = 0; v < 2 * vectors; ++v)
             x[v] = _mm256_cvtps_pd (_mm_loadu_ps (s + v * 4));
 
-#pragma GCC unroll 8
+    #pragma GCC unroll 8
         for (int j = 0; j < channels; ++j)
         {
             const __m256d w = _mm256_set1_pd ((double) weights[j]);
 
-#pragma GCC unroll 8
+    #pragma GCC unroll 8
             for (int v = 0; v < 2 * vectors; ++v)
                 sums[j][v] = _mm256_fmadd_pd (w, x[v], sums[j][v]);
         }
@@ -145,9 +145,9 @@ __attribute__ ((target ("avx2,fma"))) void avx2PreciseTile (const Tile& tile)
 
     alignas (32) float spill[channels][vectors * lanes];
 
-#pragma GCC unroll 8
+    #pragma GCC unroll 8
     for (int j = 0; j < channels; ++j)
-#pragma GCC unroll 8
+    #pragma GCC unroll 8
         for (int v = 0; v < 2 * vectors; ++v)
             _mm_store_ps (spill[j] + v * 4, _mm256_cvtpd_ps (sums[j][v]));
 
@@ -164,9 +164,9 @@ __attribute__ ((target ("avx2,fma"))) void avx2Tile (const Tile& tile)
     const float* weights = tile.weights;
     const auto taps = tile.taps;
 
-#pragma GCC unroll 4
+    #pragma GCC unroll 4
     for (int j = 0; j < channels; ++j)
-#pragma GCC unroll 4
+    #pragma GCC unroll 4
         for (int v = 0; v < vectors; ++v)
             sums[j][v] = _mm256_set1_ps (tile.bias != nullptr ? tile.bias[j] : 0.0f);
 
@@ -175,16 +175,16 @@ __attribute__ ((target ("avx2,fma"))) void avx2Tile (const Tile& tile)
         const float* s = source + offsets[t];
         __m256 x[vectors];
 
-#pragma GCC unroll 4
+    #pragma GCC unroll 4
         for (int v = 0; v < vectors; ++v)
             x[v] = _mm256_loadu_ps (s + v * lanes);
 
-#pragma GCC unroll 4
+    #pragma GCC unroll 4
         for (int j = 0; j < channels; ++j)
         {
             const __m256 w = _mm256_broadcast_ss (weights + j);
 
-#pragma GCC unroll 4
+    #pragma GCC unroll 4
             for (int v = 0; v < vectors; ++v)
                 sums[j][v] = _mm256_fmadd_ps (w, x[v], sums[j][v]);
         }
@@ -192,9 +192,9 @@ __attribute__ ((target ("avx2,fma"))) void avx2Tile (const Tile& tile)
 
     if (tile.valid == vectors * lanes)
     {
-#pragma GCC unroll 4
+    #pragma GCC unroll 4
         for (int j = 0; j < channels; ++j)
-#pragma GCC unroll 4
+    #pragma GCC unroll 4
             for (int v = 0; v < vectors; ++v)
                 _mm256_storeu_ps (tile.out[j] + v * lanes, sums[j][v]);
 
@@ -203,9 +203,9 @@ __attribute__ ((target ("avx2,fma"))) void avx2Tile (const Tile& tile)
 
     alignas (32) float spill[channels][vectors * lanes];
 
-#pragma GCC unroll 4
+    #pragma GCC unroll 4
     for (int j = 0; j < channels; ++j)
-#pragma GCC unroll 4
+    #pragma GCC unroll 4
         for (int v = 0; v < vectors; ++v)
             _mm256_store_ps (spill[j] + v * lanes, sums[j][v]);
 

@@ -564,15 +564,33 @@ bool pad (OpContext& op)
             source += q * strides[a];
         }
 
-        for (std::int64_t x = 0; x < dims[axis]; ++x, target += block)
-        {
-            const auto q = outside ? -1 : mapped (x - begin, d);
+        const auto rowLength = dims[axis] * block;
 
-            if (q < 0)
-                std::fill_n (target, block, constant);
-            else
-                std::copy_n (data.floats.data() + source + q * block, block, target);
+        if (outside)
+            std::fill_n (target, rowLength, constant);
+        else
+        {
+            // The data's row in one copy, the padding on either side element block by element block.
+            std::copy_n (data.floats.data() + source, d * block, target + begin * block);
+
+            const auto padAt = [&] (std::int64_t x)
+            {
+                const auto q = mapped (x - begin, d);
+
+                if (q < 0)
+                    std::fill_n (target + x * block, block, constant);
+                else
+                    std::copy_n (data.floats.data() + source + q * block, block, target + x * block);
+            };
+
+            for (std::int64_t x = 0; x < begin; ++x)
+                padAt (x);
+
+            for (auto x = begin + d; x < dims[axis]; ++x)
+                padAt (x);
         }
+
+        target += rowLength;
 
         for (size_t a = axis; a-- > 0;)
         {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -402,7 +402,8 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
         if (! step.run (op))
             return false;
         if (timing)
-            std::fprintf (stderr, "T %zu %s %.3f\n", i, node.opType.c_str(), std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
+            std::fprintf (stderr, "T %zu %s %.3f\n", i, node.opType.c_str(),
+                          std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
 
         if (! result.shape.empty() && checkedElementCount (result.shape) < 0)
         {
