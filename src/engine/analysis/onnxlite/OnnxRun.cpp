@@ -1,10 +1,7 @@
 #include "engine/analysis/onnxlite/OnnxOps.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 
@@ -397,13 +394,8 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
         if (step.mayDonate && owned[(size_t) step.inputs.front()])
             op.donor = &values[(size_t) step.inputs.front()];
 
-        static const bool timing = std::getenv ("ONNXLITE_TIMING") != nullptr;
-        const auto t0 = std::chrono::steady_clock::now();
         if (! step.run (op))
             return false;
-        if (timing)
-            std::fprintf (stderr, "T %zu %s %.3f\n", i, node.opType.c_str(),
-                          std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count());
 
         if (! result.shape.empty() && checkedElementCount (result.shape) < 0)
         {
