@@ -59,14 +59,17 @@ template <int channels, int vectors>
 void portableTile (const Tile& tile)
 {
     float sums[channels][vectors * lanes];
+    const float* const source = tile.source;
+    const std::int32_t* const offsets = tile.offsets;
+    const auto taps = tile.taps;
 
     for (int j = 0; j < channels; ++j)
         for (int e = 0; e < vectors * lanes; ++e)
             sums[j][e] = tile.bias != nullptr ? tile.bias[j] : 0.0f;
 
-    for (std::int64_t t = 0; t < tile.taps; ++t)
+    for (std::int64_t t = 0; t < taps; ++t)
     {
-        const float* s = tile.source + tile.offsets[t];
+        const float* s = source + offsets[t];
         const float* w = tile.weights + t * channels;
 
         for (int j = 0; j < channels; ++j)

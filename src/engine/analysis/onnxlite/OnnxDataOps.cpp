@@ -679,11 +679,4 @@ void OpContext::takeFirstInput()
     else
         out = first;
 }
-
-bool runDataOp (OpContext& op, bool& handled)
-{
-    const auto run = findDataOp (op.node.opType);
-    handled = run != nullptr;
-    return handled && run (op);
-}
 } // namespace onnxlite

@@ -288,11 +288,4 @@ OpFunction findMathOp (const std::string& type)
     const auto found = ops.find (type);
     return found != ops.end() ? found->second : nullptr;
 }
-
-bool runMathOp (OpContext& op, bool& handled)
-{
-    const auto run = findMathOp (op.node.opType);
-    handled = run != nullptr;
-    return handled && run (op);
-}
 } // namespace onnxlite

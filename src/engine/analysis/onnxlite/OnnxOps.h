@@ -57,11 +57,7 @@ OpFunction findDataOp (const std::string& type);
 OpFunction findMathOp (const std::string& type);
 OpFunction findOp (const std::string& type);
 
-/** The data-movement operators; false with handled unset when the name is none of them. */
-bool runDataOp (OpContext& op, bool& handled);
-
-/** The arithmetic operators, convolution and reductions. */
-bool runMathOp (OpContext& op, bool& handled);
+/** The convolution (Conv), with the weights packed by packConvWeights when op.prepared holds them. */
 bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op);
 
 /** A Conv's weights in the order its kernel reads them: blocks of four output channels with the four weights of
