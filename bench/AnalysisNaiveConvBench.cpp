@@ -121,7 +121,9 @@ const onnxlite::Graph* builtInGraph (benchmark::State& state)
     return graph.get();
 }
 
-/** Arg 0: the convolution's vector kernel where the processor has one; 1: the portable kernel a plain x86-64 runs. */
+/** Args: the kernel (0: the convolution's vector kernel where the processor has one, 1: the portable kernel a plain
+    x86-64 runs) and the threads the run may use.
+*/
 void BM_AnalysisModelWindowEngine (benchmark::State& state)
 {
     const auto* graph = builtInGraph (state);
@@ -130,7 +132,9 @@ void BM_AnalysisModelWindowEngine (benchmark::State& state)
         return;
 
     onnxlite::allowVectorKernels (state.range (0) == 0);
-    state.SetLabel (onnxlite::vectorKernelsInUse() ? "vector kernel" : "portable kernel");
+    const auto threads = (int) state.range (1);
+    state.SetLabel (std::string (onnxlite::vectorKernelsInUse() ? "vector kernel, " : "portable kernel, ")
+                    + std::to_string (threads) + " threads");
 
     const std::map<std::string, onnxlite::Tensor> inputs { { graph->inputs.front(), oneWindow() } };
 
@@ -139,7 +143,7 @@ void BM_AnalysisModelWindowEngine (benchmark::State& state)
         std::map<std::string, onnxlite::Tensor> outputs;
         std::string error;
 
-        if (! graph->run (inputs, outputs, error, nullptr))
+        if (! graph->run (inputs, outputs, error, nullptr, threads))
             state.SkipWithError (error.c_str());
 
         benchmark::DoNotOptimize (outputs.size());
@@ -167,5 +171,10 @@ void BM_AnalysisModelWindowNaiveLoop (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_AnalysisModelWindowEngine)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (10);
+BENCHMARK (BM_AnalysisModelWindowEngine)
+    ->Args ({ 0, 1 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 0, 4 })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (10);
 BENCHMARK (BM_AnalysisModelWindowNaiveLoop)->Unit (benchmark::kMillisecond)->Iterations (1);

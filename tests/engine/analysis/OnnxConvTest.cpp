@@ -63,7 +63,7 @@ Attribute intsAttribute (std::vector<std::int64_t> values)
 
 /** One Conv node planned as a loaded graph would be (weights packed once); its output on x. */
 Tensor convolve (const Tensor& x, const Tensor& w, const Tensor* bias, const std::vector<std::int64_t>& pads,
-                 const std::vector<std::int64_t>& strides)
+                 const std::vector<std::int64_t>& strides, int threads = 1)
 {
     Graph graph;
     Node node;
@@ -86,7 +86,7 @@ Tensor convolve (const Tensor& x, const Tensor& w, const Tensor* bias, const std
 
     std::map<std::string, Tensor> outputs;
     std::string error;
-    EXPECT_TRUE (graph.run ({ { "x", x } }, outputs, error, nullptr)) << error;
+    EXPECT_TRUE (graph.run ({ { "x", x } }, outputs, error, nullptr, threads)) << error;
     return outputs["y"];
 }
 
@@ -151,6 +151,30 @@ TEST (OnnxConv, VectorAndPortableKernelsAgreeWithADirectSum)
                     << c.name << (vector ? " (vector)" : " (portable)") << " at " << k;
         }
     }
+}
+
+// A large convolution split across threads gives the very sums of one thread, on both kernels.
+TEST (OnnxConv, ThreadsShareALargeConvolutionWithoutChangingIt)
+{
+    const auto x = wave ({ 1, 8, 20, 64 }, 0.07f);
+    const auto w = wave ({ 9, 8, 3, 39 }, 0.31f); // 10.8 million taps: past the size worth a thread
+    const auto b = wave ({ 9 }, 2.1f);
+    const std::vector<std::int64_t> pads { 1, 19, 1, 19 }, strides { 1, 1 };
+
+    for (const bool vector : { true, false })
+    {
+        const ForcedKernels forced (vector);
+        const auto alone = convolve (x, w, &b, pads, strides, 1);
+
+        for (const int threads : { 2, 3, 4, 64 })
+            EXPECT_EQ (convolve (x, w, &b, pads, strides, threads).floats, alone.floats) << threads;
+    }
+
+    const auto expected = referenceConv (x, w, &b, pads, strides);
+    const auto shared = convolve (x, w, &b, pads, strides, 4);
+
+    for (size_t k = 0; k < shared.floats.size(); ++k)
+        ASSERT_NEAR (shared.floats[k], expected.floats[k], 1e-4f * (1.0f + std::abs (expected.floats[k]))) << k;
 }
 
 // Packed weights keep every value: blocks of four channels tap by tap, then the channels past the last block.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
     #include <immintrin.h>
@@ -274,6 +277,37 @@ void runTiles (Tile& tile, int channels, std::int64_t columns, bool avx2)
         tile.out[j] = rowOut[j];
 }
 
+/** Runs run(first, end) over [0, items) in contiguous parts: one on the calling thread and one on each of up to
+    helpers threads started for it (fewer when a thread cannot be started).
+*/
+template <typename Run>
+void runInParallel (std::int64_t items, std::int64_t helpers, const Run& run)
+{
+    std::vector<std::thread> started;
+    const auto parts = helpers + 1;
+    const auto partEnd = [items, parts] (std::int64_t part) { return items * part / parts; };
+    std::int64_t part = 1;
+
+    for (; part < parts; ++part)
+    {
+        try
+        {
+            started.emplace_back ([&run, from = partEnd (part), to = partEnd (part + 1)] { run (from, to); });
+        }
+        catch (const std::exception&)
+        {
+            break;
+        }
+    }
+
+    // The calling thread takes the first part and whatever no thread was started for.
+    run (0, partEnd (1));
+    run (partEnd (part), items);
+
+    for (auto& thread : started)
+        thread.join();
+}
+
 /** a x b, or -1 when either is negative or the product passes maxElements. */
 std::int64_t checkedProduct (std::int64_t a, std::int64_t b) noexcept
 {
@@ -440,19 +474,25 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
             }
         }
 
+        // Work items: one output row of one channel group (a block of four, or one of the channels past them).
         float* image = op.out.floats.data() + b * m * oh * ow;
+        const auto groups = fullBlocks + (m - fullBlocks * blockChannels);
+        const auto items = oh * groups;
 
-        for (std::int64_t oy = 0; oy < oh; ++oy)
+        const auto runItems = [&] (std::int64_t first, std::int64_t end)
         {
             Tile tile;
-            tile.source = copy.data() + oy * sh * phaseWidth;
             tile.offsets = offsets.data();
             tile.taps = taps;
             tile.precise = precise;
 
-            for (std::int64_t mo = 0; mo < m;)
+            for (auto item = first; item < end; ++item)
             {
-                const int channels = mo < fullBlocks * blockChannels ? blockChannels : 1;
+                const auto oy = item / groups, group = item % groups;
+                const int channels = group < fullBlocks ? blockChannels : 1;
+                const auto mo =
+                    group < fullBlocks ? group * blockChannels : fullBlocks * blockChannels + group - fullBlocks;
+                tile.source = copy.data() + oy * sh * phaseWidth;
                 tile.weights = packed->weights.data() + mo * taps;
                 tile.bias = bias != nullptr ? bias->floats.data() + mo : nullptr;
 
@@ -460,9 +500,13 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
                     tile.out[j] = image + ((mo + j) * oh + oy) * ow;
 
                 runTiles (tile, channels, ow, avx2);
-                mo += channels;
             }
-        }
+        };
+
+        // Small convolutions stay on the calling thread: starting a thread costs about as much as 10^5 taps.
+        const auto work = (double) m * (double) (oh * ow) * (double) taps;
+        const auto helpers = work >= 4.0e6 ? std::clamp<std::int64_t> (op.threads, 1, items) - 1 : 0;
+        runInParallel (items, helpers, runItems);
     }
 
     returnFloats (std::move (copy));

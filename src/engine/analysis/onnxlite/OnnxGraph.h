@@ -83,9 +83,11 @@ struct Graph
     /** Replaces the graph with the model in the bytes; false with error set when they are not one. */
     bool load (const std::uint8_t* bytes, std::uint64_t length);
 
-    /** Runs every node on the named inputs. The cancel byte is read before each node. */
+    /** Runs every node on the named inputs. The cancel byte is read before each node. The large convolutions
+        split their work across up to threads threads (the calling one included).
+    */
     bool run (const std::map<std::string, Tensor>& inputValues, std::map<std::string, Tensor>& outputValues,
-              std::string& runError, const std::atomic<std::uint8_t>* cancel) const;
+              std::string& runError, const std::atomic<std::uint8_t>* cancel, int threads = 1) const;
 
     /** Resolves every node's operator, value slots and packed weights once. load does it; a graph whose nodes
         were set or changed by hand is planned again at each run until it is prepared.

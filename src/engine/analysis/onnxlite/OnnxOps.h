@@ -19,6 +19,9 @@ struct OpContext
     /** Input 0 when this node is its last reader: an operator may take its elements instead of copying them. */
     Tensor* donor = nullptr;
 
+    /** Threads the operator may split its work across, the calling one included. */
+    int threads = 1;
+
     /** What the plan prepared for this node when the graph was loaded (a Conv's packed weights), or null. */
     const void* prepared = nullptr;
 

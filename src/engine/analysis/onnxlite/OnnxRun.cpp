@@ -318,7 +318,7 @@ std::shared_ptr<const Plan> makePlan (const Graph& graph)
 void Graph::prepare() { plan = makePlan (*this); }
 
 bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std::string, Tensor>& outputValues,
-                 std::string& runError, const std::atomic<std::uint8_t>* cancel) const
+                 std::string& runError, const std::atomic<std::uint8_t>* cancel, int threads) const
 {
     // The operators trust every tensor to hold exactly its shape's element count.
     for (const auto& [name, tensor] : inputValues)
@@ -390,6 +390,7 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
         Tensor result;
         OpContext op { node, resolved, result, runError };
         op.prepared = step.packed.get();
+        op.threads = threads;
 
         if (step.mayDonate && owned[(size_t) step.inputs.front()])
             op.donor = &values[(size_t) step.inputs.front()];
