@@ -17,7 +17,9 @@
 // p + 2s …), so that each tap of the kernel reads consecutive elements whatever the stride. A tile of outputs
 // (4 channels by up to 24 columns, or 1 channel by up to 32) is summed in registers over every tap (channel,
 // kernel row, kernel column) and stored once. The tap loop has an AVX2/FMA form chosen at run time on the
-// processors that have it, and a portable form the compiler vectorises for the baseline instruction set.
+// processors that have it, and a portable form the compiler vectorises for the baseline instruction set; both
+// have a double-precision variant for the front end's long single-row kernels. A large convolution's tiles are
+// split by output row and channel group across the threads the run was given.
 
 namespace onnxlite
 {
