@@ -221,6 +221,57 @@ __attribute__ ((target ("avx2,fma"))) void avx2Tile (const Tile& tile)
 }
 #endif
 
+#if ONNXLITE_X86_KERNELS && defined(__SSE2__)
+    #define ONNXLITE_SSE2_KERNEL 1
+
+/** The portable form on x86-64, whose baseline is SSE2: each vector of eight floats as two of four. */
+template <int channels, int vectors>
+void sse2Tile (const Tile& tile)
+{
+    __m128 sums[channels][2 * vectors];
+    const float* const source = tile.source;
+    const std::int32_t* const offsets = tile.offsets;
+    const float* weights = tile.weights;
+    const auto taps = tile.taps;
+
+    #pragma GCC unroll 8
+    for (int j = 0; j < channels; ++j)
+    #pragma GCC unroll 8
+        for (int v = 0; v < 2 * vectors; ++v)
+            sums[j][v] = _mm_set1_ps (tile.bias != nullptr ? tile.bias[j] : 0.0f);
+
+    for (std::int64_t t = 0; t < taps; ++t, weights += channels)
+    {
+        const float* s = source + offsets[t];
+        __m128 x[2 * vectors];
+
+    #pragma GCC unroll 8
+        for (int v = 0; v < 2 * vectors; ++v)
+            x[v] = _mm_loadu_ps (s + v * 4);
+
+    #pragma GCC unroll 4
+        for (int j = 0; j < channels; ++j)
+        {
+            const __m128 w = _mm_set1_ps (weights[j]);
+
+    #pragma GCC unroll 8
+            for (int v = 0; v < 2 * vectors; ++v)
+                sums[j][v] = _mm_add_ps (sums[j][v], _mm_mul_ps (w, x[v]));
+        }
+    }
+
+    alignas (16) float spill[channels][vectors * lanes];
+
+    #pragma GCC unroll 4
+    for (int j = 0; j < channels; ++j)
+    #pragma GCC unroll 8
+        for (int v = 0; v < 2 * vectors; ++v)
+            _mm_store_ps (spill[j] + v * 4, sums[j][v]);
+
+    storeTile<channels, vectors> (tile, spill);
+}
+#endif
+
 template <int channels, int vectors>
 void runTile (const Tile& tile, bool avx2)
 {
@@ -233,14 +284,23 @@ void runTile (const Tile& tile, bool avx2)
     if (tile.precise)
         portablePreciseTile<channels, vectors> (tile);
     else
+#if ONNXLITE_SSE2_KERNEL
+        sse2Tile<channels, vectors> (tile);
+#else
         portableTile<channels, vectors> (tile);
+#endif
 }
 
 /** A tile of 4 channels (columns in steps of 24) or of 1 channel (steps of 32); the last one narrower. */
 void runTiles (Tile& tile, int channels, std::int64_t columns, bool avx2)
 {
-    // Double sums take twice the registers: narrower tiles keep them out of memory.
-    const auto widest = channels == blockChannels ? (tile.precise ? 1 : 3) : 4;
+    // Double sums, and SSE2's 4-lane vectors, take twice the registers: narrower tiles keep them out of memory.
+#if ONNXLITE_SSE2_KERNEL
+    const bool narrow = tile.precise || ! avx2;
+#else
+    const bool narrow = tile.precise;
+#endif
+    const auto widest = channels == blockChannels ? (narrow ? 1 : 3) : 4;
     const float* rowSource = tile.source;
     float* const rowOut[blockChannels] = { tile.out[0], tile.out[1], tile.out[2], tile.out[3] };
 
