@@ -244,6 +244,9 @@ bool runModel (const onnxlite::Graph& graph, const float* samples, std::uint64_t
     for (auto& thread : started)
         thread.join();
 
+    // The calling thread may live on (a roll's extraction worker): it keeps no element lists past the run.
+    onnxlite::releaseKeptFloats();
+
     if (cancel != nullptr && cancel->load() != 0)
     {
         error = "cancelled";

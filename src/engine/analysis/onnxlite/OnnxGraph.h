@@ -116,6 +116,9 @@ Tensor makeFloatTensor (const std::vector<std::int64_t>& shape);
 std::vector<float> takeFloats (size_t count);
 void returnFloats (std::vector<float>&& floats);
 
+/** Frees the lists the calling thread keeps (up to 32 MiB); a thread's own are freed when it ends. */
+void releaseKeptFloats();
+
 Tensor makeIntTensor (const std::vector<std::int64_t>& shape, std::int32_t kind);
 double elementAsDouble (const Tensor& tensor, std::int64_t k) noexcept;
 std::vector<std::int64_t> toInt64List (const Tensor& tensor);

@@ -40,7 +40,7 @@ namespace
 struct FloatPool
 {
     static constexpr size_t smallest = 16384; // smaller lists come cheaply from the allocator
-    static constexpr size_t mostKept = size_t { 48 } << 20; // elements across the kept lists
+    static constexpr size_t mostKept = size_t { 8 } << 20; // elements across the kept lists: 32 MiB
 
     std::vector<std::vector<float>> kept;
     size_t keptElements = 0;
@@ -91,6 +91,14 @@ void returnFloats (std::vector<float>&& floats)
     floats.clear();
     pool.keptElements += capacity;
     pool.kept.push_back (std::move (floats));
+}
+
+void releaseKeptFloats()
+{
+    auto& pool = floatPool();
+    pool.kept.clear();
+    pool.kept.shrink_to_fit();
+    pool.keptElements = 0;
 }
 
 Tensor makeFloatTensor (const std::vector<std::int64_t>& shape)
