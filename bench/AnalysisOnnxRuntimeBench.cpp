@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-// The yardstick for our engine: onnxruntime (the npm package onnxruntime-node, fetched by scripts/setup.sh into the
+// The yardstick for our engine: onnxruntime (the npm package onnxruntime-node, fetched by scripts/setup.sh --bench-peers into the
 // build's deps folder) on the same model file and the same input, one window and the 10 s clip's 7 windows, on one
 // and on four of its threads. Compare with BM_AnalysisModelWindowEngine (one window, one thread) and
 // BM_AnalysisModelTenSeconds (the clip on 1 and 4 threads); the goal is at most onnxruntime's time. Each row also
@@ -83,7 +83,7 @@ void runOnnxRuntime (benchmark::State& state, bool wholeClip)
     if (! node.existsAsFile() || ! deps.getChildFile ("onnxruntime-node/package.json").existsAsFile()
         || ! model.existsAsFile())
     {
-        state.SkipWithError ("needs node and onnxruntime-node (scripts/setup.sh) and the built model");
+        state.SkipWithError ("needs node and onnxruntime-node (scripts/setup.sh --bench-peers) and the built model");
         return;
     }
 

@@ -68,4 +68,9 @@ fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/fetch-npm-deps.sh" "$root/build/deps"
 
+# The benchmarks' outside yardsticks (onnxruntime, 115 MB) only when asked for: scripts/setup.sh --bench-peers.
+if [ "${1:-}" = "--bench-peers" ]; then
+    bash "$root/scripts/fetch-npm-deps.sh" "$root/build/deps" "$root/scripts/npm-bench-deps.txt"
+fi
+
 echo "setup: ready"
