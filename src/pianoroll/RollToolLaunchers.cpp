@@ -1,7 +1,6 @@
 #include "RollToolLaunchers.h"
 
 #include "PianoRollEditor.h"
-#include "app/AppSettings.h"
 #include "tools/ArpDialog.h"
 #include "tools/ExpressionToolDialog.h"
 #include "tools/GrooveDialog.h"
@@ -9,11 +8,6 @@
 #include "tools/UnisonDialog.h"
 
 #include <algorithm>
-
-namespace
-{
-float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
-} // namespace
 
 //==============================================================================
 bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)

@@ -460,11 +460,12 @@ void PitchTracker::FormantStage::tongueFallback (const FormantHopInputs& in, Fra
 
     tongueRing[(size_t) tongueRingIndex] = value;
     tongueRingIndex = (tongueRingIndex + 1) % 5;
-    tongueRingCount = std::min (tongueRingCount + 1, 5);
+    const int filled = std::clamp (tongueRingCount + 1, 1, 5);
+    tongueRingCount = filled;
 
     std::array<float, 5> sorted = tongueRing;
-    std::sort (sorted.begin(), sorted.begin() + tongueRingCount);
-    frame.tongue = tongueOut = stepToward (tongueOut, sorted[(size_t) (tongueRingCount / 2)], 0.027);
+    std::sort (sorted.begin(), sorted.begin() + filled);
+    frame.tongue = tongueOut = stepToward (tongueOut, sorted[(size_t) (filled / 2)], 0.027);
 }
 
 void PitchTracker::FormantStage::matchVowel (const FormantHopInputs& in, Frame& frame) noexcept

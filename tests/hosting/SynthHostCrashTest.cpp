@@ -53,8 +53,9 @@ juce::PluginDescription describeCrasher (SynthHost& host)
                                                                 testPlugin ("Velmora Test Sine").getFullPathName());
     auto description = found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
 
-    // The framework's VST3 class id of a plug-in it wraps: two fixed words, the maker's code, the plug-in's code.
-    const juce::uint32 words[] = { 0xABCDEF01u, 0x9182FAEBu, (juce::uint32) 'Vlmt', (juce::uint32) 'Vts2' };
+    // The framework's VST3 class id of a plug-in it wraps: two fixed words, the maker's code ("Vlmt"), the plug-in's
+    // code ("Vts2"), each four characters read as a big-endian word.
+    const juce::uint32 words[] = { 0xABCDEF01u, 0x9182FAEBu, 0x566c6d74u, 0x56747332u };
     juce::uint32 hash = 0;
 
     for (auto word : words)
