@@ -139,7 +139,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
         loadGenerations.hostedRestoresPending.fetch_or (bits);
         auto apply =
             ProcessorLifetime::guard (lifetimeHandle,
-                                      [this, bits, mappings = copyOf ("ParamMappings"), macros = copyOf ("SynthMacros")]
+                                      [this, mappings = copyOf ("ParamMappings"), macros = copyOf ("SynthMacros")]
                                       {
                                           parameterMapping.readState (mappings.get(), macros.get());
                                           loadGenerations.hostedRestoresPending.fetch_and (~bits);
