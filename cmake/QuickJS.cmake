@@ -3,11 +3,15 @@
 # regular expressions, the Unicode tables, the helpers and the big-number library; never quickjs-libc (files,
 # processes, timers) and no module loader.
 #
-# The pristine sources are copied into the build tree and patched there at configure time
-# (cmake/quickjs/regexp-interrupt.patch: the regular expression engine polls the runtime's interrupt
-# handler every 10,000 backtracking steps, so a catastrophic pattern stops at the script's deadline too).
+# The pristine sources are copied into the build tree and patched there at configure time, in this order:
+# cmake/quickjs/regexp-interrupt.patch (the regular expression engine polls the runtime's interrupt handler every
+# 10,000 backtracking steps, so a catastrophic pattern stops at the script's deadline too) and
+# cmake/quickjs/native-loop-interrupt.patch (the array, string, JSON and typed-array loops over a length poll it
+# too, so a sparse array of 2^32 - 1 holes stops there as well; an error that cannot be made for want of memory
+# no longer recurses).
 set(quickjs_package "${VELMORA_DEPS_DIR}/qjsc/deps/quickjs_2021_03_27")
-set(quickjs_patch "${CMAKE_SOURCE_DIR}/cmake/quickjs/regexp-interrupt.patch")
+set(quickjs_patches "${CMAKE_SOURCE_DIR}/cmake/quickjs/regexp-interrupt.patch"
+    "${CMAKE_SOURCE_DIR}/cmake/quickjs/native-loop-interrupt.patch")
 set(quickjs_files cutils.c cutils.h libbf.c libbf.h libregexp.c libregexp.h libregexp-opcode.h libunicode.c
     libunicode.h libunicode-table.h list.h quickjs.c quickjs.h quickjs-atom.h quickjs-opcode.h VERSION LICENSE)
 
@@ -19,12 +23,16 @@ if(NOT quickjs_version STREQUAL "2021-03-27")
 endif()
 
 # Copy and patch again whenever the package or the patch changes.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${quickjs_patch}" "${VELMORA_DEPS_DIR}/qjsc/.velmora-integrity")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quickjs_patches} "${VELMORA_DEPS_DIR}/qjsc/.velmora-integrity")
 set(quickjs_folder "${CMAKE_BINARY_DIR}/quickjs")
-file(SHA256 "${quickjs_patch}" quickjs_patch_hash)
 file(READ "${VELMORA_DEPS_DIR}/qjsc/.velmora-integrity" quickjs_integrity)
 string(STRIP "${quickjs_integrity}" quickjs_integrity)
-set(quickjs_stamp_text "${quickjs_integrity} ${quickjs_patch_hash}")
+set(quickjs_stamp_text "${quickjs_integrity}")
+
+foreach(quickjs_patch IN LISTS quickjs_patches)
+    file(SHA256 "${quickjs_patch}" quickjs_patch_hash)
+    string(APPEND quickjs_stamp_text " ${quickjs_patch_hash}")
+endforeach()
 set(quickjs_stamp "${quickjs_folder}/.velmora-patched")
 
 if(EXISTS "${quickjs_stamp}")
@@ -41,12 +49,14 @@ if(NOT quickjs_old_stamp STREQUAL quickjs_stamp_text)
     endforeach()
 
     find_program(VELMORA_PATCH patch REQUIRED)
-    execute_process(COMMAND "${VELMORA_PATCH}" -p1 --batch --quiet -i "${quickjs_patch}"
-                    WORKING_DIRECTORY "${quickjs_folder}" RESULT_VARIABLE patch_result)
-    if(NOT patch_result EQUAL 0)
-        file(REMOVE_RECURSE "${quickjs_folder}")
-        message(FATAL_ERROR "The QuickJS patch ${quickjs_patch} does not apply.")
-    endif()
+    foreach(quickjs_patch IN LISTS quickjs_patches)
+        execute_process(COMMAND "${VELMORA_PATCH}" -p1 --batch --quiet -i "${quickjs_patch}"
+                        WORKING_DIRECTORY "${quickjs_folder}" RESULT_VARIABLE patch_result)
+        if(NOT patch_result EQUAL 0)
+            file(REMOVE_RECURSE "${quickjs_folder}")
+            message(FATAL_ERROR "The QuickJS patch ${quickjs_patch} does not apply.")
+        endif()
+    endforeach()
     file(WRITE "${quickjs_stamp}" "${quickjs_stamp_text}")
 endif()
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Opens Velmora's LV2 in jalv on a private dummy JACK server and closes it again, five times: jalv must exit
-# within 10 s of SIGINT each time, and the server must still answer jack_lsp. Arguments: the LV2 folder, the
-# plug-in URI, and the library preloaded into jalv (see tests/support/JackWithoutPortMetadata.c). Everything it
+# Opens Velmora's LV2 in jalv on a private dummy JACK server and closes it again, five times, as a musician's jalv
+# does (its ports carry jalv's metadata: a pretty name and an order each). The plug-in must give jalv its two audio
+# outputs and its MIDI ports and no more, jalv must exit within 3 s of SIGINT (it takes about 0.2 s) each time, and the server must still
+# answer jack_lsp. jackd 1.9.21 hangs closing a client whose ports carry metadata once it has a few dozen ports, and
+# a server hung that way holds every other client too. Arguments: the LV2 folder and the plug-in URI. Everything it
 # starts is killed when it ends.
 set -uo pipefail
 export LV2_PATH="$(realpath "$1")"
 uri="$2"
-preload="$3"
 export JACK_DEFAULT_SERVER="velmora-open-close-$$"
 export HOME="$(mktemp -d)"
 jackd_pid=""
 jalv_pid=""
+expected_ports="velmora:audio_out_1 velmora:audio_out_2 velmora:in velmora:out"
 
 cleanup() {
     [[ -n "$jalv_pid" ]] && kill -9 "$jalv_pid" 2>/dev/null
@@ -20,6 +22,7 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
+ports() { timeout 5 jack_lsp 2>/dev/null | grep '^velmora:' | sort | tr '\n' ' ' | sed 's/ $//'; }
 
 jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$HOME/jackd.log" 2>&1 &
 jackd_pid=$!
@@ -28,33 +31,54 @@ for _ in $(seq 100); do server_answers && break; sleep 0.1; done
 server_answers || { echo "jackd did not start"; cat "$HOME/jackd.log"; exit 1; }
 
 for round in 1 2 3 4 5; do
-    # jalv reads commands from stdin and quits on SIGINT; the fifo stays open so that it waits for the signal.
-    fifo="$HOME/stdin-$round"
-    mkfifo "$fifo"
-    LD_PRELOAD="$preload" jalv -n velmora "$uri" <"$fifo" >"$HOME/jalv-$round.log" 2>&1 &
-    jalv_pid=$!
-    exec 3>"$fifo"
+    # jalv reads commands from stdin and quits on SIGINT; the fifo stays open so that it waits for the signal. It
+    # registers the ports one by one: the list is read once it holds the MIDI output, the last port. With several
+    # JACK servers starting and stopping at once, a client now and then fails to open: jalv then ends at once and
+    # is started again, up to three times.
+    for attempt in 1 2 3; do
+        fifo="$HOME/stdin-$round-$attempt"
+        mkfifo "$fifo"
+        jalv -n velmora "$uri" <"$fifo" >"$HOME/jalv-$round.log" 2>&1 &
+        jalv_pid=$!
+        exec 3>"$fifo"
 
-    for _ in $(seq 200); do
-        timeout 5 jack_lsp 2>/dev/null | grep -q '^velmora:' && break
-        sleep 0.1
+        for _ in $(seq 200); do
+            [[ " $(ports) " == *" velmora:out "* ]] && break
+            kill -0 "$jalv_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+
+        kill -0 "$jalv_pid" 2>/dev/null && break
+        exec 3>&-
+        grep -q "Failed to connect to audio system" "$HOME/jalv-$round.log" || break
+        echo "round $round: jalv could not open its JACK client: started again"
     done
 
-    if ! timeout 5 jack_lsp 2>/dev/null | grep -q '^velmora:'; then
+    found=$(ports)
+
+    if [[ -z "$found" ]]; then
         echo "round $round: jalv did not open the plug-in"
         cat "$HOME/jalv-$round.log"
         exit 1
     fi
 
+    if [[ "$found" != "$expected_ports" ]]; then
+        echo "round $round: the plug-in's JACK ports are \"$found\", expected \"$expected_ports\""
+        exit 1
+    fi
+
     sleep 1
+    asked=$(date +%s%N)
     kill -INT "$jalv_pid"
 
-    for _ in $(seq 100); do kill -0 "$jalv_pid" 2>/dev/null || break; sleep 0.1; done
+    # bash reaps its finished child at once, so kill -0 fails as soon as jalv has exited. It closes in about 0.2 s;
+    # the bound leaves room for a loaded machine and still tells a close that hangs in the server (15 s and more).
+    for _ in $(seq 60); do kill -0 "$jalv_pid" 2>/dev/null || break; sleep 0.05; done
 
     exec 3>&-
 
     if kill -0 "$jalv_pid" 2>/dev/null; then
-        echo "round $round: jalv did not exit within 10 s"
+        echo "round $round: jalv did not exit within 3 s"
         exit 1
     fi
 
@@ -66,5 +90,5 @@ for round in 1 2 3 4 5; do
         exit 1
     fi
 
-    echo "round $round: closed, server answers"
+    echo "round $round: closed in $(( ($(date +%s%N) - asked) / 1000000 )) ms, server answers"
 done

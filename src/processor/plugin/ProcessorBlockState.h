@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+
+/** What the block's entry keeps (audio thread only): the input copy of the block under way, the block count,
+    bypass, and how many note-offs are carried over from blocks that could not render.
+*/
+struct BlockEntryState
+{
+    juce::AudioBuffer<float>* currentInputCopy = nullptr;
+    int blockCounter = 0;
+    bool silenceLatched = false;
+    bool bypassReleasePending = false;
+    bool hostBypassActive = false;
+    int carriedNoteOffCount = 0;
+};
+
+/** What the block's beat window keeps from one block to the next (audio thread only): the previous block's
+    position and play state, the output offset, and the named-state switches that landed.
+*/
+struct BeatWindowState
+{
+    bool wasPlaying = false;
+    bool loopWrappedPrev = false;
+    bool loopSplitPrev = false;
+    bool barLineNext = false;
+    double prevBlockStart = -1.0;
+    double prevWindowStart = -1.0;
+    double expectedNextStart = -1.0;
+    bool discontinuity = false;
+    int prevOffsetMs = 0;
+    double offsetBeats = 0.0;
+    int lastStateParamIndex = 0;
+    bool stateSwitchLanded = false;
+    const void* landedStateTag = nullptr;
+    const void* lastNotesList = nullptr;
+    std::uint64_t lastNotesVersion = 0;
+    int stopTailSamples = 0;
+    bool wasEffectivelyPlaying = false;
+    bool hostRolledWithoutPosition = false; // the last block's host rolled and gave no beat position
+    bool lastMultiChannel = false;
+};
+
+/** The block's MIDI and audio work buffers, sized in prepareToPlay before the audio thread uses them. */
+struct BlockBuffers
+{
+    juce::MidiBuffer outMidi;
+    juce::MidiBuffer splitScratch;
+    juce::MidiBuffer instrumentScratch;
+    juce::MidiBuffer allocScratch;
+    juce::MidiBuffer allocEcho;
+    juce::MidiBuffer carriedHostNoteOffs;
+    juce::MidiBuffer bypassMidi;
+    juce::AudioBuffer<float> renderBuffer;
+};

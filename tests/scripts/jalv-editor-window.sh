@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Velmora's LV2 editor in jalv.gtk3 (jalv's GTK 3 front-end, where suil embeds the editor's X window), on a private
+# dummy JACK server under a virtual X server with openbox, driven with xdotool as a musician would.
+#   keys:   a click in the roll draws a note and gives the editor the keyboard; with the pointer then moved off
+#           jalv's window, Ctrl+Z takes the note away again and Space starts the roll's playhead: the keys reach
+#           the editor through the focus it took, not through the window under the pointer.
+#   resize: at a UI scale of 100 % the editor opens at 1400 x 850 and goes down to 600 x 400: jalv's window
+#           resized to that (and to less) leaves the editor exactly that small, its window telling the host so in
+#           its size hints, and resized larger again, the editor follows.
+# Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
+# Usage: jalv-editor-window.sh LV2_FOLDER PLUGIN_URI keys|resize
+set -uo pipefail
+export LV2_PATH="$(realpath "$1")"
+uri="$2"
+mode="$3"
+
+for tool in xvfb-run openbox xdotool xwininfo xprop xwd python3 jackd jack_lsp jalv.gtk3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
+done
+
+scripts="$(cd "$(dirname "$0")" && pwd)"
+home=$(mktemp -d)
+export JACK_DEFAULT_SERVER="velmora-jalv-window-$$"
+jackd_pid=
+stop_jackd() {
+    [ -n "$jackd_pid" ] && { kill "$jackd_pid" 2>/dev/null; sleep 0.3; kill -9 "$jackd_pid" 2>/dev/null; }
+    rm -rf "$home"
+}
+trap stop_jackd EXIT INT TERM
+
+server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$home/jackd.log" 2>&1 &
+jackd_pid=$!
+for _ in $(seq 50); do server_answers && break; kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
+if ! server_answers; then
+    echo "SKIP: jackd does not start here"
+    cat "$home/jackd.log"
+    exit 77
+fi
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+uri="$1"; mode="$2"; home="$3"; scripts="$4"
+
+openbox >"$home/openbox.log" 2>&1 &
+wm=$!
+jalv_pid=
+cleanup() {
+    [ -n "$jalv_pid" ] && { kill "$jalv_pid" 2>/dev/null; sleep 0.5; kill -9 "$jalv_pid" 2>/dev/null; }
+    kill "$wm" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 1 40); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The plug-in'"'"'s UI scale: 100 %, so that sizes are the editor'"'"'s own
+mkdir -p "$home/.config/Harrowfen/Velmora"
+echo "{ \"uiScalePlugin\": 100 }" >"$home/.config/Harrowfen/Velmora/settings.json"
+
+# jalv'"'"'s window, once mapped, and the editor'"'"'s own window inside it: the deepest window below it, going down through
+# the largest child each time (suil'"'"'s socket and plug, then the editor'"'"'s window; the focus proxy is a pixel). With
+# several JACK servers starting and stopping at once, a client now and then fails to open: jalv then ends at once
+# and is started again, up to three times.
+top=
+for _ in 1 2 3; do
+    jalv.gtk3 -n velmora "$uri" </dev/null >"$home/jalv.log" 2>&1 &
+    jalv_pid=$!
+    for _ in $(seq 1 200); do
+        top=$(xdotool search --onlyvisible --pid "$jalv_pid" --name "^Velmora\$" 2>/dev/null | head -n 1)
+        [ -n "$top" ] && break
+        kill -0 "$jalv_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$top" ] && break
+    grep -q "Failed to connect to audio system" "$home/jalv.log" || break
+    echo "jalv could not open its JACK client: started again"
+done
+[ -n "$top" ] || { echo "FAIL: jalv.gtk3 showed no window"; cat "$home/jalv.log"; exit 1; }
+editor_window() {
+    local w=$top child depth=0
+    while [ $depth -lt 6 ]; do
+        child=$(xwininfo -children -id "$w" | awk '"'"'$1 ~ /^0x/ && match($0, /[0-9]+x[0-9]+\+/) {
+            split(substr($0, RSTART, RLENGTH - 1), wh, "x"); if (wh[1] * wh[2] > best) { best = wh[1] * wh[2]; found = $1 } }
+            END { print found }'"'"')
+        [ -n "$child" ] || break
+        w=$child; depth=$((depth + 1))
+    done
+    [ $depth -ge 3 ] && echo "$w"
+}
+editor=
+for _ in $(seq 1 150); do
+    editor=$(editor_window)
+    [ -n "$editor" ] && break
+    sleep 0.1
+done
+[ -n "$editor" ] || { echo "FAIL: no editor window inside jalv'"'"'s window"; xwininfo -tree -id "$top"; exit 1; }
+size_of() { xwininfo -id "$1" | awk '"'"'/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'"'"'; }
+# Until the editor has painted its first picture it lays itself out again; then its size stands
+sleep 3
+echo "jalv window $top ($(size_of "$top")), editor window $editor ($(size_of "$editor"))"
+
+if [ "$mode" = keys ]; then
+    runs() { xwd -silent -id "$editor" | python3 "$scripts/standalone-note-runs.py" "$y"; }
+    playhead() { xwd -silent -id "$editor" | python3 "$scripts/standalone-picture.py" amber "$y" 0 | cut -d" " -f1; }
+    # Waits up to 5 s for the check to pass on the note runs of row y
+    wait_runs() {
+        for _ in $(seq 1 25); do now=$(runs); "$1" $now && return 0; sleep 0.2; done
+        return 1
+    }
+    one() { [ $# -eq 1 ]; }
+    none() { [ $# -eq 0 ]; }
+    size=$(size_of "$editor")
+    x=$(( ${size%x*} / 2 )); y=$(( ${size#*x} * 3 / 5 ))
+    wait_runs none || { echo "FAIL: the roll shows notes before the click (runs: $now)"; exit 1; }
+    xdotool mousemove --window "$editor" "$x" "$y" sleep 0.3 click 1 sleep 0.3
+    wait_runs one || { echo "FAIL: the click drew no note (runs: $now)"; exit 1; }
+    echo "the click drew a note at $now; the X focus is on $(printf "0x%x" "$(xdotool getwindowfocus -f)")"
+    # Off jalv'"'"'s window: the keys go where the focus is
+    xdotool mousemove 1910 1070 sleep 0.3
+    xdotool key ctrl+z
+    wait_runs none || { echo "FAIL: Ctrl+Z did not reach the editor: the note is still drawn (runs: $now)"; exit 1; }
+    echo "Ctrl+Z took the note away"
+    [ -z "$(playhead)" ] || { echo "FAIL: the playhead runs before Space"; exit 1; }
+    xdotool key space
+    first=
+    for _ in $(seq 1 25); do first=$(playhead); [ -n "$first" ] && break; sleep 0.2; done
+    sleep 1
+    second=$(playhead)
+    [ -n "$first" ] && [ -n "$second" ] && [ "$second" -gt "$first" ] \
+        || { echo "FAIL: Space did not reach the editor: no playhead moves (x $first, then x $second)"; exit 1; }
+    echo "Space started the playhead: x $first, then x $second"
+    exit 0
+fi
+
+opened=$(size_of "$editor")
+[ "$opened" = 1400x850 ] || { echo "FAIL: the editor opened at $opened, not 1400x850"; exit 1; }
+min_w=600; min_h=400
+# jalv'"'"'s window may hold a menu bar above the editor
+chrome=$(( $(size_of "$top" | cut -dx -f2) - 850 ))
+# Waits up to 5 s for the editor'"'"'s window to have size $1
+wait_size() {
+    for _ in $(seq 1 25); do [ "$(size_of "$editor")" = "$1" ] && return 0; sleep 0.2; done
+    return 1
+}
+xdotool windowsize "$top" "$min_w" $(( min_h + chrome ))
+wait_size "${min_w}x${min_h}" \
+    || { echo "FAIL: jalv'"'"'s window resized to the smallest size leaves the editor at $(size_of "$editor"), not ${min_w}x${min_h}"; \
+         xprop -id "$editor" WM_NORMAL_HINTS; exit 1; }
+echo "jalv'"'"'s window at the smallest size: the editor is $(size_of "$editor")"
+hints=$(xprop -id "$editor" WM_NORMAL_HINTS)
+min=$(sed -n "s/.*minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p" <<<"$hints")
+[ "$min" = "${min_w}x${min_h}" ] || { echo "FAIL: the editor'"'"'s window gives the host $min as its minimum: $hints"; exit 1; }
+xdotool windowsize "$top" $(( min_w - 200 )) $(( min_h - 100 ))
+sleep 1
+wait_size "${min_w}x${min_h}" \
+    || { echo "FAIL: resized below its smallest size, the editor is $(size_of "$editor"), not ${min_w}x${min_h}"; exit 1; }
+echo "asked for less, the editor stays at $(size_of "$editor")"
+xdotool windowsize "$top" $(( min_w + 300 )) $(( min_h + 200 + chrome ))
+wait_size "$(( min_w + 300 ))x$(( min_h + 200 ))" \
+    || { echo "FAIL: resized larger, the editor is $(size_of "$editor"), not $(( min_w + 300 ))x$(( min_h + 200 ))"; exit 1; }
+echo "resized larger, the editor follows to $(size_of "$editor")"
+' _ "$uri" "$mode" "$home" "$scripts"
