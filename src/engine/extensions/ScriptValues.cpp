@@ -15,13 +15,13 @@ juce::String fromCString (JSContext* context, const char* text, size_t length)
 }
 } // namespace
 
-void ExtensionHost::Engine::FunctionTable::set (JSContext* owner, const juce::String& key, JSValue fn)
+void ExtensionHost::Engine::FunctionTable::set (JSContext* scriptContext, const juce::String& key, JSValue fn)
 {
     const auto found = functions.find (key);
 
     if (found != functions.end())
     {
-        JS_FreeValue (owner, found->second);
+        JS_FreeValue (scriptContext, found->second);
         found->second = fn;
         return;
     }
@@ -29,10 +29,10 @@ void ExtensionHost::Engine::FunctionTable::set (JSContext* owner, const juce::St
     functions.emplace (key, fn);
 }
 
-void ExtensionHost::Engine::FunctionTable::clear (JSContext* owner)
+void ExtensionHost::Engine::FunctionTable::clear (JSContext* scriptContext)
 {
     for (auto& entry : functions)
-        JS_FreeValue (owner, entry.second);
+        JS_FreeValue (scriptContext, entry.second);
 
     functions.clear();
 }
