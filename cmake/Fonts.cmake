@@ -41,9 +41,29 @@ foreach(entry IN LISTS font_sources)
     list(APPEND font_files "${CMAKE_BINARY_DIR}/fonts/${name}")
 endforeach()
 
-juce_add_binary_data(velmora_fonts
-    HEADER_NAME VelmoraFonts.h
-    NAMESPACE VelmoraFonts
-    SOURCES ${font_files})
+# The binary data as juce_add_binary_data makes it, but with an input list that is rewritten only when its content
+# changes (juce_add_binary_data rewrites it at every configure, so every build made the fonts' sources again) and
+# with the fonts themselves as inputs, so a changed font is embedded again.
+set(font_data_folder "${CMAKE_BINARY_DIR}/fonts-data")
+list(JOIN font_files "\n" font_list_text)
+file(CONFIGURE OUTPUT "${font_data_folder}/input_file_list" CONTENT "${font_list_text}\n" @ONLY)
 
+set(font_data_files)
+list(LENGTH font_files font_count)
+foreach(index RANGE 1 ${font_count})
+    list(APPEND font_data_files "${font_data_folder}/BinaryData${index}.cpp")
+endforeach()
+list(APPEND font_data_files "${font_data_folder}/VelmoraFonts.h")
+
+add_custom_command(
+    OUTPUT ${font_data_files}
+    COMMAND juce::juceaide binarydata VelmoraFonts VelmoraFonts.h "${font_data_folder}"
+            "${font_data_folder}/input_file_list"
+    DEPENDS "${font_data_folder}/input_file_list" ${font_files}
+    COMMENT "Embedding the fonts"
+    VERBATIM)
+
+add_library(velmora_fonts STATIC ${font_data_files})
+target_include_directories(velmora_fonts INTERFACE "${font_data_folder}")
+target_compile_features(velmora_fonts PRIVATE cxx_std_17)
 set_target_properties(velmora_fonts PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -12,7 +12,19 @@ juce::File testPlugin (const juce::String& productName)
     return juce::File (VELMORA_TEST_PLUGIN_DIR).getChildFile (productName + ".vst3");
 }
 
-juce::PluginDescription describeWithoutLoading (SynthHost& host, const juce::String& productName, juce::uint32 code)
+/** A four-letter code as the word the framework makes of it, the first letter in the highest byte. */
+static juce::uint32 fourLetterWord (const juce::String& code)
+{
+    juce::uint32 word = 0;
+
+    for (int i = 0; i < 4; ++i)
+        word = (word << 8) | (juce::uint8) code[i];
+
+    return word;
+}
+
+juce::PluginDescription describeWithoutLoading (SynthHost& host, const juce::String& productName,
+                                                const juce::String& pluginCode)
 {
     juce::OwnedArray<juce::PluginDescription> found;
     host.getFormatManager().getFormat (0)->findAllTypesForFile (found,
@@ -20,7 +32,7 @@ juce::PluginDescription describeWithoutLoading (SynthHost& host, const juce::Str
     auto description = found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
 
     // The framework's VST3 class id of a plug-in it wraps: two fixed words, the maker's code, the plug-in's code.
-    const juce::uint32 words[] = { 0xABCDEF01u, 0x9182FAEBu, (juce::uint32) 'Vlmt', code };
+    const juce::uint32 words[] = { 0xABCDEF01u, 0x9182FAEBu, fourLetterWord ("Vlmt"), fourLetterWord (pluginCode) };
     juce::uint32 hash = 0;
 
     for (auto word : words)

@@ -10,8 +10,9 @@ namespace testsupport
 juce::File testPlugin (const juce::String& productName);
 
 /** A test instrument's description as the VST3 format gives it, made without loading that instrument's module: the
-    test sine's, with the other's name, bundle and class id (from its four-letter plug-in code, as 'Vts2'). */
-juce::PluginDescription describeWithoutLoading (SynthHost& host, const juce::String& productName, juce::uint32 code);
+    test sine's, with the other's name, bundle and class id (from its four-letter plug-in code, as "Vts2"). */
+juce::PluginDescription describeWithoutLoading (SynthHost& host, const juce::String& productName,
+                                                const juce::String& pluginCode);
 
 /** Runs the message loop until done() or the timeout; returns done(). */
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 20000);

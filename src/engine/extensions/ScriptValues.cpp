@@ -15,13 +15,13 @@ juce::String fromCString (JSContext* context, const char* text, size_t length)
 }
 } // namespace
 
-void ExtensionHost::Engine::FunctionTable::set (JSContext* context, const juce::String& key, JSValue fn)
+void ExtensionHost::Engine::FunctionTable::set (JSContext* scriptContext, const juce::String& key, JSValue fn)
 {
     const auto found = functions.find (key);
 
     if (found != functions.end())
     {
-        JS_FreeValue (context, found->second);
+        JS_FreeValue (scriptContext, found->second);
         found->second = fn;
         return;
     }
@@ -29,10 +29,10 @@ void ExtensionHost::Engine::FunctionTable::set (JSContext* context, const juce::
     functions.emplace (key, fn);
 }
 
-void ExtensionHost::Engine::FunctionTable::clear (JSContext* context)
+void ExtensionHost::Engine::FunctionTable::clear (JSContext* scriptContext)
 {
     for (auto& entry : functions)
-        JS_FreeValue (context, entry.second);
+        JS_FreeValue (scriptContext, entry.second);
 
     functions.clear();
 }

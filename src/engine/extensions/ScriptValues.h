@@ -13,8 +13,8 @@ struct ExtensionHost::Engine::FunctionTable
     std::map<juce::String, JSValue> functions;
 
     /** Stores fn (taking over its reference) under key, releasing a function stored there before. */
-    void set (JSContext* context, const juce::String& key, JSValue fn);
-    void clear (JSContext* context);
+    void set (JSContext* scriptContext, const juce::String& key, JSValue fn);
+    void clear (JSContext* scriptContext);
 };
 
 /** A var as a script value: undefined for void, else its JSON (a ScriptJsonText's own) parsed by the engine

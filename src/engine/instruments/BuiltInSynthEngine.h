@@ -181,7 +181,7 @@ public:
     void setOscLevel (double level, int osc) noexcept;
     void setOscPan (double pan, int osc) noexcept;
     void setOscTuning (int osc, int octave, int semitones, double fineCents) noexcept;
-    void setUnisonVoices (int voices, int osc) noexcept;
+    void setUnisonVoices (int count, int osc) noexcept;
     /** Stored as given. */
     void setUnisonDetune (double cents, int osc) noexcept;
     void setUnisonBlend (double blend, int osc) noexcept;

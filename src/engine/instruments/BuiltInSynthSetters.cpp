@@ -270,10 +270,10 @@ void BuiltInSynthEngine::setOscTuning (int osc, int octave, int semitones, doubl
                });
 }
 
-void BuiltInSynthEngine::setUnisonVoices (int voices, int osc) noexcept
+void BuiltInSynthEngine::setUnisonVoices (int count, int osc) noexcept
 {
     changeOsc (osc, true,
-               [=] (SynthOscSettings& o) { o.unisonVoices = std::clamp (voices, 1, SynthOscillator::maxUnison); });
+               [=] (SynthOscSettings& o) { o.unisonVoices = std::clamp (count, 1, SynthOscillator::maxUnison); });
 }
 
 void BuiltInSynthEngine::setUnisonDetune (double cents, int osc) noexcept

@@ -298,7 +298,7 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
             if (s.sample != nullptr && s.keyMode == (int) PadKeyMode::oneNote && s.note == d1)
             {
                 anyOneNote = true;
-                startPadVoice (p, ch, d1, d2 / 127.0f, false);
+                startPadVoice (p, ch, d1, (float) d2 / 127.0f, false);
             }
         }
 
@@ -323,7 +323,7 @@ void KitPlayer::handleMidi (const juce::uint8* data, int size) noexcept
         }
 
         if (const int chosen = below >= 0 ? below : lowest; chosen >= 0)
-            startPadVoice (chosen, ch, d1, d2 / 127.0f, false);
+            startPadVoice (chosen, ch, d1, (float) d2 / 127.0f, false);
 
         return;
     }

@@ -281,10 +281,11 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
     }
 
     if (lane.dynamicPitch)
-        lane.pitchRatio = std::exp2 ((v.pitchInputTimecents + v.modEnv.level * r.modEnvToPitch
-                                      + v.modLfo.level * r.modLfoToPitch + v.vibLfo.level * r.vibLfoToPitch)
-                                     / 1200.0)
-                          * v.pitchOutputFactor;
+        lane.pitchRatio =
+            std::exp2 ((v.pitchInputTimecents + v.modEnv.level * (float) r.modEnvToPitch
+                        + v.modLfo.level * (float) r.modLfoToPitch + v.vibLfo.level * (float) r.vibLfoToPitch)
+                       / 1200.0)
+            * v.pitchOutputFactor;
 
     if (lane.dynamicGain)
         lane.noteGain = gainFromDecibels (v.noteGainDb + v.modLfo.level * (float) r.modLfoToVolume * 0.1f);

@@ -97,7 +97,7 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, notestore::NoteListView not
     {
         for (int i = 0; i < curNumNotes; ++i)
         {
-            const int channel = channelOf (curNotes[i]);
+            const int channel = channelOf (curNotes[(size_t) i]);
 
             if (channel >= 2 && channel <= 15)
                 noteChannelMask |= 1u << channel;
@@ -257,12 +257,12 @@ int NoteEngine::channelOf (const NoteData& note) const noexcept
 const NoteData* NoteEngine::findPlayingNote (int id, int& indexHint) const noexcept
 {
     // Ids are unique in a list, so the place the note was last found is checked first.
-    if (indexHint >= 0 && indexHint < curNumNotes && curNotes[indexHint].id == id)
+    if (indexHint >= 0 && indexHint < curNumNotes && curNotes[(size_t) indexHint].id == id)
         return plays (curNotes[(size_t) indexHint]) ? &curNotes[(size_t) indexHint] : nullptr;
 
     for (int i = 0; i < curNumNotes; ++i)
     {
-        if (curNotes[i].id == id)
+        if (curNotes[(size_t) i].id == id)
         {
             indexHint = i;
             return plays (curNotes[(size_t) i]) ? &curNotes[(size_t) i] : nullptr;

@@ -281,7 +281,7 @@ private:
 
         for (int i = 0; i < limit; ++i)
         {
-            const auto& note = curNotes[i];
+            const auto& note = curNotes[(std::size_t) i];
 
             if (! plays (note) || ! soundsAt (note, startBeat))
                 continue;

@@ -85,7 +85,7 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
 
     for (int i = 0; i < curNumNotes; ++i)
     {
-        const auto& note = curNotes[i];
+        const auto& note = curNotes[(size_t) i];
 
         if ((i < chaseNoteLimit && handled[i]) || ! plays (note) || ! soundsAt (note, startBeat))
             continue;
@@ -203,7 +203,7 @@ int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, doubl
 
     for (int i = 0; i < curNumNotes; ++i)
     {
-        const auto& note = curNotes[i];
+        const auto& note = curNotes[(size_t) i];
 
         if (! (windowStart <= note.start && note.start < endBeat) || ! plays (note) || hasMonoVoiceFor (note.id))
             continue;

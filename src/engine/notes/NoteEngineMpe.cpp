@@ -175,7 +175,7 @@ void NoteEngine::chaseNotes (juce::MidiBuffer& out, double startBeat, int numSam
     {
         bool claimed[numMemberSlots] = {};
         keepChasedVoices (voices, startBeat, handled, claimed,
-                          [&] (int k, int i) { sendChaseExpression (out, k, curNotes[i], startBeat, true); });
+                          [&] (int k, int i) { sendChaseExpression (out, k, curNotes[(size_t) i], startBeat, true); });
 
         for (int k = 0; k < numMemberSlots; ++k)
         {
@@ -195,7 +195,7 @@ void NoteEngine::chaseNotes (juce::MidiBuffer& out, double startBeat, int numSam
 
     for (int i = 0; i < curNumNotes; ++i)
     {
-        const auto& note = curNotes[i];
+        const auto& note = curNotes[(size_t) i];
 
         if ((i < chaseNoteLimit && handled[i]) || ! plays (note) || ! soundsAt (note, startBeat))
             continue;
@@ -344,7 +344,7 @@ int NoteEngine::findStartingNotes (double windowStart, double endBeat, int* foun
         if (index < 0 || index >= curNumNotes)
             return -1;
 
-        if (curNotes[index].start < windowStart)
+        if (curNotes[(size_t) index].start < windowStart)
             lo = mid + 1;
         else
             hi = mid;
@@ -359,7 +359,7 @@ int NoteEngine::findStartingNotes (double windowStart, double endBeat, int* foun
         if (index < 0 || index >= curNumNotes)
             return -1;
 
-        if (! (curNotes[index].start < endBeat))
+        if (! (curNotes[(size_t) index].start < endBeat))
             break;
 
         if (count == capacity)
@@ -381,7 +381,7 @@ void NoteEngine::startNote (juce::MidiBuffer& out, int i, double windowStart, do
                             int numSamples) noexcept
 {
     const double span = endBeat - startBeat;
-    const auto& note = curNotes[i];
+    const auto& note = curNotes[(size_t) i];
 
     if (! (windowStart <= note.start && note.start < endBeat) || ! plays (note))
         return;

@@ -75,7 +75,7 @@ public:
     static constexpr int fastOrder = 12;
 
     /** Builds the envelope's frequency tables for a rate (the fit runs at a quarter of it). */
-    void prepare (double sampleRate) noexcept;
+    void prepare (double rate) noexcept;
 
     void analyse (const float* x, const FormantHopInputs& in, Frame& frame) noexcept;
 

@@ -293,7 +293,7 @@ void VoiceTracker::runHeld (const PitchTracker::Frame& frame, int transpose)
             s.noiseNote = false;
             s.anchorPitch = s.heldPitch = s.previousPitch = frame.pitchNote;
 
-            if (std::abs (frame.pitchNote + transpose - note) > 1.5)
+            if (std::abs (frame.pitchNote + (float) transpose - (float) note) > 1.5)
             {
                 cutNote (framePos.load() - PitchTracker::windowSize);
                 return;

@@ -76,9 +76,9 @@ float templatePull (float raw, float taught, const PitchTracker::Frame& frame, f
 
 float PitchTracker::FormantStage::pointHz (int j) noexcept { return (float) (150.0 * std::pow (20.0, j / 127.0)); }
 
-void PitchTracker::FormantStage::prepare (double sampleRate) noexcept
+void PitchTracker::FormantStage::prepare (double rate) noexcept
 {
-    const double fitRate = sampleRate / 4.0;
+    const double fitRate = rate / 4.0;
 
     for (int j = 0; j < points; ++j)
     {
@@ -460,11 +460,12 @@ void PitchTracker::FormantStage::tongueFallback (const FormantHopInputs& in, Fra
 
     tongueRing[(size_t) tongueRingIndex] = value;
     tongueRingIndex = (tongueRingIndex + 1) % 5;
-    tongueRingCount = std::min (tongueRingCount + 1, 5);
+    const int filled = std::clamp (tongueRingCount + 1, 1, 5);
+    tongueRingCount = filled;
 
     std::array<float, 5> sorted = tongueRing;
-    std::sort (sorted.begin(), sorted.begin() + tongueRingCount);
-    frame.tongue = tongueOut = stepToward (tongueOut, sorted[(size_t) (tongueRingCount / 2)], 0.027);
+    std::sort (sorted.begin(), sorted.begin() + filled);
+    frame.tongue = tongueOut = stepToward (tongueOut, sorted[(size_t) (filled / 2)], 0.027);
 }
 
 void PitchTracker::FormantStage::matchVowel (const FormantHopInputs& in, Frame& frame) noexcept
@@ -540,6 +541,6 @@ void PitchTracker::FormantStage::matchVowel (const FormantHopInputs& in, Frame& 
 
     labelRun = frame.vowelLabel == previousLabel ? labelRun + 1 : 0;
     previousLabel = frame.vowelLabel;
-    frame.vowelStability = juce::jlimit (0.0f, 1.0f, labelRun * 0.125f);
+    frame.vowelStability = juce::jlimit (0.0f, 1.0f, (float) labelRun * 0.125f);
     frame.vowelConfidence = loudness * frame.vowelMargin;
 }

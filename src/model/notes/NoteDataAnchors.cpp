@@ -106,18 +106,27 @@ bool sanitisePoints (CurvePointList& pts, bool clampValues)
     return changed;
 }
 
+/** Each field is fixed and checked in its own statement: every check runs, and a field's non-finite value is
+    replaced before its range is checked (the operands of a bitwise or run in no fixed order). */
 template <typename Lfo>
 bool sanitiseLfoNumbers (Lfo& lfo)
 {
-    bool changed =
-        fixNumber (lfo.t0, 0.0) | fixNumber (lfo.t1, 1.0) | fixNumber (lfo.cycles, 2.0) | fixNumber (lfo.depth, 2.0);
+    bool changed = fixNumber (lfo.t0, 0.0);
+    changed |= fixNumber (lfo.t1, 1.0);
+    changed |= fixNumber (lfo.cycles, 2.0);
+    changed |= fixNumber (lfo.depth, 2.0);
 
-    changed |= fixNumber (lfo.edges.endFade.length, 0.0) | fixNumber (lfo.edges.endFade.position, 0.0)
-               | fixNumber (lfo.edges.endFade.value, 0.0) | fixNumber (lfo.edges.startFade.length, 0.0)
-               | fixNumber (lfo.edges.startFade.position, 0.0) | fixNumber (lfo.edges.startFade.value, 0.0);
+    changed |= fixNumber (lfo.edges.endFade.length, 0.0);
+    changed |= fixNumber (lfo.edges.endFade.position, 0.0);
+    changed |= fixNumber (lfo.edges.endFade.value, 0.0);
+    changed |= fixNumber (lfo.edges.startFade.length, 0.0);
+    changed |= fixNumber (lfo.edges.startFade.position, 0.0);
+    changed |= fixNumber (lfo.edges.startFade.value, 0.0);
 
-    changed |= sanitisePoints (lfo.shape, false) | sanitisePoints (lfo.depthEnv, false)
-               | sanitisePoints (lfo.speedEnv, false) | sanitisePoints (lfo.renderedPoints, false);
+    changed |= sanitisePoints (lfo.shape, false);
+    changed |= sanitisePoints (lfo.depthEnv, false);
+    changed |= sanitisePoints (lfo.speedEnv, false);
+    changed |= sanitisePoints (lfo.renderedPoints, false);
     return changed;
 }
 
@@ -126,7 +135,10 @@ bool sanitiseStops (std::vector<ColourStop>& stops)
     bool changed = false;
 
     for (auto& s : stops)
-        changed |= fixNumber (s.position, 0.0f) | clampField (s.position, 0.0f, 1.0f);
+    {
+        changed |= fixNumber (s.position, 0.0f);
+        changed |= clampField (s.position, 0.0f, 1.0f);
+    }
 
     return changed;
 }
@@ -293,9 +305,12 @@ bool NoteData::sanitise()
     bool changed = false;
 
     changed |= clampField (pitch, 0, 127);
-    changed |= fixNumber (micro, 0.0) | clampField (micro, -0.5, 0.5);
-    changed |= fixNumber (start, 0.0) | clampField (start, 0.0, 1.0e9);
-    changed |= fixNumber (length, 1.0) | clampField (length, minimumNoteLength, 1.0e9);
+    changed |= fixNumber (micro, 0.0);
+    changed |= clampField (micro, -0.5, 0.5);
+    changed |= fixNumber (start, 0.0);
+    changed |= clampField (start, 0.0, 1.0e9);
+    changed |= fixNumber (length, 1.0);
+    changed |= clampField (length, minimumNoteLength, 1.0e9);
     changed |= clampField (velocity, 1, 127);
     changed |= clampField (releaseVelocity, 0, 127);
     changed |= clampField (channel, 0, 15);
@@ -309,44 +324,65 @@ bool NoteData::sanitise()
     for (auto& lfo : lfos)
     {
         changed |= sanitiseLfoNumbers (lfo);
-        changed |= fixNumber (lfo.p0, 0.0) | fixNumber (lfo.p1, 0.0) | fixNumber (lfo.followOffset, 0.0);
+        changed |= fixNumber (lfo.p0, 0.0);
+        changed |= fixNumber (lfo.p1, 0.0);
+        changed |= fixNumber (lfo.followOffset, 0.0);
         changed |= clampField (lfo.speedAnchor, 0, 2);
     }
 
     for (auto& lfo : exprLfos)
     {
         changed |= sanitiseLfoNumbers (lfo);
-        changed |= fixNumber (lfo.v0, 0.5) | fixNumber (lfo.v1, 0.5);
-        changed |= clampField (lfo.v0, 0.0, 1.0) | clampField (lfo.v1, 0.0, 1.0);
+        changed |= fixNumber (lfo.v0, 0.5);
+        changed |= fixNumber (lfo.v1, 0.5);
+        changed |= clampField (lfo.v0, 0.0, 1.0);
+        changed |= clampField (lfo.v1, 0.0, 1.0);
     }
 
     for (auto& layer : exprLayers)
     {
-        changed |= fixNumber (layer.from, 0.0) | fixNumber (layer.to, 1.0) | fixNumber (layer.phraseStart, 0.0)
-                   | fixNumber (layer.phraseLength, 0.0) | fixNumber (layer.homeFrom, -1e9)
-                   | fixNumber (layer.homeTo, -1e9) | fixNumber (layer.keyPitch, -1000.0)
-                   | fixNumber (layer.partFrom, 0.0) | fixNumber (layer.partTo, 1.0) | fixNumber (layer.depth, 1.0)
-                   | fixNumber (layer.cycles, 1.0) | fixNumber (layer.length, 0.25)
-                   | fixNumber (layer.renderedLength, 0.0);
-        changed |= sanitisePoints (layer.shape, false) | sanitisePoints (layer.depthEnv, false)
-                   | sanitisePoints (layer.speedEnv, false) | sanitisePoints (layer.renderedCurve, false);
+        changed |= fixNumber (layer.from, 0.0);
+        changed |= fixNumber (layer.to, 1.0);
+        changed |= fixNumber (layer.phraseStart, 0.0);
+        changed |= fixNumber (layer.phraseLength, 0.0);
+        changed |= fixNumber (layer.homeFrom, -1e9);
+        changed |= fixNumber (layer.homeTo, -1e9);
+        changed |= fixNumber (layer.keyPitch, -1000.0);
+        changed |= fixNumber (layer.partFrom, 0.0);
+        changed |= fixNumber (layer.partTo, 1.0);
+        changed |= fixNumber (layer.depth, 1.0);
+        changed |= fixNumber (layer.cycles, 1.0);
+        changed |= fixNumber (layer.length, 0.25);
+        changed |= fixNumber (layer.renderedLength, 0.0);
+        changed |= sanitisePoints (layer.shape, false);
+        changed |= sanitisePoints (layer.depthEnv, false);
+        changed |= sanitisePoints (layer.speedEnv, false);
+        changed |= sanitisePoints (layer.renderedCurve, false);
     }
 
-    changed |= fixNumber (chop.gap, 0.1) | clampField (chop.gap, 0.0, 0.99);
-    changed |= fixNumber (chop.rhythmLength, 4.0) | fixNumber (chop.rhythmRate, 1.0);
-    changed |= fixNumber (chop.rangeStart, 0.0) | fixNumber (chop.rangeEnd, 1.0);
-    changed |= sanitisePoints (chop.speedEnv, false) | sanitisePoints (chop.velocityEnv, false)
-               | sanitisePoints (chop.gapEnv, false);
+    changed |= fixNumber (chop.gap, 0.1);
+    changed |= clampField (chop.gap, 0.0, 0.99);
+    changed |= fixNumber (chop.rhythmLength, 4.0);
+    changed |= fixNumber (chop.rhythmRate, 1.0);
+    changed |= fixNumber (chop.rangeStart, 0.0);
+    changed |= fixNumber (chop.rangeEnd, 1.0);
+    changed |= sanitisePoints (chop.speedEnv, false);
+    changed |= sanitisePoints (chop.velocityEnv, false);
+    changed |= sanitisePoints (chop.gapEnv, false);
 
     for (auto& s : chop.slicePositions)
         changed |= fixNumber (s, 0.0);
 
     for (auto& r : chop.rhythmRanges)
-        changed |= fixNumber (r.first, 0.0) | fixNumber (r.second, 0.0);
+    {
+        changed |= fixNumber (r.first, 0.0);
+        changed |= fixNumber (r.second, 0.0);
+    }
 
     changed |= clampField (ratioNum, 1, std::numeric_limits<int>::max());
     changed |= clampField (ratioDen, 1, std::numeric_limits<int>::max());
-    changed |= fixNumber (ratioValue, 0.0) | clampField (ratioValue, 0.0, 1.0e9);
+    changed |= fixNumber (ratioValue, 0.0);
+    changed |= clampField (ratioValue, 0.0, 1.0e9);
 
     if (std::memchr (ratioExpr, 0, sizeof (ratioExpr)) == nullptr)
     {
@@ -355,11 +391,16 @@ bool NoteData::sanitise()
         changed = true;
     }
 
-    changed |= sanitiseStops (colourStops) | sanitiseStops (exprGradientStops);
+    changed |= sanitiseStops (colourStops);
+    changed |= sanitiseStops (exprGradientStops);
     changed |= fixNumber (lineWidth, -1.0f);
-    changed |= fixNumber (opacity, 1.0f) | clampField (opacity, 0.0f, 1.0f);
-    changed |= clampField (exprColourSource, 0, 7) | clampField (widthSource, 0, 7) | clampField (widthRange, 0, 2);
-    changed |= fixNumber (gateEnd, -1.0) | fixNumber (originStart, -1.0);
+    changed |= fixNumber (opacity, 1.0f);
+    changed |= clampField (opacity, 0.0f, 1.0f);
+    changed |= clampField (exprColourSource, 0, 7);
+    changed |= clampField (widthSource, 0, 7);
+    changed |= clampField (widthRange, 0, 2);
+    changed |= fixNumber (gateEnd, -1.0);
+    changed |= fixNumber (originStart, -1.0);
 
     return changed;
 }

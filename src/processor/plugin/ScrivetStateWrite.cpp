@@ -356,7 +356,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         const auto& mainNotes = held != nullptr ? held->notes : mainSequence.liveNotesLocked();
         const auto lockedVersion = mainSequence.getVersion();
         mainNoteCount = (int) mainNotes.size();
-        bool written = false;
+        bool textWritten = false;
 
         if (notesVersion != nullptr)
             *notesVersion = held != nullptr ? ~lockedVersion : lockedVersion;
@@ -376,12 +376,12 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
                 digestText = digestOf (mainNotes, &mainNotes, lockedVersion, digestBound, digestPattern, notesText);
             }
 
-            written = notesText != nullptr && notesText->size() > textBefore;
+            textWritten = notesText != nullptr && notesText->size() > textBefore;
         }
 
         if (notesText == nullptr && notesVersion == nullptr)
             mainNotesElement = notesToXml (mainNotes);
-        else if (notesText != nullptr && ! written)
+        else if (notesText != nullptr && ! textWritten)
             writeMainNotesText (mainNotes,
                                 [notesText] (const char* data, size_t size) { notesText->append (data, size); });
     }
@@ -513,9 +513,9 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         {
             const juce::ScopedLock sl (carriedLock);
 
-            for (auto& [name, value] : carriedAttributes)
-                if (name.startsWith ("bis") && ! root->hasAttribute (name))
-                    root->setAttribute (name, value);
+            for (auto& [key, value] : carriedAttributes)
+                if (key.startsWith ("bis") && ! root->hasAttribute (key))
+                    root->setAttribute (key, value);
         }
 
         writeCarried (*root, Slot::synthElements);

@@ -34,9 +34,12 @@ juce::String instrumentName (VelmoraAudioProcessor& p)
             return "Kit";
         case Source::soundFont:
             return "SF Loader";
-        default:
-            return "Synth";
+        case Source::builtInSynth:
+        case Source::hostedPlugin:
+            break;
     }
+
+    return "Synth";
 }
 
 const juce::String noSynthText = "No synth loaded. Load a synth, built-in synth, or sampler first to render audio.";

@@ -117,14 +117,14 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     pianoRoll.setScanLayers (&processor.getScanLayers()); // the processor keeps them while windows come and go
     pianoRoll.exportProcessorValues = [this]
     {
-        const auto& settings = processor.getSettings();
+        const auto& current = processor.getSettings();
         MidiExportProcessorValues v;
-        v.tempoBpm = settings.tempoBpm.load();
-        v.midiOutputMode = settings.midiOutputMode.load();
-        v.pwPressureMode = settings.pwPressureMode.load();
-        v.multiChannelOut = settings.multiChannelOut.load();
-        v.multiChLo = settings.multiChLo.load();
-        v.multiChHi = settings.multiChHi.load();
+        v.tempoBpm = current.tempoBpm.load();
+        v.midiOutputMode = current.midiOutputMode.load();
+        v.pwPressureMode = current.pwPressureMode.load();
+        v.multiChannelOut = current.multiChannelOut.load();
+        v.multiChLo = current.multiChLo.load();
+        v.multiChHi = current.multiChHi.load();
         v.scrivetFile = processor.getScrivetState().getScrivetFile();
         v.songMode = processor.isFollowingArrangement();
         return v;

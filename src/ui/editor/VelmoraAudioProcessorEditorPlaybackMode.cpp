@@ -64,9 +64,15 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
                 return 2;
             case RollTool::cut:
                 return 3;
-            default:
-                return 0;
+            case RollTool::pencil:
+            case RollTool::point:
+            case RollTool::stamp:
+            case RollTool::perform:
+            case RollTool::shape:
+                break;
         }
+
+        return 0;
     };
     playlistView.getToolCursor = [this] (int tool)
     {

@@ -763,8 +763,8 @@ int ExtensionPanel::layOutContent (int width)
         bannerBounds = { 16, 4, c, bannerCollapsed ? 22 : juce::roundToInt (c * 240.0 / 920.0) };
     }
 
-    const int top = bannerBounds.isEmpty() ? 0 : bannerBounds.getBottom() + 12;
-    int y = top + (tabs.empty() ? margin : margin + 26);
+    const int contentTop = bannerBounds.isEmpty() ? 0 : bannerBounds.getBottom() + 12;
+    int y = contentTop + (tabs.empty() ? margin : margin + 26);
     const int inner = width - 2 * margin;
 
     for (size_t i = 0; i < items.size();)

@@ -174,9 +174,8 @@ private:
     GlowButton applyButton { "Apply" }, cancelButton { "Cancel" }, hearButton { "Hear" }, presetsButton { "Presets" };
     bool suppressEvents = false, hasConditions = false, hearing = false, busy = false;
     juce::Image bannerImage;
-    bool bannerCollapsed = false, bannerHover = false;
+    bool bannerCollapsed = false;
     juce::Rectangle<int> bannerBounds;
-    int hoverTab = -1;
     juce::var lastEvent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtensionPanel)

@@ -626,9 +626,15 @@ juce::String HostedPluginEditor::getTooltip()
             return "The synth is bigger than this panel: open it in its own window";
         case TitleItem::fitWindow:
             return "The synth is bigger than this panel: make Velmora's window fit it";
-        default:
-            return {};
+        case TitleItem::none:
+        case TitleItem::badge:
+        case TitleItem::checkMpe:
+        case TitleItem::spaceLock:
+        case TitleItem::resetSize:
+            break;
     }
+
+    return {};
 }
 
 void HostedPluginEditor::wireFloatToolbar()

@@ -27,6 +27,7 @@ bool HostedPluginEditor::needsNativeWindow (const juce::String& name)
 bool HostedPluginEditor::docksAsNativeWindow (const juce::String& name)
 {
 #if JUCE_LINUX || JUCE_BSD
+    juce::ignoreUnused (name); // every editor docks as a native window here unless the setting says otherwise
     return getAppSettings().getInt ("pluginHostingMode") != 1;
 #else
     return needsNativeWindow (name);

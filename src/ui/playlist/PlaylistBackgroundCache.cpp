@@ -152,7 +152,7 @@ bool PlaylistBackgroundCache::update (const PlaylistViewport& view, std::uint64_
     const bool wide = ! image.isValid() || sameFrame;
 
     double span = (wide ? 2.2 : 1.1) * visible;
-    const double room = maxPhysicalWidth / newScale - listWidth;
+    const double room = (float) maxPhysicalWidth / newScale - (float) listWidth;
 
     if (room < ppb * span)
         span = std::max (room / ppb, 1.1 * visible);
@@ -162,8 +162,8 @@ bool PlaylistBackgroundCache::update (const PlaylistViewport& view, std::uint64_
 
     const int widthUnits = listWidth + (int) std::ceil (ppb * span);
     const int heightUnits = std::max (view.getHeight(), 1);
-    const int physicalWidth = juce::jlimit (1, maxPhysicalWidth, (int) std::ceil (widthUnits * newScale));
-    const int physicalHeight = std::max ((int) std::ceil (heightUnits * newScale), 1);
+    const int physicalWidth = juce::jlimit (1, maxPhysicalWidth, (int) std::ceil ((float) widthUnits * newScale));
+    const int physicalHeight = std::max ((int) std::ceil ((float) heightUnits * newScale), 1);
 
     if (! image.isValid() || image.getWidth() != physicalWidth || image.getHeight() != physicalHeight)
         image = juce::Image (juce::Image::ARGB, physicalWidth, physicalHeight, true);

@@ -279,7 +279,8 @@ void PlaylistTimelinePainter::paint (juce::Graphics& g, int width, std::vector<C
     {
         const float zeroX = (float) view.beatToX (0.0);
         g.setColour (juce::Colours::black.withAlpha (colours.light ? 0.06f : 0.28f));
-        g.fillRect (juce::Rectangle<float> ((float) left, rulerHeight, zeroX - (float) left, height - rulerHeight));
+        g.fillRect (
+            juce::Rectangle<float> ((float) left, rulerHeight, zeroX - (float) left, (float) height - rulerHeight));
         g.setColour (colours.grid.withAlpha (0.9f));
         g.drawLine (zeroX, rulerHeight, zeroX, (float) height);
     }
@@ -288,7 +289,7 @@ void PlaylistTimelinePainter::paint (juce::Graphics& g, int width, std::vector<C
     {
         const float x0 = (float) view.beatToX (loopStart), x1 = (float) view.beatToX (loopEnd);
         g.setColour (colours.songLoop.withAlpha (0.06f));
-        g.fillRect (juce::Rectangle<float> (x0, rulerHeight, x1 - x0, height - rulerHeight));
+        g.fillRect (juce::Rectangle<float> (x0, rulerHeight, x1 - x0, (float) height - rulerHeight));
         g.setColour (colours.songLoop.withAlpha (0.5f));
         g.drawLine (x0, rulerHeight, x0, (float) height);
         g.drawLine (x1, rulerHeight, x1, (float) height);

@@ -383,7 +383,8 @@ void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData&
 
             if ((what & 0x80000000u) != 0)
             {
-                std::memcpy (out, src, (size_t) count * sizeof (std::uint32_t));
+                // The sprite's opaque runs are the image's own native ARGB words: copied as they are
+                std::memcpy (static_cast<void*> (out), src, (size_t) count * sizeof (std::uint32_t));
                 continue;
             }
 

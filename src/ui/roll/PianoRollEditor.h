@@ -717,22 +717,6 @@ private:
     RollToolLaunchers toolLaunchers { *this };
 
 public:
-    /** Listens to mouse releases anywhere on the canvas and its children. */
-    class FoldReleaseWatcher : public juce::MouseListener
-    {
-    public:
-        explicit FoldReleaseWatcher (PianoRollEditor& canvas)
-            : owner (canvas)
-        {
-        }
-        void mouseUp (const juce::MouseEvent&) override {}
-
-    private:
-        PianoRollEditor& owner;
-    };
-
-    FoldReleaseWatcher foldReleaseWatcher { *this };
-
     //==============================================================================
     // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
     /** The key label of a row: the note name spelled in the roll's key, with the octave that middle C carries. */

@@ -44,7 +44,6 @@ PianoRollEditor::~PianoRollEditor()
     // An open Expression tool's preview goes back into the store, which outlives the canvas
     discardExpressionPreview();
     playback.setTimerInterval (0);
-    removeMouseListener (&foldReleaseWatcher);
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
     toolLaunchers.cancelOpenTools();
@@ -74,7 +73,6 @@ void PianoRollEditor::initialiseFromSettings()
     };
 
     setWantsKeyboardFocus (true);
-    addMouseListener (&foldReleaseWatcher, true);
     setOpaque (true);
 
     ThemeLibrary::getInstance().reload();

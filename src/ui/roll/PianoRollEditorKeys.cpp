@@ -13,7 +13,7 @@ void PianoRollEditor::pasteNotesAtCursor (bool stacked)
 
     auto& store = *noteStore;
     store.pushUndoState();
-    const double cursor = playback.getCursor();
+    const double pasteBeat = playback.getCursor();
     selection.clearNotes();
     selection.clearPrimary();
 
@@ -28,7 +28,7 @@ void PianoRollEditor::pasteNotesAtCursor (bool stacked)
         {
             auto copy = source;
             remapNoteLinkIds (context, copy);
-            copy.start += cursor;
+            copy.start += pasteBeat;
             copy.stackGroup = 0;
 
             if (stacked)

@@ -279,7 +279,7 @@ void PianoRollEditor::snapOutOfScaleNotes (bool deleteNotes)
                                    : mode == 1 ? juce::String ("minor")
                                                : juce::String (ScaleType::get (mode).name);
     const auto scaleName = keyScale.getRootName() + " " + scaleWord;
-    const auto notes = noteStore->copyNotes();
+    const auto storeNotes = noteStore->copyNotes();
     noteStore->pushUndoState();
 
     if (deleteNotes)
@@ -287,7 +287,7 @@ void PianoRollEditor::snapOutOfScaleNotes (bool deleteNotes)
         double from = 1e300;
         double to = -1e300;
 
-        for (const auto& note : notes)
+        for (const auto& note : storeNotes)
             if (ids.count (note.id) > 0)
             {
                 from = std::min (from, note.start);

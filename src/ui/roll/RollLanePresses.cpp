@@ -683,7 +683,6 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
     // Plain names rather than a structured binding: the lambdas below capture the index.
     const auto nearestHit = nearestPoint (curve, frame, p);
     const int hitIndex = nearestHit.first;
-    const float hitDistance = nearestHit.second;
     const bool laneSelected = state.lanePointOwner == laneId;
 
     if (! right && laneSelected && ! anyPointWithin (curve, frame, p, handleGuard))

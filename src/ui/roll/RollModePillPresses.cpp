@@ -41,8 +41,8 @@ RollMenu PianoRollEditor::buildMeterMenu() const
 
     if (packed != 0)
     {
-        const auto host = unpackTimeSignature (packed);
-        followText << "  -  host is " << host.numerator << "/" << host.denominator;
+        const auto hostMeter = unpackTimeSignature (packed);
+        followText << "  -  host is " << hostMeter.numerator << "/" << hostMeter.denominator;
     }
     else
     {

@@ -61,7 +61,6 @@ juce::Rectangle<float> RollNotePainter::getNotePaintSpan() const noexcept
 std::uint64_t RollNotePainter::computeNoteSpriteContext() const
 {
     const auto& look = getNoteLook();
-    const auto& settings = roll.getPaintSettings();
     std::uint64_t h = fnvStart;
 
     // View

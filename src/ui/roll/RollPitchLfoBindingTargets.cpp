@@ -90,7 +90,7 @@ std::vector<NoteLfo> RollPitchLfoBinding::lfosForOtherNote (const NoteData& note
             spans.push_back ({ 0, count - 1 });
     }
 
-    for (const auto [a, b] : spans)
+    for (const auto& [a, b] : spans)
     {
         if (! (a >= 0 && a < b && b < count))
             continue;

@@ -10,11 +10,6 @@
 
 #include <algorithm>
 
-namespace
-{
-float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
-} // namespace
-
 //==============================================================================
 bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
 {

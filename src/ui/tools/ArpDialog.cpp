@@ -217,7 +217,7 @@ void ArpDialog::choose (Row r, int cell)
     regenerate();
 }
 
-float ArpDialog::getDrawScale() const { return std::max (getAppSettings().getUiScalePercent() / 100.0f, 0.5f); }
+float ArpDialog::getDrawScale() const { return std::max ((float) getAppSettings().getUiScalePercent() / 100.0f, 0.5f); }
 
 void ArpDialog::layOut (float w)
 {

@@ -91,7 +91,10 @@ void GrooveDialog::settingsChanged()
     repaint();
 }
 
-float GrooveDialog::getDrawScale() const { return std::max (getAppSettings().getUiScalePercent() / 100.0f, 0.5f); }
+float GrooveDialog::getDrawScale() const
+{
+    return std::max ((float) getAppSettings().getUiScalePercent() / 100.0f, 0.5f);
+}
 
 void GrooveDialog::layOut (float w, float h)
 {

@@ -19,7 +19,7 @@ juce::Colour lifted (juce::Colour c)
 //==============================================================================
 int LFODialog::presetCardHeight() const
 {
-    return juce::roundToInt (56.0f * getAppSettings().getUiScalePercent() / 100.0f);
+    return juce::roundToInt (56.0f * (float) getAppSettings().getUiScalePercent() / 100.0f);
 }
 
 void LFODialog::togglePresetView()

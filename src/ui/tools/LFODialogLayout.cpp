@@ -9,7 +9,7 @@
 
 namespace
 {
-int scaled (int length, float s) { return juce::roundToInt (length * s); }
+int scaled (int length, float s) { return juce::roundToInt ((float) length * s); }
 
 } // namespace
 

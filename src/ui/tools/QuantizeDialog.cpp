@@ -98,7 +98,10 @@ void QuantizeDialog::settingsChanged()
     repaint();
 }
 
-float QuantizeDialog::getDrawScale() const { return std::max (getAppSettings().getUiScalePercent() / 100.0f, 0.5f); }
+float QuantizeDialog::getDrawScale() const
+{
+    return std::max ((float) getAppSettings().getUiScalePercent() / 100.0f, 0.5f);
+}
 
 int QuantizeDialog::gridSegmentFor (int divisions) noexcept
 {

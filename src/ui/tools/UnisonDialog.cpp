@@ -165,7 +165,10 @@ void UnisonDialog::bindHistory()
     };
 }
 
-float UnisonDialog::getDrawScale() const { return std::max (getAppSettings().getUiScalePercent() / 100.0f, 0.5f); }
+float UnisonDialog::getDrawScale() const
+{
+    return std::max ((float) getAppSettings().getUiScalePercent() / 100.0f, 0.5f);
+}
 
 int UnisonDialog::getVoices() const { return juce::roundToInt (voicesSlider.getValue()); }
 

@@ -28,9 +28,9 @@ void GlowButton::setStyle (int newStyle, bool colourOverride)
     repaint();
 }
 
-void GlowButton::setKeyHint (const juce::String& text)
+void GlowButton::setKeyHint (const juce::String& hint)
 {
-    keyHint = text;
+    keyHint = hint;
     repaint();
 }
 

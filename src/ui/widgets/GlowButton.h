@@ -37,7 +37,7 @@ public:
     bool isColourOverridden() const noexcept { return overrideColour; }
 
     /** A second, smaller text beside the label: the key that does what the button does. Empty hides it. */
-    void setKeyHint (const juce::String& text);
+    void setKeyHint (const juce::String& hint);
     const juce::String& getKeyHint() const noexcept { return keyHint; }
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;

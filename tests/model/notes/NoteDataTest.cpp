@@ -556,6 +556,29 @@ TEST (Sanitise, LeavesNoNonFiniteNumberAndClampsRanges)
     EXPECT_FALSE (n.sanitise());
 }
 
+TEST (Sanitise, AnInfiniteFieldTakesItsDefaultBeforeItsRangeIsChecked)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+
+    NoteData n;
+    n.micro = inf;
+    n.start = inf;
+    n.length = inf;
+    n.chop.gap = inf;
+    n.ratioValue = inf;
+    n.colourStops = { ColourStop { std::numeric_limits<float>::infinity(), 0xff000000u },
+                      ColourStop { 0.5f, 0xff808080u }, ColourStop { 1.0f, 0xffffffffu } };
+
+    EXPECT_TRUE (n.sanitise());
+    EXPECT_EQ (n.micro, 0.0); // the default, not the top of the range
+    EXPECT_EQ (n.start, 0.0);
+    EXPECT_EQ (n.length, 1.0);
+    EXPECT_EQ (n.chop.gap, 0.1);
+    EXPECT_EQ (n.ratioValue, 0.0);
+    EXPECT_EQ (n.colourStops[0].position, 0.0f);
+    EXPECT_FALSE (n.sanitise());
+}
+
 //==============================================================================
 TEST (ChopGap, FollowsTheGapCurveWhenItHasTwoPoints)
 {

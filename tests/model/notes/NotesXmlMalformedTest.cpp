@@ -240,7 +240,7 @@ TEST (NotesXmlMalformed, HostileTextIsNotHandedToTheParser)
 
     EXPECT_EQ (parseXmlSafely ("<!DOCTYPE a [<!ENTITY x \"&x;&x;\">]><a>&x;</a>"), nullptr);
     EXPECT_EQ (parseXmlSafely ("not xml at all"), nullptr);
-    EXPECT_EQ (parseXmlSafely ("<a b=\"\"><??>?"), nullptr); // the framework's parser would never return
+    EXPECT_EQ (parseXmlSafely ("<a b=\"\"><?\?>?"), nullptr); // the framework's parser would never return
     EXPECT_NE (parseXmlSafely ("<?xml version=\"1.0\"?><a>text</a>"), nullptr);
 
     EXPECT_TRUE (isXmlTextSafeToParse (repeated ("<a>", 64) + repeated ("</a>", 64), 64));

@@ -47,7 +47,7 @@ juce::String loadInChild (const juce::String& path, const char* mode = "load")
 }
 
 /** The crasher's description as the VST3 format gives it (made without loading it). */
-juce::PluginDescription describeCrasher (SynthHost& host) { return describeWithoutLoading (host, crasherName, 'Vts7'); }
+juce::PluginDescription describeCrasher (SynthHost& host) { return describeWithoutLoading (host, crasherName, "Vts7"); }
 
 /** Plays note 13 into the crasher in this process and prints what the host did. The process then ends at once:
     the parked instance is never destroyed, and its own framework threads must not race the exit's static

@@ -30,8 +30,8 @@ TEST (SafeXml, RefusesWhatTheParserCannotSurvive)
     };
 
     const Case cases[] = {
-        { "<a b=\"\"><??>?", false, false }, // the framework's parser never returns
-        { "<4>4><8*\n<4>9<\n<5?<??>9<\n<--><:,<\n<@]]>", false, false }, // nor here
+        { "<a b=\"\"><?\?>?", false, false }, // the framework's parser never returns
+        { "<4>4><8*\n<4>9<\n<5?<?\?>9<\n<--><:,<\n<@]]>", false, false }, // nor here
         { "<a b=\"x<y\"/>", false, false },
         { repeated ("<a>", 100000), false, false },
         { "<!DOCTYPE a [<!ENTITY x \"&x;&x;\">]><a>&x;</a>", true, false },
@@ -70,7 +70,7 @@ TEST (SafeXml, ReadsTheBinaryStateBlockWithinItsBounds)
     EXPECT_EQ (xmlFromBinaryStateSafely ("VC2", 3), nullptr);
     EXPECT_EQ (xmlFromBinaryStateSafely (nullptr, 0), nullptr);
 
-    const auto hostile = stateBlock ("<a b=\"\"><??>?", 20);
+    const auto hostile = stateBlock ("<a b=\"\"><?\?>?", 20);
     EXPECT_EQ (xmlFromBinaryStateSafely (hostile.getData(), (int) hostile.getSize()), nullptr);
 }
 
@@ -95,7 +95,7 @@ TEST (SafeXml, AcceptsOnlyWellFormedPlainXml)
         { "<a b=\"1\"c=\"2\"/>", false },
         { "<a><![CDATA[never closed</a>", false },
         { "<a><!-- never closed</a>", false },
-        { "<-->!<4>&>?<![CDATA[?-;>>-><4>!<?`?>2?-;b<-->!<4>&<>??-;??-;/\x18/", false },
+        { "<-->!<4>&>?<![CDATA[?-;>>-><4>!<?`?>2?-;b<-->!<4>&<>?\?-;?\?-;/\x18/", false },
         { "<5/>", false },
         { "<a>", false },
         { "", false },

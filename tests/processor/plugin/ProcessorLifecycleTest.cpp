@@ -252,7 +252,7 @@ TEST (ProcessorLifecycle, UnreadableThemeFileChangesNothingAndNeverHangs)
     file.getParentDirectory().createDirectory();
 
     // Hostile text that the framework's parser would never return from, then a folder in its place.
-    for (const auto* text : { "<S e=\"\"><??>?", "not xml at all", "" })
+    for (const auto* text : { "<S e=\"\"><?\?>?", "not xml at all", "" })
     {
         ASSERT_TRUE (file.replaceWithText (text));
         VelmoraAudioProcessor p;

@@ -58,7 +58,7 @@ TEST (VoiceSendState, IgnoresForeignOrBrokenData)
 
     // Text the framework's parser never returns from must be refused before parsing.
     juce::MemoryBlock hostile;
-    const juce::String text ("<VelmoraFX bus=\"1\"><??>?");
+    const juce::String text ("<VelmoraFX bus=\"1\"><?\?>?");
     hostile.append ("VC2!", 4);
     const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8() + 1);
     hostile.append (&length, 4);

@@ -147,7 +147,7 @@ TEST_F (VoicePanelSource, PlayFlipsTheFileAndPrintAsksItsHook)
     src.filePlayButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_TRUE (recorder().filePlaying.load());
-    EXPECT_EQ (src.filePlayButton.getGlyph(), (int) GlyphButton::pause);
+    EXPECT_EQ (src.filePlayButton.getGlyph(), (int) GlyphButton::pauseBars);
 
     src.filePlayButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -171,7 +171,7 @@ TEST_F (VoicePanelSource, BuildingThePanelChangesNoSourceFlag)
     EXPECT_TRUE (recorder().filePlaying.load());
     EXPECT_TRUE (recorder().monitorInput.load());
     EXPECT_TRUE (recorder().fileMonitorMuted.load());
-    EXPECT_EQ (panel->source().filePlayButton.getGlyph(), (int) GlyphButton::pause);
+    EXPECT_EQ (panel->source().filePlayButton.getGlyph(), (int) GlyphButton::pauseBars);
 }
 
 TEST_F (VoicePanelSource, PolishPrintedNotesIsTheSavedApplicationSetting)

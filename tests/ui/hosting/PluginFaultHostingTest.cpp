@@ -472,7 +472,7 @@ void runConstructorScene (const juce::String& slot)
     trustTestPlugins (p);
     p.prepareToPlay (48000.0, blockSize);
     const auto path = testPlugin (constructorProbe).getFullPathName();
-    const auto description = describeWithoutLoading (p.getSynthHost(), constructorProbe, 'Vts2');
+    const auto description = describeWithoutLoading (p.getSynthHost(), constructorProbe, "Vts2");
     const auto descriptionText =
         description.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     juce::String message;

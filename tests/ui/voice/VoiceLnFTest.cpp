@@ -120,8 +120,8 @@ TEST (GlyphButton, DrawsItsSymbolInItsTextColourOnAFieldBox)
     const juce::Colour text (0xffcbd5e1);
     // 40 x 40: the glyph box is (12, 11.2) to (28, 28.8), its centre line at y = 20
     EXPECT_EQ (pixel (paint (GlyphButton::play, 40, 40), 15, 20), text);
-    EXPECT_EQ (pixel (paint (GlyphButton::pause, 40, 40), 14, 20), text);
-    EXPECT_NE (pixel (paint (GlyphButton::pause, 40, 40), 20, 20), text) << "the gap between the bars";
+    EXPECT_EQ (pixel (paint (GlyphButton::pauseBars, 40, 40), 14, 20), text);
+    EXPECT_NE (pixel (paint (GlyphButton::pauseBars, 40, 40), 20, 20), text) << "the gap between the bars";
     EXPECT_EQ (pixel (paint (GlyphButton::speaker, 40, 40), 13, 20), text);
     EXPECT_EQ (pixel (paint (7, 40, 40), 13, 20), text) << "any other value is the muted speaker";
 
@@ -130,7 +130,7 @@ TEST (GlyphButton, DrawsItsSymbolInItsTextColourOnAFieldBox)
     EXPECT_NE (pixel (narrow, 1, 20), text);
 
     GlyphButton button;
-    button.setGlyph (GlyphButton::pause);
-    EXPECT_EQ (button.getGlyph(), GlyphButton::pause);
+    button.setGlyph (GlyphButton::pauseBars);
+    EXPECT_EQ (button.getGlyph(), GlyphButton::pauseBars);
 }
 } // namespace

@@ -420,7 +420,7 @@ int scoopStartOf (const PolyNoteCandidate& c, const std::vector<PolyNoteCandidat
     int previousEnd = std::numeric_limits<int>::min();
 
     for (const auto& other : all)
-        if (&other != &c && other.pitchIndex >= k - config.scoopSemitones - 1 && other.pitchIndex <= k
+        if (&other != &c && (float) other.pitchIndex >= (float) k - config.scoopSemitones - 1 && other.pitchIndex <= k
             && other.startFrame < c.startFrame && other.endFrame <= c.startFrame + 2)
             previousEnd = std::max (previousEnd, other.endFrame);
 

@@ -249,8 +249,8 @@ ArgbPixels renderPitchLineImage (const SpectralAnalysisSnapshot& snapshot, const
                                  const std::atomic<bool>* cancelFlag, const SpectralAnalysisSnapshot* detail)
 {
     if (snapshot.frameCount < 1 || snapshot.rows < 1
-        || snapshot.magnitudes.size() < (size_t) snapshot.frameCount * snapshot.rows || ! hasPeakRecords (snapshot)
-        || view.width <= 0 || view.height <= 0 || ! (view.endBeat > view.startBeat)
+        || snapshot.magnitudes.size() < (size_t) snapshot.frameCount * (size_t) snapshot.rows
+        || ! hasPeakRecords (snapshot) || view.width <= 0 || view.height <= 0 || ! (view.endBeat > view.startBeat)
         || ! (view.topPitch > view.bottomPitch) || (std::int64_t) view.width * view.height > (std::int64_t) 1 << 26)
         return {};
 

@@ -164,7 +164,7 @@ void SpectralAnalyzer::rebuildGradientTable()
 }
 
 bool SpectralAnalyzer::analyse (const float* samples, int sampleCount, double sampleRate, double tempo,
-                                double anchorBeat, int fftSize, int fftOrder, int hop, float progressOffset,
+                                double originBeat, int fftSize, int fftOrder, int hop, float progressOffset,
                                 float progressScale, SpectralFrameSet& result, int sampleOffset,
                                 const std::atomic<bool>* cancelFlag, bool reportProgress,
                                 const SpectralSourceContext* context)
@@ -212,12 +212,12 @@ bool SpectralAnalyzer::analyse (const float* samples, int sampleCount, double sa
     result.offsets.assign (1, 0);
     auto centreBeat = [&] (std::int64_t position)
     {
-        return (double) (sampleOffset + position + n / 2) / sampleRate * (beatTempo / 60.0) + anchorBeat + startOffset
+        return (double) (sampleOffset + position + n / 2) / sampleRate * (beatTempo / 60.0) + originBeat + startOffset
                - mp3Offset;
     };
 
     juce::dsp::FFT fft (fftOrder);
-    std::vector<float> a ((size_t) 2 * n), b ((size_t) 2 * n), reassigned ((size_t) n / 2 + 1);
+    std::vector<float> a (2 * (size_t) n), b (2 * (size_t) n), reassigned ((size_t) n / 2 + 1);
     std::vector<SpectralPeak> framePeaks, storedPeaks;
     framePeaks.reserve (peaksPerFrame * 4);
     storedPeaks.reserve (peaksPerStoredFrame + peaksPerFrame);
@@ -270,13 +270,13 @@ bool SpectralAnalyzer::analyse (const float* samples, int sampleCount, double sa
         fft.performRealOnlyForwardTransform (b.data(), true);
 
         auto power = [&] (int k) {
-            return (double) a[(size_t) 2 * k] * a[(size_t) 2 * k]
-                   + (double) a[(size_t) 2 * k + 1] * a[(size_t) 2 * k + 1];
+            return (double) a[2 * (size_t) k] * a[2 * (size_t) k]
+                   + (double) a[2 * (size_t) k + 1] * a[2 * (size_t) k + 1];
         };
         auto reassign = [&] (int k)
         {
-            const double reA = a[(size_t) 2 * k], imA = a[(size_t) 2 * k + 1], reB = b[(size_t) 2 * k],
-                         imB = b[(size_t) 2 * k + 1];
+            const double reA = a[2 * (size_t) k], imA = a[2 * (size_t) k + 1], reB = b[2 * (size_t) k],
+                         imB = b[2 * (size_t) k + 1];
             return k - (reA * imB - imA * reB) / power (k) * n / (2.0 * M_PI);
         };
 

@@ -91,7 +91,7 @@ public:
     /** Analyses a mono buffer at one FFT size into the frame set; false when cancelled or out of memory.
         Without a context the analyser's own tempo, offsets and tuning apply.
     */
-    bool analyse (const float* samples, int sampleCount, double sampleRate, double tempo, double anchorBeat,
+    bool analyse (const float* samples, int sampleCount, double sampleRate, double tempo, double originBeat,
                   int fftSize, int fftOrder, int hop, float progressOffset, float progressScale,
                   SpectralFrameSet& result, int sampleOffset, const std::atomic<bool>* cancelFlag, bool reportProgress,
                   const SpectralSourceContext* context);

@@ -30,21 +30,21 @@ void SpectralAnalyzer::renderPlayback (float* const* channels, int channelCount,
         return;
     }
 
-    const double projectTempo = playbackProjectTempo.load(), audioTempo = playbackAudioTempo.load();
+    const double projectTempo = playbackProjectTempo.load(), sourceTempo = playbackAudioTempo.load();
     double beat = blockStartBeat - playbackOriginBeat.load();
     double step = beatsPerSample;
     double tempo = projectTempo;
 
     // A stretched copy plays at the run's project tempo; the audio itself at its own tempo
-    if (! stretched.load() && audioTempo > 0.0 && projectTempo > 0.0)
+    if (! stretched.load() && sourceTempo > 0.0 && projectTempo > 0.0)
     {
-        if (std::abs (audioTempo - projectTempo) > 0.01)
+        if (std::abs (sourceTempo - projectTempo) > 0.01)
         {
-            beat *= audioTempo / projectTempo;
-            step *= audioTempo / projectTempo;
+            beat *= sourceTempo / projectTempo;
+            step *= sourceTempo / projectTempo;
         }
 
-        tempo = audioTempo;
+        tempo = sourceTempo;
     }
 
     const double rate = playbackSampleRate.load();

@@ -33,7 +33,7 @@ std::vector<float> timeStretch (const std::vector<float>& x, double factor, cons
         if (c % 64 == 0 && cancelFlag != nullptr && cancelFlag->load())
             return {};
 
-        auto a = std::clamp<std::int64_t> ((std::int64_t) ((double) hop * c / factor), 0, lastStart);
+        auto a = std::clamp<std::int64_t> ((std::int64_t) ((double) hop * (double) c / factor), 0, lastStart);
 
         if (c > 0 && previous + 768 < n)
         {

@@ -18,7 +18,7 @@ void blurPass (std::vector<float>& grid, int frames, int rows, float u)
     {
         for (int f = 0; f < frames; ++f)
         {
-            float* column = grid.data() + (size_t) f * rows;
+            float* column = grid.data() + (size_t) f * (size_t) rows;
             float below = column[0];
 
             for (int r = 1; r < rows - 1; ++r)
@@ -40,9 +40,9 @@ void blurPass (std::vector<float>& grid, int frames, int rows, float u)
 
             for (int f = 1; f < frames - 1; ++f)
             {
-                float& cell = grid[(size_t) f * rows + (size_t) r];
+                float& cell = grid[(size_t) f * (size_t) rows + (size_t) r];
                 const float unfiltered = cell;
-                cell = (1.0f - 2.0f * e) * cell + e * (previous + grid[(size_t) (f + 1) * rows + (size_t) r]);
+                cell = (1.0f - 2.0f * e) * cell + e * (previous + grid[(size_t) (f + 1) * (size_t) rows + (size_t) r]);
                 previous = unfiltered;
             }
         }
@@ -56,7 +56,7 @@ void suppressNoise (std::vector<float>& grid, int frames, int rows, float amount
 
     for (int f = 0; f < frames; ++f)
     {
-        float* column = grid.data() + (size_t) f * rows;
+        float* column = grid.data() + (size_t) f * (size_t) rows;
         float below = column[0];
 
         for (int r = 1; r < rows - 1; ++r)
@@ -146,7 +146,7 @@ ArgbPixels renderSpectrumImage (const SpectralAnalysisSnapshot& snapshot, const 
         for (int j = 0; j < rows; ++j)
         {
             const int source = j + shift;
-            const float v = source >= 0 && source < rows ? grid[(size_t) b * rows + (size_t) source] : 0.0f;
+            const float v = source >= 0 && source < rows ? grid[(size_t) b * (size_t) rows + (size_t) source] : 0.0f;
 
             if (reference && (v * levels[(size_t) b] - fileMax) * 90.0f < o)
                 continue;

@@ -40,13 +40,13 @@ struct Copy
         std::atomic<float> peak { 0.0f }; ///< of its last rendered block
         std::atomic<double> renderMs { 0.0 }; ///< smoothed render time per block
 
-        void publishNotes (const HeldNote& held, bool hadMidi) noexcept
+        void publishNotes (const HeldNote& playing, bool blockHadMidi) noexcept
         {
-            if (held.note >= 0)
-                note.store (held.note, std::memory_order_relaxed);
+            if (playing.note >= 0)
+                note.store (playing.note, std::memory_order_relaxed);
 
-            noteOn.store (held.holding, std::memory_order_relaxed);
-            midiActive.store (hadMidi, std::memory_order_relaxed);
+            noteOn.store (playing.holding, std::memory_order_relaxed);
+            midiActive.store (blockHadMidi, std::memory_order_relaxed);
         }
     };
 

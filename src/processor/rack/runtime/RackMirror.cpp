@@ -73,13 +73,13 @@ void Rack::mirrorLeaderParameters()
             if (templateEffect == nullptr || ! readValues (*templateEffect, mirror.readings))
                 continue;
 
-            const auto count = (int) mirror.readings.size();
+            const auto readingCount = (int) mirror.readings.size();
             auto& cache = mirror.effectValues[i];
 
-            if ((int) cache.size() != count)
-                cache.assign ((size_t) count, -1.0f);
+            if ((int) cache.size() != readingCount)
+                cache.assign ((size_t) readingCount, -1.0f);
 
-            for (int j = 0; j < count; ++j)
+            for (int j = 0; j < readingCount; ++j)
             {
                 if (ownedByRoute (effects->effectIds[i], j))
                 {

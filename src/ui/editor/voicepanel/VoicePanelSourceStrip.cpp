@@ -123,7 +123,7 @@ void VoicePanelSourceStrip::setInputFromFile (bool fromFile)
 
     micSourceButton.setColour (juce::TextButton::buttonColourId, juce::Colour (fromFile ? otherColour : chosenColour));
     fileSourceButton.setColour (juce::TextButton::buttonColourId, juce::Colour (fromFile ? chosenColour : otherColour));
-    filePlayButton.setGlyph (recorder.filePlaying.load() ? GlyphButton::pause : GlyphButton::play);
+    filePlayButton.setGlyph (recorder.filePlaying.load() ? GlyphButton::pauseBars : GlyphButton::play);
     filePlayButton.setVisible (fromFile);
     fileNameLabel.setVisible (fromFile);
     fileNameLabel.setText (fromFile ? recorder.loadedFile.getFileName() : juce::String(), juce::dontSendNotification);
@@ -167,7 +167,7 @@ void VoicePanelSourceStrip::toggleFilePlay()
     if (wasPlaying)
         ctx.editor().releaseVoiceNote();
 
-    filePlayButton.setGlyph (wasPlaying ? GlyphButton::play : GlyphButton::pause);
+    filePlayButton.setGlyph (wasPlaying ? GlyphButton::play : GlyphButton::pauseBars);
 }
 
 void VoicePanelSourceStrip::toggleMonitor()

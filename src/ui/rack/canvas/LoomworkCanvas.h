@@ -63,12 +63,12 @@ public:
     {
         juce::String name;
         int kind = notesKind;
-        juce::String choice;
+        juce::String choice {};
         bool hasMenu = false;
-        juce::String badge;
-        juce::Colour colour; ///< transparent: the kind's colour
+        juce::String badge {};
+        juce::Colour colour {}; ///< transparent: the kind's colour
         bool flowFlag = false, socketHidden = false;
-        juce::String info;
+        juce::String info {};
     };
 
     struct Row

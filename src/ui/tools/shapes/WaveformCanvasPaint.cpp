@@ -413,7 +413,7 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
             rows.removeEmptyStrings();
 
             const float rowHeight = 15.0f * u;
-            const float height = std::min (rows.size() * rowHeight + 16.0f * u, bounds.getHeight() - 26.0f * u);
+            const float height = std::min ((float) rows.size() * rowHeight + 16.0f * u, bounds.getHeight() - 26.0f * u);
             const float bottom = overlay.gesturesBadge.getY() - 4.0f * u;
             const juce::Rectangle<float> panel (overlay.gesturesBadge.getX(), bottom - height,
                                                 bounds.getWidth() - 8.0f * u, height);

@@ -35,7 +35,7 @@ void GlyphButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
         return;
     }
 
-    if (glyph == pause)
+    if (glyph == pauseBars)
     {
         g.fillRect (juce::Rectangle<float> (x0, y0, 0.34f * gw, gh));
         g.fillRect (juce::Rectangle<float> (x0 + gw - 0.34f * gw, y0, 0.34f * gw, gh));

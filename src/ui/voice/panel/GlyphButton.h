@@ -11,7 +11,7 @@ public:
     enum Glyph
     {
         play = 0,
-        pause = 1,
+        pauseBars = 1,
         speaker = 2,
         speakerMuted = 3
     };

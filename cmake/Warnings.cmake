@@ -1,0 +1,64 @@
+# Our own sources build without warnings, and stay so: each C and C++ file under src/, tests/ and bench/ compiles
+# with -Werror, in every target that compiles it. JUCE's module sources (they compile inside our layer libraries),
+# the patched copy of its plug-in client, the generated sources (fonts, the note model) and QuickJS all live
+# elsewhere and keep their warnings as warnings. Included last, once every target exists. On by default with gcc,
+# the compiler of the build and of CI; clang (the fuzz build) checks a wider set that our sources don't all pass yet
+# (QuickJS's value macros expand to C99 compound literals, and the editors' typed processor and the processor's
+# playHead shadow JUCE's own members).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(velmora_werror_default ON)
+else()
+    set(velmora_werror_default OFF)
+endif()
+
+option(VELMORA_WERROR "Treat warnings in our own sources (src/, tests/, bench/) as errors" ${velmora_werror_default})
+
+function(_velmora_collect_targets directory out_var)
+    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+
+    foreach(subdirectory IN LISTS subdirectories)
+        _velmora_collect_targets("${subdirectory}" more)
+        list(APPEND targets ${more})
+    endforeach()
+
+    set(${out_var} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(_velmora_sources_as_errors)
+    _velmora_collect_targets("${PROJECT_SOURCE_DIR}" targets)
+    string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" root_regex "${PROJECT_SOURCE_DIR}")
+
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+
+        if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+            continue()
+        endif()
+
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(target_source_dir ${target} SOURCE_DIR)
+
+        foreach(source IN LISTS sources)
+            if(source MATCHES "\\$<")
+                continue()
+            endif()
+
+            get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${target_source_dir}")
+
+            if(NOT path MATCHES "^${root_regex}/(src|tests|bench)/.*\\.(c|cc|cpp)$")
+                continue()
+            endif()
+
+            get_property(options SOURCE "${path}" TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
+
+            if(NOT "-Werror" IN_LIST options)
+                set_property(SOURCE "${path}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -Werror)
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+if(VELMORA_WERROR)
+    _velmora_sources_as_errors()
+endif()
