@@ -5,8 +5,9 @@
 #include <cmath>
 #include <thread>
 
-// The built-in polyphonic model over a 10 s clip at 22050 Hz (7 windows): on one thread, and on
-// max(1, cores - 1) threads, where the goal is at most 1 s (0.1x real time) on 4 or more cores.
+// The built-in polyphonic model over a 10 s clip at 22050 Hz (7 windows): on one thread, on four (against
+// BM_AnalysisModelTenSecondsOnnxRuntime) and on max(1, cores - 1) threads, where the goal is at most 1 s (0.1x real
+// time) on 4 or more cores.
 
 namespace
 {
@@ -38,7 +39,8 @@ void BM_AnalysisModelTenSeconds (benchmark::State& state)
         return;
     }
 
-    const auto threads = state.range (0) == 0 ? std::max (1, (int) std::thread::hardware_concurrency() - 1) : 1;
+    const auto threads =
+        state.range (0) == 0 ? std::max (1, (int) std::thread::hardware_concurrency() - 1) : (int) state.range (0);
     const auto& clip = tenSecondClip();
 
     for (auto _ : state)
@@ -54,4 +56,4 @@ void BM_AnalysisModelTenSeconds (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_AnalysisModelTenSeconds)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_AnalysisModelTenSeconds)->Arg (1)->Arg (4)->Arg (0)->Unit (benchmark::kMillisecond)->Iterations (3);

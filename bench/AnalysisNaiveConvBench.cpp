@@ -6,9 +6,10 @@
 #include <cmath>
 #include <unordered_map>
 
-// One window of the built-in polyphonic model on one thread, against the same graph run node by node with
-// every convolution done by a direct six-deep loop (batch, output channel, row, column, input channel,
-// kernel row and column, bounds checked per tap). The goal is at most half the naive loop's time.
+// One window of the built-in polyphonic model on one thread (with the convolution's vector kernel, and with the
+// portable one), against the same graph run node by node with every convolution done by a direct six-deep loop
+// (batch, output channel, row, column, input channel, kernel row and column, bounds checked per tap). The goal is
+// at most half the naive loop's time, and at most onnxruntime's (BM_AnalysisModelWindowOnnxRuntime/1).
 
 namespace
 {
@@ -92,20 +93,9 @@ bool runNaively (const onnxlite::Graph& graph, const onnxlite::Tensor& input, st
 
         onnxlite::Tensor result;
         onnxlite::OpContext op { node, resolved, result, error };
-        bool handled = false;
-        bool ok = true;
+        const auto run = node.opType == "Conv" ? naiveConv : onnxlite::findOp (node.opType);
 
-        if (node.opType == "Conv")
-            ok = naiveConv (op);
-        else
-        {
-            ok = onnxlite::runDataOp (op, handled);
-
-            if (! handled)
-                ok = onnxlite::runMathOp (op, handled);
-        }
-
-        if (! ok)
+        if (run == nullptr || ! run (op))
             return false;
 
         values[node.outputs.front()] = std::move (result);
@@ -131,12 +121,20 @@ const onnxlite::Graph* builtInGraph (benchmark::State& state)
     return graph.get();
 }
 
+/** Args: the kernel (0: the convolution's vector kernel where the processor has one, 1: the portable kernel a plain
+    x86-64 runs) and the threads the run may use.
+*/
 void BM_AnalysisModelWindowEngine (benchmark::State& state)
 {
     const auto* graph = builtInGraph (state);
 
     if (graph == nullptr)
         return;
+
+    onnxlite::allowVectorKernels (state.range (0) == 0);
+    const auto threads = (int) state.range (1);
+    state.SetLabel (std::string (onnxlite::vectorKernelsInUse() ? "vector kernel, " : "portable kernel, ")
+                    + std::to_string (threads) + " threads");
 
     const std::map<std::string, onnxlite::Tensor> inputs { { graph->inputs.front(), oneWindow() } };
 
@@ -145,11 +143,13 @@ void BM_AnalysisModelWindowEngine (benchmark::State& state)
         std::map<std::string, onnxlite::Tensor> outputs;
         std::string error;
 
-        if (! graph->run (inputs, outputs, error, nullptr))
+        if (! graph->run (inputs, outputs, error, nullptr, threads))
             state.SkipWithError (error.c_str());
 
         benchmark::DoNotOptimize (outputs.size());
     }
+
+    onnxlite::allowVectorKernels (true);
 }
 
 void BM_AnalysisModelWindowNaiveLoop (benchmark::State& state)
@@ -171,5 +171,10 @@ void BM_AnalysisModelWindowNaiveLoop (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_AnalysisModelWindowEngine)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_AnalysisModelWindowEngine)
+    ->Args ({ 0, 1 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 0, 4 })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (10);
 BENCHMARK (BM_AnalysisModelWindowNaiveLoop)->Unit (benchmark::kMillisecond)->Iterations (1);

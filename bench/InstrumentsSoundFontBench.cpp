@@ -2,6 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #if VELMORA_HAVE_FLUIDSYNTH
     #include <fluidsynth.h>
 #endif
@@ -111,4 +115,117 @@ void fluidsynthHeldNotes (benchmark::State& state)
 
 BENCHMARK (fluidsynthHeldNotes)->Arg (16)->Arg (32)->Arg (64)->Arg (128);
 #endif
+
+// The level of a General MIDI file: 32 piano keys struck together at velocity 100 and again every half second
+// for 4 s, rendered by the player and by libfluidsynth at its default gain (0.2). Reports the player's RMS
+// level over FluidSynth's (goal: within 3 dB) and the share of samples that reach the player's output limiter
+// (above 0.8; goal: none). The time is one whole render by the player.
+int restruckKey (int i) { return 36 + (i * 5) % 48 + i / 10; }
+
+template <typename Render>
+void renderRestruck (Render&& render, std::vector<float>& out)
+{
+    constexpr int strikeBlocks = (int) (rate / 2) / blockLength;
+    out.clear();
+
+    for (int b = 0; b < 8 * strikeBlocks; ++b)
+        render (b % strikeBlocks == 0, b % strikeBlocks == (int) (0.45 * rate) / blockLength, out);
+}
+
+double rmsDb (const std::vector<float>& samples)
+{
+    double sum = 0.0;
+
+    for (float x : samples)
+        sum += (double) x * x;
+
+    return 10.0 * std::log10 (sum / (double) std::max<std::size_t> (1, samples.size()) + 1.0e-30);
+}
+
+void soundFontPlayerLevelAgainstFluidsynth (benchmark::State& state)
+{
+    SoundFontPlayer player;
+    player.prepareToPlay (rate, blockLength);
+    juce::String error;
+
+    if (! player.loadFile (juce::File (fontPath), error))
+    {
+        state.SkipWithError ("the General MIDI font is not installed");
+        return;
+    }
+
+    player.selectPreset (player.findPreset (0, 0));
+    juce::AudioBuffer<float> buffer (2, blockLength);
+    std::vector<float> ours;
+    ours.reserve ((std::size_t) (9 * rate));
+
+    const auto renderOurs = [&] (bool strike, bool release, std::vector<float>& out)
+    {
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 32 && (strike || release); ++i)
+            midi.addEvent (strike ? juce::MidiMessage::noteOn (1, restruckKey (i), (juce::uint8) 100)
+                                  : juce::MidiMessage::noteOff (1, restruckKey (i)),
+                           0);
+
+        player.renderBlock (buffer, midi);
+
+        for (int i = 0; i < blockLength; ++i)
+            for (int c = 0; c < 2; ++c)
+                out.push_back (buffer.getSample (c, i));
+    };
+
+    for (auto _ : state)
+        renderRestruck (renderOurs, ours);
+
+    const auto limited = std::count_if (ours.begin(), ours.end(), [] (float x) { return std::abs (x) > 0.8f; });
+    state.counters["limited_share"] = (double) limited / (double) ours.size();
+    state.counters["rms_db"] = rmsDb (ours);
+
+#if VELMORA_HAVE_FLUIDSYNTH
+    for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+        fluid_set_log_function (level, nullptr, nullptr);
+
+    auto* settings = new_fluid_settings();
+    fluid_settings_setnum (settings, "synth.sample-rate", rate);
+    fluid_settings_setint (settings, "synth.reverb.active", 0);
+    fluid_settings_setint (settings, "synth.chorus.active", 0);
+    fluid_settings_setint (settings, "synth.polyphony", 256);
+    auto* synth = new_fluid_synth (settings);
+
+    if (fluid_synth_sfload (synth, fontPath, 1) != FLUID_FAILED)
+    {
+        fluid_synth_program_change (synth, 0, 0);
+        std::vector<float> theirs;
+        float left[blockLength], right[blockLength];
+
+        renderRestruck (
+            [&] (bool strike, bool release, std::vector<float>& out)
+            {
+                for (int i = 0; i < 32 && (strike || release); ++i)
+                    strike ? fluid_synth_noteon (synth, 0, restruckKey (i), 100)
+                           : fluid_synth_noteoff (synth, 0, restruckKey (i));
+
+                fluid_synth_write_float (synth, blockLength, left, 0, 1, right, 0, 1);
+
+                for (int i = 0; i < blockLength; ++i)
+                {
+                    out.push_back (left[i]);
+                    out.push_back (right[i]);
+                }
+            },
+            theirs);
+
+        state.counters["fluidsynth_rms_db"] = rmsDb (theirs);
+        state.counters["db_over_fluidsynth"] = rmsDb (ours) - rmsDb (theirs);
+    }
+
+    delete_fluid_synth (synth);
+    delete_fluid_settings (settings);
+#endif
+
+    state.SetLabel ("goal: db_over_fluidsynth within +-3, limited_share 0");
+}
+
+BENCHMARK (soundFontPlayerLevelAgainstFluidsynth)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Fetches the pinned npm packages of scripts/npm-deps.txt into a folder, checks each tarball against its
+# Fetches the pinned npm packages of a list (scripts/npm-deps.txt unless a second argument names another) into a folder, checks each tarball against its
 # pinned integrity and unpacks it to <folder>/<name with '/' as '__'>/. Does nothing for packages already
 # there at the pinned version.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dest="${1:-$root/build/deps}"
+list="${2:-$root/scripts/npm-deps.txt}"
 mkdir -p "$dest"
 
 if ! command -v npm >/dev/null; then
@@ -43,4 +44,4 @@ while read -r spec integrity; do
     rm -rf "$work"
     trap - EXIT
     echo "fetch-npm-deps: $spec"
-done <"$root/scripts/npm-deps.txt"
+done <"$list"

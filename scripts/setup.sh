@@ -21,14 +21,16 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth x11-utils lilv-utils jalv jackd2 jack-capture fonts-dejavu-core python3 python3-mido python3-numpy
+    # the built LV2 bundles' Turtle checked against the LV2 vocabularies (lv2_validate, through sordi's sord_validate)
+    lv2-dev sordi
     # the ONNX engine checks against the published node tests and a numpy evaluator
     python3-onnx libonnx-testdata
     # the MIDI port tests dump what reaches an ALSA sequencer port (where the machine has one)
     alsa-utils
     # the SoundFont player's reference renders and benchmark (fluidsynth and its library, the General MIDI font)
     fluidsynth libfluidsynth-dev timgm6mb-soundfont sox flac
-    # the audio-to-notes and voice checks compare our pitch trackers with aubio's YIN
-    aubio-tools
+    # the audio-to-notes and voice checks compare our pitch trackers with aubio's YIN (and its library, the benchmark)
+    aubio-tools libaubio-dev
     # driving the Standalone's window under the virtual display, with a small window manager for its title bar, and
     # reading its picture back (xwd)
     xdotool wmctrl openbox x11-apps
@@ -65,5 +67,10 @@ fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/fetch-npm-deps.sh" "$root/build/deps"
+
+# The benchmarks' outside yardsticks (onnxruntime, 115 MB) only when asked for: scripts/setup.sh --bench-peers.
+if [ "${1:-}" = "--bench-peers" ]; then
+    bash "$root/scripts/fetch-npm-deps.sh" "$root/build/deps" "$root/scripts/npm-bench-deps.txt"
+fi
 
 echo "setup: ready"

@@ -4,10 +4,15 @@ its settings file; the state itself is read and written as standalone-state.py d
 Usage: standalone-arrangement.py seed SETTINGS_FILE     gives the state a playlist of one track, "MAIN", and one
                                                          pattern, "Pattern 1", that plays the main notes, and a
                                                          window of 1400 x 850
+       standalone-arrangement.py seed SETTINGS_FILE NOTE...
+                                                        the same with a second pattern, "Pattern 2", of its own
+                                                         notes ("id:pitch:start:len"), which the roll shows
        standalone-arrangement.py show SETTINGS_FILE     prints the patterns, one "pattern id name channel colour"
                                                          a line, then the clips of every track, one "clip track
                                                          id pattern start length row name colour" a line (an
-                                                         unset name prints as "-", colours as 8 hex digits)"""
+                                                         unset name prints as "-", colours as 8 hex digits)
+       standalone-arrangement.py notes FILE ID          prints the own notes of pattern ID, one "id pitch start
+                                                         len" a line, from a settings file or a Scrivet file"""
 import importlib.util
 import os
 import struct
@@ -34,6 +39,18 @@ def colour(text):
 
 def main():
     command, path = sys.argv[1], sys.argv[2]
+
+    if command == "notes":
+        root = state.state_root(path)
+        arrangement = root.find("Arrangement")
+        pattern = next((p for p in arrangement.iter("Pattern") if p.get("id") == sys.argv[3]), None) \
+            if arrangement is not None else None
+        if pattern is None:
+            sys.exit("no pattern %s in the saved state" % sys.argv[3])
+        for note in pattern.iter("Note"):
+            print(note.get("id"), note.get("pitch"), number(note.get("start")), number(note.get("len")))
+        return
+
     settings = ET.parse(path)
     value = state.state_value(settings)
     root = ET.fromstring(state.read_xml(value).rstrip("\0").encode("utf-8"))
@@ -57,8 +74,19 @@ def main():
 
     for old in root.findall("Arrangement"):
         root.remove(old)
-    root.append(ET.fromstring(SEED))
+    arrangement = ET.fromstring(SEED)
+    root.append(arrangement)
     root.set("boundPattern", "1")
+
+    if len(sys.argv) > 3:
+        pattern = ET.Element("Pattern", id="2", name="Pattern 2", len="16")
+        notes = ET.SubElement(pattern, "Notes")
+        for text in sys.argv[3:]:
+            ident, pitch, start, length = text.split(":")
+            ET.SubElement(notes, "Note", id=ident, pitch=pitch, start=start, len=length, vel="100")
+        arrangement.insert(1, pattern)
+        arrangement.set("nextPat", "3")
+        root.set("boundPattern", "2")
     root.set("editorW", "1400")
     root.set("editorH", "850")
     text = ET.tostring(root, encoding="unicode").encode("utf-8") + b"\0"

@@ -16,7 +16,26 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
        ... | standalone-picture.py glyphs Y0 Y1 X0 X1                 prints "left-right" for each run of columns
                                                                         from X0 to X1 with a light grey pixel in
                                                                         rows Y0 to Y1 (gaps of 3 pixels join a
-                                                                        run): the header's glyphs"""
+                                                                        run): the header's glyphs
+       ... | standalone-picture.py red X Y W H                       prints "count x y": how many pixels of a
+                                                                        rectangle have the red of a destructive
+                                                                        confirm button, and the middle of them
+       ... | standalone-picture.py contrast X Y W H                  prints how far (0 to 255) the brightest or
+                                                                        darkest pixel of a rectangle stands out
+                                                                        from the colour at its left edge's middle
+                                                                        (brightness: the largest channel)
+       ... | standalone-picture.py ink Y0 Y1 X0 X1                    prints "left-right" for each run of columns
+                                                                        from X0 to X1 with a pixel in rows Y0 to Y1
+                                                                        that stands out by 40 in brightness from
+                                                                        the colour at X0, Y0 (gaps of 4 pixels
+                                                                        join a run): a line of text in any colour
+       ... | standalone-picture.py boxes X Y W H                     prints "x,y,w,h" for each mark of a rectangle
+                                                                        shaped as an empty box of a glyph's size
+                                                                        (3 to 20 wide, 8 to 24 high, its outline
+                                                                        drawn to square corners, its inside empty): what a font
+                                                                        draws for a character it does not have;
+                                                                        marks stand out by 60 in brightness from
+                                                                        the rectangle's most common brightness"""
 import hashlib
 import struct
 import sys
@@ -58,6 +77,10 @@ def is_clip(r, g, b):
     return g >= 70 and g - r >= 30 and g >= b
 
 
+def is_confirm_red(r, g, b):
+    return r >= 170 and g <= 80 and b <= 80
+
+
 command = sys.argv[1]
 numbers = [int(text) for text in sys.argv[2:]]
 
@@ -93,6 +116,16 @@ elif command == "glyphs":
         else:
             runs.append([x, x])
     print(" ".join("%d-%d" % (left, right) for left, right in runs))
+elif command == "red":
+    x0, y0, w, h = numbers
+    found = [(x, y) for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+             if is_confirm_red(*rgb(x, y))]
+    print("%d %d %d" % (len(found), sum(x for x, _ in found) // max(len(found), 1),
+                        sum(y for _, y in found) // max(len(found), 1)))
+elif command == "contrast":
+    x0, y0, w, h = numbers
+    field = max(rgb(x0, y0 + h // 2))
+    print(max(abs(max(rgb(x, y)) - field) for y in range(y0, y0 + h) for x in range(x0, x0 + w)))
 elif command == "region":
     x, y, w, h = numbers
     digest = hashlib.md5()
@@ -100,5 +133,57 @@ elif command == "region":
         start = row * bytes_per_line + max(x, 0) * step
         digest.update(pixels[start:start + max(min(w, width - x), 0) * step])
     print(digest.hexdigest())
+elif command == "ink":
+    y0, y1, x0, x1 = numbers
+    field = max(rgb(x0, y0))
+    runs = []
+    for x in range(max(x0, 0), min(x1, width - 1) + 1):
+        if not any(abs(max(rgb(x, y)) - field) >= 40 for y in range(max(y0, 0), min(y1, height - 1) + 1)):
+            continue
+        if runs and x - runs[-1][1] <= 5:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    print(" ".join("%d-%d" % (left, right) for left, right in runs))
+elif command == "boxes":
+    x0, y0, w, h = numbers
+    x0, y0 = max(x0, 0), max(y0, 0)
+    x1, y1 = min(x0 + w, width), min(y0 + h, height)
+    shades = {(x, y): max(rgb(x, y)) for y in range(y0, y1) for x in range(x0, x1)}
+    counts = {}
+    for shade in shades.values():
+        counts[shade] = counts.get(shade, 0) + 1
+    field = max(counts, key=counts.get)
+    ink = {p for p, shade in shades.items() if abs(shade - field) >= 60}
+    seen = set()
+    boxes = []
+    for start in sorted(ink):
+        if start in seen:
+            continue
+        # One mark: the ink pixels joined to this one, diagonals included
+        seen.add(start)
+        todo, mark = [start], []
+        while todo:
+            x, y = todo.pop()
+            mark.append((x, y))
+            for nx in (x - 1, x, x + 1):
+                for ny in (y - 1, y, y + 1):
+                    if (nx, ny) in ink and (nx, ny) not in seen:
+                        seen.add((nx, ny))
+                        todo.append((nx, ny))
+        left, right = min(x for x, _ in mark), max(x for x, _ in mark)
+        top, bottom = min(y for _, y in mark), max(y for _, y in mark)
+        bw, bh = right - left + 1, bottom - top + 1
+        if not (3 <= bw <= 20 and 8 <= bh <= 24):
+            continue
+        outline = [(x, y) for x in range(left, right + 1) for y in (top, bottom)] + \
+                  [(x, y) for y in range(top + 1, bottom) for x in (left, right)]
+        inside = [(x, y) for x in range(left + 1, right) for y in range(top + 1, bottom)]
+        drawn = sum((p in ink) for p in outline) / len(outline)
+        filled = sum((p in ink) for p in inside) / max(len(inside), 1)
+        corners = all(p in ink for p in ((left, top), (right, top), (left, bottom), (right, bottom)))
+        if corners and drawn >= 0.85 and filled <= 0.05:
+            boxes.append("%d,%d,%d,%d" % (left, top, bw, bh))
+    print(" ".join(boxes))
 else:
     sys.exit("unknown command " + command)

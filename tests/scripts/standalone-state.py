@@ -7,8 +7,12 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          viewZoomX viewZoomY"
        standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len") and a view that
                                                          shows pitch 72 alone over the whole roll, beats 0 to 32
-       standalone-state.py attrs SCRIVET_FILE NAME...    prints the named attributes of a Scrivet file's root (the
-                                                         same binary XML block), one a line"""
+       standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
+                                                         line: of a Scrivet file (the same binary XML block) or of
+                                                         the state in a settings file
+       standalone-state.py set SETTINGS_FILE NAME=VALUE...
+                                                         sets attributes of the state's root (settings of the
+                                                         Scrivet such as metroVol)"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -52,12 +56,19 @@ def block_xml(data):
     return data[8:8 + length].decode("utf-8")
 
 
+def state_root(path):
+    """The root element of the state in a Scrivet file or in a settings file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    xml = block_xml(data) if data[:4] == b"VC2!" else read_xml(state_value(ET.parse(path)))
+    return ET.fromstring(xml.rstrip("\0").encode("utf-8"))
+
+
 def main():
     command, path = sys.argv[1], sys.argv[2]
 
     if command == "attrs":
-        with open(path, "rb") as f:
-            root = ET.fromstring(block_xml(f.read()).rstrip("\0").encode("utf-8"))
+        root = state_root(path)
         for name in sys.argv[3:]:
             print(root.get(name, ""))
         return
@@ -81,14 +92,21 @@ def main():
             print(note.get("id"), note.get("pitch"), note.get("start"), note.get("len"))
         return
 
-    for old in root.findall("Notes"):
-        root.remove(old)
-    notes = ET.SubElement(root, "Notes")
-    for text in sys.argv[3:]:
-        ident, pitch, start, length = text.split(":")
-        ET.SubElement(notes, "Note", id=ident, pitch=pitch, start=start, len=length, vel="100")
-    for name, wanted in (("viewScrollX", "0"), ("viewScrollY", "55"), ("viewZoomX", "2"), ("viewZoomY", "128")):
-        root.set(name, wanted)
+    if command == "set":
+        for text in sys.argv[3:]:
+            name, wanted = text.split("=", 1)
+            root.set(name, wanted)
+    elif command == "put":
+        for old in root.findall("Notes"):
+            root.remove(old)
+        notes = ET.SubElement(root, "Notes")
+        for text in sys.argv[3:]:
+            ident, pitch, start, length = text.split(":")
+            ET.SubElement(notes, "Note", id=ident, pitch=pitch, start=start, len=length, vel="100")
+        for name, wanted in (("viewScrollX", "0"), ("viewScrollY", "55"), ("viewZoomX", "2"), ("viewZoomY", "128")):
+            root.set(name, wanted)
+    else:
+        sys.exit("unknown command " + command)
     xml = ET.tostring(root, encoding="unicode")
     text = xml.encode("utf-8") + b"\0"
     value.set("val", encode_memory_block(b"VC2!" + struct.pack("<I", len(text)) + text))

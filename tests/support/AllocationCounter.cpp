@@ -3,22 +3,56 @@
 #include <cstdlib>
 #include <new>
 
+// The C library's own allocator, under the names glibc keeps for it: operator new and the functions below hand the
+// calls on to it, so that a scope that asks for it also counts the containers that take their memory with malloc
+// and realloc (the framework's arrays and MIDI buffers), and operator new is never counted twice.
+extern "C"
+{
+    void* __libc_malloc (std::size_t size);
+    void* __libc_calloc (std::size_t count, std::size_t size);
+    void* __libc_realloc (void* p, std::size_t size);
+}
+
 namespace
 {
-thread_local bool counting = false;
+thread_local bool counting = false, countingMalloc = false;
 thread_local std::uint64_t allocations = 0;
+
+void countMallocCall() noexcept
+{
+    if (counting && countingMalloc)
+        ++allocations;
+}
 
 void* allocate (std::size_t size)
 {
     if (counting)
         ++allocations;
 
-    if (void* p = std::malloc (size == 0 ? 1 : size))
+    if (void* p = __libc_malloc (size == 0 ? 1 : size))
         return p;
 
     throw std::bad_alloc();
 }
 } // namespace
+
+extern "C" void* malloc (std::size_t size)
+{
+    countMallocCall();
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (std::size_t count, std::size_t size)
+{
+    countMallocCall();
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* p, std::size_t size)
+{
+    countMallocCall();
+    return __libc_realloc (p, size);
+}
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
@@ -51,14 +85,20 @@ void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace testsupport
 {
-ScopedAllocationCounter::ScopedAllocationCounter() noexcept
+ScopedAllocationCounter::ScopedAllocationCounter (Calls calls) noexcept
     : startCount (allocations)
     , wasCounting (counting)
+    , wasCountingMalloc (countingMalloc)
 {
     counting = true;
+    countingMalloc = calls == Calls::newAndMalloc;
 }
 
-ScopedAllocationCounter::~ScopedAllocationCounter() noexcept { counting = wasCounting; }
+ScopedAllocationCounter::~ScopedAllocationCounter() noexcept
+{
+    counting = wasCounting;
+    countingMalloc = wasCountingMalloc;
+}
 
 std::uint64_t ScopedAllocationCounter::count() const noexcept { return allocations - startCount; }
 } // namespace testsupport

@@ -222,10 +222,15 @@ juce::MemoryBlock rewrapPluginState (PluginFormatKind kind, const juce::MemoryBl
         return result;
     }
 
+    return withLv2PluginStateText (hostState, toEncodedBinary (pluginState));
+}
+
+juce::MemoryBlock withLv2PluginStateText (const juce::MemoryBlock& hostState, const juce::String& encoded)
+{
+    juce::MemoryBlock result;
     const auto source = lv2HostState (hostState);
     const auto statements = readTurtle (source);
     const auto property = statements.has_value() ? lv2StateProperty (*statements) : juce::String();
-    const auto encoded = toEncodedBinary (pluginState);
     bool replaced = false;
 
     const auto rewritten = rewriteTurtle (source,

@@ -55,6 +55,11 @@ std::unique_ptr<juce::XmlElement> unwrapPluginState (PluginFormatKind kind, cons
 juce::MemoryBlock rewrapPluginState (PluginFormatKind kind, const juce::MemoryBlock& hostState,
                                      const juce::XmlElement& pluginState);
 
+/** The LV2 host state with the plug-in's own state text (JUCE's wrapper stores its state block as base-64 text)
+    replaced; empty when the host state holds none.
+*/
+juce::MemoryBlock withLv2PluginStateText (const juce::MemoryBlock& hostState, const juce::String& encoded);
+
 /** The bytes a VST3 host hands to the component's setState, taken from JUCE's VST3 host state; empty when the
     host state holds none.
 */

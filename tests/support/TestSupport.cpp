@@ -1,7 +1,12 @@
 #include "support/TestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport
@@ -102,5 +107,65 @@ ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
         setenv (name.toRawUTF8(), previous.toRawUTF8(), 1);
     else
         unsetenv (name.toRawUTF8());
+}
+//==============================================================================
+void CountWait::add (int n)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        value += n;
+    }
+
+    raised.notify_all();
+}
+
+bool CountWait::waitForAtLeast (int count, int limitMs)
+{
+    std::unique_lock<std::mutex> guard (lock);
+    return raised.wait_for (guard, std::chrono::milliseconds (limitMs), [&] { return value >= count; });
+}
+
+int CountWait::get()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return value;
+}
+
+bool waitUntil (const std::function<bool()>& holds, int limitMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (limitMs);
+
+    while (! holds())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1)); // between looks only
+    }
+
+    return true;
+}
+
+std::set<int> processThreadIds()
+{
+    std::set<int> ids;
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        ids.insert (entry.getFile().getFileName().getIntValue());
+
+    return ids;
+}
+
+int currentThreadKernelId() { return (int) syscall (SYS_gettid); }
+
+bool threadIsAsleep (int kernelId)
+{
+    // The state follows the command name, which is in parentheses and may hold any character.
+    std::ifstream file ("/proc/self/task/" + std::to_string (kernelId) + "/stat");
+    std::string stat;
+    std::getline (file, stat);
+    const auto nameEnd = stat.rfind (')');
+    return nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'S';
 }
 } // namespace testsupport

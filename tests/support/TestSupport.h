@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+
 namespace testsupport
 {
 /** The build folder the tests were configured for (from the test environment). */
@@ -49,4 +54,38 @@ struct ScopedEnvironmentVariable
 
     JUCE_DECLARE_NON_COPYABLE (ScopedEnvironmentVariable)
 };
+
+/** How long a wait for another thread may last before the test fails: far past what a passing run needs, so that
+    it only bounds a run that would otherwise hang. */
+constexpr int failureBoundMs = 20000;
+
+/** A count that other threads raise, and a wait for it to reach a value. */
+class CountWait
+{
+public:
+    void add (int n = 1);
+
+    /** False when the count is still below count at the failure bound. */
+    bool waitForAtLeast (int count, int limitMs = failureBoundMs);
+
+    int get();
+
+private:
+    std::mutex lock;
+    std::condition_variable raised;
+    int value = 0;
+};
+
+/** Checks a condition that another thread makes true until it holds, looking every millisecond; false when it
+    still does not hold at the limit. For states that give no notice of their own. */
+bool waitUntil (const std::function<bool()>& holds, int limitMs = failureBoundMs);
+
+/** The kernel's ids of this process's threads (Linux: /proc/self/task). */
+std::set<int> processThreadIds();
+
+/** The kernel's id of the calling thread. */
+int currentThreadKernelId();
+
+/** True when the thread with this kernel id sleeps in the kernel: blocked on a lock, an event or a time-out. */
+bool threadIsAsleep (int kernelId);
 } // namespace testsupport

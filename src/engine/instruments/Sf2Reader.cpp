@@ -561,7 +561,9 @@ struct Sf2Reader
         r.tune += q.tune;
         r.pitchKeyTrack += q.pitchKeyTrack;
         r.pan = std::max (-0.5f, std::min (0.5f, (z.panPermille + p.panPermille) * 0.001f));
-        r.attenuation = std::max (0.0f, std::min (14.4f, (z.attenuationCb + p.attenuationCb) * 0.01f));
+        // Centibels as the font's authors heard them: a tenth of a decibel each, scaled by 0.4 as the EMU
+        // hardware General MIDI fonts were voiced on (and FluidSynth) scale them; limited to 1440 cB.
+        r.attenuation = std::max (0.0f, std::min (1440.0f, z.attenuationCb + p.attenuationCb)) * 0.1f * 0.4f;
         z.delayModLfo = limit (z.delayModLfo + p.delayModLfo, -12000, 5000);
         z.delayVibLfo = limit (z.delayVibLfo + p.delayVibLfo, -12000, 5000);
 

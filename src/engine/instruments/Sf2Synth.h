@@ -13,7 +13,8 @@ struct Sf2LanePoints;
     The reader builds the whole font (presets as flat lists of merged regions, the sample pool as floats);
     the synth starts voices for notes, runs their envelopes, LFOs and low-pass filter, reads the samples
     with 4-point cubic interpolation and mixes them into a stereo block (left half, then right half).
-    Modulators are read but never applied; attenuation is 0.01 dB per centibel.
+    Modulators are read but never applied; attenuation is 0.04 dB per centibel (0.4 of the nominal tenth
+    of a decibel, as General MIDI fonts are voiced).
 
     One thread at a time: the font is built on a loading thread, then only the audio thread uses it. With
     a voice limit set (setMaxVoices) and the 16 channel records reserved at load, nothing here allocates

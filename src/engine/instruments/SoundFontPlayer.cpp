@@ -48,7 +48,7 @@ void SoundFontPlayer::configureFont (Sf2Synth& font) noexcept
 {
     const int rate = (int) sampleRate;
     font.outSampleRate = rate > 0 ? (float) rate : 44100.0f;
-    font.globalGainDb = 0.0f;
+    font.globalGainDb = (float) fontGainDb;
 
     for (int ch = 0; ch < numChannels; ++ch)
     {

@@ -18,7 +18,8 @@
     write plain fields and raise a settings-changed flag that the audio thread takes at its next block.
 
     On top of the font: three ways to follow a bend (smooth, glissando, fretted), the zone crossfade on
-    bends, channel pressure to volume, a level and a soft output limiter.
+    bends, channel pressure to volume, a level and a soft output limiter above 0.8. A font plays 20 dB down
+    (fontGainDb), at FluidSynth's level for a General MIDI file, so the limiter is only a guard.
 */
 class SoundFontPlayer
 {
@@ -144,6 +145,10 @@ private:
     Sf2Synth* lastAppliedFont = nullptr;
     int lastAppliedPreset = -1;
     static constexpr int voiceLimit = 256;
+    /** Every font's gain before the level: a velocity-100 note of a General MIDI font sounds where FluidSynth
+        plays it (its gain of 0.2 and a channel at the default volume of 100), which leaves a dense part such as
+        32 struck piano keys well clear of the output limiter. */
+    static constexpr double fontGainDb = -20.0;
     std::atomic<double> levelDb { 0.0 };
     std::atomic<float> levelGain { 1.0f };
     float smoothedGain = 1.0f;

@@ -1,32 +1,31 @@
 #include "model/arrangement/ArrangementFlatten.h"
 
+#include "model/notes/CurveEval.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 //==============================================================================
-std::size_t NoteIdRemap::slotOf (int a, int b, int c) const noexcept
+std::size_t NoteIdRemap::PassIds::slotOf (int c) const noexcept
 {
-    // (a, b) mixed (the finaliser of splitmix64), c added plainly so that neighbouring c share a stretch.
-    auto h = ((std::uint64_t) (std::uint32_t) a << 32 | (std::uint32_t) b) + 0x9E3779B97F4A7C15ull;
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    h ^= h >> 31;
-    return (std::size_t) (h + (std::uint32_t) c) & (slots.size() - 1);
+    // The note ids of one pattern are mostly small and dense: a multiplicative hash spreads them enough.
+    auto h = (std::uint32_t) c * 0x9E3779B9u;
+    return (std::size_t) (h ^ (h >> 16)) & (slots.size() - 1);
 }
 
-void NoteIdRemap::grow()
+void NoteIdRemap::PassIds::grow()
 {
     auto old = std::move (slots);
-    slots.assign (std::max<std::size_t> (1024, old.size() * 2), Slot {});
+    slots.assign (std::max<std::size_t> (16, old.size() * 2), Slot {});
 
     for (auto& slot : old)
     {
         if (slot.id == 0)
             continue;
 
-        auto index = slotOf (slot.a, slot.b, slot.c);
+        auto index = slotOf (slot.c);
 
         while (slots[index].id != 0)
             index = (index + 1) & (slots.size() - 1);
@@ -35,38 +34,57 @@ void NoteIdRemap::grow()
     }
 }
 
+NoteIdRemap::PassIds& NoteIdRemap::passIdsFor (int a, int b)
+{
+    const auto key = (std::uint64_t) (std::uint32_t) a << 32 | (std::uint32_t) b;
+
+    if (lastPassIds == nullptr || lastPassKey != key)
+    {
+        lastPassIds = &passIds[key];
+        lastPassKey = key;
+    }
+
+    return *lastPassIds;
+}
+
 int NoteIdRemap::idFor (int a, int b, int c)
 {
-    if (2 * ((std::size_t) count + 1) > slots.size())
-        grow();
+    auto* pass = &passIdsFor (a, b);
 
-    auto index = slotOf (a, b, c);
+    if (2 * ((std::size_t) pass->count + 1) > pass->slots.size())
+        pass->grow();
 
-    for (;; index = (index + 1) & (slots.size() - 1))
+    auto index = pass->slotOf (c);
+
+    for (;; index = (index + 1) & (pass->slots.size() - 1))
     {
-        auto& slot = slots[index];
+        auto& slot = pass->slots[index];
 
         if (slot.id == 0)
             break;
 
-        if (slot.a == a && slot.b == b && slot.c == c)
+        if (slot.c == c)
             return slot.id;
     }
 
     if (nextId > NoteSequence::maxNoteId)
     {
         clearIds();
-        index = slotOf (a, b, c);
+        pass = &passIdsFor (a, b);
+        pass->grow();
+        index = pass->slotOf (c);
     }
 
-    slots[index] = { a, b, c, nextId };
+    pass->slots[index] = { c, nextId };
+    ++pass->count;
     ++count;
     return nextId++;
 }
 
 void NoteIdRemap::clearIds() noexcept
 {
-    std::fill (slots.begin(), slots.end(), Slot {});
+    passIds.clear();
+    lastPassIds = nullptr;
     count = 0;
     nextId = 1;
     keptPasses.clear();
@@ -78,17 +96,15 @@ namespace
 {
 constexpr double eps = 1.0e-9;
 
-/** A source note placed in a pass (timeline start a, pattern start p, length L), in the store's shared form. */
-notestore::NotePtr placeNote (const NoteData& note, double a, double p, double L, int channel, int id)
+/** A copy of a source note (made in place) placed in a pass (timeline start a, pattern start p, length L). */
+void placeNote (NoteData& copy, bool repairCurves, double a, double p, double L, int channel, int id)
 {
-    const double r = note.start - p;
-    const double d = note.length;
-
-    auto made = std::make_shared<NoteData> (note);
-    auto& copy = *made;
+    const double r = copy.start - p;
+    const double d = copy.length;
 
     // Repaired as the store repairs every note it takes in (setRepairedNotes takes these as they are).
-    NoteSequence::repairNoteCurves (copy);
+    if (repairCurves)
+        NoteSequence::repairNoteCurves (copy);
 
     if (r < -eps)
     {
@@ -111,7 +127,16 @@ notestore::NotePtr placeNote (const NoteData& note, double a, double p, double L
         copy.channel = channel;
 
     NoteSequence::repairNoteNumbers (copy);
-    return made;
+}
+
+/** True when a note's curves are not yet as the store keeps them. */
+bool curvesNeedRepair (const NoteData& note) noexcept
+{
+    for (auto* curve : { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints })
+        if (! isSanitisedCurve (*curve))
+            return true;
+
+    return false;
 }
 
 std::uint64_t passKey (int clipId, int passIndex)
@@ -132,7 +157,13 @@ const NoteIdRemap::SourceNotes& NoteIdRemap::sourceNotes (const void* pattern, i
     auto& kept = keptSources[std::make_tuple (flatteningTarget, pattern, state)];
 
     if (kept.source.serial == 0 || kept.source.notes != notes)
-        kept.source = { std::move (notes), nextSerial++ };
+    {
+        kept.source = { std::move (notes), nextSerial++, {} };
+        kept.source.curvesToRepair.reserve (kept.source.notes.size());
+
+        for (auto& note : kept.source.notes)
+            kept.source.curvesToRepair.push_back (curvesNeedRepair (*note) ? 1 : 0);
+    }
 
     kept.flattening = flattening;
     return kept.source;
@@ -162,8 +193,9 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
     const auto clearsBefore = clears;
     const bool samePlace = old.placement == placement;
     KeptPass made { source.serial, placement, {}, {}, flatteningTarget, flattening };
-    std::unordered_map<const NoteData*, std::size_t> oldIndex;
     std::size_t next = 0;
+    oldIndex.clear();
+    freshNotes.clear();
 
     auto takeOver = [&] (const notestore::NotePtr& note) -> notestore::NotePtr
     {
@@ -181,21 +213,39 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
         return found != oldIndex.end() ? old.notes[found->second] : nullptr;
     };
 
-    for (auto& note : source.notes)
+    for (std::size_t i = 0; i < source.notes.size(); ++i)
     {
+        const auto& note = source.notes[i];
+
         if (! pass.holdsNote (note->start, note->length))
             continue;
 
         auto flat = takeOver (note);
 
         if (flat == nullptr)
-            flat = placeNote (*note, placement.timelineStart, placement.patternStart, placement.length, channel,
-                              idFor (clipId, pass.index, note->id));
+            freshNotes.push_back ({ note.get(), made.notes.size(), idFor (clipId, pass.index, note->id),
+                                    i < source.curvesToRepair.size() && source.curvesToRepair[i] != 0 });
 
-        out.push_back (flat);
         made.sources.push_back (note);
         made.notes.push_back (std::move (flat));
     }
+
+    // The notes made afresh, in one allocation.
+    if (! freshNotes.empty())
+    {
+        auto block = std::make_shared<std::vector<NoteData>>();
+        block->reserve (freshNotes.size());
+
+        for (const auto& fresh : freshNotes)
+        {
+            auto& copy = block->emplace_back (*fresh.source);
+            placeNote (copy, fresh.repairCurves, placement.timelineStart, placement.patternStart, placement.length,
+                       channel, fresh.id);
+            made.notes[fresh.slot] = notestore::NotePtr (block, &copy);
+        }
+    }
+
+    out.insert (out.end(), made.notes.begin(), made.notes.end());
 
     // Notes made before the ids were cleared carry ids that are gone: such a pass is not kept.
     if (clears == clearsBefore)
@@ -271,7 +321,6 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
     std::map<std::pair<const Pattern*, int>, const NoteIdRemap::SourceNotes*> sources;
     std::vector<Placement> placements;
     size_t room = 256;
-    remap.beginFlattening (&target);
 
     for (auto& track : arrangement.tracks)
     {
@@ -304,6 +353,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
 
     std::vector<notestore::NotePtr> out;
     out.reserve (room);
+    remap.beginFlattening (&target);
 
     for (auto& placement : placements)
         placement.pattern->forEachClipPass (*placement.clip, ClipPass::playbackCap,

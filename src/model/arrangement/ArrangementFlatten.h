@@ -16,7 +16,8 @@
     It also keeps the flattened notes of each clip pass for the next flattening into the same target: a pass
     whose pattern notes and placement did not change hands back the very notes it made last time, and a
     changed pass makes only the notes whose source note or placement changed. A flattening lets go of the
-    passes of its target that it no longer plays.
+    passes of its target that it no longer plays. The notes a pass makes at once share one allocation (each
+    held through an aliasing pointer), which lives until the last of them is let go.
 */
 class NoteIdRemap
 {
@@ -47,6 +48,8 @@ public:
     {
         std::vector<notestore::NotePtr> notes;
         std::uint64_t serial = 0;
+        /** Per note: 1 when its curves need the store's repair before a copy of it is stored. */
+        std::vector<std::uint8_t> curvesToRepair;
     };
 
     /** Starts a flattening into target. */
@@ -70,21 +73,29 @@ public:
     int keptNotes() const noexcept;
 
 private:
-    /** One key and its id; id 0 marks an empty slot. */
-    struct Slot
+    /** The ids of one (a, b): each c and its id in an open-addressed table (linear probing, a power-of-two
+        size, at most half full; id 0 marks an empty slot). A clip pass looks all its ids up in one small table.
+    */
+    struct PassIds
     {
-        int a = 0, b = 0, c = 0;
-        int id = 0;
+        struct Slot
+        {
+            int c = 0, id = 0;
+        };
+
+        std::vector<Slot> slots;
+        int count = 0;
+
+        std::size_t slotOf (int c) const noexcept;
+        void grow();
     };
 
-    /** An open-addressed table (linear probing, a power-of-two size, at most half full). The keys of one
-        clip pass that differ only in c lie next to one another, so a pass reads its ids in one sweep.
-    */
-    std::vector<Slot> slots;
+    std::unordered_map<std::uint64_t, PassIds> passIds; ///< by (a, b)
+    PassIds* lastPassIds = nullptr; ///< the table of the last (a, b) looked up (elements of passIds stay put)
+    std::uint64_t lastPassKey = 0;
     int count = 0;
 
-    std::size_t slotOf (int a, int b, int c) const noexcept;
-    void grow();
+    PassIds& passIdsFor (int a, int b);
 
     int nextId = 1;
 
@@ -127,6 +138,18 @@ private:
     std::map<std::tuple<const void*, const void*, int>, KeptSource> keptSources; ///< by target, pattern, state
     const void* flatteningTarget = nullptr;
     std::uint64_t flattening = 0, nextSerial = 1;
+
+    /** The notes a pass makes afresh: its source note, its place in the pass's list and its id. */
+    struct FreshNote
+    {
+        const NoteData* source;
+        std::size_t slot;
+        int id;
+        bool repairCurves;
+    };
+
+    std::vector<FreshNote> freshNotes;
+    std::unordered_map<const NoteData*, std::size_t> oldIndex;
 
     JUCE_DECLARE_NON_COPYABLE (NoteIdRemap)
 };

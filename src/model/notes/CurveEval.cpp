@@ -359,6 +359,17 @@ CurvePointList rotateCycleShape (const CurvePointList& shape, double phase)
     return out;
 }
 
+bool isSanitisedCurve (const CurvePointList& points) noexcept
+{
+    for (const auto& p : points)
+        for (double v : { p.t, p.value, p.inX, p.inY, p.outX, p.outY })
+            if (! std::isfinite (v))
+                return false;
+
+    return std::is_sorted (points.begin(), points.end(),
+                           [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+}
+
 bool sanitiseCurve (CurvePointList& points, bool sortByT)
 {
     bool changed = false;

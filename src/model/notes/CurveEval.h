@@ -72,6 +72,9 @@ CurvePointList rotateCycleShape (const CurvePointList& shape, double phase);
 */
 bool sanitiseCurve (CurvePointList& points, bool sortByT = true);
 
+/** True when sanitiseCurve (points, true) would change nothing. */
+bool isSanitisedCurve (const CurvePointList& points) noexcept;
+
 //==============================================================================
 /** A point curve with the point operations as members; they behave as the free functions. */
 struct PointCurve

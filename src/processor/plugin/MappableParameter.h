@@ -11,8 +11,8 @@
 
     A slot carries at most one binding: a parameter of the instrument (mapped index >= 0 with effect slot -1),
     a parameter of an effect slot's plug-in (effect slot 0..3), an effect slot's mix (mapped index -2) or a
-    synth macro. The binding changes only on the message thread and is kept in one atomic word; the names the
-    host reads are swapped in whole, so a host thread asking for the name reads the old or the new one.
+    synth macro. The binding changes on the message thread or in a state read on the host's thread (the owner keeps
+    the two apart) and is kept in one atomic word, which the audio thread may read; the names the host reads are swapped in whole, so a host thread asking for the name reads the old or the new one.
 
     Every value change calls the slot's callback with the slot index and the new value; the owner applies it to
     the slot's target. The callback runs on whatever thread the host sets parameters on, so it must do constant
@@ -29,13 +29,17 @@ public:
     explicit MappableParameter (int slotIndex)
         : juce::AudioParameterFloat (juce::ParameterID ("mappedParam" + juce::String (slotIndex), 1),
                                      "Param " + juce::String (slotIndex + 1),
-                                     juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f), 0.0f)
+                                     juce::NormalisableRange<float> (0.0f, 1.0f, 0.0001f), defaultValue)
         , index (slotIndex)
     {
         names = std::make_shared<const Names> (Names { {}, defaultName() });
     }
 
     int getSlotIndex() const noexcept { return index; }
+
+    /** The value (0..1) a slot has when nothing set it. */
+    static constexpr float defaultValue = 0.0f;
+    float getDefaultValue() const override { return defaultValue; }
 
     /** Sets or clears (nullptr) the value-changed callback. Message thread, before or after processing. */
     void setCallback (Callback newCallback)
@@ -61,7 +65,7 @@ public:
     juce::String getMappedName() const { return loadNames()->mapped; }
 
     /** Binds the slot to a parameter (or, with index -2, an effect slot's mix); shows the name, or
-        "Param n" when it is empty. Message thread.
+        "Param n" when it is empty. Message thread or a state read.
     */
     void setMapping (int mappedIndex, const juce::String& mappedName, int fxSlot)
     {
@@ -70,10 +74,12 @@ public:
 
     void clearMapping() { store ({}, {}, defaultName()); }
 
-    /** Drives synth macro m (0..7), shown as "Macro: " + its name. Message thread. */
+    /** Drives synth macro m (0..7), shown as "Macro: " + its name. Message thread or a state read. */
     void setMacro (int m, const juce::String& macroName) { store ({ noMapping, -1, m }, {}, "Macro: " + macroName); }
 
-    /** Message thread: sets the value without handing it to the target (a state read restores both sides). */
+    /** Sets the value without handing it to the target (a state read restores both sides): on the message thread,
+        or in a state read on the host's thread. A value the host's automation sets meanwhile is not forwarded either.
+    */
     void setValueWithoutForwarding (float newValue)
     {
         const bool had = hasCallback.exchange (false);

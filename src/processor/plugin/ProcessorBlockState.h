@@ -46,6 +46,12 @@ struct BeatWindowState
 /** The block's MIDI and audio work buffers, sized in prepareToPlay before the audio thread uses them. */
 struct BlockBuffers
 {
+    /** The block's own copy of the host's MIDI: the rings' input is added to it, and it holds the block's output
+        until that is copied back into the host's buffer, so a host buffer with little room never grows for the
+        input. It was sized for up to stagedHostRoom bytes of the host's events with all the rings may add. */
+    juce::MidiBuffer stagedMidi;
+    int stagedHostRoom = 0;
+
     juce::MidiBuffer outMidi;
     juce::MidiBuffer splitScratch;
     juce::MidiBuffer instrumentScratch;

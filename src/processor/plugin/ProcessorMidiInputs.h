@@ -26,6 +26,10 @@ public:
     static constexpr int maxPorts = 16;
     static constexpr int routedPorts = 12;
 
+    /** The ring the devices' messages wait in for the block, and how many it holds at most. */
+    using DeviceRing = SpscRing<ShortMidi, 4096>;
+    static constexpr int deviceRingCapacity = (int) DeviceRing::capacity();
+
     ProcessorMidiInputs();
     ~ProcessorMidiInputs();
 
@@ -83,6 +87,8 @@ public:
         pressure with them, also after the lock is switched off. midi is rewritten only when a message changed.
     */
     void applyInputScaleLock (juce::MidiBuffer& midi, bool enabled, int root, std::uint16_t mask) noexcept;
+    /** Before processing: gives the scale lock's rewrite room for a block's input of this many bytes. */
+    void prepareScaleLock (int inputBytes) { scaleScratch.ensureSize ((size_t) inputBytes); }
 
     std::atomic<std::uint32_t> lastBlockMs { 0 };
 
@@ -106,7 +112,7 @@ private:
 
     // MIDI threads to the block.
     std::atomic_flag pushing = ATOMIC_FLAG_INIT;
-    SpscRing<ShortMidi, 4096> deviceInputRing;
+    DeviceRing deviceInputRing;
     std::atomic<std::uint32_t> dropped { 0 };
     std::array<std::atomic<std::uint8_t>, 17 * 128> portOfNote {};
 

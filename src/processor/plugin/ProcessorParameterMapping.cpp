@@ -194,8 +194,14 @@ void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float 
     {
         if (binding.macroIndex < numMacros)
         {
-            const juce::ScopedLock sl (macrosLock);
-            applyMacro (macros[(size_t) binding.macroIndex], v);
+            SynthMacroSlot::Resolved resolved;
+
+            {
+                const juce::ScopedLock sl (macrosLock);
+                resolved = macros[(size_t) binding.macroIndex].resolved;
+            }
+
+            applyMacro (resolved, v);
         }
 
         return;
@@ -297,24 +303,24 @@ void ProcessorParameterMapping::applyToBuiltInSynth (int index, float value)
     }
 }
 
-void ProcessorParameterMapping::applyMacro (const SynthMacroSlot& macro, float v)
+void ProcessorParameterMapping::applyMacro (const SynthMacroSlot::Resolved& macro, float v)
 {
     auto* plugin = hostedPlugin();
 
-    if (plugin == nullptr || macro.resolvedCount <= 0 || macro.generation != links.synthHost.loadCount.load())
+    if (plugin == nullptr || macro.count <= 0 || macro.generation != links.synthHost.loadCount.load())
         return;
 
     const auto& parameters = plugin->getParameters();
 
-    for (int t = 0; t < juce::jmin (macro.resolvedCount, SynthMacroSlot::maxTargets); ++t)
+    for (int t = 0; t < juce::jmin (macro.count, SynthMacroSlot::maxTargets); ++t)
     {
-        const auto index = macro.resolvedIndex[(size_t) t];
+        const auto index = macro.index[(size_t) t];
 
         if (index < 0 || index >= parameters.size())
             continue;
 
-        const auto x = shapeMacroValue (macro.resolvedCurve[(size_t) t], v);
-        const auto from = macro.resolvedFrom[(size_t) t], to = macro.resolvedTo[(size_t) t];
+        const auto x = shapeMacroValue (macro.curve[(size_t) t], v);
+        const auto from = macro.from[(size_t) t], to = macro.to[(size_t) t];
         setPluginValue (*plugin, index, clamp01 (from + (to - from) * x));
     }
 }
@@ -322,19 +328,35 @@ void ProcessorParameterMapping::applyMacro (const SynthMacroSlot& macro, float v
 //==============================================================================
 void ProcessorParameterMapping::clearParameterMappings()
 {
-    for (auto* slot : links.slots)
-        if (slot != nullptr && slot->isMapped())
-            slot->clearMapping();
+    {
+        const juce::ScopedLock sl (editLock);
+
+        for (auto* slot : links.slots)
+            if (slot != nullptr && slot->isMapped())
+                slot->clearMapping();
+
+        for (const auto& d : defaultMappings)
+            if (auto* slot = slotAt (d.slot))
+                slot->setMapping (d.index, d.name, -1);
+    }
 
     for (const auto& d : defaultMappings)
-        mapParameter (d.slot, d.index, d.name, -1);
+        if (auto* slot = slotAt (d.slot))
+            slot->sendValueChangedMessageToListeners (valueOf (*slot));
+
+    if (links.notifyHost)
+        links.notifyHost();
 }
 
 void ProcessorParameterMapping::unmapParameter (int slotIndex)
 {
     if (auto* slot = slotAt (slotIndex))
     {
-        slot->clearMapping();
+        {
+            const juce::ScopedLock sl (editLock);
+            slot->clearMapping();
+        }
+
         broadcastAndNotify (*slot);
     }
 }
@@ -343,7 +365,11 @@ void ProcessorParameterMapping::mapParameter (int slotIndex, int index, const ju
 {
     if (auto* slot = slotAt (slotIndex))
     {
-        slot->setMapping (index, name, fxSlot);
+        {
+            const juce::ScopedLock sl (editLock);
+            slot->setMapping (index, name, fxSlot);
+        }
+
         broadcastAndNotify (*slot);
     }
 }
@@ -364,25 +390,35 @@ int ProcessorParameterMapping::mapEffectMix (int fxSlot, const juce::String& lab
     if (! juce::isPositiveAndBelow (fxSlot, FxChain::numSlots))
         return -1;
 
-    for (int i = 0; i < numSlots; ++i)
-        if (auto* slot = slotAt (i))
-            if (const auto b = slot->getBinding(); b.mappedIndex == MappableParameter::effectMix && b.fxSlot == fxSlot)
-                return i;
+    MappableParameter* mapped = nullptr;
 
-    for (int i = 0; i < numSlots; ++i)
     {
-        auto* slot = slotAt (i);
+        const juce::ScopedLock sl (editLock);
 
-        if (! isFree (slot))
-            continue;
+        for (int i = 0; i < numSlots; ++i)
+            if (auto* slot = slotAt (i))
+                if (const auto b = slot->getBinding();
+                    b.mappedIndex == MappableParameter::effectMix && b.fxSlot == fxSlot)
+                    return i;
 
-        const auto name = (label.isNotEmpty() ? label : "FX " + juce::String (fxSlot + 1)) + " Mix";
-        slot->setMapping (MappableParameter::effectMix, name, fxSlot);
-        broadcastAndNotify (*slot);
-        return i;
+        for (int i = 0; i < numSlots && mapped == nullptr; ++i)
+        {
+            auto* slot = slotAt (i);
+
+            if (! isFree (slot))
+                continue;
+
+            const auto name = (label.isNotEmpty() ? label : "FX " + juce::String (fxSlot + 1)) + " Mix";
+            slot->setMapping (MappableParameter::effectMix, name, fxSlot);
+            mapped = slot;
+        }
     }
 
-    return -1;
+    if (mapped == nullptr)
+        return -1;
+
+    broadcastAndNotify (*mapped);
+    return mapped->getSlotIndex();
 }
 
 //==============================================================================
@@ -390,43 +426,47 @@ int ProcessorParameterMapping::assignSynthMacro (const juce::String& name, const
                                                  const std::vector<MacroTarget>& targets, float value)
 {
     int m = -1;
+    MappableParameter* slot = nullptr;
 
     {
-        const juce::ScopedLock sl (macrosLock);
+        const juce::ScopedLock el (editLock);
 
-        for (int i = 0; i < numMacros && m < 0; ++i)
-            if (macros[(size_t) i].hostSlot < 0)
-                m = i;
+        {
+            const juce::ScopedLock sl (macrosLock);
+
+            for (int i = 0; i < numMacros && m < 0; ++i)
+                if (macros[(size_t) i].hostSlot < 0)
+                    m = i;
+        }
+
+        if (m < 0 || targets.empty())
+            return -1;
+
+        for (int i = numSlots - 1; i >= 0 && slot == nullptr; --i)
+            if (isFree (slotAt (i)))
+                slot = slotAt (i);
+
+        if (slot == nullptr)
+            return -1;
+
+        juce::String shownName;
+
+        {
+            const juce::ScopedLock sl (macrosLock);
+            auto& macro = macros[(size_t) m];
+            macro.name = macroName (name).isNotEmpty() ? macroName (name) : "Macro " + juce::String (m + 1);
+            macro.ext = ext;
+            macro.targets.assign (targets.begin(),
+                                  targets.begin()
+                                      + (std::ptrdiff_t) juce::jmin ((int) targets.size(), SynthMacroSlot::maxTargets));
+            macro.hostSlot = slot->getSlotIndex();
+            ++macroRevisions[(size_t) m];
+            shownName = macro.name;
+        }
+
+        slot->setMacro (m, shownName);
     }
 
-    if (m < 0 || targets.empty())
-        return -1;
-
-    int hostSlot = -1;
-
-    for (int i = numSlots - 1; i >= 0 && hostSlot < 0; --i)
-        if (isFree (slotAt (i)))
-            hostSlot = i;
-
-    if (hostSlot < 0)
-        return -1;
-
-    auto* slot = slotAt (hostSlot);
-    juce::String shownName;
-
-    {
-        const juce::ScopedLock sl (macrosLock);
-        auto& macro = macros[(size_t) m];
-        macro.name = macroName (name).isNotEmpty() ? macroName (name) : "Macro " + juce::String (m + 1);
-        macro.ext = ext;
-        macro.targets.assign (targets.begin(),
-                              targets.begin()
-                                  + (std::ptrdiff_t) juce::jmin ((int) targets.size(), SynthMacroSlot::maxTargets));
-        macro.hostSlot = hostSlot;
-        shownName = macro.name;
-    }
-
-    slot->setMacro (m, shownName);
     resolveMacroTargets (m, hostedPlugin(), links.synthHost.loadCount.load());
 
     if (links.notifyHost)
@@ -441,6 +481,31 @@ void ProcessorParameterMapping::renameSynthMacro (int m, const juce::String& nam
     if (! juce::isPositiveAndBelow (m, numMacros) || macroName (name).isEmpty())
         return;
 
+    {
+        const juce::ScopedLock el (editLock);
+        int hostSlot = -1;
+
+        {
+            const juce::ScopedLock sl (macrosLock);
+            auto& macro = macros[(size_t) m];
+            hostSlot = macro.hostSlot;
+
+            if (hostSlot < 0)
+                return;
+
+            macro.name = macroName (name);
+        }
+
+        if (auto* slot = slotAt (hostSlot))
+            slot->setMacro (m, macroName (name));
+    }
+
+    if (links.notifyHost)
+        links.notifyHost();
+}
+
+bool ProcessorParameterMapping::clearMacroInEdit (int m)
+{
     int hostSlot = -1;
 
     {
@@ -449,16 +514,16 @@ void ProcessorParameterMapping::renameSynthMacro (int m, const juce::String& nam
         hostSlot = macro.hostSlot;
 
         if (hostSlot < 0)
-            return;
+            return false;
 
-        macro.name = macroName (name);
+        macro = SynthMacroSlot();
+        ++macroRevisions[(size_t) m];
     }
 
     if (auto* slot = slotAt (hostSlot))
-        slot->setMacro (m, macroName (name));
+        slot->clearMapping();
 
-    if (links.notifyHost)
-        links.notifyHost();
+    return true;
 }
 
 void ProcessorParameterMapping::clearSynthMacro (int m)
@@ -466,23 +531,14 @@ void ProcessorParameterMapping::clearSynthMacro (int m)
     if (! juce::isPositiveAndBelow (m, numMacros))
         return;
 
-    int hostSlot = -1;
+    bool cleared = false;
 
     {
-        const juce::ScopedLock sl (macrosLock);
-        auto& macro = macros[(size_t) m];
-        hostSlot = macro.hostSlot;
-
-        if (hostSlot < 0)
-            return;
-
-        macro = SynthMacroSlot();
+        const juce::ScopedLock el (editLock);
+        cleared = clearMacroInEdit (m);
     }
 
-    if (auto* slot = slotAt (hostSlot))
-        slot->clearMapping();
-
-    if (links.notifyHost)
+    if (cleared && links.notifyHost)
         links.notifyHost();
 }
 
@@ -597,32 +653,42 @@ void ProcessorParameterMapping::resolveMacroTargets (int m, juce::AudioProcessor
     if (! juce::isPositiveAndBelow (m, numMacros))
         return;
 
+    // The plug-in is asked outside the lock; what it answers lands only if the targets did not change meanwhile.
+    std::vector<MacroTarget> targets;
+    std::uint32_t revision = 0;
+
+    {
+        const juce::ScopedLock sl (macrosLock);
+        const auto& macro = macros[(size_t) m];
+        revision = macroRevisions[(size_t) m];
+
+        if (macro.hostSlot >= 0)
+            targets = macro.targets;
+    }
+
+    SynthMacroSlot::Resolved resolved;
+
+    if (plugin != nullptr && ! targets.empty())
+    {
+        for (const auto& target : targets)
+        {
+            if (resolved.count >= SynthMacroSlot::maxTargets)
+                break;
+
+            const auto n = (size_t) resolved.count++;
+            resolved.index[n] = findPluginParameterIndex (*plugin, target);
+            resolved.from[n] = clamp01 (target.from);
+            resolved.to[n] = clamp01 (target.to);
+            resolved.curve[n] = target.curve;
+        }
+
+        resolved.generation = generation;
+    }
+
     const juce::ScopedLock sl (macrosLock);
-    auto& macro = macros[(size_t) m];
-    macro.resolvedCount = 0;
 
-    if (plugin == nullptr || macro.hostSlot < 0)
-    {
-        macro.generation = -1;
-        return;
-    }
-
-    int n = 0;
-
-    for (const auto& target : macro.targets)
-    {
-        if (n >= SynthMacroSlot::maxTargets)
-            break;
-
-        macro.resolvedIndex[(size_t) n] = findPluginParameterIndex (*plugin, target);
-        macro.resolvedFrom[(size_t) n] = clamp01 (target.from);
-        macro.resolvedTo[(size_t) n] = clamp01 (target.to);
-        macro.resolvedCurve[(size_t) n] = target.curve;
-        ++n;
-    }
-
-    macro.generation = generation;
-    macro.resolvedCount = n;
+    if (macroRevisions[(size_t) m] == revision)
+        macros[(size_t) m].resolved = resolved;
 }
 
 //==============================================================================
@@ -639,13 +705,25 @@ std::unique_ptr<juce::XmlElement> ProcessorParameterMapping::writeParamMappings(
 
         const auto b = slot->getBinding();
 
-        // A slot of the default mappings that carries none of its own is written as unbound, so that a read
-        // into a new instance (which starts with the defaults) leaves it unbound.
-        if (b.mappedIndex == MappableParameter::noMapping && isDefaultMappingSlot (i))
+        // An unbound slot of the default mappings is written as unbound, so that a read into a new instance
+        // (which starts with the defaults) leaves it unbound; an unbound slot away from its default value is
+        // written with its value, which a host reads back after a restore. (A macro's slot has its value among
+        // the macros.)
+        if (b.mappedIndex == MappableParameter::noMapping)
         {
-            auto* e = element->createNewChildElement ("Slot");
-            e->setAttribute ("index", i);
-            e->setAttribute ("hostedParam", MappableParameter::noMapping);
+            const auto value = valueOf (*slot);
+            const auto valued = b.macroIndex < 0 && value != slot->getDefaultValue();
+
+            if (isDefaultMappingSlot (i) || valued)
+            {
+                auto* e = element->createNewChildElement ("Slot");
+                e->setAttribute ("index", i);
+                e->setAttribute ("hostedParam", MappableParameter::noMapping);
+
+                if (valued)
+                    e->setAttribute ("value", (double) value);
+            }
+
             continue;
         }
 
@@ -707,85 +785,113 @@ std::unique_ptr<juce::XmlElement> ProcessorParameterMapping::writeSynthMacros() 
 
 void ProcessorParameterMapping::readState (const juce::XmlElement* paramMappings, const juce::XmlElement* synthMacros)
 {
-    for (int m = 0; m < numMacros; ++m)
-        clearSynthMacro (m);
+    // A value queued before the read would reach its target after the target restored its own state.
+    for (auto& word : pendingMask)
+        word.store (0, std::memory_order_relaxed);
 
-    // The slot's value is restored as read; its target restores its own state.
-    auto restoreValue = [] (MappableParameter& slot, const juce::XmlElement& e)
-    {
-        slot.setValueWithoutForwarding (readFloatAttribute (e, "value", 0.0f, 0.0f, 1.0f));
-        slot.sendValueChangedMessageToListeners (valueOf (slot));
-    };
+    std::array<float, numSlots> before {};
 
-    // Slots the element does not name keep their binding. An effect slot's mix (-2) is read back too.
-    if (paramMappings != nullptr)
+    for (int i = 0; i < numSlots; ++i)
+        if (auto* slot = slotAt (i))
+            before[(size_t) i] = valueOf (*slot);
+
     {
-        for (auto* e : paramMappings->getChildIterator())
+        const juce::ScopedLock el (editLock);
+        std::array<bool, numSlots> named {};
+
+        for (int m = 0; m < numMacros; ++m)
+            clearMacroInEdit (m);
+
+        // Slots the element does not name keep their binding. An effect slot's mix (-2) is read back too.
+        if (paramMappings != nullptr)
         {
-            auto* slot = slotAt (e->getIntAttribute ("index", -1));
-            const auto index = e->getIntAttribute ("hostedParam", -1);
-            const auto fxSlot = juce::jlimit (-1, FxChain::numSlots - 1, e->getIntAttribute ("fxSlot", -1));
-
-            if (slot != nullptr && index == MappableParameter::noMapping && e->hasAttribute ("hostedParam")
-                && ! slot->isMacro())
+            for (auto* e : paramMappings->getChildIterator())
             {
-                slot->clearMapping(); // written unbound
-                continue;
+                auto* slot = slotAt (e->getIntAttribute ("index", -1));
+                const auto index = e->getIntAttribute ("hostedParam", -1);
+                const auto fxSlot = juce::jlimit (-1, FxChain::numSlots - 1, e->getIntAttribute ("fxSlot", -1));
+
+                if (slot != nullptr && index == MappableParameter::noMapping && e->hasAttribute ("hostedParam")
+                    && ! slot->isMacro())
+                {
+                    slot->clearMapping(); // written unbound
+                    restoreSlotValue (*slot, *e, named);
+                    continue;
+                }
+
+                if (slot == nullptr || (index < 0 && ! (index == MappableParameter::effectMix && fxSlot >= 0)))
+                    continue;
+
+                slot->setMapping (index, e->getStringAttribute ("name"), fxSlot);
+                restoreSlotValue (*slot, *e, named);
             }
-
-            if (slot == nullptr || (index < 0 && ! (index == MappableParameter::effectMix && fxSlot >= 0)))
-                continue;
-
-            slot->setMapping (index, e->getStringAttribute ("name"), fxSlot);
-            restoreValue (*slot, *e);
         }
+
+        if (synthMacros != nullptr)
+            readMacros (*synthMacros, named);
+
+        // An unbound slot the state does not name holds no value of its own.
+        for (int i = 0; i < numSlots; ++i)
+            if (auto* slot = slotAt (i); ! named[(size_t) i] && isFree (slot))
+                slot->setValueWithoutForwarding (slot->getDefaultValue());
     }
 
-    if (synthMacros != nullptr)
-    {
-        auto unit = [] (const juce::XmlElement& e, const char* name, float fallback)
-        { return readFloatAttribute (e, name, fallback, 0.0f, 1.0f); };
-
-        for (auto* e : synthMacros->getChildWithTagNameIterator ("Macro"))
-        {
-            const auto m = e->getIntAttribute ("i", -1);
-            auto* slot = slotAt (e->getIntAttribute ("slot", -1));
-
-            if (! juce::isPositiveAndBelow (m, numMacros) || slot == nullptr || slot->isMapped() || slot->isMacro()
-                || isMacroSlotMapped (m))
-                continue;
-
-            SynthMacroSlot macro;
-
-            for (auto* bind : e->getChildWithTagNameIterator ("Bind"))
-            {
-                if ((int) macro.targets.size() >= SynthMacroSlot::maxTargets)
-                    break;
-
-                macro.targets.push_back ({ bind->getStringAttribute ("id"), bind->getStringAttribute ("name"),
-                                           unit (*bind, "from", 0.0f), unit (*bind, "to", 1.0f),
-                                           macroCurveFromText (bind->getStringAttribute ("curve")) });
-            }
-
-            if (macro.targets.empty())
-                continue;
-
-            macro.name = e->getStringAttribute ("name").substring (0, maxMacroNameLength);
-            macro.ext = e->getStringAttribute ("ext");
-            macro.hostSlot = slot->getSlotIndex();
-
-            {
-                const juce::ScopedLock sl (macrosLock);
-                macros[(size_t) m] = macro;
-            }
-
-            slot->setMacro (m, macro.name);
-            restoreValue (*slot, *e);
-        }
-    }
-
-    rebindSynthMacros();
+    for (int i = 0; i < numSlots; ++i)
+        if (auto* slot = slotAt (i); slot != nullptr && valueOf (*slot) != before[(size_t) i])
+            slot->sendValueChangedMessageToListeners (valueOf (*slot));
 
     if (links.notifyHost)
         links.notifyHost();
+}
+
+void ProcessorParameterMapping::restoreSlotValue (MappableParameter& slot, const juce::XmlElement& e,
+                                                  std::array<bool, numSlots>& named)
+{
+    // The slot's value is restored as read; its target restores its own state.
+    slot.setValueWithoutForwarding (readFloatAttribute (e, "value", slot.getDefaultValue(), 0.0f, 1.0f));
+    named[(size_t) slot.getSlotIndex()] = true;
+}
+
+void ProcessorParameterMapping::readMacros (const juce::XmlElement& synthMacros, std::array<bool, numSlots>& named)
+{
+    auto unit = [] (const juce::XmlElement& e, const char* name, float fallback)
+    { return readFloatAttribute (e, name, fallback, 0.0f, 1.0f); };
+
+    for (auto* e : synthMacros.getChildWithTagNameIterator ("Macro"))
+    {
+        const auto m = e->getIntAttribute ("i", -1);
+        auto* slot = slotAt (e->getIntAttribute ("slot", -1));
+
+        if (! juce::isPositiveAndBelow (m, numMacros) || slot == nullptr || slot->isMapped() || slot->isMacro()
+            || isMacroSlotMapped (m))
+            continue;
+
+        SynthMacroSlot macro;
+
+        for (auto* bind : e->getChildWithTagNameIterator ("Bind"))
+        {
+            if ((int) macro.targets.size() >= SynthMacroSlot::maxTargets)
+                break;
+
+            macro.targets.push_back ({ bind->getStringAttribute ("id"), bind->getStringAttribute ("name"),
+                                       unit (*bind, "from", 0.0f), unit (*bind, "to", 1.0f),
+                                       macroCurveFromText (bind->getStringAttribute ("curve")) });
+        }
+
+        if (macro.targets.empty())
+            continue;
+
+        macro.name = e->getStringAttribute ("name").substring (0, maxMacroNameLength);
+        macro.ext = e->getStringAttribute ("ext");
+        macro.hostSlot = slot->getSlotIndex();
+
+        {
+            const juce::ScopedLock sl (macrosLock);
+            macros[(size_t) m] = macro;
+            ++macroRevisions[(size_t) m];
+        }
+
+        slot->setMacro (m, macro.name);
+        restoreSlotValue (*slot, *e, named);
+    }
 }

@@ -47,12 +47,18 @@ struct SynthMacroSlot
     int hostSlot = -1; ///< the slot that drives it; -1 no macro
     std::vector<MacroTarget> targets;
 
-    // The targets resolved against one load of the hosted plug-in (generation = its load counter, -1 none).
-    int resolvedCount = 0;
-    int generation = -1;
-    std::array<int, maxTargets> resolvedIndex {};
-    std::array<float, maxTargets> resolvedFrom {}, resolvedTo {};
-    std::array<MacroCurve, maxTargets> resolvedCurve {};
+    /** The targets resolved against one load of the hosted plug-in (generation = its load counter, -1 none): plain
+        values, copied out of the table to be applied. */
+    struct Resolved
+    {
+        int count = 0;
+        int generation = -1;
+        std::array<int, maxTargets> index {};
+        std::array<float, maxTargets> from {}, to {};
+        std::array<MacroCurve, maxTargets> curve {};
+    };
+
+    Resolved resolved;
 };
 
 /**
@@ -60,10 +66,13 @@ struct SynthMacroSlot
     with none hosted and a built-in instrument chosen, a setting of the built-in synth; a parameter or the mix
     of an effect slot; a synth macro), the default mappings, the eight synth macros and their state elements.
 
-    Bindings and names change on the message thread only. A slot's value may change on any thread: on the
-    message thread it goes to its target at once; from another thread (the host's automation on the audio
-    thread) it is queued in an atomic slot and applied by the message thread's next pass, so the built-in
-    synth keeps its one writer and no plug-in is touched from the audio thread.
+    Bindings, names and the macro table change under the edit lock: on the message thread, or in a state read on
+    the host's thread (a host reads the parameters back the moment its restore returns). The edit lock and the
+    macros' lock are only ever held around the tables, never while a host or a plug-in is called (a macro's targets
+    are resolved and set from copies), and the audio thread takes neither. A slot's value may change on any thread: on
+    the message thread it goes to its target at once; from another thread (the host's automation on the audio
+    thread) it is queued in an atomic slot and applied by the message thread's next pass, so the built-in synth
+    keeps its one writer and no plug-in is touched from the audio thread.
 */
 class ProcessorParameterMapping : private juce::Timer
 {
@@ -108,6 +117,7 @@ public:
     void clearSynthMacro (int m);
     float getSynthMacroValue (int m) const;
     void setSynthMacroValue (int m, float value);
+    /** Message thread: finds every macro's targets in the hosted plug-in and hands them the macro's value. */
     void rebindSynthMacros();
     int countMappedMacros() const;
     bool isMacroSlotMapped (int m) const;
@@ -121,7 +131,12 @@ public:
     std::unique_ptr<juce::XmlElement> writeParamMappings() const;
     std::unique_ptr<juce::XmlElement> writeSynthMacros() const;
 
-    /** Message thread: replaces every binding and macro with those of a state (absent elements: none). */
+    /** Any thread (a host's state read): replaces every binding and macro with those of a state (absent elements:
+        none) and sets the slots' values without handing them to their targets, which restore their own states: a
+        slot takes the value the state gives it, and an unbound slot the state does not name its default. Values
+        queued before the read are dropped. Nothing of the hosted plug-in is called: the caller runs
+        rebindSynthMacros on the message thread afterwards.
+    */
     void readState (const juce::XmlElement* paramMappings, const juce::XmlElement* synthMacros);
 
 private:
@@ -132,11 +147,16 @@ private:
     void broadcastAndNotify (MappableParameter& slot);
     void setSlotValueInGesture (MappableParameter& slot, float value);
     void applyToBuiltInSynth (int index, float v);
-    void applyMacro (const SynthMacroSlot& macro, float v);
+    void applyMacro (const SynthMacroSlot::Resolved& macro, float v);
+    bool clearMacroInEdit (int m);
+    void restoreSlotValue (MappableParameter& slot, const juce::XmlElement& e, std::array<bool, numSlots>& named);
+    void readMacros (const juce::XmlElement& synthMacros, std::array<bool, numSlots>& named);
 
     Links links;
     std::array<SynthMacroSlot, numMacros> macros;
-    mutable juce::CriticalSection macrosLock; // the macro table against a save on a host thread
+    juce::CriticalSection editLock; // the bindings and the macro table against a state read on a host thread
+    mutable juce::CriticalSection macrosLock; // the macro table against a save on a host thread (inside editLock)
+    std::array<std::uint32_t, numMacros> macroRevisions {}; // under macrosLock: moves whenever a macro's targets do
 
     std::array<std::atomic<float>, numSlots> pendingValue {};
     std::array<std::atomic<std::uint64_t>, 2> pendingMask {};

@@ -71,6 +71,25 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 {
     const auto numSamples = buffer.getNumSamples();
 
+    // The block works in its own copy of the host's MIDI, which has room for everything the rings add, and the
+    // host's buffer gets the output back: appending the input to a host buffer with little room would grow it
+    // on this thread. A host that sends more than the copy holds has its buffer worked in as it is.
+    const auto processBlockStaged = [this] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
+    {
+        auto& staged = buffers.stagedMidi;
+
+        if (hostMidi.data.size() > buffers.stagedHostRoom || buffers.stagedHostRoom == 0)
+        {
+            processBlockInternal (audio, hostMidi);
+            return;
+        }
+
+        midicopy::copyMidiBuffer (staged, hostMidi);
+        processBlockInternal (audio, staged);
+        midicopy::copyMidiBuffer (hostMidi, staged);
+        staged.clear();
+    };
+
     // Which auxiliary buses are live in this block.
     auxOutputs.lastBlockSize = numSamples;
     auxOutputs.anyAuxOutActive = false;
@@ -97,7 +116,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         {
             auxOutputs.clearFlags();
             blockEntry.currentInputCopy = nullptr;
-            processBlockInternal (buffer, midi);
+            processBlockStaged (buffer, midi);
         }
         else
         {
@@ -105,7 +124,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             blockEntry.currentInputCopy = &inputCopy;
 
             auto mainView = getBusBuffer (buffer, false, 0);
-            processBlockInternal (mainView, midi);
+            processBlockStaged (mainView, midi);
             blockEntry.currentInputCopy = nullptr;
 
             for (int n = 1; n <= AuxOutputs::numBuses && n < numOutputBuses; ++n)
@@ -132,7 +151,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     else
     {
         blockEntry.currentInputCopy = nullptr;
-        processBlockInternal (buffer, midi);
+        processBlockStaged (buffer, midi);
     }
 
     // The flags are only valid inside the block.
@@ -320,10 +339,14 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
     ShortMidi ring;
 
-    while (trackpadRing.pop (ring))
     {
-        hostMidi.addEvent (ring.bytes, ring.size, 0);
-        midiInputs.markNote (ring.bytes, ring.size, 2);
+        midicopy::OrderedAppend appended (hostMidi);
+
+        while (trackpadRing.pop (ring))
+        {
+            appended.add (ring.bytes, ring.size, 0);
+            midiInputs.markNote (ring.bytes, ring.size, 2);
+        }
     }
 
     // A learned control key switches the voice's auto-tune (before the scale lock moves it).

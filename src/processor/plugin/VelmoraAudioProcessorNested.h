@@ -34,7 +34,12 @@ public:
     }
     ~ArrangementRefreshAsync() override { cancelPendingUpdate(); }
 
-    void handleAsyncUpdate() override { processor.refreshArrangementSnapshot (true); }
+    // Under the lifetime guard, as the host's state calls are: a state read on the host's thread (an LV2 instance
+    // on Linux) rebuilds the arrangement that the snapshot reads.
+    void handleAsyncUpdate() override
+    {
+        processor.lifetimeHandle->runIfAlive ([this] { processor.refreshArrangementSnapshot (true); });
+    }
 
 private:
     VelmoraAudioProcessor& processor;
@@ -70,7 +75,7 @@ public:
 
     void timerCallback() override
     {
-        processor.refreshArrangementSnapshot (false);
+        processor.lifetimeHandle->runIfAlive ([this] { processor.refreshArrangementSnapshot (false); });
 
         // Recorded notes join the main notes here, with or without an editor.
         processor.midiRecorder.addFinishedNotesTo (processor.mainSequence);

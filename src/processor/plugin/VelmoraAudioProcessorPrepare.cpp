@@ -116,6 +116,16 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     echoPrefix.ensureSize (4 * 1024);
     outputMidiCopy.prepare (64 * 1024);
     echoConsumed.ensureSize (4 * 1024);
+
+    // The block's copy of the host's MIDI: room for the host's events, for all that the rings and the carried
+    // note-offs may add (a header and three bytes each), and for the block's output; the scale lock rewrites it.
+    constexpr int eventBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
+    const auto ringRoom = eventBytes
+                          * (ProcessorMidiInputs::deviceRingCapacity + (int) trackpadRing.capacity()
+                             + (int) recordKeyRing.capacity() + maxCarriedNoteOffs);
+    buffers.stagedHostRoom = 64 * 1024;
+    buffers.stagedMidi.ensureSize ((size_t) (buffers.stagedHostRoom + ringRoom));
+    midiInputs.prepareScaleLock (buffers.stagedHostRoom + ringRoom);
 }
 
 void VelmoraAudioProcessor::releaseResources()

@@ -129,32 +129,15 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     else
         juce::MessageManager::callAsync (ProcessorLifetime::guard (lifetimeHandle, [this] { applyReadMidiPorts(); }));
 
-    // The host slots' bindings and the synth macros change on the message thread; until then a save writes
-    // the elements as read.
-    {
-        using Live = ScrivetState::LiveElement;
-        constexpr auto bits = (1u << (unsigned) Live::paramMappings) | (1u << (unsigned) Live::synthMacros);
-        auto copyOf = [&root] (const char* tag)
-        {
-            auto* e = root->getChildByName (tag);
-            return std::shared_ptr<const juce::XmlElement> (e != nullptr ? new juce::XmlElement (*e) : nullptr);
-        };
+    // The host slots' bindings, values and the synth macros are the state's when the read returns: a host reads
+    // the parameters back at once. The macros find their targets in the hosted plug-in on the message thread.
+    parameterMapping.readState (root->getChildByName ("ParamMappings"), root->getChildByName ("SynthMacros"));
 
-        loadGenerations.hostedRestoresPending.fetch_or (bits);
-        auto apply =
-            ProcessorLifetime::guard (lifetimeHandle,
-                                      [this, bits, mappings = copyOf ("ParamMappings"), macros = copyOf ("SynthMacros")]
-                                      {
-                                          parameterMapping.readState (mappings.get(), macros.get());
-                                          loadGenerations.hostedRestoresPending.fetch_and (~bits);
-                                      });
-
-        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-            mm != nullptr && mm->isThisTheMessageThread())
-            apply();
-        else
-            juce::MessageManager::callAsync (std::move (apply));
-    }
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
+        parameterMapping.rebindSynthMacros();
+    else
+        juce::MessageManager::callAsync (
+            ProcessorLifetime::guard (lifetimeHandle, [this] { parameterMapping.rebindSynthMacros(); }));
 
     // What plays is decided on the message thread, where the live arrangement belongs.
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())

@@ -185,6 +185,12 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
 
         editor.pianoRoll.syncNotesFromStore();
         editor.pianoRoll.repaint();
+
+        // The roll takes the keys, so the Ctrl+Z the question and the status line name reaches it (the editor
+        // itself, which the menu or the closed question leaves the focus with, passes it on to the window)
+        if (editor.pianoRoll.isShowing())
+            editor.pianoRoll.grabKeyboardFocus();
+
         editor.showStatus ((merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
                                + ((int) notes.size() == 1 ? " note from " : " notes from ") + file.getFileName()
                                + (tempo.has_value() ? " at " + juce::String (*tempo, 2) + " BPM" : juce::String()),

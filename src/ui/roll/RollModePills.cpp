@@ -116,7 +116,8 @@ void RollModePills::paint (juce::Graphics& g, const RollViewport& view, const St
 
     for (const auto& item : items)
     {
-        const float w = font.getStringWidthFloat (item.text) + (item.id == keyScale && keyLocked ? lockWidth : 0.0f);
+        const float w =
+            getTextWidthWithFallback (font, item.text) + (item.id == keyScale && keyLocked ? lockWidth : 0.0f);
         widths.push_back (w);
         total += w;
     }
@@ -172,8 +173,11 @@ void RollModePills::paint (juce::Graphics& g, const RollViewport& view, const St
         }
 
         const float textX = x + shift;
-        g.drawText (item.text, (int) std::trunc (textX), (int) std::trunc (y), (int) std::trunc (w - shift + 4.0f * s),
-                    (int) std::trunc (16.0f * s), juce::Justification::centredLeft, true);
+        // The tuning's note sign and a long name's ellipsis come from the symbol fallback
+        drawTextWithFallback (
+            g, item.text, font,
+            { std::trunc (textX), std::trunc (y), std::trunc (w - shift + 4.0f * s), std::trunc (16.0f * s) },
+            juce::Justification::centredLeft);
 
         if (pillRects[(size_t) item.id].contains (state.pointer))
             g.fillRect (textX, y + 15.0f * s, w - shift, std::max (1.0f, 1.2f * s));

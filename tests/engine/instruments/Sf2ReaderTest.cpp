@@ -132,9 +132,9 @@ TEST (Sf2Reader, ZonesMakeRegionsOnlyWhereKeyAndVelocityRangesOverlap)
     }
 }
 
-TEST (Sf2Reader, AttenuationIsOneHundredthOfADecibelPerCentibelLimitedTo14Point4)
+TEST (Sf2Reader, AttenuationIsFourHundredthsOfADecibelPerCentibelLimitedTo1440)
 {
-    const std::tuple<int, int, float> cases[] = { { 960, 0, 9.6f }, { 1000, 1000, 14.4f }, { 100, 50, 1.5f } };
+    const std::tuple<int, int, float> cases[] = { { 960, 0, 38.4f }, { 1000, 1000, 57.6f }, { 100, 50, 6.0f } };
 
     for (const auto& [instCb, presetCb, db] : cases)
     {

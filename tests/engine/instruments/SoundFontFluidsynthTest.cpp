@@ -9,7 +9,7 @@
 // The player and fluidsynth render the same MIDI file (made with python3-mido: a scale and chords) with
 // the same General MIDI font; in both renders every note must sound within 10 cents of its pitch, start
 // within 5 ms of the other render's onset (and near its MIDI time: the font's own attacks differ), and no
-// pitch the MIDI lacks may sound. Levels are not compared.
+// pitch the MIDI lacks may sound. The levels are compared on struck chords at the end.
 
 namespace
 {
@@ -93,7 +93,8 @@ std::vector<float> readMono (const juce::File& file)
     return mono;
 }
 
-std::vector<float> renderWithPlayer (const juce::File& midiFile, int program, juce::String& problem)
+/** The player's stereo render of a MIDI file, in blocks of 64 samples, one second past its last event. */
+juce::AudioBuffer<float> renderStereoWithPlayer (const juce::File& midiFile, int program, juce::String& problem)
 {
     SoundFontPlayer player;
     player.prepareToPlay (rate, 64);
@@ -123,8 +124,8 @@ std::vector<float> renderWithPlayer (const juce::File& midiFile, int program, ju
     for (int t = 0; t < file.getNumTracks(); ++t)
         events.addSequence (*file.getTrack (t), 0.0);
 
-    const int total = (int) ((events.getEndTime() + 1.0) * rate);
-    std::vector<float> mono;
+    const int total = (int) ((events.getEndTime() + 1.0) * rate) / 64 * 64;
+    juce::AudioBuffer<float> audio (2, total);
     juce::AudioBuffer<float> block (2, 64);
     int next = 0;
 
@@ -142,9 +143,20 @@ std::vector<float> renderWithPlayer (const juce::File& midiFile, int program, ju
 
         player.renderBlock (block, midi);
 
-        for (int i = 0; i < 64; ++i)
-            mono.push_back (block.getSample (0, i) + block.getSample (1, i));
+        for (int c = 0; c < 2; ++c)
+            audio.copyFrom (c, at, block, c, 0, 64);
     }
+
+    return audio;
+}
+
+std::vector<float> renderWithPlayer (const juce::File& midiFile, int program, juce::String& problem)
+{
+    const auto audio = renderStereoWithPlayer (midiFile, program, problem);
+    std::vector<float> mono ((size_t) audio.getNumSamples());
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        mono[(size_t) i] = audio.getSample (0, i) + audio.getSample (1, i);
 
     return mono;
 }
@@ -341,6 +353,125 @@ TEST (SoundFontFluidsynth, BothRenderEveryNoteAtItsPitchAndOnTime)
 
         for (const auto& fault : check.faults)
             ADD_FAILURE() << fault;
+    }
+
+    folder.deleteRecursively();
+}
+
+//==============================================================================
+namespace
+{
+// Thirty-two piano keys from C2 up, struck together at velocity 100 and struck again every half second.
+const char* restruckScript = R"(
+import sys, mido
+f = mido.MidiFile(ticks_per_beat=480)
+t = mido.MidiTrack(); f.tracks.append(t)
+t.append(mido.MetaMessage('set_tempo', tempo=500000, time=0))
+t.append(mido.Message('program_change', program=int(sys.argv[2]), time=0))
+keys = [36 + (i * 5) % 48 + i // 10 for i in range(32)]
+now = 0
+for strike in range(8):
+    at = 480 * strike + 48
+    for i, key in enumerate(keys):
+        t.append(mido.Message('note_on', note=key, velocity=100, time=at - now)); now = at
+    at += 420
+    for key in keys:
+        t.append(mido.Message('note_off', note=key, velocity=0, time=at - now)); now = at
+t.append(mido.MetaMessage('end_of_track', time=960))
+f.save(sys.argv[1])
+)";
+
+struct SoxLevels
+{
+    double rmsDb = 0.0, peakDb = 0.0;
+    bool read = false;
+};
+
+/** The whole file's RMS and peak levels (dBFS, the louder channel) as sox's stats effect measures them. */
+SoxLevels soxLevels (const juce::File& wav)
+{
+    juce::String output;
+    SoxLevels levels;
+
+    if (! run ({ "sox", wav.getFullPathName(), "-n", "stats" }, output))
+        return levels;
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        const auto value = line.fromLastOccurrenceOf ("  ", false, false).trim();
+
+        if (line.startsWith ("RMS lev dB"))
+            levels.rmsDb = value.getDoubleValue();
+        else if (line.startsWith ("Pk lev dB"))
+        {
+            levels.peakDb = value.getDoubleValue();
+            levels.read = true;
+        }
+    }
+
+    return levels;
+}
+} // namespace
+
+// The player plays a General MIDI file at FluidSynth's level (its default gain, the font's own attenuation):
+// 32 keys struck again and again on a piano, an organ, a guitar and strings come out within 3 dB of
+// FluidSynth's RMS level, and no sample reaches the player's output limiter (which starts at 0.8).
+TEST (SoundFontFluidsynth, PlaysAtFluidsynthsLevelWithoutTheLimiter)
+{
+    if (! fontFile.existsAsFile())
+        GTEST_SKIP() << "the General MIDI font " << fontFile.getFullPathName()
+                     << " is not installed (timgm6mb-soundfont)";
+
+    juce::String output;
+
+    if (! run ({ "fluidsynth", "--version" }, output) || ! run ({ "sox", "--version" }, output))
+        GTEST_SKIP() << "fluidsynth or sox is not installed";
+
+    if (! run ({ python(), "-c", "import mido" }, output))
+        GTEST_SKIP() << "python3-mido is not installed";
+
+    const auto folder = testsupport::createUniqueTemporaryFolder ("velmora-fluidsynth-level");
+
+    for (int program : { 0, 19, 24, 48 })
+    {
+        SCOPED_TRACE ("program " + std::to_string (program));
+        const auto midiFile = folder.getChildFile ("restruck" + juce::String (program) + ".mid");
+        const auto referenceFile = folder.getChildFile ("fluidsynth" + juce::String (program) + ".wav");
+        const auto oursFile = folder.getChildFile ("player" + juce::String (program) + ".wav");
+        ASSERT_TRUE (
+            run ({ python(), "-c", restruckScript, midiFile.getFullPathName(), juce::String (program) }, output))
+            << output;
+        ASSERT_TRUE (run ({ "fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-r", "48000", "-o", "synth.polyphony=256",
+                            "-o", "audio.file.format=float", "-F", referenceFile.getFullPathName(),
+                            fontFile.getFullPathName(), midiFile.getFullPathName() },
+                          output))
+            << output;
+
+        juce::String problem;
+        const auto ours = renderStereoWithPlayer (midiFile, program, problem);
+        ASSERT_GT (ours.getNumSamples(), 0) << problem;
+
+        int limited = 0;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < ours.getNumSamples(); ++i)
+                limited += std::abs (ours.getSample (c, i)) > 0.8f ? 1 : 0;
+
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (oursFile.createOutputStream().release(), rate, 2, 32, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (ours, 0, ours.getNumSamples()));
+        }
+
+        const auto reference = soxLevels (referenceFile), player = soxLevels (oursFile);
+        ASSERT_TRUE (reference.read && player.read) << "sox gave no levels";
+
+        EXPECT_NEAR (player.rmsDb, reference.rmsDb, 3.0)
+            << "fluidsynth's peak " << reference.peakDb << " dB, ours " << player.peakDb << " dB";
+        EXPECT_LT (player.peakDb, 20.0 * std::log10 (0.8));
+        EXPECT_EQ (limited, 0) << "of " << 2 * ours.getNumSamples() << " samples";
     }
 
     folder.deleteRecursively();

@@ -133,10 +133,13 @@ TEST (SoundFontPlayer, PlaysOnEveryChannelAndALoudChordStaysBelowOne)
     EXPECT_GT (quiet, 0.01f);
     EXPECT_EQ (p.player.getActiveVoiceCount(), 1);
 
+    // Eight full-scale sines at the highest level reach the limiter.
     p.player.setLevelDb (12.0);
     const float loud =
         p.render (40, { juce::MidiMessage::noteOn (1, 60, 1.0f), juce::MidiMessage::noteOn (2, 64, 1.0f),
-                        juce::MidiMessage::noteOn (3, 67, 1.0f), juce::MidiMessage::noteOn (4, 72, 1.0f) });
+                        juce::MidiMessage::noteOn (3, 67, 1.0f), juce::MidiMessage::noteOn (4, 72, 1.0f),
+                        juce::MidiMessage::noteOn (6, 76, 1.0f), juce::MidiMessage::noteOn (7, 79, 1.0f),
+                        juce::MidiMessage::noteOn (8, 84, 1.0f), juce::MidiMessage::noteOn (9, 88, 1.0f) });
     EXPECT_GT (loud, 0.8f);
     EXPECT_LE (loud, 1.0f);
 

@@ -7,6 +7,8 @@ import pathlib
 import shutil
 import struct
 
+from hostile_states import hostile_states
+
 HERE = pathlib.Path(__file__).resolve().parent
 
 # Numbers a reader must survive: too large for a float or a double, long exponents, not finite.
@@ -64,6 +66,8 @@ SEEDS = {
     },
     "pitch_text_fuzzer": {"cents.txt": b"C4+0e7777777777777", "big.txt": b"A4-1e39"},
     "lane_value_fuzzer": {"long-exponent.txt": b"0e7777777777777", "big.txt": b"-1e39"},
+    # Whole plug-in states a host may hand back: the hosting test plays each in both formats.
+    "hostile_states": hostile_states(),
 }
 
 

@@ -116,7 +116,7 @@ TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesN
         rig.midi.addEvent (juce::MidiMessage::pitchWheel (3, 8192 + block % 512), 0);
         rig.audio.clear();
 
-        const testsupport::ScopedAllocationCounter counter;
+        const testsupport::ScopedAllocationCounter counter (testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
         p.processBlock (rig.audio, rig.midi);
         allocations += counter.count();
     }
@@ -127,4 +127,91 @@ TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesN
 
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (p.getTriggerEngine().getHeldCount(), 8);
+}
+
+/** A burst: before a block the devices' ring and the trackpad's are filled to the brim, and the host hands a buffer
+    with room for its one event. The block adds the rings' input in its own buffer, sized beforehand, so no block
+    allocates, the first burst after ordinary blocks included, also while the live scale lock rewrites the input.
+    The host's MIDI output is off here: what the block puts back into the host's buffer is then nothing (an output
+    that does not fit a host's buffer grows it in any plug-in).
+*/
+TEST (ProcessorBlockAllocations, RingsFilledToTheBrimIntoASmallHostBufferAllocateNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool scaleLock;
+    };
+
+    for (const auto& c : { Case { "plain", false }, Case { "scale lock", true } })
+    {
+        testsupport::FakeMidiPorts ports ({ "Keys" }, {});
+        proctest::ProcessorRig rig;
+        auto& p = *rig.processor;
+        auto& s = p.getSettings();
+        s.midiOutputEnabled.store (false);
+        s.liveScaleLock.store (c.scaleLock);
+        s.scaleKeyChosen.store (c.scaleLock);
+        s.scaleRoot.store (0);
+        s.scaleMode.store (0);
+
+        p.setMidiInputPortTable ({ "Keys" });
+        ASSERT_TRUE (p.setMidiInputEnabled ("Keys", true));
+
+        // Note-ons and note-offs over four channels from the port, and on channel 1 from the trackpad; about half
+        // of them off the scale.
+        int trackpadPushed = 0;
+        const auto fillRings = [&]
+        {
+            for (int i = 0; i < ProcessorMidiInputs::deviceRingCapacity; ++i)
+            {
+                const auto channel = 1 + i % 4;
+                const auto note = 36 + (i / 2) % 48;
+                ports.play ("Keys", i % 2 == 0 ? juce::MidiMessage::noteOn (channel, note, (juce::uint8) 90)
+                                               : juce::MidiMessage::noteOff (channel, note));
+            }
+
+            trackpadPushed = 0;
+
+            for (int i = 0;; ++i, ++trackpadPushed)
+            {
+                const auto on = i % 2 == 0;
+                const ShortMidi m { { (std::uint8_t) (on ? 0x90 : 0x80), (std::uint8_t) (48 + (i / 2) % 24),
+                                      (std::uint8_t) (on ? 100 : 0) },
+                                    3 };
+
+                if (! p.trackpadRing.push (m))
+                    break;
+            }
+        };
+
+        const auto runBlock = [&]
+        {
+            juce::MidiBuffer host;
+            host.addEvent (juce::MidiMessage::pitchWheel (1, 8192), 0);
+            rig.audio.clear();
+
+            // MIDI buffers grow with realloc: the counter counts the malloc family too.
+            const testsupport::ScopedAllocationCounter counter (
+                testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
+            p.processBlock (rig.audio, host);
+            return counter.count();
+        };
+
+        // Ordinary blocks first: the first burst finds nothing grown for it.
+        for (int i = 0; i < 50; ++i)
+            runBlock();
+
+        std::uint64_t allocations = 0;
+
+        for (int i = 0; i < 5; ++i)
+        {
+            fillRings();
+            allocations += runBlock();
+        }
+
+        EXPECT_EQ (trackpadPushed, (int) p.trackpadRing.capacity()) << c.name;
+        EXPECT_TRUE (p.trackpadRing.isEmpty()) << c.name;
+        EXPECT_EQ (allocations, 0u) << c.name;
+    }
 }

@@ -232,7 +232,7 @@ TEST (ProcessorParameterMapping, MacrosTakeTheHighestFreeSlotAndKeepTheirNamesSh
     EXPECT_EQ (mapping.getMacro (m).hostSlot, 127);
     EXPECT_EQ (slotOf (p, 127).getName (100), "Macro: Bright");
     EXPECT_NEAR (mapping.getSynthMacroValue (m), 0.4f, 1.0e-4);
-    EXPECT_EQ (mapping.getMacro (m).generation, -1); // nothing hosted: unresolved
+    EXPECT_EQ (mapping.getMacro (m).resolved.generation, -1); // nothing hosted: unresolved
     EXPECT_EQ (p.mappedParameterName (127), "");
 
     mapping.renameSynthMacro (m, juce::String::repeatedString ("abcdef", 10));

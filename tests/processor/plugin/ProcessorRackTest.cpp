@@ -6,6 +6,7 @@
 #include "processor/rack/graph/TreeDifferences.h"
 #include "processor/rack/runtime/RackEffects.h"
 #include "support/RackTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -649,9 +650,12 @@ TEST (ProcessorRack, AHostThreadSaveWithPluginsInTheRackAndAPostedJobWaitingNeve
 
     std::promise<void> saved;
     auto done = saved.get_future();
+    std::promise<int> hostThread;
+    auto hostThreadId = hostThread.get_future();
     std::thread host (
         [&]
         {
+            hostThread.set_value (testsupport::currentThreadKernelId());
             juce::MemoryBlock state;
             p.getStateInformation (state);
             saved.set_value();
@@ -669,8 +673,15 @@ TEST (ProcessorRack, AHostThreadSaveWithPluginsInTheRackAndAPostedJobWaitingNeve
             }
         });
 
-    // Gives the host thread time to start its save before the queue runs (the order in which they deadlocked).
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    // The queue runs once the host thread's save waits for the message thread (the order in which they
+    // deadlocked): nothing else here can hold that thread.
+    const auto hostId = hostThreadId.get();
+    EXPECT_TRUE (testsupport::waitUntil (
+        [&]
+        {
+            return testsupport::threadIsAsleep (hostId)
+                   || done.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
+        }));
 
     while (done.wait_for (std::chrono::seconds (0)) != std::future_status::ready)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);

@@ -137,3 +137,121 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
     rig.run (proctest::messages ({ juce::MidiMessage::noteOn (2, 36, (juce::uint8) 90) }));
     EXPECT_GE (p.getTriggerEngine().getHeldCount(), 1);
 }
+
+/** A host thread restores and saves states while the message thread binds, unbinds and names slots and macros, a
+    host thread automates the slots and blocks run: the side build with ThreadSanitizer runs this to find races
+    between a state read's bindings and the message thread's. Afterwards a restore on the host thread gives every
+    slot the value and binding its state saved (an unbound slot it does not name, its default) by the time it
+    returns.
+*/
+TEST (ProcessorThreads, StateReadsOnAHostThreadMeetMappingEditsAutomationAndBlocks)
+{
+    proctest::ProcessorRig rig;
+    auto& p = *rig.processor;
+    auto& mapping = p.getParameterMapping();
+    constexpr int slots = ProcessorParameterMapping::numSlots;
+    auto slot = [&p] (int i) -> juce::AudioProcessorParameter& { return *p.getMappableParameter (i); };
+
+    const std::vector<MacroTarget> targets { { "cutoff", "Cutoff", 0.2f, 0.8f, MacroCurve::s } };
+    mapping.mapParameter (20, 3, "Alpha", -1);
+    mapping.mapEffectMix (1, "Echo");
+    mapping.assignSynthMacro ("Bright", "", targets, 0.25f);
+
+    for (int i = 0; i < slots; ++i)
+        slot (i).setValue (i % 4 == 0 ? 0.0f : (float) ((i * 37) % 100) / 100.0f);
+
+    mapping.applyPendingValues();
+    juce::MemoryBlock stateA, stateB;
+    p.getStateInformation (stateA);
+    std::vector<float> expected;
+
+    for (int i = 0; i < slots; ++i)
+        expected.push_back (slot (i).getValue());
+
+    mapping.unmapParameter (20);
+    mapping.clearSynthMacro (0);
+
+    for (int i = 0; i < slots; ++i)
+        slot (i).setValue ((float) ((i * 53) % 100) / 100.0f);
+
+    p.getStateInformation (stateB);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, reads { 0 };
+
+    std::thread audio (
+        [&]
+        {
+            while (! stop.load())
+            {
+                rig.run();
+                blocks.fetch_add (1);
+            }
+        });
+
+    std::thread hostState (
+        [&]
+        {
+            juce::MemoryBlock saved;
+
+            for (int i = 0; ! stop.load(); ++i)
+            {
+                const auto& state = i % 2 == 0 ? stateA : stateB;
+                p.setStateInformation (state.getData(), (int) state.getSize());
+                p.getStateInformation (saved);
+                reads.fetch_add (1);
+            }
+        });
+
+    std::thread automation (
+        [&]
+        {
+            for (int i = 0; ! stop.load(); ++i)
+            {
+                slot (i % slots).setValue ((float) (i % 100) / 100.0f);
+                std::this_thread::yield();
+            }
+        });
+
+    for (int round = 0; round < 300 || reads.load() < 20; ++round)
+    {
+        const auto s = 40 + round % 8;
+        mapping.mapParameter (s, round % 20, "Edit " + juce::String (round), round % 3 == 0 ? round % 4 : -1);
+        mapping.mapEffectMix (round % 4, "Mix");
+        const auto m = mapping.assignSynthMacro ("Macro", "", targets, 0.5f);
+        mapping.renameSynthMacro (juce::jmax (0, m), "Renamed");
+        mapping.applyPendingValues();
+        mapping.rebindSynthMacros();
+        juce::ignoreUnused (mapping.mappedParameterName (s), slot (s).getName (64), mapping.writeParamMappings(),
+                            mapping.writeSynthMacros());
+        mapping.unmapParameter (s);
+
+        if (round % 5 == 0)
+            for (int k = 0; k < ProcessorParameterMapping::numMacros; ++k)
+                mapping.clearSynthMacro (k);
+
+        if (round % 50 == 0)
+            mapping.clearParameterMappings();
+    }
+
+    stop = true;
+    audio.join();
+    hostState.join();
+    automation.join();
+    EXPECT_GT (blocks.load(), 0);
+
+    // A slot the state does not name keeps a binding made after the save: the message thread's go first.
+    for (int i = 0; i < slots; ++i)
+        mapping.unmapParameter (i);
+
+    std::thread restore ([&] { p.setStateInformation (stateA.getData(), (int) stateA.getSize()); });
+    restore.join();
+
+    for (int i = 0; i < slots; ++i)
+        EXPECT_NEAR (slot (i).getValue(), expected[(size_t) i], 1.0e-4f) << slot (i).getName (64);
+
+    EXPECT_EQ (mapping.mappedParameterName (20), "Alpha");
+    EXPECT_EQ (p.getMappableParameter (20)->getMappedIndex(), 3);
+    EXPECT_TRUE (mapping.isMacroSlotMapped (0));
+    EXPECT_EQ (mapping.getMacro (0).name, "Bright");
+}

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -13,18 +17,23 @@ struct Batch
     std::array<std::atomic<int>, rack::Workers::maxTasks> runs {};
     std::array<std::atomic<std::thread::id>, rack::Workers::maxTasks> threads {};
     int sleepMs = 0;
+
+    testsupport::CountWait started; ///< tasks that have begun
 };
 
 void runTask (void* context, int index)
 {
     auto& b = *static_cast<Batch*> (context);
+    b.started.add();
 
+    // The tasks' own work: long ones keep their threads busy.
     if (b.sleepMs > 0)
         std::this_thread::sleep_for (std::chrono::milliseconds (b.sleepMs));
 
     b.runs[(size_t) index].fetch_add (1);
     b.threads[(size_t) index].store (std::this_thread::get_id());
 }
+
 } // namespace
 
 TEST (Workers, CountFollowsTheProcessors)
@@ -62,12 +71,23 @@ TEST (Workers, EveryTaskRunsOnceAndWorkersTakePart)
 TEST (Workers, SleepingWorkersAreAllWokenForABatchThatNeedsThem)
 {
     rack::Workers pool;
+    const auto before = testsupport::processThreadIds();
     pool.start (3);
+    std::set<int> workers;
+
+    for (const auto id : testsupport::processThreadIds())
+        if (before.count (id) == 0)
+            workers.insert (id);
+
+    ASSERT_EQ (workers.size(), 3u);
 
     for (int round = 0; round < 3; ++round)
     {
-        // Long past the short watch after a batch: every worker sleeps when the batch comes.
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        // Past the short watch after a batch: every worker sleeps when the batch comes (a worker sleeps only on its
+        // bell once its tasks are done).
+        ASSERT_TRUE (testsupport::waitUntil (
+            [&] { return std::all_of (workers.begin(), workers.end(), testsupport::threadIsAsleep); }))
+            << "round " << round;
         Batch b;
         b.sleepMs = 100;
         pool.runBatch (runTask, &b, 4);
@@ -106,14 +126,18 @@ TEST (Workers, IdleWorkersSleepAndWakeAboutEvery200Ms)
 {
     rack::Workers pool;
     pool.start (2);
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+    // Counted from the workers' first time-outs, past the start: ten wakes and the time they took.
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return pool.getWakeCount() >= 2; }));
     const auto before = pool.getWakeCount();
-    std::this_thread::sleep_for (std::chrono::milliseconds (1000));
-    const auto wakes = pool.getWakeCount() - before;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE (testsupport::waitUntil ([&] { return pool.getWakeCount() >= before + 10; }));
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const auto wakesPerSecond = (double) (pool.getWakeCount() - before) / seconds;
 
     // Two workers waking every 200 ms make about ten wakes a second; a busy loop would make millions.
-    EXPECT_GE (wakes, 4u);
-    EXPECT_LE (wakes, 30u);
+    EXPECT_GE (wakesPerSecond, 4.0);
+    EXPECT_LE (wakesPerSecond, 30.0);
 }
 
 TEST (Workers, ANewWorkgroupReachesEveryWorkerWithoutABatch)
@@ -138,7 +162,9 @@ TEST (Workers, StopWaitsForARunningBatchAndNeverFreesABusyWorker)
     b.sleepMs = 150;
 
     std::thread audio ([&] { pool.runBatch (runTask, &b, 3); });
-    std::this_thread::sleep_for (std::chrono::milliseconds (30));
+
+    // The batch runs: its last task has started and is still busy.
+    EXPECT_TRUE (b.started.waitForAtLeast (3));
     const auto report = pool.stop();
     audio.join();
 
@@ -160,7 +186,9 @@ TEST (Workers, AWorkerThatWillNotEndIsDetachedAndReported)
         pool.start (1);
         pool.setStopTimeouts (20, 20);
         std::thread audio ([&] { pool.runBatch (runTask, &b, 2); });
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+        // Both tasks have started (the caller is busy with the first), so the worker is busy with the second.
+        EXPECT_TRUE (b.started.waitForAtLeast (2));
         report = pool.stop();
         audio.join();
     }

@@ -382,11 +382,39 @@ TEST_F (VoiceBusEditorHosting, TheMicButtonOfTheBuiltVelmoraPlaysTheGlideTheBuil
     ASSERT_TRUE (shown.pluginWindow.isNotEmpty());
     editorwindow::raiseToTheTop (*shown.editor);
 
-    const int micX = micButtonX (shown.pluginWindow, folder.folder);
+    // The header is read once the plug-in has drawn it; a loaded X server may take a while
+    int micX = micButtonX (shown.pluginWindow, folder.folder);
+
+    for (int waited = 0; micX <= 0 && waited < 10000; waited += 200)
+    {
+        editorwindow::pump (200);
+        micX = micButtonX (shown.pluginWindow, folder.folder);
+    }
+
     ASSERT_GT (micX, 0) << "no mic button in the editor's header";
-    ASSERT_TRUE (editorwindow::xdotool (
-        { "mousemove", "--window", shown.pluginWindow, juce::String (micX), "30", "sleep", "0.3", "click", "1" }));
-    editorwindow::pump (500);
+
+    // The click switches the voice on and opens the voice settings window; a click a loaded X server lost (or one
+    // that landed while another window covered the editor) opens none, and is made again
+    bool switchedOn = false;
+
+    for (int attempt = 0; attempt < 3 && ! switchedOn; ++attempt)
+    {
+        editorwindow::raiseToTheTop (*shown.editor);
+        ASSERT_TRUE (editorwindow::xdotool (
+            { "mousemove", "--window", shown.pluginWindow, juce::String (micX), "30", "sleep", "0.3", "click", "1" }));
+
+        for (int waited = 0; ! switchedOn && waited < 5000; waited += 100)
+        {
+            switchedOn = editorwindow::runKeepingTheLoop (
+                             { "xdotool", "search", "--onlyvisible", "--name", "^Voice / Input Settings$" })
+                             .value_or (juce::String())
+                             .trim()
+                             .isNotEmpty();
+            editorwindow::pump (100);
+        }
+    }
+
+    ASSERT_TRUE (switchedOn) << "the mic button's click opened no voice settings window";
 
     juce::ChildProcess child;
     ASSERT_TRUE (startSendChild (child, sung));

@@ -1,5 +1,6 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollLaneTabMenus.h"
+#include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollSelectionMenu.h"
@@ -116,4 +117,33 @@ TEST_F (PianoRollFixture, TheRollAndItsPanelsDrawTheirLabelsInFontsThatHaveThem)
     }
 
     roll.exportPanel.close();
+}
+
+// The mode pills under the roll name a loaded tuning after a note sign, and a long name ends with an ellipsis: both
+// signs are drawn from the symbol fallback, not as boxes
+TEST_F (PianoRollFixture, TheModePillsDrawTheTuningsSignInAFontThatHasIt)
+{
+    for (const juce::String name : { "5-Limit Major", "A tuning whose name runs on and on" })
+    {
+        SCOPED_TRACE (name);
+        RollModePills pills;
+        RollModePills::State state;
+        state.tuningSnap = true;
+        state.tuningLoaded = true;
+        state.tuningName = name;
+        state.uiScale = 1.0f;
+        state.bottomControlsBase = 500.0f;
+
+        const testsupport::ScopedProgramLookAndFeel lookAndFeel;
+        const juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            pills.paint (g, roll.getViewport(), state);
+        }
+
+        EXPECT_FALSE (pills.getPillBounds (RollModePills::tuningPreset).isEmpty());
+        EXPECT_TRUE (recorder.wrote (name.substring (0, 12))) << "the pill wrote the tuning's name";
+        EXPECT_EQ (testsupport::missingGlyphsOf (recorder.getGlyphs()).joinIntoString (", "), "");
+    }
 }

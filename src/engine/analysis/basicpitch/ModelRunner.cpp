@@ -188,7 +188,7 @@ void Worker::run()
         std::map<std::string, onnxlite::Tensor> outputs;
         std::string runError;
 
-        if (! graph.run (inputs, outputs, runError, cancel))
+        if (! graph.run (inputs, outputs, runError, cancel, threadsPerWindow))
         {
             failWith (runError);
             return;
@@ -233,6 +233,7 @@ bool runModel (const onnxlite::Graph& graph, const float* samples, std::uint64_t
     Worker worker (graph, samples, sampleCount, posteriors, cancel, std::move (progress), outputNames);
     const auto available = threads >= 1 ? threads : (std::int32_t) std::max (1u, std::thread::hardware_concurrency());
     const auto workers = std::min (worker.windowCount, available);
+    worker.threadsPerWindow = std::max (1, available / std::max (1, workers));
     std::vector<std::thread> started;
 
     for (std::int32_t t = 1; t < workers; ++t)
@@ -242,6 +243,9 @@ bool runModel (const onnxlite::Graph& graph, const float* samples, std::uint64_t
 
     for (auto& thread : started)
         thread.join();
+
+    // The calling thread may live on (a roll's extraction worker): it keeps no element lists past the run.
+    onnxlite::releaseKeptFloats();
 
     if (cancel != nullptr && cancel->load() != 0)
     {

@@ -94,6 +94,7 @@ public:
 
     std::atomic<std::int32_t> nextWindow { 0 };
     const std::int32_t windowCount;
+    std::int32_t threadsPerWindow = 1; // fewer windows than threads: each window's convolutions share the rest
     std::atomic<bool> hasFailed { false };
     std::string error;
 

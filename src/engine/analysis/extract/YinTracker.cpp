@@ -1,10 +1,10 @@
 #include "engine/analysis/extract/YinTracker.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/voice/VoiceFft.h"
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
+#include <memory>
 
 namespace velmora::extract
 {
@@ -59,7 +59,11 @@ int ceilLog2 (int value) noexcept
     return order;
 }
 
-/** One window length's transform engine and buffers, allocated once per call and reused per frame. */
+/** One window length's transform engine and buffers, allocated once per call and reused per frame.
+
+    The window, zero-padded to twice its length, is real, and so is its power spectrum: each transform runs as a
+    complex one of half the size over the even samples (real parts) and odd samples (imaginary parts), unpacked
+    with one twiddle per bin. */
 class WindowAnalyser
 {
 public:
@@ -67,18 +71,27 @@ public:
         : length (windowLength)
         , order (ceilLog2 (2 * windowLength))
         , fftLength (1 << order)
-        , fft (order)
+        , half (fftLength / 2)
+        , fft (order - 1)
         , minLag (minLagIn)
         , maxLag (maxLagIn)
         , sampleRate (rate)
         , options (opts)
-        , input ((size_t) fftLength)
-        , output ((size_t) fftLength)
-        , frame ((size_t) windowLength)
+        , re ((size_t) half)
+        , im ((size_t) half)
+        , power ((size_t) half + 1)
+        , twiddleCos ((size_t) half + 1)
+        , twiddleSin ((size_t) half + 1)
         , energy ((size_t) windowLength + 1)
         , raw ((size_t) windowLength / 2 + 2, 0.0)
         , normalised ((size_t) windowLength / 2 + 2, 1.0f)
     {
+        for (int k = 0; k <= half; ++k)
+        {
+            const double angle = 2.0 * 3.14159265358979323846 * k / fftLength;
+            twiddleCos[(size_t) k] = (float) std::cos (angle);
+            twiddleSin[(size_t) k] = (float) std::sin (angle);
+        }
     }
 
     int windowLength() const noexcept { return length; }
@@ -90,13 +103,8 @@ public:
         if (start < 0 || start + length > (std::int64_t) padded.size())
             return;
 
-        std::copy (padded.begin() + start, padded.begin() + start + length, frame.begin());
-        std::fill (input.begin(), input.end(), juce::dsp::Complex<float> {});
-
-        for (int n = 0; n < length; ++n)
-            input[(size_t) n] = { frame[(size_t) n], 0.0f };
-
-        fft.perform (input.data(), output.data(), false);
+        const float* frame = padded.data() + start;
+        powerSpectrum (frame);
 
         // Flatness between 60 Hz and 8 kHz.
         const int firstBin = std::max (1, (int) (60.0 * fftLength / sampleRate));
@@ -108,8 +116,7 @@ public:
 
             for (int k = firstBin; k < endBin; ++k)
             {
-                const auto& bin = output[(size_t) k];
-                const double p = (double) bin.real() * bin.real() + (double) bin.imag() * bin.imag() + 1.0e-12;
+                const double p = (double) power[(size_t) k] + 1.0e-12;
                 logSum += std::log (p);
                 sum += p;
             }
@@ -118,18 +125,18 @@ public:
             result.flatness = (float) (std::exp (logSum / count) / (sum / count));
         }
 
-        // Autocorrelation through the power spectrum.
-        for (auto& bin : output)
-            bin = { bin.real() * bin.real() + bin.imag() * bin.imag(), 0.0f };
-
-        fft.perform (output.data(), input.data(), true);
+        // Autocorrelation through the power spectrum: re[n] holds lag 2n and im[n] lag 2n + 1.
+        autocorrelation();
 
         energy[0] = 0.0;
 
         for (int m = 0; m < length; ++m)
-            energy[(size_t) m + 1] = energy[(size_t) m] + (double) frame[(size_t) m] * frame[(size_t) m];
+            energy[(size_t) m + 1] = energy[(size_t) m] + (double) frame[m] * frame[m];
 
-        const double r0 = input[0].real();
+        const auto lagValue = [this] (int tau) noexcept
+        { return (double) ((tau & 1) != 0 ? im[(size_t) (tau >> 1)] : re[(size_t) (tau >> 1)]); };
+
+        const double r0 = lagValue (0);
         const double totalEnergy = energy[(size_t) length];
         const double scale = std::abs (r0) > 1.0e-20 ? totalEnergy / r0 : 0.0;
 
@@ -140,7 +147,7 @@ public:
         for (int tau = 1; tau <= lastLag; ++tau)
         {
             const double d = std::max (0.0, totalEnergy - energy[(size_t) tau] + energy[(size_t) (length - tau)]
-                                                - 2.0 * scale * input[(size_t) tau].real());
+                                                - 2.0 * scale * lagValue (tau));
             raw[(size_t) tau] = d;
             runningSum += d;
             normalised[(size_t) tau] = runningSum <= 1.0e-12 ? 1.0f : (float) (tau * d / runningSum);
@@ -171,15 +178,61 @@ public:
     }
 
 private:
-    int length, order, fftLength;
-    juce::dsp::FFT fft;
+    int length, order, fftLength, half;
+    VoiceFft fft;
     int minLag, maxLag;
     double sampleRate;
     YinOptions options;
-    std::vector<juce::dsp::Complex<float>> input, output;
-    std::vector<float> frame;
+    std::vector<float> re, im, power, twiddleCos, twiddleSin;
     std::vector<double> energy, raw;
     std::vector<float> normalised;
+
+    /** power[0..half] = |X[k]|^2 of the zero-padded frame. */
+    void powerSpectrum (const float* frame) noexcept
+    {
+        const int pairs = length / 2;
+
+        for (int n = 0; n < pairs; ++n)
+        {
+            re[(size_t) n] = frame[2 * n];
+            im[(size_t) n] = frame[2 * n + 1];
+        }
+
+        std::fill (re.begin() + pairs, re.end(), 0.0f);
+        std::fill (im.begin() + pairs, im.end(), 0.0f);
+
+        if ((length & 1) != 0)
+            re[(size_t) pairs] = frame[length - 1];
+        fft.perform (re.data(), im.data(), false);
+
+        // X[k] = E[k] + e^(-2 pi i k / N) O[k], with E and O the transforms of the even and odd samples:
+        // E[k] = (Z[k] + conj Z[h - k]) / 2, O[k] = (Z[k] - conj Z[h - k]) / 2i.
+        for (int k = 0; k <= half; ++k)
+        {
+            const auto a = (size_t) (k == half ? 0 : k), b = (size_t) (k == 0 ? 0 : half - k);
+            const float er = 0.5f * (re[a] + re[b]), ei = 0.5f * (im[a] - im[b]);
+            const float orr = 0.5f * (im[a] + im[b]), oi = -0.5f * (re[a] - re[b]);
+            const float c = twiddleCos[(size_t) k], s = twiddleSin[(size_t) k];
+            const float xr = er + c * orr + s * oi, xi = ei + c * oi - s * orr;
+            power[(size_t) k] = xr * xr + xi * xi;
+        }
+    }
+
+    /** The inverse transform of the (real, even) power spectrum, unscaled, into re and im. */
+    void autocorrelation() noexcept
+    {
+        // E[k] = (P[k] + P[h - k]) / 2 and O[k] = (P[k] - P[h - k]) / 2 e^(2 pi i k / N); Z[k] = E[k] + i O[k].
+        for (int k = 0; k < half; ++k)
+        {
+            const float p = power[(size_t) k], q = power[(size_t) (half - k)];
+            const float e = 0.5f * (p + q), o = 0.5f * (p - q);
+            const float c = twiddleCos[(size_t) k], s = twiddleSin[(size_t) k];
+            re[(size_t) k] = e - o * s;
+            im[(size_t) k] = o * c;
+        }
+
+        fft.perform (re.data(), im.data(), true);
+    }
 };
 
 int chooseLongLength (const YinOptions& options, double sampleRate) noexcept

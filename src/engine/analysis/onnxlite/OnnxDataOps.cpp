@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace onnxlite
 {
 namespace
 {
-/** A copy of the data with another shape: the element list is taken over unchanged. */
-void copyWithShape (const Tensor& data, std::vector<std::int64_t> shape, Tensor& out)
+/** Input 0 with another shape: the element list is taken over unchanged (moved when this node is its last
+    reader, else copied).
+*/
+void copyWithShape (OpContext& op, std::vector<std::int64_t> shape)
 {
-    out = data;
-    out.shape = std::move (shape);
+    op.takeFirstInput();
+    op.out.shape = std::move (shape);
 }
 
 /** Axes from the "axes" attribute, else from the second input, else none. */
@@ -26,18 +29,113 @@ std::vector<std::int64_t> axesOf (const OpContext& op)
     return {};
 }
 
-/** Element k of the result taken from element k' of the data (same kind). */
-void copyElement (const Tensor& from, std::int64_t source, Tensor& to, std::int64_t target)
-{
-    if (from.kind == Tensor::floatKind)
-        to.floats[(size_t) target] = from.floats[(size_t) source];
-    else
-        to.ints[(size_t) target] = from.ints[(size_t) source];
-}
-
 Tensor emptyLike (const Tensor& data, const std::vector<std::int64_t>& shape)
 {
     return data.kind == Tensor::floatKind ? makeFloatTensor (shape) : makeIntTensor (shape, data.kind);
+}
+
+/** count runs of length elements, from every fromStride-th element to every toStride-th. */
+template <typename T>
+void copyRuns (const T* from, std::int64_t fromStride, T* to, std::int64_t toStride, std::int64_t count,
+               std::int64_t length)
+{
+    if (length == 1)
+    {
+        for (std::int64_t k = 0; k < count; ++k)
+            to[k * toStride] = from[k * fromStride];
+
+        return;
+    }
+
+    for (std::int64_t k = 0; k < count; ++k)
+        std::copy_n (from + k * fromStride, length, to + k * toStride);
+}
+
+/** batches of a rows x columns matrix written as columns x rows, in cache-sized blocks. */
+template <typename T>
+void transposeMatrices (const T* from, T* to, std::int64_t batches, std::int64_t rows, std::int64_t columns)
+{
+    constexpr std::int64_t block = 32;
+
+    for (std::int64_t b = 0; b < batches; ++b, from += rows * columns, to += rows * columns)
+        for (std::int64_t r0 = 0; r0 < rows; r0 += block)
+            for (std::int64_t c0 = 0; c0 < columns; c0 += block)
+            {
+                const auto r1 = std::min (rows, r0 + block), c1 = std::min (columns, c0 + block);
+
+                for (auto r = r0; r < r1; ++r)
+                    for (auto c = c0; c < c1; ++c)
+                        to[c * rows + r] = from[r * columns + c];
+            }
+}
+
+/** The permutation as one of batches of matrix transposes, once axes of size 1 are dropped and axes that stay
+    side by side are merged; false when it is not one.
+*/
+bool asMatrixTranspose (const std::vector<std::int64_t>& shape, const std::vector<std::int64_t>& perm,
+                        std::int64_t& batches, std::int64_t& rows, std::int64_t& columns)
+{
+    std::vector<std::int64_t> compact (shape.size(), -1), sizes;
+
+    for (size_t a = 0; a < shape.size(); ++a)
+        if (shape[a] != 1)
+        {
+            compact[a] = (std::int64_t) sizes.size();
+            sizes.push_back (shape[a]);
+        }
+
+    // Groups of source axes in the result's order, each a run of consecutive compact axes.
+    struct Group
+    {
+        std::int64_t first, last, size;
+    };
+
+    std::vector<Group> groups;
+
+    for (auto axis : perm)
+    {
+        const auto c = compact[(size_t) axis];
+
+        if (c < 0)
+            continue;
+
+        if (! groups.empty() && groups.back().last + 1 == c)
+        {
+            groups.back().last = c;
+            groups.back().size *= sizes[(size_t) c];
+        }
+        else
+            groups.push_back ({ c, c, sizes[(size_t) c] });
+    }
+
+    // Each group's place among the groups in the source's order.
+    const auto position = [&groups] (size_t g)
+    {
+        std::int64_t before = 0;
+
+        for (const auto& other : groups)
+            before += other.first < groups[g].first ? 1 : 0;
+
+        return before;
+    };
+
+    if (groups.size() == 2 && position (0) == 1)
+    {
+        batches = 1;
+        rows = groups[1].size;
+        columns = groups[0].size;
+        return true;
+    }
+
+    if (groups.size() == 3 && position (0) == 0 && position (1) == 2)
+    {
+        batches = groups[0].size;
+        rows = groups[2].size;
+        columns = groups[1].size;
+        return true;
+    }
+
+    return false;
 }
 
 bool reshape (OpContext& op)
@@ -76,7 +174,7 @@ bool reshape (OpContext& op)
     if (checkedElementCount (shape) != numel (data))
         return op.fail ("Reshape: size mismatch");
 
-    copyWithShape (data, std::move (shape), op.out);
+    copyWithShape (op, std::move (shape));
     return true;
 }
 
@@ -104,7 +202,7 @@ bool unsqueeze (OpContext& op)
         dims.insert (dims.begin() + axis, 1);
     }
 
-    copyWithShape (data, std::move (dims), op.out);
+    copyWithShape (op, std::move (dims));
     return true;
 }
 
@@ -133,7 +231,7 @@ bool squeeze (OpContext& op)
             dims.push_back (data.shape[(size_t) p]);
     }
 
-    copyWithShape (data, std::move (dims), op.out);
+    copyWithShape (op, std::move (dims));
     return true;
 }
 
@@ -171,10 +269,52 @@ bool transpose (OpContext& op)
         sourceStrides.push_back (dataStrides[(size_t) axis]);
     }
 
+    // Moving only axes of size 1 keeps the elements in their order.
+    std::vector<std::int64_t> kept;
+
+    for (auto axis : perm)
+        if (data.shape[(size_t) axis] != 1)
+            kept.push_back (axis);
+
+    if (std::is_sorted (kept.begin(), kept.end()))
+    {
+        copyWithShape (op, std::move (dims));
+        return true;
+    }
+
     op.out = emptyLike (data, dims);
+    std::int64_t batches = 0, rows = 0, columns = 0;
+
+    if (asMatrixTranspose (data.shape, perm, batches, rows, columns))
+    {
+        if (data.kind == Tensor::floatKind)
+            transposeMatrices (data.floats.data(), op.out.floats.data(), batches, rows, columns);
+        else
+            transposeMatrices (data.ints.data(), op.out.ints.data(), batches, rows, columns);
+
+        return true;
+    }
+
+    const auto inner = dims.back(), step = sourceStrides.back();
+    dims.pop_back();
+    sourceStrides.pop_back();
+    const bool isFloat = data.kind == Tensor::floatKind;
+
     walkIndices (dims, { &sourceStrides },
                  [&] (std::int64_t k, const std::vector<std::int64_t>& offsets)
-                 { copyElement (data, offsets[0], op.out, k); });
+                 {
+                     if (isFloat)
+                     {
+                         const float* from = data.floats.data() + offsets[0];
+                         float* to = op.out.floats.data() + k * inner;
+
+                         for (std::int64_t e = 0; e < inner; ++e)
+                             to[e] = from[e * step];
+                     }
+                     else
+                         for (std::int64_t e = 0; e < inner; ++e)
+                             op.out.ints[(size_t) (k * inner + e)] = data.ints[(size_t) (offsets[0] + e * step)];
+                 });
     return true;
 }
 
@@ -223,17 +363,19 @@ bool concat (OpContext& op)
         inner *= dims[(size_t) a];
 
     op.out = emptyLike (first, dims);
-    std::int64_t target = 0;
+    const auto total = dims[(size_t) axis] * inner;
+    std::int64_t offset = 0;
 
-    for (std::int64_t o = 0; o < outer; ++o)
+    for (const auto* t : op.in)
     {
-        for (const auto* t : op.in)
-        {
-            const auto slab = t->shape[(size_t) axis] * inner;
+        const auto slab = t->shape[(size_t) axis] * inner;
 
-            for (std::int64_t k = 0; k < slab; ++k)
-                copyElement (*t, o * slab + k, op.out, target++);
-        }
+        if (first.kind == Tensor::floatKind)
+            copyRuns (t->floats.data(), slab, op.out.floats.data() + offset, total, outer, slab);
+        else
+            copyRuns (t->ints.data(), slab, op.out.ints.data() + offset, total, outer, slab);
+
+        offset += slab;
     }
 
     return true;
@@ -300,9 +442,34 @@ bool slice (OpContext& op)
         base += offsets[a] * strides[a];
 
     op.out = emptyLike (data, dims);
-    walkIndices (dims, { &strides },
+
+    if (op.out.floats.empty() && op.out.ints.empty())
+        return true;
+
+    // Rows: the axes past the last one cut, whole, with the cut axis's kept length.
+    auto cut = dims.size();
+
+    while (cut > 0 && dims[cut - 1] == data.shape[cut - 1])
+        --cut;
+
+    if (cut == 0)
+    {
+        op.out = data;
+        return true;
+    }
+
+    const auto row = dims[cut - 1] * strides[cut - 1];
+    const std::vector<std::int64_t> outer (dims.begin(), dims.begin() + (std::ptrdiff_t) cut - 1);
+    const std::vector<std::int64_t> outerStrides (strides.begin(), strides.begin() + (std::ptrdiff_t) cut - 1);
+
+    walkIndices (outer, { &outerStrides },
                  [&] (std::int64_t k, const std::vector<std::int64_t>& o)
-                 { copyElement (data, base + o[0], op.out, k); });
+                 {
+                     if (data.kind == Tensor::floatKind)
+                         std::copy_n (data.floats.data() + base + o[0], row, op.out.floats.data() + k * row);
+                     else
+                         std::copy_n (data.ints.data() + base + o[0], row, op.out.ints.data() + k * row);
+                 });
     return true;
 }
 
@@ -355,33 +522,77 @@ bool pad (OpContext& op)
     const bool reflect = mode == "reflect";
     const auto strides = contiguousStrides (data.shape);
     op.out = makeFloatTensor (dims);
-    std::vector<std::int64_t> index (rank, 0);
-    const auto count = numel (op.out);
 
-    for (std::int64_t k = 0; k < count; ++k)
+    if (op.out.floats.empty())
+        return true;
+
+    // Rows along the last padded axis, each element a block of the whole axes after it.
+    auto last = rank;
+
+    while (last > 0 && dims[last - 1] == data.shape[last - 1])
+        --last;
+
+    if (last == 0)
+    {
+        op.out.floats = data.floats;
+        return true;
+    }
+
+    const auto axis = last - 1;
+    const auto block = strides[axis], d = data.shape[axis], begin = begins[axis];
+    const auto mapped = [reflect] (std::int64_t q, std::int64_t size) -> std::int64_t
+    {
+        if (q >= 0 && q < size)
+            return q;
+
+        return reflect ? (q < 0 ? -q : 2 * (size - 1) - q) : -1;
+    };
+
+    std::vector<std::int64_t> index (axis, 0);
+    float* target = op.out.floats.data();
+    const auto rows = numel (op.out) / (dims[axis] * block);
+
+    for (std::int64_t r = 0; r < rows; ++r)
     {
         std::int64_t source = 0;
         bool outside = false;
 
-        for (size_t a = 0; a < rank && ! outside; ++a)
+        for (size_t a = 0; a < axis && ! outside; ++a)
         {
-            auto q = index[a] - begins[a];
-            const auto d = data.shape[a];
-
-            if (q < 0 || q >= d)
-            {
-                if (! reflect)
-                    outside = true;
-                else
-                    q = q < 0 ? -q : 2 * (d - 1) - q;
-            }
-
+            const auto q = mapped (index[a] - begins[a], data.shape[a]);
+            outside = q < 0;
             source += q * strides[a];
         }
 
-        op.out.floats[(size_t) k] = outside ? constant : data.floats[(size_t) source];
+        const auto rowLength = dims[axis] * block;
 
-        for (size_t a = rank; a-- > 0;)
+        if (outside)
+            std::fill_n (target, rowLength, constant);
+        else
+        {
+            // The data's row in one copy, the padding on either side element block by element block.
+            std::copy_n (data.floats.data() + source, d * block, target + begin * block);
+
+            const auto padAt = [&] (std::int64_t x)
+            {
+                const auto q = mapped (x - begin, d);
+
+                if (q < 0)
+                    std::fill_n (target + x * block, block, constant);
+                else
+                    std::copy_n (data.floats.data() + source + q * block, block, target + x * block);
+            };
+
+            for (std::int64_t x = 0; x < begin; ++x)
+                padAt (x);
+
+            for (auto x = begin + d; x < dims[axis]; ++x)
+                padAt (x);
+        }
+
+        target += rowLength;
+
+        for (size_t a = axis; a-- > 0;)
         {
             if (++index[a] < dims[a])
                 break;
@@ -434,31 +645,38 @@ bool cast (OpContext& op)
 }
 } // namespace
 
-bool runDataOp (OpContext& op, bool& handled)
+OpFunction findDataOp (const std::string& type)
 {
-    const auto& type = op.node.opType;
-    handled = true;
+    static const std::map<std::string, OpFunction> ops {
+        { "Reshape", reshape }, { "Unsqueeze", unsqueeze }, { "Squeeze", squeeze }, { "Transpose", transpose },
+        { "Concat", concat },   { "Slice", slice },         { "Pad", pad },         { "Shape", shapeOf },
+        { "Cast", cast },
+    };
 
-    if (type == "Reshape")
-        return reshape (op);
-    if (type == "Unsqueeze")
-        return unsqueeze (op);
-    if (type == "Squeeze")
-        return squeeze (op);
-    if (type == "Transpose")
-        return transpose (op);
-    if (type == "Concat")
-        return concat (op);
-    if (type == "Slice")
-        return slice (op);
-    if (type == "Pad")
-        return pad (op);
-    if (type == "Shape")
-        return shapeOf (op);
-    if (type == "Cast")
-        return cast (op);
+    const auto found = ops.find (type);
+    return found != ops.end() ? found->second : nullptr;
+}
 
-    handled = false;
-    return false;
+OpFunction findOp (const std::string& type)
+{
+    const auto data = findDataOp (type);
+    return data != nullptr ? data : findMathOp (type);
+}
+
+void OpContext::takeFirstInput()
+{
+    const auto& first = *input (0);
+
+    if (donor != nullptr)
+        out = std::move (*donor);
+    else if (first.kind == Tensor::floatKind)
+    {
+        out.kind = first.kind;
+        out.shape = first.shape;
+        out.floats = takeFloats (first.floats.size());
+        std::copy (first.floats.begin(), first.floats.end(), out.floats.begin());
+    }
+    else
+        out = first;
 }
 } // namespace onnxlite

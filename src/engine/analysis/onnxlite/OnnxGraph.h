@@ -73,6 +73,8 @@ struct ProtoReader
 bool readTensor (ProtoReader& reader, std::string& name, Tensor& out, std::string& error);
 bool readAttribute (ProtoReader& reader, std::string& name, Attribute& out, std::string& error);
 
+struct Plan;
+
 /** A loaded model: nodes in execution order, constant tensors, one input and its outputs. Immutable once
     loaded; any number of threads may run it at once.
 */
@@ -81,15 +83,23 @@ struct Graph
     /** Replaces the graph with the model in the bytes; false with error set when they are not one. */
     bool load (const std::uint8_t* bytes, std::uint64_t length);
 
-    /** Runs every node on the named inputs. The cancel byte is read before each node. */
+    /** Runs every node on the named inputs. The cancel byte is read before each node. The large convolutions
+        split their work across up to threads threads (the calling one included).
+    */
     bool run (const std::map<std::string, Tensor>& inputValues, std::map<std::string, Tensor>& outputValues,
-              std::string& runError, const std::atomic<std::uint8_t>* cancel) const;
+              std::string& runError, const std::atomic<std::uint8_t>* cancel, int threads = 1) const;
+
+    /** Resolves every node's operator, value slots and packed weights once. load does it; a graph whose nodes
+        were set or changed by hand is planned again at each run until it is prepared.
+    */
+    void prepare();
 
     std::vector<Node> nodes;
     std::map<std::string, Tensor> initializers;
     std::vector<std::string> inputs;
     std::vector<std::string> outputs;
     std::string error;
+    std::shared_ptr<const Plan> plan;
 };
 
 //==============================================================================
@@ -99,7 +109,16 @@ std::int64_t numel (const Tensor& tensor) noexcept;
 /** The element count of a shape, or -1 when a dimension is negative or the count exceeds maxElements. */
 std::int64_t checkedElementCount (const std::vector<std::int64_t>& shape) noexcept;
 
+/** A float tensor of zeros; its elements may reuse a list the thread's runs let go of. */
 Tensor makeFloatTensor (const std::vector<std::int64_t>& shape);
+
+/** count zeros, in a list the thread let go of when one is large enough; returnFloats hands a list back. */
+std::vector<float> takeFloats (size_t count);
+void returnFloats (std::vector<float>&& floats);
+
+/** Frees the lists the calling thread keeps (up to 32 MiB); a thread's own are freed when it ends. */
+void releaseKeptFloats();
+
 Tensor makeIntTensor (const std::vector<std::int64_t>& shape, std::int32_t kind);
 double elementAsDouble (const Tensor& tensor, std::int64_t k) noexcept;
 std::vector<std::int64_t> toInt64List (const Tensor& tensor);

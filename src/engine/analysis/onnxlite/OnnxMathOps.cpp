@@ -4,11 +4,22 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace onnxlite
 {
 namespace
 {
+enum class Unary
+{
+    neg,
+    relu,
+    sigmoid,
+    sqrt,
+    log
+};
+
+template <Unary kind>
 bool unary (OpContext& op)
 {
     if (! op.requireInputs (1) || op.input (0)->kind != Tensor::floatKind)
@@ -17,23 +28,22 @@ bool unary (OpContext& op)
         return op.failOp (": want float");
     }
 
-    op.out = *op.input (0);
-    const auto& type = op.node.opType;
+    op.takeFirstInput();
 
     for (auto& x : op.out.floats)
     {
-        if (type == "Neg")
+        if constexpr (kind == Unary::neg)
         {
             std::uint32_t bits;
             std::memcpy (&bits, &x, 4);
             bits ^= 0x80000000u;
             std::memcpy (&x, &bits, 4);
         }
-        else if (type == "Relu")
+        else if constexpr (kind == Unary::relu)
             x = x > 0.0f ? x : 0.0f;
-        else if (type == "Sigmoid")
+        else if constexpr (kind == Unary::sigmoid)
             x = 1.0f / (std::exp (-x) + 1.0f);
-        else if (type == "Sqrt")
+        else if constexpr (kind == Unary::sqrt)
             x = std::sqrt (x);
         else
             x = std::log (x);
@@ -42,6 +52,36 @@ bool unary (OpContext& op)
     return true;
 }
 
+/** a op b over rows of the result's last axis, both operands float. */
+template <char kind>
+void floatRows (const Tensor& a, const Tensor& b, const std::vector<std::int64_t>& shape,
+                const std::vector<std::int64_t>& sa, const std::vector<std::int64_t>& sb, Tensor& out)
+{
+    const auto inner = shape.empty() ? std::int64_t { 1 } : shape.back();
+    const auto ia = shape.empty() ? 0 : sa.back(), ib = shape.empty() ? 0 : sb.back();
+    const std::vector<std::int64_t> outer (shape.begin(), shape.end() - (shape.empty() ? 0 : 1));
+    const std::vector<std::int64_t> oa (sa.begin(), sa.end() - (shape.empty() ? 0 : 1));
+    const std::vector<std::int64_t> ob (sb.begin(), sb.end() - (shape.empty() ? 0 : 1));
+    const float* x = a.floats.data();
+    const float* y = b.floats.data();
+    float* r = out.floats.data();
+
+    walkIndices (outer, { &oa, &ob },
+                 [&] (std::int64_t k, const std::vector<std::int64_t>& o)
+                 {
+                     const float* p = x + o[0];
+                     const float* q = y + o[1];
+                     float* t = r + k * inner;
+
+                     for (std::int64_t i = 0; i < inner; ++i)
+                     {
+                         const float u = p[i * ia], v = q[i * ib];
+                         t[i] = kind == '*' ? u * v : kind == '+' ? u + v : kind == '-' ? u - v : u / v;
+                     }
+                 });
+}
+
+template <char kind>
 bool binary (OpContext& op)
 {
     if (op.in.size() < 2 || op.input (0) == nullptr || op.input (1) == nullptr)
@@ -57,11 +97,10 @@ bool binary (OpContext& op)
     if (op.checkedCount (shape) < 0)
         return false;
 
-    const auto& type = op.node.opType;
     const auto sa = broadcastStrides (a.shape, shape.size());
     const auto sb = broadcastStrides (b.shape, shape.size());
 
-    if (type == "Equal")
+    if (kind == '=')
     {
         op.out = makeIntTensor (shape, Tensor::boolKind);
         walkIndices (shape, { &sa, &sb },
@@ -70,7 +109,12 @@ bool binary (OpContext& op)
         return true;
     }
 
-    const char kind = type[0] == 'M' ? '*' : type[0] == 'A' ? '+' : type[0] == 'S' ? '-' : '/';
+    if (a.kind == Tensor::floatKind && b.kind == Tensor::floatKind)
+    {
+        op.out = makeFloatTensor (shape);
+        floatRows<kind> (a, b, shape, sa, sb, op.out);
+        return true;
+    }
 
     if (a.kind == Tensor::floatKind || b.kind == Tensor::floatKind)
     {
@@ -216,171 +260,32 @@ bool reduce (OpContext& op)
     op.out.shape = keepDims ? kept : final;
     return true;
 }
+bool convolution (OpContext& op)
+{
+    if (! op.requireInputs (2) || op.input (1) == nullptr)
+    {
+        op.error = "Conv: too few inputs";
+        return false;
+    }
+
+    return conv2d (*op.input (0), *op.input (1), op.input (2), op);
+}
 } // namespace
 
-bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op)
+OpFunction findMathOp (const std::string& type)
 {
-    if (x.kind != Tensor::floatKind || w.kind != Tensor::floatKind || x.shape.size() != 4 || w.shape.size() != 4)
-        return op.fail ("Conv: want 4-D float");
+    static const std::map<std::string, OpFunction> ops {
+        { "Conv", convolution },        { "Neg", unary<Unary::neg> },
+        { "Relu", unary<Unary::relu> }, { "Sigmoid", unary<Unary::sigmoid> },
+        { "Sqrt", unary<Unary::sqrt> }, { "Log", unary<Unary::log> },
+        { "Mul", binary<'*'> },         { "Add", binary<'+'> },
+        { "Sub", binary<'-'> },         { "Div", binary<'/'> },
+        { "Equal", binary<'='> },       { "Where", where },
+        { "ReduceSum", reduce },        { "ReduceMin", reduce },
+        { "ReduceMax", reduce },
+    };
 
-    std::vector<std::int64_t> strides { 1, 1 }, pads { 0, 0, 0, 0 }, dilations { 1, 1 };
-
-    if (const auto* s = op.intsAttr ("strides"))
-        strides = *s;
-    if (const auto* p = op.intsAttr ("pads"))
-        pads = *p;
-    if (const auto* d = op.intsAttr ("dilations"))
-        dilations = *d;
-
-    const auto group = op.node.attributes.find ("group");
-
-    if ((group != op.node.attributes.end() && group->second.hasInt && group->second.i != 1)
-        || dilations != std::vector<std::int64_t> { 1, 1 } || strides.size() != 2 || pads.size() != 4)
-        return op.fail ("Conv: unsupported attrs");
-
-    const auto autoPad = op.stringAttr ("auto_pad", "");
-
-    if (! autoPad.empty() && autoPad != "NOTSET")
-        return op.fail ("Conv: auto_pad");
-
-    const auto n = x.shape[0], c = x.shape[1], h = x.shape[2], wd = x.shape[3];
-    const auto m = w.shape[0], kh = w.shape[2], kw = w.shape[3];
-    const auto sh = strides[0], sw = strides[1];
-
-    if (c != w.shape[1] || sh < 1 || sw < 1)
-        return op.fail ("Conv: channel mismatch");
-
-    const auto top = pads[0], left = pads[1], bottom = pads[2], right = pads[3];
-
-    for (auto p : pads)
-        if (p < 0 || p > maxElements)
-            return op.fail ("Conv: unsupported attrs");
-
-    if (h + top + bottom < kh || wd + left + right < kw)
-        return op.fail ("Conv: kernel larger than input");
-
-    if (bias != nullptr && (bias->kind != Tensor::floatKind || (std::int64_t) bias->floats.size() < m))
-        return op.fail ("Conv: bias");
-
-    const auto oh = (h + top + bottom - kh) / sh + 1;
-    const auto ow = (wd + left + right - kw) / sw + 1;
-
-    if (op.checkedCount ({ n, m, oh, ow }) < 0)
-        return false;
-
-    op.out = makeFloatTensor ({ n, m, oh, ow });
-    const float* xs = x.floats.data();
-    const float* ws = w.floats.data();
-    float* out = op.out.floats.data();
-
-    for (std::int64_t b = 0; b < n; ++b)
-    {
-        for (std::int64_t mo = 0; mo < m; ++mo)
-        {
-            float* plane = out + (b * m + mo) * oh * ow;
-
-            if (bias != nullptr)
-                std::fill (plane, plane + oh * ow, bias->floats[(size_t) mo]);
-
-            for (std::int64_t ci = 0; ci < c; ++ci)
-            {
-                for (std::int64_t oy = 0; oy < oh; ++oy)
-                {
-                    float* q = plane + oy * ow;
-
-                    for (std::int64_t ky = 0; ky < kh; ++ky)
-                    {
-                        const auto iy = oy * sh - top + ky;
-
-                        if (iy < 0 || iy >= h)
-                            continue;
-
-                        const float* r = xs + ((b * c + ci) * h + iy) * wd;
-                        const float* s = ws + ((mo * c + ci) * kh + ky) * kw;
-
-                        if (kw >= 32)
-                        {
-                            for (std::int64_t ox = 0; ox < ow; ++ox)
-                            {
-                                const auto x0 = ox * sw - left;
-                                const auto from = std::max<std::int64_t> (0, -x0);
-                                const auto to = std::min<std::int64_t> (kw, wd - x0);
-                                // The front end's long kernels sum in double precision: in single precision
-                                // the model's log scaling lifts their rounding to 1e-3 in its posteriors.
-                                double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-                                auto kx = from;
-
-                                for (; kx + 4 <= to; kx += 4)
-                                {
-                                    s0 += (double) s[kx] * r[x0 + kx];
-                                    s1 += (double) s[kx + 1] * r[x0 + kx + 1];
-                                    s2 += (double) s[kx + 2] * r[x0 + kx + 2];
-                                    s3 += (double) s[kx + 3] * r[x0 + kx + 3];
-                                }
-
-                                for (; kx < to; ++kx)
-                                    s0 += (double) s[kx] * r[x0 + kx];
-
-                                const auto sum = (float) ((s0 + s1) + (s2 + s3));
-                                q[ox] += sum;
-                            }
-                        }
-                        else
-                        {
-                            for (std::int64_t kx = 0; kx < kw; ++kx)
-                            {
-                                const float weight = s[kx];
-
-                                if (weight == 0.0f)
-                                    continue;
-
-                                const auto firstOx = kx < left ? (left - kx + sw - 1) / sw : 0;
-                                const auto lastX = wd - 1 + left - kx; // largest ox·sW with x ≤ Wd - 1
-
-                                if (lastX < 0)
-                                    continue;
-
-                                const auto lastOx = std::min<std::int64_t> (lastX / sw, ow - 1);
-
-                                for (auto ox = firstOx; ox <= lastOx; ++ox)
-                                    q[ox] += weight * r[ox * sw - left + kx];
-                            }
-                        }
-                    }
-                }
-            }
-        }
-    }
-
-    return true;
-}
-
-bool runMathOp (OpContext& op, bool& handled)
-{
-    const auto& type = op.node.opType;
-    handled = true;
-
-    if (type == "Conv")
-    {
-        if (! op.requireInputs (2) || op.input (1) == nullptr)
-        {
-            op.error = "Conv: too few inputs";
-            return false;
-        }
-
-        return conv2d (*op.input (0), *op.input (1), op.input (2), op);
-    }
-
-    if (type == "Neg" || type == "Relu" || type == "Sigmoid" || type == "Sqrt" || type == "Log")
-        return unary (op);
-    if (type == "Mul" || type == "Add" || type == "Sub" || type == "Div" || type == "Equal")
-        return binary (op);
-    if (type == "Where")
-        return where (op);
-    if (type == "ReduceSum" || type == "ReduceMin" || type == "ReduceMax")
-        return reduce (op);
-
-    handled = false;
-    return false;
+    const auto found = ops.find (type);
+    return found != ops.end() ? found->second : nullptr;
 }
 } // namespace onnxlite

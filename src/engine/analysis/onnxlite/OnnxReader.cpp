@@ -1,21 +1,11 @@
-#include "engine/analysis/onnxlite/OnnxGraph.h"
+#include "engine/analysis/onnxlite/OnnxOps.h"
 
 #include <cstring>
-#include <set>
 
 namespace onnxlite
 {
 namespace
 {
-const std::set<std::string>& supportedOps()
-{
-    static const std::set<std::string> ops { "Reshape",   "Unsqueeze", "Squeeze",   "Conv",    "Pad",   "Transpose",
-                                             "Concat",    "Slice",     "Neg",       "Mul",     "Add",   "Sub",
-                                             "Div",       "Cast",      "Relu",      "Sigmoid", "Sqrt",  "Log",
-                                             "ReduceSum", "ReduceMin", "ReduceMax", "Shape",   "Equal", "Where" };
-    return ops;
-}
-
 enum class Wire
 {
     varint = 0,
@@ -195,7 +185,7 @@ bool readNode (const Field& field, Graph& graph)
         return false;
     }
 
-    if (supportedOps().count (node.opType) == 0)
+    if (findOp (node.opType) == nullptr)
     {
         graph.error = "unsupported op: " + node.opType;
         return false;
@@ -471,6 +461,7 @@ bool Graph::load (const std::uint8_t* bytes, std::uint64_t length)
     inputs.clear();
     outputs.clear();
     error.clear();
+    plan.reset();
 
     ProtoReader model (bytes, bytes == nullptr ? 0 : length);
     std::vector<std::string> candidateInputs;
@@ -510,6 +501,7 @@ bool Graph::load (const std::uint8_t* bytes, std::uint64_t length)
         return false;
     }
 
+    prepare();
     return true;
 }
 } // namespace onnxlite

@@ -1,5 +1,6 @@
 #include "engine/analysis/onnxlite/OnnxOps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -31,12 +32,81 @@ std::int64_t checkedElementCount (const std::vector<std::int64_t>& shape) noexce
     return count;
 }
 
+namespace
+{
+/** Large element lists a thread's runs have let go of, kept for its next tensors: fresh pages cost a fault
+    each, reused ones only their zeroing.
+*/
+struct FloatPool
+{
+    static constexpr size_t smallest = 16384; // smaller lists come cheaply from the allocator
+    static constexpr size_t mostKept = size_t { 8 } << 20; // elements across the kept lists: 32 MiB
+
+    std::vector<std::vector<float>> kept;
+    size_t keptElements = 0;
+};
+
+FloatPool& floatPool()
+{
+    thread_local FloatPool pool;
+    return pool;
+}
+} // namespace
+
+std::vector<float> takeFloats (size_t count)
+{
+    auto& pool = floatPool();
+    std::vector<float> floats;
+
+    if (count >= FloatPool::smallest)
+    {
+        // The smallest kept list that holds the elements.
+        auto best = pool.kept.end();
+
+        for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it)
+            if (it->capacity() >= count && (best == pool.kept.end() || it->capacity() < best->capacity()))
+                best = it;
+
+        if (best != pool.kept.end())
+        {
+            pool.keptElements -= best->capacity();
+            floats = std::move (*best);
+            *best = std::move (pool.kept.back());
+            pool.kept.pop_back();
+        }
+    }
+
+    floats.assign (count, 0.0f);
+    return floats;
+}
+
+void returnFloats (std::vector<float>&& floats)
+{
+    auto& pool = floatPool();
+    const auto capacity = floats.capacity();
+
+    if (capacity < FloatPool::smallest || pool.keptElements + capacity > FloatPool::mostKept)
+        return;
+
+    floats.clear();
+    pool.keptElements += capacity;
+    pool.kept.push_back (std::move (floats));
+}
+
+void releaseKeptFloats()
+{
+    auto& pool = floatPool();
+    pool.kept.clear();
+    pool.kept.shrink_to_fit();
+    pool.keptElements = 0;
+}
+
 Tensor makeFloatTensor (const std::vector<std::int64_t>& shape)
 {
     Tensor t;
     t.kind = Tensor::floatKind;
     t.shape = shape;
-    t.floats.assign ((size_t) std::max<std::int64_t> (0, checkedElementCount (shape)), 0.0f);
+    t.floats = takeFloats ((size_t) std::max<std::int64_t> (0, checkedElementCount (shape)));
     return t;
 }
 
@@ -161,8 +231,102 @@ std::int64_t OpContext::checkedCount (const std::vector<std::int64_t>& shape)
     return count;
 }
 
+std::shared_ptr<const Plan> makePlan (const Graph& graph)
+{
+    auto plan = std::make_shared<Plan>();
+    plan->graph = &graph;
+    plan->nodeCount = graph.nodes.size();
+
+    auto slotOf = [&plan] (const std::string& name)
+    {
+        const auto [it, added] = plan->slots.emplace (name, (std::int32_t) plan->names.size());
+
+        if (added)
+        {
+            plan->names.push_back (name);
+            plan->constants.push_back (nullptr);
+        }
+
+        return it->second;
+    };
+
+    for (const auto& name : graph.inputs)
+        slotOf (name);
+
+    std::vector<std::int64_t> lastUse;
+    std::vector<bool> written;
+
+    for (size_t i = 0; i < graph.nodes.size(); ++i)
+    {
+        const auto& node = graph.nodes[i];
+        PlannedNode planned;
+        planned.run = findOp (node.opType);
+
+        for (const auto& name : node.inputs)
+            planned.inputs.push_back (name.empty() ? -1 : slotOf (name));
+
+        if (! node.outputs.empty())
+            planned.output = slotOf (node.outputs.front());
+
+        lastUse.resize (plan->names.size(), -1);
+        written.resize (plan->names.size(), false);
+
+        for (auto slot : planned.inputs)
+            if (slot >= 0)
+                lastUse[(size_t) slot] = (std::int64_t) i;
+
+        if (planned.output >= 0)
+            written[(size_t) planned.output] = true;
+
+        plan->nodes.push_back (std::move (planned));
+    }
+
+    for (const auto& name : graph.outputs)
+        plan->outputs.push_back (slotOf (name));
+
+    lastUse.resize (plan->names.size(), -1);
+    written.resize (plan->names.size(), false);
+
+    for (auto slot : plan->outputs)
+        lastUse[(size_t) slot] = (std::int64_t) graph.nodes.size();
+
+    for (size_t slot = 0; slot < plan->names.size(); ++slot)
+        if (const auto constant = graph.initializers.find (plan->names[slot]); constant != graph.initializers.end())
+            plan->constants[slot] = &constant->second;
+
+    for (size_t i = 0; i < plan->nodes.size(); ++i)
+    {
+        auto& planned = plan->nodes[i];
+
+        for (auto slot : planned.inputs)
+            if (slot >= 0 && lastUse[(size_t) slot] == (std::int64_t) i && slot != planned.output
+                && std::find (planned.released.begin(), planned.released.end(), slot) == planned.released.end())
+                planned.released.push_back (slot);
+
+        const auto first = planned.inputs.empty() ? -1 : planned.inputs.front();
+        planned.mayDonate = first >= 0 && lastUse[(size_t) first] == (std::int64_t) i && first != planned.output
+                            && std::count (planned.inputs.begin(), planned.inputs.end(), first) == 1;
+
+        // A convolution whose weights are a constant no node replaces gets them packed once.
+        const auto weights = planned.inputs.size() > 1 ? planned.inputs[1] : -1;
+
+        if (graph.nodes[i].opType == "Conv" && weights >= 0 && plan->constants[(size_t) weights] != nullptr
+            && ! written[(size_t) weights])
+        {
+            auto packed = std::make_shared<PackedConv> (packConvWeights (*plan->constants[(size_t) weights]));
+
+            if (! packed->shape.empty())
+                planned.packed = std::move (packed);
+        }
+    }
+
+    return plan;
+}
+
+void Graph::prepare() { plan = makePlan (*this); }
+
 bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std::string, Tensor>& outputValues,
-                 std::string& runError, const std::atomic<std::uint8_t>* cancel) const
+                 std::string& runError, const std::atomic<std::uint8_t>* cancel, int threads) const
 {
     // The operators trust every tensor to hold exactly its shape's element count.
     for (const auto& [name, tensor] : inputValues)
@@ -177,21 +341,31 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
         }
     }
 
-    std::unordered_map<std::string, Tensor> values (inputValues.begin(), inputValues.end());
-    std::unordered_map<std::string, std::int64_t> lastUse;
+    const auto planned =
+        plan != nullptr && plan->graph == this && plan->nodeCount == nodes.size() ? plan : makePlan (*this);
+    const auto slotCount = planned->names.size();
 
-    for (size_t i = 0; i < nodes.size(); ++i)
-        for (const auto& name : nodes[i].inputs)
-            lastUse[name] = (std::int64_t) i;
+    // Each slot's value: one this run made (owned), else a caller's input, else the initializer of its name.
+    std::vector<Tensor> values (slotCount);
+    std::vector<bool> owned (slotCount, false);
+    std::vector<const Tensor*> given (slotCount, nullptr);
 
-    for (const auto& name : outputs)
-        lastUse[name] = (std::int64_t) nodes.size();
+    for (const auto& [name, tensor] : inputValues)
+        if (const auto slot = planned->slots.find (name); slot != planned->slots.end())
+            given[(size_t) slot->second] = &tensor;
+
+    auto valueOf = [&] (std::int32_t slot) -> const Tensor*
+    {
+        const auto s = (size_t) slot;
+        return owned[s] ? &values[s] : given[s] != nullptr ? given[s] : planned->constants[s];
+    };
 
     std::vector<const Tensor*> resolved;
 
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         const auto& node = nodes[i];
+        const auto& step = planned->nodes[i];
 
         if (cancel != nullptr && cancel->load (std::memory_order_relaxed) != 0)
         {
@@ -201,40 +375,35 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
 
         resolved.clear();
 
-        for (const auto& name : node.inputs)
+        for (size_t k = 0; k < step.inputs.size(); ++k)
         {
-            if (name.empty())
-            {
-                resolved.push_back (nullptr);
-                continue;
-            }
+            const auto slot = step.inputs[k];
+            const auto* value = slot >= 0 ? valueOf (slot) : nullptr;
 
-            if (const auto value = values.find (name); value != values.end())
-                resolved.push_back (&value->second);
-            else if (const auto constant = initializers.find (name); constant != initializers.end())
-                resolved.push_back (&constant->second);
-            else
+            if (slot >= 0 && value == nullptr)
             {
-                runError = node.opType + ": missing input " + name;
+                runError = node.opType + ": missing input " + node.inputs[k];
                 return false;
             }
+
+            resolved.push_back (value);
         }
 
-        Tensor result;
-        OpContext op { node, resolved, result, runError };
-        bool handled = false;
-        bool ok = runDataOp (op, handled);
-
-        if (! handled)
-            ok = runMathOp (op, handled);
-
-        if (! handled)
+        if (step.run == nullptr)
         {
             runError = "unsupported op: " + node.opType;
             return false;
         }
 
-        if (! ok)
+        Tensor result;
+        OpContext op { node, resolved, result, runError };
+        op.prepared = step.packed.get();
+        op.threads = threads;
+
+        if (step.mayDonate && owned[(size_t) step.inputs.front()])
+            op.donor = &values[(size_t) step.inputs.front()];
+
+        if (! step.run (op))
             return false;
 
         if (! result.shape.empty() && checkedElementCount (result.shape) < 0)
@@ -243,27 +412,36 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
             return false;
         }
 
-        values[node.outputs.front()] = std::move (result);
+        for (auto slot : step.released)
+        {
+            returnFloats (std::move (values[(size_t) slot].floats));
+            values[(size_t) slot] = Tensor {};
+            owned[(size_t) slot] = false;
+        }
 
-        for (const auto& name : node.inputs)
-            if (! name.empty() && lastUse[name] == (std::int64_t) i && inputValues.count (name) == 0
-                && name != node.outputs.front())
-                values.erase (name);
+        if (step.output >= 0)
+        {
+            returnFloats (std::move (values[(size_t) step.output].floats));
+            values[(size_t) step.output] = std::move (result);
+            owned[(size_t) step.output] = true;
+        }
     }
 
     outputValues.clear();
 
-    for (const auto& name : outputs)
+    for (size_t k = 0; k < outputs.size(); ++k)
     {
-        const auto value = values.find (name);
+        const auto slot = (size_t) planned->outputs[k];
 
-        if (value == values.end())
+        if (owned[slot])
+            outputValues[outputs[k]] = std::move (values[slot]);
+        else if (given[slot] != nullptr)
+            outputValues[outputs[k]] = *given[slot];
+        else
         {
-            runError = "missing output " + name;
+            runError = "missing output " + outputs[k];
             return false;
         }
-
-        outputValues[name] = std::move (value->second);
     }
 
     return true;

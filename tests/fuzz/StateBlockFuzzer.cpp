@@ -1,0 +1,48 @@
+// Feeds arbitrary bytes to the plug-in state's block reader, as setStateInformation hands them over: a refused block
+// changes nothing; a read one writes a block that reads again, and every number of the settings stays finite. Its
+// seeds are the hostile-state corpus (corpus/hostile_states), which the hosting test plays in the built formats.
+
+#include "engine/notes/ScrivetSettingsTable.h"
+#include "fuzz/FuzzRequire.h"
+#include "processor/plugin/ScrivetState.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static const juce::ScopedJuceInitialiser_GUI juceForTheRun;
+
+    if (size > 1024 * 1024)
+        return 0;
+
+    ScrivetState state;
+    NoteSequence sequence;
+    juce::String error;
+
+    if (! state.readStateBlock (data, (int) size, sequence, {}, error))
+    {
+        require (error.isNotEmpty());
+        return 0;
+    }
+
+    for (const auto& row : getScrivetSettingSpecs())
+    {
+        if (row.floatField != nullptr)
+            require (std::isfinite ((state.settings.*row.floatField).load()));
+
+        if (row.doubleField != nullptr)
+            require (std::isfinite ((state.settings.*row.doubleField).load()));
+    }
+
+    juce::MemoryBlock written;
+    state.writeStateBlock (sequence, written);
+    require (written.getSize() > 8);
+
+    ScrivetState again;
+    NoteSequence againSequence;
+    require (again.readStateBlock (written.getData(), (int) written.getSize(), againSequence, {}, error));
+    return 0;
+}

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The metronome at the top of its volume, heard where the user hears it: the Standalone on a private dummy JACK
+# server under a virtual X server, no notes in its state, the click sounds and the metronome's volume at its top
+# (2). The metronome button is clicked on (it lights), the play button starts the transport, and jack_capture
+# records the Standalone's output for 3 s: sox finds the clicks in it, their peak at the -1 dBFS ceiling and not
+# above it. Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
+# Usage: standalone-jack-metronome.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd jack_capture jack_lsp sox
+
+export JACK_DEFAULT_SERVER="velmora-metronome-$$"
+jackd_pid=
+stop_jackd() {
+    [ -n "$jackd_pid" ] && { kill "$jackd_pid" 2>/dev/null; sleep 0.3; kill -9 "$jackd_pid" 2>/dev/null; }
+    rm -rf "$home"
+}
+trap stop_jackd EXIT INT TERM
+
+server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$home/jackd.log" 2>&1 &
+jackd_pid=$!
+for _ in $(seq 50); do server_answers && break; kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.1; done
+if ! server_answers; then
+    echo "SKIP: jackd does not start here"
+    cat "$home/jackd.log"
+    exit 77
+fi
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+capture_pid=
+stop_all() {
+    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
+    cleanup
+}
+trap stop_all EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
+
+# No notes, the click sounds at the top of the volume, a window of 1400 x 850 at scale 1 and the JACK device, in the
+# settings of a first launch
+first_launch
+python3 "$scripts/standalone-state.py" put "$settings" || fail "the notes could not be cleared in $settings"
+python3 "$scripts/standalone-state.py" set "$settings" metroVol=2 metroSound=0 editorW=1400 editorH=850 \
+    || fail "the metronome could not be set in $settings"
+python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be written"
+python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<EOF || fail "the scale could not be set"
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+values.update(uiScale=100, uiScaleChosen=True, viewTipDismissed=True)
+json.dump(values, open(path, "w"))
+EOF
+
+"$binary" >"$home/metronome.log" 2>&1 &
+pid=$!
+w=$(window_of)
+[ -n "$w" ] || fail "no window on the second launch"
+[ "$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")" = "1400x850" ] || fail "the window is not 1400x850"
+ports=
+for _ in $(seq 100); do
+    ports=$(jack_lsp 2>/dev/null | grep "^$title:out" | tr "\n" " ")
+    [ -n "$ports" ] && break
+    sleep 0.1
+done
+[ -n "$ports" ] || { jack_lsp; fail "the Standalone opened no JACK output ports"; }
+
+# The metronome button (the fifth of the transport group) lights when clicked on; the click goes again when a loaded
+# X server lost it
+lit() { [ -n "$(picture green 23 640 676)" ]; }
+for _ in 1 2 3; do
+    xdotool mousemove --window "$w" 658 23 sleep 0.2 click 1 mousemove --window "$w" 1000 300
+    for _ in $(seq 25); do lit && break; sleep 0.2; done
+    lit && break
+done
+lit || fail "the metronome button did not light"
+
+# The play button starts the transport: the roll'"'"'s playhead line moves
+playhead() { picture amber 510 0 | cut -d " " -f 1; }
+start=$(playhead)
+moved() { now=$(playhead); [ -n "$now" ] && [ "$now" != "$start" ]; }
+for _ in 1 2 3; do
+    xdotool mousemove --window "$w" 574 23 sleep 0.2 click 1 mousemove --window "$w" 1000 300
+    for _ in $(seq 25); do moved && break; sleep 0.2; done
+    moved && break
+done
+moved || fail "the play button did not start the transport"
+
+args=()
+for port in $ports; do args+=(--port "$port"); done
+args+=(--channels "$(wc -w <<<"$ports")")
+# With several servers starting and stopping at once a client now and then fails to open: tried three times
+for _ in 1 2 3; do
+    timeout 20 jack_capture --daemon --no-stdin -f wav -b 24 -d 3 "${args[@]}" "$home/clicks.wav" >"$home/capture.log" 2>&1 &
+    capture_pid=$!
+    wait "$capture_pid"; capture_pid=
+    [ -s "$home/clicks.wav" ] && break
+    grep -q "Cannot open jack_capture client" "$home/capture.log" || break
+    sleep 0.5
+done
+[ -s "$home/clicks.wav" ] || { cat "$home/capture.log"; fail "jack_capture wrote nothing"; }
+
+peak=$(sox "$home/clicks.wav" -n stats 2>&1 | sed -n "s/^Pk lev dB *\([-0-9.inf]*\).*/\1/p" | head -n 1)
+echo "the metronome'"'"'s clicks at the top of the volume peak at $peak dBFS"
+awk -v p="$peak" "BEGIN { exit !(p != \"\" && p + 0 > -1.5 && p + 0 <= -0.99) }" \
+    || fail "the clicks peak at $peak dBFS, not at the -1 dBFS ceiling"
+quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+' _ "$binary" "$title" "$home" "$scripts"
