@@ -162,6 +162,8 @@ function(velmora_add_layer target layer)
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
+
+    velmora_precompile_layer(${target} ${layer})
 endfunction()
 
 velmora_add_layer(velmora_model model)
@@ -175,6 +177,16 @@ pkg_check_modules(VELMORA_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 target_link_libraries(velmora_processor PUBLIC PkgConfig::VELMORA_CRYPTO)
 
 velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts)
+
+# The native window code asks JUCE's GUI header for the X11 headers, which the precompiled header was made without.
+if(VELMORA_PCH)
+    set_source_files_properties(
+        "${CMAKE_SOURCE_DIR}/src/ui/platform/HostedEditorWheel.cpp"
+        "${CMAKE_SOURCE_DIR}/src/ui/platform/NativeChildWindows.cpp"
+        "${CMAKE_SOURCE_DIR}/src/ui/platform/WindowEventPump.cpp"
+        "${CMAKE_SOURCE_DIR}/src/ui/platform/HostKeyForwarding.cpp"
+        TARGET_DIRECTORY velmora_ui PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endif()
 
 # The platform's Trash moves files to the desktop's trash through GIO. Only its own source sees GIO's headers, so the
 # other sources' compile lines stay as they were.

@@ -1,0 +1,53 @@
+# Precompiled JUCE headers. A translation unit of ours spends about half its compile time parsing JUCE's module
+# headers; each layer's library precompiles the headers of the modules it may include once, and the tests,
+# benchmarks and plug-ins that link it reuse that header. Option VELMORA_PCH (on by default) turns it off to check
+# that every source still includes what it uses. juce_dsp stays out: its SIMD overloads of jmin and jmax break
+# calls that name the type (jmin<int64>) in sources that never include it.
+option(VELMORA_PCH "Precompile the JUCE module headers per layer" ON)
+
+set(velmora_model_pch_headers
+    <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_data_structures/juce_data_structures.h>)
+set(velmora_engine_pch_headers ${velmora_model_pch_headers}
+    <juce_audio_basics/juce_audio_basics.h> <juce_audio_devices/juce_audio_devices.h>
+    <juce_audio_formats/juce_audio_formats.h> <juce_cryptography/juce_cryptography.h>)
+set(velmora_processor_pch_headers ${velmora_engine_pch_headers}
+    <juce_graphics/juce_graphics.h> <juce_gui_basics/juce_gui_basics.h>
+    <juce_audio_processors/juce_audio_processors.h>)
+set(velmora_ui_pch_headers ${velmora_processor_pch_headers}
+    <juce_gui_extra/juce_gui_extra.h> <juce_audio_utils/juce_audio_utils.h>)
+
+# Gives the layer's library its precompiled header.
+function(velmora_precompile_layer target layer)
+    if(NOT VELMORA_PCH)
+        return()
+    endif()
+
+    set(headers ${velmora_${layer}_pch_headers})
+    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+    list(TRANSFORM headers APPEND ">")
+    target_precompile_headers(${target} PRIVATE ${headers})
+    # Every layer makes its header with -pthread (juce_core's own option, not every layer's), as its users compile.
+    target_compile_options(${target} PRIVATE -pthread)
+
+    # JUCE's module sources configure the module before its header; they keep their own include order.
+    get_target_property(sources ${target} SOURCES)
+
+    foreach(source IN LISTS sources)
+        if(source MATCHES "/juce_[a-z_0-9]+/[^/]*\\.(cpp|mm|c)$")
+            set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+                                        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
+endfunction()
+
+# A target that links a layer's library reuses the library's precompiled header.
+function(velmora_reuse_precompiled_header target layer_target)
+    if(VELMORA_PCH)
+        target_precompile_headers(${target} REUSE_FROM ${layer_target})
+        # The header was made with the library's -fPIC, -pthread and hidden visibility; an executable's default
+        # -fpie, or a missing _REENTRANT, would make the compiler refuse it, and default visibility would clash with
+        # the hidden JUCE types it holds.
+        target_compile_options(${target} PRIVATE -fPIC -pthread)
+        set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    endif()
+endfunction()
