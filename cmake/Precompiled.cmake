@@ -51,3 +51,14 @@ function(velmora_reuse_precompiled_header target layer_target)
         set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     endif()
 endfunction()
+
+# A target whose own definitions change what the system headers declare (the benchmarks take FluidSynth's
+# _DEFAULT_SOURCE) makes its own header of the layer's modules.
+function(velmora_precompile_own_header target layer)
+    if(VELMORA_PCH)
+        set(headers ${velmora_${layer}_pch_headers})
+        list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+        list(TRANSFORM headers APPEND ">")
+        target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
+endfunction()

@@ -21,6 +21,10 @@
 // have a double-precision variant for the front end's long single-row kernels. A large convolution's tiles are
 // split by output row and channel group across the threads the run was given.
 
+// The kernels' array bounds come from their int template parameters, the type the loops that index them count in;
+// gcc reads each such bound as a sign conversion.
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+
 namespace onnxlite
 {
 namespace
@@ -550,10 +554,10 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
 
             for (auto item = first; item < end; ++item)
             {
-                const auto oy = item / groups, group = item % groups;
-                const int channels = group < fullBlocks ? blockChannels : 1;
-                const auto mo =
-                    group < fullBlocks ? group * blockChannels : fullBlocks * blockChannels + group - fullBlocks;
+                const auto oy = item / groups, tileGroup = item % groups;
+                const int channels = tileGroup < fullBlocks ? blockChannels : 1;
+                const auto mo = tileGroup < fullBlocks ? tileGroup * blockChannels
+                                                       : fullBlocks * blockChannels + tileGroup - fullBlocks;
                 tile.source = copy.data() + oy * sh * phaseWidth;
                 tile.weights = packed->weights.data() + mo * taps;
                 tile.bias = bias != nullptr ? bias->floats.data() + mo : nullptr;
