@@ -66,7 +66,14 @@ ArdourMidiLog parseLog (const juce::String& output)
 }
 } // namespace
 
-bool ArdourExportSession::isAvailable() { return sessionTool.existsAsFile(); }
+bool ArdourExportSession::isAvailable()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return false; // the plug-ins of a sanitizer's build do not load into Ardour
+#else
+    return sessionTool.existsAsFile();
+#endif
+}
 
 ArdourExportSession::ArdourExportSession()
 {

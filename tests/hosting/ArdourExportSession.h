@@ -27,7 +27,9 @@ struct ArdourMidiLog
 class ArdourExportSession
 {
 public:
-    /** False when Ardour's session tool is not installed. */
+    /** False when Ardour's session tool is not installed, or the plug-ins were built with a sanitizer (which
+        Ardour's own binaries lack, so it cannot load them).
+    */
     static bool isAvailable();
 
     ArdourExportSession();

@@ -365,7 +365,7 @@ TEST (MidiStampHosting, EveryOutputEventOfTheLv2ComesInOrderInRealTimeAndFreeWhe
 TEST (MidiStampHosting, EveryOutputEventReachesArdourInOrderInAFreeWheelingExport)
 {
     if (! testsupport::ArdourExportSession::isAvailable())
-        GTEST_SKIP() << "Ardour's session tool (ardour7-lua) is not installed";
+        GTEST_SKIP() << "no Ardour session tool (ardour7-lua) for these plug-ins";
 
     constexpr int seconds = 12;
     const std::vector<std::pair<juce::String, int>> rootAttributes { { "midiOutputMode", 0 } };
