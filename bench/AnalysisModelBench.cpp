@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "analysis/basicpitch/ModelRunner.h"
+#include "engine/analysis/basicpitch/ModelRunner.h"
 
 #include <cmath>
 #include <thread>

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "analysis/basicpitch/ModelRunner.h"
-#include "analysis/onnxlite/OnnxOps.h"
+#include "engine/analysis/basicpitch/ModelRunner.h"
+#include "engine/analysis/onnxlite/OnnxOps.h"
 
 #include <cmath>
 #include <unordered_map>

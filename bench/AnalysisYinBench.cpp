@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "../tests/analysis/AnalysisTestSignals.h"
-#include "analysis/extract/MonophonicDecoder.h"
-#include "analysis/extract/YinTracker.h"
+#include "../tests/support/AnalysisTestSignals.h"
+#include "engine/analysis/extract/MonophonicDecoder.h"
+#include "engine/analysis/extract/YinTracker.h"
 
 // The monophonic audio-to-notes path over a 10 s sung-like line at 44.1 kHz: the goal is at most 0.1 s of
 // tracking per second of audio on one core (1 s for the whole clip); the decode is reported beside it.

@@ -2,7 +2,7 @@
 
 #include "support/BenchSong.h"
 
-#include "playlist/ArrangementFlatten.h"
+#include "model/arrangement/ArrangementFlatten.h"
 
 #include <cmath>
 

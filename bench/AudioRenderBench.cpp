@@ -1,5 +1,5 @@
-#include "instruments/BuiltInSynthEngine.h"
-#include "processor/NoteAudioRender.h"
+#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/notes/NoteAudioRender.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "model/ExprShapeSettings.h"
-#include "pianoroll/PianoRollEditor.h"
-#include "tools/ExpressionToolDialog.h"
+#include "model/notes/ExprShapeSettings.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/tools/ExpressionToolDialog.h"
 
 #include <vector>
 

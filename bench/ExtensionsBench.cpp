@@ -3,13 +3,13 @@
 // whole preview of such a tool in the roll: its context built, the call, the result checked and applied to the
 // notes (target <= 8 ms, half a 60 Hz frame).
 
-#include "extensions/ExtensionFiles.h"
-#include "extensions/ExtensionHost.h"
-#include "extensions/ExtensionLibrary.h"
-#include "extensions/ExtensionPanel.h"
-#include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollExtensionState.h"
-#include "pianoroll/RollToolWindows.h"
+#include "engine/extensions/ExtensionFiles.h"
+#include "engine/extensions/ExtensionHost.h"
+#include "engine/extensions/ExtensionLibrary.h"
+#include "ui/extensions/ExtensionPanel.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "editor/HeaderButtons.h"
-#include "editor/HeaderDisplays.h"
-#include "editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/HeaderButtons.h"
+#include "ui/editor/HeaderDisplays.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 // One repaint of every header control at its default layout size, and one of the status bar, each into an
 // image of its own size. Target: at most 0.5 ms each.

@@ -1,5 +1,5 @@
-#include "instruments/SampleVoice.h"
-#include "instruments/SynthWavetables.h"
+#include "engine/instruments/SampleVoice.h"
+#include "engine/instruments/SynthWavetables.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "instruments/SynthEffectChains.h"
-#include "instruments/SynthModulation.h"
+#include "engine/instruments/SynthEffectChains.h"
+#include "engine/instruments/SynthModulation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "instruments/KitPlayer.h"
+#include "engine/instruments/KitPlayer.h"
 
 #include <benchmark/benchmark.h>
 

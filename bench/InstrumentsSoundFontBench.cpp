@@ -1,4 +1,4 @@
-#include "instruments/SoundFontPlayer.h"
+#include "engine/instruments/SoundFontPlayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "io/MidiExport.h"
-#include "io/MidiImport.h"
+#include "engine/io/MidiExport.h"
+#include "engine/io/MidiImport.h"
 
 #include <cmath>
 #include <memory>

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteData.h"
-#include "pianoroll/RollLaneViews.h"
-#include "pianoroll/RollSelection.h"
-#include "pianoroll/RollViewport.h"
+#include "model/notes/NoteData.h"
+#include "ui/roll/RollLaneViews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 // The expression panel's lane views painted into an image the size of a roll, as one panel paint.
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteSequence.h"
+#include "model/notes/NoteSequence.h"
 
 #include <malloc.h>
 

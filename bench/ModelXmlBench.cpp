@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteStoreHooks.h"
-#include "model/NotesXml.h"
+#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NotesXml.h"
 
 namespace
 {

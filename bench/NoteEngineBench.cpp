@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteStoreTypes.h"
-#include "processor/NoteEngine.h"
+#include "engine/notes/NoteEngine.h"
+#include "model/notes/NoteStoreTypes.h"
 
 #include <cmath>
 

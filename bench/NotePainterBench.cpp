@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteSequence.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
 
 // One paint of 5,000 notes through the single-note painter on a 1400 x 850 canvas, half of them bent.
 

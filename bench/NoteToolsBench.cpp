@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteData.h"
-#include "model/PitchCurveSimplify.h"
-#include "model/PitchLfoDetect.h"
-#include "tools/QuantizeEngine.h"
+#include "model/notes/NoteData.h"
+#include "model/notes/PitchCurveSimplify.h"
+#include "model/notes/PitchLfoDetect.h"
+#include "model/tools/QuantizeEngine.h"
 
 #include <cmath>
 #include <random>

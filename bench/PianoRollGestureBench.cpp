@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteSequence.h"
-#include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollTool.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollTool.h"
 
 // One drag event over 1,000 selected notes, the store's publish included: a block move of the selection (the
 // Highlight tool's press on one of them) and a stretch of their right edges (a press on a selected note's end).

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteSequence.h"
-#include "pianoroll/KeyMap.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditor.h"
 
 // Routing one key press through the roll: every step of the precedence order is asked before the key
 // reaches the roll's commands (F5, which none takes), or is taken by the last of them (Ctrl+D, nothing

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteSequence.h"
-#include "pianoroll/PianoRollEditor.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
 
 // Full frames of the piano roll painted into an image, as the host's window would get them.
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "pianoroll/scan/CurveFit.h"
-#include "pianoroll/scan/PreviewShaping.h"
+#include "ui/roll/scan/CurveFit.h"
+#include "ui/roll/scan/PreviewShaping.h"
 
 #include <cmath>
 

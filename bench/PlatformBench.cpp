@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/HighResClock.h"
+#include "model/platform/HighResClock.h"
 
 // The clock is read on the audio thread for every block; it must stay a few nanoseconds.
 static void BM_HighResClockRead (benchmark::State& state)

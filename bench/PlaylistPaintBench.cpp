@@ -2,9 +2,9 @@
 
 #include "support/BenchSong.h"
 
-#include "playlist/Arrangement.h"
-#include "playlist/PlaylistArrangementSource.h"
-#include "playlist/PlaylistView.h"
+#include "model/arrangement/Arrangement.h"
+#include "ui/playlist/PlaylistArrangementSource.h"
+#include "ui/playlist/PlaylistView.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "support/BenchSong.h"
 
-#include "processor/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
 
 // The editor timer's playback-source call when nothing changed: a song of 64 patterns (100 notes each) played by
 // 500 clips on 8 tracks, already flattened once. Budget: 50 us.

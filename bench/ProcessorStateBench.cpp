@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/ProcessorBenchSupport.h"
 
 #include <cmath>

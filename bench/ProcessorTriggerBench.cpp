@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/MidiBridgeOut.h"
-#include "processor/VelmoraAudioProcessor.h"
+#include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <chrono>
 #include <cmath>

@@ -2,10 +2,10 @@
 // or removes a mixing node (alternately) and so runs the entry's refreshes, the rebuild and the routing compile.
 // Goal: at most 4 ms per edit (a quarter of a 16.7 ms frame).
 
-#include "../tests/rack/RackTestSupport.h"
-#include "rack/layers/RackEditHistory.h"
-#include "rack/layers/RoutingCompiler.h"
-#include "rack/runtime/RackRender.h"
+#include "../tests/support/RackTestSupport.h"
+#include "processor/rack/layers/RackEditHistory.h"
+#include "processor/rack/layers/RoutingCompiler.h"
+#include "processor/rack/runtime/RackRender.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 // Goals: cards and links at most 4 ms (a quarter of a 16.7 ms frame), an idle poll at most 0.2 ms, a full paint
 // at most 8 ms, a flow frame at most 2 ms.
 
-#include "../tests/rack/LoomworkPageSamples.h"
-#include "rack/LoomworkPage.h"
-#include "rack/page/LoomworkCardBuilder.h"
+#include "../tests/ui/rack/LoomworkPageSamples.h"
+#include "ui/rack/LoomworkPage.h"
+#include "ui/rack/page/LoomworkCardBuilder.h"
 
 #include <benchmark/benchmark.h>
 

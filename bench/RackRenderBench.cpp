@@ -3,8 +3,8 @@
 // worker pool; and the pool's own cost for 32 empty tasks. Goal with 6 or more workers: the pool at most 0.35 of
 // the single-thread time, and 32 empty tasks at most 2 % of the 1.333 ms block.
 
-#include "instruments/BuiltInSynthEngine.h"
-#include "rack/runtime/RackRender.h"
+#include "engine/instruments/BuiltInSynthEngine.h"
+#include "processor/rack/runtime/RackRender.h"
 
 #include <benchmark/benchmark.h>
 

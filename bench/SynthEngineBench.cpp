@@ -1,4 +1,4 @@
-#include "instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/BuiltInSynthEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "tuning/KeyboardMap.h"
-#include "tuning/TuningLibrary.h"
+#include "model/tuning/KeyboardMap.h"
+#include "model/tuning/TuningLibrary.h"
 
 // The tuning offset is asked for every visible row and note while the roll paints, and for every note when notes
 // are retuned: each call must stay well under 50 ns and allocate nothing.

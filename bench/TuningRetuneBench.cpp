@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "model/NoteSequence.h"
-#include "pianoroll/RollKeyScale.h"
-#include "pianoroll/RollTuningSnap.h"
-#include "tuning/TuningLibrary.h"
+#include "model/notes/NoteSequence.h"
+#include "model/tuning/TuningLibrary.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollTuningSnap.h"
 
 // RETUNE of a long pattern of flat notes with a just tuning whose roots come from the bass: one undo step, one
 // publish, well under 100 ms for 5,000 notes.

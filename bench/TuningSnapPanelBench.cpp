@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "tuning/TuningLibrary.h"
-#include "tuning/TuningSnapPanel.h"
+#include "model/tuning/TuningLibrary.h"
+#include "ui/tuning/TuningSnapPanel.h"
 
 // The Tuning Snap panel repaints on every pointer move while it is open. With 200 user tunings in the folder a
 // paint must stay within 2 ms (an eighth of a 60 Hz frame) and read no file: the list is read when the panel opens.

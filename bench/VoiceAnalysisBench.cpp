@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "../tests/voice/VoiceSignals.h"
-#include "voice/PitchTracker.h"
+#include "../tests/support/VoiceSignals.h"
+#include "engine/voice/PitchTracker.h"
 
 #include <vector>
 
@@ -52,8 +52,8 @@ void BM_VoiceAnalysisHop (benchmark::State& state)
 
 BENCHMARK (BM_VoiceAnalysisHop)->Arg (0)->Arg (1)->ArgName ("fastShapes")->Unit (benchmark::kMicrosecond);
 
-#include "voice/VoiceRoutes.h"
-#include "voice/VoiceTracker.h"
+#include "engine/voice/VoiceRoutes.h"
+#include "engine/voice/VoiceTracker.h"
 
 // One live tracker frame (a gliding, wavering sung line that starts, bends, re-notes and ends notes), emitting
 // into a preallocated sink: a frame must stay under 10 µs.

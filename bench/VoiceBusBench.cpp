@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/SharedMemoryRegion.h"
-#include "voice/VoiceBus.h"
+#include "engine/voice/VoiceBus.h"
+#include "model/platform/SharedMemoryRegion.h"
 
 #include <unistd.h>
 #include <vector>

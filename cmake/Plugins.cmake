@@ -51,18 +51,18 @@ velmora_add_plugin(Velmora
     PRODUCT_NAME "Velmora"
     PLUGIN_CODE Vlm1
     LV2URI "https://velmora.app/plugins/velmora"
-    ENTRY "${CMAKE_SOURCE_DIR}/src/editor/VelmoraPluginEntry.cpp"
+    ENTRY "${CMAKE_SOURCE_DIR}/src/ui/editor/VelmoraPluginEntry.cpp"
     OPTIONS Instrument Generator
     IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT TRUE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE)
 
-# Velmora's Standalone runs its own application class around JUCE's plug-in window (src/standalone): the window
+# Velmora's Standalone runs its own application class around JUCE's plug-in window (src/ui/standalone): the window
 # takes the system's title bar before it first shows, keeps the device settings reachable, quits on Ctrl+Q and
 # names itself for window managers.
 pkg_check_modules(VELMORA_X11 REQUIRED IMPORTED_TARGET x11)
-file(GLOB velmora_standalone_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/standalone/*.cpp")
+file(GLOB velmora_standalone_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/ui/standalone/*.cpp")
 target_sources(Velmora_Standalone PRIVATE ${velmora_standalone_sources})
 target_compile_definitions(Velmora_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 target_link_libraries(Velmora_Standalone PRIVATE PkgConfig::VELMORA_X11)
@@ -71,7 +71,7 @@ velmora_add_plugin(VelmoraAudioSend
     PRODUCT_NAME "Velmora Audio Send"
     PLUGIN_CODE Vls1
     LV2URI "https://velmora.app/plugins/velmora-audio-send"
-    ENTRY "${CMAKE_SOURCE_DIR}/src/audiosend/AudioSendPluginEntry.cpp"
+    ENTRY "${CMAKE_SOURCE_DIR}/src/ui/audiosend/AudioSendPluginEntry.cpp"
     # An effect: LV2 has no class for every effect, and its utility class is what VST3's "Fx|Tools" says.
     LV2_CLASS "lv2:UtilityPlugin"
     OPTIONS Fx Tools

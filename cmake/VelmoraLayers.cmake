@@ -1,121 +1,45 @@
-# Our code in four static libraries, each linking the one below it:
+# Our code in four static libraries, each linking the one below it; a source's layer is its folder,
+# src/<layer>/<feature>/...:
 #
-#   velmora_model      the note model, the arrangement model, tuning maths, the platform layer (folders, clock,
-#                      shared memory, safe text, XML and JSON readers); JUCE's core, events and data structures.
-#   velmora_engine     the note engine, DSP, instruments, voice input, the extensions' script runtime (QuickJS,
-#                      cmake/QuickJS.cmake), and the settings, folders and theme state they read; JUCE's audio modules that need no GUI (audio basics, devices, formats,
-#                      cryptography, DSP).
-#   velmora_processor  the plug-in processor, its parameters and state block, and the hosting of outside
-#                      plug-ins; JUCE's audio processors, and the graphics and GUI modules it depends on (a
-#                      processor has an editor), whose headers our sources here still don't include.
-#   velmora_ui         everything that draws.
+#   velmora_model      src/model: the note model, the arrangement model, tuning maths, the platform layer
+#                      (folders, clock, shared memory, safe text, XML and JSON readers); JUCE's core, events and
+#                      data structures.
+#   velmora_engine     src/engine: the note engine, DSP, instruments, voice input, the extensions' script runtime
+#                      (QuickJS, cmake/QuickJS.cmake), and the settings, folders and theme state they read; JUCE's
+#                      audio modules that need no GUI (audio basics, devices, formats, cryptography, DSP).
+#   velmora_processor  src/processor: the plug-in processor, its parameters and state block, the rack, and the
+#                      hosting of outside plug-ins; JUCE's audio processors, and the graphics and GUI modules it
+#                      depends on (a processor has an editor), whose headers our sources here still don't include.
+#   velmora_ui         src/ui: everything that draws.
 #
 # Every JUCE module compiles once, in the lowest layer that needs it (its sources PRIVATE); each layer
 # re-exports the modules' include paths and definitions to the layers and targets above it. Plug-ins, the
 # benchmarks and the UI tests link velmora_ui; the other tests link only the layer they test.
-# tests/scripts/check-layers.py checks the layers' includes against each other, and that the model and
-# engine compile no graphics or GUI module.
+# tests/scripts/check-layers.py checks the layers' includes against each other, that each library compiles its
+# own folder, and that the model and engine compile no graphics or GUI module.
 
 pkg_check_modules(VELMORA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     flac vorbisenc vorbisfile vorbis ogg libpng libjpeg zlib libcurl)
 
-file(GLOB_RECURSE velmora_sources CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/src/*.cpp"
-    "${CMAKE_SOURCE_DIR}/src/*.h")
-
-# Source folders to leave out of a build (a semicolon list, for work in progress only).
+# A source file's layer is its folder: src/<layer>/<feature>/... compiles into velmora_<layer>.
+# Source folders to leave out of a build (a semicolon list of src/ folders such as "ui/roll", for work in progress
+# only).
 set(VELMORA_SKIP_SOURCE_DIRS "" CACHE STRING "src/ folders to leave out of the build")
-foreach(skipped IN LISTS VELMORA_SKIP_SOURCE_DIRS)
-    list(FILTER velmora_sources EXCLUDE REGEX "/src/${skipped}/")
+
+foreach(layer IN ITEMS model engine processor ui)
+    file(GLOB_RECURSE velmora_${layer}_sources CONFIGURE_DEPENDS
+        "${CMAKE_SOURCE_DIR}/src/${layer}/*.cpp"
+        "${CMAKE_SOURCE_DIR}/src/${layer}/*.h")
+
+    foreach(skipped IN LISTS VELMORA_SKIP_SOURCE_DIRS)
+        list(FILTER velmora_${layer}_sources EXCLUDE REGEX "/src/${skipped}/")
+    endforeach()
 endforeach()
 
 # Each plug-in's factory function lives in its own target.
-list(FILTER velmora_sources EXCLUDE REGEX "/src/[a-z]+/[A-Za-z]*PluginEntry\\.cpp$")
+list(FILTER velmora_ui_sources EXCLUDE REGEX "/src/ui/[a-z]+/[A-Za-z]*PluginEntry\\.cpp$")
 # The Standalone's application compiles into the Standalone target alone.
-list(FILTER velmora_sources EXCLUDE REGEX "/src/standalone/")
-
-#===================================================================================================
-# The layer of a source file: by folder, then by file where a folder holds parts of more than one layer.
-# Files that match none of these are UI; a file that matches more than one goes to the lowest layer.
-set(velmora_model_files
-    "src/(model|platform)/"
-    "src/hosting/(PluginCacheText|PluginCatalogText|PluginListEntry)\\."
-    "src/playlist/(Arrangement[A-Za-z]*|PlaylistRowLayout)\\."
-    "src/playlist/Trigger[A-Za-z]*\\."
-    "src/tools/([A-Za-z]*Engine|NoteSortOrders|ToolRandom)\\."
-    "src/tuning/(ScaleType|Tuning|Scala|KeyboardMap|RatioText|KeySpelling)[A-Za-z]*\\.")
-set(velmora_engine_files
-    "src/(dsp|instruments|voice|io|analysis)/"
-    "src/extensions/(Extension(Host|Library|Package|Files|Install|Settings|Fingerprint|Api|Reload|Jobs|Midi|Worker)|Script)[A-Za-z]*\\."
-    "src/tuning/UserTunings\\."
-    "src/app/(AppFolders|AppSettings|Theme\\.|ThemeManager\\.h|ThemeManagerBuiltIns|ThemeManagerState)"
-    "src/playlist/MpeChannelAllocator\\.h$"
-    "src/tuning/NoteNames\\."
-    "src/processor/(EngineDebugLog|NoteEngine|NoteOnTable|ScrivetSettings|SpscRing|NoteAudioRender|MidiOutputSetup)")
-set(velmora_processor_files
-    "src/processor/"
-    "src/hosting/(FxChain|FxSlotLoading|MidiGeneratorSlot)[A-Za-z]*\\."
-    "src/hosting/(SynthHost|HostLoadFiles|GraphGate|PluginCatalog|PluginHints)[A-Za-z]*\\."
-    "src/pianoroll/RollHost\\.h$"
-    "src/rack/Rack\\.h$"
-    "src/rack/(graph|runtime|zones|layers)/"
-    "src/rack/page/(RackCardIds|LoomworkMenu)\\.")
-# Files of the model's folders that belong to the engine layer (they need juce_audio_devices).
-set(velmora_engine_only_files
-    "src/platform/MidiPorts\\.")
-# Files of a lower layer's folder that belong to the processor layer (they need juce_audio_processors).
-set(velmora_processor_only_files
-    "src/instruments/BuiltInPluginFormat\\."
-    "src/platform/PluginGuard\\.")
-# The GUI parts of the folders above.
-set(velmora_ui_files
-    "src/app/AppSettingsDesktop\\."
-    "src/instruments/BuiltIn(InstrumentPanels|SynthShell|SynthPanel[A-Za-z]*|PanelDrawing)\."
-    "src/platform/(HostMenuBar|WindowHooks|ExternalFileDrag|HostKeyForwarding|HostedEditorWheel|NativeChildWindows|WindowEventPump|X11Display)\."
-    "src/voice/panel/"
-    "src/tuning/[A-Za-z]*(Panel|Dialog|Window|Chooser)\\.")
-
-function(velmora_files_matching out_var)
-    list(JOIN ARGN "|" pattern)
-    set(matching ${velmora_sources})
-    list(FILTER matching INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/(${pattern})")
-    set(${out_var} ${matching} PARENT_SCOPE)
-endfunction()
-
-velmora_files_matching(velmora_ui_only_sources ${velmora_ui_files})
-velmora_files_matching(velmora_model_sources ${velmora_model_files})
-velmora_files_matching(velmora_engine_sources ${velmora_engine_files})
-velmora_files_matching(velmora_processor_sources ${velmora_processor_files})
-velmora_files_matching(velmora_processor_only_sources ${velmora_processor_only_files})
-velmora_files_matching(velmora_engine_only_sources ${velmora_engine_only_files})
-if(velmora_engine_only_sources)
-    list(REMOVE_ITEM velmora_model_sources ${velmora_engine_only_sources})
-    list(APPEND velmora_engine_sources ${velmora_engine_only_sources})
-endif()
-if(velmora_processor_only_sources)
-    list(REMOVE_ITEM velmora_model_sources ${velmora_processor_only_sources})
-    list(REMOVE_ITEM velmora_engine_sources ${velmora_processor_only_sources})
-    list(APPEND velmora_processor_sources ${velmora_processor_only_sources})
-endif()
-set(velmora_ui_sources ${velmora_sources})
-
-# Each file stays in the lowest layer that claims it; the UI keeps the files no lower layer claims.
-foreach(source IN LISTS velmora_sources)
-    set(claimed FALSE)
-
-    if(source IN_LIST velmora_ui_only_sources)
-        set(claimed TRUE)
-    endif()
-
-    foreach(layer IN ITEMS model engine processor)
-        if(claimed)
-            list(REMOVE_ITEM velmora_${layer}_sources "${source}")
-        elseif(source IN_LIST velmora_${layer}_sources)
-            set(claimed TRUE)
-            list(REMOVE_ITEM velmora_ui_sources "${source}")
-        endif()
-    endforeach()
-endforeach()
+list(FILTER velmora_ui_sources EXCLUDE REGEX "/src/ui/standalone/")
 
 # What each layer's library compiles, ours and JUCE's, one "<layer> <path>" a line, for the source_layers
 # test: the include check, and the check that the model and engine compile no graphics or GUI module.
@@ -257,7 +181,7 @@ velmora_add_layer(velmora_ui ui velmora_processor velmora_fonts)
 pkg_check_modules(VELMORA_GIO REQUIRED IMPORTED_TARGET gio-2.0)
 target_link_libraries(velmora_model PUBLIC $<LINK_ONLY:PkgConfig::VELMORA_GIO>)
 list(TRANSFORM VELMORA_GIO_INCLUDE_DIRS PREPEND "-isystem" OUTPUT_VARIABLE velmora_gio_include_options)
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/platform/Trash.cpp" TARGET_DIRECTORY velmora_model
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/model/platform/Trash.cpp" TARGET_DIRECTORY velmora_model
     PROPERTIES COMPILE_OPTIONS "${velmora_gio_include_options}")
 
 # The layers above see these through the model.

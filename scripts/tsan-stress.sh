@@ -21,8 +21,8 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=O
     -DVELMORA_BUILD_BENCH=OFF -DVELMORA_SKIP_SOURCE_DIRS= >/dev/null
 
 targets=()
-[[ "$only" != processor ]] && targets+=(tests_rack)
-[[ "$only" != rack ]] && targets+=(tests_processor)
+[[ "$only" != processor ]] && targets+=(tests_processor_rack)
+[[ "$only" != rack ]] && targets+=(tests_processor_plugin)
 cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
 
 # The processor's tests run twice (VELMORA_TSAN_REPEAT): a race between a block and a port or preview change
@@ -30,10 +30,10 @@ cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
 if [[ "$only" != processor ]]; then
-    env -u DISPLAY "$dir/tests/tests_rack" --gtest_filter='RackStress.*:Workers.*:RackRender.*'
+    env -u DISPLAY "$dir/tests/tests_processor_rack" --gtest_filter='RackStress.*:Workers.*:RackRender.*'
 fi
 
 if [[ "$only" != rack ]]; then
-    env -u DISPLAY "$dir/tests/tests_processor" --gtest_repeat="${VELMORA_TSAN_REPEAT:-2}" \
+    env -u DISPLAY "$dir/tests/tests_processor_plugin" --gtest_repeat="${VELMORA_TSAN_REPEAT:-2}" \
         --gtest_filter='ProcessorThreads.*:ProcessorBlockAllocations.*:MidiBridgeOut.*:ProcessorMidiInputs.*:ProcessorMidiPorts.*:ProcessorPreview.*'
 fi

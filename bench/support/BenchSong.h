@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playlist/Arrangement.h"
+#include "model/arrangement/Arrangement.h"
 
 #include <cmath>
 

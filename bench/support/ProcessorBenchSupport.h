@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // and checks what it gives back: no crash, ids unique and in range, finite placements, and output that is a
 // fixed point of writing and reading.
 
-#include "FuzzRequire.h"
-#include "platform/SafeText.h"
-#include "platform/SafeXml.h"
-#include "playlist/ArrangementXml.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/arrangement/ArrangementXml.h"
+#include "model/platform/SafeText.h"
+#include "model/platform/SafeXml.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // never crashes, the bus stays one of the eight, the gain stays finite within its range, and the state written
 // back reads as the same settings.
 
-#include "FuzzRequire.h"
-#include "audiosend/VoiceSendProcessor.h"
+#include "fuzz/FuzzRequire.h"
+#include "ui/audiosend/VoiceSendProcessor.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // custom_chords.json reaches it, and checks what it gives back: no crash, every chord with at least one interval in
 // range, and a reading that is a fixed point of writing and reading.
 
-#include "FuzzRequire.h"
-#include "model/CustomChords.h"
-#include "platform/SafeText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/notes/CustomChords.h"
+#include "model/platform/SafeText.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the script API's MIDI file reader (vlm.midi.read) as a picked import file reaches it,
 // and writes back what it read: neither direction may crash, and a file read must write again.
 
-#include "FuzzRequire.h"
-#include "extensions/ExtensionMidi.h"
+#include "engine/extensions/ExtensionMidi.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 // writes the note out again: every field must stay inside the ranges a note holds. The same entry's LFOs, lane
 // LFOs and chop are then anchored on a stored note within the result's work budget.
 
-#include "FuzzRequire.h"
-#include "extensions/ScriptModulation.h"
-#include "extensions/ScriptNotes.h"
-#include "model/NoteSequence.h"
-#include "platform/SafeJson.h"
+#include "engine/extensions/ScriptModulation.h"
+#include "engine/extensions/ScriptNotes.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/notes/NoteSequence.h"
+#include "model/platform/SafeJson.h"
 
 #include <cmath>
 #include <cstdint>

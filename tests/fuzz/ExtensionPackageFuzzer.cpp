@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the extension loader as a package's manifest.json and preset file: the loader must
 // refuse or load without a crash, and a loaded extension must hold a valid id and at least one entry.
 
-#include "FuzzRequire.h"
-#include "app/AppFolders.h"
-#include "extensions/ExtensionHost.h"
-#include "extensions/ExtensionPackage.h"
+#include "engine/extensions/ExtensionHost.h"
+#include "engine/extensions/ExtensionPackage.h"
+#include "engine/settings/AppFolders.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstdint>
 

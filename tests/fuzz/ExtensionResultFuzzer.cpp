@@ -2,11 +2,11 @@
 // the result holds, the notes it leaves stay inside the ranges a note holds, and the one undo step it makes puts
 // the notes back as they were.
 
-#include "FuzzRequire.h"
-#include "app/AppFolders.h"
-#include "pianoroll/PianoRollEditor.h"
-#include "pianoroll/RollExtensionState.h"
-#include "platform/SafeJson.h"
+#include "engine/settings/AppFolders.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeJson.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExtensionState.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Feeds arbitrary text to a tool as its state and returns what the script makes of it: the values crossing
 // between the program and the script engine (JSON both ways) must never crash or come back malformed.
 
-#include "FuzzRequire.h"
-#include "app/AppFolders.h"
-#include "extensions/ExtensionHost.h"
-#include "platform/SafeJson.h"
+#include "engine/extensions/ExtensionHost.h"
+#include "engine/settings/AppFolders.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeJson.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // Feeds arbitrary JSON to the readers of a tool's control description: the flat list keeps its limits, and
 // every default value and unit value comes back without a crash.
 
-#include "FuzzRequire.h"
-#include "extensions/ScriptToolControls.h"
-#include "platform/SafeJson.h"
+#include "engine/extensions/ScriptToolControls.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeJson.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // without a crash, a taken preset has a name of at most 60 characters (or its file's) and values that are an
 // object, and the text written back for those values reads as the same preset.
 
-#include "FuzzRequire.h"
-#include "extensions/ScriptToolPresets.h"
+#include "engine/extensions/ScriptToolPresets.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstdint>
 

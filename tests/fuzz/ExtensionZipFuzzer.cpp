@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the extension installer as a downloaded or damaged extension zip: the inspection, and the
 // installation of what it accepts, must never write outside the Installing and Extensions folders nor past 5 MiB.
 
-#include "FuzzRequire.h"
-#include "app/AppFolders.h"
-#include "extensions/ExtensionFiles.h"
-#include "extensions/ExtensionInstall.h"
-#include "extensions/ExtensionPackage.h"
+#include "engine/extensions/ExtensionFiles.h"
+#include "engine/extensions/ExtensionInstall.h"
+#include "engine/extensions/ExtensionPackage.h"
+#include "engine/settings/AppFolders.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/SafeText.h"
-#include "platform/SafeXml.h"
+#include "model/platform/SafeText.h"
+#include "model/platform/SafeXml.h"
 
 #include <cstddef>
 #include <cstdint>

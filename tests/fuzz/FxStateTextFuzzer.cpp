@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the reader of an effect or MIDI-generator slot's saved state text, as a hostile or
 // damaged Scrivet carries it, and checks that it stays within its cap and reads back what it writes.
 
-#include "FuzzRequire.h"
-#include "hosting/FxSlotLoading.h"
-#include "platform/SafeText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeText.h"
+#include "processor/hosting/FxSlotLoading.h"
 
 #include <cstdint>
 

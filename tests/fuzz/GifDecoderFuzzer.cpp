@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the animated GIF decoder the way a dropped picture reaches it, and checks that every
 // frame it gives is a whole screen within the limits, with a display time of at least 20 ms.
 
-#include "FuzzRequire.h"
-#include "io/GifDecoder.h"
+#include "engine/io/GifDecoder.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstdint>
 

@@ -2,9 +2,10 @@
 // map's readers, the way a damaged or hostile settings file reaches them, and checks that whatever they take
 // is written back in the stored form and reads back to the same table.
 
-#include "FuzzRequire.h"
-#include "pianoroll/KeyMap.h"
-#include "platform/SafeText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeJson.h"
+#include "model/platform/SafeText.h"
+#include "ui/roll/KeyMap.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! isStrictUtf8 (bytes, size))
         return 0;
 
-    const auto value = juce::JSON::parse (juce::String::fromUTF8 (bytes, (int) size));
+    // As the settings file is read: through the capped JSON reader.
+    juce::var value;
+    parseJsonSafely (juce::String::fromUTF8 (bytes, (int) size), value);
 
     KeyMap map;
     map.loadShortcuts (value);
@@ -52,9 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto shortcuts = map.saveShortcuts();
     const auto modifiers = map.saveModifiers();
 
+    juce::var shortcutsText, modifiersText;
+    require (parseJsonSafely (juce::JSON::toString (shortcuts), shortcutsText).wasOk());
+    require (parseJsonSafely (juce::JSON::toString (modifiers), modifiersText).wasOk());
+
     KeyMap reread;
-    reread.loadShortcuts (juce::JSON::parse (juce::JSON::toString (shortcuts)));
-    reread.loadModifiers (juce::JSON::parse (juce::JSON::toString (modifiers)));
+    reread.loadShortcuts (shortcutsText);
+    reread.loadModifiers (modifiersText);
     requireSameTable (map, reread);
     return 0;
 }

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the keyboard-map reader, as a damaged .kbm file reaches it, and checks what it gives back:
 // a refusal with its reason, or a header in range whose shift of a tuning is finite.
 
-#include "FuzzRequire.h"
-#include "tuning/KeyboardMap.h"
-#include "tuning/ScalaFile.h"
-#include "tuning/TuningLibrary.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/tuning/KeyboardMap.h"
+#include "model/tuning/ScalaFile.h"
+#include "model/tuning/TuningLibrary.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the kit reader as a damaged or hostile .vlkit file (or a Scrivet's kit element)
 // reaches it, through the capped XML reader, and checks that the kit it gives stays playable: clamped values,
-// at most eight routes a pad, sorted slicer cuts, and a document that reads back to the same kit.
+// at most eight routes a pad, sorted slicer cuts, a document that reads back to the same kit, and the same kit when
+// its sounds are found ahead (KitSampleCache::prepare).
 
-#include "FuzzRequire.h"
-#include "instruments/KitPlayer.h"
-#include "platform/SafeText.h"
-#include "platform/SafeXml.h"
+#include "engine/instruments/KitPlayer.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeText.h"
+#include "model/platform/SafeXml.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
 
     require (std::isfinite (kit.getMasterLevelDb()));
+
+    // Read from the sounds found ahead, as a state's kit is: the same kit.
+    auto found = KitSampleCache::prepare (*root, {});
+    KitPlayer prepared;
+    prepared.readKitDocument (*root, {}, found);
+
+    for (int i = 0; i < KitPlayer::numPads; ++i)
+        require (prepared.getPad (i).filePath == kit.getPad (i).filePath
+                 && prepared.getPad (i).missingFile == kit.getPad (i).missingFile
+                 && prepared.getPad (i).note == kit.getPad (i).note);
 
     const auto written = kit.writeKitDocument ({});
     KitPlayer again;

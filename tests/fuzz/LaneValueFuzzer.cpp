@@ -2,8 +2,9 @@
 // axis labels, and checks that whatever it accepts is a finite value inside 0..1 and that a refused text leaves
 // the value alone. The texts of the value read back must not crash either.
 
-#include "pianoroll/LaneValueFormat.h"
-#include "platform/SafeText.h"
+#include "model/notes/NumberText.h"
+#include "model/platform/SafeText.h"
+#include "ui/roll/LaneValueFormat.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                 format.highLabel = "Full";
             }
 
-            // A synth reader that answers with whatever number the text's own reading gives, finite or not
+            // A synth reader that answers with whatever number the text gives, finite or not
             if (kind == (int) LaneValueKind::SynthUnits)
                 format.parseValue = [] (const juce::String& t, double& out)
                 {
-                    out = t.getDoubleValue() / (t.containsChar ('n') ? 0.0 : 1.0);
+                    out = readNumber (t, BeyondDouble::largest).value_or (0.0) / (t.containsChar ('n') ? 0.0 : 1.0);
                     return true;
                 };
 

@@ -2,8 +2,8 @@
 // graph part (it comes from saved racks), and checks that what it reads equals itself and holds one record per
 // element it read.
 
-#include "editor/loomwork/LoomworkSnapshotBuilder.h"
-#include "platform/SafeXml.h"
+#include "model/platform/SafeXml.h"
+#include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,12 +3,12 @@
 // knows, and written output that is a fixed point of reading and writing. The stored graph it read is then compiled
 // into the routing the audio thread would run, and one block is rendered through it.
 
-#include "FuzzRequire.h"
-#include "platform/SafeXml.h"
-#include "rack/graph/TreeDifferences.h"
-#include "rack/layers/RackElement.h"
-#include "rack/layers/RoutingCompiler.h"
-#include "rack/runtime/RackRender.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeXml.h"
+#include "processor/rack/graph/TreeDifferences.h"
+#include "processor/rack/layers/RackElement.h"
+#include "processor/rack/layers/RoutingCompiler.h"
+#include "processor/rack/runtime/RackRender.h"
 
 #include <cstdint>
 

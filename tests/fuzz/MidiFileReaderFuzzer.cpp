@@ -2,9 +2,9 @@
 // reader, then the conversion into notes with curves. Every note must be finite and playable, and exporting
 // the notes again must work.
 
-#include "FuzzRequire.h"
-#include "io/MidiExport.h"
-#include "io/MidiImport.h"
+#include "engine/io/MidiExport.h"
+#include "engine/io/MidiImport.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // UTF-8, then the capped JSON reader), sanitises the notes as the commands do, and checks that what is left is
 // playable and reads back the same through the writer.
 
-#include "FuzzRequire.h"
-#include "io/NotesFile.h"
-#include "platform/SafeText.h"
+#include "engine/io/NotesFile.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // state or notes file reaches them, and checks what they give back: no crash, no NaN, and output that
 // is a fixed point of writing and reading.
 
-#include "FuzzRequire.h"
-#include "model/NotesXml.h"
-#include "platform/SafeText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/notes/NotesXml.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,11 +3,11 @@
 // the framework's parser and the tree's note reader read it, and that the notes it finds are the root's (found
 // and read in one pass or in two).
 
-#include "FuzzRequire.h"
-#include "model/NotesXmlPlain.h"
-#include "model/NotesXmlText.h"
-#include "platform/SafeText.h"
-#include "platform/SafeXml.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/notes/NotesXmlPlain.h"
+#include "model/notes/NotesXmlText.h"
+#include "model/platform/SafeText.h"
+#include "model/platform/SafeXml.h"
 
 #include <cstdint>
 #include <cstdlib>

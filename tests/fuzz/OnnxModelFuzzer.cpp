@@ -3,8 +3,8 @@
 // writes outside its tensors. Run it with a raised memory limit (-rss_limit_mb=6000): one tensor may
 // legitimately hold up to 2^28 elements.
 
-#include "FuzzRequire.h"
-#include "analysis/onnxlite/OnnxGraph.h"
+#include "engine/analysis/onnxlite/OnnxGraph.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 // hostile or damaged saved state carries them) and checks that every binding and macro stays in range, and that
 // writing what was read and reading it back changes nothing.
 
-#include "FuzzRequire.h"
-#include "platform/SafeText.h"
-#include "platform/SafeXml.h"
-#include "processor/VelmoraAudioProcessor.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeText.h"
+#include "model/platform/SafeXml.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the typed-pitch reader of the Set Pitch prompt and checks that whatever it accepts is a
 // finite pitch inside the MIDI range.
 
-#include "model/PitchText.h"
-#include "platform/SafeText.h"
+#include "model/notes/PitchText.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // that any program could have written) and checks that whatever it accepts is a description element whose stamp
 // matches.
 
-#include "FuzzRequire.h"
-#include "hosting/PluginCacheText.h"
-#include "platform/SafeText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeText.h"
+#include "model/plugins/PluginCacheText.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // and the synth guide file, all of which lie in the app-data folder where any program could have written them.
 // Whatever a cache gives must survive being written and read again, and merging must keep every copy.
 
-#include "FuzzRequire.h"
-#include "hosting/PluginCatalogText.h"
-#include "platform/SafeText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeText.h"
+#include "model/plugins/PluginCatalogText.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // that every result stays in its range and that output node ids read back as they were built; then runs the
 // wiring rules on the text split into two card ids at the first newline.
 
-#include "platform/SafeText.h"
-#include "rack/page/RackCardIds.h"
-#include "rack/page/RackWiringRules.h"
+#include "model/platform/SafeText.h"
+#include "processor/rack/page/RackCardIds.h"
+#include "ui/rack/page/RackWiringRules.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // module definitions, and checks what each command does: an answer or a refusal with its reason, never both;
 // a refusal changes nothing; no definition comes to hold itself or to grow past the node cap.
 
-#include "FuzzRequire.h"
-#include "rack/graph/EditLanguage.h"
-#include "rack/graph/ModuleDefinitions.h"
+#include "fuzz/FuzzRequire.h"
+#include "processor/rack/graph/EditLanguage.h"
+#include "processor/rack/graph/ModuleDefinitions.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 // import runs on a copy), and an accepted module holds no definition that holds itself or expands past the cap,
 // and writes itself out again as a module element that reads back.
 
-#include "FuzzRequire.h"
-#include "rack/graph/EditLanguage.h"
-#include "rack/graph/ModuleDefinitions.h"
-#include "rack/graph/RackFiles.h"
+#include "fuzz/FuzzRequire.h"
+#include "processor/rack/graph/EditLanguage.h"
+#include "processor/rack/graph/ModuleDefinitions.h"
+#include "processor/rack/graph/RackFiles.h"
 
 #include <cstdint>
 

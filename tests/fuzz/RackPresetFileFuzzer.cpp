@@ -2,8 +2,8 @@
 // runs the main layer's removal on what it reads: no crash, a refusal says why and changes nothing, and a promoted
 // preset has its synth in "Layer1Synth" and a main layer without a synth, state or share of its own.
 
-#include "FuzzRequire.h"
-#include "rack/graph/RackFiles.h"
+#include "fuzz/FuzzRequire.h"
+#include "processor/rack/graph/RackFiles.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the just-ratio reader (typed into the ratio fields and read back from saved notes) and
 // checks that whatever it accepts is a ratio inside the stored bounds.
 
-#include "platform/SafeText.h"
-#include "tuning/RatioText.h"
+#include "model/platform/SafeText.h"
+#include "model/tuning/RatioText.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // gives back: a refusal with its reason, or a scale that keeps the tuning model's rules, survives being stored as a
 // user tuning, and gives finite offsets.
 
-#include "FuzzRequire.h"
-#include "tuning/ScalaFile.h"
-#include "tuning/TuningLibrary.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/tuning/ScalaFile.h"
+#include "model/tuning/TuningLibrary.h"
 
 #include <cmath>
 #include <cstdint>

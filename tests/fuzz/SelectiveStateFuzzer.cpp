@@ -2,10 +2,10 @@
 // state apply only in part, with every choice of sections; checks that what a choice leaves out is gone and
 // that the notes to add carry no look when the look is kept.
 
-#include "FuzzRequire.h"
-#include "platform/SafeText.h"
-#include "platform/SafeXml.h"
-#include "processor/SelectiveState.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeText.h"
+#include "model/platform/SafeXml.h"
+#include "processor/plugin/SelectiveState.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // hand-edited file reaches them, and checks what they give back: no crash, points that are sorted, finite and in
 // their range, and readings that are fixed points of writing and reading.
 
-#include "FuzzRequire.h"
-#include "model/ShapeFiles.h"
-#include "platform/SafeText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/notes/ShapeFiles.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 #include <cstdint>

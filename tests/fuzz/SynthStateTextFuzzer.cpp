@@ -2,9 +2,9 @@
 // or damaged Scrivet carries them) and checks that they give finite, bounded values and never allocate more than
 // the cap.
 
-#include "FuzzRequire.h"
-#include "instruments/SynthStateText.h"
-#include "platform/SafeText.h"
+#include "engine/instruments/SynthStateText.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 #include <cstdint>

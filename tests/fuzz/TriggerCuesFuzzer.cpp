@@ -2,9 +2,9 @@
 // it), to the cue reader and checks that the list stays within 16 cues with every field in range, and that
 // writing what was read and reading it back gives the same element.
 
-#include "FuzzRequire.h"
-#include "FuzzXmlInput.h"
-#include "processor/TriggerCuesXml.h"
+#include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzXmlInput.h"
+#include "processor/plugin/TriggerCuesXml.h"
 
 #include <cmath>
 #include <cstdint>

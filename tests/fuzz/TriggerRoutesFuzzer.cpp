@@ -2,9 +2,9 @@
 // modulation route reader and checks that the list stays within 16 routes with every number finite, and that
 // writing what was read and reading it back gives the same attributes and curve elements.
 
-#include "FuzzRequire.h"
-#include "FuzzXmlInput.h"
-#include "processor/TriggerModRoutesXml.h"
+#include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzXmlInput.h"
+#include "processor/plugin/TriggerModRoutesXml.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // hand-edited file reaches them, and checks what they give back: no crash, and a tuning that is a fixed point of
 // writing and reading.
 
-#include "FuzzRequire.h"
-#include "platform/SafeJson.h"
-#include "platform/SafeText.h"
-#include "tuning/TuningLibrary.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeJson.h"
+#include "model/platform/SafeText.h"
+#include "model/tuning/TuningLibrary.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // decoding never crashes, a refused file says why and keeps nothing, and a decoded one plays and analyses
 // inside its own length.
 
-#include "FuzzRequire.h"
-#include "voice/InputRecorder.h"
+#include "engine/voice/InputRecorder.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // their checks (the undefined-behaviour sanitiser watches the sums), and a cut block detaches both sides instead
 // of faulting.
 
-#include "FuzzRequire.h"
-#include "voice/VoiceBus.h"
+#include "engine/voice/VoiceBus.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cmath>
 #include <cstdint>

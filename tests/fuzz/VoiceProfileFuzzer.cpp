@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the voice-profile reader as a profile file holds them: whatever the text, reading
 // never crashes, and every value read back is finite.
 
-#include "FuzzRequire.h"
-#include "voice/VoiceProfile.h"
+#include "engine/voice/VoiceProfile.h"
+#include "fuzz/FuzzRequire.h"
 
 #include <cmath>
 #include <cstdint>

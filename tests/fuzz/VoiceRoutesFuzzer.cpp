@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the reader of the state's "VoiceRoutes" element: whatever the text, reading never
 // crashes, every route keeps a finite smoothing, and the element written back reads as the same routes.
 
-#include "FuzzRequire.h"
-#include "platform/SafeXml.h"
-#include "voice/VoiceRoutes.h"
+#include "engine/voice/VoiceRoutes.h"
+#include "fuzz/FuzzRequire.h"
+#include "model/platform/SafeXml.h"
 
 #include <algorithm>
 #include <cmath>

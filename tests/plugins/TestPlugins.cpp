@@ -8,10 +8,14 @@
 //                       names: the trust tests' proof that a refused bundle was never loaded
 //   TEST_PLUGIN_KIND 6  the sine over a stereo input that it passes on (so it serves as an effect too), writing
 //                       through a null pointer in its audio callback from its fourth block on
+//   TEST_PLUGIN_KIND 7  aborts in its constructor (what no guard catches: the process ends)
+//   TEST_PLUGIN_KIND 8  the sine over a stereo input, as kind 6, whose Gain parameter writes through a null pointer
+//                       when the host sets it between 0.31 and 0.32 (its own state read may put it there)
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +41,37 @@ volatile std::uintptr_t faultAddress = 0;
 
 [[maybe_unused]] void faultHere() { *reinterpret_cast<volatile int*> (faultAddress) = 1; }
 
+constexpr bool passesInput = TEST_PLUGIN_KIND == 6 || TEST_PLUGIN_KIND == 8;
+
+/** The parameter probe's gain (0..1): a host that sets it into the band faults it. */
+class PoisonGain final : public juce::AudioProcessorParameterWithID
+{
+public:
+    PoisonGain()
+        : juce::AudioProcessorParameterWithID ({ "gain", 1 }, "Gain")
+    {
+    }
+
+    float getValue() const override { return value.load(); }
+
+    void setValue (float newValue) override
+    {
+        if (! settingFromState && newValue >= 0.31f && newValue <= 0.32f)
+            faultHere();
+
+        value.store (newValue);
+    }
+
+    float getDefaultValue() const override { return 0.5f; }
+    float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
+    juce::String getText (float v, int length) const override { return juce::String (v, 3).substring (0, length); }
+
+    bool settingFromState = false;
+
+private:
+    std::atomic<float> value { 0.5f };
+};
+
 class TestInstrument : public juce::AudioProcessor
 {
 public:
@@ -45,8 +80,14 @@ public:
     {
 #if TEST_PLUGIN_KIND == 2
         faultHere();
+#elif TEST_PLUGIN_KIND == 7
+        std::abort();
 #endif
+#if TEST_PLUGIN_KIND == 8
+        addParameter (gain = poisonGain = new PoisonGain());
+#else
         addParameter (gain = new juce::AudioParameterFloat ({ "gain", 1 }, "Gain", 0.0f, 1.0f, 0.5f));
+#endif
         addParameter (bendRange = new juce::AudioParameterInt ({ "bendRange", 1 }, "Pitch Bend Range", 1, 96, 48));
 #if TEST_PLUGIN_KIND == 4
         addParameter (mpeEnabled = new juce::AudioParameterBool ({ "mpeEnabled", 1 }, "MPE Enabled", false));
@@ -64,9 +105,9 @@ public:
 #else
         buses.addBus (false, "Output", juce::AudioChannelSet::stereo(), true);
 #endif
-#if TEST_PLUGIN_KIND == 6
-        buses.addBus (true, "Input", juce::AudioChannelSet::stereo(), true);
-#endif
+        if (passesInput)
+            buses.addBus (true, "Input", juce::AudioChannelSet::stereo(), true);
+
         return buses;
     }
 
@@ -77,7 +118,7 @@ public:
                 return false;
 
         for (const auto& set : layout.inputBuses)
-            if (TEST_PLUGIN_KIND != 6 || (! set.isDisabled() && set != juce::AudioChannelSet::stereo()))
+            if (! passesInput || (! set.isDisabled() && set != juce::AudioChannelSet::stereo()))
                 return false;
 
         return true;
@@ -109,9 +150,10 @@ public:
 #if TEST_PLUGIN_KIND == 6
         if (++blocks >= 4)
             faultHere();
-#else
-        buffer.clear();
 #endif
+        if (! passesInput)
+            buffer.clear();
+
         int position = 0;
 
         for (const auto metadata : midi)
@@ -134,6 +176,9 @@ public:
     void setStateInformation (const void* data, int size) override
     {
         juce::MemoryInputStream in (data, (size_t) size, false);
+#if TEST_PLUGIN_KIND == 8
+        const juce::ScopedValueSetter<bool> fromState (poisonGain->settingFromState, true);
+#endif
         for (auto* parameter : getParameters())
             if (in.getNumBytesRemaining() >= 4)
                 parameter->setValueNotifyingHost (in.readFloat());
@@ -186,7 +231,7 @@ private:
 
             for (int i = start; i < end; ++i)
             {
-                const auto sample = (float) std::sin (voice.phase) * voice.level * gain->get();
+                const auto sample = (float) std::sin (voice.phase) * voice.level * gain->getValue();
                 voice.phase = std::fmod (voice.phase + step, juce::MathConstants<double>::twoPi);
 
                 for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -195,7 +240,8 @@ private:
         }
     }
 
-    juce::AudioParameterFloat* gain = nullptr;
+    juce::AudioProcessorParameter* gain = nullptr; ///< 0..1, so its value is its gain
+    [[maybe_unused]] PoisonGain* poisonGain = nullptr;
     juce::AudioParameterInt* bendRange = nullptr;
 #if TEST_PLUGIN_KIND == 4
     juce::AudioParameterBool* mpeEnabled = nullptr;

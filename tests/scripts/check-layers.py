@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Checks the includes of src/ against the build's layers.
+"""Checks the includes of src/ against the layers, which are its folders: src/<layer>/<feature>/...
 
-Usage: check-layers.py <source root> <layers file>
+Usage: check-layers.py <source root> [<layers file>]
 
-The layers file (written by cmake/VelmoraLayers.cmake) names what each layer's library compiles, one
-"<layer> <path>" a line: our sources, and the JUCE module sources the layer compiles. The check fails when
-  - the folders of src/ include each other in a cycle (through #include "...");
-  - a file includes a file of a higher layer (model < engine < processor < ui);
+A file's layer is its first folder under src/ (model < engine < processor < ui). The check fails when
+  - a source sits outside the four layer folders;
+  - a file includes a file of a higher layer;
   - a model file includes a JUCE module other than juce_core, juce_events and juce_data_structures, an
     engine file includes juce_audio_processors, the plug-in client or a graphics or GUI module, or a
     processor file includes a graphics or GUI module;
+  - the feature folders (src/<layer>/<feature>) include each other in a cycle (through #include "...").
+With the layers file (written by cmake/VelmoraLayers.cmake: what each layer's library compiles, one
+"<layer> <path>" a line, our sources and the JUCE module sources), it fails too when
+  - a layer's library compiles a source of another layer's folder;
   - the model or engine library compiles a JUCE module other than its own (the engine's: audio basics,
     devices, formats, cryptography and DSP), in particular a graphics or GUI module.
 """
@@ -28,9 +31,14 @@ ALLOWED_MODULES = {"model": MODEL_MODULES, "engine": ENGINE_MODULES}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
+def layer_of(path):
+    """The layer of a path relative to the source root ("src/engine/dsp/Oscillator.h" -> "engine"), or None."""
+    return path.parts[1] if len(path.parts) > 2 and path.parts[1] in LAYERS else None
+
+
 def folder_of(path):
-    """The src/ folder of a path relative to the source root ("src/model/NoteData.h" -> "model")."""
-    return path.parts[1] if len(path.parts) > 2 else ""
+    """The feature folder of a path relative to the source root ("src/ui/roll/PianoRollEditor.h" -> "ui/roll")."""
+    return "/".join(path.parts[1:3]) if len(path.parts) > 3 else "/".join(path.parts[1:2])
 
 
 def juce_module_of(path):
@@ -76,35 +84,52 @@ def find_cycles(graph):
     return components
 
 
-def main():
-    root = pathlib.Path(sys.argv[1]).resolve()
-    layers = {}
-    problems = []
-
-    for line in pathlib.Path(sys.argv[2]).read_text().splitlines():
+def check_library_sources(root, layers_file, problems):
+    """What each layer's library compiles: ours from its own folder, JUCE's modules of its own."""
+    for line in layers_file.read_text().splitlines():
         if not line.strip():
             continue
 
-        layer, path = line.split(" ", 1)
+        library, path = line.split(" ", 1)
         path = pathlib.Path(path)
 
-        if path.is_absolute() and path.is_relative_to(root):
-            layers[path.relative_to(root)] = layer
+        if path.is_absolute() and path.is_relative_to(root / "src"):
+            folder_layer = layer_of(path.relative_to(root))
+
+            if folder_layer != library:
+                problems.append(f"{path.relative_to(root)}: compiled into the {library} library, but its folder is "
+                                f"{folder_layer or 'no layer'}'s")
+
             continue
 
         module = juce_module_of(path)
 
-        if module and layer in ALLOWED_MODULES and module not in ALLOWED_MODULES[layer]:
-            problems.append(f"{path}: the {layer} library compiles no {module}")
+        if module and library in ALLOWED_MODULES and module not in ALLOWED_MODULES[library]:
+            problems.append(f"{path}: the {library} library compiles no {module}")
+
+
+def main():
+    root = pathlib.Path(sys.argv[1]).resolve()
+    problems = []
+
+    if len(sys.argv) > 2:
+        check_library_sources(root, pathlib.Path(sys.argv[2]), problems)
 
     src = root / "src"
     graph = {}
     examples = {}
+    counts = dict.fromkeys(LAYERS, 0)
 
     for file in sorted(list(src.rglob("*.cpp")) + list(src.rglob("*.h"))):
         relative = file.relative_to(root)
         folder = folder_of(relative)
-        layer = layers.get(relative)
+        layer = layer_of(relative)
+
+        if layer is None:
+            problems.append(f"{relative}: in no layer's folder (src/model, src/engine, src/processor, src/ui)")
+            continue
+
+        counts[layer] += 1
 
         for number, text in enumerate(file.read_text(errors="replace").splitlines(), 1):
             match = INCLUDE.match(text)
@@ -114,8 +139,9 @@ def main():
 
             kind, name = match.groups()
             where = f"{relative}:{number}: {text.strip()}"
+            target = next((c for c in (file.parent / name, src / name) if c.is_file()), None)
 
-            if kind == "<":
+            if target is None:
                 module = name.split("/", 1)[0]
 
                 if layer in ALLOWED_MODULES and module.startswith("juce_") and module not in ALLOWED_MODULES[layer]:
@@ -125,22 +151,17 @@ def main():
 
                 continue
 
-            target = next((c for c in (file.parent / name, src / name) if c.is_file()), None)
-
-            if target is None:
-                continue
-
             target = target.resolve().relative_to(root)
+            target_layer = layer_of(target)
+
+            if target_layer in LAYERS and LAYERS.index(target_layer) > LAYERS.index(layer):
+                problems.append(f"{where}: the {layer} layer includes a {target_layer} file")
+
             target_folder = folder_of(target)
 
-            if target_folder != folder:
+            if kind == '"' and target_folder != folder:
                 graph.setdefault(folder, set()).add(target_folder)
                 examples.setdefault((folder, target_folder), where)
-
-            target_layer = layers.get(target)
-
-            if layer in LAYERS and target_layer in LAYERS and LAYERS.index(target_layer) > LAYERS.index(layer):
-                problems.append(f"{where}: the {layer} layer includes a {target_layer} file")
 
     for component in find_cycles(graph):
         problems.append("folders that include each other: " + ", ".join(component))
@@ -154,7 +175,6 @@ def main():
         print("\n".join(problems))
         return 1
 
-    counts = {layer: sum(1 for value in layers.values() if value == layer) for layer in LAYERS}
     print(f"layers: {counts['model']} model, {counts['engine']} engine, {counts['processor']} processor, "
           f"{counts['ui']} ui files; {len(graph)} folders include others, no cycle")
     return 0

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the native docking tests of the hosted plug-in editor under a virtual X server with a window manager
 # (openbox), as on a desktop: top-level windows are framed and mapped by the manager, the editor's own window
-# lives inside the view's. Arguments: the tests_hostingui binary.
+# lives inside the view's. Arguments: the tests_ui_hosting binary.
 set -uo pipefail
 binary="$1"
 

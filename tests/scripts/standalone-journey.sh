@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A user's short session in the Standalone under a virtual X server with openbox, driven with xdotool: three notes
 # on one row (pitch 72 shown alone over the whole roll, so the row is found at any height), the first note's end
-# dragged one beat to the right, the second note deleted through its right-click menu, Ctrl+Z, Ctrl+Q. The state saved
-# on quitting holds exactly the first note one beat longer and the other two as they were. Each step waits, by
-# reading the window's picture, until the notes are drawn as the step leaves them.
+# dragged one beat to the right, the second note deleted through its right-click menu, Ctrl+Z, then Ctrl+S, which asks
+# for a file the first time: the Scrivet file written names itself (name and path), the window's title names it and the
+# next Ctrl+S writes it again without asking; Ctrl+Q. The state saved on quitting holds exactly the first note one beat
+# longer and the other two as they were. Each step waits, by reading the window's picture, until the notes are drawn
+# as the step leaves them.
 # Usage: standalone-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -108,6 +110,57 @@ if ! wait_runs placed; then
     wait_runs placed || { echo "FAIL: Ctrl+Z did not bring the second note back (runs: $now)"; exit 1; }
 fi
 echo "after Ctrl+Z: $now"
+
+# 4. Ctrl+S on a Scrivet without a file opens the Save Scrivet window; a name typed into its file box and Return save
+# the Scrivet in the window'"'"'s folder
+chooser_window() { xdotool search --onlyvisible --name "^Save Scrivet\$" 2>/dev/null | head -n 1; }
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool key ctrl+s
+chooser=
+for _ in $(seq 1 50); do
+    chooser=$(chooser_window)
+    [ -n "$chooser" ] && break
+    sleep 0.2
+done
+[ -n "$chooser" ] || { echo "FAIL: Ctrl+S on a Scrivet without a file asked for none"; exit 1; }
+sleep 0.5
+# The file box runs along the window'"'"'s foot, 56 px above its bottom edge
+geometry=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: //p")
+xdotool mousemove --window "$chooser" $(( ${geometry%x*} * 3 / 5 )) $(( ${geometry#*x} - 56 )) click 1 sleep 0.3
+xdotool type --delay 30 "Journey"
+xdotool key Return
+scrivet=
+for _ in $(seq 1 50); do
+    scrivet=$(find "$home" -name "Journey.vl" -type f 2>/dev/null | head -n 1)
+    [ -n "$scrivet" ] && break
+    sleep 0.2
+done
+[ -n "$scrivet" ] || { echo "FAIL: no Journey.vl was saved"; exit 1; }
+mapfile -t facts < <(python3 "$scripts/standalone-state.py" attrs "$scrivet" displayName scrivetPath revisionId)
+name=${facts[0]-}; path=${facts[1]-}; revision=${facts[2]-}
+echo "saved $scrivet: displayName \"$name\", scrivetPath \"$path\""
+[ "$name" = "Journey" ] && [ "$path" = "$scrivet" ] \
+    || { echo "FAIL: the saved Scrivet names \"$name\" at \"$path\", not itself"; exit 1; }
+named=
+for _ in $(seq 1 25); do
+    named=$(xdotool getwindowname "$w" 2>/dev/null)
+    [ "$named" = "Journey - $title" ] && break
+    sleep 0.2
+done
+[ "$named" = "Journey - $title" ] || { echo "FAIL: the window is titled \"$named\" after the save"; exit 1; }
+
+# 5. The next Ctrl+S writes the same file again (a new revision), asking for none
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool key ctrl+s
+again="$revision"
+for _ in $(seq 1 50); do
+    again=$(python3 "$scripts/standalone-state.py" attrs "$scrivet" revisionId 2>/dev/null)
+    [ -n "$again" ] && [ "$again" != "$revision" ] && break
+    sleep 0.2
+done
+[ -z "$(chooser_window)" ] || { echo "FAIL: the second Ctrl+S asked for a file again"; exit 1; }
+[ "$again" != "$revision" ] || { echo "FAIL: the second Ctrl+S did not write $scrivet again"; exit 1; }
+echo "Ctrl+S wrote $scrivet again (revision $again)"
 
 quit "$w" || { echo "FAIL: Ctrl+Q did not end the Standalone cleanly"; exit 1; }
 saved=$(python3 "$scripts/standalone-state.py" notes "$settings" | tr "\n" ";")

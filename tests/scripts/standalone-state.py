@@ -6,7 +6,9 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py view SETTINGS_FILE           prints the roll's view: "viewScrollX viewScrollY
                                                          viewZoomX viewZoomY"
        standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len") and a view that
-                                                         shows pitch 72 alone over the whole roll, beats 0 to 32"""
+                                                         shows pitch 72 alone over the whole roll, beats 0 to 32
+       standalone-state.py attrs SCRIVET_FILE NAME...    prints the named attributes of a Scrivet file's root (the
+                                                         same binary XML block), one a line"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -40,7 +42,10 @@ def state_value(settings):
 
 
 def read_xml(value):
-    data = decode_memory_block(value.get("val"))
+    return block_xml(decode_memory_block(value.get("val")))
+
+
+def block_xml(data):
     if data[:4] != b"VC2!":
         sys.exit("the saved state is not an XML block")
     length = struct.unpack("<I", data[4:8])[0]
@@ -49,6 +54,14 @@ def read_xml(value):
 
 def main():
     command, path = sys.argv[1], sys.argv[2]
+
+    if command == "attrs":
+        with open(path, "rb") as f:
+            root = ET.fromstring(block_xml(f.read()).rstrip("\0").encode("utf-8"))
+        for name in sys.argv[3:]:
+            print(root.get(name, ""))
+        return
+
     settings = ET.parse(path)
     value = state_value(settings)
     xml = read_xml(value)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MidiPorts.h"
+#include "engine/platform/MidiPorts.h"
 
 #include <mutex>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppSettings.h"
-#include "tuning/NoteNames.h"
+#include "engine/settings/AppSettings.h"
+#include "engine/tuning/NoteNames.h"
 
 namespace testsupport
 {

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <cstdlib>
 #include <string>
@@ -20,7 +20,12 @@ juce::File buildFolder()
 juce::File sourceFolder()
 {
     const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("VELMORA_SOURCE_DIR", {});
-    return fromEnvironment.isNotEmpty() ? juce::File (fromEnvironment) : buildFolder().getParentDirectory();
+
+    if (fromEnvironment.isNotEmpty())
+        return juce::File (fromEnvironment);
+
+    // The source tree this build was configured from, wherever its build folder is.
+    return juce::File (VELMORA_SOURCE_DIR);
 }
 
 juce::MemoryBlock testDataFile (const juce::String& pathUnderTests)
@@ -53,6 +58,23 @@ juce::File createUniqueTemporaryFolder (const juce::String& prefix)
         return {};
 
     return juce::File (juce::String (path.data()));
+}
+
+juce::String runTool (const juce::StringArray& args, int* exitCode, bool withStdErr)
+{
+    juce::ChildProcess child;
+    const auto streams = juce::ChildProcess::wantStdOut | (withStdErr ? juce::ChildProcess::wantStdErr : 0);
+
+    if (! child.start (args, streams))
+        return {};
+
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+
+    if (exitCode != nullptr)
+        *exitCode = (int) child.getExitCode();
+
+    return output;
 }
 
 TemporaryFolder::TemporaryFolder()

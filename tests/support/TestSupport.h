@@ -10,7 +10,7 @@ juce::File buildFolder();
 /** The source tree the tests were configured from (from the test environment, else the build folder's parent). */
 juce::File sourceFolder();
 
-/** The contents of a file under tests/ of the source tree (e.g. "processor/fixtures/x.bin"); empty when missing. */
+/** The contents of a file under tests/ of the source tree (e.g. "processor/plugin/fixtures/x.bin"); empty when missing. */
 juce::MemoryBlock testDataFile (const juce::String& pathUnderTests);
 
 /** The folder that holds the built plug-in formats of one plug-in target ("Velmora", "VelmoraAudioSend"). */
@@ -31,6 +31,11 @@ struct TemporaryFolder
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
 };
+
+/** Runs a tool with an argument list (never a shell) and waits up to 60 s; its stdout (and stderr unless
+    withStdErr is false), empty when it could not start. exitCode, when given, receives its exit code.
+*/
+juce::String runTool (const juce::StringArray& args, int* exitCode = nullptr, bool withStdErr = true);
 
 /** Sets an environment variable for the lifetime of the object, then restores it. */
 struct ScopedEnvironmentVariable

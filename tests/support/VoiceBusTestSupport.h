@@ -3,8 +3,8 @@
 // Voice bus blocks for tests: names no other test or musician uses, removed at the end, and the raw view
 // of a block that another process would have.
 
-#include "platform/SharedMemoryRegion.h"
-#include "voice/VoiceBus.h"
+#include "engine/voice/VoiceBus.h"
+#include "model/platform/SharedMemoryRegion.h"
 
 #include <unistd.h>
 

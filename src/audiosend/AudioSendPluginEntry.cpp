@@ -1,3 +1,0 @@
-#include "audiosend/VoiceSendProcessor.h"
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VoiceSendProcessor(); }

@@ -1,8 +1,0 @@
-#include "editor/VelmoraEditorFactory.h"
-#include "processor/VelmoraAudioProcessor.h"
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    installVelmoraEditorFactory();
-    return new VelmoraAudioProcessor();
-}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/analysis/spectral/SpectralRecords.h"
+
+#include <cstdint>
+#include <vector>
+
+/** How a scan's levels become colours: the five named colour maps, custom gradients baked into a 1024-entry
+    table, and the level curve both renderers apply (0 meaning transparent).
+*/
+namespace velmora::spectral
+{
+const char* colourMapName (int map) noexcept;
+
+/** The map's colour at x (0..1) with the alpha applied; Mono's middle stop is monoColour, or the theme's
+    accent when monoColour is transparent.
+*/
+std::uint32_t colourMapColour (int map, float x, float alpha, std::uint32_t monoColour);
+
+/** a moved towards b by f, channel by channel on the 8-bit values. */
+std::uint32_t interpolateArgb (std::uint32_t a, std::uint32_t b, float f) noexcept;
+
+/** A gradient's 1024 colours (opaque); stops are sorted by position and clamped to 0..1. */
+std::vector<std::uint32_t> bakeGradient (std::vector<SpectralGradientStop> stops);
+
+/** The opacity-weighted level of v (0..1) through the settings' simple or custom curve. */
+float levelCurve (float v, const SpectralRenderSettings& settings) noexcept;
+} // namespace velmora::spectral

@@ -1,0 +1,492 @@
+#pragma once
+
+#include "engine/instruments/BuiltInSynthSettings.h"
+#include "engine/instruments/SynthEffectChains.h"
+#include "engine/instruments/SynthModulation.h"
+#include "engine/instruments/SynthVoice.h"
+#include "engine/instruments/SynthWavetables.h"
+#include "engine/instruments/WavetableSlot.h"
+#include "model/notes/CurvePoint.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+//==============================================================================
+/** Hands one 512-entry curve table (a drawn LFO shape or an expression response) from the message
+    thread to the voices.
+
+    The message thread builds a new table for every change and publishes it; the audio thread installs
+    the newest one at the start of a block, where the voices then read it through slot. A replaced
+    table is freed on the message thread only once the audio thread has installed its successor, so no
+    table is ever rewritten or freed while a voice may read it.
+*/
+class SynthCurveTableHandover
+{
+public:
+    using Table = std::array<float, synthCurveTableSize>;
+
+    SynthCurveTableHandover() = default;
+
+    /** Message thread: hands over a table, or none (null) to clear the slot. */
+    void publish (std::unique_ptr<Table> table);
+
+    /** Audio thread, at the start of a block (also safe before the audio starts). */
+    void takePending() noexcept;
+
+    /** Message thread: frees the tables no voice can read any more; returns how many are still held. */
+    size_t releaseRetired();
+
+    /** Message thread: the newest table handed over (null for none). */
+    const float* getLatest() const noexcept { return latest; }
+
+    /** What the voices read. */
+    SynthCurveTableSlot slot { nullptr };
+
+private:
+    static const float* clearMarker() noexcept;
+
+    std::atomic<const float*> pending { nullptr };
+    const float* latest = nullptr;
+    std::vector<std::unique_ptr<Table>> owners;
+
+    JUCE_DECLARE_NON_COPYABLE (SynthCurveTableHandover)
+};
+
+//==============================================================================
+/** The built-in synth: 14 voices that channel 1 plays polyphonically (with voice stealing and one
+    shared pitch bend), voices that MIDI channels 2..15 each drive by themselves (MPE member channels:
+    per-note bend, pressure, CC 74 slide and CC 10 pan reach only that channel's voice), and a spare
+    voice for channel 16. After the voices come the master effects, the output level and a soft
+    clipper.
+
+    Threads: the message thread constructs the engine, calls the setters and publishes tables and
+    effect configurations; the audio thread calls prepareToPlay()/renderBlock(). Factory wavetables are
+    built on the engine's own build thread, which publishes them under the table lock (a lock only the
+    message thread and the build thread take); prepareToPlay() waits for an oscillator's first table when
+    it has none yet, so the audio never starts on a table that is still being built. Rendering never
+    allocates, locks or frees: tables arrive through one atomic exchange per oscillator per block and
+    are freed on the message thread (releaseRetiredTables(), from a timer) only once the audio thread
+    has installed their successors.
+*/
+class BuiltInSynthEngine
+{
+public:
+    static constexpr int numPolyVoices = 14;
+    static constexpr int numVoices = numPolyVoices + 1; ///< the last one is channel 16's spare voice
+    static constexpr int sendBufferSize = 8192;
+    static constexpr int numLfos = SynthVoiceModulation::numLfos;
+
+    BuiltInSynthEngine();
+    ~BuiltInSynthEngine();
+
+    //==============================================================================
+    /** Stores the rate and prepares the voices and the master effects. maxBlockSize is advisory:
+        blocks of any size render (those above 8192 samples without the send effect).
+    */
+    void prepareToPlay (double newSampleRate, int maxBlockSize = 0);
+
+    /** Silences every voice at once (nothing is freed). */
+    void releaseResources() noexcept;
+
+    /** Renders one block from the block's MIDI into the buffer (which it clears first; the first two
+        channels receive the synth). Audio thread; allocation-free.
+    */
+    void renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
+
+    /** One MIDI message (raw bytes). Audio thread, normally called by renderBlock(). */
+    void handleMidiMessage (const juce::uint8* data, int size) noexcept;
+    void handleMidiMessage (const juce::MidiMessage& message) noexcept;
+
+    /** Ends every note within a few milliseconds, as CC 120 does. Safe from any thread: the audio
+        thread carries it out at the start of its next block.
+    */
+    void allNotesOff() noexcept { allNotesOffRequested.store (true, std::memory_order_release); }
+
+    //==============================================================================
+    /** The host tempo (bpm, above 1); changes the rates of tempo-synced LFOs. Audio thread (or before
+        the audio starts).
+    */
+    void setTempo (double bpm) noexcept;
+    double getTempo() const noexcept { return tempo; }
+
+    /** The bend range of the member channels 2..16, in semitones (1..96; default 48). The processor
+        writes it every block.
+    */
+    void setMpeBendRange (double semitones) noexcept;
+    double getMpeBendRange() const noexcept { return mpeBendRange.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    /** The settings. Every setter below runs on the message thread (one writer): it clamps its value
+        into the parameter store (a value that is not finite gives the setting's default) and hands the
+        store over; the audio thread copies it into the voices at the start of its next block, so a
+        block never hears half a change. No setter allocates, locks or blocks.
+    */
+    const BuiltInSynthSettings& getSettings() const noexcept { return store.engine; }
+    const SynthParameterStore& getParameterStore() const noexcept { return store; }
+
+    /** All engine-wide settings at once (clamped as their setters clamp). */
+    void applySettings (const BuiltInSynthSettings& newSettings) noexcept;
+
+    void setOctave (int octaves) noexcept;
+    void setSemitones (int semitones) noexcept;
+    void setMasterTuning (double hz) noexcept;
+    void setPhase (double phase01) noexcept;
+    void setPhaseRandom (double amount01) noexcept;
+    /** Stored as given; the output gain is 0 at -59 dB or less, else 10^(dB/20). */
+    void setLevelDb (float db) noexcept;
+    void setGlide (double seconds) noexcept;
+    void setPan (double pan) noexcept;
+    void setVelocityAmount (double amount01) noexcept;
+    void setVelocityToCutoff (double octaves) noexcept;
+    void setPressureCurve (double exponent) noexcept;
+    void setSlideCurve (double exponent) noexcept;
+    void setVelocityCurve (double exponent) noexcept;
+    void setReleaseCurve (double exponent) noexcept;
+
+    /** Amp envelope: stored as given; the voices use times of at least 0 and a sustain of 0..1. */
+    void setAttack (double seconds) noexcept;
+    void setHold (double seconds) noexcept;
+    void setDecay (double seconds) noexcept;
+    void setSustain (double level) noexcept;
+    void setRelease (double seconds) noexcept;
+
+    void setFilterEnabled (bool enabled) noexcept;
+    /** Stored as given (0..9 are the filter types; others pass the driven input unfiltered). */
+    void setFilterType (int type) noexcept;
+    void setFilterCutoff (double hz) noexcept;
+    void setFilterResonance (double value01) noexcept;
+    void setFilterDrive (double value01) noexcept;
+    void setFilterMix (double mix01) noexcept;
+    void setFilterKeyTracking (double amount01) noexcept;
+    void setPressureToCutoff (double amount01) noexcept;
+    void setSlideToCutoff (double amount01) noexcept;
+    /** Bit 0 A, bit 1 B, bit 2 sub, bit 3 noise pass the filter (value AND 15). */
+    void setFilterRouting (int mask) noexcept;
+
+    void setFilterEnvAmount (double octaves) noexcept;
+    void setFilterEnvAttack (double seconds) noexcept;
+    void setFilterEnvDecay (double seconds) noexcept;
+    void setFilterEnvSustain (double level) noexcept;
+    void setFilterEnvRelease (double seconds) noexcept;
+
+    /** Oscillator settings; the oscillator index (0 = A, 1 = B) is clamped to 0..1. */
+    void setOscEnabled (bool enabled, int osc) noexcept;
+    void setOscLevel (double level, int osc) noexcept;
+    void setOscPan (double pan, int osc) noexcept;
+    void setOscTuning (int osc, int octave, int semitones, double fineCents) noexcept;
+    void setUnisonVoices (int voices, int osc) noexcept;
+    /** Stored as given. */
+    void setUnisonDetune (double cents, int osc) noexcept;
+    void setUnisonBlend (double blend, int osc) noexcept;
+    void setStereoWidth (double width, int osc) noexcept;
+    void setUnisonMode (int mode, int osc) noexcept;
+    void setUnisonStack (int stack, int osc) noexcept;
+    void setOscFalloff (double falloff, int osc) noexcept;
+    void setWavetablePosition (double position, int osc) noexcept;
+    void setWavetableSpread (double spread, int osc) noexcept;
+    void setOscPhase (double phase, int osc) noexcept;
+    void setOscPhaseRandom (double amount, int osc) noexcept;
+    void setOscShape (int mode, double amount, int osc) noexcept;
+    void setOscCross (int mode, double amount, int osc) noexcept;
+
+    /** Sub: shape 0 sine, 1 triangle, 2 saw, 3 square; octave -4..2 relative to the note. */
+    void setSub (bool on, int shape, int octave, double level) noexcept;
+    void setSubPan (double pan) noexcept;
+    void setNoise (bool on, int colour, double level) noexcept;
+    void setNoisePan (double pan) noexcept;
+
+    /** Macro 1..4 (index 0..3; other indices change nothing) value 0..1. Makes both oscillators of
+        every voice rebuild their unison.
+    */
+    void setMacroValue (int index, double value) noexcept;
+    double getMacroValue (int index) const noexcept
+    {
+        return index >= 0 && index < 4 ? store.macros[(size_t) index] : 0.0;
+    }
+
+    /** Macro names: trimmed and cut to 24 characters; an empty one reads as "Macro <n>". */
+    void setMacroName (int index, const juce::String& text);
+    juce::String getMacroName (int index) const;
+    const juce::String& getStoredMacroName (int index) const noexcept;
+
+    /** LFO settings (index 0..3, clamped); each hands the LFOs to the voices. */
+    void setLfoShape (int shape, int index) noexcept;
+    void setLfoDivision (int division, int index) noexcept;
+    void setLfoMode (int mode, int index) noexcept;
+    void setLfoSync (bool sync, int index) noexcept;
+    void setLfoRetrigger (bool retrigger, int index) noexcept;
+    void setLfoRate (double hz, int index) noexcept;
+    void setLfoPhase (double phase, int index) noexcept;
+    void setLfoSmoothing (double amount, int index) noexcept;
+    const SynthLfoSettings& getLfo (int index) const noexcept;
+
+    /** Hands the LFO settings to the voices (the LFO setters call it). */
+    void updateLfoRates() noexcept;
+
+    /** LFO i's drawn shape (index clamped to 0..3; empty: a flat 0.5), handed to the voices at the next
+        block.
+    */
+    void setLfoShapePoints (const CurvePointList& points, int lfo);
+    const CurvePointList& getLfoShapePoints (int lfo) const noexcept;
+
+    /** An expression's response curve (SynthResponseIndex; other indices change nothing); fewer than
+        two points remove it (the voices then use their power curves).
+    */
+    void setExpressionCurve (int index, const CurvePointList& points);
+    const CurvePointList& getExpressionCurve (int index) const noexcept;
+
+    //==============================================================================
+    /** Modulation routes (at most 16). Adding an existing source and target pair replaces its depth and
+        bipolar flag and returns its index; a seventeenth pair gives -1.
+    */
+    int addModRoute (int source, int target, double depth, bool bipolar);
+    void setModRouteEnabled (int index, bool enabled) noexcept;
+    void setModRouteCurve (int index, const CurvePointList& points);
+    void clearModRoutes() noexcept;
+    /** Hands the routes to the voices (every route change calls it). */
+    void applyModRoutes() noexcept;
+
+    const SynthModRoute* getModRoutes() const noexcept { return store.routes.data(); }
+    int getNumModRoutes() const noexcept { return store.routeCount; }
+    const CurvePointList& getModRouteShape (int index) const noexcept;
+
+    //==============================================================================
+    /** Message thread: the oscillator plays a basic shape (0 Sine .. 4 Pulse; others give the sine). */
+    void setWaveform (int waveType, int oscillator);
+
+    /** Message thread: the oscillator plays factory wavetable index (clamped to 0..17). The table is
+        built on the engine's build thread; until it arrives the oscillator keeps playing its previous
+        table.
+    */
+    void loadFactoryWavetable (int index, int oscillator);
+
+    /** Message thread: builds a table on the engine's build thread and hands it to the oscillator when
+        done, unless another table was published for that oscillator in the meantime. Returns at once.
+    */
+    void buildTableInBackground (int oscillator, std::function<Wavetable()> build);
+
+    /** Message thread (offline work and tests; never the audio thread): waits until no table build is
+        running, or for at most timeoutMs (negative: no limit). True when none is running.
+    */
+    bool waitForTableBuilds (int timeoutMs = -1);
+
+    /** Message thread: the oscillator plays a table built from raw samples (whole frames of 2048).
+        Ignored (false) when there is not one whole frame.
+    */
+    bool loadCustomWavetable (const std::vector<float>& samples, const juce::String& name, int oscillator);
+
+    /** Message thread: hands a table to the audio thread (the basic table when shared is null). */
+    void publishTable (int oscillator, const Wavetable* basicTable, SharedWavetable sharedTable = {});
+
+    /** Message thread (timer): frees replaced wavetables and curve tables that no voice can read any more. */
+    void releaseRetiredTables();
+
+    int getOscillatorMode (int oscillator) const noexcept;
+    int getWaveType (int oscillator) const noexcept;
+    int getFactoryIndex (int oscillator) const noexcept;
+    juce::String getOscillatorName (int oscillator) const;
+
+    /** In custom mode the current table's full-band frames; otherwise empty. */
+    std::vector<float> getWavetableFrames (int oscillator) const;
+
+    const BasicWavetables& getBasicTables() const noexcept { return basicTables; }
+
+    //==============================================================================
+    /** The effect configuration exchange the panels publish into (see publishSynthEffectConfig). */
+    SynthEffectConfigExchange& getEffectConfigExchange() noexcept { return effectConfig; }
+
+    /** Message thread: the effect lists; after changing them call rebuildEffects(). */
+    SynthEffectLists& getEffectLists() noexcept { return effectLists; }
+    const SynthEffectLists& getEffectLists() const noexcept { return effectLists; }
+
+    /** Message thread: replaces the effect lists and rebuilds. */
+    void setEffects (const SynthEffectLists& lists);
+
+    /** Message thread: prepares the effect lists (making any reverb they need) and publishes them, or
+        nothing when both are empty.
+    */
+    void rebuildEffects();
+
+    /** Message thread: frees effect configurations the audio thread no longer reads. */
+    void releaseRetiredEffectConfigs();
+
+    //==============================================================================
+    // Stored values, read by the processor on any thread; they change nothing.
+    int getOscOctave (int oscillator) const noexcept;
+    int getOscSemitones (int oscillator) const noexcept;
+    double getOscFine (int oscillator) const noexcept;
+    bool isOscEnabled (int oscillator) const noexcept;
+    double getMasterTuning() const noexcept { return store.engine.tuning; }
+    int getOctave() const noexcept { return store.engine.octave; }
+    int getSemitones() const noexcept { return store.engine.semitones; }
+    int getSubOctave() const noexcept { return store.engine.subOctave; }
+    bool isSubOn() const noexcept { return store.engine.subEnabled; }
+    float getOutputGain() const noexcept { return targetGain.load(); }
+
+    //==============================================================================
+    /** Writes the settings into the given Scrivet element (attributes "bis...", children
+        "BisModRoutes" and "BisFx"). Safe on a host's save thread while the message thread changes
+        settings: it writes the settings as of the last whole change (never half of one), under a lock
+        that only the message thread's changes and saves take, never the audio thread.
+    */
+    void writeState (juce::XmlElement& root) const;
+
+    /** Reads settings written by writeState(); false (nothing changed) when the element holds none.
+        A save running meanwhile writes the settings from before or after the whole read.
+    */
+    bool readState (const juce::XmlElement& root);
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    /** Test and panel access to a voice (0..14; 14 is the spare voice of channel 16). */
+    const SynthVoice& getVoice (int index) const noexcept
+    {
+        return *voices[(size_t) juce::jlimit (0, numVoices - 1, index)];
+    }
+    int getNumActiveVoices() const noexcept;
+
+    /** The envelope stage (0 idle .. 5 release) of the sounding voice in the highest poly slot, else of the
+        spare voice when it sounds, else 0. For display: read without synchronisation.
+    */
+    int getNewestVoiceStage() const noexcept;
+
+    /** Resets the patch to a bare sine: oscillator A Sine, every engine, oscillator and LFO setting, the
+        macros and their names back to their initial values, no routes. One handover to the audio thread.
+    */
+    void initializePatch();
+
+private:
+    struct OscillatorSource
+    {
+        int mode = 0; ///< 0 basic shape, 1 factory wavetable, 2 custom wavetable
+        int waveType = toIndex (BasicWaveType::sine);
+        int factoryIndex = 9;
+    };
+
+    void takePendingTables() noexcept;
+    void installInitialTables() noexcept;
+    bool hasTableOrNoBuild() const noexcept;
+    void renderRange (float* left, float* right, int numSamples) noexcept;
+    void handleChannelOne (const juce::uint8* data, int size) noexcept;
+    void handleMemberChannel (int channel, const juce::uint8* data, int size) noexcept;
+    void releaseVoice (SynthVoice& voice) noexcept;
+    void touchAge (int voiceIndex) noexcept;
+    void stopAllNow() noexcept;
+    double lfoRate (int index) const noexcept;
+    void writeLfosIntoVoices() noexcept;
+    void takePendingSettings() noexcept;
+    void copySettingsInto (SynthVoice& voice, const SynthParameterStore& from) const noexcept;
+    void publishSettings() noexcept
+    {
+        keepStoreForSaves();
+
+        if (! holdingHandover)
+            settingsHandover.publish (store);
+    }
+
+    /** The store as a save writes it: a copy taken after every whole change. */
+    void keepStoreForSaves() noexcept
+    {
+        const juce::ScopedLock lock (saveLock);
+        savedStore = store;
+    }
+    void markRebuild (int osc) noexcept { ++store.osc[(size_t) std::clamp (osc, 0, 1)].rebuilds; }
+
+    template <typename Change>
+    void changeSettings (Change&& change) noexcept
+    {
+        change (store.engine);
+        publishSettings();
+    }
+
+    template <typename Change>
+    void changeOsc (int osc, bool rebuild, Change&& change) noexcept
+    {
+        const int o = std::clamp (osc, 0, 1);
+        change (store.osc[(size_t) o]);
+
+        if (rebuild)
+            markRebuild (o);
+
+        publishSettings();
+    }
+
+    template <typename Change>
+    void changeLfo (int index, Change&& change) noexcept
+    {
+        change (store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)]);
+        updateLfoRates();
+    }
+
+    //==============================================================================
+    BasicWavetables basicTables;
+    std::array<std::unique_ptr<WavetableSlot>, 2> tableSlots;
+    std::array<OscillatorSource, 2> sources;
+
+    std::array<std::unique_ptr<SynthVoice>, numVoices> voices;
+    std::array<int, numPolyVoices> age {};
+    std::array<int, numPolyVoices> voiceNote {};
+    std::array<bool, 128> keyDown {};
+    int ageCounter = 0;
+    int stealCounter = 0;
+
+    // The message thread's parameter store and its copy on the audio thread ("live"), picked up at the
+    // start of a block.
+    SynthParameterStore store;
+    SynthSettingsHandover settingsHandover;
+    SynthParameterStore live;
+    bool holdingHandover = false; ///< true while a state is read: its settings go over in one piece
+
+    // Saves may run on a host's thread: they read savedStore, and the members below that only the message
+    // thread changes (names, curves, effect lists, oscillator sources), under saveLock. The message thread
+    // takes it to change those; the audio thread never does. Recursive, since a state read calls setters.
+    mutable juce::CriticalSection saveLock;
+    SynthParameterStore savedStore;
+    std::array<juce::uint32, 2> liveRebuilds {};
+    juce::uint32 liveRouteChanges = 0;
+
+    std::vector<CurvePointList> routeShapes;
+    std::array<juce::String, 4> macroNames;
+    std::array<CurvePointList, numLfos> lfoPoints;
+    std::array<CurvePointList, numResponseTables> expressionPoints;
+
+    std::array<SynthCurveTableHandover, numLfos> lfoTables;
+    std::array<SynthCurveTableHandover, numResponseTables> responseTables;
+    std::array<double, numLfos> lfoPhase {};
+    double tempo = 120.0;
+
+    SynthEffectLists effectLists;
+    SynthEffectConfigExchange effectConfig;
+    SynthMasterEffects masterEffects;
+    std::vector<float> sendLeft, sendRight;
+    bool sendActive = false;
+    const float* blockLeft = nullptr;
+
+    std::atomic<double> mpeBendRange { 48.0 };
+    double bendRange = 12.0, channelBend = 0.0;
+    int rpnMsb = 127, rpnLsb = 127;
+
+    std::atomic<float> targetGain { 0.3981072f };
+    float currentGain = 0.3981072f;
+    double sampleRate = 44100.0;
+
+    std::atomic<bool> allNotesOffRequested { false };
+
+    // The slots' message-side state (published, owned and retired tables) is shared by the message
+    // thread and the build thread under tableLock; the audio thread only ever exchanges atomics.
+    mutable std::mutex tableLock;
+    std::condition_variable tableBuildEnded;
+    std::array<juce::uint32, 2> tableGeneration {}; ///< raised by every publish, to drop stale builds
+    std::array<int, 2> runningBuilds {};
+
+    // Last, so that it is the first to go: its destructor waits for a running build.
+    juce::ThreadPool tableBuilder { 1 };
+
+    JUCE_DECLARE_NON_COPYABLE (BuiltInSynthEngine)
+};

@@ -1,0 +1,410 @@
+#include "engine/instruments/BuiltInSynthEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+double bendOf (int lsb, int msb, double range) noexcept
+{
+    const int value14 = (msb << 7) | lsb;
+    return (value14 - 8192) * (1.0 / 8192.0) * range;
+}
+
+float softClip (float x) noexcept
+{
+    const float a = std::abs (x);
+
+    if (a <= 0.8f)
+        return x;
+
+    const float y = 0.8f + 0.2f * std::tanh (5.0f * (a - 0.8f));
+    return x < 0.0f ? -y : y;
+}
+} // namespace
+
+//==============================================================================
+void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
+{
+    const int n = buffer.getNumSamples();
+
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    // Settings, routes and tables written since the last block reach the voices here, never mid-block.
+    takePendingSettings();
+    takePendingTables();
+
+    if (allNotesOffRequested.exchange (false, std::memory_order_acq_rel))
+        stopAllNow();
+
+    if (buffer.getNumChannels() < 2 || n <= 0)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    const ScopedSynthEffectConfig heldConfig (effectConfig);
+    const SynthEffectConfig* config = heldConfig.get();
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+
+    sendActive = config != nullptr && config->sendIndex >= 0 && n <= sendBufferSize;
+    blockLeft = left;
+
+    if (sendActive)
+    {
+        std::fill (sendLeft.begin(), sendLeft.begin() + n, 0.0f);
+        std::fill (sendRight.begin(), sendRight.begin() + n, 0.0f);
+    }
+
+    for (auto& voice : voices)
+        voice->effects = config;
+
+    int done = 0;
+
+    for (const auto event : midi)
+    {
+        const int end = std::min (n, std::max (event.samplePosition, done));
+
+        if (done < end)
+        {
+            renderRange (left + done, right + done, end - done);
+            done = end;
+        }
+
+        handleMidiMessage (event.data, event.numBytes);
+    }
+
+    if (done < n)
+        renderRange (left + done, right + done, n - done);
+
+    // Master chain, modulated by the most recently played voice.
+    if (config != nullptr)
+    {
+        int source = -1;
+
+        for (int v = 0; v < numPolyVoices; ++v)
+            if (voices[(size_t) v]->isActive() && (source < 0 || age[(size_t) v] > age[(size_t) source]))
+                source = v;
+
+        if (source >= 0)
+            masterEffects.storeModulation (voices[(size_t) source]->modulation.getEffectModulation (1));
+
+        masterEffects.process (*config, left, right, sendActive ? sendLeft.data() : nullptr,
+                               sendActive ? sendRight.data() : nullptr, n);
+    }
+
+    // The configuration is held for this block only.
+    for (auto& voice : voices)
+        voice->effects = nullptr;
+
+    // Output level, then a soft clipper; nothing that is not finite leaves the synth.
+    const float target = targetGain.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < n; ++i)
+    {
+        currentGain += (target - currentGain) * 0.004999995f;
+
+        float l = left[i] * currentGain;
+        float r = right[i] * currentGain;
+
+        left[i] = std::isfinite (l) ? softClip (l) : 0.0f;
+        right[i] = std::isfinite (r) ? softClip (r) : 0.0f;
+    }
+
+    if (! std::isfinite (currentGain))
+        currentGain = target;
+}
+
+void BuiltInSynthEngine::renderRange (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numLfos; ++i)
+    {
+        const auto& s = live.lfos[(size_t) i];
+
+        if (s.retrigger || s.mode == 1)
+            continue;
+
+        const double start = std::isfinite (s.startPhase) ? s.startPhase : 0.0;
+
+        for (auto& voice : voices)
+            voice->modulation.lfos[(size_t) i].syncPhase = lfoPhase[(size_t) i] + start;
+
+        lfoPhase[(size_t) i] += numSamples * lfoRate (i) / sampleRate;
+
+        if (lfoPhase[(size_t) i] > 1.0e6)
+            lfoPhase[(size_t) i] -= std::floor (lfoPhase[(size_t) i]);
+    }
+
+    const auto offset = (size_t) (left - blockLeft);
+
+    for (auto& voice : voices)
+    {
+        if (! voice->isActive())
+            continue;
+
+        voice->sendLeft = sendActive ? sendLeft.data() + offset : nullptr;
+        voice->sendRight = sendActive ? sendRight.data() + offset : nullptr;
+        voice->render (left, right, numSamples);
+    }
+}
+
+//==============================================================================
+void BuiltInSynthEngine::handleMidiMessage (const juce::MidiMessage& message) noexcept
+{
+    handleMidiMessage (message.getRawData(), message.getRawDataSize());
+}
+
+void BuiltInSynthEngine::handleMidiMessage (const juce::uint8* data, int size) noexcept
+{
+    if (data == nullptr || size < 1 || data[0] < 0x80 || data[0] >= 0xf0)
+        return;
+
+    const int channel = (data[0] & 0x0f) + 1;
+
+    if (channel == 1)
+        handleChannelOne (data, size);
+    else
+        handleMemberChannel (channel, data, size);
+}
+
+void BuiltInSynthEngine::releaseVoice (SynthVoice& voice) noexcept
+{
+    voice.clearReceivedFlags();
+    voice.noteOff();
+}
+
+void BuiltInSynthEngine::touchAge (int voiceIndex) noexcept
+{
+    if (voiceIndex >= 0 && voiceIndex < numPolyVoices)
+        age[(size_t) voiceIndex] = ++ageCounter;
+}
+
+void BuiltInSynthEngine::stopAllNow() noexcept
+{
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = *voices[(size_t) v];
+
+        if (v == numPolyVoices || voice.isActive())
+            voice.stopFast();
+        else
+            voice.kill();
+    }
+
+    voiceNote.fill (-1);
+    keyDown.fill (false);
+}
+
+void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) noexcept
+{
+    const int type = data[0] & 0xf0;
+    const int d1 = size > 1 ? (data[1] & 0x7f) : 0;
+    const int d2 = size > 2 ? (data[2] & 0x7f) : 0;
+
+    auto forHeldVoices = [this] (auto&& fn)
+    {
+        for (int v = 0; v < numPolyVoices; ++v)
+            if (voiceNote[(size_t) v] >= 0)
+                fn (*voices[(size_t) v]);
+    };
+
+    if (type == 0x90 && d2 > 0)
+    {
+        int index = -1;
+
+        for (int v = 0; v < numPolyVoices && index < 0; ++v)
+            if (! voices[(size_t) v]->isActive())
+                index = v;
+
+        if (index < 0)
+            index = stealCounter % numPolyVoices;
+
+        stealCounter = (stealCounter + 1) & 0x3fffffff;
+        auto& voice = *voices[(size_t) index];
+
+        if (voice.isActive())
+            releaseVoice (voice);
+
+        voice.noteOn (d1, d2);
+        touchAge (index);
+        voice.setBend (channelBend);
+        voiceNote[(size_t) index] = d1;
+        keyDown[(size_t) d1] = true;
+        return;
+    }
+
+    if (type == 0x80 || type == 0x90)
+    {
+        for (int v = 0; v < numPolyVoices; ++v)
+        {
+            if (voiceNote[(size_t) v] != d1)
+                continue;
+
+            if (voices[(size_t) v]->isActive())
+                releaseVoice (*voices[(size_t) v]);
+
+            voiceNote[(size_t) v] = -1;
+        }
+
+        keyDown[(size_t) d1] = false;
+        return;
+    }
+
+    switch (type)
+    {
+        case 0xd0:
+            forHeldVoices ([d1] (SynthVoice& v) { v.setPressure (d1 / 127.0); });
+            return;
+
+        case 0xa0:
+            for (int v = 0; v < numPolyVoices; ++v)
+                if (voiceNote[(size_t) v] == d1)
+                    voices[(size_t) v]->setPressure (d2 / 127.0);
+            return;
+
+        case 0xe0:
+            channelBend = bendOf (d1, d2, bendRange);
+            forHeldVoices ([this] (SynthVoice& v) { v.setBend (channelBend); });
+            return;
+
+        case 0xb0:
+            break;
+
+        default:
+            return;
+    }
+
+    switch (d1)
+    {
+        case 10:
+            forHeldVoices ([d2] (SynthVoice& v) { v.setPan (d2 / 127.0); });
+            break;
+        case 74:
+            forHeldVoices ([d2] (SynthVoice& v) { v.setSlide (d2 / 127.0); });
+            break;
+        case 101:
+            rpnMsb = d2;
+            break;
+        case 100:
+            rpnLsb = d2;
+            break;
+        case 6:
+            if (rpnMsb == 0 && rpnLsb == 0)
+                bendRange = d2;
+            break;
+        case 120:
+            for (int v = 0; v < numPolyVoices; ++v)
+            {
+                if (voices[(size_t) v]->isActive())
+                    voices[(size_t) v]->stopFast();
+                else
+                    voices[(size_t) v]->kill();
+            }
+
+            voiceNote.fill (-1);
+            voices[(size_t) numPolyVoices]->stopFast();
+            keyDown.fill (false);
+            break;
+        case 123:
+            for (int v = 0; v < numPolyVoices; ++v)
+            {
+                if (voiceNote[(size_t) v] < 0)
+                    continue;
+
+                auto& voice = *voices[(size_t) v];
+                voice.clearReceivedFlags();
+
+                if (voice.isActive())
+                    releaseVoice (voice);
+
+                voiceNote[(size_t) v] = -1;
+            }
+
+            keyDown.fill (false);
+            break;
+        default:
+            break;
+    }
+}
+
+void BuiltInSynthEngine::handleMemberChannel (int channel, const juce::uint8* data, int size) noexcept
+{
+    const int index = channel == 16 ? numPolyVoices : channel - 2;
+
+    if (index < 0 || index >= numVoices)
+        return;
+
+    auto& voice = *voices[(size_t) index];
+    const int type = data[0] & 0xf0;
+    const int d1 = size > 1 ? (data[1] & 0x7f) : 0;
+    const int d2 = size > 2 ? (data[2] & 0x7f) : 0;
+
+    // A change of expression that counts as activity for the master chain's choice of voice.
+    auto expression = [this, index] (double before, double after)
+    {
+        if (std::abs (after - before) > 0.01)
+            touchAge (index);
+    };
+
+    switch (type)
+    {
+        case 0x90:
+            if (d2 > 0)
+            {
+                // This voice now belongs to its member channel: channel 1 must not release it.
+                if (index < numPolyVoices)
+                    voiceNote[(size_t) index] = -1;
+
+                voice.noteOn (d1, d2);
+                touchAge (index);
+            }
+            else
+            {
+                voice.noteOff();
+            }
+            break;
+
+        case 0x80:
+            voice.noteOff();
+            break;
+
+        case 0xe0:
+            voice.setBend (bendOf (d1, d2, mpeBendRange.load (std::memory_order_relaxed)));
+            break;
+
+        case 0xd0:
+        {
+            const double before = voice.pressure;
+            voice.setPressure (d1 / 127.0);
+            expression (before, voice.pressure);
+            break;
+        }
+
+        case 0xb0:
+            if (d1 == 74)
+            {
+                const double before = voice.slide;
+                voice.setSlide (d2 / 127.0);
+                expression (before, voice.slide);
+            }
+            else if (d1 == 10)
+            {
+                const double before = voice.pan;
+                voice.setPan (d2 / 127.0);
+                expression (before, voice.pan);
+            }
+            else if (d1 == 120)
+            {
+                voice.stopFast();
+            }
+            else if (d1 == 123)
+            {
+                voice.noteOff();
+            }
+            break;
+
+        default:
+            break;
+    }
+}

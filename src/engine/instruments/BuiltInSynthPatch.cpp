@@ -1,0 +1,47 @@
+#include "engine/instruments/BuiltInSynthEngine.h"
+
+int BuiltInSynthEngine::getNewestVoiceStage() const noexcept
+{
+    for (int v = numPolyVoices - 1; v >= 0; --v)
+        if (const auto& voice = *voices[(size_t) v]; voice.isActive())
+            return static_cast<int> (voice.amp.state);
+
+    if (const auto& spare = *voices[(size_t) numPolyVoices]; spare.isActive())
+        return static_cast<int> (spare.amp.state);
+
+    return 0;
+}
+
+void BuiltInSynthEngine::initializePatch()
+{
+    {
+        const juce::ScopedLock lock (saveLock);
+        const SynthParameterStore old = store;
+
+        holdingHandover = true;
+        store = SynthParameterStore {};
+        store.routeChanges = old.routeChanges;
+
+        // The voices rebuild their unison and take the new oscillator settings
+        for (size_t o = 0; o < store.osc.size(); ++o)
+            store.osc[o].rebuilds = old.osc[o].rebuilds + 1;
+
+        routeShapes.clear();
+
+        for (auto& name : macroNames)
+            name.clear();
+
+        const CurvePointList defaultCurve { CurvePoint (0.0, -1.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, -1.0) };
+
+        for (int i = 0; i < numLfos; ++i)
+            setLfoShapePoints (defaultCurve, i);
+
+        setWaveform (toIndex (BasicWaveType::sine), 0);
+        setWaveform (toIndex (BasicWaveType::saw), 1);
+        updateLfoRates();
+        setLevelDb ((float) store.engine.levelDb);
+        holdingHandover = false;
+    }
+
+    applyModRoutes();
+}

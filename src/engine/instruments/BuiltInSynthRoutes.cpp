@@ -1,0 +1,122 @@
+#include "engine/instruments/BuiltInSynthEngine.h"
+
+#include "model/notes/CurveEval.h"
+#include "model/notes/Maths.h"
+
+#include <algorithm>
+
+//==============================================================================
+int BuiltInSynthEngine::addModRoute (int source, int target, double newDepth, bool bipolar)
+{
+    const juce::ScopedLock lock (saveLock);
+    const double depth = finiteOr (newDepth, 0.0);
+
+    for (int i = 0; i < store.routeCount; ++i)
+    {
+        auto& route = store.routes[(size_t) i];
+
+        if (route.source == source && route.target == target)
+        {
+            route.depth = depth;
+            route.bipolar = bipolar;
+            applyModRoutes();
+            return i;
+        }
+    }
+
+    if (store.routeCount >= SynthVoiceModulation::maxRoutes)
+        return -1;
+
+    SynthModRoute route;
+    route.source = source;
+    route.target = target;
+    route.depth = depth;
+    route.bipolar = bipolar;
+    route.enabled = true;
+    route.hasCurve = false;
+    route.curve.fill (0.0f);
+
+    const int index = store.routeCount++;
+    store.routes[(size_t) index] = route;
+    routeShapes.resize ((size_t) store.routeCount);
+    routeShapes[(size_t) index].clear();
+    applyModRoutes();
+    return index;
+}
+
+void BuiltInSynthEngine::setModRouteEnabled (int index, bool enabled) noexcept
+{
+    if (index < 0 || index >= store.routeCount)
+        return;
+
+    store.routes[(size_t) index].enabled = enabled;
+    applyModRoutes();
+}
+
+void BuiltInSynthEngine::setModRouteCurve (int index, const CurvePointList& points)
+{
+    const juce::ScopedLock lock (saveLock);
+    if (index < 0 || index >= store.routeCount)
+        return;
+
+    if (routeShapes.size() < (size_t) store.routeCount)
+        routeShapes.resize ((size_t) store.routeCount);
+
+    routeShapes[(size_t) index] = points;
+    auto& route = store.routes[(size_t) index];
+    route.hasCurve = points.size() > 1;
+
+    for (size_t k = 0; k < route.curve.size(); ++k)
+    {
+        const double x = (double) k * 0.03125;
+        route.curve[k] =
+            route.hasCurve ? (float) std::clamp (finiteOr (evalPitchCurve (points, x), 0.0), 0.0, 1.0) : (float) x;
+    }
+
+    applyModRoutes();
+}
+
+void BuiltInSynthEngine::clearModRoutes() noexcept
+{
+    const juce::ScopedLock lock (saveLock);
+    store.routeCount = 0;
+    routeShapes.clear();
+    applyModRoutes();
+}
+
+void BuiltInSynthEngine::applyModRoutes() noexcept
+{
+    // The voices take the routes (and rebuild their unison) at the start of the next block.
+    ++store.routeChanges;
+    publishSettings();
+}
+
+const CurvePointList& BuiltInSynthEngine::getModRouteShape (int index) const noexcept
+{
+    static const CurvePointList none;
+    return index >= 0 && (size_t) index < routeShapes.size() ? routeShapes[(size_t) index] : none;
+}
+
+//==============================================================================
+void BuiltInSynthEngine::setMacroName (int index, const juce::String& text)
+{
+    const juce::ScopedLock lock (saveLock);
+
+    if (index >= 0 && index < 4)
+        macroNames[(size_t) index] = text.trim().substring (0, 24).trimEnd(); // the cut may end on a space
+}
+
+juce::String BuiltInSynthEngine::getMacroName (int index) const
+{
+    if (index < 0 || index >= 4)
+        return {};
+
+    const auto& name = macroNames[(size_t) index];
+    return name.isNotEmpty() ? name : "Macro " + juce::String (index + 1);
+}
+
+const juce::String& BuiltInSynthEngine::getStoredMacroName (int index) const noexcept
+{
+    static const juce::String none;
+    return index >= 0 && index < 4 ? macroNames[(size_t) index] : none;
+}

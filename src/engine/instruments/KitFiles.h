@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/instruments/KitPlayer.h"
+
+#include <juce_core/juce_core.h>
+
+/** The "Kits" folder in the user's Documents folder of the product; created when missing. */
+juce::File getKitsFolder();
+
+/** Writes the kit to a .vlkit file (relative paths from its folder) and makes it the kit's file. */
+bool saveKitFile (KitPlayer& kit, const juce::File& file);
+
+/** Opens a .vlkitz package (unpacked into the Kits folder) or a .vlkit file into the kit. An empty
+    text on success, else the message for the user; the kit is untouched on failure.
+*/
+juce::String importKitPackage (KitPlayer& kit, const juce::File& file);
+
+/** Builds a new kit from a folder or a .zip of drum sounds; returns the pads filled (0 on failure)
+    and sets message.
+*/
+int buildKitFromSounds (KitPlayer& kit, const juce::File& path, juce::String& message);
+
+/** The drum category of a sound file by its folder and file name: 0..11 (also the pad it goes to),
+    100 sub bass, 50 percussion, 60 other.
+*/
+int classifyDrumSound (const juce::File& file);
+
+/** Writes a .vlkitz package (the kit document and a copy of each sound); the number of sounds stored,
+    or -1. An existing file is replaced only once the new package is complete.
+*/
+int writeKitPackage (const KitPlayer& kit, const juce::File& file);
+
+/** Removes the "._" files and anything under "__MACOSX" from the list; returns how many went. */
+int removeMacMetadataFiles (juce::Array<juce::File>& files);
+
+/** Limits of one unpacking. */
+struct ZipUnpackLimits
+{
+    int maxEntries = 4096;
+    int64_t maxEntryBytes = (int64_t) 512 << 20;
+    int64_t maxTotalBytes = (int64_t) 1 << 30;
+};
+
+/** Unpacks every entry of a zip into folder, overwriting: only plain files and folders whose paths stay
+    inside folder (symbolic links and escaping or absolute names are skipped), each written in full to a
+    temporary file first and stamped with the entry's time. False when a file can't be written or a
+    limit is exceeded (entries already unpacked stay).
+*/
+bool unpackZipSafely (juce::ZipFile& zip, const juce::File& folder, const ZipUnpackLimits& limits = {});

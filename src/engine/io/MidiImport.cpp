@@ -1,0 +1,504 @@
+#include "engine/io/MidiImport.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+using Samples = std::vector<std::pair<double, double>>;
+
+struct ChannelState
+{
+    double bend = 0.0;
+    double bendRange = -1.0;
+    int rpnMsb = 127, rpnLsb = 127;
+    double pressure = -1.0, slide = -1.0, pan = -1.0;
+    double pressureTime = -1.0e9, slideTime = -1.0e9, panTime = -1.0e9;
+};
+
+struct PendingNote
+{
+    int key = 0, velocity = 0, channel = 1, releaseVelocity = 64;
+    double start = 0.0, end = 0.0, bendAtStart = 0.0;
+    Samples bendSamples, pressureSamples, slideSamples, panSamples;
+    double pressureAtStart = -1.0, slideAtStart = -1.0, panAtStart = -1.0;
+};
+
+void addSample (Samples& samples, double t, double v)
+{
+    if ((int) samples.size() < maxSamplesPerNoteCurve)
+        samples.emplace_back (t, v);
+}
+
+double atStart (double value, double time, double t) { return std::abs (time - t) <= 1.0e-6 ? value : -1.0; }
+
+/** The beat of a time stamp: ticks per quarter, or seconds at one tempo. */
+struct TimeBase
+{
+    double ticksPerQuarter = 0.0; ///< > 0: tick time
+    double bpm = 120.0; ///< seconds time
+
+    double beatOf (double stamp) const { return ticksPerQuarter > 0.0 ? stamp / ticksPerQuarter : stamp * bpm / 60.0; }
+};
+
+CurvePointList toPoints (const Samples& curve, bool clampValues)
+{
+    CurvePointList points;
+    points.reserve (curve.size());
+
+    for (auto& [t, v] : curve)
+        points.emplace_back (std::clamp (t, 0.0, 1.0), clampValues ? std::clamp (v, 0.0, 1.0) : v);
+
+    return points;
+}
+
+/** A 0..1 curve of a note from its value at the start and its samples. */
+CurvePointList expressionCurve (const PendingNote& p, double length, double atStartValue, const Samples& samples,
+                                double tolerance)
+{
+    if (samples.empty() && atStartValue < 0.0)
+        return {};
+
+    const double initial = atStartValue >= 0.0 ? atStartValue : samples.front().second;
+    return toPoints (simplifyTimedCurve (p.start, length, initial, samples, tolerance), true);
+}
+
+NoteData convert (const PendingNote& p, double range, bool multiChannel, int& bentCount)
+{
+    NoteData n;
+    n.length = p.end - p.start;
+
+    if (! (n.length >= 0.01))
+        n.length = 0.25;
+
+    n.start = p.start;
+    n.pitch = p.key;
+    n.velocity = std::clamp (p.velocity, 1, 127);
+    n.releaseVelocity = std::clamp (p.releaseVelocity, 0, 127);
+
+    const bool bent = std::abs (p.bendAtStart) > 1.0e-4
+                      || std::any_of (p.bendSamples.begin(), p.bendSamples.end(),
+                                      [] (const auto& s) { return std::abs (s.second) > 1.0e-4; });
+
+    if (bent)
+    {
+        ++bentCount;
+        Samples scaled = p.bendSamples;
+
+        for (auto& s : scaled)
+            s.second *= range;
+
+        n.pitchPoints = toPoints (simplifyTimedCurve (p.start, n.length, range * p.bendAtStart, scaled, 0.01), false);
+    }
+
+    n.pressurePoints = expressionCurve (p, n.length, p.pressureAtStart, p.pressureSamples, 0.006);
+    n.slidePoints = expressionCurve (p, n.length, p.slideAtStart, p.slideSamples, 0.006);
+
+    if (multiChannel)
+        n.panPoints = expressionCurve (p, n.length, p.panAtStart, p.panSamples, 0.006);
+
+    n.pressureEdited = ! n.pressurePoints.empty();
+    n.slideEdited = ! n.slidePoints.empty();
+    n.panEdited = ! n.panPoints.empty();
+    return n;
+}
+
+bool timeBaseOf (const juce::MidiFile& file, TimeBase& base, std::unique_ptr<juce::MidiFile>& seconds)
+{
+    const int format = file.getTimeFormat();
+
+    if (format > 0)
+    {
+        base.ticksPerQuarter = (double) format;
+        return true;
+    }
+
+    // SMPTE time: frames per second in the high byte (negated), subframes in the low byte; either being 0 gives
+    // no time at all.
+    const int framesPerSecond = -(format >> 8), subframes = format & 0xff;
+
+    if (format == 0 || framesPerSecond <= 0 || subframes <= 0)
+        return false;
+
+    seconds = std::make_unique<juce::MidiFile> (file);
+    seconds->convertTimestampTicksToSeconds();
+
+    for (int t = 0; t < seconds->getNumTracks(); ++t)
+        for (auto* holder : *seconds->getTrack (t))
+            if (holder->message.isTempoMetaEvent())
+            {
+                const double perQuarter = holder->message.getTempoSecondsPerQuarterNote();
+
+                if (! (perQuarter > 0.0) || ! std::isfinite (perQuarter))
+                    return false;
+
+                base.bpm = 60.0 / perQuarter;
+                return true;
+            }
+
+    base.bpm = 120.0;
+    return true;
+}
+} // namespace
+
+//==============================================================================
+ImportedMidi importMidiFile (const juce::MidiFile& source)
+{
+    ImportedMidi result;
+    TimeBase base;
+    std::unique_ptr<juce::MidiFile> secondsCopy;
+
+    if (! timeBaseOf (source, base, secondsCopy))
+        return result;
+
+    const auto& file = secondsCopy != nullptr ? *secondsCopy : source;
+
+    std::vector<const juce::MidiMessageSequence::MidiEventHolder*> events;
+    int eventCount = 0;
+
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        eventCount += file.getTrack (t)->getNumEvents();
+
+    events.reserve ((size_t) eventCount);
+
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (auto* holder : *file.getTrack (t))
+            events.push_back (holder);
+
+    // One track (or tracks that follow each other) is in order already.
+    const auto earlier = [] (auto* a, auto* b) { return a->message.getTimeStamp() < b->message.getTimeStamp(); };
+
+    if (! std::is_sorted (events.begin(), events.end(), earlier))
+        std::stable_sort (events.begin(), events.end(), earlier);
+
+    std::array<ChannelState, 17> channels {};
+    std::array<bool, 17> noteChannels {};
+    std::vector<PendingNote> pending;
+    std::vector<int> freeSlots;
+    std::vector<std::vector<int>> stacks (17 * 128); // (channel, key) -> pending indices, newest last
+    std::array<std::vector<int>, 17> sounding; // channel -> pending indices
+    std::vector<PendingNote> closed;
+
+    auto forChannel = [&] (int ch, auto&& fn)
+    {
+        for (int index : sounding[(size_t) ch])
+            fn (pending[(size_t) index]);
+    };
+
+    for (auto* holder : events)
+    {
+        const auto& m = holder->message;
+        const auto* raw = m.getRawData();
+
+        if (m.getRawDataSize() < 1 || raw[0] >= 0xf0)
+            continue;
+
+        // A data byte with its top bit set is no channel message (a damaged file): a key above 127 would reach
+        // another channel's notes.
+        const int length = juce::MidiMessage::getMessageLengthFromFirstByte (raw[0]);
+
+        if (m.getRawDataSize() < length || std::any_of (raw + 1, raw + length, [] (auto b) { return b > 127; }))
+            continue;
+
+        const int ch = m.getChannel();
+        const double t = base.beatOf (m.getTimeStamp());
+
+        if (! std::isfinite (t))
+            continue;
+
+        auto& state = channels[(size_t) ch];
+
+        if (m.isController())
+        {
+            const int number = m.getControllerNumber();
+            const double value = m.getControllerValue() / 127.0;
+
+            if (number == 101)
+                state.rpnMsb = m.getControllerValue();
+            else if (number == 100)
+                state.rpnLsb = m.getControllerValue();
+            else if (number == 99 || number == 98)
+                state.rpnMsb = state.rpnLsb = 127; // a non-registered parameter: data entry no longer sets RPN 0
+            else if (number == 6)
+            {
+                if (state.rpnMsb == 0 && state.rpnLsb == 0)
+                    state.bendRange = m.getControllerValue();
+            }
+            else if (number == 74)
+            {
+                state.slide = value;
+                state.slideTime = t;
+                forChannel (ch, [&] (PendingNote& p) { addSample (p.slideSamples, t, value); });
+            }
+            else if (number == 10)
+            {
+                state.pan = value;
+                state.panTime = t;
+                forChannel (ch, [&] (PendingNote& p) { addSample (p.panSamples, t, value); });
+            }
+        }
+        else if (m.isPitchWheel())
+        {
+            state.bend = (m.getPitchWheelValue() - 8192) / 8192.0;
+            forChannel (ch, [&] (PendingNote& p) { addSample (p.bendSamples, t, state.bend); });
+        }
+        else if (m.isChannelPressure())
+        {
+            state.pressure = m.getChannelPressureValue() / 127.0;
+            state.pressureTime = t;
+            forChannel (ch, [&] (PendingNote& p) { addSample (p.pressureSamples, t, state.pressure); });
+        }
+        else if (m.isAftertouch())
+        {
+            auto& stack = stacks[(size_t) (ch * 128 + m.getNoteNumber())];
+
+            if (! stack.empty())
+                addSample (pending[(size_t) stack.back()].pressureSamples, t, m.getAfterTouchValue() / 127.0);
+        }
+        else if (m.isNoteOn())
+        {
+            noteChannels[(size_t) ch] = true;
+
+            PendingNote p;
+            p.key = m.getNoteNumber();
+            p.velocity = m.getVelocity();
+            p.channel = ch;
+            p.start = t;
+            p.bendAtStart = state.bend;
+            p.pressureAtStart = atStart (state.pressure, state.pressureTime, t);
+            p.slideAtStart = atStart (state.slide, state.slideTime, t);
+            p.panAtStart = atStart (state.pan, state.panTime, t);
+
+            int index = (int) pending.size();
+
+            if (! freeSlots.empty())
+            {
+                index = freeSlots.back();
+                freeSlots.pop_back();
+                pending[(size_t) index] = std::move (p);
+            }
+            else
+                pending.push_back (std::move (p));
+
+            stacks[(size_t) (ch * 128 + m.getNoteNumber())].push_back (index);
+            sounding[(size_t) ch].push_back (index);
+        }
+        else if (m.isNoteOff (true))
+        {
+            auto& stack = stacks[(size_t) (ch * 128 + m.getNoteNumber())];
+
+            if (stack.empty())
+                continue;
+
+            const int index = stack.back();
+            stack.pop_back();
+
+            auto& list = sounding[(size_t) ch];
+            list.erase (std::find (list.begin(), list.end(), index));
+
+            auto& p = pending[(size_t) index];
+            p.end = t;
+            p.releaseVelocity = m.isNoteOn (true) ? 64 : m.getVelocity();
+            closed.push_back (std::move (p));
+            freeSlots.push_back (index);
+        }
+    }
+
+    const int channelCount = (int) std::count (noteChannels.begin(), noteChannels.end(), true);
+    result.notes.reserve (closed.size());
+
+    for (auto& p : closed)
+    {
+        const double range = channels[(size_t) p.channel].bendRange >= 0.0 ? channels[(size_t) p.channel].bendRange
+                             : channelCount < 2                            ? 2.0
+                                                                           : 48.0;
+        result.bendRange = range;
+        result.notes.push_back (convert (p, range, channelCount >= 2, result.bentNoteCount));
+    }
+
+    return result;
+}
+
+//==============================================================================
+bool readMidiFileFrom (const juce::File& source, juce::MidiFile& result, bool createMatchingNoteOffs)
+{
+    if (! source.existsAsFile() || source.getSize() > maxMidiFileBytes)
+        return false;
+
+    juce::FileInputStream in (source);
+    return in.openedOk() && result.readFrom (in, createMatchingNoteOffs);
+}
+
+std::pair<double, bool> readMidiFileTempo (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return { 0.0, false };
+
+    const juce::File file (path);
+    juce::MidiFile midi;
+
+    if (! (file.hasFileExtension ("mid") || file.hasFileExtension ("midi")) || ! readMidiFileFrom (file, midi, true)
+        || midi.getNumTracks() == 0)
+        return { 0.0, false };
+
+    for (auto* holder : *midi.getTrack (0))
+    {
+        if (! holder->message.isTempoMetaEvent())
+            continue;
+
+        const auto* data = holder->message.getMetaEventData();
+        const int size = holder->message.getMetaEventLength();
+        const int micros = size >= 3 ? (data[0] << 16) | (data[1] << 8) | data[2] : 0;
+
+        if (micros <= 0)
+            return { 0.0, false };
+
+        return { std::clamp (60000000.0 / micros, 20.0, 999.0), true };
+    }
+
+    return { 0.0, false };
+}
+
+std::vector<NoteData> readMidiFileNotes (const juce::File& file)
+{
+    juce::MidiFile midi;
+
+    if (! readMidiFileFrom (file, midi, true))
+        return {};
+
+    auto notes = importMidiFile (midi).notes;
+    shiftNotesToBeatZero (notes);
+    return notes;
+}
+
+void shiftNotesToBeatZero (std::vector<NoteData>& notes)
+{
+    if (notes.empty())
+        return;
+
+    double first = notes.front().start;
+
+    for (auto& n : notes)
+        first = std::min (first, n.start);
+
+    for (auto& n : notes)
+        n.start -= first;
+}
+
+//==============================================================================
+std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, double initialValue,
+                                                           const std::vector<std::pair<double, double>>& samples,
+                                                           double tolerance)
+{
+    if (! (b > 0.0) || ! std::isfinite (a) || ! std::isfinite (b))
+        return { { 0.0, initialValue }, { 1.0, initialValue } };
+
+    std::vector<double> gaps;
+
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (const double d = samples[i].first - samples[i - 1].first; d > 1.0e-6)
+            gaps.push_back (d);
+
+    double e = 1.0 / 480.0;
+
+    if (! gaps.empty())
+    {
+        std::nth_element (gaps.begin(), gaps.begin() + (std::ptrdiff_t) (gaps.size() / 2), gaps.end());
+        e = gaps[gaps.size() / 2];
+    }
+
+    Samples points { { 0.0, initialValue } };
+    double h = a, prev = initialValue;
+
+    for (auto& [x, y] : samples)
+    {
+        const double m = (x - a) / b;
+
+        if (m >= 1.0)
+            break;
+
+        if (m <= 0.0)
+        {
+            points.front().second = y;
+            prev = y;
+            continue;
+        }
+
+        // A repeat is no change: the beat of the last change stays, so a later jump starts from a hold.
+        if (std::abs (y - prev) <= 1.0e-9)
+            continue;
+
+        if (x - h > 1.5 * e)
+        {
+            const double tHold = (x - e - a) / b;
+
+            if (tHold > points.back().first + 1.0e-9)
+                points.emplace_back (tHold, prev);
+        }
+
+        points.emplace_back (m, y);
+        h = x;
+        prev = y;
+    }
+
+    // The curve holds the last value sent up to the note's end; a change right at the end becomes the end value.
+    double c = prev;
+
+    if (points.size() >= 2 && std::abs (a + points.back().first * b - h) <= 1.0e-9
+        && a + b - h <= std::min (e / 2.0, 0.01))
+    {
+        c = points.back().second;
+        points.pop_back();
+    }
+
+    points.emplace_back (1.0, c);
+
+    // Ramer-Douglas-Peucker, without recursion.
+    std::vector<bool> keep (points.size(), false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<size_t, size_t>> spans { { 0, points.size() - 1 } };
+
+    while (! spans.empty())
+    {
+        const auto [i, j] = spans.back();
+        spans.pop_back();
+
+        if (j <= i + 1)
+            continue;
+
+        const auto& [ti, vi] = points[i];
+        const auto& [tj, vj] = points[j];
+        double largest = -1.0;
+        size_t at = i;
+
+        for (size_t k = i + 1; k < j; ++k)
+        {
+            const double line =
+                std::abs (tj - ti) <= 1.0e-12 ? vi : vi + (vj - vi) * (points[k].first - ti) / (tj - ti);
+            const double d = std::abs (points[k].second - line);
+
+            if (d > largest)
+            {
+                largest = d;
+                at = k;
+            }
+        }
+
+        if (largest > tolerance)
+        {
+            keep[at] = true;
+            spans.push_back ({ at, j });
+            spans.push_back ({ i, at });
+        }
+    }
+
+    Samples out;
+
+    for (size_t k = 0; k < points.size(); ++k)
+        if (keep[k])
+            out.push_back (points[k]);
+
+    return out;
+}

@@ -1,0 +1,365 @@
+#include "engine/notes/NoteEngine.h"
+
+#include "engine/notes/EngineDebugLog.h"
+
+#include <cstdio>
+
+using namespace noteengine;
+
+namespace
+{
+int clampRange (int semitones) noexcept { return semitones < 1 ? 1 : (semitones > 96 ? 96 : semitones); }
+} // namespace
+
+//==============================================================================
+NoteEngine::NoteEngine() { clearVoices(); }
+
+void NoteEngine::setMemberBendRange (int semitones) noexcept
+{
+    const double range = clampRange (semitones);
+
+    if (range != memberBendRange)
+        mpeConfigSent = false;
+
+    memberBendRange = range;
+}
+
+void NoteEngine::setMasterBendRange (int semitones) noexcept
+{
+    const double range = clampRange (semitones);
+
+    if (range != masterBendRange)
+        mpeConfigSent = false;
+
+    masterBendRange = range;
+}
+
+void NoteEngine::setMonoBendRange (int semitones) noexcept
+{
+    const double range = clampRange (semitones);
+
+    if (range != monoBendRange)
+        mpeConfigSent = false;
+
+    monoBendRange = range;
+}
+
+void NoteEngine::setSendMasterRange (bool shouldSend) noexcept
+{
+    if (shouldSend != sendMasterRange)
+        mpeConfigSent = false;
+
+    sendMasterRange = shouldSend;
+}
+
+void NoteEngine::setOutputMode (OutputMode mode) noexcept
+{
+    if (mode != outputMode)
+        modeChanged = true;
+
+    outputMode = mode;
+}
+
+void NoteEngine::setConfigPolicy (int policy) noexcept
+{
+    if (policy != configPolicy && (policy == 0 || policy == 1))
+        mpeConfigSent = false;
+
+    configPolicy = policy;
+}
+
+void NoteEngine::prepare (double newSampleRate) noexcept
+{
+    // The trace log's ring is made here, off the audio thread, rather than on the first rendered block.
+    EngineDebugLog::instance();
+    clearVoices();
+
+    if (newSampleRate > 0.0 && std::isfinite (newSampleRate))
+        sampleRate = newSampleRate;
+
+    mpeConfigSent = false;
+    bendMessageCount = 0;
+    lastEndBeat = -1.0;
+}
+
+//==============================================================================
+void NoteEngine::renderNotes (juce::MidiBuffer& out, notestore::NoteListView notes, double startBeat, double endBeat,
+                              int numSamples, bool isPlaying) noexcept
+{
+    curNotes = notes;
+    curNumNotes = (int) notes.size();
+    numSamples = numSamples > 0 ? numSamples : 0;
+    const bool mono = outputMode == OutputMode::monoBend;
+
+    noteChannelMask = 0;
+
+    if (useNoteChannels && ! mono)
+    {
+        for (int i = 0; i < curNumNotes; ++i)
+        {
+            const int channel = channelOf (curNotes[i]);
+
+            if (channel >= 2 && channel <= 15)
+                noteChannelMask |= 1u << channel;
+        }
+    }
+
+    if (modeChanged)
+    {
+        modeChanged = false;
+        monoAllOff (out);
+        silenceVoices (out);
+        wasPlaying = false;
+        mpeConfigSent = false;
+        lastEndBeat = -1.0;
+    }
+
+    if (! isPlaying || ! std::isfinite (startBeat) || ! std::isfinite (endBeat))
+    {
+        if (wasPlaying)
+        {
+            if (mono)
+                monoAllOff (out);
+            else
+                releaseHeldChannels (out);
+
+            wasPlaying = false;
+            lastEndBeat = -1.0;
+
+            if (! mono && resendRangesAfterStop)
+                rangesSent = false;
+
+            monoStopSamples = 0;
+        }
+
+        if (mono)
+            monoStopTick (out, numSamples);
+
+        curNotes = {};
+        curNumNotes = 0;
+        return;
+    }
+
+    tracePath (mono);
+
+    if (mono)
+        renderMonoBend (out, startBeat, endBeat, numSamples);
+    else
+        renderMpe (out, startBeat, endBeat, numSamples);
+
+    curNotes = {};
+    curNumNotes = 0;
+}
+
+void NoteEngine::reset (juce::MidiBuffer& out) noexcept
+{
+    if (outputMode == OutputMode::monoBend)
+        monoAllOff (out);
+    else
+        silenceVoices (out);
+
+    rangesSent = false;
+    lastEndBeat = -1.0;
+    wasPlaying = false;
+}
+
+void NoteEngine::releaseHeldChannels (juce::MidiBuffer& out) noexcept
+{
+    for (int k = 0; k < numMemberSlots; ++k)
+    {
+        if (! voices[k].active)
+            continue;
+
+        send3 (out, 0x80 + slotNibble (k), voices[k].note, 0, 0);
+        freeSlot (k);
+    }
+
+    activeVoices.store (0);
+}
+
+int NoteEngine::releaseTriggerSlotVoices (juce::MidiBuffer& out, int triggerSlot, int samplePos) noexcept
+{
+    int stopped = 0;
+
+    for (int k = 0; k < numMemberSlots; ++k)
+    {
+        auto& v = voices[k];
+
+        if (! v.active || v.noteId < 0 || ((v.noteId >> 20) & 7) != (triggerSlot & 7))
+            continue;
+
+        send3 (out, 0x80 + slotNibble (k), v.note, 0, juce::jmax (0, samplePos));
+        freeSlot (k);
+        ++stopped;
+    }
+
+    if (stopped > 0)
+        activeVoices.store (juce::jmax (0, activeVoices.load() - stopped));
+
+    return stopped;
+}
+
+void NoteEngine::silenceVoices (juce::MidiBuffer& out) noexcept
+{
+    for (int k = 0; k < numMemberSlots; ++k)
+        if (voices[k].active)
+            send3 (out, 0x80 + slotNibble (k), voices[k].note, 0, 0);
+
+    clearVoices();
+}
+
+void NoteEngine::clearVoices() noexcept
+{
+    for (auto& v : voices)
+        v = MpeVoice();
+
+    rrNext = 0;
+    activeVoices.store (0);
+}
+
+int NoteEngine::bendValue (double semitones) const noexcept
+{
+    return clampToInt (roundHalfEven (semitones / memberBendRange * 8192.0) + 8192.0, 0, 16383);
+}
+
+int NoteEngine::countActiveVoices() const noexcept
+{
+    int n = 0;
+
+    for (const auto& v : voices)
+        n += v.active ? 1 : 0;
+
+    return n;
+}
+
+std::uint32_t NoteEngine::getMemberChannelMask() const noexcept
+{
+    std::uint32_t mask = 0;
+
+    for (int k = 0; k < numMemberSlots; ++k)
+        if (voices[k].active)
+            mask |= 1u << (k + 2);
+
+    return mask;
+}
+
+//==============================================================================
+bool NoteEngine::plays (const NoteData& note) const noexcept
+{
+    return ! note.ghosted && (soloCount.load (std::memory_order_relaxed) < 1 || note.solo);
+}
+
+int NoteEngine::channelOf (const NoteData& note) const noexcept
+{
+    return note.channel < 1 && defaultChannel >= 1 ? defaultChannel : note.channel;
+}
+
+const NoteData* NoteEngine::findPlayingNote (int id, int& indexHint) const noexcept
+{
+    // Ids are unique in a list, so the place the note was last found is checked first.
+    if (indexHint >= 0 && indexHint < curNumNotes && curNotes[indexHint].id == id)
+        return plays (curNotes[(size_t) indexHint]) ? &curNotes[(size_t) indexHint] : nullptr;
+
+    for (int i = 0; i < curNumNotes; ++i)
+    {
+        if (curNotes[i].id == id)
+        {
+            indexHint = i;
+            return plays (curNotes[(size_t) i]) ? &curNotes[(size_t) i] : nullptr;
+        }
+    }
+
+    return nullptr;
+}
+
+const RouteTargets& NoteEngine::velocityRoutesFor (const NoteData& note) const noexcept
+{
+    return perCueRoutes ? cueRoutes[(note.id >> 20) & 7] : globalRoutes;
+}
+
+int NoteEngine::velocityFor (const NoteData& note) const noexcept
+{
+    const auto& routes = velocityRoutesFor (note);
+    const double v = routes.velocityFixed ? truncate (routes.velocityValue)
+                                          : truncate (routes.velocityOffset) + (double) note.velocity;
+    return clampToInt (v, 1, 127);
+}
+
+void NoteEngine::freeSlot (int slot) noexcept
+{
+    auto& v = voices[slot];
+    v.noteOffSample = -1;
+    v.active = false;
+    v.noteId = -1;
+    v.releaseSeq = ++releaseCounter;
+}
+
+void NoteEngine::recountActive() noexcept { activeVoices.store (countActiveVoices()); }
+
+void NoteEngine::appendNoteOn (const NoteData& note, int outChannel) noexcept
+{
+    if (noteOnTable != nullptr)
+        noteOnTable->append (note.pitch, channelOf (note), static_cast<int> (NoteOnTable::Source::engine), outChannel,
+                             0);
+}
+
+//==============================================================================
+void NoteEngine::send3 (juce::MidiBuffer& out, int status, int data1, int data2, int sample) noexcept
+{
+    const juce::uint8 bytes[3] = { (juce::uint8) status, (juce::uint8) (data1 & 0x7f), (juce::uint8) (data2 & 0x7f) };
+    out.addEvent (bytes, 3, sample > 0 ? sample : 0);
+}
+
+void NoteEngine::send2 (juce::MidiBuffer& out, int status, int data1, int sample) noexcept
+{
+    const juce::uint8 bytes[2] = { (juce::uint8) status, (juce::uint8) (data1 & 0x7f) };
+    out.addEvent (bytes, 2, sample > 0 ? sample : 0);
+}
+
+void NoteEngine::sendBend (juce::MidiBuffer& out, int channelNibble, int value, int sample) noexcept
+{
+    value = value < 0 ? 0 : (value > 16383 ? 16383 : value);
+    send3 (out, 0xE0 + channelNibble, value & 0x7f, (value >> 7) & 0x7f, sample);
+}
+
+void NoteEngine::sendRpnRange (juce::MidiBuffer& out, int channelNibble, int range) noexcept
+{
+    const int status = 0xB0 + channelNibble;
+    send3 (out, status, 101, 0, 0);
+    send3 (out, status, 100, 0, 0);
+    send3 (out, status, 6, range & 0x7f, 0);
+    send3 (out, status, 38, 0, 0);
+    send3 (out, status, 101, 127, 0);
+    send3 (out, status, 100, 127, 0);
+}
+
+//==============================================================================
+void NoteEngine::tracePath (bool mono) noexcept
+{
+    // Each path renews its stamp at most once a second and writes its line only while the log is on.
+    auto& stamp = mono ? lastMonoTraceMs : lastMpeTraceMs;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (now - stamp <= 1000u)
+        return;
+
+    stamp = now;
+    auto& log = EngineDebugLog::instance();
+
+    if (log.isEnabled())
+        log.write (mono ? "ENG path=MonoBend" : "ENG path=MPE");
+}
+
+void NoteEngine::traceNoteOn (const NoteData& note, int channel, int sample, double startBeat,
+                              double endBeat) const noexcept
+{
+    auto& log = EngineDebugLog::instance();
+
+    if (! log.isEnabled())
+        return;
+
+    char line[200];
+    std::snprintf (line, sizeof (line), "ENG note-on id=%d note=%d ch=%d smp=%d startBeat=%.4f block=[%.4f,%.4f)",
+                   note.id, note.pitch, channel, sample, note.start, startBeat, endBeat);
+    log.write (line);
+}

@@ -1,0 +1,546 @@
+// The MonoBend path of the note engine: every note on channel 1, with one pitch-bend, pressure, slide
+// and pan stream that follows a lead note.
+
+#include "engine/notes/NoteEngine.h"
+
+using namespace noteengine;
+
+namespace
+{
+constexpr int laneRest[3] = { 0, 64, 64 };
+
+bool monoLaneShaped (const NoteData& note, int lane) noexcept
+{
+    const bool edited = lane == toIndex (ExprLane::pressure)
+                            ? note.pressureEdited
+                            : (lane == toIndex (ExprLane::slide) ? note.slideEdited : note.panEdited);
+    return edited || ! note.exprLfos.empty() || note.hasExprLayer (lane);
+}
+} // namespace
+
+//==============================================================================
+void NoteEngine::renderMonoBend (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples) noexcept
+{
+    const double last = lastEndBeat;
+    bool discontinuity = ! wasPlaying || (last >= 0.0 && std::abs (startBeat - last) > 0.1);
+
+    if (reinitRequest.exchange (false))
+    {
+        rangesSent = false;
+        reinitPending = true;
+        discontinuity = true;
+    }
+
+    if (retriggerRequest.exchange (false))
+        discontinuity = true;
+
+    wasPlaying = true;
+    lastEndBeat = endBeat;
+
+    if (! mpeConfigSent || ! rangesSent)
+    {
+        if (configPolicy == 0 || (configPolicy == 1 && (! mpeConfigSent || reinitPending)))
+            sendRpnRange (out, 0, (int) monoBendRange);
+
+        reinitPending = false;
+        sendBend (out, 0, bendCentre, 0);
+        monoBend = bendCentre;
+        mpeConfigSent = true;
+        rangesSent = true;
+    }
+
+    if (discontinuity)
+        monoChase (out, startBeat, numSamples);
+
+    monoReleasePass (out, startBeat, endBeat, numSamples);
+
+    const double windowStart = (! discontinuity && last >= 0.0 && last < startBeat) ? last : startBeat;
+    const int latestNoteOn = monoNoteOnPass (out, windowStart, startBeat, endBeat, numSamples);
+
+    if (endBeat - startBeat >= 1e-4)
+        monoContinuous (out, startBeat, endBeat, numSamples, latestNoteOn);
+}
+
+void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamples) noexcept
+{
+    bool handled[chaseNoteLimit] = {};
+    bool claimed[numMonoVoices] = {};
+
+    if (keepVoicesOnChase.load())
+        keepChasedVoices (monoVoices, startBeat, handled, claimed, [] (int, int) {});
+
+    for (int k = 0; k < numMonoVoices; ++k)
+    {
+        auto& v = monoVoices[k];
+
+        if (v.active && ! claimed[k])
+        {
+            send3 (out, 0x80, v.note, 0, 0);
+            v = MonoVoice();
+        }
+    }
+
+    int started[numMonoVoices];
+    int numStarted = 0;
+
+    for (int i = 0; i < curNumNotes; ++i)
+    {
+        const auto& note = curNotes[i];
+
+        if ((i < chaseNoteLimit && handled[i]) || ! plays (note) || ! soundsAt (note, startBeat))
+            continue;
+
+        bool pitchHeld = false;
+
+        for (const auto& v : monoVoices)
+            pitchHeld = pitchHeld || (v.active && v.note == note.pitch);
+
+        if (pitchHeld)
+            continue;
+
+        const int k = takeMonoVoice (out, 0);
+        auto& v = monoVoices[k];
+        v.active = true;
+        v.noteId = note.id;
+        v.note = note.pitch;
+        v.start = note.start;
+        v.end = note.endBeat();
+        v.noteIndexHint = i;
+
+        // A stolen voice may have been one started in this chase.
+        for (int j = 0; j < numStarted; ++j)
+            if (started[j] == k)
+                started[j] = -1;
+
+        if (numStarted < numMonoVoices)
+            started[numStarted++] = k;
+    }
+
+    const int leadId = pickLeadNote();
+    int hint = -1;
+
+    if (const NoteData* lead = leadId >= 0 ? findPlayingNote (leadId, hint) : nullptr)
+    {
+        monoBend = monoBendFor (lead->pitchOffsetAt (startBeat) + lead->micro);
+        sendBend (out, 0, monoBend, 0);
+        sendMonoNoteExpression (out, *lead, startBeat, 0);
+    }
+
+    // The note-ons follow the bend and expression at sample 0; a render of one sample holds them all.
+    const int noteOnSample = numSamples > 1 ? 1 : 0;
+
+    for (int j = 0; j < numStarted; ++j)
+    {
+        if (started[j] < 0)
+            continue;
+
+        auto& v = monoVoices[started[j]];
+        const NoteData* note = findPlayingNote (v.noteId, v.noteIndexHint);
+
+        if (note == nullptr)
+            continue;
+
+        send3 (out, 0x90, note->pitch, clampToInt (note->velocity, 1, 127), noteOnSample);
+
+        if (noteOnTable != nullptr)
+            noteOnTable->append (note->pitch, channelOf (*note), static_cast<int> (NoteOnTable::Source::engine), 0, 0);
+
+        v.lastPolyPressure = -1;
+        monoPolyAftertouchAt (out, started[j], *note, startBeat, noteOnSample);
+    }
+
+    recountMono();
+}
+
+//==============================================================================
+void NoteEngine::monoReleasePass (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples) noexcept
+{
+    const double span = endBeat - startBeat;
+
+    for (auto& v : monoVoices)
+    {
+        if (! v.active)
+            continue;
+
+        const NoteData* note = findPlayingNote (v.noteId, v.noteIndexHint);
+        double m = startBeat;
+
+        if (note != nullptr)
+        {
+            const double end = note->endBeat();
+
+            if (note->start == v.start && end == v.end)
+            {
+                m = end;
+            }
+            else if (soundsAt (*note, startBeat))
+            {
+                v.start = note->start;
+                v.end = end;
+                m = end;
+            }
+        }
+
+        if (endBeat > m)
+        {
+            const int velocity = note != nullptr ? clampToInt (note->releaseVelocity, 0, 127) : 0;
+            const int sample = span < 1e-4 ? 0
+                                           : clampToInt (truncate ((m - startBeat) / span * numSamples), 0,
+                                                         std::max (numSamples - 1, 0));
+            send3 (out, 0x80, v.note, velocity, sample);
+            v = MonoVoice();
+        }
+    }
+
+    recountMono();
+}
+
+int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, double startBeat, double endBeat,
+                                int numSamples) noexcept
+{
+    const double span = endBeat - startBeat;
+    int latest = -1;
+
+    for (int i = 0; i < curNumNotes; ++i)
+    {
+        const auto& note = curNotes[i];
+
+        if (! (windowStart <= note.start && note.start < endBeat) || ! plays (note) || hasMonoVoiceFor (note.id))
+            continue;
+
+        const int o = span < 1e-4 ? 0
+                                  : clampToInt (truncate ((note.start - startBeat) / span * numSamples), 0,
+                                                std::max (numSamples - 1, 0));
+
+        // A re-struck key ends its old voice first.
+        for (auto& v : monoVoices)
+        {
+            if (v.active && v.note == note.pitch)
+            {
+                send3 (out, 0x80, v.note, 0, std::max (o - 1, 0));
+                v = MonoVoice();
+            }
+        }
+
+        const int k = takeMonoVoice (out, o);
+        auto& voice = monoVoices[k];
+        voice.active = true;
+        voice.noteId = note.id;
+        voice.note = note.pitch;
+        voice.start = note.start;
+        voice.end = note.endBeat();
+        voice.noteIndexHint = i;
+
+        const int u = o < 1 ? std::max (std::min (1, numSamples - 1), 0) : o;
+        const int bendSample = std::max (o - 1, 0);
+
+        if (pickLeadNote() == note.id)
+        {
+            const int target = monoBendFor (note.pitchOffsetAt (note.start) + note.micro);
+
+            if (std::abs (monoBend - target) > 85 && bendSample > 1)
+            {
+                const int d = std::min (bendSample, 8);
+
+                for (int j = 1; j <= d; ++j)
+                {
+                    const double value = monoBend + truncate ((double) j / (d + 1) * (target - monoBend));
+                    sendBend (out, 0, clampToInt (value, 0, 16383), bendSample - d + j - 1);
+                }
+            }
+
+            sendBend (out, 0, target, bendSample);
+            monoBend = target;
+            sendMonoNoteExpression (out, note, note.start, bendSample);
+        }
+
+        send3 (out, 0x90, note.pitch, clampToInt (note.velocity, 1, 127), u);
+
+        if (noteOnTable != nullptr)
+            noteOnTable->append (note.pitch, channelOf (note), static_cast<int> (NoteOnTable::Source::engine), 0, 0);
+
+        voice.lastPolyPressure = -1;
+        monoPolyAftertouchAt (out, k, note, note.start, u);
+        latest = std::max (latest, u);
+        recountMono();
+    }
+
+    return latest;
+}
+
+//==============================================================================
+void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples,
+                                 int latestNoteOn) noexcept
+{
+    if (numSamples < 1)
+        return;
+
+    const int numPoints = std::min (std::max ((numSamples + 31) / 32, 1), 16);
+    const int step = std::max (numSamples / numPoints, 1);
+    const double span = endBeat - startBeat;
+
+    // Update points: just after the latest note-on, then the grid points beyond it; without a note-on the
+    // grid from its second point.
+    int points[17];
+    int numUpdatePoints = 0;
+
+    if (latestNoteOn >= 0)
+    {
+        if (latestNoteOn + 1 < numSamples)
+            points[numUpdatePoints++] = latestNoteOn + 1;
+
+        for (int k = 0; k < numPoints; ++k)
+            if (k * step < numSamples && k * step > latestNoteOn + 1)
+                points[numUpdatePoints++] = k * step;
+    }
+    else
+    {
+        for (int k = 1; k < numPoints; ++k)
+            if (k * step < numSamples)
+                points[numUpdatePoints++] = k * step;
+    }
+
+    const int leadId = pickLeadNote();
+    int hint = -1;
+    const NoteData* lead = leadId >= 0 ? findPlayingNote (leadId, hint) : nullptr;
+
+    for (int i = 0; i < numUpdatePoints; ++i)
+    {
+        const int p = points[i];
+        const double u = (double) p / numSamples;
+        const double beat = startBeat + u * span;
+
+        if (monoPolyAftertouch)
+        {
+            for (int k = 0; k < numMonoVoices; ++k)
+            {
+                auto& v = monoVoices[k];
+
+                if (! v.active)
+                    continue;
+
+                const NoteData* note = findPlayingNote (v.noteId, v.noteIndexHint);
+
+                if (note == nullptr || ! monoLaneShaped (*note, toIndex (ExprLane::pressure)))
+                    continue;
+
+                const int pressure = truncatedLaneValue (note->pressureAt (beat, true) * 127.0);
+
+                if (pressure != v.lastPolyPressure)
+                {
+                    send3 (out, 0xA0, v.note, pressure, p);
+                    v.lastPolyPressure = pressure;
+                }
+            }
+        }
+
+        // Only the bend follows the lead note; the lanes go on without one (and return to rest).
+        const double t = lead != nullptr ? lead->tAtBeat (beat) : 0.0;
+
+        if (lead != nullptr)
+        {
+            const double curve = lead->length < 1e-4 ? 0.0 : lead->pitchOffsetAtT (t);
+            const int bend = monoBendFor (curve + lead->micro + ramp (addPitchFrom, addPitchTo, u));
+
+            if (bend != monoBend)
+            {
+                sendBend (out, 0, bend, p);
+                monoBend = bend;
+                ++bendMessageCount;
+            }
+        }
+
+        // Pressure and slide: follow the lead's lane (or an additive layer), else return to rest.
+        for (int lane = toIndex (ExprLane::pressure); lane <= toIndex (ExprLane::slide); ++lane)
+        {
+            const bool isPressure = lane == toIndex (ExprLane::pressure);
+            const bool shaped = lead != nullptr && monoLaneShaped (*lead, lane);
+            const bool rampIdle = isPressure ? (addPressureFrom == 0.0f && addPressureTo == 0.0f)
+                                             : (addSlideFrom == 0.0f && addSlideTo == 0.0f);
+
+            if ((! shaped && ! addActive && rampIdle) || (isPressure && monoPolyAftertouch))
+            {
+                if (monoNonDefault[lane])
+                    sendMonoExpression (out, lane, laneRest[lane], p);
+
+                continue;
+            }
+
+            // Without a lead note an additive layer moves the lane from its rest value.
+            const double laneRamp =
+                isPressure ? ramp (addPressureFrom, addPressureTo, u) : ramp (addSlideFrom, addSlideTo, u);
+            const double base = lead != nullptr ? lead->laneValueAtT (lane, t, true) * 127.0 : (double) laneRest[lane];
+            const int value = truncatedLaneValue (laneRamp + base);
+
+            if (value != monoLast[lane])
+                sendMonoExpression (out, lane, value, p);
+        }
+
+        if (lead != nullptr && monoLaneShaped (*lead, toIndex (ExprLane::pan)))
+        {
+            const int pan = truncatedLaneValue (lead->laneValueAtT (toIndex (ExprLane::pan), t, true) * 127.0);
+
+            if (pan != monoLast[toIndex (ExprLane::pan)])
+                sendMonoExpression (out, toIndex (ExprLane::pan), pan, p);
+        }
+        else if (monoNonDefault[toIndex (ExprLane::pan)])
+        {
+            sendMonoExpression (out, toIndex (ExprLane::pan), laneRest[toIndex (ExprLane::pan)], p);
+        }
+    }
+}
+
+void NoteEngine::monoStopTick (juce::MidiBuffer& out, int numSamples) noexcept
+{
+    if (! (monoNonDefault[0] || monoNonDefault[1] || monoNonDefault[2]))
+        return;
+
+    monoStopSamples += numSamples;
+
+    if ((double) monoStopSamples < 1.5 * sampleRate)
+        return;
+
+    for (int lane = 0; lane < 3; ++lane)
+        if (monoNonDefault[lane])
+            sendMonoExpression (out, lane, laneRest[lane], 0);
+}
+
+//==============================================================================
+void NoteEngine::monoAllOff (juce::MidiBuffer& out) noexcept
+{
+    for (auto& v : monoVoices)
+    {
+        if (v.active)
+            send3 (out, 0x80, v.note, 0, 0);
+
+        v = MonoVoice();
+    }
+
+    send3 (out, 0xB0, 123, 0, 0);
+    monoBendResetPending = monoBend != bendCentre;
+    monoBend = bendCentre;
+
+    for (auto& value : monoLast)
+        value = -1;
+
+    activeVoices.store (0);
+}
+
+bool NoteEngine::sendMonoExpression (juce::MidiBuffer& out, int lane, int value, int sample) noexcept
+{
+    value = juce::jlimit (0, 127, value);
+
+    if (lane == toIndex (ExprLane::pressure))
+        send2 (out, 0xD0, value, sample);
+    else
+        send3 (out, 0xB0, lane == toIndex (ExprLane::slide) ? 74 : 10, value, sample);
+
+    monoLast[lane] = value;
+    monoNonDefault[lane] = value != laneRest[lane];
+    return monoNonDefault[lane];
+}
+
+void NoteEngine::sendMonoNoteExpression (juce::MidiBuffer& out, const NoteData& note, double beat, int sample) noexcept
+{
+    if (monoLaneShaped (note, toIndex (ExprLane::pressure)) && ! monoPolyAftertouch)
+        sendMonoExpression (out, toIndex (ExprLane::pressure),
+                            truncatedLaneValue (note.pressureAt (beat, true) * 127.0), sample);
+    else if (monoNonDefault[toIndex (ExprLane::pressure)])
+        sendMonoExpression (out, toIndex (ExprLane::pressure), 0, sample);
+
+    if (monoLaneShaped (note, toIndex (ExprLane::slide)))
+        sendMonoExpression (out, toIndex (ExprLane::slide), truncatedLaneValue (note.slideAt (beat, true) * 127.0),
+                            sample);
+    else if (monoNonDefault[toIndex (ExprLane::slide)])
+        sendMonoExpression (out, toIndex (ExprLane::slide), 64, sample);
+
+    if (monoLaneShaped (note, toIndex (ExprLane::pan)))
+        sendMonoExpression (out, toIndex (ExprLane::pan), truncatedLaneValue (note.panAt (beat, true) * 127.0), sample);
+    else if (monoNonDefault[toIndex (ExprLane::pan)])
+        sendMonoExpression (out, toIndex (ExprLane::pan), 64, sample);
+}
+
+int NoteEngine::pickLeadNote() const noexcept
+{
+    int best = -1;
+    bool bestCurved = false;
+    double bestStart = 0.0;
+
+    for (const auto& v : monoVoices)
+    {
+        if (! v.active)
+            continue;
+
+        int hint = v.noteIndexHint;
+        const NoteData* note = findPlayingNote (v.noteId, hint);
+        const bool curved = note != nullptr && ! note->pitchPoints.empty();
+
+        bool wins = best < 0;
+
+        if (! wins && curved && ! bestCurved)
+            wins = true;
+        else if (! wins && curved == bestCurved)
+            wins = v.start > bestStart || (v.start == bestStart && v.noteId > best);
+
+        if (wins)
+        {
+            best = v.noteId;
+            bestCurved = curved;
+            bestStart = v.start;
+        }
+    }
+
+    return best;
+}
+
+int NoteEngine::takeMonoVoice (juce::MidiBuffer& out, int sample) noexcept
+{
+    for (int k = 0; k < numMonoVoices; ++k)
+        if (! monoVoices[k].active)
+            return k;
+
+    int oldest = 0;
+
+    for (int k = 1; k < numMonoVoices; ++k)
+        if (monoVoices[k].start < monoVoices[oldest].start)
+            oldest = k;
+
+    send3 (out, 0x80, monoVoices[oldest].note, 0, sample);
+    monoVoices[oldest] = MonoVoice();
+    return oldest;
+}
+
+int NoteEngine::monoBendFor (double semitones) const noexcept
+{
+    return clampToInt (roundHalfEven (semitones / monoBendRange * 8192.0) + 8192.0, 0, 16383);
+}
+
+void NoteEngine::monoPolyAftertouchAt (juce::MidiBuffer& out, int voice, const NoteData& note, double beat,
+                                       int sample) noexcept
+{
+    if (! monoPolyAftertouch || ! monoLaneShaped (note, toIndex (ExprLane::pressure)))
+        return;
+
+    const int pressure = truncatedLaneValue (note.pressureAt (beat, true) * 127.0);
+    send3 (out, 0xA0, note.pitch, pressure, sample);
+    monoVoices[voice].lastPolyPressure = pressure;
+}
+
+void NoteEngine::recountMono() noexcept
+{
+    int n = 0;
+
+    for (const auto& v : monoVoices)
+        n += v.active ? 1 : 0;
+
+    activeVoices.store (n);
+}
+
+bool NoteEngine::hasMonoVoiceFor (int noteId) const noexcept
+{
+    for (const auto& v : monoVoices)
+        if (v.active && v.noteId == noteId)
+            return true;
+
+    return false;
+}

@@ -1,0 +1,258 @@
+#pragma once
+
+#include "engine/voice/InputChain.h"
+#include "engine/voice/PitchTracker.h"
+#include "engine/voice/VowelTemplateBank.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The recorder's pitch smoothing: from the third confident pitch in a row on, the median of the last three;
+    a frame without a confident pitch starts it again.
+*/
+class PitchMedianOfThree
+{
+public:
+    /** The pitch to publish for a frame's pitch and confidence. */
+    float apply (float pitchNote, float confidence) noexcept;
+
+    void reset() noexcept { count = 0; }
+
+private:
+    std::array<float, 3> recent {};
+    int count = 0;
+};
+
+/** The entry of all voice audio.
+
+    Every block (from a device the recorder is registered with, or fed by the processor from the host's
+    sidechain or the voice bus) runs through the mono mix and the input chain, goes into the meters and the
+    histories, and, while analysis is on, into a lock-free FIFO. The analysis thread ("Velmora Voice
+    Analysis") cuts that stream into hops, runs the PitchTracker on each, smooths the pitch over three frames,
+    publishes the newest values and hands every frame to the analysis callback.
+
+    Threads: the audio thread runs the block callback and feedBlock (nothing allocated or locked); the analysis
+    thread runs the tracker and the callback; the message thread starts, stops, sets and copies.
+*/
+class InputRecorder : public juce::AudioIODeviceCallback
+{
+public:
+    using AnalysisCallback = std::function<void (const PitchTracker::Frame&)>;
+
+    static constexpr int fifoCapacity = 65536;
+    static constexpr int historySize = 48000;
+    static constexpr int recentSize = 65536;
+    static constexpr int maxBlock = 8192;
+    static constexpr int maxPass = 2048;
+    static constexpr int markRingSize = 1024;
+
+    InputRecorder();
+    ~InputRecorder() override;
+
+    //==============================================================================
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                           int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override {}
+
+    /** Audio thread, fed mode: runs the block callback on the given input while armed. */
+    void feedBlock (const float* const* channels, int numChannels, int numSamples) noexcept;
+
+    //==============================================================================
+    /** Fed mode: arms the recorder at a rate, with or without analysis. */
+    bool startCapture (double sampleRate, bool analyse);
+    /** Starts afresh with analysis unless capture with analysis already runs at the current hopSize. */
+    bool restartCapture (double sampleRate);
+    /** Device mode: registers with the manager's current device when it has an active input. */
+    bool startWithDevice (juce::AudioDeviceManager& manager, bool analyse);
+    /** Stops the device path and the analysis; fed blocks keep the meters moving. */
+    void stopCapture();
+
+    bool isArmed() const noexcept { return armed.load(); }
+    bool isRunning() const noexcept { return running.load(); }
+    bool isRunningOnDevice() const noexcept { return deviceManager != nullptr && running.load(); }
+    bool isAnalysisEnabled() const noexcept { return analysisEnabled.load(); }
+    bool isAnalysisRunning() const noexcept;
+    double getSampleRate() const noexcept { return sampleRate.load(); }
+
+    /** Replaces the callback; never returns while the analysis thread is inside the old one. */
+    void setAnalysisCallback (AnalysisCallback callback);
+
+    /** The analyser's level window in milliseconds (16..1024 samples at the current rate). */
+    void setAnalysisWindowMs (float ms);
+
+    /** Message thread: a new dynamics curve from count values. */
+    void publishInputCurve (const float* values, int count) { chain.publishCurve (values, count); }
+
+    /** Audio thread, once per block while armed: the host position against the fed sample count. */
+    void markHostPosition (double position) noexcept;
+
+    /** The newest 24000 processed samples, oldest first. */
+    void copyHistory (float* dst) const noexcept;
+    /** The newest count live samples, oldest first; zeros when fewer have arrived. */
+    void copyRecentInput (float* dst, int count) const noexcept;
+
+    PitchTracker& getPitchTracker() noexcept { return pitchTracker; }
+
+    //==============================================================================
+    // File input and background jobs (one job at a time, on a worker thread; results posted to the message
+    // thread). A file is decoded into the slot that is not playing and only then made current.
+    using FrameList = std::shared_ptr<std::vector<PitchTracker::Frame>>;
+
+    /** false (and the job dropped) while another job runs. */
+    bool startBackgroundJob (std::function<void()> job);
+    bool isJobBusy() const noexcept { return jobBusy.load(); }
+    void decodeFileAsync (const juce::File& file, double rate, std::function<void (bool, juce::String)> callback);
+    /** Worker thread: the file as mono samples at rate (44100 when 0) into the idle slot. */
+    bool decodeFile (const juce::File& file, double rate, juce::String& error);
+    void analyseTakeAsync (int hop, std::function<void (FrameList)> callback);
+    /** The loaded audio through the live input chain (without automatic gain) into frames. */
+    void analyseLoadedAudio (std::vector<PitchTracker::Frame>& out, int hop);
+    /** The recorder's analyser settings (ranges, level window, template lock, clip threshold, bank). */
+    void copyAnalyserSettings (PitchTracker& target) const;
+    void seekFileFraction (double fraction);
+    void seekFileSample (std::int64_t index);
+    double getFilePositionSeconds() const noexcept;
+    double getFileLengthSeconds() const noexcept;
+    /** max(count, 1) absolute peaks of the loaded file between two fractions of it (zeros without a file). */
+    void getFileOverview (double from, double to, int count, std::vector<float>& out) const;
+
+    std::atomic<bool> fileInputMode { false }, filePlaying { false }, fileLoop { false };
+    std::atomic<std::int64_t> filePos { 0 }, fileLength { 0 }, loopStart { 0 }, loopEnd { 0 };
+    juce::File loadedFile; ///< message thread
+    VowelTemplateBank pendingVowelBank; ///< message thread: the bank copyAnalyserSettings hands on
+
+    //==============================================================================
+    // Takes: a mono 24-bit WAV of the device input (standalone) and the frames of the take.
+    static constexpr int maxTakeFrames = 262144;
+    static constexpr int takeFifoSamples = 262144;
+
+    struct TakeResult
+    {
+        juce::File file; ///< empty when nothing was kept
+        double startPos = 0.0;
+        double seconds = 0.0;
+    };
+
+    bool startTake (juce::AudioDeviceManager& manager, const juce::File& file, const double* takeStartSource,
+                    bool analyse);
+    TakeResult stopTake();
+    bool isRecording() const noexcept { return recordingTake.load(); }
+    /** Fed mode: collects the frames of a take that starts at startPos. */
+    void beginTakeCapture (double startPos);
+    void endTakeCapture() noexcept { capturingTake.store (false); }
+    bool isCapturingTake() const noexcept { return armed.load() && capturingTake.load(); }
+    /** The take's frames (message thread; valid up to the count while the take runs). */
+    int getTakeFrameCount() const noexcept { return takeFrameCount.load(); }
+    const PitchTracker::Frame* getTakeFrames() const noexcept { return takeFrames.data(); }
+    double getTakeStartPos() const noexcept { return takeStartPos.load(); }
+    std::int64_t getTakeStartSample() const noexcept { return takeStartSample.load(); }
+    std::int64_t getTakeSamples() const noexcept { return takeSamples.load(); }
+    const juce::String& getLastError() const noexcept { return lastError; }
+
+    //==============================================================================
+    // Input settings (read once per block)
+    std::atomic<float> inputGainDb { 0.0f };
+    std::atomic<float> hpfHz { 55.0f };
+    std::atomic<float> lpfHz { 0.0f };
+    std::atomic<bool> curveEnabled { true };
+    std::atomic<bool> autoGain { false };
+    std::atomic<bool> fileMonitorMuted { false };
+    std::atomic<bool> monitorInput { false };
+    std::atomic<std::uint32_t> hopSize { 256 };
+
+    // Analyser settings kept for offline runs
+    std::atomic<float> levelWindowMs { 21.0f };
+
+    // Meters and published values
+    float getInputLevel() const noexcept { return chain.getInputLevel(); }
+    float getAutoGainDb() const noexcept { return chain.getAutoGainDb(); }
+    float getPeakHold() const noexcept { return peakHold.load(); }
+    float getLastPitchNote() const noexcept { return lastPitchNote.load(); }
+    float getLastPitchConfidence() const noexcept { return lastPitchConfidence.load(); }
+    float getLastRms() const noexcept { return lastRms.load(); }
+    int getFrameCounter() const noexcept { return frameCounter.load(); }
+    std::int64_t getFedSamples() const noexcept { return fedSamples.load(); }
+    std::int64_t getSamplesToAnalysis() const noexcept { return samplesToAnalysis.load(); }
+    std::int64_t getDroppedToAnalysis() const noexcept { return droppedToAnalysis.load(); }
+    std::int64_t getDroppedSinceStart() const noexcept { return droppedSinceStart.load(); }
+    std::int64_t getLastFrameEnd() const noexcept { return lastFrameEnd.load(); }
+    std::int64_t getLastFrameDevicePos() const noexcept { return lastFrameDevicePos.load(); }
+    double getLastMarkPos() const noexcept { return lastMarkPos.load(); }
+    std::int64_t getLastMarkFed() const noexcept { return lastMarkFed.load(); }
+
+private:
+    class AnalysisThread;
+
+    void processBlock (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                       int numSamples) noexcept;
+    /** What every start does: the rate, fresh meters and counters, and the analysis side on or off. */
+    void beginCapture (double rate, bool analyse);
+    void prepareAnalysis();
+    void stopAnalysisThread (int timeoutMs);
+    void runAnalysisPass (juce::Thread& thread);
+    void deliverFrame (PitchTracker::Frame frame, int waitingInPass);
+
+    // Audio side
+    InputChain chain;
+    juce::AudioBuffer<float> scratch { 1, maxBlock };
+    std::vector<float> history;
+    std::atomic<int> historyWritePos { 0 };
+    std::vector<float> recent;
+    std::atomic<int> recentWritePos { 0 };
+    std::atomic<std::int64_t> recentFilled { 0 };
+    std::atomic<float> peakHold { 0.0f };
+    std::atomic<double> sampleRate { 0.0 };
+    std::atomic<bool> armed { false }, running { false }, analysisEnabled { false };
+    std::atomic<bool> blockBusy { false };
+    juce::AudioDeviceManager* deviceManager = nullptr;
+
+    // Analysis FIFO (audio thread writes, analysis thread reads)
+    juce::AbstractFifo fifo { fifoCapacity };
+    std::vector<float> fifoBuffer;
+    std::atomic<std::int64_t> droppedToAnalysis { 0 }, droppedSinceStart { 0 };
+    std::atomic<std::int64_t> fedSamples { 0 }, samplesToAnalysis { 0 };
+
+    // Host position marks
+    std::atomic<double> lastMarkPos { 0.0 };
+    std::atomic<std::int64_t> lastMarkFed { -1 };
+    std::array<std::pair<std::int64_t, double>, markRingSize> markRing {};
+    int markIndex = 0;
+
+    // Analysis side
+    PitchTracker pitchTracker;
+    std::unique_ptr<AnalysisThread> analysisThread;
+    PitchMedianOfThree pitchMedian;
+    std::atomic<float> lastPitchNote { 0.0f }, lastPitchConfidence { 0.0f }, lastRms { 0.0f };
+    std::atomic<int> frameCounter { 0 };
+    std::atomic<std::int64_t> lastFrameEnd { 0 }, lastFrameDevicePos { 0 };
+
+    AnalysisCallback analysisCallback;
+    std::atomic<bool> callbackSwapping { false }, callbackBusy { false };
+
+    // File input (InputRecorderFiles.cpp) and takes (InputRecorderTakes.cpp)
+    struct FileSlots;
+    struct TakeWriter;
+    int playFile (float* dst, int n) noexcept;
+    void writeTakeBlock (const float* samples, int n) noexcept;
+    void addTakeFrame (const PitchTracker::Frame& frame) noexcept;
+    std::unique_ptr<FileSlots> files;
+    std::unique_ptr<TakeWriter> take;
+    std::atomic<bool> jobBusy { false };
+    std::atomic<bool> capturingTake { false }, recordingTake { false }, takeStartLatched { false };
+    std::atomic<double> takeStartPos { 0.0 };
+    std::atomic<std::int64_t> takeStartSample { 0 }, takeSamples { 0 };
+    std::atomic<int> takeFrameCount { 0 };
+    std::vector<PitchTracker::Frame> takeFrames;
+    const double* takeStartSource = nullptr;
+    juce::String lastError;
+
+    JUCE_DECLARE_NON_COPYABLE (InputRecorder)
+};

@@ -1,0 +1,170 @@
+// Takes: the standalone device input written to a mono 24-bit WAV by "Velmora Rec Writer", and the frames
+// of a take collected by the analysis thread.
+
+#include "engine/voice/InputRecorder.h"
+
+#include "engine/voice/InputRecorderParts.h"
+
+bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::File& file, const double* startSource,
+                               bool analyse)
+{
+    if (recordingTake.load())
+        return true;
+
+    // A running capture stops first
+    stopCapture();
+
+    auto* device = manager.getCurrentAudioDevice();
+
+    if (device == nullptr)
+    {
+        lastError = "No audio device open";
+        return false;
+    }
+
+    if (! fileInputMode.load() && device->getActiveInputChannels().countNumberOfSetBits() < 1)
+    {
+        lastError = "No input channels enabled";
+        return false;
+    }
+
+    const double rate = device->getCurrentSampleRate();
+
+    if (! (rate > 0.0))
+    {
+        lastError = "Device not started";
+        return false;
+    }
+
+    file.getParentDirectory().createDirectory();
+
+    if (file.existsAsFile())
+        file.deleteFile();
+
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+
+    if (! stream->openedOk())
+    {
+        lastError = "Could not create " + file.getFullPathName();
+        return false;
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 1, 24, {}, 0));
+
+    if (writer == nullptr)
+    {
+        lastError = "WAV writer failed";
+        return false;
+    }
+
+    stream.release(); // the writer owns it now
+    take->liveWriter.store (nullptr);
+    take->writer.reset();
+    take->writerThread.startThread();
+    take->writer = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer.release(), take->writerThread,
+                                                                              takeFifoSamples);
+    take->takeFile = file;
+    scratch.clear();
+    sampleRate.store (rate);
+    takeStartSource = startSource;
+    takeStartLatched.store (false);
+    takeStartPos.store (startSource != nullptr ? *startSource : 0.0);
+    takeSamples.store (0);
+    samplesToAnalysis.store (0);
+    lastFrameEnd.store (0);
+    peakHold.store (0.0f);
+    deviceManager = &manager;
+    analysisEnabled.store (analyse);
+
+    if (analyse)
+    {
+        prepareAnalysis();
+        takeFrames.assign ((size_t) maxTakeFrames, {});
+        takeFrameCount.store (0);
+        takeStartSample.store (0);
+    }
+
+    take->liveWriter.store (take->writer.get());
+    capturingTake.store (true);
+    recordingTake.store (true);
+    running.store (true);
+    manager.addAudioCallback (this);
+    return true;
+}
+
+InputRecorder::TakeResult InputRecorder::stopTake()
+{
+    if (! recordingTake.load())
+        return {};
+
+    capturingTake.store (false);
+
+    if (deviceManager != nullptr)
+        deviceManager->removeAudioCallback (this);
+
+    deviceManager = nullptr;
+    running.store (false);
+    stopAnalysisThread (2000);
+    analysisEnabled.store (false);
+
+    // The writer writes what its FIFO holds and closes the file
+    take->liveWriter.store (nullptr);
+    take->writer.reset();
+    take->writerThread.stopThread (2000);
+    recordingTake.store (false);
+
+    TakeResult result;
+    result.startPos = takeStartPos.load();
+    const double rate = sampleRate.load();
+    result.seconds = rate > 0.0 ? (double) takeSamples.load() / rate : 0.0;
+
+    if (result.seconds > 0.05 && take->takeFile.existsAsFile())
+        result.file = take->takeFile;
+    else
+        take->takeFile.deleteFile();
+
+    return result;
+}
+
+void InputRecorder::writeTakeBlock (const float* samples, int n) noexcept
+{
+    auto* writer = take->liveWriter.load();
+
+    if (writer == nullptr)
+        return;
+
+    // A block the writer has no room for is lost whole, and not counted
+    if (take->writerThread.isThreadRunning())
+    {
+        const float* channels[] = { samples };
+
+        if (! writer->write (channels, n))
+            return;
+    }
+
+    takeSamples.fetch_add (n);
+}
+
+void InputRecorder::beginTakeCapture (double startPos)
+{
+    capturingTake.store (false);
+    takeFrames.assign ((size_t) maxTakeFrames, {});
+    takeFrameCount.store (0);
+    takeStartPos.store (startPos);
+    takeStartSample.store (fedSamples.load());
+    capturingTake.store (true);
+}
+
+void InputRecorder::addTakeFrame (const PitchTracker::Frame& frame) noexcept
+{
+    const int count = takeFrameCount.load (std::memory_order_relaxed);
+
+    if (count >= maxTakeFrames || (size_t) count >= takeFrames.size())
+        return;
+
+    auto& slot = takeFrames[(size_t) count];
+    slot = frame;
+    slot.samplePos += droppedSinceStart.load();
+    takeFrameCount.store (count + 1, std::memory_order_release);
+}

@@ -1,0 +1,66 @@
+#include "engine/voice/SungKeyDetect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace
+{
+// How strongly each degree above the root belongs to a major and to a minor key (listening-test profiles)
+constexpr std::array<double, 12> majorProfile {
+    6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88
+};
+constexpr std::array<double, 12> minorProfile {
+    6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17
+};
+
+double correlation (const std::array<double, 12>& weights, const std::array<double, 12>& profile, int root)
+{
+    const double meanW = std::accumulate (weights.begin(), weights.end(), 0.0) / 12.0;
+    const double meanP = std::accumulate (profile.begin(), profile.end(), 0.0) / 12.0;
+    double cross = 0.0, varW = 0.0, varP = 0.0;
+
+    for (int pc = 0; pc < 12; ++pc)
+    {
+        const double w = weights[(size_t) pc] - meanW;
+        const double p = profile[(size_t) ((pc - root + 12) % 12)] - meanP;
+        cross += w * p;
+        varW += w * w;
+        varP += p * p;
+    }
+
+    return varW > 0.0 ? cross / std::sqrt (varW * varP) : 0.0;
+}
+} // namespace
+
+std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int count)
+{
+    std::array<double, 12> weights {};
+    double total = 0.0;
+
+    for (size_t i = 0; i < 12; ++i)
+    {
+        weights[i] = std::isfinite (histogram[i]) && histogram[i] > 0.0 ? histogram[i] : 0.0;
+        total += weights[i];
+    }
+
+    if (! (total >= 1.0) || count <= 0)
+        return {};
+
+    for (auto& w : weights)
+        w /= total;
+
+    if (std::all_of (weights.begin(), weights.end(), [&] (double w) { return w == weights[0]; }))
+        return {};
+
+    std::vector<SungKey> keys;
+    keys.reserve (24);
+
+    for (int root = 0; root < 12; ++root)
+        for (const bool minor : { false, true })
+            keys.push_back ({ root, minor, correlation (weights, minor ? minorProfile : majorProfile, root) });
+
+    std::stable_sort (keys.begin(), keys.end(), [] (const SungKey& a, const SungKey& b) { return a.match > b.match; });
+    keys.resize (std::min ((size_t) count, keys.size()));
+    return keys;
+}

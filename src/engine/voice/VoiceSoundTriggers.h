@@ -1,0 +1,170 @@
+#pragma once
+
+#include "engine/voice/PitchTracker.h"
+#include "engine/voice/TwoSlot.h"
+#include "engine/voice/VoiceTrackerSettings.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+/** One voice sound the tracker listens for: its taught feature vectors, the windows a hit must fall in and the
+    note it plays. The panel compiles its sound pads into up to eight of these.
+*/
+struct TriggerSlot
+{
+    static constexpr int numFeatures = 33;
+    static constexpr int maxTemplates = 12;
+
+    std::array<float, numFeatures> weights {};
+    std::array<std::array<float, numFeatures>, maxTemplates> templates {};
+    int templateCount = 0;
+    std::array<float, 16> meanShape {};
+    float levelLoDb = -30.0f, levelHiDb = -6.0f, velocityGainDb = 6.0f;
+    float brightLo = 0.0f, brightHi = 1.0f;
+    float similarityMin = 0.7f;
+    int cooldownFrames = 5;
+    int minFrames = 2;
+    float maxConfidence = 0.8f;
+    float levelMarginDb = 20.0f;
+    float tiltLo = -2.0f, tiltHi = 2.0f;
+    float brightTolerance = 0.08f;
+    bool cutSelf = false;
+    float minPeakFraction = 0.0f;
+    bool rejects = false;
+    int note = 36;
+    bool velocityFromLevel = true;
+    bool enabled = false;
+};
+
+/** The live tracker's percussive sound triggers: every onset is matched against the trigger slots on the
+    analysis thread, and a hit plays the slot's note on channel 16, its note-off seven frames later. In
+    teaching mode onsets are measured and published without firing, for the panel to learn new sounds.
+
+    The slot table is published from the message thread into a two-slot buffer; results are published in
+    atomics, a decision under a sequence that is odd while it is written.
+*/
+class VoiceSoundTriggers
+{
+public:
+    using EmitCallback = std::function<void (const juce::MidiMessage&)>;
+
+    static constexpr int maxSlots = 8;
+    static constexpr int logSize = 256;
+    static constexpr int numPublishedFeatures = 32;
+
+    enum class Decision
+    {
+        noSlot = 0,
+        hit = 1,
+        tooDifferent = 2,
+        ambiguous = 3,
+        tooQuiet = 4,
+        sung = 5,
+        wrongBrightness = 6,
+        coolingDown = 7,
+        wrongTilt = 8,
+        peakFell = 9,
+        rejected = 10
+    };
+
+    /** The last decision as the panel reads it. */
+    struct DecisionInfo
+    {
+        int sequence = 0;
+        float similarity = 0.0f, threshold = 0.0f, levelDb = -60.0f, levelFloorDb = 0.0f, maxConfidence = 0.0f;
+        Decision code = Decision::noSlot;
+        float meanBrightness = 0.0f, tilt = 0.0f;
+        int slot = -1;
+        float brightLo = 0.0f, brightHi = 1.0f, tiltLo = 0.0f, tiltHi = 0.0f;
+        std::array<float, numPublishedFeatures> features {};
+    };
+
+    /** The last taught sound. */
+    struct TaughtInfo
+    {
+        int sequence = 0;
+        std::array<float, numPublishedFeatures> features {};
+        float peak = 0.0f, energy = 0.0f, meanBrightness = 0.0f;
+    };
+
+    /** The last hit. */
+    struct HitInfo
+    {
+        int slot = -1, velocity = 0;
+        bool cutSelf = false;
+        int count = 0;
+    };
+
+    explicit VoiceSoundTriggers (VoiceTrackerSettings& settings);
+    ~VoiceSoundTriggers();
+
+    /** Message thread: the slots (at most eight are kept) replace the table the tracker matches against. */
+    void publishSlots (const TriggerSlot* slots, int count);
+    int getSlotVersion() const noexcept { return slotVersion.load(); }
+
+    /** Analysis thread, each frame: counts cooldowns and the trigger note down, then matches the frame when
+        triggers are active or being taught. True when a slot fired (pitched note starts then wait).
+    */
+    bool processFrame (const PitchTracker::Frame& frame, double hopMs, const EmitCallback& emit);
+
+    /** The tracker's reset: a sounding trigger note ends and the onset state returns to idle. */
+    void reset (const EmitCallback& emit);
+
+    /** Copies the newest log entries at or after since, oldest first; returns how many (at most 256). */
+    int copyTriggerLog (double* times, int* notes, int* velocities, double since) const noexcept;
+
+    DecisionInfo getLastDecision() const noexcept;
+    TaughtInfo getLastTaught() const noexcept;
+    HitInfo getLastHit() const noexcept;
+    int getLastFiredSlot() const noexcept { return lastFiredSlot.load(); }
+
+    /** The onset-interval probe: armed, it measures the time between two onsets in ms; -1 while waiting,
+        -2 after 900 frames without a second onset.
+    */
+    void armIntervalProbe() noexcept;
+    float getMeasuredInterval() const noexcept { return probeResult.load(); }
+
+    struct Published;
+    struct Onset;
+
+private:
+    struct SlotTable
+    {
+        std::array<TriggerSlot, maxSlots> slots {};
+        int count = 0;
+    };
+
+    void countDown (const EmitCallback& emit);
+    void runOnset (const PitchTracker::Frame& frame, const SlotTable& table, double hopMs, const EmitCallback& emit);
+    void runProbe (bool onsetStarted, double hopMs) noexcept;
+    bool decide (const PitchTracker::Frame& frame, const SlotTable& table, float threshold, const EmitCallback& emit);
+    void fire (int slotIndex, const TriggerSlot& slot, const EmitCallback& emit);
+    void endOnset (bool teaching) noexcept;
+    void sendNoteOff (const EmitCallback& emit);
+
+    VoiceTrackerSettings& settings;
+    std::unique_ptr<TwoSlot<SlotTable>> table;
+    std::atomic<int> slotVersion { 0 };
+
+    // Frame state (the owner of the tracker's frame)
+    std::unique_ptr<Onset> onset;
+    std::array<int, maxSlots> cooldowns {};
+    int triggerNote = -1, triggerCountdown = 0;
+    int teachHold = 0;
+    bool fired = false;
+
+    // Probe
+    std::atomic<bool> probeRequest { false };
+    std::atomic<float> probeResult { -1.0f };
+    bool probeArmed = false;
+    int probeFrames = -1;
+
+    // Published
+    std::unique_ptr<Published> published;
+    std::atomic<int> lastFiredSlot { -1 };
+};

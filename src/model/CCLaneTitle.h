@@ -1,8 +1,0 @@
-#pragma once
-
-#include "model/CCAutomationLane.h"
-
-/** The title a lane is shown and given to scripts by: its own name, else "Pitch Bend", "Aftertouch" or the
-    controller's name.
-*/
-juce::String ccLaneTitle (const CCAutomationLane& lane);

@@ -1,9 +1,0 @@
-#include "HistorySerial.h"
-
-#include <atomic>
-
-std::uint64_t nextHistorySerial() noexcept
-{
-    static std::atomic<std::uint64_t> counter { 0 };
-    return ++counter;
-}

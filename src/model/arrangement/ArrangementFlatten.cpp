@@ -1,0 +1,353 @@
+#include "model/arrangement/ArrangementFlatten.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+//==============================================================================
+std::size_t NoteIdRemap::slotOf (int a, int b, int c) const noexcept
+{
+    // (a, b) mixed (the finaliser of splitmix64), c added plainly so that neighbouring c share a stretch.
+    auto h = ((std::uint64_t) (std::uint32_t) a << 32 | (std::uint32_t) b) + 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    h ^= h >> 31;
+    return (std::size_t) (h + (std::uint32_t) c) & (slots.size() - 1);
+}
+
+void NoteIdRemap::grow()
+{
+    auto old = std::move (slots);
+    slots.assign (std::max<std::size_t> (1024, old.size() * 2), Slot {});
+
+    for (auto& slot : old)
+    {
+        if (slot.id == 0)
+            continue;
+
+        auto index = slotOf (slot.a, slot.b, slot.c);
+
+        while (slots[index].id != 0)
+            index = (index + 1) & (slots.size() - 1);
+
+        slots[index] = slot;
+    }
+}
+
+int NoteIdRemap::idFor (int a, int b, int c)
+{
+    if (2 * ((std::size_t) count + 1) > slots.size())
+        grow();
+
+    auto index = slotOf (a, b, c);
+
+    for (;; index = (index + 1) & (slots.size() - 1))
+    {
+        auto& slot = slots[index];
+
+        if (slot.id == 0)
+            break;
+
+        if (slot.a == a && slot.b == b && slot.c == c)
+            return slot.id;
+    }
+
+    if (nextId > NoteSequence::maxNoteId)
+    {
+        clearIds();
+        index = slotOf (a, b, c);
+    }
+
+    slots[index] = { a, b, c, nextId };
+    ++count;
+    return nextId++;
+}
+
+void NoteIdRemap::clearIds() noexcept
+{
+    std::fill (slots.begin(), slots.end(), Slot {});
+    count = 0;
+    nextId = 1;
+    keptPasses.clear();
+    ++clears;
+}
+
+//==============================================================================
+namespace
+{
+constexpr double eps = 1.0e-9;
+
+/** A source note placed in a pass (timeline start a, pattern start p, length L), in the store's shared form. */
+notestore::NotePtr placeNote (const NoteData& note, double a, double p, double L, int channel, int id)
+{
+    const double r = note.start - p;
+    const double d = note.length;
+
+    auto made = std::make_shared<NoteData> (note);
+    auto& copy = *made;
+
+    // Repaired as the store repairs every note it takes in (setRepairedNotes takes these as they are).
+    NoteSequence::repairNoteCurves (copy);
+
+    if (r < -eps)
+    {
+        copy.start = a;
+        copy.originStart = a + r;
+    }
+    else
+    {
+        copy.start = a + r;
+    }
+
+    const double end = std::min (a + L, a + r + d);
+
+    if (copy.start + copy.length > end + eps)
+        copy.gateEnd = end;
+
+    copy.id = id;
+
+    if (copy.channel < 1)
+        copy.channel = channel;
+
+    NoteSequence::repairNoteNumbers (copy);
+    return made;
+}
+
+std::uint64_t passKey (int clipId, int passIndex)
+{
+    return (std::uint64_t) (std::uint32_t) clipId << 32 | (std::uint32_t) passIndex;
+}
+} // namespace
+
+void NoteIdRemap::beginFlattening (const void* target)
+{
+    flatteningTarget = target;
+    ++flattening;
+}
+
+const NoteIdRemap::SourceNotes& NoteIdRemap::sourceNotes (const void* pattern, int state,
+                                                          std::vector<notestore::NotePtr> notes)
+{
+    auto& kept = keptSources[std::make_tuple (flatteningTarget, pattern, state)];
+
+    if (kept.source.serial == 0 || kept.source.notes != notes)
+        kept.source = { std::move (notes), nextSerial++ };
+
+    kept.flattening = flattening;
+    return kept.source;
+}
+
+void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, const SourceNotes& source,
+                              std::vector<notestore::NotePtr>& out)
+{
+    const Placement placement { pass.timelineStart, pass.patternStart, pass.length, channel };
+    const auto key = passKey (clipId, pass.index);
+
+    {
+        auto& kept = keptPasses[key];
+        kept.target = flatteningTarget;
+        kept.flattening = flattening;
+
+        if (kept.serial == source.serial && kept.placement == placement)
+        {
+            out.insert (out.end(), kept.notes.begin(), kept.notes.end());
+            return;
+        }
+    }
+
+    // Something changed: each note whose source note is still there at the same placement is taken over,
+    // the rest are made afresh. Ids looked up from here on may clear the map (and with it the kept passes).
+    const auto old = std::move (keptPasses[key]);
+    const auto clearsBefore = clears;
+    const bool samePlace = old.placement == placement;
+    KeptPass made { source.serial, placement, {}, {}, flatteningTarget, flattening };
+    std::unordered_map<const NoteData*, std::size_t> oldIndex;
+    std::size_t next = 0;
+
+    auto takeOver = [&] (const notestore::NotePtr& note) -> notestore::NotePtr
+    {
+        if (! samePlace || clears != clearsBefore)
+            return nullptr;
+
+        if (next < old.sources.size() && old.sources[next] == note)
+            return old.notes[next++];
+
+        if (oldIndex.empty())
+            for (std::size_t i = 0; i < old.sources.size(); ++i)
+                oldIndex.emplace (old.sources[i].get(), i);
+
+        const auto found = oldIndex.find (note.get());
+        return found != oldIndex.end() ? old.notes[found->second] : nullptr;
+    };
+
+    for (auto& note : source.notes)
+    {
+        if (! pass.holdsNote (note->start, note->length))
+            continue;
+
+        auto flat = takeOver (note);
+
+        if (flat == nullptr)
+            flat = placeNote (*note, placement.timelineStart, placement.patternStart, placement.length, channel,
+                              idFor (clipId, pass.index, note->id));
+
+        out.push_back (flat);
+        made.sources.push_back (note);
+        made.notes.push_back (std::move (flat));
+    }
+
+    // Notes made before the ids were cleared carry ids that are gone: such a pass is not kept.
+    if (clears == clearsBefore)
+        keptPasses[key] = std::move (made);
+    else
+        keptPasses.erase (key);
+}
+
+void NoteIdRemap::endFlattening()
+{
+    const auto stale = [this] (auto& entry)
+    { return entry.second.target == flatteningTarget && entry.second.flattening != flattening; };
+
+    for (auto it = keptPasses.begin(); it != keptPasses.end();)
+        it = stale (*it) ? keptPasses.erase (it) : std::next (it);
+
+    for (auto it = keptSources.begin(); it != keptSources.end();)
+        it = std::get<0> (it->first) == flatteningTarget && it->second.flattening != flattening ? keptSources.erase (it)
+                                                                                                : std::next (it);
+
+    flatteningTarget = nullptr;
+}
+
+int NoteIdRemap::keptNotes() const noexcept
+{
+    std::size_t total = 0;
+
+    for (auto& entry : keptPasses)
+        total += entry.second.notes.size();
+
+    return (int) total;
+}
+
+//==============================================================================
+namespace
+{
+/** The notes a clip plays as the store shares them, chosen as Pattern::notesOfState chooses: a named
+    state's notes are held through their list.
+*/
+std::vector<notestore::NotePtr> sharedNotesOfState (const Pattern& pattern, const PlaylistClip& clip)
+{
+    auto& sequence = *pattern.sequence;
+    const NoteSequence::ScopedLock lock (sequence.getMutex());
+
+    if (clip.state > 0 && clip.state != sequence.currentStateId())
+        if (auto states = sequence.getStates())
+            for (auto& state : *states)
+                if (state.id == clip.state && state.notes != nullptr)
+                {
+                    std::vector<notestore::NotePtr> notes;
+                    notes.reserve (state.notes->size());
+
+                    for (auto& note : *state.notes)
+                        notes.emplace_back (state.notes, &note);
+
+                    return notes;
+                }
+
+    return sequence.liveNotesLocked().pointers();
+}
+} // namespace
+
+int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequence& target, bool triggerClips)
+{
+    struct Placement
+    {
+        const PlaylistClip* clip;
+        Pattern* pattern;
+        const NoteIdRemap::SourceNotes* source;
+    };
+
+    // Each pattern's notes are read once per named state, however many clips play them.
+    std::map<std::pair<const Pattern*, int>, const NoteIdRemap::SourceNotes*> sources;
+    std::vector<Placement> placements;
+    size_t room = 256;
+    remap.beginFlattening (&target);
+
+    for (auto& track : arrangement.tracks)
+    {
+        if (track.muted)
+            continue;
+
+        for (auto& clip : track.clips)
+        {
+            if (clip.muted || (clip.kind == PlaylistClip::triggerClip) != triggerClips)
+                continue;
+
+            auto* pattern = arrangement.findPattern (clip.patternId);
+
+            if (pattern == nullptr)
+                continue;
+
+            auto& source = sources[std::make_pair (static_cast<const Pattern*> (pattern), clip.state)];
+
+            if (source == nullptr)
+                source = &remap.sourceNotes (pattern, clip.state, sharedNotesOfState (*pattern, clip));
+
+            placements.push_back ({ &clip, pattern, source });
+
+            // Room for every note of every pass, so that the list is never moved while it fills.
+            size_t passes = 0;
+            pattern->forEachClipPass (clip, ClipPass::playbackCap, [&] (const ClipPass&) { return ++passes > 0; });
+            room += passes * source->notes.size();
+        }
+    }
+
+    std::vector<notestore::NotePtr> out;
+    out.reserve (room);
+
+    for (auto& placement : placements)
+        placement.pattern->forEachClipPass (*placement.clip, ClipPass::playbackCap,
+                                            [&] (const ClipPass& pass)
+                                            {
+                                                remap.appendPass (placement.clip->id, pass, placement.pattern->channel,
+                                                                  *placement.source, out);
+                                                return true;
+                                            });
+
+    remap.endFlattening();
+
+    const int count = (int) out.size();
+    NoteSequence::ScopedBatch batch (target);
+
+    if (! arrangement.tracks.empty() && ! arrangement.tracks.front().clips.empty())
+        if (auto* first = arrangement.findPattern (arrangement.tracks.front().clips.front().patternId))
+            target.setLanes (first->sequence->copyLanes());
+
+    target.setRepairedNotes (NoteSequence::SharedNoteList (std::move (out)));
+    return count;
+}
+
+//==============================================================================
+void PatternChain::appendPattern (int patternId, double offset, int key)
+{
+    auto* pattern = arrangement.findPattern (patternId);
+
+    if (pattern == nullptr)
+        return;
+
+    offsets[patternId] = offset;
+
+    for (auto& note : pattern->sequence->copyNotes())
+    {
+        auto& copy = notes.emplace_back (note);
+        copy.id = remap.idFor (key, patternId, note.id);
+        copy.start += offset;
+    }
+
+    pattern->refreshExtent();
+    const double bar = std::max (barLength != nullptr ? *barLength : 4.0, 1.0);
+    const double end = std::ceil ((std::max (pattern->contentEnd, pattern->length) + offset + bar) / bar) * bar;
+
+    if (chainEnd != nullptr)
+        *chainEnd = std::max (*chainEnd, end);
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "model/arrangement/Arrangement.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+/** Gives every flattened note an id that stays the same from one rebuild to the next, so that the note
+    engine takes an unchanged note for the same note. The processor keeps one for its whole life; beside
+    the ids it holds the per-pattern revisions that its playback rebuild compares.
+
+    It also keeps the flattened notes of each clip pass for the next flattening into the same target: a pass
+    whose pattern notes and placement did not change hands back the very notes it made last time, and a
+    changed pass makes only the notes whose source note or placement changed. A flattening lets go of the
+    passes of its target that it no longer plays.
+*/
+class NoteIdRemap
+{
+public:
+    NoteIdRemap() = default;
+
+    /** The id of a key; a new key gets the next id (first-seen order). Ids stay within 1..maxNoteId: when
+        they run out the map starts again from 1.
+    */
+    int idFor (int a, int b, int c);
+
+    /** Forgets every id (the next ones start at 1), and with them every kept flattened note. */
+    void clearIds() noexcept;
+
+    int size() const noexcept { return count; }
+
+    /** The revision of each pattern as the last playback rebuild saw it (pattern id -> revision hash). */
+    std::map<int, std::int64_t> patternRevisions;
+
+    /** Set until the first rebuild. */
+    bool rebuildPending = true;
+
+    //==============================================================================
+    /** The notes of one pattern in one named state, as clips play them, with a serial that names this very
+        list of notes: the same serial means the same notes, unchanged, in the same order.
+    */
+    struct SourceNotes
+    {
+        std::vector<notestore::NotePtr> notes;
+        std::uint64_t serial = 0;
+    };
+
+    /** Starts a flattening into target. */
+    void beginFlattening (const void* target);
+
+    /** The source notes of a pattern (any pointer that names it) in a named state for this flattening: notes,
+        under the serial they had last time when they are the same.
+    */
+    const SourceNotes& sourceNotes (const void* pattern, int state, std::vector<notestore::NotePtr> notes);
+
+    /** Appends the flattened notes of one pass of a clip: the source notes that sound in the pass, in order,
+        placed in it, with ids from (clip id, pass index, note id); a note without channel takes channel.
+    */
+    void appendPass (int clipId, const ClipPass& pass, int channel, const SourceNotes& source,
+                     std::vector<notestore::NotePtr>& out);
+
+    /** Ends the flattening: lets go of the notes kept for its target that it did not play. */
+    void endFlattening();
+
+    /** The number of flattened notes kept for later flattenings. */
+    int keptNotes() const noexcept;
+
+private:
+    /** One key and its id; id 0 marks an empty slot. */
+    struct Slot
+    {
+        int a = 0, b = 0, c = 0;
+        int id = 0;
+    };
+
+    /** An open-addressed table (linear probing, a power-of-two size, at most half full). The keys of one
+        clip pass that differ only in c lie next to one another, so a pass reads its ids in one sweep.
+    */
+    std::vector<Slot> slots;
+    int count = 0;
+
+    std::size_t slotOf (int a, int b, int c) const noexcept;
+    void grow();
+
+    int nextId = 1;
+
+    /** Raised by every clearIds: ids looked up before it are stale. */
+    std::uint64_t clears = 0;
+
+    //==============================================================================
+    /** Where a pass places its notes: its span on the timeline and in the pattern, and the fallback channel. */
+    struct Placement
+    {
+        double timelineStart = 0.0, patternStart = 0.0, length = 0.0;
+        int channel = 0;
+
+        bool operator== (const Placement& o) const noexcept
+        {
+            return timelineStart == o.timelineStart && patternStart == o.patternStart && length == o.length
+                   && channel == o.channel;
+        }
+    };
+
+    /** The notes one pass made: each source note (held, so that its address names its content) beside the
+        flattened note made from it.
+    */
+    struct KeptPass
+    {
+        std::uint64_t serial = 0;
+        Placement placement;
+        std::vector<notestore::NotePtr> sources, notes;
+        const void* target = nullptr;
+        std::uint64_t flattening = 0;
+    };
+
+    struct KeptSource
+    {
+        SourceNotes source;
+        std::uint64_t flattening = 0;
+    };
+
+    std::unordered_map<std::uint64_t, KeptPass> keptPasses; ///< by clip id and pass index
+    std::map<std::tuple<const void*, const void*, int>, KeptSource> keptSources; ///< by target, pattern, state
+    const void* flatteningTarget = nullptr;
+    std::uint64_t flattening = 0, nextSerial = 1;
+
+    JUCE_DECLARE_NON_COPYABLE (NoteIdRemap)
+};
+
+/** Flattens the clips of an arrangement into the target sequence: the note clips, or with triggerClips
+    the trigger clips. Muted tracks and clips are left out. The target's lanes become those of the
+    pattern of the first clip of the first track. Publishes the target once; returns the number of notes.
+*/
+int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequence& target, bool triggerClips);
+
+/** Chains whole patterns one after another (the processor's pattern mode). */
+struct PatternChain
+{
+    Arrangement& arrangement;
+    std::map<int, double>& offsets; ///< pattern id -> the beat it was placed at
+    NoteIdRemap& remap;
+    NoteSequence::NoteList& notes;
+    const double* barLength = nullptr; ///< beats per bar
+    double* chainEnd = nullptr; ///< where the next pattern goes
+
+    /** Adds the live notes of a pattern at an offset (ids from (key, pattern id, note id)) and moves the chain
+        end to the bar line at least one bar after the pattern's content and length.
+    */
+    void appendPattern (int patternId, double offset, int key);
+};

@@ -1,0 +1,17 @@
+#include "model/notes/CCLaneTitle.h"
+
+#include "model/notes/ModelHelpers.h"
+
+juce::String ccLaneTitle (const CCAutomationLane& lane)
+{
+    if (lane.name.isNotEmpty())
+        return lane.name;
+
+    if (lane.cc == lanecc::pitchBend)
+        return "Pitch Bend";
+
+    if (lane.cc == lanecc::channelPressure)
+        return "Aftertouch";
+
+    return controllerName (lane.cc);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "model/notes/CCAutomationLane.h"
+
+/** The title a lane is shown and given to scripts by: its own name, else "Pitch Bend", "Aftertouch" or the
+    controller's name.
+*/
+juce::String ccLaneTitle (const CCAutomationLane& lane);

@@ -1,0 +1,327 @@
+#include "model/notes/ChopExpansion.h"
+
+#include "model/notes/CurveEval.h"
+#include "model/notes/NoteCuts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace notecuts
+{
+CurvePointList cutCurve (const CurvePointList& curve, double lo, double hi, bool isPitchCurve)
+{
+    if (curve.empty() || hi - lo < 1.0e-9)
+        return curve;
+
+    CurvePointList points = curve;
+
+    if (isPitchCurve)
+        while (points.size() > 1 && points.back().isAuto)
+            points.pop_back();
+
+    if (points.front().t > 1.0e-9)
+    {
+        const double startValue = isPitchCurve ? evalPitchCurve (points, 0.0) : points.front().value;
+        points.insert (points.begin(), CurvePoint (0.0, startValue));
+    }
+
+    if (points.back().t < 1.0 - 1.0e-9)
+        points.push_back (CurvePoint (1.0, points.back().value));
+
+    return sliceCurve (std::move (points), lo, hi);
+}
+
+CurvePointList cutSpanPoints (const CurvePointList& points, double lo, double hi, double origin, double width)
+{
+    if (points.empty() || width < 1.0e-12)
+        return {};
+
+    auto place = [origin, width] (double t) { return (t - origin) / width; };
+
+    if (points.size() < 2)
+    {
+        auto single = points;
+
+        for (auto& p : single)
+            p.t = std::clamp (place (std::clamp (p.t, lo, hi)), 0.0, 1.0);
+
+        return single;
+    }
+
+    const double a = std::max (lo, points.front().t);
+    const double b = std::min (hi, points.back().t);
+
+    if (b - a < 1.0e-9)
+        return {};
+
+    auto cut = sliceCurve (points, a, b);
+    const double scale = (b - a) / width;
+
+    for (auto& p : cut)
+    {
+        p.t = std::clamp (place (a) + p.t * scale, 0.0, 1.0);
+        p.inX *= scale;
+        p.outX *= scale;
+    }
+
+    return cut;
+}
+
+bool clipChop (const NoteChop& chop, double lo, double hi, NoteChop& out)
+{
+    const double rs = std::clamp (chop.rangeStart, 0.0, 1.0);
+    const double re = std::clamp (chop.rangeEnd, rs, 1.0);
+    const double w = re - rs;
+    const double cs = std::max (rs, lo);
+    const double ce = std::min (re, hi);
+
+    if (ce - cs < 1.0e-9 || hi - lo < 1.0e-9)
+        return false;
+
+    out = chop;
+    out.rangeStart = (cs - lo) / (hi - lo);
+    out.rangeEnd = (ce - lo) / (hi - lo);
+    out.ra0 = out.ra1 = -1;
+
+    auto relative = [&] (double x) { return std::clamp ((x - cs) / (ce - cs), 0.0, 1.0); };
+
+    out.slicePositions.clear();
+
+    if (! chop.slicePositions.empty())
+    {
+        out.slicePositions.push_back (0.0);
+
+        for (double b : chop.slicePositions)
+        {
+            const double absolute = rs + w * b;
+
+            if (absolute > cs + 1.0e-9 && absolute < ce - 1.0e-9)
+                out.slicePositions.push_back (relative (absolute));
+        }
+
+        out.slicePositions.push_back (1.0);
+    }
+
+    out.rhythmRanges.clear();
+
+    for (auto [s, e] : chop.rhythmRanges)
+    {
+        const double a = std::max (rs + w * s, cs);
+        const double b = std::min (rs + w * e, ce);
+
+        if (b - a > 1.0e-9)
+            out.rhythmRanges.emplace_back (relative (a), relative (b));
+    }
+
+    return true;
+}
+
+void copyExpressionRange (const NoteData& source, double a, double b, NoteData& target)
+{
+    const double width = b - a;
+
+    if (width < 1.0e-9)
+        return;
+
+    for (auto& layer : source.exprLayers)
+    {
+        if (layer.target < 0 || layer.target > 2 || layer.renderedCurve.size() < 2)
+            continue;
+
+        auto part = layer;
+        const double pf = layer.partFrom, pt = layer.partTo;
+        part.partFrom = pf + (pt - pf) * a;
+        part.partTo = pf + (pt - pf) * b;
+        part.renderedCurve = cutCurve (layer.renderedCurve, a, b, false);
+        part.renderedLength = source.length * width;
+        target.exprLayers.push_back (std::move (part));
+    }
+
+    for (auto& lfo : source.exprLfos)
+    {
+        const double lo = std::max (lfo.t0, a);
+        const double hi = std::min (lfo.t1, b);
+        const double span = lfo.t1 - lfo.t0;
+
+        if (hi - lo < 1.0e-9 || span < 1.0e-9)
+            continue;
+
+        const double f0 = (lo - lfo.t0) / span;
+        const double f1 = (hi - lfo.t0) / span;
+
+        auto part = lfo;
+        part.t0 = (lo - a) / width;
+        part.t1 = (hi - a) / width;
+        part.cycles = lfo.cycles * (f1 - f0);
+        part.ai0 = part.ai1 = -1;
+        part.xe = part.xe || lo > lfo.t0 + 1.0e-9 || hi < lfo.t1 - 1.0e-9;
+        part.cs = part.cs || lo > lfo.t0 + 1.0e-9;
+        part.ce = part.ce || hi < lfo.t1 - 1.0e-9;
+
+        if (lfo.depthEnv.size() >= 2)
+            part.depthEnv = sliceCurve (lfo.depthEnv, f0, f1);
+
+        if (lfo.speedEnv.size() >= 2)
+            part.speedEnv = sliceCurve (lfo.speedEnv, f0, f1);
+
+        const double phase = lfo.cycles * f0;
+        part.shape = rotateCycleShape (lfo.shape, phase - std::floor (phase));
+        part.renderedPoints = cutSpanPoints (lfo.renderedPoints, lo, hi, a, width);
+        target.exprLfos.push_back (std::move (part));
+    }
+}
+} // namespace notecuts
+
+//==============================================================================
+namespace
+{
+/** Pitch samples for a piece of span width: denser for fast pitch LFOs. */
+int sliceSampleCount (const NoteData& note, double span)
+{
+    double density = 0.0;
+
+    for (auto& lfo : note.lfos)
+        if (! lfo.renderedPoints.empty())
+            density = std::max (density, lfo.cycles / std::max (1.0e-6, lfo.t1 - lfo.t0));
+
+    int count = std::max (16, (int) std::floor (128.0 * span));
+
+    if (density > 0.0)
+        count = std::max (count, (int) std::ceil (density * span * 16.0));
+
+    return std::clamp (count, 16, 1024);
+}
+
+/** One piece: the part of the note from a that sounds for soundLength (both in note t). */
+NoteData makePiece (const NoteData& note, double a, double soundLength, bool followCurve, int velocity, bool first)
+{
+    NoteData piece = note;
+    piece.hasChop = false;
+    piece.chop = NoteChop();
+    piece.lfos.clear();
+    piece.exprLfos.clear();
+    piece.exprLayers.clear();
+    piece.stackGroup = 0;
+    piece.gateEnd = -1.0;
+    piece.originStart = -1.0;
+
+    if (! first)
+    {
+        piece.attachKey = 0;
+        piece.ratioKey = 0;
+    }
+
+    piece.start = note.start + note.length * a;
+    piece.length = note.length * soundLength;
+    piece.velocity = velocity;
+
+    piece.pitchPoints.clear();
+
+    if (! note.pitchPoints.empty() || ! note.lfos.empty())
+    {
+        if (followCurve)
+        {
+            const int n = sliceSampleCount (note, soundLength);
+
+            for (int k = 0; k <= n; ++k)
+            {
+                const double u = (double) k / (double) n;
+                piece.pitchPoints.emplace_back (u, note.pitchOffsetAtT (a + u * soundLength));
+            }
+        }
+        else
+        {
+            piece.pitchPoints = { CurvePoint (0.0, note.pitchOffsetAtT (a)),
+                                  CurvePoint (1.0, note.pitchOffsetAtT (a + soundLength)) };
+        }
+    }
+
+    // The lanes are cut to the sounding part, so they stay where they were in time.
+    const double b = a + soundLength;
+    piece.pressurePoints =
+        note.pressurePoints.size() > 1 ? notecuts::cutCurve (note.pressurePoints, a, b, false) : note.pressurePoints;
+    piece.slidePoints =
+        note.slidePoints.size() > 1 ? notecuts::cutCurve (note.slidePoints, a, b, false) : note.slidePoints;
+    piece.panPoints = note.panPoints.size() > 1 ? notecuts::cutCurve (note.panPoints, a, b, false) : note.panPoints;
+
+    notecuts::copyExpressionRange (note, a, b, piece);
+    return piece;
+}
+} // namespace
+
+std::vector<NoteData> chopNoteIntoPieces (const NoteData& note)
+{
+    if (! note.hasChop)
+        return { note };
+
+    const auto& chop = note.chop;
+    const double rs = std::clamp (chop.rangeStart, 0.0, 1.0);
+    const double re = std::clamp (chop.rangeEnd, rs, 1.0);
+    const double w = re - rs;
+
+    std::vector<std::pair<double, double>> spans;
+
+    if (chop.mode >= 1 && ! chop.rhythmRanges.empty())
+    {
+        for (auto [s, e] : chop.rhythmRanges)
+            spans.emplace_back (rs + s * w, rs + e * w);
+    }
+    else
+    {
+        for (size_t k = 0; k + 1 < chop.slicePositions.size(); ++k)
+            spans.emplace_back (rs + w * chop.slicePositions[k], rs + w * chop.slicePositions[k + 1]);
+    }
+
+    std::vector<NoteData> pieces;
+    bool first = true;
+
+    auto add = [&] (double a, double soundLength, bool followCurve, int velocity)
+    {
+        pieces.push_back (makePiece (note, a, soundLength, followCurve, velocity, first));
+        first = false;
+    };
+
+    if (rs > 0.001)
+        add (0.0, rs, true, note.velocityAt (0.0, 1.0));
+
+    for (auto [a, b] : spans)
+    {
+        if (! (b > a))
+            continue;
+
+        const double c = w > 0.001 ? ((a + b) * 0.5 - rs) / w : 0.5;
+        const double soundLength = (b - a) * (1.0 - chop.gapAt (c));
+
+        if (! (soundLength >= 0.001))
+            continue;
+
+        const double factor =
+            chop.velocityEnv.empty() ? 1.0 : std::clamp (evaluatePointCurve (chop.velocityEnv, c), 0.0, 1.0);
+        add (a, soundLength, chop.followCurve, note.velocityAt (a, factor));
+    }
+
+    if (re < 0.999)
+        add (re, 1.0 - re, true, note.velocityAt (re, 1.0));
+
+    return pieces;
+}
+
+std::vector<NoteData> expandChoppedNotes (const std::vector<NoteData>& notes)
+{
+    std::vector<NoteData> result;
+    result.reserve (notes.size());
+
+    for (auto& note : notes)
+    {
+        if (! note.hasChop)
+        {
+            result.push_back (note);
+            continue;
+        }
+
+        for (auto& piece : chopNoteIntoPieces (note))
+            result.push_back (std::move (piece));
+    }
+
+    return result;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/notes/NoteData.h"
+
+#include <vector>
+
+/** The notes a chopped note plays as: a lead-in before the chop's range, one note per slice (its gap
+    left silent), and a tail after the range.
+
+    Each piece keeps the note's pitch, look and routing; its velocity comes from the note's velocity
+    layer (or velocity) at the piece's start, scaled by the chop's velocity curve; its pitch curve
+    samples the note's curve (with its LFOs) over the piece; its pressure, slide and pan curves,
+    expression layers and lane LFOs are the note's cut to the piece. Pieces keep the note's id (the store
+    gives them new ones) and carry no chop, pitch LFOs or link group. A note without a chop gives itself.
+*/
+std::vector<NoteData> chopNoteIntoPieces (const NoteData& note);
+
+/** The list with every chopped note replaced by its pieces; the other notes unchanged. */
+std::vector<NoteData> expandChoppedNotes (const std::vector<NoteData>& notes);

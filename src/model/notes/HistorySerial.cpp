@@ -1,0 +1,9 @@
+#include "model/notes/HistorySerial.h"
+
+#include <atomic>
+
+std::uint64_t nextHistorySerial() noexcept
+{
+    static std::atomic<std::uint64_t> counter { 0 };
+    return ++counter;
+}

@@ -1,0 +1,815 @@
+#include "model/notes/NoteSequence.h"
+
+#include "model/notes/CurveEval.h"
+#include "model/notes/Maths.h"
+#include "model/notes/ModelHelpers.h"
+#include "model/notes/NoteStoreHooks.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+std::vector<int> notestore::startOrderOf (NoteListView notes)
+{
+    // Sorted by (start, index), which orders ties in list order. The starts are read once (a snapshot's notes
+    // lie far apart in memory) as keys whose unsigned order is that of the numbers, then sorted by a stable
+    // radix sort, a byte at a time from the lowest, skipping the bytes that every key shares. Keys that come
+    // in order already are left as they are.
+    struct Entry
+    {
+        std::uint64_t key;
+        int index;
+    };
+
+    std::vector<Entry> entries;
+    entries.reserve (notes.size());
+    std::uint64_t varying = 0;
+    bool inOrder = true;
+
+    for (int i = 0; i < (int) notes.size(); ++i)
+    {
+        double start = notes[(size_t) i].start;
+
+        if (! std::isfinite (start))
+            continue;
+
+        if (start == 0.0)
+            start = 0.0; // -0 sorts with +0
+
+        std::uint64_t bits;
+        std::memcpy (&bits, &start, sizeof (bits));
+        const auto key = (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
+
+        if (! entries.empty())
+        {
+            varying |= key ^ entries.front().key;
+            inOrder = inOrder && key >= entries.back().key;
+        }
+
+        entries.push_back ({ key, i });
+    }
+
+    if (! inOrder)
+    {
+        std::vector<Entry> sorted (entries.size());
+
+        for (int shift = 0; shift < 64; shift += 8)
+        {
+            if (((varying >> shift) & 0xff) == 0)
+                continue;
+
+            std::array<std::uint32_t, 256> count {};
+
+            for (auto& entry : entries)
+                ++count[(entry.key >> shift) & 0xff];
+
+            std::uint32_t next = 0;
+
+            for (auto& c : count)
+                next += std::exchange (c, next);
+
+            for (auto& entry : entries)
+                sorted[count[(entry.key >> shift) & 0xff]++] = entry;
+
+            entries.swap (sorted);
+        }
+    }
+
+    std::vector<int> order;
+    order.reserve (entries.size());
+
+    for (auto& entry : entries)
+        order.push_back (entry.index);
+
+    return order;
+}
+
+namespace
+{
+void repairNote (NoteData& note)
+{
+    NoteSequence::repairNoteNumbers (note);
+    NoteSequence::repairNoteCurves (note);
+}
+} // namespace
+
+void NoteSequence::repairNoteNumbers (NoteData& note)
+{
+    note.pitch = juce::jlimit (0, 127, note.pitch);
+    note.micro = juce::jlimit (-0.5, 0.5, finiteOr (note.micro, 0.0));
+    note.start = std::max (0.0, finiteOr (note.start, 0.0));
+    note.length = finiteOr (note.length, 1.0);
+
+    if (note.length <= 0.0)
+        note.length = minimumNoteLength;
+
+    note.velocity = juce::jlimit (1, 127, note.velocity);
+    note.releaseVelocity = juce::jlimit (0, 127, note.releaseVelocity);
+    note.channel = juce::jlimit (0, 15, note.channel);
+}
+
+void NoteSequence::repairNoteCurves (NoteData& note)
+{
+    for (auto* curve : { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints })
+        sanitiseCurve (*curve);
+}
+
+//==============================================================================
+NoteSequence::NoteSequence() = default;
+
+std::uint64_t NoteSequence::nextStoreSerial() noexcept
+{
+    static std::atomic<std::uint64_t> counter { 0 };
+    return counter.fetch_add (1, std::memory_order_relaxed) + 1;
+}
+
+NoteSequence::~NoteSequence() = default;
+
+//==============================================================================
+NoteData* NoteSequence::findNoteLocked (int id) noexcept
+{
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].id == id)
+            return &notes.edit (i);
+
+    return nullptr;
+}
+
+const NoteData* NoteSequence::findNoteLocked (int id) const noexcept
+{
+    for (auto& note : notes)
+        if (note.id == id)
+            return &note;
+
+    return nullptr;
+}
+
+NoteSequence::NoteList NoteSequence::copyNotes() const
+{
+    ScopedLock lock (mutex);
+    return notes.toNoteList();
+}
+
+void NoteSequence::copyNotes (NoteList& out) const
+{
+    ScopedLock lock (mutex);
+    out.assign (notes.begin(), notes.end());
+}
+
+NoteSequence::LaneList NoteSequence::copyLanes() const
+{
+    ScopedLock lock (mutex);
+    return lanes;
+}
+
+void NoteSequence::copyLanes (LaneList& out) const
+{
+    ScopedLock lock (mutex);
+    out = lanes;
+}
+
+int NoteSequence::noteCount() const
+{
+    ScopedLock lock (mutex);
+    return (int) notes.size();
+}
+
+int NoteSequence::countSoloedNotes() const
+{
+    ScopedLock lock (mutex);
+    return (int) std::count_if (notes.begin(), notes.end(), [] (const NoteData& n) { return n.solo; });
+}
+
+void NoteSequence::setSoloSet (const std::set<int>& ids)
+{
+    ScopedLock lock (mutex);
+
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (const bool solo = ids.count (notes[i].id) != 0; notes[i].solo != solo)
+            notes.edit (i).solo = solo;
+
+    publish();
+}
+
+std::optional<NoteData> NoteSequence::findNote (int id) const
+{
+    ScopedLock lock (mutex);
+
+    if (auto* note = findNoteLocked (id))
+        return *note;
+
+    return std::nullopt;
+}
+
+bool NoteSequence::hasNote (int id) const
+{
+    ScopedLock lock (mutex);
+    return findNoteLocked (id) != nullptr;
+}
+
+//==============================================================================
+int NoteSequence::takeNoteIdLocked()
+{
+    if (nextNoteId > maxNoteId || nextNoteId < 1)
+        compactNoteIdsLocked();
+
+    if (nextNoteId > maxNoteId)
+        return -1;
+
+    return nextNoteId++;
+}
+
+bool NoteSequence::reserveNoteIdsLocked (int count)
+{
+    if (count <= 0)
+        return true;
+
+    if (nextNoteId < 1 || (long long) nextNoteId + count - 1 > maxNoteId)
+        compactNoteIdsLocked();
+
+    return (long long) nextNoteId + count - 1 <= maxNoteId;
+}
+
+void NoteSequence::compactNoteIdsLocked()
+{
+    // Renumbers the live notes 1..n in store order; the marks and queued link work follow.
+    std::map<int, int> renumbered;
+    int next = 1;
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        renumbered.emplace (notes[i].id, next);
+
+        if (notes[i].id != next)
+            notes.edit (i).id = next;
+
+        ++next;
+    }
+
+    std::map<int, ExprToolMark> marks;
+
+    for (auto& [oldId, mark] : toolMarks)
+    {
+        auto found = renumbered.find (oldId);
+
+        if (found != renumbered.end())
+            marks.emplace (found->second, std::move (mark));
+    }
+
+    toolMarks = std::move (marks);
+
+    for (auto& id : stacksToRefresh)
+    {
+        auto found = renumbered.find (id);
+        id = found != renumbered.end() ? found->second : 0;
+    }
+
+    nextNoteId = next;
+}
+
+void NoteSequence::adoptNoteIdsLocked()
+{
+    // Ids that playback could not carry (<= 0, or using the reserved bits) get fresh ones, and so does every
+    // repeat of an id an earlier note already has: ids must stay unique within the store. The ids are read
+    // once into a list (the notes lie far apart in memory), and the ones seen are marked in a bit set.
+    std::vector<int> ids;
+    ids.reserve (notes.size());
+    int highest = 0;
+
+    for (auto& note : notes)
+    {
+        ids.push_back (note.id);
+
+        if (note.id >= 1 && note.id <= maxNoteId)
+            highest = std::max (highest, note.id);
+    }
+
+    nextNoteId = std::max (nextNoteId, highest + 1);
+    std::vector<bool> seen ((size_t) highest + 1, false);
+
+    // Marks an id seen; false when it was already.
+    auto markSeen = [&seen] (int id)
+    {
+        if ((size_t) id >= seen.size())
+            seen.resize ((size_t) id + 1, false);
+
+        const bool wasSeen = seen[(size_t) id];
+        seen[(size_t) id] = true;
+        return ! wasSeen;
+    };
+
+    // Taking a fresh id may renumber the notes: from the first one on, the ids are read from the notes.
+    bool tookFresh = false;
+
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const int id = tookFresh ? notes[i].id : ids[i];
+
+        if (id < 1 || id > maxNoteId || ! markSeen (id))
+        {
+            const int fresh = takeNoteIdLocked();
+            tookFresh = true;
+
+            if (fresh < 0)
+            {
+                compactNoteIdsLocked();
+                return;
+            }
+
+            notes.edit (i).id = fresh;
+            markSeen (fresh);
+        }
+    }
+}
+
+void NoteSequence::raiseCountersPastNotesLocked()
+{
+    adoptNoteIdsLocked();
+
+    for (auto& note : notes)
+        nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
+}
+
+void NoteSequence::raiseNextLaneIdLocked()
+{
+    for (auto& lane : lanes)
+        nextLaneId = std::max (nextLaneId, idAfter (lane.id));
+}
+
+void NoteSequence::fillDefaultCurves (NoteData& note) const
+{
+    if (note.pressurePoints.empty())
+        note.pressurePoints = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) };
+
+    if (note.slidePoints.empty())
+        note.slidePoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
+
+    if (note.panPoints.empty())
+        note.panPoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
+}
+
+int NoteSequence::addNoteLocked (NoteData note)
+{
+    const int id = takeNoteIdLocked();
+
+    if (id < 0)
+        return -1;
+
+    repairNote (note);
+    fillDefaultCurves (note);
+    note.id = id;
+    nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
+    notes.push_back (std::move (note));
+    return id;
+}
+
+int NoteSequence::addNote (const NoteData& note)
+{
+    ScopedLock lock (mutex);
+    const int id = addNoteLocked (note);
+
+    if (id > 0)
+        publish();
+
+    return id;
+}
+
+int NoteSequence::addNoteAt (int pitch, double start, double length)
+{
+    if (! std::isfinite (start) || ! std::isfinite (length))
+        return -1;
+
+    NoteData note;
+    note.pitch = juce::jlimit (0, 127, pitch);
+    note.start = std::max (0.0, start);
+    note.length = std::max (minimumNoteLength, length);
+    return addNote (note);
+}
+
+bool NoteSequence::removeNoteById (int id)
+{
+    ScopedLock lock (mutex);
+    auto found = std::find_if (notes.begin(), notes.end(), [id] (const NoteData& n) { return n.id == id; });
+
+    if (found == notes.end())
+        return false;
+
+    notes.erase ((size_t) (found - notes.begin()));
+    publish();
+    return true;
+}
+
+void NoteSequence::queueStackRefreshLocked (const NoteData& note)
+{
+    if (note.stackGroup > 0)
+        stacksToRefresh.push_back (note.id);
+}
+
+bool NoteSequence::replaceNoteById (int id, const NoteData& note)
+{
+    ScopedLock lock (mutex);
+    auto* live = findNoteLocked (id);
+
+    if (live == nullptr)
+        return false;
+
+    *live = note;
+    live->id = id;
+    nextStackGroupId = std::max (nextStackGroupId, idAfter (live->stackGroup));
+    queueStackRefreshLocked (*live);
+    publish();
+    return true;
+}
+
+int NoteSequence::replaceNotesById (const NoteList& replacements)
+{
+    ScopedLock lock (mutex);
+    std::unordered_map<int, size_t> indexOf;
+    indexOf.reserve (notes.size());
+
+    for (size_t i = 0; i < notes.size(); ++i)
+        indexOf.emplace (notes[i].id, i);
+
+    int replaced = 0;
+
+    for (const auto& note : replacements)
+    {
+        const auto found = indexOf.find (note.id);
+
+        if (found == indexOf.end())
+            continue;
+
+        // A fresh copy in place of the old note (editing it would first copy a note a snapshot still shares), in
+        // the storage of a note replaced before once no snapshot shows it any more
+        notes.set (found->second, note, replacedNotes);
+        const auto& live = notes[found->second];
+        nextStackGroupId = std::max (nextStackGroupId, idAfter (live.stackGroup));
+        queueStackRefreshLocked (live);
+        ++replaced;
+    }
+
+    if (replaced > 0)
+        publish();
+
+    return replaced;
+}
+
+std::set<int> NoteSequence::removeAndAddNotes (const std::set<int>& ids, const NoteList& notesToAdd)
+{
+    ScopedLock lock (mutex);
+    std::set<int> added;
+
+    notes.eraseIf ([&] (const NoteData& n) { return ids.count (n.id) > 0; });
+
+    // Ids are reserved first, so a renumbering cannot happen between two of the new notes.
+    if (! reserveNoteIdsLocked ((int) notesToAdd.size()))
+    {
+        publish();
+        return added;
+    }
+
+    for (auto& note : notesToAdd)
+    {
+        const int id = addNoteLocked (note);
+
+        if (id > 0)
+            added.insert (id);
+    }
+
+    publish();
+    return added;
+}
+
+void NoteSequence::clearNotes()
+{
+    ScopedLock lock (mutex);
+    notes.clear();
+    stacksToRefresh.clear();
+    ++reloadCount;
+    publish();
+}
+
+void NoteSequence::replaceAllNotes (NoteList newNotes)
+{
+    ScopedLock lock (mutex);
+
+    for (auto& note : newNotes)
+        repairNote (note);
+
+    notes = SharedNoteList (std::move (newNotes));
+    raiseCountersPastNotesLocked();
+    stacksToRefresh.clear();
+    ++reloadCount;
+    publish();
+}
+
+void NoteSequence::setNotes (NoteList newNotes)
+{
+    for (auto& note : newNotes)
+        repairNote (note);
+
+    setRepairedNotes (SharedNoteList (std::move (newNotes)));
+}
+
+void NoteSequence::setRepairedNotes (SharedNoteList newNotes)
+{
+    ScopedLock lock (mutex);
+    notes = std::move (newNotes);
+    nextNoteId = 1;
+    nextStackGroupId = 1;
+    fallbackStackGroupId = 0;
+    raiseCountersPastNotesLocked();
+    stacksToRefresh.clear();
+    publish();
+}
+
+//==============================================================================
+void NoteSequence::beginBatch()
+{
+    ScopedLock lock (mutex);
+    ++batchDepth;
+}
+
+void NoteSequence::endBatch()
+{
+    ScopedLock lock (mutex);
+
+    if (batchDepth <= 0)
+        return;
+
+    if (--batchDepth == 0 && publishPending)
+        publishNowLocked();
+}
+
+int NoteSequence::getBatchDepth() const
+{
+    ScopedLock lock (mutex);
+    return batchDepth;
+}
+
+void NoteSequence::publish()
+{
+    ScopedLock lock (mutex);
+
+    if (batchDepth > 0)
+    {
+        publishPending = true;
+        return;
+    }
+
+    publishNowLocked();
+}
+
+void NoteSequence::publishNowLocked()
+{
+    publishPending = false;
+
+    followRatioLinksLocked();
+
+    refreshExprLayers();
+
+    runLinkStepLocked();
+
+    auto snapshot = std::make_unique<PublishedNotes>();
+    snapshot->version = notesVersion.load() + 1;
+    snapshot->notes = notes;
+    snapshot->startOrder = notestore::startOrderOf (snapshot->notes);
+
+    if (named.pendingId > 0)
+    {
+        snapshot->stateNotes = named.pendingNotes;
+        snapshot->stateStartOrder = named.pendingStartOrder;
+    }
+
+    notesExchange.publish (std::move (snapshot));
+    notesVersion.fetch_add (1);
+}
+
+NoteSequence::PublishedNotesGuard NoteSequence::acquirePublishedNotes (NoteSequence& sequence) noexcept
+{
+    return PublishedNotesGuard (sequence.notesExchange);
+}
+
+NoteSequence::PublishedLanesGuard NoteSequence::acquirePublishedLanes (NoteSequence& sequence) noexcept
+{
+    return PublishedLanesGuard (sequence.lanesExchange);
+}
+
+void NoteSequence::freeRetiredNotes()
+{
+    ScopedLock lock (mutex);
+    notesExchange.freeRetired();
+}
+
+//==============================================================================
+bool NoteSequence::publishLanesIfChanged()
+{
+    ScopedLock lock (mutex);
+
+    if (! lanesChanged)
+        return false;
+
+    publishLanesLocked();
+    return true;
+}
+
+NoteSequence::LaneOutput* NoteSequence::laneOutputFor (int laneId)
+{
+    auto& output = laneOutputs[laneId];
+
+    if (output == nullptr)
+        output = std::make_unique<LaneOutput>();
+
+    return output.get();
+}
+
+void NoteSequence::publishLanesLocked()
+{
+    lanesChanged = false;
+
+    auto snapshot = std::make_unique<PublishedCCLanes>();
+    snapshot->version = laneVersion.load();
+    snapshot->lanes = lanes;
+    snapshot->outputs.reserve (lanes.size());
+
+    for (auto& lane : lanes)
+        snapshot->outputs.push_back (laneOutputFor (lane.id));
+
+    lanesExchange.publish (std::move (snapshot));
+    dropUnusedLaneOutputsLocked();
+}
+
+void NoteSequence::dropUnusedLaneOutputsLocked()
+{
+    // An output no living snapshot points at can no longer be read by the audio thread.
+    std::set<const LaneOutput*> used;
+
+    lanesExchange.forEachAlive ([&used] (const PublishedCCLanes& snapshot)
+                                { used.insert (snapshot.outputs.begin(), snapshot.outputs.end()); });
+
+    for (auto it = laneOutputs.begin(); it != laneOutputs.end();)
+        it = used.count (it->second.get()) > 0 ? std::next (it) : laneOutputs.erase (it);
+}
+
+void NoteSequence::resetLaneOutputCache()
+{
+    ScopedLock lock (mutex);
+
+    for (auto& entry : laneOutputs)
+        entry.second->lastSent.store (-1.0);
+}
+
+void NoteSequence::lanesChangedLocked()
+{
+    laneVersion.fetch_add (1);
+    publishLanesLocked();
+}
+
+//==============================================================================
+NoteSequence::GrooveValues NoteSequence::getGroove() const
+{
+    ScopedLock lock (mutex);
+    return groove;
+}
+
+void NoteSequence::setGroove (const GrooveValues& values)
+{
+    ScopedLock lock (mutex);
+    groove = values;
+}
+
+void NoteSequence::setToolMarks (std::map<int, ExprToolMark> marks)
+{
+    {
+        ScopedLock lock (mutex);
+        std::swap (toolMarks, marks);
+    }
+    // the previous map goes here, after the lock
+}
+
+void NoteSequence::swapToolMarks (std::map<int, ExprToolMark>& marks)
+{
+    ScopedLock lock (mutex);
+    std::swap (toolMarks, marks);
+}
+
+void NoteSequence::applyStackMap (NoteList& list) const
+{
+    if (toolMarks.empty())
+        return;
+
+    for (auto& note : list)
+    {
+        auto found = toolMarks.find (note.id);
+
+        if (found == toolMarks.end())
+            continue;
+
+        const auto& mark = found->second;
+        note.exprLayers = mark.layers;
+
+        const bool hasVelocityLayer =
+            std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
+                         [] (const ExprLayer& l) { return l.target == toIndex (ExprLane::velocity); });
+
+        if (mark.unshapedVelocity > 0 && (note.velocity == mark.shapedVelocity || hasVelocityLayer))
+            note.velocity = mark.unshapedVelocity;
+    }
+}
+
+NoteData NoteSequence::takeNote (const NoteData& note) const
+{
+    ScopedLock lock (mutex);
+    NoteList one { note };
+    applyStackMap (one);
+    return one.front();
+}
+
+int NoteSequence::newAttachKey()
+{
+    ScopedLock lock (mutex);
+    int highest = attachCounter;
+
+    for (auto& note : notes)
+        highest = std::max ({ highest, note.attachKey, note.attachedTo });
+
+    if (highest < std::numeric_limits<int>::max())
+        return attachCounter = highest + 1;
+
+    // A key read from a state is INT_MAX: keys are taken from the free ones instead, still rising.
+    std::vector<int> used;
+
+    for (auto& note : notes)
+        used.insert (used.end(), { note.attachKey, note.attachedTo });
+
+    return attachCounter = nextFreeId (attachCounter, std::move (used));
+}
+
+int NoteSequence::nextRatioKey()
+{
+    ScopedLock lock (mutex);
+    int highest = ratioKeyCounter;
+
+    for (auto& note : notes)
+        highest = std::max ({ highest, note.ratioKey, note.ratioFrom });
+
+    if (highest < std::numeric_limits<int>::max())
+        return ratioKeyCounter = highest + 1;
+
+    std::vector<int> used;
+
+    for (auto& note : notes)
+        used.insert (used.end(), { note.ratioKey, note.ratioFrom });
+
+    return ratioKeyCounter = nextFreeId (ratioKeyCounter, std::move (used));
+}
+
+int NoteSequence::newExprLayerGroup()
+{
+    ScopedLock lock (mutex);
+    int highest = exprLayerGroupCounter;
+    std::vector<int> used;
+
+    for (auto& note : notes)
+    {
+        for (auto& layer : note.exprLayers)
+        {
+            // INT_MIN has no positive counterpart: it counts as the largest group
+            const int magnitude = layer.group == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                                 : std::abs (layer.group);
+            highest = std::max (highest, magnitude);
+            used.push_back (magnitude);
+        }
+    }
+
+    if (highest < std::numeric_limits<int>::max())
+        return exprLayerGroupCounter = highest + 1;
+
+    // A group read from a state is INT_MAX: the next group no note uses is taken instead, still rising
+    return exprLayerGroupCounter = nextFreeId (exprLayerGroupCounter, std::move (used));
+}
+
+int NoteSequence::newStackGroupId()
+{
+    ScopedLock lock (mutex);
+
+    for (auto& note : notes)
+        nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
+
+    if (nextStackGroupId < std::numeric_limits<int>::max())
+        return nextStackGroupId++;
+
+    // A group read from a state is INT_MAX: the next group no note uses is taken instead. The fallback keeps
+    // rising, so groups handed out before any note joins them stay distinct.
+    std::vector<int> used;
+
+    for (auto& note : notes)
+        used.push_back (note.stackGroup);
+
+    return fallbackStackGroupId = nextFreeId (fallbackStackGroupId, std::move (used));
+}

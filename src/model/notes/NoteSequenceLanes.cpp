@@ -1,0 +1,511 @@
+#include "model/notes/NoteSequence.h"
+
+#include "model/notes/CurveEval.h"
+
+#include "model/notes/ModelHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+// The pattern's CC lanes. Every change bumps the lane version and publishes the lanes.
+
+namespace
+{
+constexpr double anchorTolerance = 1.0e-6;
+
+/** Takes the next lane id from the counter. Once the counter has reached INT_MAX (a lane read from a state can
+    have that id) it stays there, and the first id no lane has is taken instead.
+*/
+int takeLaneId (int& counter, const NoteSequence::LaneList& lanes)
+{
+    if (counter < std::numeric_limits<int>::max())
+        return counter++;
+
+    std::vector<int> used;
+
+    for (auto& lane : lanes)
+        used.push_back (lane.id);
+
+    return nextFreeId (0, std::move (used));
+}
+
+/** The index of the point at beat (within the anchor tolerance), or -1. */
+int pointAtBeat (const CurvePointList& points, double beat)
+{
+    for (int i = 0; i < (int) points.size(); ++i)
+        if (std::abs (points[(size_t) i].t - beat) < anchorTolerance)
+            return i;
+
+    return -1;
+}
+
+/** Re-finds each region's anchors by beat; lost anchors become -1. */
+void reanchorRegions (CCAutomationLane& lane)
+{
+    for (auto& region : lane.regions)
+    {
+        region.ai0 = pointAtBeat (lane.points, region.t0);
+        region.ai1 = pointAtBeat (lane.points, region.t1);
+    }
+}
+
+/** Sorts the points by beat (stable) and moves the region anchors with their points. */
+void sortKeepingAnchors (CCAutomationLane& lane)
+{
+    const auto oldToNew = sortCurvePointsByT (lane.points);
+    const int count = (int) oldToNew.size();
+
+    for (auto& region : lane.regions)
+    {
+        if (region.ai0 >= 0 && region.ai0 < count)
+            region.ai0 = oldToNew[(size_t) region.ai0];
+
+        if (region.ai1 >= 0 && region.ai1 < count)
+            region.ai1 = oldToNew[(size_t) region.ai1];
+    }
+}
+
+bool finite (double a, double b) noexcept { return std::isfinite (a) && std::isfinite (b); }
+} // namespace
+
+//==============================================================================
+CCAutomationLane* NoteSequence::findLaneLocked (int laneId) noexcept
+{
+    for (auto& lane : lanes)
+        if (lane.id == laneId)
+            return &lane;
+
+    return nullptr;
+}
+
+const CCAutomationLane* NoteSequence::findLaneLocked (int laneId) const noexcept
+{
+    for (auto& lane : lanes)
+        if (lane.id == laneId)
+            return &lane;
+
+    return nullptr;
+}
+
+CCAutomationLane* NoteSequence::findLaneForEditLocked (int laneId)
+{
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane != nullptr)
+    {
+        lanesChanged = true;
+        laneVersion.fetch_add (1);
+    }
+
+    return lane;
+}
+
+bool NoteSequence::findLaneForEdit (int laneId, const std::function<void (CCAutomationLane&)>& edit)
+{
+    ScopedLock lock (mutex);
+
+    if (auto* lane = findLaneForEditLocked (laneId))
+    {
+        edit (*lane);
+        return true;
+    }
+
+    return false;
+}
+
+bool NoteSequence::getLane (int laneId, CCAutomationLane& out) const
+{
+    ScopedLock lock (mutex);
+
+    if (auto* lane = findLaneLocked (laneId))
+    {
+        out = *lane;
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+int NoteSequence::addLane (int cc, const juce::String& name, int colourIndex)
+{
+    ScopedLock lock (mutex);
+    raiseNextLaneIdLocked();
+
+    CCAutomationLane lane;
+    lane.id = takeLaneId (nextLaneId, lanes);
+    lane.cc = cc;
+    lane.name = name;
+    lane.channel = 1;
+    lane.defaultValue = 0.5;
+    lane.colour = laneColour (colourIndex < 0 ? (int) lanes.size() : colourIndex);
+    lanes.push_back (lane);
+
+    lanesChangedLocked();
+    return lane.id;
+}
+
+int NoteSequence::addLaneWithDefault (int cc, const juce::String& name, double defaultValue)
+{
+    ScopedLock lock (mutex);
+    const int id = addLane (cc, name, -1);
+    setLaneDefaultValue (id, defaultValue);
+    return id;
+}
+
+void NoteSequence::setLanes (LaneList newLanes)
+{
+    ScopedLock lock (mutex);
+    lanes = std::move (newLanes);
+
+    int highest = 0;
+
+    for (auto& lane : lanes)
+        highest = std::max (highest, lane.id);
+
+    nextLaneId = idAfter (highest);
+    std::set<int> seen;
+
+    for (auto& lane : lanes)
+        if (lane.id <= 0 || ! seen.insert (lane.id).second)
+            lane.id = takeLaneId (nextLaneId, lanes);
+
+    lanesChangedLocked();
+}
+
+bool NoteSequence::setLaneName (int laneId, const juce::String& name)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    lane->name = name;
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::setLaneDefaultValue (int laneId, double value)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || ! std::isfinite (value))
+        return false;
+
+    lane->defaultValue = std::clamp (value, 0.0, 1.0);
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::appendLanePoints (int laneId, const CurvePointList& points)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || points.empty())
+        return false;
+
+    lane->points.insert (lane->points.end(), points.begin(), points.end());
+    std::stable_sort (lane->points.begin(), lane->points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    reanchorRegions (*lane);
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::replaceLanePoints (int laneId, CurvePointList points)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    lane->points = std::move (points);
+
+    for (int r = (int) lane->regions.size(); --r >= 0;)
+    {
+        auto& region = lane->regions[(size_t) r];
+        const int a = pointAtBeat (lane->points, region.t0);
+        const int b = pointAtBeat (lane->points, region.t1);
+
+        if (a >= 0 && b >= 0)
+        {
+            region.ai0 = a;
+            region.ai1 = b;
+        }
+        else
+        {
+            lane->regions.erase (lane->regions.begin() + r);
+        }
+    }
+
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    lane->regions = std::move (regions);
+    lanesChangedLocked();
+    return true;
+}
+
+int NoteSequence::addLanePoint (int laneId, double beat, double value)
+{
+    if (! finite (beat, value))
+        return -1;
+
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return -1;
+
+    const double t = std::max (0.0, beat);
+    auto at = std::upper_bound (lane->points.begin(), lane->points.end(), t,
+                                [] (double x, const CurvePoint& p) { return x < p.t; });
+    const int index = (int) (at - lane->points.begin());
+    lane->points.insert (at, CurvePoint (t, std::clamp (value, 0.0, 1.0)));
+
+    for (auto& region : lane->regions)
+    {
+        // an index read from a state can be INT_MAX: it names no point and stays as it is
+        if (region.ai0 >= index && region.ai0 < std::numeric_limits<int>::max())
+            ++region.ai0;
+
+        if (region.ai1 >= index && region.ai1 < std::numeric_limits<int>::max())
+            ++region.ai1;
+    }
+
+    lanesChangedLocked();
+    return index;
+}
+
+bool NoteSequence::setLanePoint (int laneId, int index, double beat, double value)
+{
+    if (! finite (beat, value))
+        return false;
+
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || index < 0 || index >= (int) lane->points.size())
+        return false;
+
+    auto& point = lane->points[(size_t) index];
+    point.t = std::max (0.0, beat);
+    point.value = std::clamp (value, 0.0, 1.0);
+    sortKeepingAnchors (*lane);
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::removeLanePoint (int laneId, int index)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || index < 0 || index >= (int) lane->points.size())
+        return false;
+
+    lane->points.erase (lane->points.begin() + index);
+
+    auto& regions = lane->regions;
+    regions.erase (std::remove_if (regions.begin(), regions.end(),
+                                   [index] (const CCLaneLfo& r) { return r.ai0 == index || r.ai1 == index; }),
+                   regions.end());
+
+    for (auto& region : regions)
+    {
+        if (region.ai0 > index)
+            --region.ai0;
+
+        if (region.ai1 > index)
+            --region.ai1;
+    }
+
+    lanesChangedLocked();
+    return true;
+}
+
+std::vector<std::pair<int, double>> NoteSequence::lanePointsInRange (int laneId, double from, double to) const
+{
+    ScopedLock lock (mutex);
+    std::vector<std::pair<int, double>> result;
+
+    if (auto* lane = findLaneLocked (laneId))
+        for (int i = 0; i < (int) lane->points.size(); ++i)
+            if (lane->points[(size_t) i].t >= from && lane->points[(size_t) i].t <= to)
+                result.emplace_back (i, lane->points[(size_t) i].t);
+
+    return result;
+}
+
+bool NoteSequence::moveLanePoints (int laneId, const std::vector<std::pair<int, double>>& captured,
+                                   double previousDelta, double newDelta)
+{
+    if (! finite (previousDelta, newDelta))
+        return false;
+
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    auto& points = lane->points;
+    std::set<int> moved;
+
+    for (auto& [index, beat] : captured)
+    {
+        juce::ignoreUnused (index);
+
+        for (int i = 0; i < (int) points.size(); ++i)
+        {
+            if (moved.count (i) == 0 && std::abs (points[(size_t) i].t - (beat + previousDelta)) <= 1.0e-9)
+            {
+                points[(size_t) i].t = std::max (0.0, beat + newDelta);
+                moved.insert (i);
+                break;
+            }
+        }
+    }
+
+    const double shift = newDelta - previousDelta;
+
+    if (std::abs (shift) > 1.0e-12)
+    {
+        for (auto& region : lane->regions)
+        {
+            const bool startMoved = moved.count (region.ai0) > 0;
+            const bool endMoved = moved.count (region.ai1) > 0;
+
+            if (! startMoved && ! endMoved)
+                continue;
+
+            if (startMoved)
+                region.t0 = std::max (0.0, region.t0 + shift);
+
+            if (endMoved)
+                region.t1 = std::max (0.0, region.t1 + shift);
+
+            for (auto& p : region.renderedPoints)
+                p.t = std::max (0.0, p.t + shift);
+        }
+    }
+
+    sortKeepingAnchors (*lane);
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::moveLanePointsWithSpans (int laneId, const std::vector<LaneSpanMove>& moves)
+{
+    // Where a beat inside a move's old span lands in its new span; the span's length may change
+    const auto mapped = [] (const LaneSpanMove& m, double beat)
+    {
+        const double from = m.fromEnd - m.fromStart;
+        const double frac = from > 1.0e-12 ? (beat - m.fromStart) / from : 0.0;
+        return std::max (0.0, m.toStart + frac * (m.toEnd - m.toStart));
+    };
+
+    const auto moveFor = [&moves] (double beat) -> const LaneSpanMove*
+    {
+        for (const auto& m : moves)
+            if (beat >= m.fromStart && beat <= m.fromEnd)
+                return &m;
+
+        return nullptr;
+    };
+
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr)
+        return false;
+
+    for (const auto& m : moves)
+        if (! finite (m.fromStart, m.fromEnd) || ! finite (m.toStart, m.toEnd))
+            return false;
+
+    bool anyMoved = false;
+    std::set<int> moved;
+
+    for (int i = 0; i < (int) lane->points.size(); ++i)
+    {
+        auto& point = lane->points[(size_t) i];
+
+        if (const auto* m = moveFor (point.t))
+        {
+            const double to = mapped (*m, point.t);
+            anyMoved = anyMoved || std::abs (to - point.t) > 1.0e-12;
+            point.t = to;
+            moved.insert (i);
+        }
+    }
+
+    if (! anyMoved)
+        return false;
+
+    for (auto& region : lane->regions)
+    {
+        if (moved.count (region.ai0) == 0 && moved.count (region.ai1) == 0)
+            continue;
+
+        const double shift0 = moved.count (region.ai0) > 0 ? lane->points[(size_t) region.ai0].t - region.t0 : 0.0;
+
+        if (moved.count (region.ai0) > 0)
+            region.t0 = lane->points[(size_t) region.ai0].t;
+
+        if (moved.count (region.ai1) > 0)
+            region.t1 = lane->points[(size_t) region.ai1].t;
+
+        for (auto& p : region.renderedPoints)
+            p.t = std::max (0.0, p.t + shift0);
+    }
+
+    sortKeepingAnchors (*lane);
+    lanesChangedLocked();
+    return true;
+}
+
+bool NoteSequence::bakeLaneLfo (int laneId, int index)
+{
+    ScopedLock lock (mutex);
+    auto* lane = findLaneLocked (laneId);
+
+    if (lane == nullptr || index < 0 || index >= (int) lane->regions.size())
+        return false;
+
+    const auto region = lane->regions[(size_t) index];
+
+    if (! region.renderedPoints.empty())
+    {
+        constexpr double eps = 1.0e-9;
+        auto& points = lane->points;
+        points.erase (std::remove_if (points.begin(), points.end(),
+                                      [&] (const CurvePoint& p)
+                                      { return p.t >= region.t0 - eps && p.t <= region.t1 + eps; }),
+                      points.end());
+        points.insert (points.end(), region.renderedPoints.begin(), region.renderedPoints.end());
+        std::stable_sort (points.begin(), points.end(),
+                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    }
+
+    lane->regions.erase (lane->regions.begin() + index);
+    reanchorRegions (*lane);
+    lanesChangedLocked();
+    return true;
+}

@@ -1,0 +1,206 @@
+#include "model/notes/NoteSequence.h"
+
+#include "model/notes/ChopExpansion.h"
+#include "model/notes/NoteCuts.h"
+#include "model/notes/NoteEditHelpers.h"
+#include "model/notes/NoteStoreHooks.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Splitting a note in two, and baking a chop into separate notes.
+
+namespace
+{
+/** Sends each LFO to the part it lies in, splitting the ones that cross the cut. */
+template <typename Lfo, typename Splitter>
+void divideLfos (const std::vector<Lfo>& lfos, double split, std::vector<Lfo>& left, std::vector<Lfo>& right,
+                 Splitter&& splitCrossing)
+{
+    constexpr double eps = 1.0e-9;
+    left.clear();
+    right.clear();
+
+    for (auto& lfo : lfos)
+    {
+        if (lfo.t1 <= split + eps)
+        {
+            auto l = lfo;
+            l.t0 = lfo.t0 / split;
+            l.t1 = std::min (1.0, lfo.t1 / split);
+            l.renderedPoints = notecuts::cutSpanPoints (lfo.renderedPoints, 0.0, split, 0.0, split);
+            left.push_back (std::move (l));
+        }
+        else if (lfo.t0 >= split - eps)
+        {
+            auto r = lfo;
+            r.t0 = std::max (0.0, (lfo.t0 - split) / (1.0 - split));
+            r.t1 = (lfo.t1 - split) / (1.0 - split);
+            r.renderedPoints = notecuts::cutSpanPoints (lfo.renderedPoints, split, 1.0, split, 1.0 - split);
+            right.push_back (std::move (r));
+        }
+        else
+        {
+            Lfo l, r;
+            splitCrossing (lfo, l, r);
+            left.push_back (std::move (l));
+            right.push_back (std::move (r));
+        }
+    }
+}
+
+/** The layers of one part: each keeps its part of the shape. */
+std::vector<ExprLayer> cutLayers (const std::vector<ExprLayer>& layers, double lo, double hi, double partLength)
+{
+    std::vector<ExprLayer> result;
+
+    for (auto& layer : layers)
+    {
+        auto part = layer;
+        const double pf = layer.partFrom, pt = layer.partTo;
+        part.partFrom = pf + (pt - pf) * lo;
+        part.partTo = pf + (pt - pf) * hi;
+        part.renderedCurve = notecuts::cutCurve (layer.renderedCurve, lo, hi, false);
+        part.renderedLength = partLength;
+        result.push_back (std::move (part));
+    }
+
+    return result;
+}
+
+/** The place of the note with that id in notes, or -1. */
+std::ptrdiff_t positionOf (const notestore::SharedNoteList& notes, int id)
+{
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].id == id)
+            return (std::ptrdiff_t) i;
+
+    return -1;
+}
+} // namespace
+
+std::pair<int, int> NoteSequence::splitNote (int id, double beat)
+{
+    const std::pair<int, int> none { -1, -1 };
+
+    if (! std::isfinite (beat))
+        return none;
+
+    ScopedLock lock (mutex);
+    const auto position = positionOf (notes, id);
+
+    if (position < 0)
+        return none;
+
+    const auto* live = &notes[(size_t) position];
+    const double leftLength = beat - live->start;
+    const double rightLength = live->start + live->length - beat;
+
+    if (leftLength < minimumNoteLength || rightLength < minimumNoteLength)
+        return none;
+
+    // Taking an id may renumber the notes, so the note is read after it.
+    const int rightId = takeNoteIdLocked();
+
+    if (rightId < 0)
+        return none;
+
+    const NoteData whole = notes[(size_t) position];
+
+    const double s = leftLength / whole.length;
+    NoteData left = whole, right = whole;
+
+    left.length = leftLength;
+    right.start = beat;
+    right.length = rightLength;
+    right.id = rightId;
+    right.stackGroup = 0;
+    right.attachKey = 0;
+    right.ratioKey = 0;
+
+    left.pitchPoints = notecuts::cutCurve (whole.pitchPoints, 0.0, s, true);
+    right.pitchPoints = notecuts::cutCurve (whole.pitchPoints, s, 1.0, true);
+
+    for (int lane = 0; lane < 3; ++lane)
+    {
+        const auto& curve = whole.lanePoints (lane);
+        left.lanePoints (lane) = notecuts::cutCurve (curve, 0.0, s, false);
+        right.lanePoints (lane) = notecuts::cutCurve (curve, s, 1.0, false);
+    }
+
+    divideLfos (whole.lfos, s, left.lfos, right.lfos,
+                [s] (const NoteLfo& lfo, NoteLfo& l, NoteLfo& r) { notecuts::splitLfoBySpan (lfo, s, l, r); });
+
+    const auto splitHook = exprLfoSplitHook.load();
+
+    divideLfos (whole.exprLfos, s, left.exprLfos, right.exprLfos,
+                [s, splitHook] (const ExprLfo& lfo, ExprLfo& l, ExprLfo& r)
+                {
+                    if (splitHook != nullptr)
+                        splitHook (lfo, s, 1.0 / s, 1.0 / (1.0 - s), l, r);
+                    else
+                        notecuts::splitLfoBySpan (lfo, s, l, r);
+                });
+
+    left.exprLayers = cutLayers (whole.exprLayers, 0.0, s, leftLength);
+    right.exprLayers = cutLayers (whole.exprLayers, s, 1.0, rightLength);
+
+    if (whole.hasChop)
+    {
+        left.hasChop = notecuts::clipChop (whole.chop, 0.0, s, left.chop);
+        right.hasChop = notecuts::clipChop (whole.chop, s, 1.0, right.chop);
+
+        if (! left.hasChop)
+            left.chop = NoteChop();
+
+        if (! right.hasChop)
+            right.chop = NoteChop();
+    }
+
+    for (auto* part : { &left, &right })
+    {
+        part->reanchorPitchLfos();
+
+        for (int curve = 1; curve <= 3; ++curve)
+            part->reanchorLfos (curve);
+    }
+
+    const int leftId = left.id;
+    notes.set ((size_t) position, std::move (left));
+    notes.insert ((size_t) position + 1, std::move (right));
+    dissolveSingletonGroups();
+    publish();
+    return { leftId, rightId };
+}
+
+std::set<int> NoteSequence::expandChop (int id)
+{
+    ScopedLock lock (mutex);
+    const auto position = positionOf (notes, id);
+
+    if (position < 0 || ! notes[(size_t) position].hasChop)
+        return {};
+
+    auto pieces = chopNoteIntoPieces (notes[(size_t) position]);
+
+    if (pieces.empty())
+        return {};
+
+    if (! reserveNoteIdsLocked ((int) pieces.size()))
+        return {};
+
+    std::set<int> ids;
+
+    for (auto& piece : pieces)
+    {
+        piece.id = takeNoteIdLocked();
+        fillDefaultCurves (piece);
+        ids.insert (piece.id);
+    }
+
+    notes.erase ((size_t) position);
+    notes.insert ((size_t) position, pieces);
+    dissolveSingletonGroups();
+    publish();
+    return ids;
+}

@@ -1,0 +1,11 @@
+#include "model/notes/NoteStoreHooks.h"
+
+#include "model/notes/ShapeRender.h"
+
+std::atomic<ExprLayerRenderHook> exprLayerRenderHook { &renderExprLayerPoints };
+std::atomic<ChordPositionHook> chordPositionHook { nullptr };
+std::atomic<ExprLfoSplitHook> exprLfoSplitHook { nullptr };
+
+static_assert (std::atomic<ExprLayerRenderHook>::is_always_lock_free, "hooks must be lock-free");
+
+void installNoteStoreHooks() { exprLayerRenderHook.store (&renderExprLayerPoints); }

@@ -1,0 +1,198 @@
+#include "model/notes/NotesXmlText.h"
+
+#include <array>
+
+namespace notesxml
+{
+namespace
+{
+/** The characters the framework writes as they are; every other one is escaped. */
+constexpr std::array<bool, 128> makeLegalTable()
+{
+    std::array<bool, 128> table {};
+
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[(size_t) c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[(size_t) c] = true;
+    for (int c = '0'; c <= '9'; ++c)
+        table[(size_t) c] = true;
+
+    for (auto c : " .,;:-()_+=?!$#@[]/|*%~{}'\\")
+        if (c != 0)
+            table[(size_t) c] = true;
+
+    return table;
+}
+
+constexpr auto legalChars = makeLegalTable();
+
+void appendRaw (std::string& out, const juce::String& text) { out.append (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
+
+void appendSpaces (std::string& out, int count)
+{
+    if (count > 0)
+        out.append ((size_t) count, ' ');
+}
+} // namespace
+
+void appendEscapedText (std::string& out, const juce::String& text, bool changeNewLines)
+{
+    auto t = text.getCharPointer();
+
+    for (;;)
+    {
+        // runs of characters that need no escaping are copied as they are
+        auto* run = t.getAddress();
+        auto* end = run;
+
+        while (static_cast<unsigned char> (*end) < 128 && legalChars[static_cast<unsigned char> (*end)])
+            ++end;
+
+        if (end != run)
+        {
+            out.append (run, (size_t) (end - run));
+            t = juce::CharPointer_UTF8 (end);
+        }
+
+        const auto character = (juce::uint32) t.getAndAdvance();
+
+        if (character == 0)
+            break;
+
+        switch (character)
+        {
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+
+            case '\n':
+            case '\r':
+                if (! changeNewLines)
+                {
+                    out.push_back ((char) character);
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                out += "&#";
+                out += std::to_string ((int) character);
+                out.push_back (';');
+                break;
+        }
+    }
+}
+
+void appendStartTag (std::string& out, const juce::XmlElement& element)
+{
+    out.push_back ('<');
+    appendRaw (out, element.getTagName());
+
+    for (int i = 0, n = element.getNumAttributes(); i < n; ++i)
+    {
+        out.push_back (' ');
+        appendRaw (out, element.getAttributeName (i));
+        out += "=\"";
+        appendEscapedText (out, element.getAttributeValue (i), true);
+        out.push_back ('"');
+    }
+}
+
+void appendElementText (std::string& out, const juce::XmlElement& element, int indent)
+{
+    appendSpaces (out, indent);
+
+    if (element.isTextElement())
+    {
+        appendEscapedText (out, element.getText(), false);
+        return;
+    }
+
+    appendStartTag (out, element);
+
+    auto* child = element.getFirstChildElement();
+
+    if (child == nullptr)
+    {
+        out += "/>";
+        return;
+    }
+
+    out.push_back ('>');
+    bool lastWasText = false;
+
+    for (; child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+        {
+            appendEscapedText (out, child->getText(), false);
+            lastWasText = true;
+        }
+        else
+        {
+            if (indent >= 0 && ! lastWasText)
+                out.push_back ('\n');
+
+            appendElementText (out, *child, lastWasText ? 0 : (indent >= 0 ? indent + 2 : indent));
+            lastWasText = false;
+        }
+    }
+
+    if (indent >= 0 && ! lastWasText)
+    {
+        out.push_back ('\n');
+        appendSpaces (out, indent);
+    }
+
+    out += "</";
+    appendRaw (out, element.getTagName());
+    out.push_back ('>');
+}
+
+void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount)
+{
+    // the first note's size, with some room, for every note: most documents hold notes of one kind
+    out.reserve (out.size() + firstNoteBytes * noteCount + firstNoteBytes * noteCount / 8);
+}
+
+void appendNotesText (std::string& out, notestore::NoteListView notes)
+{
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto before = out.size();
+        appendNoteText (out, notes[i], -1);
+
+        if (i == 0)
+            reserveForNotes (out, out.size() - before, notes.size());
+    }
+}
+
+void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume)
+{
+    std::string text;
+    text.reserve (pieceBytes + pieceBytes / 4);
+
+    for (auto& note : notes)
+    {
+        appendNoteText (text, note, -1);
+
+        if (text.size() >= pieceBytes)
+        {
+            consume (text.data(), text.size());
+            text.clear();
+        }
+    }
+
+    if (! text.empty())
+        consume (text.data(), text.size());
+}
+} // namespace notesxml

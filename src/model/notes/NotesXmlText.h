@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/notes/NotesXml.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/** Fast text writers for large documents: the same bytes as the framework's XmlElement::writeTo, written into
+    a std::string without going through a stream, one note at a time, so that a document of many thousand
+    notes is never held as a tree.
+*/
+namespace notesxml
+{
+/** Appends text escaped as the framework escapes attribute values (changeNewLines) or text nodes. */
+void appendEscapedText (std::string& out, const juce::String& text, bool changeNewLines);
+
+/** Appends an element as XmlElement::writeTo writes it without a header: all on one line when indent is
+    negative, else starting with indent spaces, children two spaces deeper on lines of their own ending in
+    "\n", and attributes never wrapped.
+*/
+void appendElementText (std::string& out, const juce::XmlElement& element, int indent);
+
+/** Appends an element's start tag and attributes ("<Tag a="1"") without closing it. */
+void appendStartTag (std::string& out, const juce::XmlElement& element);
+
+/** Appends a note's element as appendElementText (out, *noteToXml (note), indent) would, without building it. */
+void appendNoteText (std::string& out, const NoteData& note, int indent);
+
+/** Reserves room in out for noteCount more notes of about firstNoteBytes each. */
+void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount);
+
+/** Appends the notes' "Note" elements as they sit, on one line, inside a "Notes" element. */
+void appendNotesText (std::string& out, notestore::NoteListView notes);
+
+/** The notes document as UTF-8: exactly the bytes of writeNotesDocument's text. When singleLineNotes is
+    given, the notes' elements on one line (as appendNotesText writes them) are appended to it from the same
+    writing.
+*/
+std::string writeNotesDocumentBytes (notestore::NoteListView notes, const NotesDocumentHeader& header,
+                                     std::string* singleLineNotes = nullptr);
+/** About how many bytes the writers below hand on at a time. */
+constexpr size_t pieceBytes = 256 * 1024;
+
+/** The bytes of writeNotesDocumentBytes, handed to consume in pieces of about pieceBytes, in order, so that the
+    document is never held whole.
+*/
+void writeNotesDocumentInPieces (notestore::NoteListView notes, const NotesDocumentHeader& header,
+                                 const std::function<void (const char*, size_t)>& consume);
+
+/** writeNotesDocumentInPieces for noteCount notes whose texts appendNote (text, index) appends, each as
+    appendNoteText writes it with an indent of 4.
+*/
+void writeNotesDocumentInPieces (size_t noteCount, const NotesDocumentHeader& header,
+                                 const std::function<void (std::string&, size_t)>& appendNote,
+                                 const std::function<void (const char*, size_t)>& consume);
+
+/** Appends a note's text written with an indent (appendNoteText) as it is written on one line. */
+void appendSingleLine (std::string& out, const char* text, size_t size);
+
+/** Appends a note's text written on one line (appendNoteText with a negative indent) as it is written with the
+    indent given.
+*/
+void appendIndented (std::string& out, const char* text, size_t size, int indent);
+
+/** The text of appendNotesText, handed to consume in pieces of about pieceBytes, in order. */
+void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume);
+} // namespace notesxml

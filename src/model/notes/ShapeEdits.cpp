@@ -1,0 +1,144 @@
+#include "model/notes/ShapeEdits.h"
+
+#include "model/notes/CurveEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace shapeedits
+{
+namespace
+{
+void sortByTime (CurvePointList& points)
+{
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+}
+} // namespace
+
+void invert (CurvePointList& points, double minValue, double maxValue)
+{
+    for (auto& p : points)
+    {
+        p.value = std::clamp (-p.value, minValue, maxValue);
+        p.inY = -p.inY;
+        p.outY = -p.outY;
+    }
+}
+
+void mirror (CurvePointList& points)
+{
+    for (auto& p : points)
+    {
+        const auto oldIn = std::pair { p.inX, p.inY };
+        p.t = 1.0 - p.t;
+        p.inX = -p.outX;
+        p.inY = p.outY;
+        p.outX = -oldIn.first;
+        p.outY = oldIn.second;
+    }
+
+    sortByTime (points);
+}
+
+bool nudge (CurvePointList& points, double fraction)
+{
+    if (! std::isfinite (fraction))
+        return false;
+
+    const double x = fraction - std::floor (fraction);
+
+    if (x < 1e-9 || x >= 1.0 - 1e-9 || points.size() < 2)
+        return false;
+
+    const double ts = 1.0 - x;
+    auto work = points;
+    const int split = findOrSplitCurveAt (work, ts);
+
+    if (split < 0)
+        return false;
+
+    const auto n = work.size();
+    const auto s = work[(size_t) split];
+    const auto& first = work.front();
+    const auto& last = work.back();
+
+    CurvePointList out;
+    out.reserve (n + 2);
+
+    auto start = s;
+    start.t = 0.0;
+    start.inX = start.inY = 0.0;
+    out.push_back (start);
+
+    for (size_t i = (size_t) split + 1; i + 1 < n; ++i)
+    {
+        auto p = work[i];
+        p.t -= ts;
+        out.push_back (p);
+    }
+
+    CurvePoint join = first;
+    join.t = x;
+    join.value = 0.5 * (last.value + first.value);
+    join.inX = last.inX;
+    join.inY = last.inY;
+    join.outX = first.outX;
+    join.outY = first.outY;
+    out.push_back (join);
+
+    for (size_t i = 1; i < (size_t) split; ++i)
+    {
+        auto p = work[i];
+        p.t += x;
+        out.push_back (p);
+    }
+
+    auto end = s;
+    end.t = 1.0;
+    end.outX = end.outY = 0.0;
+    out.push_back (end);
+
+    points = std::move (out);
+    return true;
+}
+
+bool sanitise (CurvePointList& points, double minValue, double maxValue)
+{
+    bool changed = false;
+    const auto before = points.size();
+
+    points.erase (std::remove_if (points.begin(), points.end(),
+                                  [] (const CurvePoint& p)
+                                  { return ! std::isfinite (p.t) || ! std::isfinite (p.value); }),
+                  points.end());
+    changed = points.size() != before;
+
+    for (auto& p : points)
+    {
+        for (double* h : { &p.inX, &p.inY, &p.outX, &p.outY })
+        {
+            if (! std::isfinite (*h))
+            {
+                *h = 0.0;
+                changed = true;
+            }
+        }
+
+        const double t = std::clamp (p.t, 0.0, 1.0);
+        const double v = std::clamp (p.value, minValue, maxValue);
+        changed = changed || t != p.t || v != p.value;
+        p.t = t;
+        p.value = v;
+    }
+
+    if (! std::is_sorted (points.begin(), points.end(),
+                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; }))
+    {
+        sortByTime (points);
+        changed = true;
+    }
+
+    return changed;
+}
+} // namespace shapeedits

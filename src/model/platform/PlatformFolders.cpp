@@ -1,0 +1,33 @@
+#include "model/platform/PlatformFolders.h"
+
+namespace platform
+{
+juce::File Folders::userAppDataRoot()
+{
+    // The XDG base-directory variable wins when it names an absolute folder; JUCE itself only reads
+    // user-dirs.dirs.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    if (juce::File::isAbsolutePath (configHome))
+        return juce::File (configHome);
+
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+}
+
+juce::File Folders::appDataFolder() { return userAppDataRoot().getChildFile (productFolderName); }
+
+bool Folders::isIsolated()
+{
+    const auto value = juce::SystemStats::getEnvironmentVariable ("VELMORA_ISOLATE", {}).trim();
+    return value.isNotEmpty() && value != "0";
+}
+
+juce::File Folders::settingsFolder()
+{
+    return isIsolated() ? userAppDataRoot().getChildFile (isolatedFolderName) : appDataFolder();
+}
+
+juce::File Folders::documentsFolder() { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory); }
+
+juce::File Folders::desktopFolder() { return juce::File::getSpecialLocation (juce::File::userDesktopDirectory); }
+} // namespace platform

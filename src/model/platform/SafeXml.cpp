@@ -1,0 +1,368 @@
+#include "model/platform/SafeXml.h"
+#include "model/platform/SafeText.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+namespace
+{
+/** Byte classes of the scanner, looked up once a byte instead of compared in turn. */
+enum ByteClass : unsigned char
+{
+    nameStartByte = 1,
+    nameByte = 2,
+    valueStopByte = 4, // ends a run of plain characters in an attribute value: zero, '<', '&' or a quote
+    textStopByte = 8 // ends a run of plain text: zero, '<' or '&'
+};
+
+constexpr std::array<unsigned char, 256> makeByteClasses()
+{
+    std::array<unsigned char, 256> classes {};
+
+    for (int c = 0; c < 256; ++c)
+    {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        const bool textStop = c == 0 || c == '<' || c == '&';
+        const bool valueStop = textStop || c == '"' || c == '\'';
+        classes[(size_t) c] = (unsigned char) ((start ? nameStartByte : 0) | (name ? nameByte : 0)
+                                               | (valueStop ? valueStopByte : 0) | (textStop ? textStopByte : 0));
+    }
+
+    return classes;
+}
+
+constexpr auto byteClasses = makeByteClasses();
+
+inline bool hasClass (char c, ByteClass byteClass) noexcept
+{
+    return (byteClasses[(unsigned char) c] & byteClass) != 0;
+}
+
+// A strict reader of the plain XML our files use: it accepts only well-formed text made of elements,
+// attributes, text, the predefined and numeric character references, comments, CDATA sections and one
+// leading XML declaration. The framework's parser is lenient and can lose its place, sometimes for ever, on
+// text outside that; anything this reader accepts parses predictably.
+class StrictXmlScanner
+{
+public:
+    StrictXmlScanner (const char* text, int maxDepthIn, bool allowDocumentTypeIn)
+        : p (text)
+        , maxDepth (maxDepthIn)
+        , allowDocumentType (allowDocumentTypeIn)
+    {
+    }
+
+    bool scan()
+    {
+        if (startsWith ("\xef\xbb\xbf"))
+            p += 3;
+
+        skipSpace();
+
+        if (startsWith ("<?xml") && ! skipPast ("?>"))
+            return false;
+
+        if (! skipMisc (true))
+            return false;
+
+        if (*p != '<' || ! element (1))
+            return false;
+
+        return skipMisc (false) && *p == 0;
+    }
+
+private:
+    const char* p;
+    const int maxDepth;
+    const bool allowDocumentType;
+
+    static bool isNameStart (char c) noexcept { return hasClass (c, nameStartByte); }
+
+    static bool isNameChar (char c) noexcept { return hasClass (c, nameByte); }
+
+    static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    bool startsWith (const char* s) const noexcept { return std::strncmp (p, s, std::strlen (s)) == 0; }
+
+    void skipSpace() noexcept
+    {
+        while (isSpace (*p))
+            ++p;
+    }
+
+    bool skipPast (const char* terminator) noexcept
+    {
+        auto* found = std::strstr (p, terminator);
+
+        if (found == nullptr)
+            return false;
+
+        p = found + std::strlen (terminator);
+        return true;
+    }
+
+    /** Comments and white space (and before the root, one plain document type declaration). */
+    bool skipMisc (bool beforeRoot)
+    {
+        for (;;)
+        {
+            skipSpace();
+
+            if (startsWith ("<!--"))
+            {
+                p += 4;
+
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (beforeRoot && allowDocumentType && startsWith ("<!DOCTYPE"))
+            {
+                auto* end = std::strchr (p, '>');
+
+                if (end == nullptr || std::memchr (p, '[', (size_t) (end - p)) != nullptr)
+                    return false;
+
+                p = end + 1;
+            }
+            else
+            {
+                return true;
+            }
+        }
+    }
+
+    bool name (const char*& start, size_t& length) noexcept
+    {
+        if (! isNameStart (*p))
+            return false;
+
+        start = p;
+
+        while (isNameChar (*p))
+            ++p;
+
+        length = (size_t) (p - start);
+        return true;
+    }
+
+    bool reference() noexcept
+    {
+        // at '&'
+        ++p;
+
+        if (*p == '#')
+        {
+            ++p;
+            const bool hex = *p == 'x';
+            p += hex ? 1 : 0;
+            int digits = 0;
+
+            while (std::isxdigit ((unsigned char) *p) && (hex || std::isdigit ((unsigned char) *p)) && digits < 8)
+            {
+                ++p;
+                ++digits;
+            }
+
+            return digits > 0 && *p++ == ';';
+        }
+
+        for (auto* entity : { "lt;", "gt;", "amp;", "quot;", "apos;" })
+        {
+            if (startsWith (entity))
+            {
+                p += std::strlen (entity);
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    bool attributes (bool& selfClosing)
+    {
+        for (;;)
+        {
+            const bool hadSpace = isSpace (*p);
+            skipSpace();
+
+            if (*p == '>')
+            {
+                ++p;
+                selfClosing = false;
+                return true;
+            }
+
+            if (p[0] == '/' && p[1] == '>')
+            {
+                p += 2;
+                selfClosing = true;
+                return true;
+            }
+
+            const char* attributeName = nullptr;
+            size_t attributeLength = 0;
+
+            if (! hadSpace || ! name (attributeName, attributeLength))
+                return false;
+
+            skipSpace();
+
+            if (*p++ != '=')
+                return false;
+
+            skipSpace();
+            const char quote = *p++;
+
+            if (quote != '"' && quote != '\'')
+                return false;
+
+            for (;;)
+            {
+                while (! hasClass (*p, valueStopByte))
+                    ++p;
+
+                if (*p == quote)
+                    break;
+
+                if (*p == 0 || *p == '<')
+                    return false;
+
+                if (*p == '&')
+                {
+                    if (! reference())
+                        return false;
+                }
+                else
+                {
+                    ++p;
+                }
+            }
+
+            ++p;
+        }
+    }
+
+    bool element (int depth)
+    {
+        if (depth > maxDepth)
+            return false;
+
+        // at '<'
+        ++p;
+        const char* tagName = nullptr;
+        size_t tagLength = 0;
+        bool selfClosing = false;
+
+        if (! name (tagName, tagLength) || ! attributes (selfClosing))
+            return false;
+
+        if (selfClosing)
+            return true;
+
+        for (;;)
+        {
+            if (*p == 0)
+                return false;
+
+            if (*p == '&')
+            {
+                if (! reference())
+                    return false;
+
+                continue;
+            }
+
+            if (*p != '<')
+            {
+                ++p;
+
+                while (! hasClass (*p, textStopByte))
+                    ++p;
+
+                continue;
+            }
+
+            if (p[1] == '!' && startsWith ("<!--"))
+            {
+                p += 4;
+
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (p[1] == '!' && startsWith ("<![CDATA["))
+            {
+                p += 9;
+
+                if (! skipPast ("]]>"))
+                    return false;
+            }
+            else if (p[1] == '/')
+            {
+                p += 2;
+                const char* closeName = nullptr;
+                size_t closeLength = 0;
+
+                if (! name (closeName, closeLength) || closeLength != tagLength
+                    || std::memcmp (closeName, tagName, tagLength) != 0)
+                    return false;
+
+                skipSpace();
+                return *p++ == '>';
+            }
+            else if (! element (depth + 1))
+            {
+                return false;
+            }
+        }
+    }
+};
+} // namespace
+
+bool isXmlTextSafeToParse (const juce::String& text, int maxDepth, bool allowDocumentType)
+{
+    return StrictXmlScanner (text.toRawUTF8(), maxDepth, allowDocumentType).scan();
+}
+
+bool isXmlTextSafeToParse (const char* text, int maxDepth, bool allowDocumentType)
+{
+    return text != nullptr && StrictXmlScanner (text, maxDepth, allowDocumentType).scan();
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& outsideText, int maxDepth, bool allowDocumentType)
+{
+    const auto text = withWellFormedUtf8 (outsideText);
+
+    if (! isXmlTextSafeToParse (text, maxDepth, allowDocumentType))
+        return nullptr;
+
+    return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromBinaryStateSafely (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return nullptr;
+
+    const auto declared = juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if ((declared & 0x80000000u) != 0 || declared == 0)
+        return nullptr;
+
+    // The text runs for the declared length or to the end of the block, and stops at a zero byte.
+    auto length = std::min ((size_t) declared, (size_t) sizeInBytes - 8);
+
+    if (const auto* zero = static_cast<const char*> (std::memchr (bytes + 8, 0, length)))
+        length = (size_t) (zero - (bytes + 8));
+
+    return parseXmlSafely (stringFromUtf8Strictly (bytes + 8, length));
+}

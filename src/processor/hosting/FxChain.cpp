@@ -1,0 +1,480 @@
+#include "processor/hosting/FxChain.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NumberText.h"
+#include "processor/hosting/FxSlotLoading.h"
+#include "processor/hosting/HostLoadFiles.h"
+
+#include <cmath>
+
+namespace
+{
+bool differsFromOne (float g) noexcept { return ! (g == 1.0f); } // a NaN differs too
+
+bool validSlot (int slot) noexcept { return (unsigned) slot < (unsigned) FxChain::numSlots; }
+} // namespace
+
+void FxChain::FxLearnGesture::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    if (target == nullptr)
+        return;
+
+    int expected = -1;
+    target->compare_exchange_strong (expected, slotIndex * 100000 + parameterIndex);
+}
+
+FxChain::FxChain()
+    : alive (std::make_shared<std::atomic<bool>> (true))
+{
+    midiScratch.ensureSize (65536);
+}
+
+FxChain::~FxChain()
+{
+    alive->store (false);
+
+    for (int i = 0; i < numSlots; ++i)
+        detachLearn (i);
+}
+
+void FxChain::prepareToPlay (double newSampleRate, int newBlockSize)
+{
+    sampleRate = newSampleRate;
+    blockSize = juce::jmax (16, newBlockSize);
+
+    if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != blockSize)
+        dryBuffer.setSize (2, blockSize, false, true, false);
+
+    if (! dryBuffer.hasBeenCleared())
+        dryBuffer.clear();
+
+    midiScratch.ensureSize (65536);
+    midiBuffer.ensureSize (65536);
+
+    fxslots::ScopedTake taken (lock);
+
+    for (auto& slot : slots)
+    {
+        slot.dryDelay.prepare (maxCompensatedLatency, blockSize);
+
+        if (slot.plugin != nullptr)
+            pluginguard::prepareToPlay (*slot.plugin, sampleRate, blockSize);
+    }
+
+    prepared = true;
+}
+
+void FxChain::releaseResources()
+{
+    fxslots::ScopedTake taken (lock);
+
+    for (auto& slot : slots)
+        if (slot.plugin != nullptr)
+            pluginguard::releaseResources (*slot.plugin);
+
+    prepared = false;
+}
+
+bool FxChain::anySlotReceivesMidi() const noexcept
+{
+    for (auto& slot : slots)
+        if (slot.receiveMidi.load() && ! slot.bypass.load())
+            return true;
+
+    return false;
+}
+
+void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* head,
+                            juce::MidiBuffer* midi) noexcept
+{
+    const auto n = buffer.getNumSamples();
+    const auto channels = juce::jmin (buffer.getNumChannels(), 2);
+
+    if (const auto g = generatorGain.load(); differsFromOne (g))
+        buffer.applyGain (g);
+
+    if (fxslots::tryTake (lock))
+    {
+        if (prepared && n <= blockSize && channels > 0)
+            for (auto& slot : slots)
+                if (slot.plugin != nullptr && ! slot.bypass.load())
+                    runSlot (slot, buffer, channels, n, head, midi);
+
+        fxslots::release (lock);
+    }
+
+    if (const auto g = masterGain.load(); differsFromOne (g))
+        buffer.applyGain (g);
+}
+
+void FxChain::runSlot (FxSlot& slot, juce::AudioBuffer<float>& buffer, int channels, int n, juce::AudioPlayHead* head,
+                       juce::MidiBuffer* midi) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        if (! buffer.hasBeenCleared())
+            dryBuffer.copyFrom (c, 0, buffer, c, 0, n);
+        else if (! dryBuffer.hasBeenCleared())
+            dryBuffer.clear (c, 0, n);
+    }
+
+    const auto latency = slot.plugin->getLatencySamples();
+
+    if (latency >= 1 && latency <= maxCompensatedLatency)
+        slot.dryDelay.process (dryBuffer, channels, n, latency);
+
+    slot.plugin->setPlayHead (head);
+    midiScratch.clear();
+
+    if (midi != nullptr && slot.receiveMidi.load())
+        for (const auto meta : *midi)
+            if (meta.samplePosition >= 0)
+                midiScratch.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+
+    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, n);
+    view.setNotClear();
+    pluginguard::processBlock (*slot.plugin, view, midiScratch); // a faulted plug-in leaves its wet part silent
+
+    const auto mix = slot.mix.load();
+
+    if (mix < 0.999f)
+        for (int c = 0; c < channels; ++c)
+        {
+            view.applyGain (c, 0, n, mix);
+
+            if (! dryBuffer.hasBeenCleared())
+                view.addFrom (c, 0, dryBuffer, c, 0, n, 1.0f - mix);
+        }
+
+    if (const auto g = slot.gain.load(); differsFromOne (g))
+        view.applyGain (g);
+}
+
+void FxChain::loadSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats,
+                        Completion completion)
+{
+    if (! validSlot (slot))
+    {
+        if (completion)
+            completion (false, "bad slot");
+        return;
+    }
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::String error;
+
+    if (! fxslots::findDescriptions (path, formats, found, error))
+    {
+        if (completion)
+            completion (false, error);
+        return;
+    }
+
+    auto* chosen = found.getFirst();
+
+    for (auto* d : found)
+        if (! d->isInstrument)
+        {
+            chosen = d;
+            break;
+        }
+
+    const auto generation = ++loadGeneration[(size_t) slot];
+    const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    const auto block = blockSize >= 1 ? blockSize : 512;
+    const auto name = chosen->name;
+    auto keepAlive = alive;
+    const auto token = fxslots::beginCreation (*chosen);
+
+    formats.createPluginInstanceAsync (
+        *chosen, rate, block,
+        [this, keepAlive, token, slot, path, name, generation,
+         completion] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& message)
+        {
+            fxslots::endCreation (token);
+
+            if (! keepAlive->load() || loadGeneration[(size_t) slot].load() != generation)
+                return; // the instance is deleted here; a newer load or the chain's end wins
+
+            if (instance == nullptr)
+            {
+                if (completion)
+                    completion (false, message);
+                return;
+            }
+
+            const auto installed = installLoaded (slot, std::move (instance), path, name);
+
+            if (completion)
+                completion (installed, installed ? juce::String() : "the plug-in crashed while loading");
+        });
+}
+
+bool FxChain::installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
+                             const juce::String& name)
+{
+    pluginguard::InstancePtr<juce::AudioPluginInstance> made (std::move (instance));
+    const auto ready = pluginguard::call (*made, "prepareToPlay",
+                                          [&]
+                                          {
+                                              made->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+
+                                              if (prepared)
+                                              {
+                                                  made->setRateAndBufferSizeDetails (sampleRate, blockSize);
+                                                  made->prepareToPlay (sampleRate, blockSize);
+                                              }
+                                          });
+
+    if (! ready)
+        return false; // one that faulted stays in `made`, never deleted
+
+    if (onSlotClosing)
+        onSlotClosing (slot);
+
+    detachLearn (slot);
+    auto& s = slots[(size_t) slot];
+    pluginguard::InstancePtr<juce::AudioPluginInstance> old;
+    {
+        fxslots::ScopedTake taken (lock);
+        old = std::move (s.plugin);
+        s.plugin = std::move (made);
+    }
+    old.reset();
+
+    s.name = name;
+    s.file = path;
+    s.missing = false;
+    s.savedState = {};
+    s.bypass = false;
+    s.receiveMidi = false;
+    s.mix = 1.0f;
+    s.gain = 1.0f;
+    ++revision;
+    return true;
+}
+
+void FxChain::detachLearn (int slot)
+{
+    if (auto* listened = learnListenedPlugins[(size_t) slot])
+    {
+        listened->removeListener (&learnGestures[(size_t) slot]);
+        learnListenedPlugins[(size_t) slot] = nullptr;
+    }
+}
+
+void FxChain::clearSlot (int slot)
+{
+    if (! validSlot (slot))
+        return;
+
+    // Emptying the slot is the newest choice: a load still on its way finds its request stale.
+    ++loadGeneration[(size_t) slot];
+    detachLearn (slot);
+
+    if (onSlotClosing)
+        onSlotClosing (slot);
+
+    auto& s = slots[(size_t) slot];
+    pluginguard::InstancePtr<juce::AudioPluginInstance> old;
+    {
+        fxslots::ScopedTake taken (lock);
+        old = std::move (s.plugin);
+    }
+    old.reset();
+
+    s.name = {};
+    s.file = {};
+    s.missing = false;
+    s.savedState = {};
+    ++revision;
+}
+
+namespace
+{
+int sumSlotLatencies (const std::array<FxChain::FxSlot, FxChain::numSlots>& slots)
+{
+    int total = 0;
+
+    for (auto& slot : slots)
+        if (slot.plugin != nullptr && ! slot.bypass.load())
+            total += juce::jmax (0, slot.plugin->getLatencySamples());
+
+    return total;
+}
+} // namespace
+
+int FxChain::getLatencySamples()
+{
+    fxslots::ScopedTake taken (lock);
+    return sumSlotLatencies (slots);
+}
+
+bool FxChain::tryGetLatencySamples (int& total)
+{
+    if (! fxslots::tryTake (lock))
+        return false;
+
+    total = sumSlotLatencies (slots);
+    fxslots::release (lock);
+    return true;
+}
+
+std::unique_ptr<juce::XmlElement> FxChain::writeState()
+{
+    auto element = std::make_unique<juce::XmlElement> ("FxChain");
+    element->setAttribute ("masterGain", (double) masterGain.load());
+    element->setAttribute ("generatorGain", (double) generatorGain.load());
+
+    fxslots::ScopedTake taken (lock);
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        auto& s = slots[(size_t) i];
+        juce::String state;
+
+        if (s.plugin != nullptr)
+        {
+            // One that faulted is not asked again: it keeps the state it was restored or last saved with.
+            juce::MemoryBlock block;
+
+            if (pluginguard::getState (*s.plugin, block))
+                s.savedState = block.toBase64Encoding();
+
+            state = s.savedState;
+        }
+        else if (s.missing && s.file.isNotEmpty())
+            state = s.savedState;
+        else
+            continue;
+
+        auto* child = element->createNewChildElement ("Slot");
+        child->setAttribute ("index", i);
+        child->setAttribute ("file", s.file);
+        child->setAttribute ("name", s.name);
+        child->setAttribute ("bypass", s.bypass.load() ? "1" : "0");
+        child->setAttribute ("recvMidi", s.receiveMidi.load() ? "1" : "0");
+        child->setAttribute ("mix", (double) s.mix.load());
+        child->setAttribute ("gain", (double) s.gain.load());
+        child->setAttribute ("state", state);
+    }
+
+    return element;
+}
+
+void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFormatManager& formats,
+                            std::function<void()> onSlotRestored)
+{
+    // Each gain within its range as a float: a double that is finite can still be an infinity as a float.
+    masterGain = readFloatAttribute (element, "masterGain", 1.0f, 0.0f, maxGain);
+    generatorGain = readFloatAttribute (element, "generatorGain", 1.0f, 0.0f, maxGain);
+
+    for (int i = 0; i < numSlots; ++i)
+        if (slots[(size_t) i].plugin != nullptr)
+            clearSlot (i);
+
+    const auto folders = getScanFolders ? getScanFolders() : getAppSettings().getScanFolders();
+
+    for (auto* child : element.getChildWithTagNameIterator ("Slot"))
+    {
+        const auto index = child->getIntAttribute ("index", -1);
+
+        if (! validSlot (index))
+            continue;
+
+        const auto file = child->getStringAttribute ("file");
+        const bool bypass = child->getIntAttribute ("bypass") != 0;
+        const bool recvMidi = child->getIntAttribute ("recvMidi") != 0;
+        const auto mix = readFloatAttribute (*child, "mix", 1.0f, 0.0f, 1.0f);
+        const auto gain = readFloatAttribute (*child, "gain", 1.0f, 0.0f, maxGain);
+        const auto state = child->getStringAttribute ("state");
+        auto& s = slots[(size_t) index];
+
+        const auto name = child->getStringAttribute ("name");
+        const auto keepAsMissing = [this, index, file, name, state, bypass, recvMidi, mix, gain]
+        {
+            auto& kept = slots[(size_t) index];
+            if (kept.plugin != nullptr)
+                return;
+            kept.missing = true;
+            kept.file = file;
+            kept.name = name;
+            kept.savedState = state;
+            kept.bypass = bypass;
+            kept.receiveMidi = recvMidi;
+            kept.mix = mix;
+            kept.gain = gain;
+            ++revision;
+        };
+
+        if (! fxslots::isTrustedDocumentPlugin (file, folders, checkTrust))
+        {
+            s.missing = true;
+            s.file = file;
+            s.name = child->getStringAttribute ("name");
+            s.savedState = state;
+            s.bypass = bypass;
+            s.receiveMidi = recvMidi;
+            s.mix = mix;
+            s.gain = gain;
+
+            if (onPluginMissing)
+            {
+                auto shown = s.name;
+
+                if (shown.isEmpty())
+                {
+                    shown = fxslots::fileNamePart (file);
+                    if (shown.containsChar ('.'))
+                        shown = shown.upToLastOccurrenceOf (".", false, false);
+                }
+
+                onPluginMissing (index, shown);
+            }
+
+            ++revision;
+            continue;
+        }
+
+        if (! passesRestoreCheck (name, file))
+        {
+            keepAsMissing(); // its last load took the process down: refused once, kept for the next save
+            continue;
+        }
+
+        // Until its load completes, a save writes the slot as the document has it.
+        keepAsMissing();
+
+        loadSlot (index, file, formats,
+                  [this, index, bypass, recvMidi, mix, gain, state, onSlotRestored, keepAsMissing] (bool ok,
+                                                                                                    const juce::String&)
+                  {
+                      if (! ok)
+                      {
+                          // A plug-in that fails to load keeps its settings and state for the next save.
+                          keepAsMissing();
+                          return;
+                      }
+
+                      auto& slot = slots[(size_t) index];
+                      const auto block = fxslots::decodeState (state);
+
+                      if (block.getSize() > 0)
+                      {
+                          fxslots::ScopedTake taken (lock);
+                          if (slot.plugin != nullptr)
+                              pluginguard::setState (*slot.plugin, block);
+                      }
+
+                      slot.savedState = state;
+                      slot.bypass = bypass;
+                      slot.receiveMidi = recvMidi;
+                      slot.mix = mix;
+                      slot.gain = gain;
+                      ++revision;
+
+                      if (onSlotRestored)
+                          onSlotRestored();
+                  });
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "processor/hosting/PluginCatalogTrust.h"
+#include "processor/platform/PluginGuard.h"
+#include "processor/rack/runtime/CompensationDelay.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** The four insert effect slots after the instrument, run in series over its audio.
+
+    Each slot has its own bypass, dry/wet mix and output gain, may take the block's MIDI, and has its
+    latency compensated in the dry part of its mix. Plug-in pointers and every call into the plug-ins are
+    guarded by a spin flag: the audio thread tries it once and, when busy, lets the block pass unprocessed.
+    Every call into a plug-in also runs behind the plug-in guard: a slot whose plug-in faulted is silent (its
+    wet part), is never called again and saves the state it was restored with or last saved with.
+    Loads are asynchronous; a newer load for a slot makes an older completion a no-op, and a load that
+    fails leaves the slot as it was. A slot whose saved file is missing keeps its settings and state text.
+*/
+class FxChain
+{
+public:
+    static constexpr int numSlots = 4;
+    static constexpr int maxCompensatedLatency = 16384;
+    using Completion = std::function<void (bool, const juce::String&)>;
+
+    struct FxSlot
+    {
+        pluginguard::InstancePtr<juce::AudioPluginInstance> plugin;
+        juce::String name, file;
+        std::atomic<bool> bypass { false }, receiveMidi { false };
+        std::atomic<float> mix { 1.0f }, gain { 1.0f };
+        CompensationDelay dryDelay;
+        bool missing = false;
+        juce::String savedState; ///< as read, restored or last saved: written while missing or faulted
+    };
+
+    /** Stores the parameter touched first while the mapping strip learns: slot * 100000 + index. */
+    class FxLearnGesture : public juce::AudioProcessorListener
+    {
+    public:
+        ~FxLearnGesture() override = default;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
+
+        std::atomic<int>* target = nullptr;
+        int slotIndex = 0;
+    };
+
+    FxChain();
+    ~FxChain();
+
+    void prepareToPlay (double newSampleRate, int newBlockSize);
+    void releaseResources();
+
+    /** Audio thread: runs the slots in place over the first two channels. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* head, juce::MidiBuffer* midi) noexcept;
+
+    /** True when some slot takes MIDI and is not bypassed, loaded or not. */
+    bool anySlotReceivesMidi() const noexcept;
+
+    void loadSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, Completion completion);
+    void clearSlot (int slot);
+
+    std::unique_ptr<juce::XmlElement> writeState();
+    void restoreState (const juce::XmlElement& element, juce::AudioPluginFormatManager& formats,
+                       std::function<void()> onSlotRestored);
+
+    /** The sum of the latencies of loaded, unbypassed slots. */
+    int getLatencySamples();
+
+    /** The same when the slots' lock is free at once (true); false, leaving total alone, when it is busy. */
+    bool tryGetLatencySamples (int& total);
+    bool isPrepared() const noexcept { return prepared; }
+
+    const FxSlot& getSlot (int slot) const { return slots[(size_t) slot]; }
+    FxSlot& getSlot (int slot) { return slots[(size_t) slot]; }
+
+    /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
+    std::function<juce::Array<juce::File>()> getScanFolders;
+
+    /** The trust rule a document's plug-in passes (the synth host's); when not set, files in the folders pass. */
+    plugintrust::Check checkTrust;
+    /** The largest gain a state gives the chain or one of its slots (+24 dB). */
+    static constexpr float maxGain = 16.0f;
+
+    std::atomic<float> masterGain { 1.0f }, generatorGain { 1.0f };
+    std::atomic<int> revision { 0 };
+    std::function<void (int)> onSlotClosing;
+    std::function<void (int, const juce::String&)> onPluginMissing;
+
+    /** The processor's handover of the block's MIDI for slots that take it. */
+    juce::MidiBuffer midiBuffer;
+
+    bool learning = false;
+    std::atomic<int> learnedCode { -1 };
+    std::array<FxLearnGesture, numSlots> learnGestures;
+    std::array<juce::AudioPluginInstance*, numSlots> learnListenedPlugins {};
+    std::array<juce::Array<float>, numSlots> learnSnapshots;
+
+private:
+    bool installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
+                        const juce::String& name);
+    void detachLearn (int slot);
+    void runSlot (FxSlot& slot, juce::AudioBuffer<float>& buffer, int channels, int n, juce::AudioPlayHead* head,
+                  juce::MidiBuffer* midi) noexcept;
+
+    std::array<FxSlot, numSlots> slots;
+    std::shared_ptr<std::atomic<bool>> alive;
+    std::array<std::atomic<juce::uint64>, numSlots> loadGeneration {};
+    std::atomic<int> lock { 0 };
+    juce::AudioBuffer<float> dryBuffer;
+    juce::MidiBuffer midiScratch;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    bool prepared = false;
+
+    JUCE_DECLARE_NON_COPYABLE (FxChain)
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "processor/hosting/PluginCatalogTrust.h"
+#include "processor/platform/PluginGuard.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** One outside MIDI-generator plug-in that rewrites the block's MIDI before the instrument renders.
+
+    The plug-in pointer and every call into it are guarded by a spin flag that the audio thread only tries
+    once, and every call runs behind the plug-in guard: a generator that faulted leaves no MIDI, is never called
+    again and saves the state it was restored or last saved with. Loads are asynchronous, and only the newest
+    load request may install its plug-in.
+*/
+class MidiGeneratorSlot
+{
+public:
+    using Completion = std::function<void (bool, const juce::String&)>;
+
+    MidiGeneratorSlot();
+    ~MidiGeneratorSlot();
+
+    /** Stores the format, sizes the silent scratch audio (2 channels, at least 16 samples) and prepares
+        a loaded plug-in. */
+    void prepareToPlay (double newSampleRate, int newBlockSize);
+    void releaseResources();
+
+    /** Audio thread: runs the generator over the MIDI in place; returns the number of events it left. */
+    int processBlock (juce::MidiBuffer& midi, juce::AudioPlayHead* head, int numSamples) noexcept;
+
+    void loadPlugin (const juce::String& path, juce::AudioPluginFormatManager& formats, Completion completion);
+    void unload();
+
+    std::unique_ptr<juce::XmlElement> writeState();
+    void restoreState (const juce::XmlElement& element, juce::AudioPluginFormatManager& formats,
+                       std::function<void()> onRestored);
+
+    bool isPrepared() const noexcept { return prepared; }
+    bool hasPlugin() const noexcept { return plugin != nullptr; }
+    const juce::String& getName() const noexcept { return name; }
+    const juce::String& getFile() const noexcept { return file; }
+    int getLastProcessTime() const noexcept { return lastProcessTime.load(); }
+
+    /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
+    std::function<juce::Array<juce::File>()> getScanFolders;
+
+    /** The trust rule a document's plug-in passes (the synth host's); when not set, files in the folders pass. */
+    plugintrust::Check checkTrust;
+
+    std::function<void()> onClosing;
+    std::atomic<bool> bypass { false };
+    std::atomic<int> revision { 0 };
+
+private:
+    std::atomic<int> lastProcessTime { 0 };
+    std::atomic<int> lock { 0 };
+    pluginguard::InstancePtr<juce::AudioPluginInstance> plugin;
+    juce::String name, file;
+    juce::String lastState; ///< as restored or last saved: written once the plug-in has faulted
+    std::unique_ptr<juce::XmlElement> keptElement; ///< a document's generator not (yet) restored: saved as read
+    juce::AudioBuffer<float> scratch;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    bool prepared = false;
+    std::shared_ptr<std::atomic<bool>> alive;
+    std::atomic<juce::uint64> loadGeneration { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE (MidiGeneratorSlot)
+};

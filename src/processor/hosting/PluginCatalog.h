@@ -1,0 +1,184 @@
+#pragma once
+
+#include "model/plugins/PluginCatalogText.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace juce
+{
+class PopupMenu;
+}
+
+/** The outside instrument and effect plug-ins installed on the machine, found without loading any of them.
+
+    The quick scan tests a few file names per known synth in each scan folder (a cache file, or another
+    instance's results in this process, usually spare even that); the deep scan walks every scan folder four
+    levels down and lists every VST3 bundle. Both list the LV2 plug-ins on lilv's search path, read from their
+    bundles' data (PluginCatalogLilv), by URI. Each entry says whether it is an instrument or an effect where its
+    files do; the synth browser lists no effect. Each entry's column and notes come from the built-in hint table,
+    the cached synth guides, the user's column choices and the plug-in's own files. Scans run on worker
+    threads; the message thread reads copies of the list.
+*/
+class PluginCatalog
+{
+public:
+    PluginCatalog();
+    ~PluginCatalog();
+
+    //==============================================================================
+    /** @name Scans (worker threads) */
+    ///@{
+    /** The quick scan; returns at once while another scan of this catalogue runs. */
+    void runQuickScan (bool forced);
+
+    /** The deep scan; waits while another scan of this catalogue runs. */
+    void runDeepScan();
+
+    /** Starts the quick scan on the catalogue's own thread, which first waits for any earlier one (the caller
+        never waits), then calls done on the message thread while the catalogue lives.
+    */
+    void startQuickScan (bool forced, std::function<void()> done = {});
+    void startDeepScan (std::function<void()> done = {});
+
+    /** Replaces the list with "scan_results.cache"; false when a scan is running or the file gives nothing. */
+    bool loadScanResults();
+    ///@}
+
+    //==============================================================================
+    /** @name The list (any thread) */
+    ///@{
+    bool hasEntries() const;
+    bool hasFullScan() const;
+    juce::Array<PluginListEntry> getEntries() const;
+
+    /** True when an entry or one of its copies loads by exactly that path or identifier. */
+    bool listsPath (const juce::String& path) const;
+
+    /** True when a file entry or copy is, after realpath, this file (given after realpath). */
+    bool holdsRealFile (const juce::File& realFile) const;
+
+    /** One item per instrument entry (effects are left out): id 100 plus its index, its name as text. */
+    void addEntriesToMenu (juce::PopupMenu& menu) const;
+
+    /** Runs after applied guides changed the entries. */
+    void setChangeCallback (std::function<void()> callback);
+
+    /** Merges a list into the entries. */
+    void deliverEntries (const juce::Array<PluginListEntry>& list);
+    ///@}
+
+    //==============================================================================
+    /** @name Columns and notes */
+    ///@{
+    /** Re-applies the current hints, guides and overrides to a list in place. */
+    void reclassifyEntries (juce::Array<PluginListEntry>& list);
+
+    /** Tier and notes of a new entry from the tables, the user's choice, then the plug-in's files. */
+    void classifyEntry (PluginListEntry& entry, const RemoteGuideMap& guides);
+
+    /** Sets tier and notes from the hint table and the guides; false when neither names the plug-in. */
+    bool applyHints (PluginListEntry& entry, const RemoteGuideMap& guides);
+
+    /** The table key for a plug-in that keeps one file name across major versions ("serum" → "serum 2"). */
+    juce::String resolveVersionedName (const juce::String& name, const juce::File& path, const RemoteGuideMap& guides);
+
+    /** Loads the cached guides once; the download is not available (no guide feed ships). */
+    void ensureGuidesLoaded();
+
+    /** Takes the settings' column choices again and reclassifies the list (after the browser's menu). */
+    void reloadTierOverrides();
+
+    /** Stores the user's choice of copy for a plug-in in the settings and applies it to the list. */
+    void rememberPluginFormat (const PluginListEntry& entry, int format);
+    ///@}
+
+    /** The quick scan's folder signature for a list of scan folders. */
+    static juce::String makeFolderSignature (const juce::Array<juce::File>& folders);
+
+private:
+    void loadBuiltInHints();
+    void scanFolder (const juce::File& folder, std::set<juce::String>& seenKeys, int depth,
+                     juce::Array<PluginListEntry>& results, const RemoteGuideMap& guides);
+    void probeHints (const juce::Array<juce::File>& folders, std::set<juce::String>& knownStems,
+                     juce::Array<PluginListEntry>& working);
+    int majorVersionFor (const juce::File& path);
+    void replaceEntries (juce::Array<PluginListEntry> list, bool fullScan);
+    static void joinThread (std::thread& thread);
+
+    std::atomic<bool> abortRequested { false };
+    std::thread quickScanThread, deepScanThread;
+    std::mutex scanMutex;
+    mutable std::recursive_mutex entriesMutex;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+
+    juce::Array<PluginListEntry> entries;
+    std::function<void()> changeCallback;
+    bool fullScanDone = false;
+    SynthHintTable hints;
+    std::map<juce::String, int> tierOverrides;
+    std::map<juce::String, int> majorVersionCache;
+    RemoteGuideMap remoteGuides;
+    std::atomic<bool> guidesRequested { false };
+
+    JUCE_DECLARE_NON_COPYABLE (PluginCatalog)
+};
+
+//==============================================================================
+/** @name Catalogue files, in the app-data folder */
+///@{
+juce::File getQuickScanCacheFile();
+juce::File getScanResultsFile();
+juce::File getFxCacheFile();
+juce::File getSynthGuidesFile();
+
+/** Reads "quick_scan.cache": only entries whose plug-in still exists; writes the scan breadcrumbs. */
+bool readQuickScanCache (const juce::String& signature, juce::Array<PluginListEntry>& out, bool checkSignature);
+
+/** True when the new file replaced the old one. */
+bool writeQuickScanCache (const juce::String& signature, const juce::Array<PluginListEntry>& entries);
+
+juce::Array<PluginListEntry> readScanResults();
+void writeScanResults (const juce::Array<PluginListEntry>& entries);
+
+FxCacheKind lookUpFxCache (const juce::File& pluginPath);
+
+/** True when the plug-in's moduleinfo.json names an effect category and no instrument one. */
+bool moduleInfoMarksEffect (const juce::File& path);
+
+/** The major version a plug-in's moduleinfo.json gives, 0 when none from 1 to 99 is found. */
+int readPluginMajorVersion (const juce::File& path);
+
+/** The user's format choices from the settings; process-wide, built on first use. */
+PluginFormatPreferences getFormatPreferences();
+
+/** Merges with the process-wide format preferences. */
+void mergeEntriesByName (juce::Array<PluginListEntry>& list);
+///@}
+
+//==============================================================================
+/** The last quick-scan result of any catalogue in this process. */
+struct QuickScanShare
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    bool hasResults = false;
+    juce::String signature;
+    juce::Array<PluginListEntry> entries;
+};
+
+QuickScanShare& getQuickScanShare();
+void publishQuickResults (const juce::String& signature, const juce::Array<PluginListEntry>& entries);
+
+/** Copies of the catalogue's effects, or of everything else (instruments and plug-ins of unknown kind), in
+    catalogue order. */
+juce::Array<PluginListEntry> collectEntriesOfKind (const PluginCatalog& catalogue, bool effects);
+
+/** Copies of the catalogue's entries of one tier, in catalogue order (taken under the catalogue's lock). */
+juce::Array<PluginListEntry> collectEntriesById (const PluginCatalog& catalogue, int tier);

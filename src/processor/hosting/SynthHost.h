@@ -1,0 +1,262 @@
+#pragma once
+
+#include "engine/instruments/AuxOutputs.h"
+#include "processor/hosting/PluginCatalogTrust.h"
+#include "processor/rack/layers/RackPluginFactory.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+/** The host of one outside instrument plug-in for one processor.
+
+    The instance lives in a node of a graph the host owns (which prepares it and whose callback lock is the
+    message thread's lock), but the audio thread calls the instance directly: the message thread publishes
+    it in publishedProcessor, the audio thread marks inUseProcessor while inside it, and every change first
+    unpublishes and waits (waitForAudioCallback). Every call into the instance runs behind the plug-in guard
+    (platform/PluginGuard.h); an instance that faulted is never called again: the timer unloads it, parks it in
+    keptAlive (never destroyed), and keeps its element as it was last loaded or saved in the state, as it keeps a
+    plug-in that could not be loaded, until the user loads another or unloads it.
+
+    Loading: loadPluginFromFile finds a description (cache, or a scan on a scan thread behind a sentinel
+    file), beginPluginLoad writes the dead-man record and asks for the instance, insertPluginNode configures
+    and publishes it. Each stage writes a breadcrumb first and checks that its request is still current.
+    Everything runs on the message thread except processBlock and setPlayHead (audio thread).
+
+    It is also the factory of the rack's instances: they come from its format manager, only for plug-ins a
+    scan folder or the catalogue knows, behind the rack's load guard.
+*/
+class SynthHost
+    : public rack::RackPluginFactory
+    , private juce::Timer
+{
+public:
+    SynthHost();
+    ~SynthHost() override;
+
+    using LoadCallback = std::function<void (bool ok, const juce::String& message)>;
+
+    //==================================================================================================
+    std::function<void()> onBeforeRelease;
+    std::function<void()> onPluginLoaded;
+    std::function<void (const juce::String&)> onAudioFault;
+
+    std::atomic<bool> loading { false };
+    juce::String loadingName;
+    std::atomic<int> loadCount { 0 };
+    juce::StringArray recentPaths;
+    bool learnActive = false;
+    std::atomic<int> pendingMpeMembers { -1 };
+
+    /** Set by the audio thread when the muted samples after a load are used up; the processor swaps it. */
+    std::atomic<bool> warmUpFinished { false };
+
+    //==================================================================================================
+    void loadPluginFromFile (const juce::String& path, LoadCallback onDone);
+    void unloadPlugin();
+    void releasePlugin();
+
+    bool isPluginReady() const noexcept { return ready.load(); }
+    juce::String getPluginName() const;
+    juce::String getPluginFilePath() const;
+    juce::AudioProcessor* getPluginInstance() const noexcept;
+    juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
+    int getPluginLatencySamples() const noexcept;
+    juce::String getParameterName (int index) const;
+    juce::AudioProcessorEditor* createPluginEditor();
+
+    void prepareToPlay (double newSampleRate, int newBlockSize);
+    void releaseResources();
+    bool isPrepared() const noexcept { return prepared; }
+
+    void setPlayHead (juce::AudioPlayHead* head) noexcept { playHead = head; }
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void setPendingMpeConfiguration (int members) noexcept;
+
+    /** Where output pairs beyond the first go, and the processor's output settings the load reads. */
+    void setAuxOutputs (AuxOutputs* outputs) noexcept { auxOutputs = outputs; }
+    void setOutputModeSources (const std::atomic<int>* mode, const std::atomic<bool>* multiChannel) noexcept
+    {
+        midiOutputMode = mode;
+        multiChannelOut = multiChannel;
+    }
+
+    /** Unpublishes the instance and waits up to timeoutMs for the audio thread to leave it. */
+    bool waitForAudioCallback (int timeoutMs);
+
+    //==================================================================================================
+    std::unique_ptr<juce::XmlElement> saveState() const;
+    void restoreState (const juce::XmlElement& element);
+
+    /** The next restoreState takes its element from another instance of this process (an instance link):
+        a plug-in some host here has loaded may then come back from outside the plug-in folders too. */
+    void markLoadFromLink() noexcept { loadFromLink = true; }
+    bool setPluginState (const void* data, int size);
+
+    /** Folders a saved document's plug-in may be restored from, besides the standard scan folders (the
+        user's custom scan paths are read from the settings when this is not set).
+    */
+    std::function<juce::Array<juce::File>()> getScanFolders;
+
+    /** True when the catalogue lists a plug-in at this real path (given after realpath); a saved plug-in found
+        there may be restored too. */
+    std::function<bool (const juce::String& realPath)> isInCatalogue;
+
+    /** The trust rule (plugintrust::check) over this host's scan folders, the catalogue and its LV2 world, for a
+        reference and its format's name (empty: any format); a refusal is written to the breadcrumbs with its
+        reason. Every plug-in a document, a preset, a rack or an effect slot names passes here first.
+    */
+    plugintrust::Verdict checkTrust (const juce::String& fileOrIdentifier, const juce::String& formatName);
+
+    /** checkTrust for a reference of any format. */
+    bool isTrustedRestorePath (const juce::String& path) { return checkTrust (path, {}).trusted; }
+
+    //==================================================================================================
+    // The rack's plug-in factory (message thread)
+    bool isKnownPlugin (const juce::PluginDescription& description) override;
+    bool pluginCrashedLastLoad (const juce::PluginDescription& description) override;
+    std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription& description) override;
+    std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description, double sampleRate,
+                                                          int blockSize) override;
+    juce::String getLastCreationError() const override { return lastCreationError; }
+    juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path) override;
+
+    //==================================================================================================
+    void startParamLearn();
+    int pollParamLearn (juce::String& name);
+    int stopParamLearn (juce::String& name);
+    bool isParamLearnActive() const noexcept { return learnActive; }
+
+    struct VitalSettings
+    {
+        bool mpeFound = false;
+        bool bendFound = false;
+        bool mpeEnabled = true;
+        double bendRange = 48.0;
+        double bendRangeMax = 48.0;
+        bool voicesFound = false;
+        int voices = 0;
+        int voicesMax = 32;
+    };
+
+    VitalSettings getVitalSettings() const;
+    bool setVitalVoices (int voices);
+    bool setVitalMpeAndBendRange (double semitones);
+
+    /** For tests and the fault report: the output channels the instance renders. */
+    int getNumOutputs() const noexcept { return numOutputs; }
+    bool hasParkedInstances() const noexcept { return ! keptAlive.empty(); }
+
+private:
+    class LearnGestureListener : public juce::AudioProcessorListener
+    {
+    public:
+        explicit LearnGestureListener (std::atomic<int>& index)
+            : gestureIndex (index)
+        {
+        }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+        {
+            int expected = -1;
+            gestureIndex.compare_exchange_strong (expected, index);
+        }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override {}
+
+    private:
+        std::atomic<int>& gestureIndex;
+    };
+
+    struct ScanTask;
+
+    void timerCallback() override;
+    void addIoNodes();
+    void resetGraph();
+    void rebuildBlockViews();
+    void publishInstance();
+    void purgePendingReleases (bool all);
+    void reportAudioFault();
+    bool prepareGraph();
+    std::unique_ptr<juce::XmlElement> writeLoadedPlugin (juce::AudioProcessor& instance) const;
+    bool isCurrent (juce::int64 generation) const noexcept;
+    static void scanPluginFile (std::unique_ptr<ScanTask> task);
+    void beginPluginLoad (const juce::PluginDescription& description, juce::int64 generation, LoadCallback completion);
+    void instanceCreated (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error,
+                          const juce::PluginDescription& description, juce::int64 generation, const juce::String& token,
+                          const LoadCallback& completion);
+    bool insertPluginNode (std::unique_ptr<juce::AudioPluginInstance> instance,
+                           const juce::PluginDescription& description);
+    void applyDefaultPreset (juce::AudioPluginInstance& instance, const juce::PluginDescription& description);
+    void addRecentPath (const juce::String& path);
+    void applyRestoredState (const juce::XmlElement& element, juce::int64 generation);
+    void detachLearnListener();
+    void renderDirect (juce::AudioProcessor& instance, juce::AudioBuffer<float>& buffer) noexcept;
+    void renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    bool isVitalLoaded() const;
+
+    AuxOutputs* auxOutputs = nullptr;
+    bool loadFromLink = false; ///< consumed by the next restoreState
+    juce::String loadToken;
+    juce::String lastCreationError; ///< the rack factory's last failed creation (message thread)
+    std::shared_ptr<std::atomic<bool>> alive;
+    std::mutex scanThreadsMutex;
+    std::mutex scanMutex;
+    std::vector<std::thread> scanThreads;
+    std::atomic<juce::int64> loadGeneration { 0 };
+
+    juce::AudioProcessorGraph graph;
+    juce::AudioPluginFormatManager formatManager;
+    juce::AudioProcessorGraph::NodeID midiInNodeId { 1 };
+    juce::AudioProcessorGraph::NodeID audioOutNodeId { 2 };
+    juce::AudioProcessorGraph::NodeID pluginNodeId { 100 };
+    juce::uint32 nextNodeId = 100;
+    juce::AudioProcessorGraph::Node::Ptr pluginNode;
+    std::atomic<bool> ready { false }; ///< written on the message thread, read by every block
+
+    std::atomic<juce::AudioProcessor*> publishedProcessor { nullptr };
+    std::atomic<juce::AudioProcessor*> inUseProcessor { nullptr };
+    std::vector<juce::AudioProcessorGraph::Node::Ptr> pendingReleases;
+    std::vector<juce::AudioProcessorGraph::Node::Ptr> keptAlive;
+
+    juce::AudioPlayHead* playHead = nullptr;
+    juce::PluginDescription loadedDescription;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    bool prepared = false;
+    std::atomic<int> warmUpSamples { 0 };
+    juce::AudioBuffer<float> workBuffer;
+    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> blockViews;
+    int numOutputs = 2;
+    juce::MidiBuffer midiScratch;
+    juce::MidiBuffer midiPiece;
+    juce::String loadedFilePath;
+    const std::atomic<int>* midiOutputMode = nullptr;
+    const std::atomic<bool>* multiChannelOut = nullptr;
+    bool suppressDefaultPreset = false;
+
+    /** A saved plug-in that could not be restored, or whose restore has not finished yet: written back unchanged
+        by saveState until it is restored or another loads.
+    */
+    std::unique_ptr<juce::XmlElement> missingPlugin;
+
+    /** The loaded plug-in's element as it was loaded, restored or last saved (under the graph's callback lock):
+        what saves write, and what stays in the document, once the instance has faulted.
+    */
+    mutable std::unique_ptr<juce::XmlElement> loadedElement;
+
+    std::vector<float> learnSnapshot;
+    std::vector<bool> learnNoisy;
+    std::vector<juce::uint8> learnMovedLastPoll;
+    int learnPollCount = 0;
+    std::atomic<int> learnGestureIndex { -1 };
+    LearnGestureListener learnListener { learnGestureIndex };
+    juce::AudioProcessor* learnProcessor = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (SynthHost)
+};

@@ -1,0 +1,636 @@
+#include "processor/hosting/SynthHost.h"
+
+#include "engine/settings/AppFolders.h"
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NumberText.h"
+#include "processor/hosting/GraphGate.h"
+#include "processor/hosting/HostLoadFiles.h"
+#include "processor/hosting/SynthHostFormats.h"
+#include "processor/platform/PluginGuard.h"
+
+#include <utility>
+
+namespace
+{
+/** A plug-in's saved path that no longer exists, found again by its name in the standard folders. */
+juce::String relocatePluginPath (const juce::String& path, const juce::Array<juce::File>& folders)
+{
+    if (plugintrust::formOf (path) != plugintrust::Form::file)
+        return path;
+
+    if (juce::File::isAbsolutePath (path) && juce::File (path).exists())
+        return path;
+
+    const auto name = path.fromLastOccurrenceOf ("/", false, false);
+
+    if (name.isEmpty() || name == "." || name == "..")
+        return path;
+
+    for (const auto& folder : folders)
+        if (const auto candidate = folder.getChildFile (name); candidate.exists())
+            return candidate.getFullPathName();
+
+    return path;
+}
+
+double parameterTextNumber (juce::AudioProcessorParameter& parameter, float value)
+{
+    return readNumber (parameter.getText (value, 32).trim()).value_or (0.0);
+}
+
+int parameterTextInteger (juce::AudioProcessorParameter& parameter, float value)
+{
+    return parameter.getText (value, 32).trim().getIntValue();
+}
+
+bool setParameterByText (juce::AudioProcessorParameter& parameter, double target)
+{
+    auto value = parameter.getValueForText (juce::String ((int) std::lround (target)));
+
+    if (std::abs (parameterTextNumber (parameter, value) - target) > 0.5)
+    {
+        const auto hi = parameterTextNumber (parameter, 1.0f);
+        const auto lo = parameterTextNumber (parameter, 0.0f);
+        const bool ascending = hi >= lo;
+        float a = 0.0f, b = 1.0f;
+
+        for (int i = 0; i < 30; ++i)
+        {
+            const float m = (a + b) / 2.0f;
+
+            if (ascending == (target > parameterTextNumber (parameter, m)))
+                a = m;
+            else
+                b = m;
+        }
+
+        value = std::abs (parameterTextNumber (parameter, b) - target)
+                        < std::abs (parameterTextNumber (parameter, a) - target)
+                    ? b
+                    : a;
+    }
+
+    if (std::abs (parameterTextNumber (parameter, value) - target) > 0.5)
+        return false;
+
+    parameter.setValueNotifyingHost (value);
+    return true;
+}
+
+/** Decodes the framework's memory-block text only when its byte count fits the text and a cap. */
+bool decodeStateText (const juce::String& text, juce::MemoryBlock& block)
+{
+    constexpr juce::int64 maxStateBytes = 256 * 1024 * 1024;
+    const auto dot = text.indexOfChar ('.');
+
+    if (dot <= 0 || ! text.substring (0, dot).containsOnly ("0123456789") || dot > 12)
+        return false;
+
+    const auto declared = text.substring (0, dot).getLargeIntValue();
+    const auto available = (juce::int64) (text.length() - dot - 1) * 6 / 8 + 1;
+
+    if (declared <= 0 || declared > maxStateBytes || declared > available)
+        return false;
+
+    return block.fromBase64Encoding (text);
+}
+
+bool startsWithDigit (const juce::String& text)
+{
+    return text.isNotEmpty() && juce::CharacterFunctions::isDigit (text[0]);
+}
+
+/** Every parameter's value, read in one guarded call; false (values emptied) when the instance is refused. */
+bool readParameterValues (juce::AudioProcessor& instance, std::vector<float>& values)
+{
+    values.clear();
+    const auto& parameters = instance.getParameters();
+    std::vector<float> read ((size_t) parameters.size());
+
+    if (! pluginguard::call (instance, "getValue",
+                             [&]
+                             {
+                                 for (int i = 0; i < parameters.size(); ++i)
+                                     read[(size_t) i] = parameters[i]->getValue();
+                             }))
+        return false;
+
+    values = std::move (read);
+    return true;
+}
+} // namespace
+
+//==================================================================================================
+std::unique_ptr<juce::XmlElement> SynthHost::writeLoadedPlugin (juce::AudioProcessor& instance) const
+{
+    juce::MemoryBlock block;
+
+    if (! pluginguard::getState (instance, block))
+        return {};
+
+    auto element = std::make_unique<juce::XmlElement> ("HostedPlugin");
+    element->addChildElement (loadedDescription.createXml().release());
+
+    if (block.getSize() > 0)
+        element->createNewChildElement ("PluginState")->addTextElement (block.toBase64Encoding());
+
+    if (loadedFilePath.isNotEmpty())
+        element->setAttribute ("filePath", loadedFilePath);
+
+    loadedElement = std::make_unique<juce::XmlElement> (*element);
+    return element;
+}
+
+std::unique_ptr<juce::XmlElement> SynthHost::saveState() const
+{
+    const juce::ScopedLock lock (graph.getCallbackLock());
+    auto* instance = pluginNode != nullptr ? pluginNode->getProcessor() : nullptr;
+    auto element = instance != nullptr ? writeLoadedPlugin (*instance) : nullptr;
+
+    // A plug-in the document names but that could not be loaded here, or one that faulted, stays in the
+    // document as it was read, loaded or last saved.
+    if (const auto* kept = instance != nullptr && loadedElement != nullptr ? loadedElement.get() : missingPlugin.get();
+        element == nullptr && kept != nullptr)
+    {
+        element = std::make_unique<juce::XmlElement> (*kept);
+
+        while (auto* old = element->getChildByName ("RecentPaths"))
+            element->removeChildElement (old, true);
+    }
+
+    if (element == nullptr)
+        element = std::make_unique<juce::XmlElement> ("HostedPlugin");
+
+    if (! recentPaths.isEmpty())
+    {
+        auto* recent = element->createNewChildElement ("RecentPaths");
+
+        for (const auto& path : recentPaths)
+            recent->createNewChildElement ("Path")->addTextElement (path);
+    }
+
+    return element;
+}
+
+plugintrust::Verdict SynthHost::checkTrust (const juce::String& fileOrIdentifier, const juce::String& formatName)
+{
+    plugintrust::Sources sources;
+    sources.folders = getDefaultScanFolders();
+
+    if (getScanFolders)
+        sources.folders.addArray (getScanFolders());
+    else
+        for (const auto& custom : getAppSettings().getStringList ("customScanPaths"))
+            if (juce::File::isAbsolutePath (custom))
+                sources.folders.add (juce::File (custom));
+
+    sources.catalogueHolds = [this] (const juce::File& real)
+    { return isInCatalogue && isInCatalogue (real.getFullPathName()); };
+
+    // Asking the LV2 world makes it: only a reference in an LV2 plug-in's form does.
+    sources.lv2Knows = [this] (const juce::String& uri)
+    {
+        auto* lv2 = findLv2Format (formatManager);
+        return lv2 != nullptr && lv2->knowsPlugin (uri);
+    };
+
+    return plugintrust::checkAndLog (fileOrIdentifier, formatName, sources, "hosted synth");
+}
+
+void SynthHost::restoreState (const juce::XmlElement& element)
+{
+    const bool fromLink = std::exchange (loadFromLink, false);
+
+    if (element.getTagName() != "HostedPlugin")
+        return;
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase ("RecentPaths"))
+        {
+            recentPaths.clear();
+
+            for (auto* path : child->getChildIterator())
+                if (const auto text = path->getAllSubText().trim(); text.isNotEmpty())
+                    recentPaths.add (text);
+
+            break;
+        }
+    }
+
+    const auto filePath = element.getStringAttribute ("filePath");
+    const juce::XmlElement* saved = nullptr;
+
+    for (auto* child : element.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("PLUGIN"))
+        {
+            saved = child;
+            break;
+        }
+
+    if (saved == nullptr)
+    {
+        unloadPlugin();
+        return;
+    }
+
+    juce::PluginDescription description;
+
+    if (! description.loadFromXml (*saved))
+        return;
+
+    if (filePath.isNotEmpty())
+        description.fileOrIdentifier = filePath;
+
+    auto folders = getDefaultScanFolders();
+
+    if (getScanFolders)
+        folders.addArray (getScanFolders());
+
+    description.fileOrIdentifier = relocatePluginPath (description.fileOrIdentifier, folders);
+
+    const auto keepAsMissing = [this, &element]
+    {
+        unloadPlugin();
+        missingPlugin = std::make_unique<juce::XmlElement> (element);
+    };
+
+    // A link hands over what a live instance here plays; a document's plug-in must sit where plug-ins belong.
+    const bool trusted = (fromLink && wasHostedInThisProcess (description.fileOrIdentifier))
+                         || checkTrust (description.fileOrIdentifier, description.pluginFormatName).trusted;
+
+    if (! trusted)
+    {
+        writeHostBreadcrumb ("RESTORE SKIPPED: '" + description.name
+                             + "' is not in a plug-in folder: " + description.fileOrIdentifier);
+        keepAsMissing();
+        return;
+    }
+
+    if (! passesRestoreCheck (description.name, description.fileOrIdentifier))
+    {
+        keepAsMissing();
+        return;
+    }
+
+    // Until the restore has finished, a save writes the document's element: a host that saves right after
+    // loading a project must not lose its plug-in.
+    missingPlugin = std::make_unique<juce::XmlElement> (element);
+    auto shared = std::make_shared<juce::XmlElement> (element);
+    const auto generation = loadGeneration.fetch_add (1) + 1;
+    loading = true;
+    loadingName = description.name;
+    suppressDefaultPreset = true;
+
+    LoadCallback restored = [this, life = alive, shared, generation] (bool ok, const juce::String&)
+    {
+        if (! life->load() || loadGeneration.load() != generation)
+            return;
+
+        if (ok)
+        {
+            applyRestoredState (*shared, generation);
+
+            const juce::ScopedLock lock (graph.getCallbackLock());
+            loadedElement = std::move (missingPlugin);
+        }
+
+        if (loadGeneration.load() == generation)
+        {
+            loading = false;
+            loadingName.clear();
+        }
+    };
+
+    juce::MessageManager::callAsync (
+        [this, life = alive, description, generation, restored]
+        {
+            if (life->load() && loadGeneration.load() == generation)
+                beginPluginLoad (description, generation, restored);
+        });
+}
+
+void SynthHost::applyRestoredState (const juce::XmlElement& element, juce::int64 generation)
+{
+    const auto* stateElement = element.getChildByName ("PluginState");
+
+    if (stateElement == nullptr)
+        return;
+
+    juce::MemoryBlock block;
+
+    if (! decodeStateText (stateElement->getAllSubText().trim(), block) || block.getSize() == 0)
+        return;
+
+    waitForAudioCallback (500);
+    {
+        const GraphGate gate (graph);
+
+        if (isCurrent (generation) && pluginNode != nullptr)
+            if (auto* instance = pluginNode->getProcessor())
+                pluginguard::setState (*instance, block);
+    }
+    publishInstance();
+}
+
+bool SynthHost::setPluginState (const void* data, int size)
+{
+    if (pluginNode == nullptr || data == nullptr || size <= 0 || ! ready)
+        return false;
+
+    waitForAudioCallback (500);
+    bool result = false;
+    {
+        const GraphGate gate (graph);
+
+        if (pluginNode != nullptr)
+            if (auto* instance = pluginNode->getProcessor())
+                result = pluginguard::setState (*instance, data, size);
+    }
+    publishInstance();
+    return result;
+}
+
+//==================================================================================================
+void SynthHost::detachLearnListener()
+{
+    if (learnProcessor != nullptr)
+    {
+        learnProcessor->removeListener (&learnListener);
+        learnProcessor = nullptr;
+    }
+}
+
+void SynthHost::startParamLearn()
+{
+    learnActive = true;
+    learnSnapshot.clear();
+    learnNoisy.clear();
+    learnPollCount = 0;
+
+    auto* instance = getPluginInstance();
+
+    if (instance == nullptr || ! readParameterValues (*instance, learnSnapshot))
+        return;
+
+    learnMovedLastPoll.assign (learnSnapshot.size(), 0);
+    learnGestureIndex.store (-1);
+    detachLearnListener();
+    instance->addListener (&learnListener);
+    learnProcessor = instance;
+}
+
+int SynthHost::pollParamLearn (juce::String& name)
+{
+    auto* instance = getPluginInstance();
+
+    if (! learnActive || instance == nullptr || learnSnapshot.empty())
+        return -1;
+
+    const auto& parameters = instance->getParameters();
+    std::vector<float> values;
+
+    if (! readParameterValues (*instance, values))
+        return -1;
+
+    const auto n = juce::jmin (values.size(), learnSnapshot.size());
+
+    if (learnNoisy.size() != n)
+        learnNoisy.assign (n, false);
+
+    if (learnMovedLastPoll.size() != n)
+        learnMovedLastPoll.resize (n, 0);
+
+    const auto finish = [&] (int index)
+    {
+        name = pluginguard::getName (*instance, *parameters[index]);
+        learnActive = false;
+        learnSnapshot.clear();
+        learnNoisy.clear();
+        learnMovedLastPoll.clear();
+        detachLearnListener();
+        return index;
+    };
+
+    if (const auto g = learnGestureIndex.exchange (-1); juce::isPositiveAndBelow (g, parameters.size()))
+        return finish (g);
+
+    if (learnPollCount < 8)
+    {
+        ++learnPollCount;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto value = values[i];
+            const bool moving = std::abs (value - learnSnapshot[i]) > 0.0005f;
+
+            if (moving && learnMovedLastPoll[i] != 0)
+                learnNoisy[i] = true;
+
+            learnMovedLastPoll[i] = moving ? 1 : 0;
+            learnSnapshot[i] = value;
+        }
+
+        return -1;
+    }
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto value = values[i];
+        const auto moved = std::abs (value - learnSnapshot[i]);
+
+        if (learnNoisy[i])
+        {
+            if (moved > 0.2f)
+                return finish ((int) i);
+
+            learnSnapshot[i] = value;
+        }
+        else if (moved > 0.02f)
+        {
+            return finish ((int) i);
+        }
+    }
+
+    return -1;
+}
+
+int SynthHost::stopParamLearn (juce::String& name)
+{
+    learnActive = false;
+    detachLearnListener();
+    auto* instance = getPluginInstance();
+
+    const auto clearLists = [this]
+    {
+        learnSnapshot.clear();
+        learnNoisy.clear();
+        learnMovedLastPoll.clear();
+    };
+
+    if (instance == nullptr || learnSnapshot.empty())
+    {
+        clearLists();
+        learnGestureIndex.store (-1);
+        return -1;
+    }
+
+    const auto& parameters = instance->getParameters();
+
+    if (const auto g = learnGestureIndex.exchange (-1); juce::isPositiveAndBelow (g, parameters.size()))
+    {
+        name = pluginguard::getName (*instance, *parameters[g]);
+        clearLists();
+        return g;
+    }
+
+    std::vector<float> values;
+
+    if (! readParameterValues (*instance, values))
+    {
+        clearLists();
+        return -1;
+    }
+
+    const auto n = juce::jmin (values.size(), learnSnapshot.size());
+    int best = -1;
+    float bestMove = 0.0f;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i < learnNoisy.size() && learnNoisy[i])
+            continue;
+
+        const auto moved = std::abs (values[i] - learnSnapshot[i]);
+
+        if (best < 0 || moved > bestMove)
+        {
+            best = (int) i;
+            bestMove = moved;
+        }
+    }
+
+    clearLists();
+
+    if (best < 0 || bestMove <= 0.001f)
+        return -1;
+
+    name = pluginguard::getName (*instance, *parameters[best]);
+    return best;
+}
+
+//==================================================================================================
+bool SynthHost::isVitalLoaded() const
+{
+    return pluginNode != nullptr && pluginNode->getProcessor() != nullptr
+           && loadedDescription.name.toLowerCase().contains ("vital");
+}
+
+SynthHost::VitalSettings SynthHost::getVitalSettings() const
+{
+    VitalSettings settings;
+
+    if (! isVitalLoaded())
+        return settings;
+
+    // The names, values and texts come from the plug-in: one guarded call.
+    auto& instance = *pluginNode->getProcessor();
+    VitalSettings read;
+
+    const auto finished = pluginguard::call (
+        instance, "parameters",
+        [&]
+        {
+            for (auto* parameter : instance.getParameters())
+            {
+                const auto name = parameter->getName (128).toLowerCase();
+
+                if (! read.mpeFound && name.contains ("mpe") && name.contains ("enable"))
+                {
+                    read.mpeFound = true;
+                    read.mpeEnabled = parameter->getValue() >= 0.5f;
+                }
+                else if (! read.voicesFound && (name.contains ("polyphony") || name == "voices"))
+                {
+                    if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
+                    {
+                        read.voicesFound = true;
+                        read.voices = text.getIntValue();
+                        read.voicesMax = juce::jmax (parameterTextInteger (*parameter, 0.0f),
+                                                     parameterTextInteger (*parameter, 1.0f));
+                    }
+                }
+                else if (! read.bendFound && name.contains ("bend") && name.contains ("range"))
+                {
+                    if (const auto text = parameter->getCurrentValueAsText().trim(); startsWithDigit (text))
+                    {
+                        read.bendFound = true;
+                        read.bendRange = readNumber (text).value_or (0.0);
+                        read.bendRangeMax =
+                            juce::jmax (parameterTextNumber (*parameter, 0.0f), parameterTextNumber (*parameter, 1.0f));
+                    }
+                }
+            }
+        });
+
+    return finished ? read : settings;
+}
+
+bool SynthHost::setVitalVoices (int voices)
+{
+    if (! isVitalLoaded())
+        return false;
+
+    auto& instance = *pluginNode->getProcessor();
+    bool set = false;
+
+    pluginguard::call (instance, "parameters",
+                       [&]
+                       {
+                           for (auto* parameter : instance.getParameters())
+                           {
+                               const auto name = parameter->getName (128).toLowerCase();
+
+                               if (name.contains ("polyphony") || name == "voices")
+                               {
+                                   set = setParameterByText (*parameter, voices);
+                                   return;
+                               }
+                           }
+                       });
+
+    return set;
+}
+
+bool SynthHost::setVitalMpeAndBendRange (double semitones)
+{
+    if (! isVitalLoaded())
+        return false;
+
+    auto& instance = *pluginNode->getProcessor();
+    bool bendSet = false;
+
+    const auto finished =
+        pluginguard::call (instance, "parameters",
+                           [&]
+                           {
+                               bool mpeDone = false;
+
+                               for (auto* parameter : instance.getParameters())
+                               {
+                                   const auto name = parameter->getName (128).toLowerCase();
+
+                                   if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
+                                   {
+                                       parameter->setValueNotifyingHost (1.0f);
+                                       mpeDone = true;
+                                   }
+                                   else if (! bendSet && name.contains ("bend") && name.contains ("range"))
+                                   {
+                                       bendSet = setParameterByText (*parameter, semitones);
+                                   }
+                               }
+                           });
+
+    return finished && bendSet;
+}

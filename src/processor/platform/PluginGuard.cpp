@@ -1,0 +1,323 @@
+#include "processor/platform/PluginGuard.h"
+
+#include "model/platform/CrashGuard.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace
+{
+/** One recorded fault: the instance is published last, so a reader that finds it finds the rest. */
+struct Fault
+{
+    std::atomic<const void*> instance { nullptr };
+    std::uintptr_t address = 0;
+    const char* call = nullptr;
+};
+
+constexpr int maxFaults = 1024;
+std::array<Fault, maxFaults> faults;
+std::atomic<int> claimedFaults { 0 };
+std::atomic<bool> guardInstalled { false };
+
+const Fault* findFault (const void* instance) noexcept
+{
+    if (instance == nullptr)
+        return nullptr;
+
+    const auto n = juce::jmin (claimedFaults.load (std::memory_order_acquire), maxFaults);
+
+    for (int i = 0; i < n; ++i)
+        if (faults[(size_t) i].instance.load (std::memory_order_acquire) == instance)
+            return &faults[(size_t) i];
+
+    return nullptr;
+}
+} // namespace
+
+namespace pluginguard
+{
+bool hasFaulted (const juce::AudioProcessor* instance) noexcept { return findFault (instance) != nullptr; }
+
+juce::String describeFault (const juce::AudioProcessor* instance)
+{
+    const auto* fault = findFault (instance);
+
+    if (fault == nullptr)
+        return {};
+
+    return juce::String (fault->call != nullptr ? fault->call : "a call") + " at "
+           + crashguard::describeAddress (fault->address);
+}
+
+void recordFault (const juce::AudioProcessor& instance, const char* call) noexcept
+{
+    if (hasFaulted (&instance))
+        return;
+
+    const auto index = claimedFaults.fetch_add (1, std::memory_order_acq_rel);
+
+    if (index >= maxFaults)
+        return;
+
+    auto& fault = faults[(size_t) index];
+    fault.address = crashguard::lastFaultAddress();
+    fault.call = call;
+    fault.instance.store (&instance, std::memory_order_release);
+}
+
+bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context) noexcept
+{
+    if (hasFaulted (&instance))
+        return false;
+
+    if (! guardInstalled.load (std::memory_order_acquire))
+    {
+        crashguard::install();
+        guardInstalled.store (true, std::memory_order_release);
+    }
+
+    if (crashguard::callGuarded (fn, context))
+        return true;
+
+    recordFault (instance, name);
+    return false;
+}
+
+float getValue (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter) noexcept
+{
+    return callOr (instance, "getValue", 0.0f, [&] { return parameter.getValue(); });
+}
+
+bool setValue (juce::AudioProcessor& instance, juce::AudioProcessorParameter& parameter, float value) noexcept
+{
+    return call (instance, "setValue", [&] { parameter.setValue (value); });
+}
+
+juce::String getName (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter, int maximumLength)
+{
+    return callOr (instance, "getName", juce::String(), [&] { return parameter.getName (maximumLength); });
+}
+
+juce::String getText (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter, float value,
+                      int maximumLength)
+{
+    return callOr (instance, "getText", juce::String(), [&] { return parameter.getText (value, maximumLength); });
+}
+
+bool getDescription (juce::AudioProcessor& instance, juce::PluginDescription& description)
+{
+    auto* plugin = dynamic_cast<juce::AudioPluginInstance*> (&instance);
+
+    if (plugin == nullptr)
+        return false;
+
+    juce::PluginDescription read;
+
+    if (! call (instance, "getPluginDescription", [&] { plugin->fillInPluginDescription (read); }))
+        return false;
+
+    description = read;
+    return true;
+}
+
+double getTailLengthSeconds (juce::AudioProcessor& instance) noexcept
+{
+    return callOr (instance, "getTailLengthSeconds", 0.0, [&] { return instance.getTailLengthSeconds(); });
+}
+
+bool processBlock (juce::AudioProcessor& instance, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) noexcept
+{
+    if (call (instance, "processBlock", [&] { instance.processBlock (audio, midi); }))
+        return true;
+
+    audio.clear();
+    midi.clear();
+    return false;
+}
+
+bool prepareToPlay (juce::AudioProcessor& instance, double sampleRate, int blockSize) noexcept
+{
+    return call (instance, "prepareToPlay",
+                 [&]
+                 {
+                     instance.setRateAndBufferSizeDetails (sampleRate, blockSize);
+                     instance.prepareToPlay (sampleRate, blockSize);
+                 });
+}
+
+bool releaseResources (juce::AudioProcessor& instance) noexcept
+{
+    return call (instance, "releaseResources", [&] { instance.releaseResources(); });
+}
+
+bool getState (juce::AudioProcessor& instance, juce::MemoryBlock& state) noexcept
+{
+    state.reset();
+
+    if (call (instance, "getStateInformation", [&] { instance.getStateInformation (state); }))
+        return true;
+
+    state.reset();
+    return false;
+}
+
+bool setState (juce::AudioProcessor& instance, const void* data, int size) noexcept
+{
+    return call (instance, "setStateInformation", [&] { instance.setStateInformation (data, size); });
+}
+
+bool setState (juce::AudioProcessor& instance, const juce::MemoryBlock& state) noexcept
+{
+    return setState (instance, state.getData(), (int) state.getSize());
+}
+
+bool hasEditor (juce::AudioProcessor& instance) noexcept
+{
+    bool has = false;
+    return call (instance, "hasEditor", [&] { has = instance.hasEditor(); }) && has;
+}
+
+juce::AudioProcessorEditor* createEditor (juce::AudioProcessor& instance) noexcept
+{
+    juce::AudioProcessorEditor* editor = nullptr;
+
+    if (! call (instance, "createEditor", [&] { editor = instance.createEditorIfNeeded(); }))
+        return nullptr;
+
+    return editor;
+}
+
+void deleteEditor (juce::Component* editor) noexcept
+{
+    if (editor == nullptr)
+        return;
+
+    auto* hosted = dynamic_cast<juce::AudioProcessorEditor*> (editor);
+
+    if (hosted == nullptr)
+    {
+        delete editor;
+        return;
+    }
+
+    if (call (hosted->processor, "closeEditor", [editor] { delete editor; }))
+        return;
+
+    // Left as it is, off every parent and the desktop, so that no move of ours reaches it again.
+    crashguard::runGuarded (
+        [editor]
+        {
+            if (auto* parent = editor->getParentComponent())
+                parent->removeChildComponent (editor);
+
+            if (editor->isOnDesktop())
+                editor->removeFromDesktop();
+        });
+}
+
+namespace
+{
+std::mutex faultedModulesLock;
+juce::StringArray faultedModules;
+
+/** Runs a creation or a scan of a module behind the crash guard; false with an error when it faulted (the module
+    is then refused from here on) or was refused. */
+template <typename Fn>
+bool runModuleCall (const juce::String& module, const char* what, juce::String& error, Fn&& fn)
+{
+    if (moduleFaulted (module))
+    {
+        error = "it crashed in this session already";
+        return false;
+    }
+
+    crashguard::install();
+    const auto folder = juce::File::getCurrentWorkingDirectory();
+    bool threw = false;
+
+    const auto finished = crashguard::runGuarded (
+        [&]
+        {
+            try
+            {
+                fn();
+            }
+            catch (...)
+            {
+                threw = true;
+            }
+        });
+
+    folder.setAsCurrentWorkingDirectory();
+
+    if (finished)
+    {
+        if (threw)
+            error = juce::String ("it threw while being ") + what;
+
+        return ! threw;
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (faultedModulesLock);
+        faultedModules.addIfNotAlreadyThere (module);
+    }
+
+    error = juce::String ("it crashed while being ") + what + " (at "
+            + crashguard::describeAddress (crashguard::lastFaultAddress()) + ")";
+    return false;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::AudioPluginFormat& format,
+                                                           const juce::PluginDescription& description,
+                                                           double sampleRate, int blockSize, juce::String& error)
+{
+    // A raw pointer while the plug-in runs: a jump out of a half-made instance leaves it alone.
+    juce::AudioPluginInstance* made = nullptr;
+    juce::String reason;
+    const auto created = runModuleCall (
+        description.fileOrIdentifier, "created", error,
+        [&] { made = format.createInstanceFromDescription (description, sampleRate, blockSize, reason).release(); });
+
+    if (! created)
+        return {};
+
+    if (made == nullptr)
+        error = reason;
+
+    return std::unique_ptr<juce::AudioPluginInstance> (made);
+}
+
+bool findAllTypes (juce::AudioPluginFormat& format, juce::OwnedArray<juce::PluginDescription>& results,
+                   const juce::String& fileOrIdentifier, juce::String& error)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    if (! runModuleCall (fileOrIdentifier, "scanned", error,
+                         [&] { format.findAllTypesForFile (found, fileOrIdentifier); }))
+        return false;
+
+    for (auto* description : found)
+        results.add (new juce::PluginDescription (*description));
+
+    return true;
+}
+
+bool moduleFaulted (const juce::String& fileOrIdentifier)
+{
+    const std::lock_guard<std::mutex> lock (faultedModulesLock);
+    return faultedModules.contains (fileOrIdentifier);
+}
+
+void InstanceDeleter::operator() (juce::AudioProcessor* instance) const noexcept
+{
+    // A faulted instance is abandoned: its destructor would run the plug-in's code again. One whose destructor
+    // faults is left half-destroyed, its memory never freed (so its address never names another instance).
+    if (instance != nullptr)
+        call (*instance, "destructor", [instance] { delete instance; });
+}
+} // namespace pluginguard

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "processor/rack/page/LoomworkMenu.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <vector>
+
+class VelmoraAudioProcessor;
+
+/** What the rack page and its menus do to the running rack: the layer menu and its items, the Add menu and the
+    pick wheel, turning the rack on, the layer hooks of the page and the mixer, where layers and copies play, and
+    the zone card edits. Each user gesture is one undo step of the rack (an action that changes nothing records
+    none). Menus are built as plain data (LoomworkMenu); the page shows them and hands the picked id back. What
+    needs a window (dialogs, editors, other menus) goes out through the hooks; an unset hook does nothing.
+    Message thread; the layer fields the audio thread reads are single atomic words. */
+class LoomworkActions
+{
+public:
+    explicit LoomworkActions (VelmoraAudioProcessor& processorToUse);
+
+    static constexpr int numLayers = 8;
+
+    /** What the actions ask of the page and the editor. */
+    struct Hooks
+    {
+        std::function<void (const juce::String& text, int milliseconds)> showStatus;
+        /** A toast in the roll (a title and its text). */
+        std::function<void (const juce::String& title, const juce::String& text)> showToast;
+        std::function<void()> repaintPage;
+        /** Closes every window of a layer (its master window and its copies' windows); -1: of all layers. */
+        std::function<void (int layer)> closeLayerWindows;
+        /** The learn of a layer 1 to 7 ended: the editor closes the layer's editor. */
+        std::function<void (int layer)> closeLayerEditor;
+        /** A learned parameter for the rack page's pending source (layer, parameter index, its name). */
+        std::function<void (int layer, int parameter, const juce::String& name)> learnedPendingSource;
+        /** The name of parameter index of layer 1 to 7's synth. */
+        std::function<juce::String (int layer, int parameter)> layerParameterName;
+        /** True when the catalogue knows the synth of this name as MPE-ready. */
+        std::function<bool (const juce::String& synthName)> isMpeReadySynth;
+        std::function<void (int layer)> openMasterWindow;
+        /** The input menu for a new input of the layer fed by an expression source (0 Pressure ... 4 Key). */
+        std::function<void (int layer, int source)> showInputMenu;
+        std::function<void (int layer, int route)> editInputCurve;
+        std::function<void (int layer)> showBendRangeMenu;
+        std::function<void (int layer)> showLayerOutputMenu;
+        std::function<void (int layer, bool oneInstance)> setOneInstance;
+        /** Fills the layer's Keys or Velocities submenu (the note filter menus). */
+        std::function<void (int layer, bool velocities, LoomworkMenu& menu)> fillNoteFilterMenu;
+        /** Offers an item to the note filter menus' handler; true when it took it. */
+        std::function<bool (int layer, int id)> handleNoteFilterItem;
+        /** The synth browser for a new layer; its pick goes to addPickedLayer. */
+        std::function<void()> showAddLayerBrowser;
+        std::function<void (int layer)> showSwapSynthBrowser;
+        /** The connection choice for a new layer; its answer goes to finishLayerConnections. */
+        std::function<void (int layer)> askLayerConnections;
+        /** The effect picker for a target (layer 0 to 7, bus 100 to 116) at a slot (-1: the end). */
+        std::function<void (int target, int slot, bool perNote)> describeEffectSlot;
+        /** The effect search for a free effect; its pick goes to addFreeEffect. */
+        std::function<void()> showEffectSearch;
+        std::function<void()> showRackGuide;
+        /** Page callbacks the Add menu and the wheel reach. */
+        std::function<void (int layer, int input, bool on)> setLayerInput;
+        std::function<void (int layer, int slot, bool on)> setMixOverride;
+        std::function<void()> addMonitor, addMidiLog;
+        std::function<void (bool on)> setFxReturn;
+        std::function<void (int layer, bool on)> setNoteFilterOn, setTransposeOn;
+        /** Finds a free macro lane (-1 none) and makes sure lane n exists with a name. */
+        std::function<int()> findFreeMacroLane;
+        std::function<void (int lane, const juce::String& name)> ensureMacroLane;
+        /** Loads the hosted synth from a catalogued file (a rack preset needs it first). */
+        std::function<void (const juce::String& path)> loadMainSynth;
+        /** The last MIDI controller number received (-1 none yet). */
+        std::function<int()> lastControllerNumber;
+        /** Shows the Sound page (turning the rack on). */
+        std::function<void()> showSoundPage;
+    };
+
+    Hooks hooks;
+
+    //==============================================================================================
+    // Layers in use, names and the layer menu
+
+    /** Layer 0 counts while the rack drives the sound or it is in use itself; layers 1 to 7 while in use. */
+    bool isLayerActive (int layer) const;
+    int getCopyCount (int layer) const;
+    juce::String getLayerSynthName (int layer) const;
+
+    /** The layer menu of an in-use layer 0 to 7 (empty otherwise); with the sound section for a layer card. */
+    LoomworkMenu buildLayerMenu (int layer, bool withSoundSection) const;
+
+    /** Carries out one item of the layer menu (also the layer items of a layer card's pick wheel). */
+    void handleLayerMenuResult (int layer, int id);
+
+    /** Takes an output node id off the rack's outputs; the layers playing into it go back to Main (or audio). */
+    void removeOutputPort (const juce::String& portId);
+    /** Adds an output node id other than "out" to the rack's outputs, once. */
+    void addOutputPort (const juce::String& portId);
+
+    //==============================================================================================
+    // Parameter learn and the per-tick watch of the layers (the rack step's parts without a window)
+
+    /** Arms a learn: target 99 the page's pending source, 0 to 10 a route slot of the layer's inputs; source is
+        the expression source for slots 3 to 10 (-1 none). */
+    void startLayerParamLearn (int layer, int target, int source, double nowMs);
+    /** Ends a running learn on that layer (a removed layer's learn ends with it). */
+    void cancelLearn (int layer);
+    bool isLearning() const noexcept { return learn.target >= 0; }
+    /** What a running learn fills (-1 none) and the layer it listens to (-1 while none runs). */
+    int getLearnTarget() const noexcept { return learn.target; }
+    int getLearnLayer() const noexcept { return learn.target >= 0 ? learn.layer : -1; }
+    /** The learn listener of layers 1 to 7: the index of the parameter that moved. Any thread. */
+    void noteLayerParameterMoved (int parameter) noexcept { learnedParamIndex.store (parameter); }
+
+    /** One rack step: completes, times out or cancels the learn of layers 1 to 7, watches the layers' synth names
+        (a new synth the catalogue does not know as MPE-ready gets a bend range of 2 when it had 0), and reports
+        the plug-ins the last load skipped (then forgets them). */
+    void runRackStep (double nowMs);
+
+    //==============================================================================================
+    // The Add menu, the pick wheel, new layers and turning the rack on
+
+    /** What the Add menu listed when it opened: a pick takes the module file or MIDI port it showed then. */
+    struct AddMenuListing
+    {
+        juce::Array<juce::File> moduleFiles;
+        juce::StringArray midiInputs;
+    };
+
+    /** The module files in the modules folder and the open MIDI input ports, as the Add menu lists them now. */
+    AddMenuListing listForAddMenu() const;
+
+    /** The Add menu as the rack stands now, listing the listing's module files (at most 90) and MIDI ports (at most
+        12); its picks go to handleAddMenuPick with the same listing. */
+    LoomworkMenu buildAddMenu (const AddMenuListing& listing) const;
+    /** "Layer n  " and the layer's synth name, as the Add menu's per-layer items name a layer. */
+    juce::String getLayerLabel (int layer) const;
+
+    int handleAddMenuPick (int id, const AddMenuListing& listing);
+    void runCardWheelPick (const juce::String& cardId, int id, const AddMenuListing& listing);
+
+    /** The synth browser's pick for a new layer (a plug-in file or a built-in id). */
+    void addPickedLayer (const juce::String& pathOrBuiltIn);
+    /** The effect search's pick for a free effect card. */
+    void addFreeEffect (const juce::String& file);
+    void finishLayerConnections (int layer, bool autoConnect);
+
+    /** Switches the sound to the rack with the hosted synth as its main layer, one copy. */
+    void useSingleSynthInstance();
+
+    //==============================================================================================
+    // Layer hooks of the rack page and the mixer
+
+    LoomworkMenu buildBendRangeMenu (int layer) const;
+    void handleBendRangeResult (int layer, int id);
+    LoomworkMenu buildOutputsMenu (int layer) const;
+    void handleOutputsResult (int layer, int id);
+    void setChannelTarget (int layer, int output, int target);
+    void setFxReturn (bool on);
+    /** Sends and gains move with a drag: the rack records them at its next refresh, a drag's values as one step. */
+    void setLayerSend (int layer, float send);
+    void setLayerEnabled (int layer, bool on);
+    void setLayerGain (int layer, float gain);
+    void toggleLayerMute (int layer);
+    std::map<juce::String, juce::Point<float>> getCardPositions() const;
+    void moveCard (const juce::String& cardId, juce::Point<float> position);
+    /** Moves several cards as one undo step. */
+    void moveCards (const std::map<juce::String, juce::Point<float>>& positions);
+
+    /** One mixer row per rack layer in use that has a synth. */
+    struct SourceRow
+    {
+        int layer = 0;
+        juce::String label;
+        float gain = 1.0f, peak = 0.0f;
+        bool mute = false;
+    };
+    std::vector<SourceRow> getSourceRows() const;
+
+    /** Opens a layer's note filter: all keys and velocities, no zone boxes. */
+    void resetLayerZone (int layer);
+
+    //==============================================================================================
+    // Layer settings of the page's ports and cards, monitors, card places and multicore
+
+    /** which 0 the notes, 1 to 4 an expression line (a bit of "lines"), 5 the audio; anything else nothing. */
+    void setLayerSignal (int layer, int which, bool on);
+    void setLayerChannels (int layer, unsigned mask);
+    void setLayersByChannel (bool on);
+    /** A mix value of the layer (copy below 0) or a copy: which 0 the gain in dB (-59.9 or less silence), 1 the
+        pan, else the mute (value above 0.5). */
+    void setMixValue (int layer, int copy, int which, float value);
+    /** Adds a monitor (type 0 a watch, 1 a MIDI log) of a card's port, with the next monitor id. */
+    void addMonitor (const juce::String& from, int port, int type);
+    void removeMonitor (int id);
+    void setMonitorSource (int id, const juce::String& from, int port);
+    /** Forgets every stored card position. */
+    void tidyCards();
+    void toggleMulticore();
+
+    //==============================================================================================
+    // Port toggles and card options of a layer (each one undo step)
+
+    /** The layer's note filter card; off opens it: every key, velocities 1 to 127 and every channel. */
+    void setNoteFilterOn (int layer, bool on);
+    /** The layer's transpose card; off sets the transpose back to 0. */
+    void setTransposeOn (int layer, bool on);
+    /** The transpose in semitones, clamped to -48..48. */
+    void setTranspose (int layer, int semitones);
+    /** Whether the layer card shows one input port per expression line. */
+    void setExpressionSplit (int layer, bool on);
+    /** GLIDE NOTES; on, the status line says to set the synth's own glide. */
+    void setGlideNotes (int layer, bool on);
+    /** Each copy its own output; off plays the layer on Main again with its copies' output slots reset. */
+    void setEachCopyOwnOutput (int layer, bool on);
+    /** Own mix settings of the layer (copy below 0) or one copy; off sets the level back to 1 and the pan to 0. */
+    void setMixOverride (int layer, int copy, bool on);
+    /** Swaps two effects of a chain (a layer 0..7, 100 + a bus 0..16), as an effect card dropped on another. */
+    void swapEffects (int target, int a, int b);
+
+    //==============================================================================================
+    // Where layers and copies play
+
+    bool isOutputBusEnabled (int bus) const;
+    void setLayerRouting (int layer, int out, int midi);
+    void setCopyOutput (int layer, int copy, int out);
+    LoomworkMenu buildLayerOutputMenu (int layer) const;
+    /** The menu's pick; 100 answers the guide text (shown by the caller as "Loomwork outputs"), else empty. */
+    juce::String handleLayerOutputResult (int layer, int id);
+    static juce::String getOutputsGuideText();
+
+    //==============================================================================================
+    // Zone cards
+
+    /** One zone card edit (the ops of the page's zone command); the whole edit holds the rack lock. */
+    void applyZoneCommand (int card, int op, int index, int a, int b);
+
+private:
+    /** One user gesture: a single undo step of the rack. */
+    struct Gesture
+    {
+        explicit Gesture (VelmoraAudioProcessor& p);
+        ~Gesture();
+        VelmoraAudioProcessor& processor;
+    };
+
+    /** The synth of a layer: the hosted synth for layer 0, the layer's own instance else; null when none. */
+    juce::AudioProcessor* layerSynth (int layer) const;
+    void status (const juce::String& text, int ms) const;
+    void repaint() const;
+    void runLearnStep (double nowMs);
+    void reportLayer (int result, const juce::String& message, int addedMs, int refusedMs);
+    int duplicateLayer (int layer, bool withMappings, juce::String& message);
+    void removeMainLayer();
+    int addSameSound (juce::String& message);
+    void addGraphNode (const juce::String& type, const juce::NamedValueSet& properties, const juce::String& hint);
+
+    struct Learn
+    {
+        int target = -1, layer = -1, source = -1;
+        double startMs = 0.0;
+    };
+
+    VelmoraAudioProcessor& processor;
+    Learn learn;
+    std::atomic<int> learnedParamIndex { -1 };
+    std::array<juce::String, numLayers> layerSynthNames;
+};

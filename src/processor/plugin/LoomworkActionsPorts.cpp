@@ -1,0 +1,146 @@
+#include "processor/plugin/LoomworkActions.h"
+
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+namespace
+{
+bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
+
+/** One card flag of a layer, set under the rack lock. */
+void storeFlag (VelmoraAudioProcessor& processor, int layer, bool rack::LayerFlags::*flag, bool on)
+{
+    const juce::ScopedLock sl (processor.getRackLock());
+    processor.getRackDocument().layers[(size_t) layer].flags.*flag = on;
+}
+} // namespace
+
+void LoomworkActions::setNoteFilterOn (int layer, bool on)
+{
+    if (! validLayer (layer))
+        return;
+
+    const Gesture gesture (processor);
+    storeFlag (processor, layer, &rack::LayerFlags::noteFilter, on);
+
+    if (! on)
+    {
+        resetLayerZone (layer);
+        processor.getRackLayer (layer).settings.chans.store (0xffffu);
+    }
+
+    repaint();
+}
+
+void LoomworkActions::setTransposeOn (int layer, bool on)
+{
+    if (! validLayer (layer))
+        return;
+
+    const Gesture gesture (processor);
+    storeFlag (processor, layer, &rack::LayerFlags::transposer, on);
+
+    if (! on)
+        processor.getRackLayer (layer).settings.tr.store (0);
+
+    repaint();
+}
+
+void LoomworkActions::setTranspose (int layer, int semitones)
+{
+    if (! validLayer (layer))
+        return;
+
+    const Gesture gesture (processor);
+    processor.getRackLayer (layer).settings.tr.store (juce::jlimit (-48, 48, semitones));
+    repaint();
+}
+
+void LoomworkActions::setExpressionSplit (int layer, bool on)
+{
+    if (! validLayer (layer))
+        return;
+
+    const Gesture gesture (processor);
+    storeFlag (processor, layer, &rack::LayerFlags::split, on);
+    repaint();
+}
+
+void LoomworkActions::setGlideNotes (int layer, bool on)
+{
+    if (! validLayer (layer))
+        return;
+
+    {
+        const Gesture gesture (processor);
+        processor.getRackLayer (layer).settings.glide.store (on);
+    }
+
+    if (on)
+        status ("Loomwork: glide notes on - set the synth's own glide (portamento) time to hear the slides", 3000);
+
+    repaint();
+}
+
+void LoomworkActions::setEachCopyOwnOutput (int layer, bool on)
+{
+    if (! validLayer (layer))
+        return;
+
+    const Gesture gesture (processor);
+    auto& rack = processor.getRackLayer (layer);
+
+    if (on)
+    {
+        rack.settings.midi.store (0);
+        rack.setOutput (-1);
+    }
+    else
+    {
+        rack.resetCopyAudio();
+
+        if (rack.settings.out.load() == -1)
+            rack.setOutput (0);
+    }
+
+    repaint();
+}
+
+void LoomworkActions::setMixOverride (int layer, int copy, bool on)
+{
+    if (! validLayer (layer) || copy >= rack::LayerSettings::maxCopies)
+        return;
+
+    const Gesture gesture (processor);
+    auto& s = processor.getRackLayer (layer).settings;
+    {
+        const juce::ScopedLock sl (processor.getRackLock());
+        auto& flags = processor.getRackDocument().layers[(size_t) layer].flags;
+
+        if (copy < 0)
+            flags.util = on;
+        else
+            flags.copyUtil = on ? (flags.copyUtil | (1 << copy)) : (flags.copyUtil & ~(1 << copy));
+    }
+
+    if (! on)
+    {
+        (copy < 0 ? s.gain : s.copyAudio[(size_t) copy].gain).store (1.0f);
+        (copy < 0 ? s.pan : s.copyAudio[(size_t) copy].pan).store (0.0f);
+    }
+
+    repaint();
+}
+
+void LoomworkActions::swapEffects (int target, int a, int b)
+{
+    auto& chains = processor.getRackEffects();
+    const auto* chain = chains.chainOf (target);
+
+    if (chain == nullptr || a == b || ! juce::isPositiveAndBelow (a, (int) chain->size())
+        || ! juce::isPositiveAndBelow (b, (int) chain->size()))
+        return;
+
+    const Gesture gesture (processor);
+    chains.swapEffects (target, a, b);
+    repaint();
+}

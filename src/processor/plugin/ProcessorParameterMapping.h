@@ -1,0 +1,145 @@
+#pragma once
+
+#include "processor/plugin/MappableParameter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BuiltInSynthEngine;
+class FxChain;
+class SynthHost;
+
+/** How a macro target follows the macro: linear, in (x²), out (1 - (1 - x)²) or s ((3 - 2x)·x²). */
+enum class MacroCurve
+{
+    linear = 0,
+    in = 1,
+    out = 2,
+    s = 3
+};
+
+/** "in", "out", "s"; anything else is linear. */
+MacroCurve macroCurveFromText (const juce::String& text) noexcept;
+juce::String macroCurveToText (MacroCurve curve);
+
+/** The curve's shape of x (clamped to 0..1). */
+float shapeMacroValue (MacroCurve curve, float x) noexcept;
+
+/** One parameter a synth macro drives: found by parameter ID, else by name; its range and curve. */
+struct MacroTarget
+{
+    juce::String parameterId, parameterName;
+    float from = 0.0f, to = 1.0f;
+    MacroCurve curve = MacroCurve::linear;
+};
+
+/** One of the eight synth macros: a host slot that fans out to up to eight parameters of the hosted plug-in. */
+struct SynthMacroSlot
+{
+    static constexpr int maxTargets = 8;
+
+    juce::String name, ext;
+    int hostSlot = -1; ///< the slot that drives it; -1 no macro
+    std::vector<MacroTarget> targets;
+
+    // The targets resolved against one load of the hosted plug-in (generation = its load counter, -1 none).
+    int resolvedCount = 0;
+    int generation = -1;
+    std::array<int, maxTargets> resolvedIndex {};
+    std::array<float, maxTargets> resolvedFrom {}, resolvedTo {};
+    std::array<MacroCurve, maxTargets> resolvedCurve {};
+};
+
+/**
+    The bindings of the 128 host parameter slots: what each drives (a parameter of the hosted instrument or,
+    with none hosted and a built-in instrument chosen, a setting of the built-in synth; a parameter or the mix
+    of an effect slot; a synth macro), the default mappings, the eight synth macros and their state elements.
+
+    Bindings and names change on the message thread only. A slot's value may change on any thread: on the
+    message thread it goes to its target at once; from another thread (the host's automation on the audio
+    thread) it is queued in an atomic slot and applied by the message thread's next pass, so the built-in
+    synth keeps its one writer and no plug-in is touched from the audio thread.
+*/
+class ProcessorParameterMapping : private juce::Timer
+{
+public:
+    static constexpr int numSlots = 128;
+    static constexpr int numMacros = 8;
+
+    struct Links
+    {
+        std::array<MappableParameter*, numSlots>& slots;
+        SynthHost& synthHost;
+        FxChain& fxChain;
+        BuiltInSynthEngine& synth;
+        std::function<bool()> builtInInstrumentSelected; ///< the instrument source is not the hosted plug-in
+        std::function<void()> notifyHost; ///< parameter info changed
+    };
+
+    explicit ProcessorParameterMapping (Links linksToUse);
+    ~ProcessorParameterMapping() override;
+
+    //==============================================================================
+    /** Any thread: a slot's value changed (the slot's callback, or an automation lane). */
+    void slotValueChanged (int slot, float value) noexcept;
+
+    /** Message thread: applies the values queued from other threads. */
+    void applyPendingValues();
+
+    /** Message thread: forwards one slot value to its target. */
+    void applyMappedParameterValue (int slot, float value);
+
+    //==============================================================================
+    void clearParameterMappings();
+    void unmapParameter (int slot);
+    void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
+    juce::String mappedParameterName (int slot) const;
+    int mapEffectMix (int fxSlot, const juce::String& label);
+
+    //==============================================================================
+    int assignSynthMacro (const juce::String& name, const juce::String& ext, const std::vector<MacroTarget>& targets,
+                          float value);
+    void renameSynthMacro (int m, const juce::String& name);
+    void clearSynthMacro (int m);
+    float getSynthMacroValue (int m) const;
+    void setSynthMacroValue (int m, float value);
+    void rebindSynthMacros();
+    int countMappedMacros() const;
+    bool isMacroSlotMapped (int m) const;
+    SynthMacroSlot getMacro (int m) const;
+
+    static int findPluginParameterIndex (juce::AudioProcessor& plugin, const MacroTarget& target);
+    void resolveMacroTargets (int m, juce::AudioProcessor* plugin, int generation);
+
+    //==============================================================================
+    /** The "ParamMappings" and "SynthMacros" elements (any thread). */
+    std::unique_ptr<juce::XmlElement> writeParamMappings() const;
+    std::unique_ptr<juce::XmlElement> writeSynthMacros() const;
+
+    /** Message thread: replaces every binding and macro with those of a state (absent elements: none). */
+    void readState (const juce::XmlElement* paramMappings, const juce::XmlElement* synthMacros);
+
+private:
+    void timerCallback() override { applyPendingValues(); }
+
+    MappableParameter* slotAt (int slot) const noexcept;
+    juce::AudioProcessor* hostedPlugin() const noexcept;
+    void broadcastAndNotify (MappableParameter& slot);
+    void setSlotValueInGesture (MappableParameter& slot, float value);
+    void applyToBuiltInSynth (int index, float v);
+    void applyMacro (const SynthMacroSlot& macro, float v);
+
+    Links links;
+    std::array<SynthMacroSlot, numMacros> macros;
+    mutable juce::CriticalSection macrosLock; // the macro table against a save on a host thread
+
+    std::array<std::atomic<float>, numSlots> pendingValue {};
+    std::array<std::atomic<std::uint64_t>, 2> pendingMask {};
+
+    JUCE_DECLARE_NON_COPYABLE (ProcessorParameterMapping)
+};

@@ -1,0 +1,288 @@
+#include "processor/plugin/ProcessorRollHost.h"
+
+#include "model/notes/NoteLinks.h"
+#include "model/notes/TimeSignature.h"
+#include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include <cmath>
+#include <utility>
+
+bool ProcessorRollHost::isTransportRunning() const
+{
+    return processor.isHostPlaying() || processor.isInternalClockRunning();
+}
+
+double ProcessorRollHost::getLastHostBeat() const { return processor.getLastHostBeat(); }
+
+int ProcessorRollHost::getHostTimeSignaturePacked() const { return processor.getHostTimeSignaturePacked(); }
+
+double ProcessorRollHost::getCurrentTempo() const
+{
+    // The block writes the host's tempo here; the application's tempo control writes its own
+    const double tempo = (double) processor.getSettings().tempoBpm.load();
+    return std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
+}
+
+double ProcessorRollHost::getEngineSampleRate() const { return processor.getSampleRate(); }
+
+int ProcessorRollHost::getEngineBlockSize() const { return processor.getBlockSize(); }
+
+bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+{
+    return processor.pushUiMidi (juce::MidiMessage (status, data1, data2));
+}
+
+void ProcessorRollHost::requestAllNotesOff() { processor.requestPanic(); }
+
+bool ProcessorRollHost::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
+
+int ProcessorRollHost::getMpeBendRange() const { return processor.getSettings().mpePitchBendRange.load(); }
+
+int ProcessorRollHost::getSingleChannelBendRange() const { return processor.getSettings().monoBendRange.load(); }
+
+bool ProcessorRollHost::isPressureAsPolyAftertouch() const
+{
+    return processor.getSettings().pwPressureMode.load() == 1;
+}
+
+void ProcessorRollHost::setPressureAsPolyAftertouch (bool poly)
+{
+    processor.getSettings().pwPressureMode.store (poly ? 1 : 0);
+}
+
+void ProcessorRollHost::setPlaybackMode (int mode) { processor.getSettings().playbackMode.store (mode); }
+
+bool ProcessorRollHost::isRunningInHost() const
+{
+    return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+}
+
+bool ProcessorRollHost::isHostTransportPlaying() const { return processor.isHostPlaying(); }
+
+bool ProcessorRollHost::isOutputEnabled() const { return processor.isOutputEnabled(); }
+
+bool ProcessorRollHost::isRecordArmed() const { return processor.getMidiRecorder().isCaptureNotesOn(); }
+
+bool ProcessorRollHost::isTimeSignatureFollowingHost() const
+{
+    return processor.getSettings().timeSigFollowHost.load();
+}
+
+bool ProcessorRollHost::toggleTimeSignatureFollowsHost()
+{
+    auto& follow = processor.getSettings().timeSigFollowHost;
+    const bool nowOn = ! follow.load();
+    follow.store (nowOn);
+    return nowOn;
+}
+
+juce::AudioProcessorParameter* ProcessorRollHost::getMappableParameter (int slot) const
+{
+    return processor.getMappableParameter (slot);
+}
+
+juce::String ProcessorRollHost::getExpressionLaneName (int lane) const { return processor.getLaneName (lane); }
+
+void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& name)
+{
+    processor.setLaneName (lane, name);
+}
+
+void ProcessorRollHost::setSoloCount (int count) { processor.getNoteEngine().soloCount.store (count); }
+
+juce::AudioProcessor* ProcessorRollHost::getHostedSynthInstance() const
+{
+    auto& synth = processor.getSynthHost();
+    return synth.isPluginReady() ? synth.getPluginInstance() : nullptr;
+}
+
+RollHost::SynthSummary ProcessorRollHost::getSynthSummary() const
+{
+    SynthSummary summary;
+    auto& synth = processor.getSynthHost();
+    auto* instance = synth.isPluginReady() ? synth.getPluginInstance() : nullptr;
+    summary.hosted = instance != nullptr;
+
+    if (summary.hosted)
+    {
+        summary.name = synth.getPluginName();
+        summary.filePath = synth.getPluginFilePath();
+        summary.paramCount = instance->getParameters().size();
+        summary.engine = "hosted";
+        return summary;
+    }
+
+    using Source = VelmoraAudioProcessor::InstrumentSource;
+
+    switch (processor.getInstrumentSource())
+    {
+        case Source::kit:
+            summary.engine = "kit";
+            break;
+        case Source::sampler:
+            summary.engine = "sampler";
+            break;
+        case Source::soundFont:
+            summary.engine = "sf2";
+            break;
+        case Source::hostedPlugin:
+            summary.engine = "none";
+            break;
+        case Source::builtInSynth:
+        default:
+            summary.engine = "synth";
+            break;
+    }
+
+    return summary;
+}
+
+std::vector<RollHost::PatternSummary> ProcessorRollHost::getPatternSummaries() const
+{
+    std::vector<PatternSummary> summaries;
+
+    for (const auto& pattern : processor.getArrangement().patterns)
+        if (pattern != nullptr)
+            summaries.push_back ({ pattern->id, pattern->name, pattern->length });
+
+    return summaries;
+}
+
+int ProcessorRollHost::getOpenPatternId() const { return processor.getCurrentPatternId(); }
+
+bool ProcessorRollHost::copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const
+{
+    const auto* pattern = processor.getArrangement().findPattern (patternId);
+
+    if (pattern == nullptr || pattern->sequence == nullptr)
+        return false;
+
+    notes = pattern->sequence->copyNotes();
+    return true;
+}
+
+juce::String ProcessorRollHost::readExtensionData (const juce::String& extensionId) const
+{
+    return processor.getScrivetState().findExtensionData (extensionId);
+}
+
+bool ProcessorRollHost::writeExtensionData (const juce::String& extensionId, const juce::String& json)
+{
+    return processor.getScrivetState().storeExtensionDataWithin (extensionId, json, maxExtensionDataBytes);
+}
+
+void ProcessorRollHost::holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
+                                          const std::vector<CCAutomationLane>& lanes)
+{
+    if (&store == &processor.getMainSequence())
+    {
+        if (held)
+            processor.getScrivetState().holdMainNotes (notes, lanes);
+        else
+            processor.getScrivetState().releaseMainNotes();
+
+        return;
+    }
+
+    // A pattern's own store is saved inside the arrangement: its writer takes these in place of the live notes
+    std::shared_ptr<const HeldPatternNotes> next, old;
+
+    if (held)
+        next = std::make_shared<HeldPatternNotes> (HeldPatternNotes { &store, notes, lanes });
+
+    {
+        const std::lock_guard<std::mutex> guard (heldPatternLock);
+
+        if (! held && (heldPattern == nullptr || heldPattern->sequence != &store))
+            return;
+
+        old = std::exchange (heldPattern, std::move (next));
+    }
+
+    processor.refreshArrangementSnapshot (true);
+}
+
+std::shared_ptr<const HeldPatternNotes> ProcessorRollHost::getHeldPatternNotes() const
+{
+    const std::lock_guard<std::mutex> guard (heldPatternLock);
+    return heldPattern;
+}
+
+bool ProcessorRollHost::setStandaloneTempo (double bpm)
+{
+    if (isRunningInHost() || ! std::isfinite (bpm) || bpm < 20.0 || bpm > 999.0)
+        return false;
+
+    processor.getSettings().tempoBpm.store (static_cast<decltype (processor.getSettings().tempoBpm.load())> (bpm));
+    return true;
+}
+
+bool ProcessorRollHost::setTimeSignature (int numerator, int denominator)
+{
+    if (! isValidTimeSignature (numerator, denominator))
+        return false;
+
+    auto& settings = processor.getSettings();
+    settings.timeSigNum.store (numerator);
+    settings.timeSigDen.store (denominator);
+    return true;
+}
+
+int ProcessorRollHost::addPatternWithNotes (const juce::String& name, double length,
+                                            const NoteSequence::NoteList& notes)
+{
+    auto& arrangement = processor.getArrangement();
+    auto& pattern = arrangement.addPattern (name, length);
+
+    if (pattern.sequence == nullptr)
+        return 0;
+
+    NoteRemapContext links;
+    links.store = pattern.sequence;
+    links.fromOtherStore = true;
+    auto placed = notes;
+
+    for (auto& note : placed)
+        remapNoteLinkIds (links, note);
+
+    pattern.sequence->replaceAllNotes (std::move (placed));
+    arrangement.changed = true;
+    return pattern.id;
+}
+
+int ProcessorRollHost::pinSynthMacro (const juce::String& name, const juce::String& extensionId,
+                                      const std::vector<MacroBind>& binds, float value)
+{
+    std::vector<MacroTarget> targets;
+
+    for (const auto& bind : binds)
+        targets.push_back (
+            { bind.parameterId, bind.parameterName, bind.from, bind.to, macroCurveFromText (bind.curve) });
+
+    return processor.getParameterMapping().assignSynthMacro (name, extensionId, targets, value);
+}
+
+std::vector<RollHost::PinnedMacro> ProcessorRollHost::getPinnedMacros() const
+{
+    std::vector<PinnedMacro> pinned;
+    auto& mapping = processor.getParameterMapping();
+
+    for (int m = 0; m < ProcessorParameterMapping::numMacros; ++m)
+    {
+        const auto macro = mapping.getMacro (m);
+
+        if (macro.hostSlot < 0)
+            continue;
+
+        PinnedMacro entry { macro.name, macro.ext, mapping.getSynthMacroValue (m), {} };
+
+        for (const auto& target : macro.targets)
+            entry.binds.push_back (
+                { target.parameterId, target.parameterName, target.from, target.to, macroCurveToText (target.curve) });
+
+        pinned.push_back (std::move (entry));
+    }
+
+    return pinned;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/arrangement/ArrangementXml.h"
+#include "processor/plugin/RollHost.h"
+
+#include <memory>
+#include <mutex>
+
+class VelmoraAudioProcessor;
+
+/** The processor's side of the piano roll's RollHost: answers from its transport atomics and settings,
+    and queues preview MIDI on its UI MIDI ring. Owned by the processor.
+*/
+class ProcessorRollHost final : public RollHost
+{
+public:
+    explicit ProcessorRollHost (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
+
+    bool isTransportRunning() const override;
+    double getLastHostBeat() const override;
+    int getHostTimeSignaturePacked() const override;
+    double getCurrentTempo() const override;
+    double getEngineSampleRate() const override;
+    int getEngineBlockSize() const override;
+
+    bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+    void requestAllNotesOff() override;
+
+    bool isSingleChannelOutput() const override;
+    int getMpeBendRange() const override;
+    int getSingleChannelBendRange() const override;
+    bool isPressureAsPolyAftertouch() const override;
+    void setPressureAsPolyAftertouch (bool poly) override;
+
+    void setPlaybackMode (int mode) override;
+    bool isRunningInHost() const override;
+    bool isHostTransportPlaying() const override;
+    bool isOutputEnabled() const override;
+    bool isRecordArmed() const override;
+    bool isTimeSignatureFollowingHost() const override;
+    bool toggleTimeSignatureFollowsHost() override;
+    void setSoloCount (int count) override;
+    juce::AudioProcessor* getHostedSynthInstance() const override;
+
+    SynthSummary getSynthSummary() const override;
+    std::vector<PatternSummary> getPatternSummaries() const override;
+    int getOpenPatternId() const override;
+    bool copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const override;
+    juce::String readExtensionData (const juce::String& extensionId) const override;
+    bool writeExtensionData (const juce::String& extensionId, const juce::String& json) override;
+    void holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
+                           const std::vector<CCAutomationLane>& lanes) override;
+    bool setStandaloneTempo (double bpm) override;
+    bool setTimeSignature (int numerator, int denominator) override;
+    int addPatternWithNotes (const juce::String& name, double length, const NoteSequence::NoteList& notes) override;
+    std::vector<PinnedMacro> getPinnedMacros() const override;
+    int pinSynthMacro (const juce::String& name, const juce::String& extensionId, const std::vector<MacroBind>& binds,
+                       float value) override;
+
+    juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
+    juce::String getExpressionLaneName (int lane) const override;
+    void setExpressionLaneName (int lane, const juce::String& name) override;
+
+    /** The notes held for a pattern's own store while a tool previews into it (the arrangement's writer puts
+        them in place of the live ones), or null. Any thread.
+    */
+    std::shared_ptr<const HeldPatternNotes> getHeldPatternNotes() const;
+
+private:
+    VelmoraAudioProcessor& processor;
+    mutable std::mutex heldPatternLock;
+    std::shared_ptr<const HeldPatternNotes> heldPattern; // under heldPatternLock
+};

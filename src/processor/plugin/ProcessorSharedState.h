@@ -1,0 +1,147 @@
+#pragma once
+
+#include "engine/notes/MidiOutputSetup.h"
+#include "processor/plugin/ProcessorPreviewRecord.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// The processor's shared atomics, grouped by what they are about: each is written on one thread and read on
+// others.
+
+/** Preview and merged-overlay playback: the message thread starts and stops them, the block plays them
+    and reports where it is.
+*/
+struct PreviewPlayback
+{
+    PublishedPreview record; // whether a preview plays, its range, whether it wraps, its generation
+    std::atomic<bool> started { false };
+    std::atomic<bool> stopped { false };
+    std::atomic<double> position { 0.0 };
+    std::atomic<int> timelineMode { 0 };
+    std::atomic<std::uint64_t> awaitVersion { 0 };
+    std::atomic<bool> mergedActive { false };
+    std::atomic<std::uint64_t> mergedAwaitVersion { 0 };
+};
+
+/** The host's position, loop and time signature as the last block's play head reported them (written by
+    the block, read anywhere).
+*/
+struct HostTransport
+{
+    std::atomic<double> position { 0.0 };
+    std::atomic<bool> hasPosition { false };
+    std::atomic<bool> playing { false };
+    std::atomic<bool> looping { false };
+    std::atomic<double> loopStart { 0.0 };
+    std::atomic<double> loopEnd { 0.0 };
+    std::atomic<bool> hasLoop { false };
+
+    /** numerator x 65536 + denominator; 0 while the host never reported one. */
+    std::atomic<int> timeSignature { 0 };
+};
+
+/** Requests to the next block (from the message thread): fades, panic, the render gate, muting, the test tone. */
+struct BlockRequests
+{
+    std::atomic<int> instrumentChangeCounter { 0 };
+    std::atomic<bool> fadeInPending { false };
+    std::atomic<bool> fadeOutPending { false };
+    std::atomic<bool> panicPending { false };
+    std::atomic<bool> renderBlocked { false };
+    std::atomic<bool> muteOutput { false };
+    std::atomic<int> testToneSamples { 0 };
+};
+
+/** Arrangement playback and the song loop. */
+struct ArrangementPlayback
+{
+    std::atomic<bool> arrSeqHasNotes { false };
+    std::atomic<bool> followArrangement { false };
+    std::atomic<bool> arrangementPlaybackActive { false };
+    std::atomic<bool> songRequested { false }; // the editor's song flag (its host-timeline choice)
+    std::atomic<bool> songLoopOn { false };
+    std::atomic<double> songLoopStart { 0.0 };
+    std::atomic<double> songLoopEnd { 0.0 };
+};
+
+/** Copies of settings for the MIDI output that the block reads, and latencies. */
+struct OutputSettingsCopy
+{
+    std::atomic<int> previewsToMidiOut { 0 };
+    std::atomic<bool> previewsOnCh16 { false };
+    std::atomic<bool> livePerNoteExpression { false };
+    std::atomic<bool> mpeAllocForced { false }; ///< live keys go through the note engine ("liveThroughEngine")
+    std::atomic<bool> outputSetupChanged { false }; ///< raised by the editor: the next block sends the set-up again
+    MidiOutputSetupReader outputSetup; ///< the block's output mode, ranges and channels (audio thread)
+    std::atomic<int> fxLatency { 0 };
+    std::atomic<int> lastLatencyTotal { -1 };
+};
+
+/** The "Play Trigger" and "State" parameters' last values and the named-state switch they start. */
+struct TriggerStateSwitch
+{
+    std::atomic<float> lastPlayTriggerValue { 0.0f };
+    std::atomic<int> requestedStateIndex { 0 };
+    std::atomic<int> clockStartedByTrigger { 0 };
+    std::atomic<const void*> pendingStateTag { nullptr };
+    std::atomic<int> stateSwitchTiming { 0 };
+    std::atomic<bool> stateLandedFlag { false };
+    std::atomic<bool> stateApplyFlag { false }; // a switch landed while a "State" value was active
+};
+
+/** Clocks and counters of the block, and when audio and host notes last arrived (written by the block). */
+struct BlockCounters
+{
+    std::atomic<std::int64_t> sampleClock { 0 };
+    std::atomic<std::int64_t> blocksProcessed { 0 };
+    std::atomic<bool> bypassedOrSuspended { false };
+    std::atomic<std::int64_t> lastAudioCallbackTime { 0 };
+    std::atomic<int> lastHostNoteTime { 0 };
+};
+
+/** The voice path's tempo and play position (written by the block). */
+struct VoicePathPosition
+{
+    std::atomic<float> voiceTempo { 120.0f };
+    std::atomic<double> voiceBlockBeat { 0.0 };
+    std::atomic<bool> voiceEffectivePlaying { false };
+};
+
+/** What the editor shows of the block: sounding notes, channel pitches, output peaks (written by the block). */
+struct DisplayValues
+{
+    std::atomic<std::uint64_t> noteMaskLow { 0 }, noteMaskHigh { 0 };
+    std::array<std::atomic<float>, 16> channelPitch {};
+    std::atomic<int> channelPitchMask { 0 };
+    std::atomic<float> outPeak { 0.0f }, outPeakLeft { 0.0f }, outPeakRight { 0.0f };
+};
+
+/** Load generations of the deferred instrument loads (message thread): a load whose generation is no longer current does nothing.
+    The state-read count goes up with every state block read (on whatever thread reads it); the editor's timer
+    compares it with the count it saw last.
+*/
+struct LoadGenerations
+{
+    std::atomic<int> kitLoadGeneration { 0 }, soundFontLoadGeneration { 0 }, samplerLoadGeneration { 0 };
+    std::atomic<int> stateReadCount { 0 };
+
+    /** The hosted plug-ins' restores: their generation, and one bit per element (`ScrivetState::LiveElement`)
+        read from a state whose restore has not started yet; a save then writes the element as read.
+    */
+    std::atomic<int> hostedRestoreGeneration { 0 };
+    std::atomic<unsigned> hostedRestoresPending { 0 };
+
+    /** The built-in synth's settings read from a state: their generation, and whether the message thread has yet
+        to give them to the synth (a save then writes them as read).
+    */
+    std::atomic<int> synthStateGeneration { 0 };
+    std::atomic<bool> synthStatePending { false };
+
+    /** Those settings while they wait (under the processor's lifetime guard, like the state calls). */
+    std::shared_ptr<const juce::XmlElement> pendingSynthSettings;
+};

@@ -1,0 +1,89 @@
+#include "processor/plugin/ProcessorSoundingNotes.h"
+
+void SoundingNotes::track (const juce::MidiMessage& m) noexcept
+{
+    const auto ch = m.getChannel();
+
+    if (ch < 1 || ch > 16)
+        return;
+
+    if (m.isNoteOn())
+    {
+        notes.set (keyOf (ch, m.getNoteNumber()));
+    }
+    else if (m.isNoteOff())
+    {
+        const auto key = keyOf (ch, m.getNoteNumber());
+
+        if (notes.test (key))
+        {
+            notes.reset (key);
+        }
+        else
+        {
+            for (int c = 1; c <= 16; ++c)
+                notes.reset (keyOf (c, m.getNoteNumber()));
+        }
+    }
+    else if (m.isPitchWheel())
+    {
+        setBend (ch, m.getPitchWheelValue());
+    }
+}
+
+void SoundingNotes::noteOn (int channel, int note) noexcept
+{
+    const auto key = keyOf (channel, note);
+
+    if (key < notes.size())
+        notes.set (key);
+}
+
+void SoundingNotes::releaseAll (juce::MidiBuffer& out) noexcept
+{
+    for (int ch = 1; ch <= 16; ++ch)
+        for (int note = 0; note < 128; ++note)
+        {
+            const auto key = keyOf (ch, note);
+
+            if (notes.test (key))
+            {
+                out.addEvent (juce::MidiMessage::noteOff (ch, note, (std::uint8_t) 0), 0);
+                notes.reset (key);
+            }
+        }
+}
+
+void SoundingNotes::publish (DisplayValues& display, int bendRange) const noexcept
+{
+    std::uint64_t low = 0, high = 0;
+    int mask = 0;
+
+    // Only the set bits are visited (in channel, then note order): the map is nearly empty.
+    int foundChannel = 0;
+
+    for (auto key = notes._Find_first(); key < notes.size(); key = notes._Find_next (key))
+    {
+        const auto ch = (int) (key / 256);
+        const auto note = (int) (key % 256);
+
+        if (ch < 1 || ch > 16 || note >= 128)
+            continue;
+
+        if (note < 64)
+            low |= (std::uint64_t) 1 << note;
+        else
+            high |= (std::uint64_t) 1 << (note - 64);
+
+        if (ch != foundChannel)
+        {
+            foundChannel = ch;
+            display.channelPitch[(size_t) (ch - 1)].store ((float) note + bends[(size_t) ch] * (float) bendRange);
+            mask |= 1 << (ch - 1);
+        }
+    }
+
+    display.noteMaskLow.store (low);
+    display.noteMaskHigh.store (high);
+    display.channelPitchMask.store (mask);
+}

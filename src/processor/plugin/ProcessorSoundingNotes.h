@@ -1,0 +1,49 @@
+#pragma once
+
+#include "processor/plugin/ProcessorSharedState.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <bitset>
+
+/** The notes that sound on each MIDI channel and the channels' pitch bends, as the block's output MIDI left
+    them (audio thread only). The block releases them when it stops and reports them to the editor.
+*/
+class SoundingNotes
+{
+public:
+    /** Follows one outgoing message: a note-on marks its note, a note-off clears it (on every channel when
+        it did not sound on its own), a pitch wheel sets the channel's bend.
+    */
+    void track (const juce::MidiMessage& m) noexcept;
+
+    /** Marks a note on channel 1..16 as sounding. */
+    void noteOn (int channel, int note) noexcept;
+
+    /** Clears a note of channel 1..16 without sending anything. */
+    void forget (int channel, int note) noexcept { notes.reset (keyOf (channel, note)); }
+
+    /** Sets the bend of channel 1..16 from a pitch-wheel value (0..16383). */
+    void setBend (int channel, int pitchWheelValue) noexcept
+    {
+        bends[(size_t) channel] = (float) (pitchWheelValue - 8192) / 8192.0f;
+    }
+
+    /** The last wheel sent per channel (index 1..16), -1..1. */
+    const float* getChannelBends() const noexcept { return bends.data(); }
+
+    /** Adds a note-off at sample 0 for every sounding note and clears them. */
+    void releaseAll (juce::MidiBuffer& out) noexcept;
+
+    /** Writes the sounding notes, the channels that carry one and their pitch (note plus bend, the bend scaled
+        by bendRange semitones) into the editor's display values.
+    */
+    void publish (DisplayValues& display, int bendRange) const noexcept;
+
+private:
+    static size_t keyOf (int channel, int note) noexcept { return (size_t) (channel * 256 + note); }
+
+    std::bitset<17 * 256> notes;
+    std::array<float, 17> bends {};
+};

@@ -1,0 +1,16 @@
+#include "processor/plugin/ProcessorStageCosts.h"
+
+ScopedPeakTimer::ScopedPeakTimer (std::atomic<float>& targetMs, bool isEnabled) noexcept
+    : target (targetMs)
+    , enabled (isEnabled)
+{
+    if (enabled)
+        startMs = juce::Time::getMillisecondCounterHiRes();
+}
+
+ScopedPeakTimer::~ScopedPeakTimer()
+{
+    if (enabled)
+        target.store (
+            juce::jmax (target.load() * 0.995f, (float) (juce::Time::getMillisecondCounterHiRes() - startMs)));
+}

@@ -1,0 +1,263 @@
+#pragma once
+
+#include "model/notes/NoteSequence.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace juce
+{
+class AudioProcessor;
+class AudioProcessorParameter;
+} // namespace juce
+
+/**
+    What the piano roll asks of the processor that plays its notes: the transport's state, the host's
+    beat and time signature, the output's channel mode and bend ranges, and a path for preview MIDI.
+
+    The roll keeps a plain pointer to one (none in a bare roll, which then sounds nothing and assumes an
+    MPE output with a 48-semitone bend range). Every call is made on the message thread.
+*/
+class RollHost
+{
+public:
+    virtual ~RollHost() = default;
+
+    //==============================================================================
+    // Transport
+    /** True while the host plays or the processor's own clock runs. */
+    virtual bool isTransportRunning() const = 0;
+
+    /** The last beat position the host reported, or -1 before the first block with a play head. */
+    virtual double getLastHostBeat() const = 0;
+
+    /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
+    virtual int getHostTimeSignaturePacked() const = 0;
+
+    /** The tempo the roll follows, in beats per minute: the host's last tempo (the application's own tempo
+        when it runs alone); 120 when none is known.
+    */
+    virtual double getCurrentTempo() const { return 120.0; }
+
+    /** The engine's sample rate and block size (0 when not known): the fastest LFO the engine can play. */
+    virtual double getEngineSampleRate() const { return 0.0; }
+    virtual int getEngineBlockSize() const { return 0; }
+
+    //==============================================================================
+    // Preview MIDI
+    /** Queues one short message for the next block; false when it is dropped. */
+    virtual bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
+
+    /** Asks the next block to silence everything (all notes off on every channel). */
+    virtual void requestAllNotesOff() {}
+
+    //==============================================================================
+    // Output
+    /** True when the output plays on one MIDI channel rather than one channel per note (MPE). */
+    virtual bool isSingleChannelOutput() const = 0;
+
+    /** The MPE pitch-bend range in semitones, as set (not limited). */
+    virtual int getMpeBendRange() const = 0;
+
+    /** The single-channel pitch-bend range in semitones, as set (not limited). */
+    virtual int getSingleChannelBendRange() const = 0;
+
+    /** In single-channel output: true when pressure goes out as polyphonic aftertouch on each note's own key,
+        false when as channel aftertouch taken from the lead note.
+    */
+    virtual bool isPressureAsPolyAftertouch() const { return true; }
+
+    /** Chooses how pressure goes out in single-channel output (see isPressureAsPolyAftertouch). */
+    virtual void setPressureAsPolyAftertouch (bool poly) { juce::ignoreUnused (poly); }
+
+    //==============================================================================
+    // Playback settings the roll changes
+    /** How the pattern plays: 0 with the transport, 1 when its trigger note arrives. */
+    virtual void setPlaybackMode (int mode) = 0;
+
+    /** True when the processor runs inside a host (not the standalone application). */
+    virtual bool isRunningInHost() const { return false; }
+
+    /** The host's own transport plays (isTransportRunning also counts the processor's own clock). */
+    virtual bool isHostTransportPlaying() const { return false; }
+    /** The processor's output switch is on. */
+    virtual bool isOutputEnabled() const { return true; }
+    /** The processor records what plays once its playback runs. */
+    virtual bool isRecordArmed() const { return false; }
+
+    /** True while the time signature follows the host's. */
+    virtual bool isTimeSignatureFollowingHost() const { return false; }
+
+    /** Switches whether the time signature follows the host; returns the new state. */
+    virtual bool toggleTimeSignatureFollowsHost() = 0;
+
+    //==============================================================================
+    // Lanes
+    /** The host parameter of mappable slot 0..127 (its text of a value and its value of a text are used);
+        null for any other slot or when there is none.
+    */
+    virtual juce::AudioProcessorParameter* getMappableParameter (int slot) const
+    {
+        juce::ignoreUnused (slot);
+        return nullptr;
+    }
+
+    /** The custom name of note lane 0..3 (velocity, pressure, slide, pan); empty = the default name, also for
+        any other lane.
+    */
+    virtual juce::String getExpressionLaneName (int lane) const
+    {
+        juce::ignoreUnused (lane);
+        return {};
+    }
+
+    /** Sets the custom name of note lane 0..3: trimmed, at most 24 characters, empty clears it. */
+    virtual void setExpressionLaneName (int lane, const juce::String& name) { juce::ignoreUnused (lane, name); }
+
+    /** The hosted synth plug-in while it is loaded and ready; null otherwise. */
+    virtual juce::AudioProcessor* getHostedSynthInstance() const { return nullptr; }
+
+    //==============================================================================
+    // What extension scripts read and keep
+    /** The instrument as scripts see it. engine is "hosted", "kit", "sampler", "sf2", "none" or "synth". */
+    struct SynthSummary
+    {
+        bool hosted = false;
+        juce::String name, filePath, engine { "synth" };
+        int paramCount = 0;
+    };
+
+    /** One pattern of the arrangement as scripts list it. */
+    struct PatternSummary
+    {
+        int id = 0;
+        juce::String name;
+        double length = 4.0;
+    };
+
+    /** The most UTF-8 bytes the open Scrivet keeps for all extensions' data together. */
+    static constexpr size_t maxExtensionDataBytes = 2097152;
+
+    virtual SynthSummary getSynthSummary() const { return {}; }
+
+    /** The arrangement's patterns in display order; empty without an arrangement. */
+    virtual std::vector<PatternSummary> getPatternSummaries() const { return {}; }
+
+    /** The id of the pattern open in the roll; 0 when none is known. */
+    virtual int getOpenPatternId() const { return 0; }
+
+    /** A copy of the notes of the first pattern with that id, under its store's lock; false when none has it. */
+    virtual bool copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const
+    {
+        juce::ignoreUnused (patternId, notes);
+        return false;
+    }
+
+    /** The open Scrivet's data text of one extension; empty when it has none. */
+    virtual juce::String readExtensionData (const juce::String& extensionId) const
+    {
+        juce::ignoreUnused (extensionId);
+        return {};
+    }
+
+    /** Stores one extension's data text unless the Scrivet's data of all extensions would pass 2 MB (UTF-8);
+        false when refused or when there is no Scrivet to keep it.
+    */
+    virtual bool writeExtensionData (const juce::String& extensionId, const juce::String& json)
+    {
+        juce::ignoreUnused (extensionId, json);
+        return false;
+    }
+
+    /** While a tool previews into store, saved states hold the notes and CC lanes it found there; called again
+        with no notes and lanes when the preview has been put back (held is false). Stores the processor does not
+        save directly are left to their pattern's own save.
+    */
+    virtual void holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
+                                   const std::vector<CCAutomationLane>& lanes)
+    {
+        juce::ignoreUnused (store, held, notes, lanes);
+    }
+
+    //==============================================================================
+    // What extension results change
+    /** Sets the application's own tempo; false inside a host (the host sets it) or outside 20..999 BPM. */
+    virtual bool setStandaloneTempo (double bpm)
+    {
+        juce::ignoreUnused (bpm);
+        return false;
+    }
+
+    /** Writes the time signature the processor plays by; false when it cannot. */
+    virtual bool setTimeSignature (int numerator, int denominator)
+    {
+        juce::ignoreUnused (numerator, denominator);
+        return false;
+    }
+
+    /** Adds a pattern of that name and length holding the notes (given fresh link groups) to the arrangement and
+        marks the arrangement changed; the new pattern's id, 0 without an arrangement. The caller rebuilds playback.
+    */
+    virtual int addPatternWithNotes (const juce::String& name, double length, const NoteSequence::NoteList& notes)
+    {
+        juce::ignoreUnused (name, length, notes);
+        return 0;
+    }
+
+    /** One setting a pinned synth macro drives. curve is "in", "out", "s" or anything else for linear. */
+    struct MacroBind
+    {
+        juce::String parameterId, parameterName;
+        float from = 0.0f, to = 1.0f;
+        juce::String curve;
+    };
+
+    /** A macro in use: its name, the id of the extension that pinned it, its slot's value and its binds. */
+    struct PinnedMacro
+    {
+        juce::String name, extensionId;
+        float value = 0.0f;
+        std::vector<MacroBind> binds;
+    };
+
+    /** The macros in use, in slot order. */
+    virtual std::vector<PinnedMacro> getPinnedMacros() const { return {}; }
+
+    /** Pins a synth macro in the lowest free macro slot, driven by the highest free host parameter slot, and sets
+        it to value; the macro slot, or -1 when no slot is free.
+    */
+    virtual int pinSynthMacro (const juce::String& name, const juce::String& extensionId,
+                               const std::vector<MacroBind>& binds, float value)
+    {
+        juce::ignoreUnused (name, extensionId, binds, value);
+        return -1;
+    }
+
+    //==============================================================================
+    // Solo
+    /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play). */
+    virtual void setSoloCount (int) {}
+};
+
+/** The bend range in semitones that the host's output uses now: the single-channel one or the MPE one; 48 without
+    a host.
+*/
+inline double activeBendRangeOf (const RollHost* host)
+{
+    if (host == nullptr)
+        return 48.0;
+
+    return host->isSingleChannelOutput() ? host->getSingleChannelBendRange() : host->getMpeBendRange();
+}
+
+/** The tempo a roll with that host follows: the host's current tempo, 120 without a host or when its answer
+    is no tempo (not finite, 0 or less).
+*/
+inline double tempoFollowedBy (const RollHost* host)
+{
+    const double tempo = host != nullptr ? host->getCurrentTempo() : 120.0;
+    return std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
+}

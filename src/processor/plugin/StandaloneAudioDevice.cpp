@@ -1,0 +1,62 @@
+#include "processor/plugin/StandaloneAudioDevice.h"
+
+#include <atomic>
+
+namespace standaloneaudio
+{
+namespace
+{
+std::atomic<juce::AudioDeviceManager*> deviceManager { nullptr };
+
+std::function<void()>& settingsOpener()
+{
+    static std::function<void()> open;
+    return open;
+}
+} // namespace
+
+void setDeviceManager (juce::AudioDeviceManager* manager) noexcept { deviceManager.store (manager); }
+
+juce::AudioDeviceManager* getDeviceManager() noexcept { return deviceManager.load(); }
+
+void setAudioSettingsOpener (std::function<void()> open) { settingsOpener() = std::move (open); }
+
+bool showAudioSettings()
+{
+    if (! settingsOpener())
+        return false;
+
+    settingsOpener()();
+    return true;
+}
+} // namespace standaloneaudio
+
+namespace
+{
+bool hasActiveInput (juce::AudioDeviceManager& manager)
+{
+    auto* device = manager.getCurrentAudioDevice();
+    return device != nullptr && device->getActiveInputChannels().countNumberOfSetBits() > 0;
+}
+} // namespace
+
+bool ensureStandaloneInputChannels()
+{
+    auto* manager = standaloneaudio::getDeviceManager();
+
+    if (manager == nullptr)
+        return false;
+
+    if (hasActiveInput (*manager))
+        return true;
+
+    auto setup = manager->getAudioDeviceSetup();
+    setup.inputChannels.clear();
+    setup.inputChannels.setRange (0, 2, true);
+    setup.useDefaultInputChannels = false;
+
+    if (manager->setAudioDeviceSetup (setup, true).isNotEmpty())
+        return false;
+
+    return hasActiveInput (*manager);
+}

@@ -1,0 +1,1091 @@
+#pragma once
+
+#include "engine/notes/NoteEngine.h"
+#include "engine/notes/NoteOnTable.h"
+#include "engine/notes/SpscRing.h"
+#include "processor/plugin/BlockCallables.h"
+#include "processor/plugin/BlockStatistics.h"
+#include "processor/plugin/ChannelRotator.h"
+#include "processor/plugin/ClapNoteOutput.h"
+#include "processor/plugin/HeldInputNotes.h"
+#include "processor/plugin/InstanceLinks.h"
+#include "processor/plugin/InstrumentFileLoader.h"
+#include "processor/plugin/LaneAutomationPlayer.h"
+#include "processor/plugin/MidiMonitorTap.h"
+#include "processor/plugin/MidiNoteRecorder.h"
+#include "processor/plugin/ProcessorBlockState.h"
+#include "processor/plugin/ProcessorKeyTables.h"
+#include "processor/plugin/ProcessorLatency.h"
+#include "processor/plugin/ProcessorLifetime.h"
+#include "processor/plugin/ProcessorLiveInput.h"
+#include "processor/plugin/ProcessorLivePlayer.h"
+#include "processor/plugin/ProcessorLiveRings.h"
+#include "processor/plugin/ProcessorMetronome.h"
+#include "processor/plugin/ProcessorMidiInputs.h"
+#include "processor/plugin/ProcessorParameterMapping.h"
+#include "processor/plugin/ProcessorPreview.h"
+#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/ProcessorRollHost.h"
+#include "processor/plugin/ProcessorSharedState.h"
+#include "processor/plugin/ProcessorSoundingNotes.h"
+#include "processor/plugin/ProcessorStageCosts.h"
+#include "processor/plugin/ProcessorTransportRanges.h"
+#include "processor/plugin/ProcessorTriggerCues.h"
+#include "processor/plugin/RecordingPreview.h"
+#include "processor/plugin/ScrivetState.h"
+#include "processor/plugin/TriggerEngine.h"
+
+#include "engine/instruments/AuxOutputs.h"
+#include "engine/instruments/BuiltInSampler.h"
+#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/io/AudioRender.h"
+#include "engine/notes/MpeChannelAllocator.h"
+#include "engine/tuning/NoteNames.h"
+#include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceBus.h"
+#include "engine/voice/VoiceTracker.h"
+#include "model/arrangement/Arrangement.h"
+#include "model/arrangement/ArrangementXml.h"
+#include "model/notes/NoteData.h"
+#include "model/notes/NoteSequence.h"
+#include "processor/hosting/FxChain.h"
+#include "processor/hosting/MidiGeneratorSlot.h"
+#include "processor/hosting/SynthHost.h"
+#include "processor/plugin/ArrangementPlaybackSource.h"
+#include "processor/plugin/ArrangementSnapshot.h"
+#include "processor/plugin/VoiceControlNote.h"
+#include "processor/plugin/VoiceInputFeed.h"
+#include "processor/rack/Rack.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+class MappableParameter;
+class PluginCatalog;
+
+namespace velmora::spectral
+{
+class ScanLayerList;
+}
+
+/** The host-facing processor of the Velmora plug-in, one per plug-in instance.
+
+    It owns every model that plays or is saved (the note stores, the arrangement, the instruments,
+    the rack, the MIDI paths and the voice input) and the host parameters. The host's audio thread
+    calls processBlock; everything else runs on the message thread. The audio thread never waits:
+    it only try-enters the render lock, and every buffer it writes is sized in prepareToPlay.
+
+    The class is split across files by concern: VelmoraAudioProcessorLifecycle.cpp (construction,
+    buses, framework answers), ...Parameters.cpp (host parameters), ...Prepare.cpp (prepareToPlay,
+    releaseResources, output merge, recorded curves), ...Block.cpp (block entry, stage order and
+    output stage), ...BeatWindow.cpp (loop range, sequence choice, start beat, note render),
+    ...Render.cpp (engine settings, instrument render and output), ...Transport.cpp (loop ranges,
+    play head, time signature) and ...State*.cpp (the saved state).
+*/
+class VelmoraAudioProcessor : public juce::AudioProcessor
+{
+public:
+    //==============================================================================
+    /** `InstrumentSource` values: what renders the block's audio. */
+    enum class InstrumentSource
+    {
+        hostedPlugin = 0,
+        builtInSynth = 1,
+        sampler = 2,
+        soundFont = 3,
+        kit = 4
+    };
+
+    /** `playbackMode` values. */
+    enum class PlaybackMode
+    {
+        automatic = 0,
+        trigger = 1
+    };
+
+    static constexpr int numMappableParameters = 128;
+    static constexpr int numRackLayers = ProcessorRacks::numLayers;
+    static constexpr double tailLengthSeconds = 10.0;
+
+    //==============================================================================
+    /** The play head handed to the plug-ins the processor hosts: the plug-in's own tempo, position
+        and playing state. Written by the audio thread once per block before the hosted plug-ins run.
+    */
+    class VelmoraPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        std::atomic<double> bpm { 120.0 };
+        std::atomic<double> ppqPosition { 0.0 };
+        std::atomic<bool> isPlaying { false };
+        std::atomic<double> sampleRate { 44100.0 };
+    };
+
+    /** A capture voice of live input: start time, channel and (time, value) lists per lane. */
+    struct RecordedNote
+    {
+        struct Point
+        {
+            double time = 0.0;
+            double value = 0.0;
+        };
+
+        double startTime = 0.0;
+        int channel = 0;
+        std::vector<Point> pitch, pressure, slide, pan;
+    };
+
+    //==============================================================================
+    VelmoraAudioProcessor();
+    ~VelmoraAudioProcessor() override;
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    //==============================================================================
+    /** Makes the plug-in window for a processor. The editor code installs it (the plug-in entry does that
+        before it makes a processor); without one createEditor returns nullptr.
+    */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VelmoraAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getName() const override { return "Velmora"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool supportsMPE() const override { return true; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return tailLengthSeconds; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    //==============================================================================
+    // Saved state (VelmoraAudioProcessorState*.cpp).
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Reads a state block; false with a short message, leaving the processor unchanged, when it is not a usable state. */
+    bool loadStateBlock (const void* data, int sizeInBytes, juce::String& error);
+
+    /** How many state blocks were read so far (any thread may read; the editor's timer watches it). */
+    int getStateReadCount() const noexcept { return loadGenerations.stateReadCount.load(); }
+    void beginScrivetRevision (const juce::String& kind);
+    void endScrivetRevision (bool commit);
+    void markScrivetSaved();
+    ScrivetState& getScrivetState() noexcept { return scrivetState; }
+
+    //==============================================================================
+    // The arrangement element and the snapshot of it that saves use (VelmoraAudioProcessorArrangement.cpp).
+    /** A new `Arrangement` element of the live model. Message thread. */
+    std::unique_ptr<juce::XmlElement> writeArrangementXml() const;
+    ArrangementSnapshot buildArrangementSnapshot() const;
+    ArrangementSnapshot copyArrangementSnapshot() const;
+    void storeArrangementSnapshot (const ArrangementSnapshot& snapshot);
+    bool hasArrangementSnapshot() const;
+    void resetArrangementSnapshot();
+    std::uint64_t computeArrangementSignature() const;
+
+    /** Rebuilds the cached snapshot when the signature moved, or always with force. Message thread. */
+    void refreshArrangementSnapshot (bool force);
+
+    /** The playlist window's saved values; setting them empties the snapshot. Message thread. */
+    const PlaylistViewState& getPlaylistViewState() const noexcept { return playlistView; }
+    void setPlaylistViewState (const PlaylistViewState& view);
+
+    //==============================================================================
+    // What plays: the main sequence, the roll's pattern with its trigger patterns, or the whole playlist, and the
+    // rebuild of the two arrangement sequences (VelmoraAudioProcessorPlayback.cpp). Message thread.
+    /** True when the playlist plays nothing but the main pattern once from beat 0 (or holds no clip at all). */
+    bool hasPlainArrangement();
+    bool wantsArrangementPlayback() { return ! hasPlainArrangement() || playlistView.pick; }
+    /** Decides whether playback follows the playlist, then rebuilds the arrangement playback. */
+    void updatePlaybackSource();
+    /** Refills the arrangement sequences when what they play changed; a cheap check when nothing did. */
+    void rebuildArrangementPlayback();
+    /** The distinct patterns (in cue order) of the enabled trigger cues, other than the roll's pattern. */
+    std::vector<int> collectTriggerPatternIds() const;
+    /** The trigger cues moved to where their patterns sit in the playback sequence. */
+    std::vector<TriggerBakeCue> cuesForPlayback();
+    /** Makes sure a pattern plays the main sequence. */
+    void ensureDefaultPattern();
+    /** The notes an export renders: the main sequence's, or in song mode the playlist flattened. */
+    NoteSequence::NoteList getNotesForExport();
+
+    /** The pattern the roll shows, and the editor's song flag (it asks for the playlist when "plSrc" does not). */
+    int getCurrentPatternId() const noexcept { return playbackRebuild.currentPatternId; }
+    void setCurrentPatternId (int patternId) noexcept { playbackRebuild.currentPatternId = patternId; }
+    void setSongRequested (bool requested) noexcept { arrangementPlay.songRequested.store (requested); }
+    bool isFollowingArrangement() const noexcept { return arrangementPlay.followArrangement.load(); }
+    bool isArrangementPlaybackActive() const noexcept { return arrangementPlay.arrangementPlaybackActive.load(); }
+    NoteSequence& getArrangementSequence() noexcept { return arrangementSequence; }
+    NoteSequence& getArrangementTriggerSequence() noexcept { return arrangementTriggerSequence; }
+    const std::map<int, double>& getPatternOffsets() const noexcept { return playbackRebuild.patternOffsets; }
+    PlaybackLinks& getPlaybackLinks() noexcept { return playbackRebuild.links; }
+
+    /** The "State" parameter's named state: 0 off, else 1..8. */
+    static int stateIndexFromParameter (float value) noexcept;
+    void setStateSwitchingPaused (bool paused) noexcept { playbackRebuild.stateSwitchingPaused = paused; }
+    int getLastAppliedState() const noexcept { return playbackRebuild.lastAppliedStateId; }
+    void clearLastAppliedState() noexcept { playbackRebuild.lastAppliedStateId = 0; }
+
+    /** The built-in instruments whose files a read loads later: read on loader threads, applied on the message
+        thread (VelmoraAudioProcessorInstrumentLoads.cpp). Each read raises the instrument's load generation; a
+        deferred load whose generation is no longer current does nothing, so only the newest read's files are
+        applied. The loader keeps the "Could not read …" texts for the editor.
+    */
+    BuiltInSampler& getSampler() noexcept { return sampler; }
+    SoundFontPlayer& getSoundFontPlayer() noexcept { return soundFontPlayer; }
+    KitPlayer& getKitPlayer() noexcept { return kitPlayer; }
+    InstrumentFileLoader& getInstrumentFiles() noexcept { return instrumentFiles; }
+    ScrivetSettings& getSettings() noexcept { return scrivetState.settings; }
+
+    //==============================================================================
+    // MIDI ports: the output bridge and the input devices (VelmoraAudioProcessorMidiPorts.cpp). Message thread
+    // unless said.
+    class MidiBridgeOut;
+    MidiBridgeOut& getMidiBridgeOut() noexcept { return *midiBridge; }
+    /** Opens the named output port through the bridge (an empty name closes it); false when it does not open. */
+    bool openMidiOutput (const juce::String& name);
+
+    /** Enables (opens) or disables (closes) an input device by name; false for an unknown or unopenable one. */
+    bool setMidiInputEnabled (const juce::String& name, bool enable);
+    void setEnabledMidiInputs (const juce::StringArray& names) { midiInputs.setEnabledNames (names); }
+    juce::StringArray getEnabledMidiInputs() const { return midiInputs.getEnabledNames(); }
+    /** The ports the MIDI settings list, in order; port i routes as source 4 + i. */
+    void setMidiInputPortTable (const juce::StringArray& names) { midiInputs.setPortTable (names); }
+    int sourceOfPort (const juce::String& name) const { return midiInputs.sourceOfPort (name); }
+    int millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const;
+    std::uint32_t getLastBlockMs() const noexcept { return midiInputs.lastBlockMs.load(); }
+
+    /** A message from an input port (the ports' MIDI threads; several ports push one at a time). */
+    void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) noexcept;
+    ProcessorMidiInputs& getMidiInputs() noexcept { return midiInputs; }
+
+    //==============================================================================
+    // Output switch (the header's output dot).
+    /** Switching off fades the next block out and then sends an all-notes-off; switching on fades in. */
+    void setOutputEnabled (bool shouldBeEnabled);
+    bool isOutputEnabled() const noexcept { return scrivetState.settings.outputEnabled.load(); }
+
+    /** True when auxiliary bus `bus` (1..15) exists, is enabled, is stereo and fits a buffer of maxChannels. */
+    bool isAuxOutReady (int bus, int maxChannels) const;
+
+    //==============================================================================
+    // Transport (message thread writes, the block reads).
+    void setLoopRange (double wrapStart, double effectiveEnd)
+    {
+        transportRanges.setLoopRange (wrapStart, effectiveEnd);
+    }
+    void setTransportRange (bool active, double start, double end)
+    {
+        transportRanges.setPlayRange (active, start, end);
+    }
+    /** Audio thread: at most four attempts under the sequence counter, else the last good copy. */
+    TransportRanges::Record readTransport() noexcept { return transportRanges.read(); }
+
+    std::pair<int, int> getTimeSignature() const noexcept;
+    double getBeatsPerBar() const noexcept;
+    double getBeatUnitInQuarters() const noexcept;
+
+    /** Places position p (relative to a clip's start) inside a cycle that ends at c and wraps to w, plus b. */
+    static double wrapLoopPosition (double p, double b, double c, double w) noexcept;
+
+    VelmoraPlayHead& getVelmoraPlayHead() noexcept { return playHead; }
+
+    //==============================================================================
+    // Block utilities.
+    /** The MIDI that goes to the host and the output port: buffers.outMidi, or the echo merge of it. */
+    juce::MidiBuffer& mergeOutputMidi();
+
+    static void appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
+                                     double minTimeStep, double minValueChange);
+    static void applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length, bool withPitch,
+                                     bool withPressure, bool withSlide, bool withPan, bool withChannel);
+
+    //==============================================================================
+    // Lane playback and block utilities (VelmoraAudioProcessorLanes.cpp).
+    /** Audio thread: adds the changes of the main sequence's CC and automation lanes over a window of
+        lengthBeats from startBeat, spread over numSamples, to out. The block calls it while playing.
+    */
+    void renderLaneAutomation (double startBeat, double lengthBeats, int numSamples, juce::MidiBuffer& out) noexcept;
+
+    /** The value the instrument-parameter lanes last set in slot 0..99. */
+    float getBuiltInLaneParameter (int slot) const noexcept { return laneAutomation.getBuiltInParameter (slot); }
+
+    /** The built-in lane names (0 velocity, 1 pressure, 2 slide, 3 pan); any thread. Names are kept trimmed
+        and at most 24 characters long; other indexes give an empty name and are ignored.
+    */
+    juce::String getLaneName (int index) const;
+    void setLaneName (int index, const juce::String& name);
+
+    //==============================================================================
+    // The rack (Loomwork)
+
+    /** Appends the "Loomwork" element of the running rack to parent (nothing while the rack is off and its main
+        layer unused). While a read element waits for its restore, that element is written instead. */
+    void writeRackState (juce::XmlElement& parent, bool withPluginStates);
+
+    /** Restores the rack from the "Loomwork" child of a state root (an empty rack without one). Any thread: the
+        restore is posted to the message thread, and does nothing once the processor is gone. */
+    void loadRackState (const juce::XmlElement& stateRoot);
+
+    /** Empties the document sections the processor owns, for a new Scrivet (message thread). */
+    void resetDocumentSections();
+    /** Everything else New Workspace empties: notes, lanes, cues, the hosted synth, the effects and the mappings;
+        the built-in synth plays and the document is new and saved (message thread). */
+    void resetToNewWorkspace();
+
+    /** The restore step itself (message thread). */
+    void applyRackStateElement (const juce::XmlElement& element);
+    /** Runs a read rack state's restore now when it still waits (only the one read as expected, when given): the
+        editor calls it, for hosts that pump no messages before they open it (message thread). */
+    void applyPendingRackRestore (const juce::XmlElement* expected = nullptr);
+
+    /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
+    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
+    {
+        rackSet.rackIO.setFactory (factory);
+        rackSet.routingCompiler.setFactory (factory);
+        rackSet.rackEffects.setFactory (factory);
+        rackSet.commands.setFactory (factory);
+    }
+
+    /** The insert-effect chains of the rack's layers and output buses (message thread). */
+    rack::RackEffectChains& getRackEffects() noexcept { return rackSet.rackEffects; }
+
+    /** Layer operations of the rack (message thread; rack::RackElementIO says what each does): the lowest free
+        layer 1 to 7 (-1: none); emptying layer 1 to 7; rebuilding a layer's copies (layer 0: the hosted synth's),
+        false or -1 with the message when it cannot. */
+    int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
+    void removeLayer (int layer);
+    /** Switches the rack off and empties it: every layer's copies, settings and effects, layers 1 to 7's synths
+        (the layer-removed callback hears of each in use), the bus effects and the effect return. The hosted synth
+        stays. */
+    void clearRack();
+
+    /** The rack's edits and their undo history (message thread). Every edit runs on a copy of the rack graph
+        through applyRackEdit, which rebuilds the running rack from it and records one undo step; a refused edit
+        gives false with its message and changes nothing. */
+    bool applyRackEdit (const rack::RackEdit& edit, juce::String& message)
+    {
+        return rackSet.editHistory.apply (edit, message);
+    }
+    void beginRackEditGroup() { rackSet.editHistory.beginGroup(); }
+    void endRackEditGroup() { rackSet.editHistory.endGroup(); }
+    bool undoRackEdit (bool redo) { return rackSet.editHistory.undo (redo); }
+    bool refreshRackGraph() { return rackSet.editHistory.refresh(); }
+    /** Refreshes the rack graph and writes the layers' and layer effects' live states into it (not during a
+        rebuild), so that an undo brings back what a removal takes away. */
+    void syncRackGraphStates();
+    void resetRackGraph() { rackSet.editHistory.reset(); }
+    juce::String computeRackStateSignature() const { return rackSet.editHistory.computeSignature(); }
+    const juce::ValueTree& getRackGraph() const noexcept { return rackSet.rackGraph; }
+    juce::UndoManager& getRackUndoManager() noexcept { return rackSet.rackUndoManager; }
+
+    /** Values changed while a rack control is dragged, on the stored graph and the running routing, without a
+        rebuild (message thread): an edge level into a node, a module card's macro position. */
+    void setRackEdgeLevel (const juce::String& to, int index, float level)
+    {
+        rackSet.liveValues.setEdgeLevel (to, index, level);
+    }
+    void setModuleMacroValue (const juce::String& path, const juce::String& macroId, float value)
+    {
+        rackSet.liveValues.setMacroValue (path, macroId, value);
+    }
+    void pushModuleParameterValues() { rackSet.liveValues.pushModuleParameterValues(); }
+    /** Each layer's input sources from the rack's device-input cards (open MIDI inputs by name). */
+    void updateLayerInputMasks();
+
+    /** The rack page's graph commands (wiring, modules, nodes, copy and paste, module files) and rack presets. */
+    rack::RackCommands& getRackCommands() noexcept { return rackSet.commands; }
+    rack::RackPresets& getRackPresets() noexcept { return rackSet.presets; }
+
+    /** Makes the running rack match a graph, changing only what differs; false with the message when the graph
+        cannot be written as a rack. */
+    bool rebuildRack (const rack::graph::Graph& graph, rack::RackStepLog& log, juce::String& message);
+
+    /** Compiles the rack graph into the routing the audio thread runs and publishes it (message thread). */
+    void buildRackRouting();
+    bool setMainLayerCopies (int count, juce::String& message);
+    bool setLayerCopies (int layer, int count, juce::String& message);
+    int addLayer (const juce::String& path, juce::String& message);
+    bool loadLayerPlugin (int layer, const juce::String& path, juce::String& message);
+    int duplicateLayer (int source, int copies, int share, juce::String& message);
+    int unlinkCopies (int layer, int count, juce::String& message);
+    void resetLayerSettings (int layer);
+    juce::String getLayerSynthName (int layer) const { return rackSet.rackIO.getLayerSynthName (layer); }
+    juce::AudioPluginInstance* getLayerPlugin (int layer) const { return rackSet.rackIO.getLayerPlugin (layer); }
+    /** A layer's runtime (0..7, clamped), for reading its settings and meters (message thread). */
+    const rack::Rack& getRackLayer (int layer) const noexcept
+    {
+        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
+    }
+    /** The same for the rack's actions, which write its settings. */
+    rack::Rack& getRackLayer (int layer) noexcept
+    {
+        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
+    }
+    /** Layers 1 to 7 are active while in use; layer 0 also while the rack drives the sound. */
+    bool isLayerActive (int layer) const noexcept { return rackSet.rackDocument.isLayerActive (layer); }
+    /** After a layer's synth changed: its macro routes find their parameters on newSynth by name (message thread). */
+    void rebindLayerMacros (int layer, juce::AudioProcessor& newSynth)
+    {
+        rackSet.rackIO.rebindLayerMacros (layer, newSynth);
+    }
+    void restoreCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
+    {
+        rackSet.rackIO.restoreCopyStates (layer, copies);
+    }
+
+    /** While set, the render keeps layer 1 to 7's own instance running with silence (its window is open). */
+    void setLayerKeepAlive (int layer, bool on) noexcept
+    {
+        if (layer >= 1 && layer < numRackLayers)
+            rackSet.keepAlive[(size_t) layer].store (on);
+    }
+
+    /** Switches rendering the rack's copies on the workers; when on, starts the workers unless they run. */
+    void setRackMulticore (bool on);
+
+    /** True when the catalogue lists the plug-in's name (letters and digits, lower case) as MPE compatible. */
+    bool isCatalogedPlugin (const juce::PluginDescription& description);
+
+    /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
+        chain's, to the host (message thread). Runs after every change that can move a latency. */
+    void updateRackLatencyCompensation();
+
+    /** Bits 0..31: the copies of a rack layer (0..7) that keep a saved state of their own (under rackLock). */
+    std::uint32_t copyStateMaskOf (int layer) const;
+    int getRackLatency() const noexcept { return rackSet.rackEffects.getTotalRackLatency(); }
+
+    /** What the rack page reads (message thread): a target's insert effects (below 0: layer 0; 8 to 99: layer
+        7; past 116: the return; callers check the range first), the plug-ins the crash guard skipped (handed
+        out once, then forgotten), the effect parameter last moved by hand, and a wait for the audio thread to
+        finish the rack render it is in (false when it gave up). */
+    std::vector<rack::EffectSlot>& getInsertEffects (int target);
+    juce::StringArray takeSkippedRackPlugins();
+    const rack::TouchCapture& getRackTouchCapture() const noexcept { return rackSet.routingCompiler.touchCapture; }
+    bool waitForRackBlockEnd() const noexcept { return rackSet.rackRenderer.waitForRenderPass(); }
+    /** The rack's renderer (its render time and what it saw of the input) and its workers, for the rack page. */
+    rack::RackRenderer& getRackRenderer() noexcept { return rackSet.rackRenderer; }
+    const rack::Workers& getRackWorkers() const noexcept { return rackSet.rackWorkers; }
+    void setRackEditorCallbacks (rack::RackEditorCallbacks callbacks);
+
+    /** The rack's records (message thread, under getRackLock()). */
+    rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
+    juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
+    /** Turns the layers' share links into their share groups again (after a link changed). */
+    void updateLayerStacks();
+    /** Called before a target's effects (layer 0 to 7, bus 100 to 116) are removed, and before the rack's routing
+        drops an effect instance: the editor closes the windows of those effects. Message thread. */
+    std::function<void (int target)> onEffectsRemoving;
+    std::function<void (juce::AudioProcessor* instance)> onEffectInstanceRemoving;
+
+    /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
+    int effectivePitchBendRange() const noexcept;
+
+    /** The channel notes without one get in pattern playback: 0 while the playlist drives playback. */
+    int patternChannelOverride() const noexcept;
+
+    /** The number of solo notes of the main sequence; refresh makes the engine re-evaluate what sounds. */
+    void setSoloCount (int count, bool refresh) noexcept;
+
+    /** True when the output merge has nothing to merge (no echo lists). */
+    bool dedupLeftOutputUnchanged() const noexcept;
+
+    /** Audio thread, single-channel output: a note-on on channel 1 after a bend that the engine wants reset
+        is preceded in the block's output by a pitch-bend centre; a bend on channel 1 clears the request.
+    */
+    void insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition, bool skip) noexcept;
+
+    MidiMonitorTap& getMidiMonitor() noexcept { return midiMonitor; }
+    BlockStatistics& getBlockStatistics() noexcept { return blockStatistics; }
+    HeldKeyTable& getHeldKeys() noexcept { return heldKeys; }
+    TriggerEngine& getTriggerEngine() noexcept { return triggerEngine; }
+    RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
+    /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
+    RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
+    /** Records incoming MIDI into notes while switched on; the message thread adds them to a store. */
+    MidiNoteRecorder& getMidiRecorder() noexcept { return midiRecorder; }
+
+    //==============================================================================
+    // Host parameters.
+    MappableParameter* getMappableParameter (int index) const noexcept;
+    juce::AudioParameterFloat* getInternalParameter() const noexcept { return internalParam; }
+    juce::AudioParameterFloat* getPlayTriggerParameter() const noexcept { return playTriggerParam; }
+    juce::AudioParameterFloat* getStateParameter() const noexcept { return stateParam; }
+
+    static juce::String stateValueToText (float value);
+    static float stateTextToValue (const juce::String& text);
+
+    //==============================================================================
+    // Accessors for the editor and the other parts of the processor.
+    NoteSequence& getMainSequence() noexcept { return mainSequence; }
+    NoteSequence& getPreviewSequence() noexcept { return previewSequence; }
+    NoteSequence& getMergedSequence() noexcept { return mergedSequence; }
+    NoteEngine& getNoteEngine() noexcept { return noteEngine; }
+    Arrangement& getArrangement() noexcept { return arrangement; }
+    SynthHost& getSynthHost() noexcept { return synthHost; }
+    FxChain& getFxChain() noexcept { return fxChain; }
+    BuiltInSynthEngine& getBuiltInSynth() noexcept { return *builtInSynth; }
+
+    /** Sums the effect chain's latency (its loaded, unbypassed slots) and reports the total (ProcessorLatency). */
+    void updateLatency();
+    /** The editor's timer: reports the total without waiting for the effect chain; true when the host was told. */
+    bool reportLatency();
+    int instrumentLatencySamples() const;
+
+    /** The installed plug-ins this instance knows of; made on first use (any thread). */
+    PluginCatalog& getPluginCatalog();
+    juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
+
+    /** Renders notes through the current instrument (and the effect chain when includeEffects) into file, on the
+        calling thread, never the audio thread (VelmoraAudioProcessorOfflineRender.cpp). Holds renderLock for the
+        whole render and the offline-render flag meanwhile, so live blocks output only the lock-free part; the
+        instrument is prepared at the render's rate and afterwards at the host's again. The play head follows the
+        render block by block, and the lanes play with it. False, with no file left and an existing one as it
+        was, when the render fails, throws or is cancelled.
+    */
+    bool renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes, AudioRenderSettings settings,
+                             bool includeEffects, const std::atomic<bool>* cancel);
+
+    double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
+    int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
+    std::int64_t getSampleClock() const noexcept { return counters.sampleClock.load(); }
+    std::int64_t getBlocksProcessed() const noexcept { return counters.blocksProcessed.load(); }
+    double getHostPosition() const noexcept { return host.position.load(); }
+    bool isHostPlaying() const noexcept { return host.playing.load(); }
+    double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
+
+    /** The last beat position the host reported, or -1 before the first block with a play head. */
+    double getLastHostBeat() const noexcept { return host.hasPosition.load() ? host.position.load() : -1.0; }
+
+    /** The host's loop range in beats as its play head last reported it, and whether it loops. */
+    struct HostLoop
+    {
+        bool known = false, looping = false;
+        double start = 0.0, end = 0.0;
+    };
+
+    HostLoop getHostLoop() const noexcept
+    {
+        const bool known = host.hasLoop.load();
+        return { known, known && host.looping.load(), known ? host.loopStart.load() : 0.0,
+                 known ? host.loopEnd.load() : 0.0 };
+    }
+
+    /** Notes 0..63 and 64..127 that sound on any channel. */
+    std::uint64_t getNoteMaskLow() const noexcept { return display.noteMaskLow.load(); }
+    std::uint64_t getNoteMaskHigh() const noexcept { return display.noteMaskHigh.load(); }
+
+    /** Starts or stops the processor's own clock (the preview transport). */
+    void setInternalClockRunning (bool shouldRun);
+
+    /** The metronome switch (header button). */
+    void setMetronomeOn (bool shouldBeOn) noexcept { metronome.setOn (shouldBeOn); }
+    bool isMetronomeOn() const noexcept { return metronome.isOn(); }
+
+    /** The click ring entry `index` (0..7) and the ring's write count. */
+    ProcessorMetronome::ClickTime getClickTime (int index) const noexcept { return metronome.getClickTime (index); }
+    int getClickWriteCount() const noexcept { return metronome.getClickWriteCount(); }
+
+    /** Adds a 1 kHz test tone to the output for the given number of samples (the voice panel's latency test). */
+    void startTestTone (int numSamples) noexcept { requests.testToneSamples.store (juce::jmax (0, numSamples)); }
+
+    /** Asks the next block for an all-notes-off. */
+    void requestPanic() noexcept { requests.panicPending.store (true); }
+
+    /** Chooses the voice bus (0..7, clamped) the voice input reads; inside a host the reader re-opens on it
+        while processing is suspended, unless that bus is already mapped. A failed open leaves it closed.
+    */
+    void setVoiceBus (int bus);
+
+    /** The voice routes as the state's "VoiceRoutes" element, and the reading of one (atomic stores only:
+        the voice threads may read the routes meanwhile). A read sets voiceRoutesChanged for the editor.
+    */
+    std::unique_ptr<juce::XmlElement> writeVoiceRoutes();
+    void readVoiceRoutes (const juce::XmlElement& element);
+
+    /** The panel's route slots and spacing texts that travel with the routes. */
+    juce::String getVoiceRouteSlots() const;
+    juce::String getVoiceRouteSpacing() const;
+    void setVoiceRouteTexts (const juce::String& slots, const juce::String& spacing);
+
+    VoiceTracker voiceTracker;
+    std::atomic<bool> voiceRoutesChanged { false };
+    InputRecorder& getInputRecorder() noexcept { return inputRecorder; }
+
+    /** The reader of the Audio Send's voice bus and the feed that picks sidechain or bus each block. */
+    const VoiceBus& getVoiceBusReader() const noexcept { return voiceBusReader; }
+    /** The voice panel's control note and latency test figures. */
+    VoiceControlNote voiceControlNote;
+    /** Message thread: takes over a bus of another version left idle for 2000 ms; true while it persists. */
+    bool reclaimVoiceBusIfAbandoned (double nowMs);
+    /** Message thread: the voice bus checked for a block cut short (VoiceBus::watchSize). */
+    void watchVoiceBus();
+    /** Message thread: why the voice bus is not attached, or what it uses instead of its name; empty when fine. */
+    juce::String getVoiceBusProblem();
+    const VoiceInputFeed& getVoiceFeed() const noexcept { return voiceFeed; }
+
+    /** Which instrument renders the block's audio (`InstrumentSource`). */
+    void setInstrumentSource (InstrumentSource source) noexcept
+    {
+        scrivetState.settings.instrumentMode.store (juce::jlimit (0, 4, static_cast<int> (source)));
+    }
+    InstrumentSource getInstrumentSource() const noexcept
+    {
+        return static_cast<InstrumentSource> (scrivetState.settings.instrumentMode.load());
+    }
+    bool usesBuiltInInstrument() const noexcept { return getInstrumentSource() != InstrumentSource::hostedPlugin; }
+    bool isSamplerSource() const noexcept { return getInstrumentSource() == InstrumentSource::sampler; }
+    bool isSoundFontSource() const noexcept { return getInstrumentSource() == InstrumentSource::soundFont; }
+    bool isKitSource() const noexcept { return getInstrumentSource() == InstrumentSource::kit; }
+
+    /** The per-note expression flag ("bitwigPerNote"). changeBitwigPerNote stores it, sets the switch, and switches
+        the own sound off while it is on (and back on once after): true when the own sound changed, so the caller
+        refreshes its controls. setBitwigPerNote only sets the switch (on only inside Bitwig Studio).
+    */
+    bool getBitwigPerNote() const noexcept { return scrivetState.settings.bitwigPerNote.load(); }
+    bool changeBitwigPerNote (bool on);
+    void setBitwigPerNote (bool on);
+    /** True when the host is Bitwig Studio. */
+    static bool isBitwigHost();
+    /** The copies of output settings the block reads: live keys, the set-up-changed flag, the block's set-up. */
+    OutputSettingsCopy& getOutputCopies() noexcept { return outputCopies; }
+
+    //==============================================================================
+    // Rings filled by other threads and drained by the block.
+    SpscRing<ShortMidi, 2048> trackpadRing;
+    SpscRing<ShortMidi, 32> uiMidiRing;
+    SpscRing<ShortMidi, 32> recordKeyRing;
+
+    //==============================================================================
+    // ---- Editor timer accessors ----
+    /** True while the processor's own clock (the preview transport) runs. */
+    bool isInternalClockRunning() const noexcept { return preview.started.load(); }
+
+    /** Channels 1..16 (bits 0..15) that carry a sounding note, and that note's pitch in semitones
+        (note number plus bend) on a channel of the mask.
+    */
+    int getChannelPitchMask() const noexcept { return display.channelPitchMask.load(); }
+    float getChannelPitch (int channelIndex) const noexcept
+    {
+        return juce::isPositiveAndBelow (channelIndex, 16) ? display.channelPitch[(size_t) channelIndex].load() : 0.0f;
+    }
+    // ---- end of editor timer accessors ----
+
+    // ---- Roll preview MIDI ----
+    /** Queues one short message (at most three bytes) from the message thread for the next block; false
+        when it is dropped (longer than three bytes, or the ring is full). Releases (note-offs, sustain off,
+        all-notes-off, all-sound-off) are never dropped: when the ring is full they wait on the message
+        thread and go out, in order, with the next push or the next flush.
+    */
+    bool pushUiMidi (const juce::MidiMessage& message);
+
+    /** Moves waiting releases into the ring (message thread; the editor's timer calls it). */
+    void flushUiMidiOverflow();
+
+    /** Queues a note of the roll's record keys for the next block (false when the ring is full). */
+    bool pushKeyMidi (const juce::MidiMessage& message);
+
+    /** Queues a live message stamped now for the next block; dropped when its ring is full. The message thread
+        and one other thread (the voice analysis) may call it, each with a ring of its own.
+    */
+    bool pushTimedMidi (const juce::MidiMessage& message);
+    double getTimedMidiLatencyMs() const noexcept { return liveRings.queueLatencyMs.load(); }
+
+    /** Audio thread: hands a recorded lane point to the editor; the editor's timer pops them. */
+    bool pushRecordedLanePoint (const ProcessorLiveRings::LanePoint& point) noexcept
+    {
+        return liveRings.lanePoints.push (point);
+    }
+    bool popRecordedLanePoint (ProcessorLiveRings::LanePoint& point) noexcept
+    {
+        return liveRings.lanePoints.pop (point);
+    }
+
+    /** How many releases wait for room in the ring. */
+    int getUiMidiOverflowCount() const noexcept { return (int) uiMidiOverflow.size(); }
+    // ---- end of roll preview MIDI ----
+
+    // ---- roll pointer: host time signature ----
+    /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
+    int getHostTimeSignaturePacked() const noexcept { return host.timeSignature.load(); }
+    // ---- end of roll pointer: host time signature ----
+
+    /** What the piano roll reaches this processor through (lives as long as the processor). */
+    RollHost& getRollHost() noexcept { return rollHost; }
+
+    /** The roll's audio scan layers: the editor hands them to the roll (message thread). */
+    velmora::spectral::ScanLayerList& getScanLayers() noexcept { return *scanLayers; }
+
+    /** Set while a scan layer is heard as audio only: the block then plays the layer's audio without the
+        instrument. The scan panel sets it; it is cleared when the last scan layer goes.
+    */
+    std::atomic<bool>& getScanAudioOnly() noexcept { return scanAudioOnly; }
+
+    /** How many notes are held at the MIDI input after the last block (any thread). */
+    int getHeldInputCount() const noexcept { return heldInputNotes.getCount(); }
+    /** The voice key and the last expression sent on member channels. */
+    ProcessorLiveInput& getLiveInput() noexcept { return liveInput; }
+    ProcessorLivePlayer& getLivePlayer() noexcept { return livePlayer; }
+    VoiceKitShots& getVoiceKitShots() noexcept { return voiceKitShots; }
+    OutputMidiCopy& getOutputMidiCopy() noexcept { return outputMidiCopy; }
+    const ReceivedControls& getReceivedControls() const noexcept { return receivedControls; }
+
+    /** Message thread. While the own playback runs: stops it (clears the playing flag, raises the stop request)
+        and ends an internal preview. Otherwise starts it at beat (0 for a beat that is not finite or below 0).
+    */
+    void togglePreviewPlayback (double beat);
+
+    /** Previews on the processor's own clock and the merged overlay (ProcessorPreview; message thread). */
+    bool startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, bool loops, int kind);
+    void stopPreview (int kind);
+    bool updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, int kind);
+    void stopLocalPlayback();
+    void setMergedPreviewNotes (const NoteSequence::NoteList& overlay);
+    void refreshMergedPreview();
+    void clearPendingPreviewNotes();
+    ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
+
+    /** The trigger cues and routes, their snapshots and key learn (ProcessorTriggerCues); the editor's timer
+        polls the recorded notes and the learn (VelmoraAudioProcessorEditorAccess.cpp).
+    */
+    ProcessorTriggerCues& getTriggerCues() noexcept { return triggerCues; }
+    void publishTriggerState();
+    /** After a state read: the cues that play one note's gesture find their note again; publishes on a change. */
+    void resyncGestureNotes();
+    int cancelTriggerLearn() { return triggerCues.cancelTriggerLearn(); }
+    bool pollAudioToUi (NoteData& note);
+    bool pushRecordedNote (const NoteData& note) noexcept { return liveRings.pushRecordedNote (note); }
+    void setNoteCaptureDelivery (bool on) noexcept { liveRings.noteCaptureDelivery.store (on); }
+    bool hasArrangementClips() const noexcept;
+    void setGhostHiddenPatterns (const std::set<int>& ids);
+    std::set<int> getGhostHiddenPatterns() const { return playlistView.hiddenGhostPatterns; }
+    void setPlaylistWindowBounds (juce::Rectangle<int> bounds);
+
+    /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
+    ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
+    void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
+    void unmapParameter (int slot);
+    void clearParameterMappings();
+    juce::String mappedParameterName (int slot) const;
+
+    /** Links to the other instances of the process: mirroring one's main pattern, borrowing one's sound
+        (InstanceLinks; message thread). */
+    InstanceLinks& getInstanceLinks() noexcept { return *instanceLinks; }
+    void linkNotesTo (VelmoraAudioProcessor& other) { instanceLinks->linkNotesTo (other); }
+    void endNotesLink() { instanceLinks->endNotesLink(); }
+    void finishNotesBorrow() { instanceLinks->finishNotesBorrow(); }
+    void pushNotesToLinkSource() { instanceLinks->pushNotesToLinkSource(); }
+    NoteSequence::NoteList getNotesForSharing() const { return instanceLinks->getNotesForSharing(); }
+    void linkSoundTo (VelmoraAudioProcessor& other) { instanceLinks->linkSoundTo (other); }
+    void endSoundLink() { instanceLinks->endSoundLink(); }
+
+private:
+    //==============================================================================
+    class StateSwitchAsync;
+    class ArrSaveTimer;
+    class ArrangementRefreshAsync;
+    class PlaybackSourceAsync;
+
+    /** The `Arrangement` element a save writes: built now on the message thread, else the cached one, else
+        the one last read or built (asking the message thread for a fresh snapshot).
+    */
+    std::unique_ptr<juce::XmlElement> arrangementElementForSave();
+    void readArrangementElement (const juce::XmlElement* element);
+    void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorPlayback.cpp)
+    void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
+    void storeMidiPortSettings(); // before a save: the ports' names and rate into the settings (any thread)
+    void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
+    void afterLayerEdit(); // the multicore setting again, then the rack's latency
+    void keepIdleLayersAlive (int numSamples) noexcept; // audio thread: open layer windows' own instances
+
+    // Construction helpers (Lifecycle / Parameters).
+    static BusesProperties makeBuses();
+    void createHostParameters();
+    void mappableParameterChanged (int index, float value);
+
+    // Block stages (Block / BeatWindow / Render).
+    void processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void silenceBlock (juce::AudioBuffer<float>& audio) noexcept;
+    void feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept;
+    void keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept;
+    void releaseSoundingNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept;
+
+    struct BlockWindow;
+    void chooseSequenceAndRange (BlockWindow& w);
+    void readHostParameters();
+    void computeBeatWindow (BlockWindow& w, int numSamples);
+    double wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept;
+    notestore::NoteListView buildEngineNoteList (BlockWindow& w);
+    void runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, const PublishedTriggerCues* cues,
+                         const PublishedTriggerModRoutes* routes) noexcept;
+    void renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples);
+
+    void applyEngineSettings();
+    void runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone);
+    void runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, const BlockWindow& w);
+    void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
+    void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
+    void renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept;
+    void renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio);
+    void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
+    void updateDisplayValues() noexcept;
+    void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept;
+    void runMetronome (const BlockWindow& w, int numSamples) noexcept;
+    void playLiveRings (const BlockWindow& w) noexcept;
+
+    bool mpeAllocatorBeginBlock();
+    void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat);
+    void mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
+
+    // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
+    void queueInstrumentLoads (const juce::XmlElement& root);
+    void queueHostedRestores (const juce::XmlElement& root);
+    void queueSynthStateRead (const juce::XmlElement& root);
+    bool writeSynthState (juce::XmlElement& root);
+    std::unique_ptr<juce::XmlElement> writeLiveElement (ScrivetState::LiveElement element);
+
+    //==============================================================================
+    // Owned parts. They are built top to bottom and destroyed in reverse, and their order matters: a part
+    // may use the ones above it (the racks are wired to the
+    // hosted synth). The plain values and atomics further down are grouped by the thread that writes them.
+
+    // Releases of the roll's preview MIDI waiting for room in uiMidiRing (message thread only).
+    std::deque<ShortMidi> uiMidiOverflow;
+
+    // Audio buffers of the auxiliary outputs and the input copy.
+    AuxOutputs auxOutputs;
+    juce::AudioBuffer<float> inputCopy;
+
+    // Voice input: the recorder and the reader of the Audio Send's voice bus.
+    InputRecorder inputRecorder;
+    VoiceBus voiceBusReader;
+    std::mutex voiceBusOpenLock; ///< prepareToPlay and setVoiceBus may run on different threads
+    juce::String voiceRouteSlots, voiceRouteSpacing;
+    juce::SpinLock voiceRouteTextLock;
+
+    // Note stores: the preview and merged-overlay sequences, the main sequence and its saved state.
+    NoteSequence previewSequence;
+    NoteSequence mergedSequence;
+    VoiceInputFeed voiceFeed;
+    ProcessorMidiInputs midiInputs;
+    NoteSequence mainSequence;
+    ScrivetState scrivetState;
+
+    // The arrangement, its sequences, and the snapshot of it that a message-thread timer keeps for saving.
+    Arrangement arrangement;
+    NoteSequence arrangementSequence;
+    NoteSequence arrangementTriggerSequence;
+    PlaylistViewState playlistView;
+    mutable juce::CriticalSection snapshotLock; // guards the two below
+    ArrangementSnapshot arrangementSnapshot;
+    std::unique_ptr<juce::XmlElement> lastArrangementElement; // last read or built; never null
+    std::atomic<bool> arrangementLoading { false };
+    std::unique_ptr<ArrSaveTimer> arrSaveTimer;
+    std::unique_ptr<ArrangementRefreshAsync> arrangementRefreshAsync;
+    PlaybackRebuildState playbackRebuild; // message thread only
+    std::unique_ptr<PlaybackSourceAsync> playbackSourceAsync;
+    std::unique_ptr<InstanceLinks> instanceLinks { std::make_unique<InstanceLinks> (*this) };
+
+    // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
+    // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
+    NoteEngine noteEngine;
+    NoteOnTable playedNotes;
+    std::mutex pluginCatalogMutex;
+    std::unique_ptr<PluginCatalog> pluginCatalog;
+    SynthHost synthHost;
+    FxChain fxChain;
+    MidiGeneratorSlot midiGenerator;
+    std::unique_ptr<BuiltInSynthEngine> builtInSynth { std::make_unique<BuiltInSynthEngine>() };
+    std::shared_ptr<ProcessorLifetime> lifetimeHandle { std::make_shared<ProcessorLifetime>() };
+    BuiltInSampler sampler;
+    SoundFontPlayer soundFontPlayer;
+    KitPlayer kitPlayer;
+    InstrumentFileLoader instrumentFiles { lifetimeHandle };
+
+    // Locks. The block only try-enters the render lock.
+    juce::CriticalSection hostedSynthLock;
+    juce::CriticalSection renderLock;
+
+    // MIDI output: the port bridge (its own thread) and the MPE channel allocator of live input.
+    std::unique_ptr<MidiBridgeOut> midiBridge;
+    MpeChannelAllocator mpeAllocator;
+
+    // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
+    ProcessorRacks rackSet;
+
+    // The timed MIDI rings, the recorded lane points, and the lists of the output merge.
+    ProcessorLiveRings liveRings;
+    juce::MidiBuffer echoPrefix, echoConsumed, echoMerged;
+
+    // Host parameters: set once while the processor is built, read on any thread; the state switch they
+    // trigger runs on the message thread.
+    juce::AudioParameterFloat* internalParam = nullptr;
+    juce::AudioParameterFloat* playTriggerParam = nullptr;
+    juce::AudioParameterFloat* stateParam = nullptr;
+    std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
+    std::array<MappableParameter*, numMappableParameters> mappableParams {};
+
+    // The block's MIDI and audio work buffers, sized before the audio thread uses them.
+    BlockBuffers buffers;
+
+    // The play head given to hosted plug-ins (written by the block).
+    VelmoraPlayHead playHead;
+
+    // The metronome: its switch, the ring of clicks the editor shows, and its audio-thread state.
+    ProcessorMetronome metronome;
+
+    // The MIDI monitors' tap of the block output and the block statistics of the performance report.
+    MidiMonitorTap midiMonitor;
+    BlockStatistics blockStatistics;
+
+    //==============================================================================
+    // Audio thread only: what the block keeps from one block to the next.
+
+    // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
+    BlockEntryState blockEntry;
+    static constexpr int maxCarriedNoteOffs = 1024;
+
+    // Instrument and output: the last instrument and internal-audio switch, the live MPE allocation.
+    InstrumentSource lastInstrumentSource = InstrumentSource::builtInSynth;
+    bool lastInternalAudioEnabled = true;
+    bool mpeAllocActive = false;
+    bool mpeAllocInitialised = false;
+
+    // The beat window: what it keeps from one block to the next.
+    BeatWindowState beatWindow;
+
+    // Lane playback, the trigger keys' held keys and the MIDI capture's recording slots.
+    LaneAutomationPlayer laneAutomation;
+    HeldKeyTable heldKeys;
+    RecordingSlots recordingSlots;
+    RecordingPreview recordingPreview;
+    MidiNoteRecorder midiRecorder { recordingSlots, recordingPreview };
+    ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
+
+    // Sounding notes per channel and the channels' bends; the test tone's phase.
+    SoundingNotes soundingNotes;
+    double testTonePhase = 0.0;
+
+    //==============================================================================
+    // Shared atomics: written on one thread, read on others.
+
+    // Preview and merged-overlay playback (the message thread starts them, the block plays and reports).
+    PreviewPlayback preview;
+
+    // Arrangement playback and the song loop.
+    ArrangementPlayback arrangementPlay;
+
+    // Requests to the next block.
+    BlockRequests requests;
+
+    // The stages' costs, measured while enabled.
+    StageCosts stageCosts;
+
+    // Copies of settings for the MIDI output that the block reads, and latencies.
+    OutputSettingsCopy outputCopies;
+
+    // The "Play Trigger" and "State" parameters' last values and the named-state switch they start.
+    TriggerStateSwitch triggerSwitch;
+
+    // The block format of prepareToPlay.
+    std::atomic<double> currentSampleRate { 44100.0 };
+    std::atomic<int> currentBlockSize { 512 };
+
+    // Loop and play ranges, written by the message thread under a sequence counter.
+    TransportRanges transportRanges { scrivetState.settings };
+
+    // Clocks and counters of the block, and when audio and host notes last arrived.
+    BlockCounters counters;
+
+    // The host's position, loop and time signature (written by the block).
+    HostTransport host;
+
+    // Where playing started, and the pattern's channel.
+    std::atomic<double> playStartBeat { -1.0 };
+    std::atomic<double> internalPlayStart { 0.0 };
+    std::atomic<int> patternChannel { 0 };
+
+    // The voice path's tempo and play position.
+    VoicePathPosition voicePath;
+
+    // What the editor shows of the block: sounding notes, channel pitches, output peaks.
+    DisplayValues display;
+
+    // Load generations of the deferred instrument loads.
+    LoadGenerations loadGenerations;
+
+    ProcessorRollHost rollHost { *this };
+    std::unique_ptr<velmora::spectral::ScanLayerList> scanLayers; // made by the constructor, never null
+    std::atomic<bool> scanAudioOnly { false };
+    HeldInputNotes heldInputNotes;
+    ProcessorLiveInput liveInput;
+    ProcessorLivePlayer livePlayer;
+    VoiceKitShots voiceKitShots;
+    OutputMidiCopy outputMidiCopy;
+    ReceivedControls receivedControls;
+
+    ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
+                                        host.playing, arrangementPlay.arrangementPlaybackActive,
+                                        triggerSwitch.clockStartedByTrigger, internalPlayStart } };
+
+    // The output channel rotation of multi-channel output (audio thread).
+    ChannelRotationStage channelRotation;
+
+    ProcessorParameterMapping parameterMapping {
+        { mappableParams, synthHost, fxChain, *builtInSynth, [this] { return usesBuiltInInstrument(); },
+          [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }
+    };
+
+    ProcessorTriggerCues triggerCues;
+
+    // TRIGGER mode's keys, slots and windows (audio thread; the editor reads its views).
+    TriggerEngine triggerEngine { heldKeys,
+                                  noteEngine,
+                                  { preview.started, preview.stopped, preview.position,
+                                    triggerSwitch.clockStartedByTrigger, playStartBeat } };
+
+    ProcessorLatency latency {
+        { [this] (int& total) { return fxChain.tryGetLatencySamples (total); },
+          [this] { return fxChain.getLatencySamples(); }, [this] { return instrumentLatencySamples(); },
+          [this] { return rackSet.rackEffects.getTotalRackLatency(); }, [this] { return getLatencySamples(); },
+          [this] (int total) { setLatencySamples (total); } }
+    };
+
+    friend class VelmoraAudioProcessorTestAccess;
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
+};

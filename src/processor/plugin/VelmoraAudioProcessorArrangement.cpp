@@ -1,0 +1,170 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraAudioProcessorNested.h"
+
+namespace
+{
+bool onMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeArrangementXml() const
+{
+    return ::writeArrangementXml (arrangement);
+}
+
+ArrangementSnapshot VelmoraAudioProcessor::buildArrangementSnapshot() const
+{
+    ArrangementSnapshot snapshot;
+    snapshot.boundPatternId = scrivetState.boundPattern.load();
+
+    for (const auto& pattern : arrangement.patterns)
+    {
+        if (pattern->id != snapshot.boundPatternId)
+            continue;
+
+        snapshot.bound = true;
+        snapshot.boundPatternName = pattern->name;
+        snapshot.isMain = pattern->sequence == &mainSequence;
+        break;
+    }
+
+    snapshot.patternCount = (int) arrangement.patterns.size();
+
+    // A Scrivet that never had a playlist keeps the bare element it has always saved.
+    if (isEmptyArrangement (arrangement) && playlistView == PlaylistViewState {})
+    {
+        snapshot.element = std::make_unique<juce::XmlElement> ("Arrangement");
+    }
+    else
+    {
+        // A tool previewing into a pattern's own store leaves the notes it opened with in the save
+        const auto held = rollHost.getHeldPatternNotes();
+        snapshot.element = ::writeArrangementXml (arrangement, held.get());
+        writePlaylistViewState (*snapshot.element, playlistView);
+    }
+
+    snapshot.signature = computeArrangementSignature();
+    return snapshot;
+}
+
+ArrangementSnapshot VelmoraAudioProcessor::copyArrangementSnapshot() const
+{
+    const juce::ScopedLock sl (snapshotLock);
+    return arrangementSnapshot.clone();
+}
+
+void VelmoraAudioProcessor::storeArrangementSnapshot (const ArrangementSnapshot& snapshot)
+{
+    auto copy = snapshot.clone();
+    auto last = copy.element != nullptr ? std::make_unique<juce::XmlElement> (*copy.element) : nullptr;
+
+    const juce::ScopedLock sl (snapshotLock);
+    arrangementSnapshot = std::move (copy);
+
+    if (last != nullptr)
+        std::swap (lastArrangementElement, last);
+}
+
+bool VelmoraAudioProcessor::hasArrangementSnapshot() const
+{
+    const juce::ScopedLock sl (snapshotLock);
+    return arrangementSnapshot.element != nullptr;
+}
+
+void VelmoraAudioProcessor::resetArrangementSnapshot()
+{
+    ArrangementSnapshot empty;
+    const juce::ScopedLock sl (snapshotLock);
+    std::swap (arrangementSnapshot, empty);
+}
+
+std::uint64_t VelmoraAudioProcessor::computeArrangementSignature() const
+{
+    return ::computeArrangementSignature (arrangement, scrivetState.boundPattern.load());
+}
+
+void VelmoraAudioProcessor::refreshArrangementSnapshot (bool force)
+{
+    if (scrivetState.isLoading() || arrangementLoading.load())
+        return;
+
+    bool cached = false;
+    std::uint64_t cachedSignature = 0;
+
+    {
+        const juce::ScopedLock sl (snapshotLock);
+        cached = arrangementSnapshot.element != nullptr;
+        cachedSignature = arrangementSnapshot.signature;
+    }
+
+    if (! force && cached && cachedSignature == computeArrangementSignature())
+        return;
+
+    storeArrangementSnapshot (buildArrangementSnapshot());
+}
+
+void VelmoraAudioProcessor::setPlaylistViewState (const PlaylistViewState& view)
+{
+    if (view == playlistView)
+        return;
+
+    playlistView = view;
+    resetArrangementSnapshot();
+}
+
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::arrangementElementForSave()
+{
+    if (onMessageThread() && ! arrangementLoading.load())
+    {
+        auto snapshot = buildArrangementSnapshot();
+        storeArrangementSnapshot (snapshot);
+        return std::move (snapshot.element);
+    }
+
+    {
+        const juce::ScopedLock sl (snapshotLock);
+
+        if (arrangementSnapshot.element != nullptr)
+            return std::make_unique<juce::XmlElement> (*arrangementSnapshot.element);
+    }
+
+    // No snapshot yet: the live model belongs to the message thread, so this save writes the element last read
+    // or built, and the message thread is asked for a fresh snapshot for the next one.
+    std::unique_ptr<juce::XmlElement> last;
+
+    {
+        const juce::ScopedLock sl (snapshotLock);
+        last = std::make_unique<juce::XmlElement> (*lastArrangementElement);
+    }
+
+    if (arrangementRefreshAsync != nullptr)
+        arrangementRefreshAsync->triggerAsyncUpdate();
+
+    return last;
+}
+
+void VelmoraAudioProcessor::readArrangementElement (const juce::XmlElement* element)
+{
+    arrangementLoading.store (true);
+
+    PlaylistViewState view;
+    ::readArrangementXml (arrangement, element, mainSequence, view);
+    playlistView = view;
+    arrangement.markChanged();
+
+    auto last = element != nullptr ? std::make_unique<juce::XmlElement> (*element)
+                                   : std::make_unique<juce::XmlElement> ("Arrangement");
+
+    {
+        const juce::ScopedLock sl (snapshotLock);
+        std::swap (lastArrangementElement, last);
+    }
+
+    arrangementLoading.store (false);
+
+    if (arrangementRefreshAsync != nullptr)
+        arrangementRefreshAsync->triggerAsyncUpdate();
+}

@@ -1,0 +1,80 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include "model/notes/NotesXml.h"
+
+//==============================================================================
+// A new Scrivet: the sections of the document that live in the processor go back to their empty state.
+void VelmoraAudioProcessor::resetDocumentSections()
+{
+    readSequenceStatesXml (mainSequence, nullptr);
+
+    // The ghost view and the playlist window's values go back to "never set", its loop off
+    auto view = playlistView;
+    view.ghostMode = 0;
+    view.hiddenGhostPatterns.clear();
+    view.open = -1;
+    view.source = -1;
+    view.pick = false;
+    view.height = -1;
+    view.undocked = false;
+    view.windowX = view.windowY = view.windowWidth = view.windowHeight = 0;
+    view.loopOn = false;
+    view.loopStart = view.loopEnd = 0.0;
+    setPlaylistViewState (view);
+
+    // A root without a rack element reads as the empty rack
+    loadRackState (juce::XmlElement ("State"));
+
+    scrivetState.settings.triggerEnabled.store (false);
+    triggerCues.getModRoutes().clear();
+    triggerCues.publishTriggerModRoutes();
+
+    for (int m = 0; m < 8; ++m)
+        parameterMapping.clearSynthMacro (m);
+
+    // A deferred load of a state read earlier finds its generation gone and does nothing
+    loadGenerations.kitLoadGeneration.fetch_add (1);
+    loadGenerations.samplerLoadGeneration.fetch_add (1);
+    loadGenerations.soundFontLoadGeneration.fetch_add (1);
+    kitPlayer.resetToNewKit();
+    sampler.unloadSample();
+    soundFontPlayer.unload();
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::resetToNewWorkspace()
+{
+    mainSequence.clearNotes();
+    mainSequence.setLanes ({});
+
+    triggerCues.getCues().clear();
+    triggerCues.publishTriggerState();
+
+    synthHost.unloadPlugin();
+
+    // A rack preset still waiting for its synth is dropped with the synth
+    {
+        const juce::ScopedLock sl (hostedSynthLock);
+        rackSet.pendingRackState.reset();
+        rackSet.pendingHostedState.reset();
+    }
+
+    for (int slot = 0; slot < FxChain::numSlots; ++slot)
+    {
+        fxChain.clearSlot (slot);
+        fxChain.getSlot (slot).bypass.store (false);
+    }
+
+    updateLatency();
+    resetDocumentSections();
+
+    auto lists = scrivetState.getLists();
+    lists.customNotes.clear();
+    scrivetState.setLists (std::move (lists));
+
+    setInstrumentSource (InstrumentSource::builtInSynth);
+    clearParameterMappings();
+
+    // Nothing of the old document carries over, and the empty one counts as saved
+    scrivetState.startNewDocument (mainSequence);
+}

@@ -1,0 +1,404 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include "engine/settings/AppFolders.h"
+
+#include <limits>
+
+namespace
+{
+/** Runs a job now when this is the message thread, else posts it; either way only while the processor lives. */
+void runOnMessageThread (const std::shared_ptr<ProcessorLifetime>& lifetime, std::function<void()> job, bool alwaysPost)
+{
+    job = ProcessorLifetime::guard (lifetime, std::move (job));
+
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (! alwaysPost && mm != nullptr && mm->isThisTheMessageThread())
+        job();
+    else
+        juce::MessageManager::callAsync (std::move (job));
+}
+
+int intAttribute (const juce::XmlElement& root, const char* name, int fallback)
+{
+    return root.getIntAttribute (name, fallback);
+}
+} // namespace
+
+// The files are found and decoded on loader threads (InstrumentFileLoader): the work there touches nothing of the
+// processor and only hands back what the message thread then applies, so no lock the host's save or the
+// destructor needs is ever held while a file system answers. Until a file is applied, a save writes it as read.
+void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
+{
+    using Finish = InstrumentFileLoader::Finish;
+    using Load = InstrumentFileLoader::Load;
+
+    // Kit: the element (a shared copy, the block's tree is gone by the time the job runs) or a new kit.
+    {
+        const int generation = loadGenerations.kitLoadGeneration.fetch_add (1) + 1;
+        const auto isCurrent = [this, generation] { return loadGenerations.kitLoadGeneration.load() == generation; };
+
+        if (auto* element = root.getChildByName ("BisKit"))
+        {
+            auto kit = std::make_shared<const juce::XmlElement> (*element);
+
+            instrumentFiles.start (
+                [this, isCurrent, kit] (Load& load)
+                {
+                    auto cache = std::make_shared<KitSampleCache> (KitSampleCache::prepare (
+                        *kit, {}, [&load] (const juce::String& path) { load.reading (path); }));
+
+                    auto path = kit->getStringAttribute ("kitFile");
+
+                    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+                        path.clear();
+
+                    return Finish (
+                        [this, isCurrent, kit, cache, path]
+                        {
+                            if (! isCurrent())
+                                return;
+
+                            kitPlayer.readKitDocument (*kit, {}, *cache);
+                            kitPlayer.setKitFilePath (path);
+
+                            for (const auto& [file, reason] : cache->getUnreadable())
+                                instrumentFiles.reportUnreadable (file, reason);
+                        });
+                },
+                isCurrent, true);
+        }
+        else
+        {
+            runOnMessageThread (
+                lifetimeHandle,
+                [this, isCurrent]
+                {
+                    if (isCurrent())
+                        kitPlayer.resetToNewKit();
+                },
+                false);
+        }
+    }
+
+    // SoundFont: the plain values were set by the read; the font always loads later.
+    {
+        const int generation = loadGenerations.soundFontLoadGeneration.fetch_add (1) + 1;
+        const auto isCurrent = [this, generation]
+        { return loadGenerations.soundFontLoadGeneration.load() == generation; };
+
+        if (root.hasAttribute ("bisSfPreset"))
+        {
+            const auto storedPath = root.getStringAttribute ("bisSfFile");
+            const int preset = intAttribute (root, "bisSfPreset", 0);
+
+            runOnMessageThread (
+                lifetimeHandle,
+                [this, isCurrent, storedPath, preset]
+                {
+                    if (! isCurrent())
+                        return;
+
+                    if (storedPath.isEmpty())
+                    {
+                        soundFontPlayer.unload();
+                        soundFontPlayer.selectPreset (juce::jmax (0, preset));
+                        soundFontPlayer.markChanged();
+                        return;
+                    }
+
+                    if (soundFontPlayer.isLoaded() && soundFontPlayer.getFilePath().equalsIgnoreCase (storedPath))
+                    {
+                        soundFontPlayer.selectPreset (preset);
+                        return;
+                    }
+
+                    const auto loadedPath = soundFontPlayer.isLoaded() ? soundFontPlayer.getFilePath() : juce::String();
+
+                    instrumentFiles.start (
+                        [this, isCurrent, storedPath, preset, loadedPath] (Load& load)
+                        {
+                            const auto path = relocateMovedPath (storedPath);
+
+                            if (loadedPath.isNotEmpty() && loadedPath.equalsIgnoreCase (path))
+                                return Finish (
+                                    [this, isCurrent, preset]
+                                    {
+                                        if (isCurrent())
+                                            soundFontPlayer.selectPreset (preset);
+                                    });
+
+                            const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+                            load.reading (path);
+
+                            juce::String error;
+                            auto font = std::make_shared<std::unique_ptr<Sf2Synth>> (
+                                SoundFontPlayer::readFontFile (file, error));
+
+                            return Finish (
+                                [this, isCurrent, storedPath, preset, file, font, error]
+                                {
+                                    if (! isCurrent())
+                                        return;
+
+                                    if (soundFontPlayer.adoptFont (file, std::move (*font)))
+                                    {
+                                        soundFontPlayer.selectPreset (preset);
+                                        return;
+                                    }
+
+                                    // The font is missing or unreadable: the player stays empty but keeps the path,
+                                    // so the next save still names it.
+                                    soundFontPlayer.unload();
+                                    soundFontPlayer.setFilePath (storedPath);
+
+                                    if (file != juce::File() && error != "file not found")
+                                        instrumentFiles.reportUnreadable (file.getFullPathName(), error);
+                                });
+                        },
+                        isCurrent, false);
+                },
+                true);
+        }
+    }
+
+    // Sampler: the play settings were set by the read; the sample file loads later.
+    {
+        const int generation = loadGenerations.samplerLoadGeneration.fetch_add (1) + 1;
+        const auto isCurrent = [this, generation]
+        { return loadGenerations.samplerLoadGeneration.load() == generation; };
+        const auto storedPath = root.getStringAttribute ("bisSmpFile");
+
+        struct SampleSettings
+        {
+            int root, loopMode, loopStart, loopEnd, start, end, crossfade;
+        };
+
+        const SampleSettings settings {
+            intAttribute (root, "bisSmpRoot", 60),     intAttribute (root, "bisSmpLoopMode", 0),
+            intAttribute (root, "bisSmpLoopStart", 0), intAttribute (root, "bisSmpLoopEnd", 0),
+            intAttribute (root, "bisSmpStart", 0),     intAttribute (root, "bisSmpEnd", 0),
+            intAttribute (root, "bisSmpXfade", -1)
+        };
+
+        // No sample, or one that can't be read: the sampler is emptied and saves no file.
+        const auto empty = [this]
+        {
+            sampler.unloadSample();
+            scrivetState.settings.setText (&ScrivetSettings::bisSmpFile, {});
+        };
+
+        if (storedPath.isEmpty())
+        {
+            runOnMessageThread (
+                lifetimeHandle,
+                [isCurrent, empty]
+                {
+                    if (isCurrent())
+                        empty();
+                },
+                false);
+        }
+        else
+        {
+            const bool clean = sampler.getInterpolation() == 2;
+
+            instrumentFiles.start (
+                [this, isCurrent, empty, storedPath, settings, clean] (Load& load)
+                {
+                    const auto path = relocateMovedPath (storedPath);
+                    const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+                    load.reading (path);
+
+                    juce::String error;
+                    auto sample = std::make_shared<std::unique_ptr<SampleData>> (
+                        BuiltInSampler::decodeForSampler (file, clean, error));
+
+                    return Finish (
+                        [this, isCurrent, empty, settings, file, sample, error]
+                        {
+                            if (! isCurrent())
+                                return;
+
+                            if (*sample == nullptr)
+                            {
+                                empty();
+
+                                if (file != juce::File() && error != "file not found")
+                                    instrumentFiles.reportUnreadable (file.getFullPathName(), error);
+
+                                return;
+                            }
+
+                            sampler.adoptSample (file, std::move (*sample));
+                            sampler.setRootNote (settings.root);
+                            sampler.setLoopMode (settings.loopMode);
+
+                            if (settings.loopStart < settings.loopEnd)
+                                sampler.setLoopRange (settings.loopStart, settings.loopEnd);
+
+                            if (settings.start < settings.end)
+                                sampler.setPlayRange (settings.start, settings.end);
+
+                            if (settings.crossfade >= 0)
+                                sampler.setLoopCrossfade (settings.crossfade);
+                        });
+                },
+                isCurrent, true);
+        }
+    }
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
+{
+    using Live = ScrivetState::LiveElement;
+    const int generation = loadGenerations.hostedRestoreGeneration.fetch_add (1) + 1;
+    const auto bit = [] (Live element) { return 1u << (unsigned) element; };
+
+    std::shared_ptr<const juce::XmlElement> hosted, chain, generator;
+
+    if (auto* e = root.getChildByName ("HostedPlugin"))
+    {
+        hosted = std::make_shared<const juce::XmlElement> (*e);
+
+        // A state that saved the main layer keeps its copies: the synth's load does not check them again.
+        if (const auto* rack = root.getChildByName ("Loomwork"))
+            for (const auto* layer : rack->getChildWithTagNameIterator ("Layer"))
+                if (layer->getIntAttribute ("i", -1) == 0)
+                    rackSet.skipNextCopyCheck.store (true);
+    }
+
+    if (auto* e = root.getChildByName ("FxChain"))
+        chain = std::make_shared<const juce::XmlElement> (*e);
+
+    if (auto* e = root.getChildByName ("MidiGenerator"))
+        generator = std::make_shared<const juce::XmlElement> (*e);
+
+    // A state without an element leaves that owner alone; until a restore starts, a save writes what was read.
+    const auto pending = (hosted != nullptr ? bit (Live::hostedPlugin) : 0u)
+                         | (chain != nullptr ? bit (Live::fxChain) : 0u)
+                         | (generator != nullptr ? bit (Live::midiGenerator) : 0u);
+    loadGenerations.hostedRestoresPending.store (pending);
+
+    if (pending == 0)
+        return;
+
+    runOnMessageThread (
+        lifetimeHandle,
+        [this, generation, hosted, chain, generator]
+        {
+            if (loadGenerations.hostedRestoreGeneration.load() != generation)
+                return;
+
+            auto& formats = synthHost.getFormatManager();
+
+            if (generator != nullptr)
+                midiGenerator.restoreState (*generator, formats, {});
+
+            if (chain != nullptr)
+                fxChain.restoreState (*chain, formats,
+                                      ProcessorLifetime::guard (lifetimeHandle, [this] { updateLatency(); }));
+
+            if (hosted != nullptr)
+                synthHost.restoreState (*hosted);
+
+            loadGenerations.hostedRestoresPending.store (0);
+            updateLatency();
+        },
+        false);
+}
+
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (ScrivetState::LiveElement element)
+{
+    using Live = ScrivetState::LiveElement;
+
+    if ((loadGenerations.hostedRestoresPending.load() & (1u << (unsigned) element)) != 0)
+        return {};
+
+    switch (element)
+    {
+        case Live::hostedPlugin:
+            return synthHost.saveState();
+        case Live::fxChain:
+            return fxChain.writeState();
+        case Live::midiGenerator:
+            return midiGenerator.writeState();
+        case Live::voiceRoutes:
+            return writeVoiceRoutes();
+        case Live::paramMappings:
+            return parameterMapping.writeParamMappings();
+        case Live::synthMacros:
+            return parameterMapping.writeSynthMacros();
+    }
+
+    return {};
+}
+
+void VelmoraAudioProcessor::updateLatency() { latency.update(); }
+
+bool VelmoraAudioProcessor::reportLatency() { return latency.report(); }
+
+int VelmoraAudioProcessor::instrumentLatencySamples() const
+{
+    // The hosted synth's own latency counts while its sound is heard.
+    const auto* hosted = synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr;
+    return hosted != nullptr && scrivetState.settings.internalAudioEnabled.load()
+               ? juce::jmax (0, hosted->getLatencySamples())
+               : 0;
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
+{
+    const int generation = loadGenerations.synthStateGeneration.fetch_add (1) + 1;
+
+    // The synth reads root attributes and its two elements: a copy of those, not of the whole document.
+    auto settings = std::make_shared<juce::XmlElement> (root.getTagName());
+
+    for (int i = 0; i < root.getNumAttributes(); ++i)
+        settings->setAttribute (root.getAttributeName (i), root.getAttributeValue (i));
+
+    for (const auto* tag : { "BisModRoutes", "BisFx" })
+        if (const auto* child = root.getChildByName (tag))
+            settings->addChildElement (new juce::XmlElement (*child));
+
+    loadGenerations.pendingSynthSettings = settings;
+    loadGenerations.synthStatePending.store (true);
+
+    runOnMessageThread (
+        lifetimeHandle,
+        [this, generation, settings]
+        {
+            if (loadGenerations.synthStateGeneration.load() != generation)
+                return;
+
+            builtInSynth->readState (*settings);
+            loadGenerations.pendingSynthSettings.reset();
+            loadGenerations.synthStatePending.store (false);
+        },
+        false);
+}
+
+bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
+{
+    if (loadGenerations.synthStatePending.load())
+    {
+        // The settings as read, in the places the synth writes them, so that the text is the same as after the
+        // read; the state's writer adds the synth's elements as read.
+        if (const auto pending = loadGenerations.pendingSynthSettings)
+        {
+            juce::XmlElement order (root.getTagName());
+            builtInSynth->writeState (order);
+
+            for (int i = 0; i < order.getNumAttributes(); ++i)
+                if (const auto& name = order.getAttributeName (i); pending->hasAttribute (name))
+                    root.setAttribute (name, pending->getStringAttribute (name));
+        }
+
+        return false;
+    }
+
+    builtInSynth->writeState (root);
+    return true;
+}

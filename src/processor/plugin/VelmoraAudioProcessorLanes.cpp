@@ -1,0 +1,101 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include "processor/plugin/MappableParameter.h"
+
+// Lane playback and the block's small utilities: lane names, the pitch-bend range, the pattern channel,
+// the solo count and the single-channel bend reset.
+
+namespace
+{
+juce::String ScrivetSettings::*laneNameField (int index) noexcept
+{
+    switch (index)
+    {
+        case 0:
+            return &ScrivetSettings::lnVel;
+        case 1:
+            return &ScrivetSettings::lnPress;
+        case 2:
+            return &ScrivetSettings::lnSlide;
+        case 3:
+            return &ScrivetSettings::lnPan;
+        default:
+            return nullptr;
+    }
+}
+} // namespace
+
+//==============================================================================
+void VelmoraAudioProcessor::renderLaneAutomation (double startBeat, double lengthBeats, int numSamples,
+                                                  juce::MidiBuffer& out) noexcept
+{
+    const LaneAutomationPlayer::MappedSlotSink mappedSlots {
+        this, [] (void* context, int slot, float value)
+        { static_cast<VelmoraAudioProcessor*> (context)->mappableParameterChanged (slot, value); }
+    };
+
+    laneAutomation.render (mainSequence, startBeat, lengthBeats, numSamples, out, mappedSlots);
+}
+
+//==============================================================================
+juce::String VelmoraAudioProcessor::getLaneName (int index) const
+{
+    const auto field = laneNameField (index);
+    return field != nullptr ? scrivetState.settings.getText (field) : juce::String();
+}
+
+void VelmoraAudioProcessor::setLaneName (int index, const juce::String& name)
+{
+    if (const auto field = laneNameField (index))
+        scrivetState.settings.setText (field, blockutil::trimmedLaneName (name));
+}
+
+int VelmoraAudioProcessor::effectivePitchBendRange() const noexcept
+{
+    const auto& s = scrivetState.settings;
+    return blockutil::effectivePitchBendRange (0, (int) s.midiOutputMode.load(), (int) s.monoBendRange.load(),
+                                               (int) s.mpePitchBendRange.load());
+}
+
+int VelmoraAudioProcessor::patternChannelOverride() const noexcept
+{
+    return arrangementPlay.followArrangement.load() ? 0 : juce::jmax (0, patternChannel.load());
+}
+
+void VelmoraAudioProcessor::setSoloCount (int count, bool refresh) noexcept
+{
+    noteEngine.soloCount.store (count);
+
+    if (refresh)
+        noteEngine.requestRetrigger();
+}
+
+bool VelmoraAudioProcessor::dedupLeftOutputUnchanged() const noexcept
+{
+    return echoConsumed.isEmpty() && echoPrefix.isEmpty();
+}
+
+void VelmoraAudioProcessor::insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition,
+                                                       bool skip) noexcept
+{
+    if (skip || data == nullptr || size < 1 || (int) scrivetState.settings.midiOutputMode.load() != 1)
+        return;
+
+    const auto status = data[0];
+
+    if (status < 0x80 || status >= 0xF0 || (status & 0x0F) != 0)
+        return;
+
+    if ((status & 0xF0) == 0xE0)
+    {
+        noteEngine.clearMonoBendResetPending();
+        return;
+    }
+
+    if ((status & 0xF0) == 0x90 && size >= 3 && data[2] > 0 && noteEngine.isMonoBendResetPending())
+    {
+        const juce::uint8 centre[3] = { 0xE0, 0x00, 0x40 };
+        buffers.outMidi.addEvent (centre, 3, samplePosition);
+        noteEngine.clearMonoBendResetPending();
+    }
+}

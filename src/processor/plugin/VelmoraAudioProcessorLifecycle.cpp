@@ -1,0 +1,383 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/ProcessorSelfTest.h"
+
+#include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/VelmoraAudioProcessorNested.h"
+
+#include "engine/analysis/spectral/ScanLayerList.h"
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NoteStoreHooks.h"
+#include "model/tuning/KeySpelling.h"
+#include "model/tuning/RatioText.h"
+#include "model/tuning/ScaleType.h"
+#include "processor/hosting/PluginCatalog.h"
+#include "processor/platform/PluginGuard.h"
+
+namespace
+{
+bool isStandalone (juce::AudioProcessor::WrapperType type)
+{
+    return type == juce::AudioProcessor::wrapperType_Standalone;
+}
+
+int middleCOctaveForHost (juce::AudioProcessor::WrapperType type)
+{
+    if (isStandalone (type))
+        return 5;
+
+    const juce::PluginHostType host;
+
+    if (host.isFruityLoops())
+        return 5;
+
+    if (host.isReaper())
+        return 4;
+
+    return 3;
+}
+} // namespace
+
+bool VelmoraAudioProcessor::isBitwigHost()
+{
+    static const bool bitwig = juce::PluginHostType().isBitwigStudio();
+    return bitwig;
+}
+
+juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
+{
+    auto buses = BusesProperties()
+                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                     .withInput ("Voice Sidechain", juce::AudioChannelSet::stereo(), false);
+
+    for (int k = 1; k <= AuxOutputs::numBuses; ++k)
+        buses = buses.withOutput ("Out " + juce::String (2 * k + 1) + "-" + juce::String (2 * k + 2),
+                                  juce::AudioChannelSet::stereo(), false);
+
+    return buses;
+}
+
+//==============================================================================
+VelmoraAudioProcessor::VelmoraAudioProcessor()
+    : juce::AudioProcessor (makeBuses())
+{
+    scanLayers = std::make_unique<velmora::spectral::ScanLayerList>();
+
+    // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
+    installNoteStoreHooks();
+    installRatioTextParser();
+
+    // A stored key without a flats choice spells its root the way its scale reads with fewer accidentals.
+    scaleFlatsChooserHook.store (
+        [] (int rootPitchClass, int scaleIndex)
+        { return spellPitchClass (rootPitchClass, ScaleType::get (scaleIndex).getPitchClassMask()); });
+
+    // The UI-scale defaults need the displays, so they are set when the first editor opens
+    // (a processor may be built where there is no display at all).
+
+    // The editor hears of effects about to go, so that no window shows a removed effect.
+    rackSet.rackEffects.onEffectsChanging = [this] (int target)
+    {
+        if (onEffectsRemoving)
+            onEffectsRemoving (target);
+    };
+    rackSet.routingCompiler.onRackPluginRemoved = [this] (juce::AudioProcessor& instance)
+    {
+        if (onEffectInstanceRemoving)
+            onEffectInstanceRemoving (&instance);
+    };
+
+    // Callbacks of the hosted synth and the rack layers.
+    synthHost.onPluginLoaded = [this, handle = lifetimeHandle]
+    {
+        if (! handle->isAlive())
+            return;
+
+        // The synth macros find their parameters in the new plug-in and take their values again.
+        parameterMapping.rebindSynthMacros();
+
+        // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
+        if (rackSet.presets.applyPendingPreset())
+            return;
+
+        if (! rackSet.rackDocument.rackDrivesSound.load())
+            return;
+
+        // With the rack on, a synth the catalogue does not know plays as one copy, unless the user chose the
+        // layer's mode; a synth that a read state brought keeps the copies it saved.
+        auto& doc = rackSet.rackDocument;
+
+        if (! rackSet.skipNextCopyCheck.exchange (false) && ! doc.layers[0].flags.modeSet)
+        {
+            juce::PluginDescription description;
+
+            if (auto* instance = synthHost.getPluginInstance();
+                instance == nullptr || ! pluginguard::getDescription (*instance, description))
+                description.name = synthHost.getPluginName();
+
+            const auto whole = isCatalogedPlugin (description);
+            const juce::ScopedLock sl (rackSet.rackLock);
+            doc.mainWhole = whole;
+
+            if (! whole)
+                doc.mainCopies = 1;
+        }
+
+        juce::String dropped;
+        setMainLayerCopies (doc.mainCopies, dropped);
+    };
+
+    rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
+    {
+        auto* instance = synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr;
+        return instance != nullptr && pluginguard::getDescription (*instance, out);
+    };
+    rackSet.presets.host.hostedInstance = [this]
+    { return synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr; };
+    rackSet.presets.host.writeRack = [this] (juce::XmlElement& parent) { writeRackState (parent, true); };
+    rackSet.presets.host.loadRackState = [this] (const juce::XmlElement& root) { loadRackState (root); };
+    rackSet.presets.host.isTrustedSynthPath = [this] (const juce::String& path)
+    { return synthHost.isTrustedRestorePath (path); };
+
+    // A saved plug-in the catalogue lists may be restored, as may one in a scan folder; the effect and MIDI
+    // generator slots ask the same rule.
+    synthHost.isInCatalogue = [this] (const juce::String& realPath)
+    { return getPluginCatalog().holdsRealFile (juce::File (realPath)); };
+    fxChain.checkTrust = midiGenerator.checkTrust = [this] (const juce::String& reference, const juce::String& format)
+    { return synthHost.checkTrust (reference, format); };
+
+    // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
+    setRackPluginFactory (&synthHost);
+    rackSet.rackEffects.onCompensationNeeded = [this] { updateRackLatencyCompensation(); };
+    rackSet.routingCompiler.touchCapture.liveValues = &rackSet.liveValues;
+    rackSet.rackEffects.syncGraphStates = [this] { syncRackGraphStates(); };
+
+    // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
+    // the routing again after every change.
+    rackSet.rebuilder.writeRack = [this] (juce::XmlElement& parent, bool withStates)
+    { writeRackState (parent, withStates); };
+    rackSet.rebuilder.loadWhole = [this] (const juce::XmlElement& element) { applyRackStateElement (element); };
+    rackSet.rebuilder.setMainCopies = [this] (int count)
+    {
+        juce::String dropped;
+
+        if (synthHost.isPluginReady())
+            setMainLayerCopies (count, dropped);
+    };
+    rackSet.rebuilder.afterChange = [this]
+    {
+        rackSet.rackEffects.createMissingInstances();
+        buildRackRouting();
+    };
+
+    rackSet.mainRack = &rackSet.racks[0];
+    rackSet.racks[0].processorGetter = [this] { return synthHost.getPluginInstance(); };
+
+    for (auto& r : rackSet.racks)
+    {
+        r.keyRange = &rackSet.keyRangeRecord;
+        r.velocityRange = &rackSet.velocityRangeRecord;
+    }
+
+    // MIDI work buffers, so that the audio thread does not allocate.
+    buffers.outMidi.ensureSize (64 * 1024);
+    channelRotation.prepare (64 * 1024);
+    echoMerged.ensureSize (64 * 1024);
+    echoPrefix.ensureSize (4 * 1024);
+    echoConsumed.ensureSize (4 * 1024);
+
+    for (int layer = 1; layer < numRackLayers; ++layer)
+        rackSet.racks[(size_t) layer].processorGetter = [this, layer]
+        { return rackSet.rackDocument.layers[(size_t) layer].plugin.get(); };
+
+    // The auxiliary outputs go to the kit player and the hosted synth.
+    kitPlayer.setAuxOutputs (&auxOutputs);
+    synthHost.setAuxOutputs (&auxOutputs);
+
+    // The octave name of middle C for this host.
+    autoMiddleC.store (middleCOctaveForHost (wrapperType));
+
+    // The metronome's tones at 44100 Hz and its click samples.
+    metronome.sounds.load();
+
+    // Host parameters; a new instance shows the default mappings' names from the start.
+    createHostParameters();
+    parameterMapping.clearParameterMappings();
+
+    // The arrangement playback reads and publishes the trigger cues through these.
+    playbackRebuild.links.triggerConfiguration = [this] (TriggerConfiguration& configuration)
+    { return triggerCues.fillTriggerConfiguration (configuration); };
+    playbackRebuild.links.publishTriggerCues = [this]
+    {
+        const auto prepared = cuesForPlayback();
+        triggerCues.publishTriggerCues (&prepared);
+    };
+    playbackRebuild.links.rebindNoteCues = [this] (const PlaybackLinks::NoteCueRebinder& rebind)
+    {
+        auto changed = false;
+
+        for (auto& cue : triggerCues.getCues())
+            if (cue.gNote >= 0)
+                changed = rebind (cue.pat, cue.gRoot, cue.gAt, cue.gNote) || changed;
+
+        if (changed)
+            publishTriggerState();
+    };
+
+    if (isStandalone (wrapperType))
+    {
+        static std::once_flag priorityRaised;
+        std::call_once (priorityRaised, [] { juce::Process::setPriority (juce::Process::HighPriority); });
+    }
+
+    // Output mode for the hosted synth, more MIDI buffers, the channel range.
+    synthHost.setOutputModeSources (&scrivetState.settings.midiOutputMode, &scrivetState.settings.multiChannelOut);
+    buffers.splitScratch.ensureSize (32 * 1024);
+    buffers.instrumentScratch.ensureSize (32 * 1024);
+    buffers.allocScratch.ensureSize (16 * 1024);
+    buffers.allocEcho.ensureSize (64 * 1024);
+    buffers.carriedHostNoteOffs.ensureSize (4 * 1024);
+    buffers.bypassMidi.ensureSize (16 * 1024);
+
+    // Copies of application settings (reading only).
+    auto& settings = getAppSettings();
+    scrivetState.settings.bitwigPerNote.store (settings.getBool ("clapNoteExpressions"));
+    outputCopies.livePerNoteExpression.store (scrivetState.settings.bitwigPerNote.load() && isBitwigHost());
+    outputCopies.previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
+    outputCopies.previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
+    livePlayer.liveThruMode.store (juce::jlimit (0, 2, settings.getInt ("liveThruMode")));
+
+    // The arrangement-snapshot timer, the live-through-engine copy.
+    outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
+    midiBridge = std::make_unique<MidiBridgeOut>();
+    stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
+    lastArrangementElement = std::make_unique<juce::XmlElement> ("Arrangement");
+    arrangementRefreshAsync = std::make_unique<ArrangementRefreshAsync> (*this);
+    playbackSourceAsync = std::make_unique<PlaybackSourceAsync> (*this);
+    scrivetState.arrangementSource = [this] { return arrangementElementForSave(); };
+    scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element) { return writeLiveElement (element); };
+    scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
+    scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
+    scrivetState.triggerCuesWriter = [this] (juce::XmlElement& root)
+    { return triggerCues.writeCuesInto (root, mainSequence); };
+    scrivetState.triggerModRoutesWriter = [this] (juce::XmlElement& root)
+    { return triggerCues.writeRoutesInto (root); };
+    arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
+
+    rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
+    rackSet.rackIO.onShareGroups =
+        [this] (const std::array<int, rack::RackDocument::numLayers>& leaders, std::uint32_t changedGroups)
+    {
+        rackSet.rackRenderer.setLeaders (leaders);
+
+        if (changedGroups != 0)
+            rackSet.rackRenderer.markGroupChanged (changedGroups);
+    };
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        arrSaveTimer->startTimer (100);
+        rackSet.mirrorTimer.startTimer (33);
+    }
+
+    // The process-wide list of instances: the others read this one's main notes as ghost notes.
+    getInstanceRegistry().registerInstance (
+        this, [this] { return mainSequence.getVersion(); }, [this] { return getNotesForSharing(); });
+    getInstanceRegistry().setTintCallback (this, [this] (std::uint32_t tint) { scrivetState.setInstanceTint (tint); });
+    getInstanceRegistry().addListener (this,
+                                       [this] (InstanceRegistry::Id gone) { instanceLinks->instanceRemoved (gone); });
+
+    // "--selftest" in the standalone program: the checks run once the message loop runs, then the process ends.
+    const auto arguments =
+        isStandalone (wrapperType) ? juce::JUCEApplicationBase::getCommandLineParameterArray() : juce::StringArray();
+
+    if (selftest::wantsSelfTest (arguments, isStandalone (wrapperType)))
+        juce::MessageManager::callAsync (
+            ProcessorLifetime::guard (lifetimeHandle, [this, arguments] { selftest::runSelfTest (*this, arguments); }));
+}
+
+PluginCatalog& VelmoraAudioProcessor::getPluginCatalog()
+{
+    const std::lock_guard<std::mutex> lock (pluginCatalogMutex);
+
+    if (pluginCatalog == nullptr)
+        pluginCatalog = std::make_unique<PluginCatalog>();
+
+    return *pluginCatalog;
+}
+
+VelmoraAudioProcessor::~VelmoraAudioProcessor()
+{
+    // First of all: wait for a posted job that is running on a message thread of the plug-in's own, and let
+    // none start after this.
+    lifetimeHandle->end();
+
+    // The other instances forget this one before anything of it goes.
+    getInstanceRegistry().unregisterInstance (this);
+
+    // The arrangement-snapshot timer and the rack's mirror stop.
+    arrSaveTimer.reset();
+    rackSet.mirrorTimer.stopTimer();
+    arrangementRefreshAsync.reset();
+    playbackSourceAsync.reset();
+
+    // MIDI input devices.
+    midiInputs.closeAll();
+
+    // No audio callback runs past this point.
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        suspendProcessing (true);
+    }
+
+    // Parameter callbacks.
+    for (auto* p : mappableParams)
+        if (p != nullptr)
+            p->setCallback (nullptr);
+
+    // Pending hosted-synth work.
+    synthHost.unloadPlugin();
+    synthHost.waitForAudioCallback (500);
+    synthHost.releaseResources();
+
+    stateSwitchAsync.reset();
+    midiBridge.reset();
+}
+
+//==============================================================================
+bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+        return false;
+
+    for (const auto& in : layouts.inputBuses)
+        if (! in.isDisabled() && in != juce::AudioChannelSet::mono() && in != juce::AudioChannelSet::stereo())
+            return false;
+
+    for (int i = 1; i < layouts.outputBuses.size(); ++i)
+    {
+        const auto& out = layouts.outputBuses.getReference (i);
+
+        if (! out.isDisabled() && out != juce::AudioChannelSet::stereo())
+            return false;
+    }
+
+    return true;
+}
+
+namespace
+{
+std::atomic<VelmoraAudioProcessor::EditorFactory> editorFactory { nullptr };
+} // namespace
+
+void VelmoraAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory.store (factory); }
+
+juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
+{
+    if (const auto factory = editorFactory.load())
+        return factory (*this);
+
+    return nullptr;
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "processor/plugin/MidiBufferCopy.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+/** The message-thread side of a named-state switch that the "State" parameter asked for, and of a queued switch
+    that landed in the block while the parameter was set.
+
+    The audio thread only stores the requested index and raises its flags; the processor's 100 ms timer hands
+    them over here (posting a message from the audio thread could allocate).
+*/
+class VelmoraAudioProcessor::StateSwitchAsync : public juce::AsyncUpdater
+{
+public:
+    explicit StateSwitchAsync (VelmoraAudioProcessor& p)
+        : processor (p)
+    {
+    }
+    ~StateSwitchAsync() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override { processor.applyRequestedState(); }
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** Refreshes the arrangement snapshot on the message thread; a host thread that saved without one asks for it. */
+class VelmoraAudioProcessor::ArrangementRefreshAsync : public juce::AsyncUpdater
+{
+public:
+    explicit ArrangementRefreshAsync (VelmoraAudioProcessor& p)
+        : processor (p)
+    {
+    }
+    ~ArrangementRefreshAsync() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override { processor.refreshArrangementSnapshot (true); }
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** Decides the playback source on the message thread after a state was read on another thread. */
+class VelmoraAudioProcessor::PlaybackSourceAsync : public juce::AsyncUpdater
+{
+public:
+    explicit PlaybackSourceAsync (VelmoraAudioProcessor& p)
+        : processor (p)
+    {
+    }
+    ~PlaybackSourceAsync() override { cancelPendingUpdate(); }
+
+    void handleAsyncUpdate() override { processor.adoptReadPlayback(); }
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The processor's 100 ms timer: refreshes the arrangement snapshot and hands requests of the audio thread over
+    to the message thread.
+*/
+class VelmoraAudioProcessor::ArrSaveTimer : public juce::Timer
+{
+public:
+    explicit ArrSaveTimer (VelmoraAudioProcessor& p)
+        : processor (p)
+    {
+    }
+    ~ArrSaveTimer() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        processor.refreshArrangementSnapshot (false);
+
+        // Recorded notes join the main notes here, with or without an editor.
+        processor.midiRecorder.addFinishedNotesTo (processor.mainSequence);
+
+        // A notes link writes this instance's edits back into the instance it mirrors.
+        processor.instanceLinks->pushWhenChanged();
+
+        // The voice bus's block still has its size; one cut short by another process is detached
+        processor.watchVoiceBus();
+
+        const auto& request = processor.triggerSwitch;
+
+        if ((request.requestedStateIndex.load() > 0 || request.stateApplyFlag.load())
+            && processor.stateSwitchAsync != nullptr)
+            processor.stateSwitchAsync->triggerAsyncUpdate();
+    }
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The per-block working values of processBlockInternal (locals of one block, never kept). */
+struct VelmoraAudioProcessor::BlockWindow
+{
+    int numSamples = 0;
+    PlaybackMode playbackMode = PlaybackMode::automatic;
+    double beatsPerBar = 4.0;
+    int timeSigDenominator = 4;
+    double loopStartBar = 1.0;
+    double loopCount = 0.0;
+    TransportRanges::Record transport;
+
+    double rangeStart = 0.0;
+    double rangeEnd = 0.0;
+    bool rangeValid = false;
+    bool playRangeApplies = false;
+
+    PreviewRecord preview; // as the block read it
+    NoteSequence* sequence = nullptr;
+    bool sequenceIsPreview = false;
+    bool sequenceTakesStates = false;
+    NoteSequence::PublishedNotesGuard notesGuard;
+    notestore::NoteListView notes;
+
+    bool hostHasPpq = false;
+    double ppq = 0.0;
+    double tempo = 120.0;
+    bool hostIsPlaying = false;
+    bool hostIsLooping = false;
+    bool hostIsRecording = false;
+    double hostLoopStartBeat = 0.0;
+    double hostLoopEndBeat = 0.0;
+
+    double offsetStart = 0.0;
+    double pos = 0.0;
+    double blockBeats = 0.0;
+    bool effectivelyPlaying = false;
+    bool clockRunning = false;
+
+    TriggerBlockContext trigger; // TRIGGER mode: the block's cues, routes and transport for the trigger keys
+};
+
+/** Makes target hold exactly the events of source. The processor's own buffers are never swapped with
+    the host's: a swap would hand the host's (possibly small) storage to a buffer that was sized in
+    prepareToPlay, and the next block would have to grow it on the audio thread.
+*/
+inline void replaceContents (juce::MidiBuffer& target, const juce::MidiBuffer& source) noexcept
+{
+    midicopy::copyMidiBuffer (target, source);
+}

@@ -1,0 +1,105 @@
+#include "engine/notes/NoteAudioRender.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+namespace
+{
+/** Sets the offline-render flag for a scope, whatever ends it. */
+struct OfflineRenderFlag
+{
+    explicit OfflineRenderFlag (std::atomic<bool>& f)
+        : flag (f)
+        , before (f.exchange (true))
+    {
+    }
+    ~OfflineRenderFlag() { flag.store (before); }
+
+    std::atomic<bool>& flag;
+    bool before;
+};
+} // namespace
+
+bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes,
+                                                AudioRenderSettings settings, bool includeEffects,
+                                                const std::atomic<bool>* cancel)
+{
+    const juce::ScopedLock sl (renderLock);
+    const OfflineRenderFlag offline (requests.renderBlocked);
+
+    const auto hostRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
+    const auto hostBlock = currentBlockSize.load() >= 1 ? currentBlockSize.load() : 512;
+    const auto source = getInstrumentSource();
+    const auto hosted = synthHost.isPluginReady();
+
+    const auto prepareAt = [&] (double rate, int block)
+    {
+        if (hosted)
+        {
+            synthHost.setPlayHead (&playHead);
+            synthHost.prepareToPlay (rate, block);
+        }
+        else if (source == InstrumentSource::sampler)
+            sampler.prepareToPlay (rate);
+        else if (source == InstrumentSource::kit)
+            kitPlayer.prepareToPlay (rate, block);
+        else if (source == InstrumentSource::soundFont)
+            soundFontPlayer.prepareToPlay (rate, block);
+        else
+            builtInSynth->prepareToPlay (rate, block);
+
+        if (includeEffects)
+            fxChain.prepareToPlay (rate, block);
+    };
+
+    // The play head follows the render, and the lanes play with it.
+    settings.extraMidi =
+        [this, bpm = settings.bpm] (double beat, double beats, int numSamples, bool playing, juce::MidiBuffer& midi)
+    {
+        playHead.bpm.store (bpm);
+        playHead.ppqPosition.store (beat);
+        playHead.isPlaying.store (true);
+
+        if (playing)
+            renderLaneAutomation (beat, beats, numSamples, midi);
+    };
+
+    const auto render = [this, includeEffects] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+    {
+        renderInstrumentBlock (audio, midi);
+
+        if (includeEffects)
+            fxChain.processBlock (audio, &playHead, &midi);
+    };
+
+    bool ok = false;
+
+    try
+    {
+        playHead.sampleRate.store (settings.sampleRate);
+        prepareAt (settings.sampleRate, settings.blockSize);
+        ok = (! hosted || synthHost.isPluginReady()) && renderNotesToAudioFile (file, render, notes, settings, cancel);
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+
+    playHead.bpm.store (settings.bpm);
+    playHead.ppqPosition.store (settings.startBeat);
+    playHead.isPlaying.store (false);
+    playHead.sampleRate.store (hostRate);
+
+    try
+    {
+        prepareAt (hostRate, hostBlock);
+    }
+    catch (...)
+    {
+        // The instrument is not back at the host's rate: the new render is not kept either.
+        if (ok)
+            file.deleteFile();
+
+        ok = false;
+    }
+
+    return ok;
+}

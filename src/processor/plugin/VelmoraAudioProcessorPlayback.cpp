@@ -1,0 +1,492 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraAudioProcessorNested.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/arrangement/ArrangementFlatten.h"
+#include "processor/plugin/TriggerCueRebind.h"
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr double loopTolerance = 1.0e-6;
+
+/** What a pattern's store has published, as the rebuild compares it: the publish count, the current named state
+    and the published snapshot's identity, in wrapping 64-bit arithmetic. A lane edit alone leaves it.
+*/
+std::int64_t revisionOf (const NoteSequence& sequence)
+{
+    const auto count = (std::uint64_t) sequence.getVersion();
+    const auto state = (std::uint64_t) (std::int64_t) sequence.currentStateId();
+    const auto snapshot = (std::uint64_t) reinterpret_cast<std::uintptr_t> (sequence.getPublishedNotes());
+    return (std::int64_t) (count * 1000003u + state + snapshot * 31u);
+}
+
+/** The processor's trigger cues through the trigger state's source; none while no source is installed. */
+std::vector<TriggerBakeCue> triggerCuesOf (const PlaybackLinks& links)
+{
+    TriggerConfiguration configuration;
+
+    if (! links.triggerConfiguration || ! links.triggerConfiguration (configuration))
+        return {};
+
+    return std::move (configuration.cues);
+}
+
+bool hasOwnLoop (const Pattern& pattern) noexcept
+{
+    return pattern.loop.present && pattern.loop.on && pattern.loop.start >= 0.0
+           && pattern.loop.end > pattern.loop.start + loopTolerance;
+}
+} // namespace
+
+//==============================================================================
+int VelmoraAudioProcessor::stateIndexFromParameter (float value) noexcept
+{
+    return juce::jlimit (0, 8, (int) std::lround (value * 8.0f));
+}
+
+bool VelmoraAudioProcessor::hasPlainArrangement()
+{
+    const PlaylistClip* only = nullptr;
+
+    for (const auto& track : arrangement.tracks)
+    {
+        if (track.muted || track.clips.empty())
+            continue;
+
+        if (only != nullptr || track.clips.size() > 1)
+            return false;
+
+        only = &track.clips.front();
+    }
+
+    if (only == nullptr)
+        return true;
+
+    const auto& clip = *only;
+
+    if (clip.muted || clip.kind == PlaylistClip::triggerClip || clip.start != 0.0 || clip.patternOffset != 0.0
+        || clip.loopCount != 1 || clip.state != 0)
+        return false;
+
+    auto* pattern = arrangement.findPattern (clip.patternId);
+
+    if (pattern == nullptr || pattern->ownsSequence())
+        return false;
+
+    if (hasOwnLoop (*pattern))
+        return clip.length <= pattern->loop.end + loopTolerance;
+
+    pattern->refreshExtent();
+    const auto span = std::max (pattern->length, pattern->contentEnd); // the clip plays once ("loop" 1)
+    return clip.length >= std::max (span - clip.patternOffset, 0.0625) - loopTolerance;
+}
+
+void VelmoraAudioProcessor::updatePlaybackSource()
+{
+    // A read in progress (on a host thread) owns the model; it asks for this again when it is done.
+    if (scrivetState.isLoading() || arrangementLoading.load())
+        return;
+
+    const auto open = playlistView.open >= 0 ? playlistView.open == 1 : getAppSettings().getBool ("playlistOpen");
+    const auto source = playlistView.source;
+    const auto songFlag = arrangementPlay.songRequested.load();
+    const auto want = source == 1 || (source < 0 ? open || songFlag : songFlag);
+    auto follow = false;
+
+    if (want)
+    {
+        const auto triggerMode = scrivetState.settings.playbackMode.load() == (int) PlaybackMode::trigger;
+        follow = ! ((! open && triggerMode) || (hasPlainArrangement() && ! playlistView.pick));
+    }
+
+    arrangementPlay.followArrangement.store (follow);
+    rebuildArrangementPlayback();
+}
+
+//==============================================================================
+std::vector<int> VelmoraAudioProcessor::collectTriggerPatternIds() const
+{
+    std::vector<int> ids;
+
+    for (const auto& cue : triggerCuesOf (playbackRebuild.links))
+        if (cue.enabled && cue.patternId > 0 && cue.patternId != playbackRebuild.currentPatternId
+            && arrangement.findPattern (cue.patternId) != nullptr
+            && std::find (ids.begin(), ids.end(), cue.patternId) == ids.end())
+            ids.push_back (cue.patternId);
+
+    return ids;
+}
+
+std::vector<TriggerBakeCue> VelmoraAudioProcessor::cuesForPlayback()
+{
+    auto cues = triggerCuesOf (playbackRebuild.links);
+    const auto& offsets = playbackRebuild.patternOffsets;
+
+    for (auto& cue : cues)
+    {
+        if (cue.patternId < 1)
+            continue;
+
+        auto* pattern = arrangement.findPattern (cue.patternId);
+        const auto current = cue.patternId == playbackRebuild.currentPatternId;
+        const auto placed = offsets.find (cue.patternId);
+
+        if (pattern == nullptr || (! current && placed == offsets.end()))
+        {
+            cue.enabled = false;
+            continue;
+        }
+
+        const auto offset = current ? 0.0 : placed->second;
+        auto end = cue.endBeat;
+
+        if (end < 0.0)
+        {
+            pattern->refreshExtent();
+            end = std::max (pattern->contentEnd, pattern->length);
+        }
+
+        cue.loopDuration = end - cue.beat;
+        cue.beat += offset;
+        cue.endBeat = end + offset;
+
+        if (cue.loopBack >= 0.0)
+            cue.loopBack += offset;
+    }
+
+    return cues;
+}
+
+//==============================================================================
+namespace
+{
+bool revisionsUnchanged (const Arrangement& arrangement, const NoteIdRemap& cache)
+{
+    for (const auto& pattern : arrangement.patterns)
+    {
+        const auto found = cache.patternRevisions.find (pattern->id);
+
+        if (found == cache.patternRevisions.end() || found->second != revisionOf (*pattern->sequence))
+            return false;
+    }
+
+    return true;
+}
+
+void storeRevisions (const Arrangement& arrangement, NoteIdRemap& cache)
+{
+    cache.patternRevisions.clear();
+
+    for (const auto& pattern : arrangement.patterns)
+        cache.patternRevisions[pattern->id] = revisionOf (*pattern->sequence);
+
+    cache.rebuildPending = false;
+}
+
+/** Fills the playback sequence with the roll's pattern alone (ids from the cache), or chained with the trigger
+    patterns (offsets recorded); the pattern's lanes go with it. Publishes the notes once.
+*/
+void fillPatternPlayback (Arrangement& arrangement, Pattern& pattern, const std::vector<int>& triggerPatterns,
+                          PlaybackRebuildState& rebuild, double barLength, NoteSequence& target)
+{
+    NoteSequence::NoteList notes;
+    NoteSequence::LaneList lanes;
+
+    if (triggerPatterns.empty())
+    {
+        {
+            const std::lock_guard<NoteSequence::Mutex> lock (pattern.sequence->getMutex());
+            pattern.sequence->copyNotes (notes);
+            pattern.sequence->copyLanes (lanes);
+        }
+
+        for (auto& note : notes)
+            note.id = rebuild.cache.idFor (0, pattern.id, note.id);
+    }
+    else
+    {
+        rebuild.patternOffsets.clear();
+        double chainEnd = 0.0;
+        PatternChain chain { arrangement, rebuild.patternOffsets, rebuild.cache, notes, &barLength, &chainEnd };
+        chain.appendPattern (pattern.id, 0.0, -1);
+
+        for (const auto id : triggerPatterns)
+            if (id != pattern.id && rebuild.patternOffsets.count (id) == 0)
+                chain.appendPattern (id, chainEnd, -2);
+
+        pattern.sequence->copyLanes (lanes);
+    }
+
+    NoteSequence::ScopedBatch batch (target);
+    target.setNotes (std::move (notes));
+    target.setLanes (std::move (lanes));
+}
+
+/** After a state read restored the arrangement: the rebuild starts from nothing. */
+void forgetBuiltPlayback (PlaybackRebuildState& rebuild)
+{
+    rebuild.cache.clearIds();
+    rebuild.cache.patternRevisions.clear();
+    rebuild.cache.rebuildPending = true;
+    rebuild.lastTriggerHash = 0;
+    rebuild.lastBuiltPatternId = PlaybackRebuildState::nothingBuilt;
+}
+
+/** Nothing is built: the pattern offsets go, and the cues are published without them. */
+void finishNothingToBuild (PlaybackRebuildState& rebuild)
+{
+    rebuild.lastBuiltPatternId = PlaybackRebuildState::nothingBuilt;
+
+    if (rebuild.patternOffsets.empty())
+        return;
+
+    rebuild.patternOffsets.clear();
+    rebuild.lastTriggerHash = 0;
+
+    if (rebuild.links.publishTriggerCues)
+        rebuild.links.publishTriggerCues();
+}
+} // namespace
+
+void VelmoraAudioProcessor::rebuildArrangementPlayback()
+{
+    if (scrivetState.isLoading() || arrangementLoading.load())
+        return;
+
+    auto& rebuild = playbackRebuild;
+    const auto song = arrangementPlay.followArrangement.load();
+    const auto real = wantsArrangementPlayback();
+
+    // The patterns the trigger cues add to the roll's pattern, and their hash.
+    std::vector<int> triggerPatterns;
+
+    if (! (song && real))
+    {
+        if (arrangementPlay.arrSeqHasNotes.exchange (false))
+            arrangementTriggerSequence.clearNotes();
+
+        if (! song && scrivetState.settings.playbackMode.load() == (int) PlaybackMode::trigger)
+            triggerPatterns = collectTriggerPatternIds();
+    }
+
+    std::int32_t triggerHash = 0;
+
+    if (! triggerPatterns.empty())
+    {
+        std::uint32_t h = 0;
+
+        for (const auto id : triggerPatterns)
+            h = h * 31u + (std::uint32_t) id;
+
+        triggerHash = (std::int32_t) ((std::uint32_t) rebuild.currentPatternId + h * 31u + 7u);
+    }
+
+    // What to build: the song, the roll's pattern, or nothing (the engine plays the main sequence).
+    Pattern* pattern = nullptr;
+    int build = PlaybackRebuildState::songBuild;
+
+    if (song)
+    {
+        if (! real)
+        {
+            arrangementPlay.arrangementPlaybackActive.store (false);
+            finishNothingToBuild (rebuild);
+            return;
+        }
+    }
+    else
+    {
+        pattern = arrangement.findPattern (rebuild.currentPatternId);
+
+        if (pattern == nullptr || (! pattern->ownsSequence() && triggerPatterns.empty()))
+        {
+            arrangementPlay.arrangementPlaybackActive.store (false);
+            finishNothingToBuild (rebuild);
+            return;
+        }
+
+        build = rebuild.currentPatternId;
+    }
+
+    // Nothing changed: the same build, the same trigger set, no playlist edit, and every pattern as it was.
+    if (build == rebuild.lastBuiltPatternId && triggerHash == rebuild.lastTriggerHash && ! arrangement.changed
+        && ! rebuild.cache.rebuildPending && revisionsUnchanged (arrangement, rebuild.cache))
+    {
+        arrangementPlay.arrangementPlaybackActive.store (true);
+        return;
+    }
+
+    rebuild.lastBuiltPatternId = build;
+
+    if (song)
+        flattenArrangement (rebuild.cache, arrangement, arrangementSequence, false);
+    else
+        fillPatternPlayback (arrangement, *pattern, triggerPatterns, rebuild, getBeatsPerBar(), arrangementSequence);
+
+    // The sequence holds what it should before the engine is told to play it.
+    arrangementPlay.arrangementPlaybackActive.store (true);
+
+    if (triggerPatterns.empty() && ! rebuild.patternOffsets.empty())
+        rebuild.patternOffsets.clear();
+
+    if (triggerHash != rebuild.lastTriggerHash || ! triggerPatterns.empty())
+    {
+        rebuild.lastTriggerHash = triggerHash;
+
+        if (rebuild.links.publishTriggerCues)
+            rebuild.links.publishTriggerCues();
+    }
+
+    // The trigger clips of the song go to the second sequence.
+    auto triggerNotes = 0;
+
+    if (song)
+        triggerNotes = flattenArrangement (rebuild.cache, arrangement, arrangementTriggerSequence, true);
+    else if (arrangementTriggerSequence.noteCount() > 0)
+        arrangementTriggerSequence.clearNotes();
+
+    arrangementPlay.arrSeqHasNotes.store (triggerNotes > 0);
+    storeRevisions (arrangement, rebuild.cache);
+    arrangement.changed = false;
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::ensureDefaultPattern()
+{
+    // A reset playlist holds "Pattern 1" with an empty store of its own, which the main sequence then takes over.
+    if (arrangement.patterns.empty())
+        arrangement.clear (16.0);
+
+    if (arrangement.findBoundPattern() == nullptr)
+    {
+        auto& first = *arrangement.patterns.front();
+
+        if (first.sequence->noteCount() > 0)
+            arrangement.addPattern ("Pattern " + juce::String (arrangement.nextPatternId), 16.0).bindTo (mainSequence);
+        else
+            first.bindTo (mainSequence);
+    }
+
+    arrangement.markChanged();
+}
+
+NoteSequence::NoteList VelmoraAudioProcessor::getNotesForExport()
+{
+    if (! arrangementPlay.followArrangement.load() || (hasPlainArrangement() && ! playlistView.pick))
+        return mainSequence.copyNotes();
+
+    NoteSequence flattened;
+    NoteIdRemap cache;
+    flattenArrangement (cache, arrangement, flattened, false);
+    return flattened.copyNotes();
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::applyRequestedState()
+{
+    if (triggerSwitch.stateApplyFlag.exchange (false) && getActiveEditor() == nullptr
+        && triggerSwitch.stateLandedFlag.exchange (false))
+        mainSequence.applyPendingStateSwitch();
+
+    const auto index = triggerSwitch.requestedStateIndex.exchange (0);
+
+    if (index <= 0 || playbackRebuild.stateSwitchingPaused || arrangementPlay.arrangementPlaybackActive.load()
+        || previewControl.isPreviewActive())
+        return;
+
+    if (playbackRebuild.links.stateSwitchBlocker && playbackRebuild.links.stateSwitchBlocker().isNotEmpty())
+        return;
+
+    const auto states = mainSequence.getStates();
+
+    if (states == nullptr || index > (int) states->size())
+        return;
+
+    const auto id = (*states)[(size_t) index - 1].id;
+
+    if (id != mainSequence.currentStateId() || mainSequence.pendingStateSwitch() != 0)
+    {
+        playbackRebuild.lastAppliedStateId = id;
+        mainSequence.switchToState (id);
+    }
+}
+
+void VelmoraAudioProcessor::adoptReadPlayback()
+{
+    // The state's bound pattern is the one the roll shows (else the one that plays the main sequence).
+    if (arrangement.findPattern (scrivetState.boundPattern.load()) != nullptr)
+        setCurrentPatternId (scrivetState.boundPattern.load());
+    else if (const auto* bound = arrangement.findBoundPattern())
+        setCurrentPatternId (bound->id);
+
+    clearLastAppliedState();
+
+    // The read's cues join the list (a state with notes replaces it) and nothing launched keeps playing.
+    const auto cuesRead = triggerCues.applyQueuedReads();
+
+    if (cuesRead)
+    {
+        triggerEngine.requestStop();
+        publishTriggerState();
+    }
+
+    // Note ids are not saved with the notes: the cues that play one note's gesture find their note again.
+    const auto arrangementRead = std::exchange (playbackRebuild.arrangementRead, false);
+
+    if (arrangementRead)
+        forgetBuiltPlayback (playbackRebuild);
+
+    if (arrangementRead || cuesRead)
+        resyncGestureNotes();
+
+    updatePlaybackSource();
+}
+
+void VelmoraAudioProcessor::resyncGestureNotes()
+{
+    if (! playbackRebuild.links.rebindNoteCues)
+        return;
+
+    const auto boundPatternId = scrivetState.boundPattern.load();
+    const PatternNotesSource notesOf = [this] (int patternId)
+    {
+        const auto* pattern = arrangement.findPattern (patternId);
+        return pattern != nullptr && pattern->sequence != nullptr ? pattern->sequence->copyNotes()
+                                                                  : mainSequence.copyNotes();
+    };
+
+    playbackRebuild.links.rebindNoteCues (
+        [&] (int patternId, int pitch, double start, int& noteId)
+        { return rebindTriggerCue (patternId, pitch, start, noteId, boundPatternId, notesOf); });
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::togglePreviewPlayback (double beat) { previewControl.togglePlayback (beat); }
+
+bool VelmoraAudioProcessor::startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats,
+                                          bool loops, int kind)
+{
+    return previewControl.startPreview (notes, startBeat, lengthBeats, loops, kind);
+}
+
+void VelmoraAudioProcessor::stopPreview (int kind) { previewControl.stopPreview (kind); }
+
+bool VelmoraAudioProcessor::updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat,
+                                                double lengthBeats, int kind)
+{
+    return previewControl.updatePreviewNotes (notes, startBeat, lengthBeats, kind);
+}
+
+void VelmoraAudioProcessor::stopLocalPlayback() { previewControl.stopLocalPlayback(); }
+
+void VelmoraAudioProcessor::setMergedPreviewNotes (const NoteSequence::NoteList& overlay)
+{
+    previewControl.setMergedPreviewNotes (overlay);
+}
+
+void VelmoraAudioProcessor::refreshMergedPreview() { previewControl.refreshMergedPreview(); }
+
+void VelmoraAudioProcessor::clearPendingPreviewNotes() { previewControl.clearPendingPreviewNotes(); }

@@ -1,0 +1,311 @@
+#include "engine/voice/VoiceRoutes.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/MidiBufferCopy.h"
+#include "processor/plugin/RecordedPointRule.h"
+
+#include "engine/settings/AppSettings.h"
+
+namespace
+{
+/** Resizes an audio buffer only when its shape changes, so that it keeps its memory otherwise. */
+void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
+{
+    if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
+        buffer.setSize (channels, samples, false, true, false);
+
+    buffer.clear();
+}
+} // namespace
+
+//==============================================================================
+void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    buffers.carriedHostNoteOffs.ensureSize (16 * 1024);
+
+    const juce::ScopedLock sl (renderLock);
+
+    currentSampleRate.store (sampleRate);
+    currentBlockSize.store (samplesPerBlock);
+    midiRecorder.prepare();
+    midiRecorder.setCaptureLatencyMs (juce::jlimit (-150, 150, getAppSettings().getInt ("recordOffsetMs")));
+    heldInputNotes.reset();
+
+    const auto renderSamples = juce::jmax (4096, samplesPerBlock);
+    sizeBuffer (buffers.renderBuffer, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
+
+    // The note engine starts from silence at the new rate.
+    noteEngine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0);
+
+    if (wrapperType != wrapperType_Standalone)
+    {
+        {
+            // A posted bus change may run on the plug-in's own message thread meanwhile
+            const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
+
+            if (! voiceBusReader.isOpen())
+                voiceBusReader.open (scrivetState.voiceBus.load());
+        }
+
+        voiceFeed.prepare (samplesPerBlock);
+
+        // The recorder follows the host's rate; a change of 1 Hz or more restarts it with its analysis switch
+        if (! inputRecorder.isRunningOnDevice())
+        {
+            if (inputRecorder.isArmed() && std::abs (inputRecorder.getSampleRate() - sampleRate) >= 1.0)
+            {
+                const bool analyse = inputRecorder.isAnalysisEnabled();
+                inputRecorder.stopCapture();
+                inputRecorder.startCapture (sampleRate, analyse);
+            }
+            else
+            {
+                inputRecorder.startCapture (sampleRate, true);
+            }
+        }
+    }
+
+    synthHost.prepareToPlay (sampleRate, samplesPerBlock);
+    metronome.sounds.renderTones (sampleRate);
+    fxChain.prepareToPlay (sampleRate, samplesPerBlock);
+    midiGenerator.prepareToPlay (sampleRate, samplesPerBlock);
+
+    builtInSynth->prepareToPlay (sampleRate > 0.0 ? sampleRate : 44100.0, samplesPerBlock);
+    sampler.prepareToPlay (sampleRate);
+    soundFontPlayer.prepareToPlay (sampleRate, samplesPerBlock);
+    kitPlayer.prepareToPlay (sampleRate, samplesPerBlock);
+    auxOutputs.prepare (samplesPerBlock);
+    rackSet.rackRenderer.prepare (samplesPerBlock);
+    rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
+    rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);
+    rackSet.rackEffects.setPlaybackDetails (sampleRate, samplesPerBlock);
+
+    // The routing and the effect records hold blocks of at least 4096 samples; a longer one needs them again.
+    if (samplesPerBlock > rackSet.routingCompiler.getPreparedBlockLength())
+        buildRackRouting();
+
+    sizeBuffer (rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
+    sizeBuffer (rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));
+    rackSet.idleMidi.ensureSize (1024);
+    rackSet.idleBlockLength = juce::jmax (1, samplesPerBlock);
+
+    for (int bus = 1; bus < (int) rackSet.hostBusEnabled.size(); ++bus)
+    {
+        const auto* output = getBus (false, bus);
+        const auto enabled = output != nullptr && output->isEnabled() && output->getNumberOfChannels() >= 2;
+        rackSet.hostBusEnabled[(size_t) bus].store (enabled);
+        rackSet.hostBusChannel[(size_t) bus].store (enabled ? getChannelIndexInProcessBlockBuffer (false, bus, 0) : 0);
+    }
+    heldKeys.resetHeldKeys();
+    triggerEngine.requestRoomFor (mainSequence.copyNotes());
+    triggerEngine.prepare (1024);
+
+    sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
+
+    // Everything the block fills is sized here, so that a block never allocates.
+    buffers.outMidi.ensureSize (64 * 1024);
+    channelRotation.prepare (64 * 1024);
+    echoMerged.ensureSize (64 * 1024);
+    buffers.allocEcho.ensureSize (64 * 1024);
+    buffers.splitScratch.ensureSize (64 * 1024);
+    buffers.instrumentScratch.ensureSize (64 * 1024);
+    buffers.bypassMidi.ensureSize (64 * 1024);
+    fxChain.midiBuffer.ensureSize (64 * 1024);
+    buffers.allocScratch.ensureSize (32 * 1024);
+    echoPrefix.ensureSize (4 * 1024);
+    outputMidiCopy.prepare (64 * 1024);
+    echoConsumed.ensureSize (4 * 1024);
+}
+
+void VelmoraAudioProcessor::releaseResources()
+{
+    const juce::ScopedLock sl (renderLock);
+
+    fxChain.releaseResources();
+    midiGenerator.releaseResources();
+    noteEngine.release();
+    builtInSynth->releaseResources();
+    synthHost.waitForAudioCallback (500);
+    synthHost.releaseResources();
+}
+
+//==============================================================================
+juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
+{
+    if (dedupLeftOutputUnchanged())
+        return buffers.outMidi;
+
+    echoMerged.clear();
+    midicopy::OrderedAppend merged (echoMerged);
+
+    for (const auto meta : echoPrefix)
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
+
+    auto cursor = echoConsumed.cbegin();
+    const auto end = echoConsumed.cend();
+
+    for (const auto meta : buffers.outMidi)
+    {
+        if (meta.samplePosition == 0 && cursor != end)
+        {
+            const auto sent = *cursor;
+
+            if (sent.numBytes == meta.numBytes && std::memcmp (sent.data, meta.data, (size_t) meta.numBytes) == 0)
+            {
+                ++cursor;
+                continue;
+            }
+        }
+
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
+    }
+
+    return echoMerged;
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
+                                                 double minTimeStep, double minValueChange)
+{
+    appendRecordedPointTo (points, &RecordedNote::Point::time, time, value, minTimeStep, minValueChange, 24000);
+}
+
+void VelmoraAudioProcessor::applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length,
+                                                 bool withPitch, bool withPressure, bool withSlide, bool withPan,
+                                                 bool withChannel)
+{
+    const auto toCurvePoint = [&] (const RecordedNote::Point& p)
+    {
+        CurvePoint c;
+        c.t = length > 0.0 ? juce::jlimit (0.0, 1.0, (p.time - recorded.startTime) / length) : 0.0;
+        c.value = p.value;
+        return c;
+    };
+
+    const auto anyDiffers = [] (const std::vector<RecordedNote::Point>& pts, double centre, double tolerance)
+    {
+        for (const auto& p : pts)
+            if (std::abs (p.value - centre) > tolerance)
+                return true;
+
+        return false;
+    };
+
+    const auto fill = [&] (const std::vector<RecordedNote::Point>& pts, CurvePointList& curve)
+    {
+        curve.clear();
+
+        for (const auto& p : pts)
+            curve.push_back (toCurvePoint (p));
+    };
+
+    if (withChannel && recorded.channel >= 2 && recorded.channel <= 15)
+        note.channel = recorded.channel;
+
+    if (withPitch && anyDiffers (recorded.pitch, 0.0, 0.005))
+        for (const auto& p : recorded.pitch)
+            note.pitchPoints.push_back (toCurvePoint (p));
+
+    if (withPressure)
+    {
+        bool any = false;
+
+        for (const auto& p : recorded.pressure)
+            any = any || p.value > 0.01;
+
+        if (any)
+        {
+            fill (recorded.pressure, note.pressurePoints);
+            note.pressureEdited = true;
+        }
+    }
+
+    if (withSlide && anyDiffers (recorded.slide, 0.5, 0.01))
+    {
+        fill (recorded.slide, note.slidePoints);
+        note.slideEdited = true;
+    }
+
+    if (withPan && anyDiffers (recorded.pan, 0.5, 0.01))
+    {
+        fill (recorded.pan, note.panPoints);
+        note.panEdited = true;
+    }
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::setVoiceBus (int bus)
+{
+    const int clamped = juce::jlimit (0, 7, bus);
+    scrivetState.voiceBus.store (clamped);
+
+    // The standalone has no other track to send from: its voice comes from its own audio input
+    if (wrapperType == wrapperType_Standalone)
+        return;
+
+    const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
+
+    if (voiceBusReader.isOpen() && voiceBusReader.getBusIndex() == clamped)
+        return;
+
+    suspendProcessing (true);
+    voiceBusReader.open (clamped);
+    suspendProcessing (false);
+}
+
+bool VelmoraAudioProcessor::reclaimVoiceBusIfAbandoned (double nowMs)
+{
+    const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
+    return voiceBusReader.reclaimIfAbandoned (nowMs);
+}
+
+void VelmoraAudioProcessor::watchVoiceBus()
+{
+    // A host thread preparing the plug-in holds the lock for a moment: the next tick checks
+    const std::unique_lock<std::mutex> lock (voiceBusOpenLock, std::try_to_lock);
+
+    if (lock.owns_lock())
+        voiceBusReader.watchSize();
+}
+
+juce::String VelmoraAudioProcessor::getVoiceBusProblem()
+{
+    const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
+    return voiceBusReader.getLastError();
+}
+
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeVoiceRoutes()
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    return voiceroutes::writeElement (voiceTracker, voiceRouteSlots, voiceRouteSpacing);
+}
+
+void VelmoraAudioProcessor::readVoiceRoutes (const juce::XmlElement& element)
+{
+    {
+        const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+        voiceroutes::readElement (element, voiceTracker, voiceRouteSlots, voiceRouteSpacing);
+    }
+
+    voiceRoutesChanged.store (true);
+}
+
+juce::String VelmoraAudioProcessor::getVoiceRouteSlots() const
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    return voiceRouteSlots;
+}
+
+juce::String VelmoraAudioProcessor::getVoiceRouteSpacing() const
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    return voiceRouteSpacing;
+}
+
+void VelmoraAudioProcessor::setVoiceRouteTexts (const juce::String& slots, const juce::String& spacing)
+{
+    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
+    voiceRouteSlots = slots;
+    voiceRouteSpacing = spacing;
+}

@@ -1,0 +1,49 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include "model/notes/TimeSignature.h"
+
+#include <cmath>
+
+//==============================================================================
+juce::Optional<juce::AudioPlayHead::PositionInfo> VelmoraAudioProcessor::VelmoraPlayHead::getPosition() const
+{
+    PositionInfo info;
+    info.setTimeInSamples (0);
+    info.setTimeInSeconds (0.0);
+    info.setPpqPosition (ppqPosition.load());
+    info.setBpm (bpm.load());
+    info.setIsPlaying (isPlaying.load());
+    return info;
+}
+
+//==============================================================================
+//==============================================================================
+std::pair<int, int> VelmoraAudioProcessor::getTimeSignature() const noexcept
+{
+    const auto num = scrivetState.settings.timeSigNum.load();
+    const auto den = scrivetState.settings.timeSigDen.load();
+
+    if (! isValidTimeSignature (num, den))
+        return { 4, 4 };
+
+    return { num, den };
+}
+
+double VelmoraAudioProcessor::getBeatsPerBar() const noexcept
+{
+    const auto [num, den] = getTimeSignature();
+    return num * 4.0 / den;
+}
+
+double VelmoraAudioProcessor::getBeatUnitInQuarters() const noexcept { return 4.0 / getTimeSignature().second; }
+
+double VelmoraAudioProcessor::wrapLoopPosition (double p, double b, double c, double w) noexcept
+{
+    if (c <= 1.0e-6 || p < c)
+        return p + b;
+
+    if (c - w > 1.0e-6)
+        return w + b + std::fmod (p - c, c - w);
+
+    return b + std::fmod (p - c, c);
+}

@@ -1,0 +1,72 @@
+#include "processor/plugin/VoiceLiveInput.h"
+
+#include "processor/plugin/StandaloneAudioDevice.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+namespace voicelive
+{
+VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor)
+{
+    return [&processor] (const juce::MidiMessage& message) { processor.pushTimedMidi (message); };
+}
+
+InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, VoiceTracker& tracker)
+{
+    return [&recorder, &tracker] (const PitchTracker::Frame& frame)
+    {
+        tracker.framePos.store (recorder.getLastFrameDevicePos());
+        tracker.processFrame (frame);
+    };
+}
+
+void switchOnInHost (VelmoraAudioProcessor& processor)
+{
+    auto& recorder = processor.getInputRecorder();
+    auto& tracker = processor.voiceTracker;
+    const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : processor.getSampleRate();
+
+    recorder.hopSize.store ((std::uint32_t) liveHop);
+    recorder.restartCapture (rate);
+    tracker.begin (rate, liveHop, (double) processor.effectivePitchBendRange(), makeEmitCallback (processor));
+    recorder.setAnalysisCallback (makeFrameCallback (recorder, tracker));
+}
+
+bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceManager& manager)
+{
+    auto& recorder = processor.getInputRecorder();
+    auto& tracker = processor.voiceTracker;
+    auto* device = manager.getCurrentAudioDevice();
+    const double rate =
+        device != nullptr && device->getCurrentSampleRate() > 0.0 ? device->getCurrentSampleRate() : 44100.0;
+
+    recorder.hopSize.store ((std::uint32_t) liveHop);
+    tracker.begin (rate, liveHop, (double) processor.effectivePitchBendRange(), makeEmitCallback (processor));
+    recorder.setAnalysisCallback (makeFrameCallback (recorder, tracker));
+
+    if (recorder.startWithDevice (manager, true))
+        return true;
+
+    return ensureStandaloneInputChannels() && recorder.startWithDevice (manager, true);
+}
+
+void switchOff (VelmoraAudioProcessor& processor)
+{
+    processor.voiceTracker.releaseNote (1024);
+    processor.getInputRecorder().setAnalysisCallback ({});
+}
+
+void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on)
+{
+    constexpr int channel = VoiceTracker::midiChannel, note = 81;
+
+    if (on)
+    {
+        processor.pushUiMidi (juce::MidiMessage::pitchWheel (channel, 8192));
+        processor.pushUiMidi (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 127));
+    }
+    else
+    {
+        processor.pushUiMidi (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0));
+    }
+}
+} // namespace voicelive

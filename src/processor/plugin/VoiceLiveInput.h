@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceTracker.h"
+
+class VelmoraAudioProcessor;
+
+/** The callbacks that join the voice analysis to the live tracker and the tracker to the processor's timed
+    MIDI queue, and the switching of live tracking inside a host (the editor's voice input switch calls these).
+*/
+namespace voicelive
+{
+/** The hop of the analysis while voice input is live. */
+inline constexpr int liveHop = 128;
+
+/** The tracker's MIDI goes into the processor's timed queue (voice analysis thread). */
+VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor);
+
+/** For every frame: the recorder's newest frame position into the tracker, then the tracker's frame. */
+InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, VoiceTracker& tracker);
+
+/** Inside a host: the analysis restarts at the live hop (at the recorder's rate, else the processor's), the
+    tracker begins with the processor's bend range and queue, and the frame callback is installed.
+*/
+void switchOnInHost (VelmoraAudioProcessor& processor);
+
+/** The standalone application: the tracker begins at the device's rate (44100 without a device) and the
+    recorder attaches to the device's input, once more after opening inputs when the first try fails. False
+    when no input could be attached.
+*/
+bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceManager& manager);
+
+/** Releases the tracker's note and clears the frame callback. */
+void switchOff (VelmoraAudioProcessor& processor);
+
+/** The latency test's note on channel 16 through the roll's queue: on, a centred bend then note 81 at
+    velocity 127; off, its note-off.
+*/
+void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on);
+} // namespace voicelive

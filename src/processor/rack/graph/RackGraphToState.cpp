@@ -1,0 +1,451 @@
+#include "processor/rack/graph/RackConversions.h"
+
+#include "processor/rack/graph/ModuleDefinitions.h"
+
+#include <algorithm>
+
+namespace rack::graph
+{
+namespace
+{
+constexpr int noDestination = -1000;
+constexpr int anyBus = -999;
+
+void copyPropertiesToAttributes (const juce::ValueTree& node, juce::XmlElement& e, const juce::StringArray& excluded)
+{
+    for (int i = 0; i < node.getNumProperties(); ++i)
+    {
+        const auto name = node.getPropertyName (i).toString();
+
+        if (excluded.contains (name))
+            continue;
+
+        const auto attribute = (name == "_uid" || name == "_type" || name == "_legacy") ? name.substring (1) : name;
+
+        if (juce::XmlElement::isValidXmlName (attribute))
+            e.setAttribute (attribute, node[node.getPropertyName (i)].toString());
+    }
+}
+
+void appendChildTrees (const juce::ValueTree& node, juce::XmlElement& e)
+{
+    for (const auto& child : node)
+        if (auto xml = child.createXml())
+            e.addChildElement (xml.release());
+}
+
+struct Writer
+{
+    const Graph& g;
+
+    juce::ValueTree node (const juce::String& uid) const { return g.findNodeByUid (uid); }
+    juce::String type (const juce::ValueTree& n) const { return n[ids::type].toString(); }
+
+    bool isBusEffectOf (const juce::ValueTree& n, int bus) const
+    {
+        return type (n) == types::fx && n.hasProperty ("bus") && (bus == anyBus || (int) n["bus"] == bus);
+    }
+
+    /** The first audio edge without "amount" from a node, as its target; invalid when none. */
+    juce::ValueTree nextOnAudio (const juce::ValueTree& from) const
+    {
+        for (const auto& e : g.edgesFrom (from[ids::uid].toString(), "audio"))
+            if (! e.hasProperty (ids::amount))
+                return node (e[ids::to].toString());
+
+        return {};
+    }
+
+    std::vector<juce::ValueTree> followBusChain (const juce::ValueTree& start, int bus, juce::ValueTree& end) const
+    {
+        std::vector<juce::ValueTree> chain;
+        auto current = start;
+
+        // Bounded only against a graph that holds a loop, which connect never makes.
+        for (int step = 0; step < 4096; ++step)
+        {
+            const auto target = nextOnAudio (current);
+
+            if (! target.isValid() || ! isBusEffectOf (target, bus))
+            {
+                end = target;
+                return chain;
+            }
+
+            chain.push_back (target);
+            current = target;
+        }
+
+        end = {};
+        return chain;
+    }
+
+    int audioDestinationOf (const juce::ValueTree& u) const
+    {
+        if (type (u) == types::output)
+            return (int) u["dest"];
+
+        if (type (u) == types::fx)
+        {
+            juce::ValueTree end;
+            followBusChain (u, anyBus, end);
+            return end.isValid() ? audioDestinationOf (end) : noDestination;
+        }
+
+        return noDestination;
+    }
+
+    int layerIndexOfNode (juce::ValueTree u) const
+    {
+        for (int step = 0; step < 8 && u.isValid(); ++step)
+        {
+            if (type (u) == types::instrument)
+                return (int) u["i"];
+
+            const auto out = g.edgesFrom (u[ids::uid].toString(), "notes");
+
+            if (out.empty())
+                return -1;
+
+            u = node (out.front()[ids::to].toString());
+        }
+
+        return -1;
+    }
+
+    juce::String cardReferenceOf (const juce::ValueTree& n) const
+    {
+        const auto t = type (n);
+
+        if (isFreeNode (n))
+            return n[ids::legacy].toString();
+
+        if (t == types::output)
+            return outputLegacyId ((int) n["dest"]);
+
+        if (t == types::instrument)
+            return "L" + n["i"].toString();
+
+        if (t == types::fx && n.hasProperty ("layer"))
+            return "L" + n["layer"].toString();
+
+        if (t == types::input)
+            return "in";
+
+        const auto legacy = n[ids::legacy].toString();
+
+        if (legacy.startsWith ("U") || legacy.startsWith ("F") || legacy.startsWith ("T"))
+            return "L" + legacy.substring (1);
+
+        return legacy;
+    }
+
+    void writeBusEffect (juce::XmlElement& root, const juce::ValueTree& u, int bus) const
+    {
+        auto* e = root.createNewChildElement ("BusFx");
+        copyPropertiesToAttributes (u, *e, { "uid", "type" });
+        e->setAttribute ("bus", bus);
+        appendChildTrees (u, *e);
+    }
+};
+} // namespace
+
+std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
+{
+    Writer w { g };
+    auto root = std::make_unique<juce::XmlElement> ("Loomwork");
+
+    for (const auto* name : { "on", "multicore" })
+        if (g.tree.hasProperty (name))
+            root->setAttribute (name, g.tree[name].toString());
+
+    for (const auto& input : g.nodesOfType (types::input))
+        for (const auto* name : { "byChan", "bySrc" })
+            if (input.hasProperty (name))
+                root->setAttribute (name, input[name].toString());
+
+    if (g.tree.hasProperty ("fxReturn"))
+        root->setAttribute ("fxReturn", g.tree["fxReturn"].toString());
+
+    const auto outputs = g.nodesOfType (types::output);
+
+    for (int bus = 0; bus <= 15; ++bus)
+    {
+        juce::ValueTree output;
+
+        for (const auto& o : outputs)
+            if ((int) o["dest"] == bus)
+                output = o;
+
+        if (! output.isValid())
+            continue;
+
+        std::vector<juce::ValueTree> chain;
+        auto current = output;
+
+        for (;;)
+        {
+            juce::ValueTree source;
+
+            for (const auto& e : g.edgesInto (current[ids::uid].toString(), {}))
+                if (const auto s = w.node (e[ids::from].toString()); w.isBusEffectOf (s, bus))
+                {
+                    source = s;
+                    break;
+                }
+
+            // A chain that comes back on itself would never end: stop at a member already taken.
+            if (! source.isValid() || std::find (chain.begin(), chain.end(), source) != chain.end())
+                break;
+
+            chain.insert (chain.begin(), source);
+            current = source;
+        }
+
+        for (const auto& member : chain)
+            w.writeBusEffect (*root, member, bus);
+    }
+
+    for (const auto& ret : g.nodesOfType (types::returnBus))
+    {
+        juce::ValueTree end;
+
+        for (const auto& member : w.followBusChain (ret, 16, end))
+            w.writeBusEffect (*root, member, 16);
+    }
+
+    for (const auto& monitor : g.nodesOfType (types::monitor))
+        copyPropertiesToAttributes (monitor, *root->createNewChildElement ("Monitor"), { "uid", "type" });
+
+    for (const auto* t : { &types::output, &types::midiout })
+        for (const auto& n : g.nodesOfType (*t))
+            if (n.hasProperty ("manual"))
+                root->createNewChildElement ("OutNode")->setAttribute ("id", n[ids::legacy].toString());
+
+    for (const auto& cardNode : g.nodesOfType (types::notes))
+    {
+        auto* card = root->createNewChildElement ("ZoneCard");
+        copyPropertiesToAttributes (cardNode, *card, { "uid", "type", "legacy", "zones" });
+        const auto n = juce::jmax (0, (int) cardNode["zones"]);
+        std::vector<juce::StringArray> zones ((size_t) n);
+
+        for (const auto& e : g.edgesFrom (cardNode[ids::uid].toString(), {}))
+        {
+            const auto port = e[ids::fromPort].toString();
+
+            if (! port.startsWith ("z"))
+                continue;
+
+            const auto k = port.substring (1).getIntValue();
+
+            if (k >= 0 && k < n)
+                zones[(size_t) k].add (juce::String (w.layerIndexOfNode (w.node (e[ids::to].toString()))));
+        }
+
+        std::vector<std::unique_ptr<juce::XmlElement>> unlinked;
+
+        for (const auto& child : cardNode)
+        {
+            auto xml = child.createXml();
+
+            if (xml == nullptr)
+                continue;
+
+            if (const auto zone = xml->getIntAttribute ("zone"); xml->hasTagName ("Leaf") && zone >= 0 && zone < n)
+                xml->setAttribute ("layers", zones[(size_t) zone].joinIntoString (" "));
+
+            if (xml->hasTagName ("Unlinked"))
+                unlinked.push_back (std::move (xml));
+            else
+                card->addChildElement (xml.release());
+        }
+
+        for (const auto& zone : zones)
+            card->createNewChildElement ("Zone")->setAttribute ("layers", zone.joinIntoString (" "));
+
+        for (auto& u : unlinked)
+            card->addChildElement (u.release());
+    }
+
+    if (const auto layout = g.tree.getChildWithName (ids::layout); layout.isValid())
+        appendChildTrees (layout, *root);
+
+    juce::XmlElement* graph = nullptr;
+    auto graphElement = [&]
+    {
+        if (graph == nullptr)
+            graph = root->createNewChildElement ("Graph");
+
+        return graph;
+    };
+
+    if (const auto defs = g.tree.getChildWithName (ids::defs); defs.isValid() && defs.getNumChildren() > 0)
+        appendChildTrees (defs, *graphElement());
+
+    for (const auto& n : g.nodesOfType ({}))
+        if (isFreeNode (n))
+        {
+            auto* e = graphElement()->createNewChildElement ("Node");
+            e->setAttribute ("id", n[ids::legacy].toString());
+            e->setAttribute ("type", n[ids::type].toString());
+            copyPropertiesToAttributes (n, *e, { "uid", "type", "legacy", "free" });
+            appendChildTrees (n, *e);
+        }
+
+    if (graph != nullptr)
+        for (const auto& edge : g.edges())
+        {
+            const auto from = w.node (edge[ids::from].toString());
+            const auto to = w.node (edge[ids::to].toString());
+
+            if (! isFreeNode (from) && ! isFreeNode (to))
+                continue;
+
+            auto* e = graph->createNewChildElement ("Edge");
+            e->setAttribute ("from", w.cardReferenceOf (from));
+            e->setAttribute ("fromPort", edge[ids::fromPort].toString());
+            e->setAttribute ("to", w.cardReferenceOf (to));
+            e->setAttribute ("toPort", edge[ids::toPort].toString());
+
+            if (edge.hasProperty ("level"))
+                e->setAttribute ("level", edge["level"].toString());
+        }
+
+    // Layers, by layer number.
+    auto instruments = g.nodesOfType (types::instrument);
+    std::stable_sort (instruments.begin(), instruments.end(),
+                      [] (const juce::ValueTree& a, const juce::ValueTree& b) { return (int) a["i"] < (int) b["i"]; });
+
+    for (const auto& m : instruments)
+    {
+        const auto i = (int) m["i"];
+        const auto uid = m[ids::uid].toString();
+        auto* layer = root->createNewChildElement ("Layer");
+        copyPropertiesToAttributes (m, *layer, { "uid", "type", "legacy", "noNotes", "noAudio", "out" });
+
+        auto head = m;
+
+        for (int step = 0; step < 4; ++step)
+        {
+            juce::ValueTree next;
+
+            for (const auto& e : g.edgesInto (head[ids::uid].toString(), "notes"))
+            {
+                const auto source = w.node (e[ids::from].toString());
+
+                if (w.type (source) == types::transpose)
+                {
+                    if (source.hasProperty ("manual"))
+                        layer->setAttribute ("transposer", 1);
+
+                    if ((int) source["tr"] != 0)
+                        layer->setAttribute ("tr", (int) source["tr"]);
+
+                    next = source;
+                }
+                else if (w.type (source) == types::filter)
+                {
+                    layer->setAttribute ("noteFilter", 1);
+                    next = source;
+                }
+            }
+
+            if (! next.isValid())
+                break;
+
+            head = next;
+        }
+
+        bool fed = false;
+
+        for (const auto& e : g.edgesInto (head[ids::uid].toString(), "notes"))
+        {
+            const auto source = w.node (e[ids::from].toString());
+            fed = fed || (source.isValid() && w.type (source) != types::devin);
+        }
+
+        if (m.hasProperty ("noNotes") || ! fed)
+            layer->setAttribute ("noNotes", 1);
+
+        std::vector<juce::ValueTree> effects;
+
+        for (const auto& fx : g.nodesOfType (types::fx))
+            if (fx.hasProperty ("layer") && (int) fx["layer"] == i)
+                effects.push_back (fx);
+
+        std::stable_sort (effects.begin(), effects.end(),
+                          [] (const juce::ValueTree& a, const juce::ValueTree& b)
+                          { return (int) a["slot"] < (int) b["slot"]; });
+
+        for (const auto& fx : effects)
+        {
+            auto* e = layer->createNewChildElement ("Fx");
+            copyPropertiesToAttributes (fx, *e, { "uid", "type", "legacy", "layer", "slot" });
+            appendChildTrees (fx, *e);
+        }
+
+        auto tail = m;
+
+        for (const auto& e : g.edgesFrom (uid, "audio"))
+            if (const auto target = w.node (e[ids::to].toString()); w.type (target) == types::utility)
+            {
+                layer->setAttribute ("util", 1);
+                tail = target;
+            }
+
+        for (int guard = 0; guard < 1024; ++guard)
+        {
+            juce::ValueTree next;
+
+            for (const auto& e : g.edgesFrom (tail[ids::uid].toString(), "audio"))
+                if (const auto target = w.node (e[ids::to].toString());
+                    ! e.hasProperty (ids::amount) && w.type (target) == types::fx && target.hasProperty ("layer")
+                    && (int) target["layer"] == i)
+                    next = target;
+
+            if (! next.isValid())
+                break;
+
+            tail = next;
+        }
+
+        auto t = m.hasProperty ("out") ? (int) m["out"] : 0;
+        bool found = false;
+
+        for (const auto& e : g.edgesFrom (tail[ids::uid].toString(), "audio"))
+        {
+            if (e.hasProperty (ids::amount))
+            {
+                layer->setAttribute ("send", e[ids::amount].toString());
+                continue;
+            }
+
+            const auto target = w.node (e[ids::to].toString());
+
+            if (isFreeNode (target))
+            {
+                t = i + 32;
+                found = true;
+            }
+            else if (const auto d = w.audioDestinationOf (target); d != noDestination)
+            {
+                t = d;
+                found = true;
+            }
+        }
+
+        layer->setAttribute ("out", t);
+
+        if (! found)
+            layer->setAttribute ("noAudio", 1);
+
+        for (const auto& e : g.edgesFrom (uid, "midi"))
+            layer->setAttribute ("midi", (int) w.node (e[ids::to].toString())["base"]);
+
+        appendChildTrees (m, *layer);
+    }
+
+    return root;
+}
+
+} // namespace rack::graph

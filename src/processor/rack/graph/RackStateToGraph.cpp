@@ -1,0 +1,380 @@
+#include "processor/rack/graph/RackConversions.h"
+
+#include "model/notes/NumberText.h"
+#include "processor/rack/graph/ModuleDefinitions.h"
+
+#include <map>
+#include <set>
+
+namespace rack::graph
+{
+namespace
+{
+int intOf (const juce::String& text) { return text.getIntValue(); }
+
+void copyAttributesToProperties (const juce::XmlElement& e, juce::ValueTree node, const juce::StringArray& excluded)
+{
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+    {
+        const auto name = e.getAttributeName (i);
+
+        if (excluded.contains (name) || name.isEmpty())
+            continue;
+
+        const auto key = (name == "uid" || name == "type" || name == "legacy") ? "_" + name : name;
+        node.setProperty (juce::Identifier (key), e.getAttributeValue (i), nullptr);
+    }
+}
+
+void copyChildElementsByTag (const juce::XmlElement& e, juce::ValueTree node, const juce::StringArray& tags)
+{
+    for (const auto* child : e.getChildIterator())
+        if (tags.contains (child->getTagName()))
+            node.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+}
+
+/** The state of one conversion. */
+struct Conversion
+{
+    Graph g { nullptr };
+    juce::String input, returnUid;
+    std::map<int, juce::String> outputs, midiOuts, busEntries, heads, tails;
+
+    juce::ValueTree node (const juce::String& uid) { return g.findNodeByUid (uid); }
+
+    juce::String outputNode (int n)
+    {
+        auto& uid = outputs[n];
+
+        if (uid.isEmpty())
+        {
+            uid = g.addNode (types::output, outputLegacyId (n));
+            node (uid).setProperty ("dest", n, nullptr);
+        }
+
+        return uid;
+    }
+
+    juce::String midiOutNode (int n)
+    {
+        auto& uid = midiOuts[n];
+
+        if (uid.isEmpty())
+        {
+            uid = g.addNode (types::midiout, "out_midi" + juce::String (n));
+            node (uid).setProperty ("base", n, nullptr);
+        }
+
+        return uid;
+    }
+
+    juce::String busEntryOrOutput (int n)
+    {
+        const auto it = busEntries.find (n);
+        return it != busEntries.end() ? it->second : outputNode (n);
+    }
+
+    juce::String returnNode()
+    {
+        if (returnUid.isEmpty())
+            returnUid = g.addNode (types::returnBus, "ret");
+
+        return returnUid;
+    }
+
+    /** The node a "Graph" edge end names; empty when none (an empty end names nothing). */
+    juce::String resolve (const juce::String& r, const juce::String& port)
+    {
+        if (r.startsWith ("L") && r.substring (1).containsOnly ("0123456789"))
+        {
+            const auto layer = intOf (r.substring (1, 10));
+            const auto& map = port == "notes" ? heads : tails;
+            const auto it = map.find (layer);
+            return it != map.end() ? it->second : juce::String();
+        }
+
+        if (r == "in")
+            return input;
+
+        if (r == "out")
+            return outputNode (0);
+
+        if (r == "out_each")
+            return outputNode (-1);
+
+        if (r.startsWith ("out_p"))
+            return outputNode (intOf (r.substring (5)));
+
+        if (r.isEmpty())
+            return {};
+
+        const auto found = g.findNodeByLegacyId (r);
+        return found.isValid() ? found[ids::uid].toString() : juce::String();
+    }
+};
+} // namespace
+
+juce::String outputLegacyId (int n)
+{
+    if (n == 0)
+        return "out";
+
+    return n < 0 ? juce::String ("out_each") : "out_p" + juce::String (n);
+}
+
+Graph rackXmlToGraph (const juce::XmlElement& element)
+{
+    Conversion c;
+    auto& g = c.g;
+
+    for (const auto* name : { "on", "multicore", "fxReturn" })
+        if (element.hasAttribute (name))
+            g.tree.setProperty (name, element.getStringAttribute (name), nullptr);
+
+    c.input = g.addNode (types::input, "in");
+
+    for (const auto* name : { "byChan", "bySrc" })
+        if (element.hasAttribute (name))
+            c.node (c.input).setProperty (name, element.getStringAttribute (name), nullptr);
+
+    // Bus effects, chained by bus number.
+    std::map<int, juce::StringArray> chains;
+
+    for (const auto* e : element.getChildWithTagNameIterator ("BusFx"))
+    {
+        const auto uid = g.addNode (types::fx, {});
+        copyAttributesToProperties (*e, c.node (uid), {});
+        copyChildElementsByTag (*e, c.node (uid), { "PLUGIN" });
+        chains[e->getIntAttribute ("bus")].add (uid);
+    }
+
+    if (element.getIntAttribute ("fxReturn") != 0 || chains.count (16) != 0)
+        c.returnNode();
+
+    for (const auto& [bus, chain] : chains)
+    {
+        if (bus == 16)
+            continue;
+
+        for (int k = 0; k + 1 < chain.size(); ++k)
+            g.connect (chain[k], "audio", chain[k + 1], "in");
+
+        g.connect (chain[chain.size() - 1], "audio", c.outputNode (bus), "in");
+        c.busEntries[bus] = chain[0];
+    }
+
+    if (c.returnUid.isNotEmpty())
+    {
+        auto last = c.returnUid;
+
+        if (const auto it = chains.find (16); it != chains.end())
+            for (const auto& uid : it->second)
+            {
+                g.connect (last, "audio", uid, "in");
+                last = uid;
+            }
+
+        g.connect (last, "audio", c.busEntryOrOutput (0), "in");
+    }
+
+    for (const auto* e : element.getChildWithTagNameIterator ("Monitor"))
+        copyAttributesToProperties (*e, c.node (g.addNode (types::monitor, {})), {});
+
+    for (const auto* e : element.getChildWithTagNameIterator ("OutNode"))
+    {
+        const auto s = e->getStringAttribute ("id");
+        juce::String uid;
+
+        if (s.startsWith ("out_midi"))
+            uid = c.midiOutNode (intOf (s.substring (8)));
+        else
+            uid = c.outputNode (s == "out_each" ? -1 : s.startsWith ("out_p") ? intOf (s.substring (5)) : 0);
+
+        c.node (uid).setProperty ("manual", 1, nullptr);
+        c.node (uid).setProperty (ids::legacy, s, nullptr);
+    }
+
+    // Zone cards.
+    std::set<int> zoneLayers;
+    struct ZoneEntry
+    {
+        juce::String card;
+        int zone;
+        std::vector<int> layers;
+    };
+    std::vector<ZoneEntry> zoneEntries;
+
+    for (const auto* e : element.getChildWithTagNameIterator ("ZoneCard"))
+    {
+        const auto uid = g.addNode (types::notes, "Z" + e->getStringAttribute ("id"));
+        copyAttributesToProperties (*e, c.node (uid), {});
+        copyChildElementsByTag (*e, c.node (uid), { "Leaf", "Unlinked" });
+        g.connect (c.input, "notes", uid, "notes");
+        int k = 0;
+
+        for (const auto* zone : e->getChildWithTagNameIterator ("Zone"))
+        {
+            ZoneEntry entry { uid, k++, {} };
+
+            for (const auto& piece : juce::StringArray::fromTokens (zone->getStringAttribute ("layers"), " ", ""))
+                if (piece.isNotEmpty())
+                {
+                    entry.layers.push_back (intOf (piece));
+                    zoneLayers.insert (intOf (piece));
+                }
+
+            zoneEntries.push_back (std::move (entry));
+        }
+
+        c.node (uid).setProperty ("zones", k, nullptr);
+    }
+
+    juce::ValueTree layout (ids::layout);
+
+    for (const auto* e : element.getChildWithTagNameIterator ("Node"))
+        layout.appendChild (juce::ValueTree::fromXml (*e), nullptr);
+
+    if (layout.getNumChildren() > 0)
+        g.tree.appendChild (layout, nullptr);
+
+    // Layers.
+    for (const auto* e : element.getChildWithTagNameIterator ("Layer"))
+    {
+        const auto i = e->getIntAttribute ("i");
+        const auto layer = juce::String (i);
+        const auto m = g.addNode (types::instrument, "L" + layer);
+        copyAttributesToProperties (
+            *e, c.node (m), { "noteFilter", "transposer", "tr", "noNotes", "noAudio", "out", "midi", "send", "util" });
+        copyChildElementsByTag (*e, c.node (m), { "CopyAudio", "CopyState", "Bus", "PLUGIN", "Route" });
+        auto head = m;
+
+        if (e->getIntAttribute ("transposer") != 0 || e->getIntAttribute ("tr") != 0)
+        {
+            const auto t = g.addNode (types::transpose, "T" + layer);
+            c.node (t).setProperty ("tr", e->getIntAttribute ("tr"), nullptr);
+
+            if (e->getIntAttribute ("transposer") != 0)
+                c.node (t).setProperty ("manual", 1, nullptr);
+
+            g.connect (t, "notes", head, "notes");
+            head = t;
+        }
+
+        if (e->getIntAttribute ("noteFilter") != 0)
+        {
+            const auto f = g.addNode (types::filter, "F" + layer);
+            g.connect (f, "notes", head, "notes");
+            head = f;
+        }
+
+        c.heads[i] = head;
+
+        if (e->getIntAttribute ("noNotes") == 0 && zoneLayers.count (i) == 0)
+            g.connect (c.input, "notes", head, "notes");
+        else if (e->getIntAttribute ("noNotes") != 0)
+            c.node (m).setProperty ("noNotes", 1, nullptr);
+
+        g.connect (c.input, "expr", m, "expr");
+        auto tail = m;
+
+        if (e->getIntAttribute ("util") != 0)
+        {
+            const auto u = g.addNode (types::utility, "U" + layer);
+            g.connect (tail, "audio", u, "in");
+            tail = u;
+        }
+
+        int k = 0;
+
+        for (const auto* fx : e->getChildWithTagNameIterator ("Fx"))
+        {
+            const auto x = g.addNode (types::fx, "X" + layer + "_" + juce::String (k));
+            copyAttributesToProperties (*fx, c.node (x), {});
+            copyChildElementsByTag (*fx, c.node (x), { "PLUGIN" });
+            c.node (x).setProperty ("layer", i, nullptr);
+            c.node (x).setProperty ("slot", k, nullptr);
+            ++k;
+
+            if (fx->getIntAttribute ("perNote") != 0)
+                g.connect (m, "voices", x, "in");
+            else
+            {
+                g.connect (tail, "audio", x, "in");
+                tail = x;
+            }
+        }
+
+        c.tails[i] = tail;
+        const auto o = e->getIntAttribute ("out");
+
+        if (o < 32)
+        {
+            if (e->getIntAttribute ("noAudio") != 0)
+            {
+                c.node (m).setProperty ("noAudio", 1, nullptr);
+                c.node (m).setProperty ("out", o, nullptr);
+            }
+            else
+            {
+                g.connect (tail, "audio", c.busEntryOrOutput (o), "in");
+            }
+        }
+
+        if (const auto midi = e->getIntAttribute ("midi"); midi > 0)
+            g.connect (m, "midi", c.midiOutNode (midi), "midi");
+
+        if (const auto send = readNumberAttribute (*e, "send", 0.0); send > 0.0)
+            if (auto edge = g.connect (tail, "audio", c.returnNode(), "in"); edge.isValid())
+                edge.setProperty (ids::amount, send, nullptr);
+    }
+
+    for (const auto& entry : zoneEntries)
+        for (const auto layer : entry.layers)
+            if (const auto it = c.heads.find (layer); it != c.heads.end())
+                g.connect (entry.card, "z" + juce::String (entry.zone), it->second, "notes");
+
+    // The graph-only part.
+    if (const auto* graph = element.getChildByName ("Graph"))
+    {
+        for (const auto* d : graph->getChildWithTagNameIterator ("Def"))
+            definitionsOf (g, true).appendChild (juce::ValueTree::fromXml (*d), nullptr);
+
+        for (const auto* n : graph->getChildWithTagNameIterator ("Node"))
+        {
+            const auto type = n->getStringAttribute ("type", types::mix);
+            const auto uid = g.addNode (type, n->getStringAttribute ("id"));
+            auto node = c.node (uid);
+            copyAttributesToProperties (*n, node, { "id", "type" });
+
+            if (type == types::fx)
+                node.setProperty ("free", 1, nullptr);
+
+            for (const auto* child : n->getChildIterator())
+                node.appendChild (juce::ValueTree::fromXml (*child), nullptr);
+        }
+
+        for (const auto* e : graph->getChildWithTagNameIterator ("Edge"))
+        {
+            const auto fromPort = e->getStringAttribute ("fromPort", "audio");
+            const auto toPort = e->getStringAttribute ("toPort", "in");
+            const auto to = e->getStringAttribute ("to");
+            const auto fromUid = c.resolve (e->getStringAttribute ("from"), fromPort);
+            const auto toUid = c.resolve (to, toPort);
+
+            if (fromUid.isEmpty() || toUid.isEmpty())
+                continue;
+
+            if (toPort == "notes" && to.startsWith ("L") && c.node (fromUid)[ids::type].toString() != types::devin)
+                for (const auto& edge : g.edgesInto (toUid, "notes"))
+                    if (edge[ids::from].toString() == c.input)
+                        g.removeEdge (edge);
+
+            if (auto edge = g.connect (fromUid, fromPort, toUid, toPort); edge.isValid() && e->hasAttribute ("level"))
+                edge.setProperty ("level", readNumberAttribute (*e, "level", 0.0), nullptr);
+        }
+    }
+
+    return std::move (c.g);
+}
+
+} // namespace rack::graph

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "processor/rack/layers/RackDocument.h"
+#include "processor/rack/layers/RackPluginFactory.h"
+#include "processor/rack/runtime/RackEffects.h"
+#include "processor/rack/runtime/RackLatency.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace rack
+{
+
+/** Called when an effect's creation ends: success, and the reason when it failed. May be empty. */
+using EffectCallback = std::function<void (bool, const juce::String&)>;
+
+/** The insert-effect chains of the rack's layers and output buses, and the compensation records the audio thread
+    runs of them.
+
+    A chain belongs to a target: 0 to 7 are the layers, 100 the rack's main output, 101 to 115 the numbered outputs
+    and 116 the effect return. The chains own the effect instances; the audio thread never reads a chain, only the
+    records that rebuildCompensation makes of it (one LayerEffects per layer, published through the layer, and one
+    BusCompensation). Every change to a chain ends with a rebuild, which is what makes it audible.
+
+    Instances are created asynchronously on the message thread through the rack's plug-in factory: the crash guard
+    is asked first and the load is marked until its completion has run. A completion finds its slot by serial and
+    does nothing (but free the instance) when the slot, or this object, has gone. Message thread.
+*/
+class RackEffectChains
+{
+public:
+    static constexpr int numLayers = RackDocument::numLayers;
+    static constexpr int firstBus = 100;
+    static constexpr int fxReturnTarget = 116;
+
+    RackEffectChains (RackDocument& document, std::array<Rack, numLayers>& layers, juce::CriticalSection& rackLock);
+    ~RackEffectChains();
+
+    void setFactory (RackPluginFactory* factoryToUse) noexcept { factory = factoryToUse; }
+    void setPlaybackDetails (double sampleRate, int blockSize) noexcept;
+
+    /** How a creation is handed to the message thread (tests run the queue themselves). */
+    std::function<void (std::function<void()>)> post;
+
+    /** Called with the target before removeEffect or clearEffectChain changes its chain (the editor drops what
+        it keeps for that target's effects). */
+    std::function<void (int)> onEffectsChanging;
+
+    /** Brings the rack graph's copies of the live plug-in states up to date; first thing removeEffect and
+        clearEffectChain do. May be empty. */
+    std::function<void()> syncGraphStates;
+
+    /** Rebuilds the compensation and reports the latency (the processor's); rebuildCompensation when unset. */
+    std::function<void()> onCompensationNeeded;
+
+    /** Where the effects' parameter listeners report a parameter moved by hand; null: effects get none. */
+    TouchCapture* touchCapture = nullptr;
+
+    /** Takes every effect's listener off its plug-in; no new ones come (before the capture goes). */
+    void dropTouchListeners();
+
+    /** The node path an insert effect's listener reports: "X" layer "_" index, or "B" bus "_" index. */
+    static juce::String touchIdOf (int target, int index);
+
+    /** The latency of the rack's audio graph that layers are lined up behind. */
+    int rackFxLatency = 0;
+
+    static bool isTarget (int target) noexcept;
+
+    /** The chain of a target, or null (under the rack lock). */
+    std::vector<EffectSlot>* chainOf (int target) noexcept;
+
+    //==============================================================================================
+    // Chain operations
+
+    /** Inserts a slot at position (0 to the chain's length; any other value appends) and starts its creation. */
+    void insertEffect (int target, int position, const juce::PluginDescription& description,
+                       juce::MemoryBlock savedState, bool bypass, float mix, EffectCallback callback, int midiSetting,
+                       bool perNote);
+
+    /** Inserts the first effect type a plug-in file holds (its first type when all are instruments). */
+    void addEffectFromFile (int target, int position, const juce::String& path, EffectCallback callback, bool perNote);
+
+    void removeEffect (int target, int index, bool keepRoutes = false);
+    void moveEffect (int target, int from, int to);
+    void swapEffects (int target, int a, int b);
+    void setEffectPerNote (int layer, int index, bool perNote);
+    void clearEffectChain (int target);
+
+    /** Adds or drops the per-copy instances of one per-note effect so that it has one per copy of the layer. */
+    void syncPerCopyEffects (int layer, int slot);
+
+    /** syncPerCopyEffects for every per-note effect whose count differs from its layer's copies, then a rebuild. */
+    void syncAllPerCopyEffects();
+
+    /** Starts the creation of every slot that has no instance and has not failed (after a rack read). */
+    void createMissingInstances();
+
+    /** The periodic check: picks up a per-note effect whose copies no longer match, a latency an instance now
+        reports differently, or a change of the layers' copies or sends. */
+    void checkRackLatency();
+
+    //==============================================================================================
+    // Compensation
+
+    /** Rebuilds every layer's record and the bus record from the chains, publishes them and returns the plan. */
+    LatencyPlan rebuildCompensation();
+
+    /** Bit 16: the effect return is on; bit n: layer n is in use and has copies; bit n + 8: layer n sends. */
+    std::uint32_t computeLatencySignature() const noexcept;
+
+    int getTotalRackLatency() const noexcept { return totalRackLatency.load(); }
+
+    /** The bus record (published by rebuildCompensation); the audio thread runs it after the layers. */
+    BusCompensationHolder& getBusCompensation() noexcept { return busRecord; }
+
+private:
+    struct Creation;
+
+    /** Sets the instance's buses and state and prepares it, behind the plug-in guard; false when a call failed. */
+    static bool prepareInstance (juce::AudioProcessor& instance, double rate, int block,
+                                 const juce::MemoryBlock& state);
+    void startCreation (int target, std::int64_t serial, const juce::PluginDescription& description,
+                        const juce::MemoryBlock& state, EffectCallback callback, bool perCopy);
+    void complete (Creation& creation, std::unique_ptr<juce::AudioProcessor> instance, const juce::String& error);
+    EffectSlot* findSlot (int target, std::int64_t serial) noexcept;
+    void remapRouteEffectIndices (int layer, const std::function<int (int)>& map);
+    void updateTouchIds(); ///< each listener's path follows its slot's place (under the rack lock)
+    /** Syncs the per-note effects whose per-copy count differs from their layer's copies (only the first one when
+        firstOnly); how many it synced. */
+    int syncPerCopyEffectsOutOfStep (bool firstOnly);
+    void compensate();
+    std::unique_ptr<LayerEffects> buildLayerRecord (int layer, int layerDelay, int block, double rate);
+    std::unique_ptr<BusCompensation> buildBusRecord (const LatencyPlan& plan, int block);
+
+    RackDocument& doc;
+    std::array<Rack, numLayers>& layers;
+    juce::CriticalSection& lock;
+    RackPluginFactory* factory = nullptr;
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    std::int64_t nextSerial = 0;
+    std::shared_ptr<int> alive = std::make_shared<int> (0);
+    std::atomic<int> totalRackLatency { 0 };
+    std::uint32_t latencySignature = 0;
+    BusCompensationHolder busRecord;
+
+    JUCE_DECLARE_NON_COPYABLE (RackEffectChains)
+};
+
+} // namespace rack

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "processor/platform/PluginGuard.h"
+#include "processor/rack/runtime/RackRoute.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace rack
+{
+
+/** One instance of a layer's instrument, playing one note at a time on MIDI channel 1. */
+struct Copy
+{
+    struct OutputBus
+    {
+        int firstChannel = 0;
+        int numChannels = 2;
+    };
+
+    /** What the spreading rules keep of the note a copy holds. */
+    struct HeldNote
+    {
+        int note = -1;
+        int channel = 0;
+        int glideBase = -1;
+        int velocity = 0;
+        bool holding = false;
+    };
+
+    /** What the rack page shows of the copy: written by the audio side each block, read on any thread. */
+    struct Meter
+    {
+        std::atomic<int> note { -1 }; ///< the note it plays or last played
+        std::atomic<bool> noteOn { false }, midiActive { false };
+        std::atomic<float> peak { 0.0f }; ///< of its last rendered block
+        std::atomic<double> renderMs { 0.0 }; ///< smoothed render time per block
+
+        void publishNotes (const HeldNote& held, bool hadMidi) noexcept
+        {
+            if (held.note >= 0)
+                note.store (held.note, std::memory_order_relaxed);
+
+            noteOn.store (held.holding, std::memory_order_relaxed);
+            midiActive.store (hadMidi, std::memory_order_relaxed);
+        }
+    };
+
+    Copy (std::unique_ptr<juce::AudioProcessor> plugin, int maximumBlockLength);
+
+    /** Recomputes the output bus layout from the instance (at most 16 buses). */
+    void updateBusLayout();
+
+    /** Stops holding its note. */
+    void releaseHeld() noexcept { held.holding = false; }
+
+    pluginguard::InstancePtr<> instance; ///< kept for good, never deleted, once a call into it faulted
+    juce::AudioBuffer<float> buffer;
+    int maximumBlockLength = 4096;
+    int channelsThisBlock = 2;
+    juce::MidiBuffer input, effectMidi, replay;
+    std::array<OutputBus, 16> buses {};
+    int numBuses = 1;
+
+    bool render = false, hadMidi = false, asleep = false, sleeping = false;
+    int silence = 0;
+    double cpuMs = 0.0;
+    std::atomic<std::uint32_t> renderCounter { 0 }, skipCounter { 0 };
+
+    HeldNote held;
+    RouteSources sources {};
+    std::array<float, 11> smoothed {}, lastSent {};
+    std::array<std::int16_t, 128> cachedControllers {};
+    int cachedBend = -1, cachedPressure = -1;
+    bool hasCached = false;
+    float peak = 0.0f;
+    Meter meter;
+};
+
+/** The copies of a layer, published to the audio thread as a whole. */
+struct CopySet
+{
+    std::vector<std::unique_ptr<Copy>> copies;
+    std::atomic<bool> faulted { false }; ///< a copy's instance faulted: every copy is silent and never called again
+    bool singleInstrument = false;
+    double sampleRate = 44100.0;
+    int maximumBlockLength = 4096;
+
+    int size() const noexcept { return (int) copies.size(); }
+};
+
+} // namespace rack

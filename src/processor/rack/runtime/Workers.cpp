@@ -1,0 +1,413 @@
+#include "processor/rack/runtime/Workers.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#if JUCE_LINUX
+    #include <ctime>
+    #include <linux/futex.h>
+    #include <sys/syscall.h>
+    #include <unistd.h>
+#endif
+
+#if JUCE_INTEL
+    #include <immintrin.h>
+#endif
+
+namespace rack
+{
+namespace
+{
+constexpr std::uint64_t claimedMask = 0xffffu;
+
+std::uint32_t batchOf (std::uint64_t word) noexcept { return (std::uint32_t) (word >> 32); }
+std::uint32_t countOf (std::uint64_t word) noexcept { return (std::uint32_t) ((word >> 16) & 0xffffu); }
+std::uint32_t claimedOf (std::uint64_t word) noexcept { return (std::uint32_t) (word & claimedMask); }
+
+void pauseHint() noexcept
+{
+#if JUCE_INTEL
+    _mm_pause();
+#elif JUCE_ARM && defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+/** How long a worker watches for the next batch before it sleeps: long enough to catch the next block's batch
+    when blocks follow closely, short enough that idle workers cost next to nothing. */
+constexpr auto watchTime = std::chrono::microseconds (30);
+
+#if JUCE_LINUX
+static_assert (sizeof (std::atomic<std::uint32_t>) == sizeof (std::uint32_t));
+
+std::uint32_t* futexWord (std::atomic<std::uint32_t>& a) noexcept { return reinterpret_cast<std::uint32_t*> (&a); }
+#endif
+
+/** Workers that did not end when asked: never freed, so a thread that still runs never uses freed memory. */
+std::mutex detachedLock;
+std::vector<juce::Thread*>& detachedWorkers()
+{
+    static auto* list = new std::vector<juce::Thread*>();
+    return *list;
+}
+} // namespace
+
+//==================================================================================================
+class Workers::Worker final : public juce::Thread
+{
+public:
+    Worker (std::shared_ptr<Shared> s, int numberInPool)
+        : juce::Thread ("Loomwork worker " + juce::String (numberInPool))
+        , shared (std::move (s))
+        , number (numberInPool)
+    {
+    }
+
+    ~Worker() override = default;
+
+    void run() override
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        platform::WorkgroupToken token;
+        std::uint32_t seenGeneration = 0, lastBatch = batchOf (shared->batchWord.load());
+        bool joinedOnce = false;
+
+        for (;;)
+        {
+            if (! watchForBatchAfter (lastBatch))
+            {
+                shared->bells[(size_t) number].wait (200);
+                shared->wakes.fetch_add (1, std::memory_order_relaxed);
+            }
+
+            if (threadShouldExit())
+                break;
+
+            const auto generation = shared->generation.load();
+
+            if (! joinedOnce || generation != seenGeneration)
+            {
+                seenGeneration = generation;
+                shared->lockSpin();
+                const auto workgroup = shared->workgroup;
+                shared->unlockSpin();
+                workgroup.join (token);
+                shared->workersInGeneration.fetch_add (1);
+                joinedOnce = true;
+            }
+
+            const auto batch = batchOf (shared->batchWord.load (std::memory_order_acquire));
+
+            if (batch != lastBatch)
+            {
+                lastBatch = batch;
+                shared->wakeHelpers (batch, number);
+                shared->runClaims (batch, true);
+            }
+
+            if (threadShouldExit())
+                break;
+        }
+    }
+
+    void signal() noexcept { shared->bells[(size_t) number].ring(); }
+
+private:
+    /** Spins for a moment until a batch other than last is published; false when none came (or on exit). */
+    bool watchForBatchAfter (std::uint32_t last) const noexcept
+    {
+        const auto until = std::chrono::steady_clock::now() + watchTime;
+
+        for (;;)
+        {
+            for (int i = 0; i < 32; ++i)
+            {
+                if (batchOf (shared->batchWord.load (std::memory_order_relaxed)) != last)
+                    return true;
+
+                pauseHint();
+            }
+
+            if (threadShouldExit() || std::chrono::steady_clock::now() >= until)
+                return false;
+        }
+    }
+
+    std::shared_ptr<Shared> shared;
+    const int number;
+};
+
+//==================================================================================================
+void Workers::Doorbell::wait (int ms) noexcept
+{
+    if (rung.exchange (0, std::memory_order_acquire) != 0)
+        return;
+
+    // Either the ringer sees this flag, or this side sees its ring: both are sequentially consistent.
+    sleeping.store (1);
+
+    if (rung.load() == 0)
+    {
+#if JUCE_LINUX
+        timespec timeout { ms / 1000, (long) (ms % 1000) * 1000000L };
+        syscall (SYS_futex, futexWord (rung), FUTEX_WAIT_PRIVATE, 0u, &timeout, nullptr, 0);
+#else
+        event.wait (ms);
+#endif
+    }
+
+    sleeping.store (0, std::memory_order_relaxed);
+    rung.exchange (0, std::memory_order_acquire);
+}
+
+void Workers::Doorbell::ring() noexcept
+{
+    if (rung.exchange (1) != 0 || sleeping.load() == 0)
+        return;
+
+#if JUCE_LINUX
+    syscall (SYS_futex, futexWord (rung), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+#else
+    event.signal();
+#endif
+}
+
+//==================================================================================================
+void Workers::Shared::lockSpin() noexcept
+{
+    std::uint32_t expected = 0;
+
+    if (spin.compare_exchange_strong (expected, 1))
+        return;
+
+    for (int i = 0; i < 20; ++i)
+    {
+        expected = 0;
+
+        if (spin.compare_exchange_strong (expected, 1))
+            return;
+    }
+
+    for (;;)
+    {
+        expected = 0;
+
+        if (spin.compare_exchange_strong (expected, 1))
+            return;
+
+        std::this_thread::yield();
+    }
+}
+
+void Workers::Shared::runClaims (std::uint32_t batch, bool onWorker) noexcept
+{
+    // The acquiring claim pairs with the releasing store of the batch word: the job record written before
+    // that store is visible once a task of the batch has been claimed.
+    auto word = batchWord.load (std::memory_order_acquire);
+    std::uint64_t ran = 0;
+
+    for (;;)
+    {
+        if (batchOf (word) != batch || claimedOf (word) >= countOf (word))
+        {
+            if (onWorker && ran > 0)
+                workerTasks.fetch_add (ran, std::memory_order_relaxed);
+
+            return;
+        }
+
+        if (! batchWord.compare_exchange_weak (word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+
+        const auto parity = batch & 1u;
+        const auto job = jobs[parity];
+        job.function (job.context, (int) claimedOf (word));
+
+        ++ran;
+        done[parity].fetch_add (1, std::memory_order_release);
+        word = batchWord.load (std::memory_order_acquire);
+    }
+}
+
+void Workers::Shared::wakeHelpers (std::uint32_t batch, int self) noexcept
+{
+    if (wokenBatch.exchange (batch) == batch)
+        return;
+
+    const auto wanted = helpersWanted.load (std::memory_order_relaxed);
+
+    for (int i = 1; i <= wanted; ++i)
+        if (i != self)
+            bells[(size_t) i].ring();
+}
+
+//==================================================================================================
+Workers::Workers()
+    : shared (std::make_shared<Shared>())
+{
+}
+
+Workers::~Workers()
+{
+    stop();
+    shared->lockSpin();
+    shared->workgroup = {};
+    shared->unlockSpin();
+}
+
+int Workers::workerCountFor (int logicalProcessors) noexcept
+{
+    return juce::jlimit (1, maxWorkers, logicalProcessors - 2);
+}
+
+void Workers::start() { start (workerCountFor (juce::SystemStats::getNumCpus())); }
+
+void Workers::start (int count)
+{
+    stop();
+    count = juce::jlimit (1, maxWorkers, count);
+
+    for (int i = 1; i <= count; ++i)
+    {
+        auto* worker = new Worker (shared, i);
+        juce::Thread::RealtimeOptions options;
+        options.priority = 9;
+
+        if (! worker->startRealtimeThread (options))
+            worker->startThread (juce::Thread::Priority::highest);
+
+        slots[(size_t) i].store (worker);
+    }
+
+    shared->workerCount.store (count);
+    setWorkgroup (shared->workgroup);
+}
+
+void Workers::setStopTimeouts (int batchWait, int threadExit) noexcept
+{
+    batchWaitMs = juce::jmax (0, batchWait);
+    threadExitMs = juce::jmax (0, threadExit);
+}
+
+Workers::StopReport Workers::stop()
+{
+    StopReport report;
+    shared->workerCount.exchange (0);
+
+    bool batchEnded = true;
+
+    for (int i = 0; shared->inRender.load() != 0; ++i)
+    {
+        if (i >= batchWaitMs)
+        {
+            batchEnded = false;
+            break;
+        }
+
+        juce::Thread::sleep (1);
+    }
+
+    std::array<Worker*, maxSlots> taken {};
+
+    for (size_t i = 0; i < slots.size(); ++i)
+        taken[i] = slots[i].load();
+
+    for (auto* w : taken)
+        if (w != nullptr)
+            w->signalThreadShouldExit();
+
+    for (auto* w : taken)
+        if (w != nullptr)
+            w->signal();
+
+    for (size_t i = 0; i < taken.size(); ++i)
+    {
+        auto* w = taken[i];
+
+        if (w == nullptr)
+            continue;
+
+        // A batch that still runs may yet signal this worker, so it is kept alive; so is one that does not end.
+        if (batchEnded && w->waitForThreadToExit (threadExitMs))
+        {
+            slots[i].store (nullptr);
+            delete w;
+            ++report.stopped;
+            continue;
+        }
+
+        slots[i].store (nullptr);
+        ++report.detached;
+        const std::lock_guard<std::mutex> lock (detachedLock);
+        detachedWorkers().push_back (w);
+    }
+
+    if (report.detached > 0)
+        juce::Logger::writeToLog ("Loomwork: " + juce::String (report.detached)
+                                  + " worker thread(s) did not stop in time and were left running");
+
+    return report;
+}
+
+void Workers::setWorkgroup (const platform::AudioWorkgroup& workgroup)
+{
+    shared->lockSpin();
+    shared->workgroup = workgroup;
+    shared->unlockSpin();
+    shared->workersInGeneration.store (0);
+    shared->generation.fetch_add (1);
+
+    for (auto& slot : slots)
+        if (auto* w = slot.load())
+            w->signal();
+}
+
+void Workers::runTasksOnCaller (std::uint32_t batch) noexcept { shared->runClaims (batch, false); }
+
+void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
+{
+    if (task == nullptr || n < 1)
+        return;
+
+    n = juce::jmin (n, maxTasks);
+    auto& s = *shared;
+    s.inRender.fetch_add (1);
+    const auto workers = s.workerCount.load();
+
+    if (workers == 0 || n == 1)
+    {
+        for (int i = 0; i < n; ++i)
+            task (context, i);
+
+        s.inRender.fetch_sub (1);
+        return;
+    }
+
+    const auto batch = ++batchCounter;
+    const auto parity = batch & 1u;
+    s.jobs[parity] = { task, context };
+    s.done[parity].store (0, std::memory_order_relaxed);
+
+    // One bell only: the first worker that sees the batch wakes the other helpers it needs.
+    s.helpersWanted.store (juce::jmin (n - 1, workers), std::memory_order_relaxed);
+    s.batchWord.store (((std::uint64_t) batch << 32) | ((std::uint64_t) n << 16), std::memory_order_release);
+    s.bells[1].ring();
+
+    runTasksOnCaller (batch);
+
+    for (int checks = 0; s.done[parity].load (std::memory_order_acquire) < (std::uint32_t) n; ++checks)
+    {
+        if (checks < 4096)
+            pauseHint();
+        else
+            std::this_thread::yield();
+    }
+
+    s.inRender.fetch_sub (1);
+}
+
+} // namespace rack

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "model/platform/AudioWorkgroup.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace rack
+{
+
+/** Renders one task of a batch: the batch's context and the task index. */
+using WorkerTaskFunction = void (*) (void* context, int taskIndex);
+
+/** The pool of threads that render rack copies in parallel with the host's audio thread.
+
+    A batch lives inside one audio block: the audio thread publishes it, rings the first worker's bell, takes
+    tasks itself, and returns only when every task is done; the first worker to see the batch wakes the others
+    it needs. After a batch a worker watches for the next one for a few tens of microseconds, then sleeps on its
+    bell, waking at least every 200 ms. The pool also carries the host's audio workgroup, which every worker
+    joins.
+*/
+class Workers
+{
+public:
+    static constexpr int maxSlots = 15;
+    static constexpr int maxWorkers = 7;
+    static constexpr int maxTasks = 112;
+
+    Workers();
+    ~Workers();
+
+    /** How many workers a machine with this many logical processors gets: two fewer, 1 to 7. */
+    static int workerCountFor (int logicalProcessors) noexcept;
+
+    /** Stops any workers, then starts workerCountFor (the machine's processors) of them. Message thread. */
+    void start();
+
+    /** Stops any workers, then starts count of them (clamped to 1..7). Message thread. */
+    void start (int count);
+
+    /** What a stop did: workers that ended, and workers that did not end in time and were left running. */
+    struct StopReport
+    {
+        int stopped = 0;
+        int detached = 0;
+    };
+
+    /** Stops the workers. A batch that runs is waited for; a worker that does not end within its time-out is
+        never killed: it is detached (left running on its own, never freed) and counted in the report.
+        Message thread. */
+    StopReport stop();
+
+    /** Hands the pool a new workgroup; every worker joins it within 200 ms. Message thread. */
+    void setWorkgroup (const platform::AudioWorkgroup& workgroup);
+
+    /** Runs n tasks (1..maxTasks) of task on context as one batch and returns when all are done. Tasks run on
+        the calling (audio) thread alone when no worker takes part or n is 1. No allocation, no lock. */
+    void runBatch (WorkerTaskFunction task, void* context, int n) noexcept;
+
+    /** Claims and runs tasks of the batch with this number until none is left. */
+    void runTasksOnCaller (std::uint32_t batch) noexcept;
+
+    /** How many workers may take part in a batch; 0 while none run. */
+    int getWorkerCount() const noexcept { return shared->workerCount.load(); }
+
+    /** How many workers have joined the current workgroup (they report after their next wake). */
+    int getWorkersInWorkgroup() const noexcept { return shared->workersInGeneration.load(); }
+
+    /** How many times the workers have woken from their sleep in total (batches and time-outs). */
+    std::uint64_t getWakeCount() const noexcept { return shared->wakes.load (std::memory_order_relaxed); }
+
+    /** How many tasks the workers (not the caller) have run in total. */
+    std::uint64_t getTasksRunByWorkers() const noexcept { return shared->workerTasks.load (std::memory_order_relaxed); }
+
+    /** How long stop waits for a running batch, and for each worker to end (ms). Tests shorten them. */
+    void setStopTimeouts (int batchWaitMs, int threadExitMs) noexcept;
+
+    /** The workgroup's generation: raised by one each time the workgroup is replaced. */
+    std::uint32_t getGeneration() const noexcept { return shared->generation.load(); }
+
+private:
+    class Worker;
+
+    /** Where a worker sleeps between batches. Ringing costs one atomic exchange unless the worker sleeps, and
+        never takes a lock; a ring is never lost, though one that comes while the worker is awake may wake it once
+        for nothing. */
+    class alignas (64) Doorbell
+    {
+    public:
+        /** Sleeps until rung, or for at most ms; takes the ring. */
+        void wait (int ms) noexcept;
+        void ring() noexcept;
+
+    private:
+        std::atomic<std::uint32_t> rung { 0 };
+        std::atomic<std::uint32_t> sleeping { 0 };
+#if ! JUCE_LINUX
+        juce::WaitableEvent event;
+#endif
+    };
+
+    /** What the workers share with the pool; a detached worker keeps it alive after the pool is gone. The words
+        each side writes often sit on cache lines of their own: the batch word every claim changes, the done counts
+        every finished task raises, and the batch record the caller writes once a batch. */
+    struct Shared
+    {
+        struct Job
+        {
+            WorkerTaskFunction function = nullptr;
+            void* context = nullptr;
+        };
+
+        alignas (64) std::atomic<std::uint64_t> batchWord { 0 };
+        alignas (64) std::array<std::atomic<std::uint32_t>, 2> done {};
+
+        // Written by the caller once a batch, read by every worker that takes part.
+        alignas (64) std::array<Job, 2> jobs {};
+        std::atomic<int> workerCount { 0 };
+        std::atomic<int> inRender { 0 };
+        std::atomic<int> helpersWanted { 0 }; ///< how many workers the current batch wakes
+        std::atomic<std::uint32_t> wokenBatch { 0 }; ///< the last batch whose helpers were woken
+
+        alignas (64) std::atomic<std::uint64_t> wakes { 0 };
+        std::atomic<std::uint64_t> workerTasks { 0 };
+
+        std::array<Doorbell, maxSlots> bells {};
+
+        std::atomic<std::uint32_t> spin { 0 };
+        platform::AudioWorkgroup workgroup;
+        std::atomic<std::uint32_t> generation { 0 };
+        std::atomic<int> workersInGeneration { 0 };
+
+        void lockSpin() noexcept;
+        void unlockSpin() noexcept { spin.exchange (0); }
+        void runClaims (std::uint32_t batch, bool onWorker) noexcept;
+
+        /** The first worker to see a batch wakes the others it needs (worker self is awake already), so that the
+            caller rings one bell only. */
+        void wakeHelpers (std::uint32_t batch, int self) noexcept;
+    };
+
+    std::shared_ptr<Shared> shared;
+    std::array<std::atomic<Worker*>, maxSlots> slots {};
+    std::uint32_t batchCounter = 0;
+    int batchWaitMs = 2000;
+    int threadExitMs = 500;
+
+    JUCE_DECLARE_NON_COPYABLE (Workers)
+};
+
+} // namespace rack

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "app/PlaceholderPanel.h"
-
-/** The rack's guide card, shown over the whole window on request. Not built yet (see PlaceholderPanel). */
-class LoomworkGuideCard : public PlaceholderPanel
-{
-};

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "app/PlaceholderPanel.h"
-
-/** The Ramp tool window, a child of the piano-roll canvas. Not built yet (see PlaceholderPanel). */
-class RampDialog : public PlaceholderPanel
-{
-};

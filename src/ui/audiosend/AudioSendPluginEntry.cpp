@@ -1,0 +1,3 @@
+#include "ui/audiosend/VoiceSendProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VoiceSendProcessor(); }

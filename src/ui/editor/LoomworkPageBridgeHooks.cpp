@@ -1,0 +1,162 @@
+#include "ui/editor/LoomworkPageBridge.h"
+
+#include "processor/hosting/PluginCatalog.h"
+#include "processor/platform/PluginGuard.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/WindowChrome.h"
+#include "ui/rack/LoomworkPage.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+namespace
+{
+/** Calls a hook when it is set; false when it is not. */
+template <typename Hook, typename... Args>
+bool ask (const Hook& hook, Args... args)
+{
+    if (! hook)
+        return false;
+
+    hook (args...);
+    return true;
+}
+
+/** True when the catalogue lists a plug-in at this file (or folder, for a bundle), or of this LV2 URI. */
+bool isCataloguedFile (VelmoraAudioProcessor& processor, const juce::String& path)
+{
+    return processor.getPluginCatalog().listsPath (
+        juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path);
+}
+} // namespace
+
+void LoomworkPageBridge::notAvailableYet (const juce::String& what) { onStatus (what + " is not available yet"); }
+
+void LoomworkPageBridge::installWindowHooks()
+{
+    auto& h = actions.hooks;
+    auto& processor = editor.getProcessor();
+
+    h.isMpeReadySynth = [this, &processor] (const juce::String& name)
+    { return mpeCache.isMpeReady (name, [&processor] { return processor.getPluginCatalog().getEntries(); }); };
+
+    h.layerParameterName = [&processor] (int layer, int parameter)
+    {
+        auto* plugin = processor.getLayerPlugin (layer);
+
+        if (plugin == nullptr || ! juce::isPositiveAndBelow (parameter, plugin->getParameters().size()))
+            return juce::String();
+
+        return pluginguard::getName (*plugin, *plugin->getParameters()[parameter]);
+    };
+
+    h.setFxReturn = [this] (bool on) { actions.setFxReturn (on); };
+    h.askLayerConnections = [this] (int layer) { askLayerConnections (layer); };
+
+    // A rack preset that needs its main synth: only a plug-in the catalogue lists is loaded.
+    h.loadMainSynth = [this, &processor] (const juce::String& path)
+    {
+        if (! isCataloguedFile (processor, path))
+            return onStatus (juce::File (path).getFileNameWithoutExtension()
+                             + " is not in the scanned plug-ins - scan it, then load the preset again");
+
+        editor.loadHostedPluginFile (path, false);
+    };
+}
+
+void LoomworkPageBridge::askLayerConnections (int layer)
+{
+    const auto name = layer == 0 ? editor.getProcessor().getSynthHost().getPluginName()
+                                 : (actions.isLayerActive (layer) ? actions.getLayerSynthName (layer) : juce::String());
+    auto dialog = std::make_unique<ConfirmDialog> (
+        "Connect " + name + "?",
+        "Auto-connect wires Velmora's notes and expression into it and its audio to Main - it plays every note at "
+        "once. No connections leaves it unwired, for you to wire it as you want.",
+        "Auto-connect", false, "No connections");
+
+    juce::WeakReference<LoomworkPageBridge> safe (this);
+    editor.showInWindowConfirmation (std::move (dialog),
+                                     [safe, layer] (bool autoConnect)
+                                     {
+                                         if (auto* bridge = safe.get())
+                                         {
+                                             removeOwnedChildAndDeleteLater (bridge->editor,
+                                                                             bridge->editor.inWindowAlert);
+                                             bridge->actions.finishLayerConnections (layer, autoConnect);
+                                         }
+                                     });
+}
+
+void LoomworkPageBridge::onChooseSynth()
+{
+    setRackPageSetAside (true);
+    onStatus ("pick a synth in the list - it becomes layer 1");
+}
+
+void LoomworkPageBridge::onPresetsMenu (juce::Rectangle<int>) { notAvailableYet ("rack presets"); }
+void LoomworkPageBridge::onExitRack() { notAvailableYet ("leaving Loomwork from the page"); }
+
+void LoomworkPageBridge::onOpenLayerWindow (int layer)
+{
+    if (! ask (actions.hooks.openMasterWindow, layer))
+        notAvailableYet ("the window of layer " + juce::String (layer + 1));
+}
+
+void LoomworkPageBridge::onOpenCopyWindow (int, int copy)
+{
+    notAvailableYet ("the own window of copy " + juce::String (copy + 1));
+}
+
+void LoomworkPageBridge::onSwapSynth (int layer)
+{
+    if (! ask (actions.hooks.showSwapSynthBrowser, layer))
+        notAvailableYet ("swapping a layer's synth");
+}
+
+void LoomworkPageBridge::onCopyMenu (int, int, juce::Point<int>) { notAvailableYet ("the copy menu"); }
+void LoomworkPageBridge::onOpenEffectWindow (int, int) { notAvailableYet ("effect windows"); }
+void LoomworkPageBridge::onOpenNodeWindow (const juce::String&) { notAvailableYet ("card windows"); }
+
+void LoomworkPageBridge::onEditInputCurve (int layer, int route)
+{
+    if (! ask (actions.hooks.editInputCurve, layer, route))
+        notAvailableYet ("the curve editor");
+}
+
+void LoomworkPageBridge::onNoteFilterMenu (int, juce::Rectangle<int>) { notAvailableYet ("the note filter menu"); }
+void LoomworkPageBridge::onModuleCardMenu (juce::Point<int>, const juce::String&) { notAvailableYet ("card menus"); }
+
+void LoomworkPageBridge::onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&,
+                                           juce::Point<int>)
+{
+    notAvailableYet ("card menus inside a module");
+}
+
+void LoomworkPageBridge::onModuleAddMenu (const juce::String&, juce::Rectangle<int>)
+{
+    notAvailableYet ("adding inside a module");
+}
+
+void LoomworkPageBridge::onSetInputRouteParam (int, int, int, float) { notAvailableYet ("layer inputs"); }
+void LoomworkPageBridge::onSetInputRouteSource (int, int, int) { notAvailableYet ("layer inputs"); }
+void LoomworkPageBridge::onAddInputRoute (int, int, int, int) { notAvailableYet ("layer inputs"); }
+void LoomworkPageBridge::onWireInputRoute (int, int, int, int, bool) { notAvailableYet ("layer inputs"); }
+
+void LoomworkPageBridge::onInputMenu (int layer, int a, int, juce::Rectangle<int>)
+{
+    if (! ask (actions.hooks.showInputMenu, layer, a))
+        notAvailableYet ("the input menu");
+}
+
+void LoomworkPageBridge::onSetEffectValue (int, int, int, float) { notAvailableYet ("effect settings"); }
+void LoomworkPageBridge::onMoveEffect (int target, int fromSlot, int toSlot)
+{
+    actions.swapEffects (target, fromSlot, toSlot);
+}
+void LoomworkPageBridge::onSetCopies (int, int) { notAvailableYet ("changing the number of copies"); }
+void LoomworkPageBridge::onConfirmCopies (int, int) { notAvailableYet ("changing the number of copies"); }
+
+void LoomworkPageBridge::onSetOneInstance (int layer, bool on)
+{
+    if (! ask (actions.hooks.setOneInstance, layer, on))
+        notAvailableYet ("switching between one instance and copies");
+}

@@ -1,0 +1,100 @@
+#include "ui/editor/LoomworkPageBridge.h"
+
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/rack/LoomworkPage.h"
+
+void LoomworkPageBridge::runRackStep()
+{
+    auto& processor = editor.getProcessor();
+    const bool drives = processor.getRackDocument().rackDrivesSound.load();
+
+    // The page switch names "Loomwork" while the rack drives the sound.
+    editor.setSoundName (editor.getSoundName());
+
+    if (drives != rackWasDriving)
+    {
+        rackWasDriving = drives;
+        editor.hostedPluginEditor.repaint();
+    }
+
+    actions.runRackStep (juce::Time::getMillisecondCounterHiRes());
+    clearSetAsideOnNewSynth();
+    showPageOrSynthView();
+}
+
+void LoomworkPageBridge::setRackPageSetAside (bool setAside)
+{
+    auto& host = editor.getProcessor().getSynthHost();
+    rackPageSetAside = setAside;
+    rackPageSetAsideSynth = setAside && host.isPluginReady() ? host.getPluginName() : juce::String();
+    showPageOrSynthView();
+}
+
+void LoomworkPageBridge::clearSetAsideOnNewSynth()
+{
+    auto& processor = editor.getProcessor();
+    auto& host = processor.getSynthHost();
+
+    if (! rackPageSetAside || ! host.isPluginReady() || processor.getRackLayer (0).getCopySet() == nullptr)
+        return;
+
+    if (host.getPluginName() != rackPageSetAsideSynth)
+        rackPageSetAside = false;
+}
+
+void LoomworkPageBridge::showPageOrSynthView()
+{
+    auto& hosted = editor.hostedPluginEditor;
+    const bool drives = editor.getProcessor().getRackDocument().rackDrivesSound.load();
+
+    if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
+    {
+        if (page.getBounds() != hosted.getBounds())
+            page.setBounds (hosted.getBounds());
+
+        if (! page.isVisible())
+        {
+            page.setVisible (true);
+            page.toFront (false);
+
+            if (editor.fxMixerPanel.isVisible())
+                editor.fxMixerPanel.toFront (false);
+
+            auto& settings = getAppSettings();
+
+            if (! settings.getBool ("rackGuideSeen"))
+            {
+                settings.setBool ("rackGuideSeen", true);
+                juce::WeakReference<LoomworkPageBridge> safe (this);
+                juce::MessageManager::callAsync (
+                    [safe]
+                    {
+                        if (auto* bridge = safe.get(); bridge != nullptr && bridge->actions.hooks.showRackGuide)
+                            bridge->actions.hooks.showRackGuide();
+                    });
+            }
+        }
+
+        if (hosted.isVisible() && ! hosted.isFloating())
+        {
+            hosted.setVisible (false);
+            hostedViewHiddenByRack = true;
+        }
+
+        return;
+    }
+
+    if (page.isVisible())
+        page.setVisible (false);
+
+    if (hostedViewHiddenByRack)
+    {
+        hostedViewHiddenByRack = false;
+
+        if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
+            && ! editor.builtInSynthShell.isVisible())
+            hosted.setVisible (true);
+    }
+}

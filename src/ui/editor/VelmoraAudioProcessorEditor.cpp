@@ -1,0 +1,45 @@
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto& theme = getThemeManager().getCurrentTheme();
+    const auto headerHeight = std::min (getHeight(), getHeaderMetrics().headerHeight);
+
+    g.fillAll (juce::Colour (theme.bg));
+    g.setColour (juce::Colour (theme.header));
+    g.fillRect (0, 0, getWidth(), headerHeight);
+}
+
+void VelmoraAudioProcessorEditor::setSoundName (const juce::String& name)
+{
+    soundName = name;
+
+    if (currentPage == Page::pianoRoll)
+    {
+        synthTabButton.label = currentSoundLabel();
+        synthTabButton.repaint();
+    }
+}
+
+void VelmoraAudioProcessorEditor::setTitleMeasurements (float newTitleEnd, float newLogoEnd)
+{
+    const bool moved = std::abs (newTitleEnd - titleEnd) > 1.0f || std::abs (newLogoEnd - logoEnd) > 1.0f;
+    titleEnd = newTitleEnd;
+    logoEnd = newLogoEnd;
+
+    if (moved)
+    {
+        juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+        juce::MessageManager::callAsync (
+            [safeThis]
+            {
+                if (safeThis != nullptr)
+                    safeThis->resized();
+            });
+    }
+}

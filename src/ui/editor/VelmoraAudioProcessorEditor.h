@@ -1,0 +1,702 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/editor/AudioExportState.h"
+#include "ui/editor/DesignHostPanel.h"
+#include "ui/editor/HeaderButtons.h"
+#include "ui/editor/HeaderDisplays.h"
+#include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/PlaybackModeController.h"
+#include "ui/editor/ToastHook.h"
+#include "ui/editor/VoicePanelState.h"
+#include "ui/hosting/AutomationSidePanel.h"
+#include "ui/hosting/DetachedSynthWindow.h"
+#include "ui/hosting/FloatContentHost.h"
+#include "ui/hosting/FxMixerPanel.h"
+#include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/ParamMappingStrip.h"
+#include "ui/hosting/SoundSetupCard.h"
+#include "ui/instruments/BuiltInInstrumentPanels.h"
+#include "ui/instruments/BuiltInSynthShell.h"
+#include "ui/lessons/UpdateBanner.h"
+#include "ui/midi/RoutingDialog.h"
+#include "ui/platform/WindowEventPump.h"
+#include "ui/playlist/PlaylistArrangementSource.h"
+#include "ui/playlist/PlaylistView.h"
+#include "ui/rack/LoomworkGuideCard.h"
+#include "ui/rack/LoomworkPage.h"
+#include "ui/roll/PianoRollEditor.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class VelmoraAudioProcessor;
+class ConfirmDialog;
+class GlassCallOutLookAndFeel;
+
+/** The Velmora plug-in window.
+
+    A header across the top and two pages below it: the Piano Roll page (the roll, with the mixer panel
+    floating over it) and the Sound page (the hosted plug-in's view or the built-in instrument shell, with
+    the parameter-mapping strip and the automation side panel). The editor builds every panel once, as
+    members, and lays them out in resized() (VelmoraAudioProcessorEditorLayout.cpp); page switching is in
+    VelmoraAudioProcessorEditorPages.cpp, construction and teardown in
+    VelmoraAudioProcessorEditorConstruction.cpp. The nested header parts are defined in
+    VelmoraAudioProcessorEditorNested.h.
+
+    The document commands (VelmoraAudioProcessorEditorFiles.cpp) and the autosaves
+    (VelmoraAudioProcessorEditorAutosave.cpp) work without a window: their dialogs, alerts and notices go
+    through replaceable function objects, so that a test can answer a chooser with a file of its own.
+*/
+class VelmoraAudioProcessorEditor
+    : public juce::AudioProcessorEditor
+    , private juce::Timer
+{
+public:
+    explicit VelmoraAudioProcessorEditor (VelmoraAudioProcessor&);
+    ~VelmoraAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int defaultWidth = 1400;
+    static constexpr int defaultHeight = 850;
+
+    //==============================================================================
+    /** @name Scrivet files */
+    ///@{
+    /** The Open command: asks for a ".vl" file, then opens it. */
+    void showOpenScrivetChooser();
+
+    /** Opens a Scrivet file by its path; nothing happens for an empty path, a folder or a missing file. */
+    void openScrivetFile (const juce::String& path);
+
+    /** The Save command; a Scrivet without a usable path goes to Save As. */
+    void saveScrivet();
+
+    /** The Save As command. */
+    void showSaveScrivetAsChooser();
+
+    /** Writes the state to a file through a hidden temporary sibling. `kind` is the revision kind ("save",
+        "saveas" or "autosave"); `silent` suppresses the failure alert. An empty state is a failure and never
+        touches the file.
+    */
+    bool writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind);
+
+    //==============================================================================
+    /** The Export MIDI command: asks for a ".mid" file and copies the export there safely. */
+    void showExportMidiChooser();
+
+    /** The export menu: 1 the Export MPE chooser, whose file writeMpeFile writes; 2 the roll's export panel. */
+    void handleExportMenuResult (int result);
+    void showExportMpeChooser();
+    bool writeMpeFile (const juce::File& chosen);
+
+    /** The Import command: replaces the main pattern's notes with a MIDI or ".mpe" file's, one undo step. */
+    void showImportChooser();
+
+    /** The Merge command: adds a MIDI or ".mpe" file's notes to the main pattern, one undo step. */
+    void showMergeChooser();
+
+    /** Import (merge false) or Merge of a notes file; says so when the file holds no notes. */
+    void addNotesFromFile (const juce::File& file, bool merge);
+
+    /** Exports the roll's notes to a MIDI file through a temporary export; alerts on failure. */
+    bool exportMidiTo (const juce::File& chosen);
+
+    /** The note store's edit version at the last save, autosave or confirmed open; 0 at first. */
+    std::uint64_t getLastStoredVersion() const noexcept { return lastStoredVersion; }
+    ///@}
+
+    //==============================================================================
+    /** @name Autosaves */
+    ///@{
+    /** Called on every timer tick; does its own timing. */
+    void autosaveTick();
+
+    /** The short hexadecimal token that keeps unsaved Scrivets of different windows apart. */
+    const juce::String& getAutosaveToken() const noexcept { return autosaveToken; }
+
+    /** The folder the next autosave goes to (not created). */
+    juce::File getAutosaveTargetFolder() const;
+
+    /** The base name of the next autosave: the document's name or "Untitled-<token>", without an
+        earlier autosave stamp, made legal as a file name.
+    */
+    juce::String getAutosaveBaseName() const;
+
+    /** Cuts a trailing "-autosave-YYYYMMDD-HHMMSS..." stamp off a base name (never at its start). */
+    static juce::String stripAutosaveStamp (const juce::String& base);
+    ///@}
+
+    //==============================================================================
+    /** @name Output during renders
+        A render switches the output off and restores it afterwards; while it runs, a save still stores
+        the output setting the document had before the render.
+    */
+    ///@{
+    void switchOutputOffForRender();
+    void restoreOutputAfterRender();
+    ///@}
+
+    //==============================================================================
+    /** @name Audio export (VelmoraAudioProcessorEditorAudioExport.cpp): the notes rendered offline through the
+        current instrument on a worker thread, with a progress card, then the result card.
+    */
+    ///@{
+    void exportAudio();
+    void computeRenderRange (int mode, double& startBeat, double& endBeat);
+    juce::String estimateAudioExport();
+    void bindExportPanel(); ///< the roll's Export panel: render settings, estimate and commands
+    void startAudioExportRender (bool forScan);
+    void finishAudioExport (bool ok, const juce::File& file, double expectedSeconds, const juce::String& description,
+                            bool savedMidiOutput, bool forScan, double rangeStartBeat, double tempo,
+                            const juce::String& layerName);
+    AudioExportState& getAudioExport() noexcept { return *audioExport; }
+    ///@}
+
+    //==============================================================================
+    /** @name Replaceable dialogs and notices (tests and the window's panels set these) */
+    ///@{
+    /** What a chooser answers: the chosen file, or an empty File when dismissed. */
+    using ChooserResult = std::function<void (const juce::File&)>;
+
+    /** Shows a chooser and answers later on the message thread. */
+    struct ChooserRequest
+    {
+        juce::String title;
+        juce::File startFolder;
+        juce::String pattern;
+        bool saveMode = false;
+        bool warnAboutOverwriting = true; ///< save mode only
+        bool foldersToo = false; ///< open mode: folders may be picked too (plug-in bundles)
+    };
+
+    std::function<void (const ChooserRequest&, ChooserResult)> launchChooser;
+
+    /** What the open dialog answers: 0 cancel, 1 "Everything", 2 "MIDI only", 3 "Synth only", and its
+        two toggles.
+    */
+    using OpenChoiceResult = std::function<void (int result, bool add, bool keepLook)>;
+
+    /** Asks how to open the Scrivet of the given name. */
+    std::function<void (const juce::String& name, OpenChoiceResult)> askOpenChoice;
+
+    /** Shows a warning alert. */
+    std::function<void (const juce::String& title, const juce::String& text)> showAlert;
+
+    /** Shows the one-line status message. */
+    std::function<void (const juce::String& text, int milliseconds)> showStatus;
+
+    /** Shows a two-line toast, at a level that holds it longer when above 0. */
+    ToastHook showToast;
+
+    /** The current time in milliseconds since 1970. */
+    std::function<juce::int64()> currentTimeMillis;
+
+    /** Fills a block with the state to write (the processor's state block). */
+    std::function<void (juce::MemoryBlock&)> fetchState;
+
+    /** True while a mouse button is held down. */
+    std::function<bool()> isMouseButtonDown;
+    ///@}
+
+    //==============================================================================
+    // ---- Window shell: public ----
+    class PillCalloutHit;
+    class OutputModePill;
+    class StatusBar;
+    class WindowGrip;
+    class SmartZOrderListener;
+    class RollLink;
+    class WindowDragFlush;
+    struct WindowDrag;
+
+    /** Window resizing from the grips: the press, a move by a screen delta, and applying a pending size. */
+    void beginWindowDrag();
+    void dragWindowBy (int dx, int dy);
+    void flushWindowDrag();
+    const WindowDrag& getWindowDrag() const noexcept { return *windowDrag; }
+
+    /** An in-window alert with one "OK" button over the whole window; it replaces the current one. */
+    void showInWindowAlert (const juce::String& title, const juce::String& message);
+    juce::Component* getInWindowAlert() const noexcept;
+
+    /** Each host scale factor received, three decimals and a space each (for the window report). */
+    const juce::String& getHostScaleLog() const noexcept { return hostScaleLog; }
+
+    /** The two pages of the window. */
+    enum class Page
+    {
+        pianoRoll = 0,
+        sound = 1
+    };
+
+    /** What the last layout pass decided about the header; read by painting and hit testing. */
+    struct HeaderLayout
+    {
+        bool longTitle = true;
+        bool scopeShown = true;
+        bool shortStatus = false;
+        bool statusShown = true;
+        bool compactPill = false;
+        bool undoRedoShown = true;
+        bool wordmarkShown = true;
+        int viewSwitchWidth = 0;
+        int rightGroupLeft = 0;
+        bool playingTimeline = false;
+        float scopeWidth = 0.0f;
+        float statusX = 0.0f;
+        float statusWidth = 0.0f;
+        float statusTextBox = 0.0f;
+        float leftBlockEnd = 0.0f;
+        bool followRevealShown = true;
+    };
+
+    /** The header's fixed metrics, in logical units. */
+    struct HeaderMetrics
+    {
+        int headerHeight = 48;
+        int buttonSize = 28;
+        int buttonTop = 10; ///< (48 - 28) / 2
+        int gap = 4;
+        int margin = 10;
+    };
+
+    static HeaderMetrics getHeaderMetrics() noexcept { return {}; }
+
+    /** The window's size limits and the size it opens at. */
+    struct WindowSizing
+    {
+        int width = 0, height = 0;
+        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    };
+
+    /** Sizes a window for a saved size at a UI scale, all in physical pixels: minimum 600 s x 400 s, maximum
+        the union of all displays plus 64 (at least 2000 x 1200), then kept inside the reference display's
+        user area (40 pixels left free at the bottom) when that area is larger than 200 x 200.
+    */
+    static WindowSizing computeWindowSizing (int savedWidth, int savedHeight, float scale,
+                                             juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea);
+
+    //==============================================================================
+    /*  The UI scale. Everything in the window lays out and paints in logical units; the editor applies the
+        user's UI scale (the settings' percentage) times the host's factor once, as its own transform. Sizes
+        that are saved, restored and limited are physical pixels: logical size x content scale.
+    */
+
+    /** Takes the host's factor and applies host x user scale; the window keeps its physical size. */
+    void setScaleFactor (float newHostScale) override;
+
+    /** The user's UI scale times the host's factor: the editor's transform. */
+    float getContentScale() const noexcept { return contentScale; }
+    float getHostScale() const noexcept { return hostScale; }
+
+    /** Reads the user's UI scale from the settings and applies it when it changed (the timer asks each tick);
+        the window keeps its physical size.
+    */
+    void refreshUiScale();
+
+    /** The window's size in physical pixels. */
+    juce::Point<int> getPhysicalSize() const noexcept;
+
+    /** Shows page 0 (Piano Roll) or 1 (Sound); stores it in the Scrivet's "uiTab". */
+    void setEditorView (Page page);
+    Page getCurrentPage() const noexcept { return currentPage; }
+
+    /** Sets the window size at its position; resized() does not remember a size set this way. */
+    void setBoundsGuarded (int width, int height);
+
+    /** The loaded sound's name; the page switch shows it while the Piano Roll page is current. */
+    void setSoundName (const juce::String& name);
+    const juce::String& getSoundName() const noexcept { return soundName; }
+
+    /** Shows, places or hides the tip that points at the page switch. */
+    void updateViewSwitchTip();
+
+    /** Queues a toast that the roll shows once the Piano Roll page is current. */
+    void queueRollToast (const juce::String& title, const juce::String& text);
+
+    /** Shows and clears the queued roll toast when the Piano Roll page is current. */
+    void showPendingRollToast();
+
+    /** Shows or hides the automation side panel and re-homes the mapping controls. */
+    void updateAutomationSidePanel();
+
+    /** Moves the mapping strip's shared controls to the panel that should hold them. */
+    void placeMappingControls();
+
+    /** Closes the built-in instrument shell: clears its tab request and hides it. */
+    void hideBuiltInShell();
+
+    /** Asks the Sound page to show a built-in instrument's tab (0 synth, 1 sampler, 2 SoundFont loader,
+        3 kit) the next time it opens.
+    */
+    void requestBuiltInTab (int tab) noexcept;
+
+    /** Floats the built-in instrument shell's current panel in a window of its own (once). */
+    void popOutBuiltInSynthShell();
+
+    /** Makes built-in instrument `kind` (0 synth, 1 sampler, 2 SoundFont loader, 3 kit) the sound source and
+        shows its tab; with `unloadHostedPlugin` the hosted plug-in is unloaded first.
+    */
+    void useBuiltInInstrument (int kind, bool unloadHostedPlugin);
+
+    /** Gives the built-in shell its callbacks, the panels their engines and tab handlers, and the synth host its
+        release hook (construction).
+    */
+    void wireSoundPage();
+
+    /** The synth menu behind the browser's "Browse...": built-in instruments, a VST3 chooser, the detected
+        synths, a scan and unload; and its result (0 does nothing).
+    */
+    juce::PopupMenu buildSynthMenu();
+    void showSynthMenu();
+    void handleSynthMenuResult (int result);
+
+    /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen. */
+    void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
+    void loadChosenPluginFile (const juce::File& file);
+
+    /** Puts a detached built-in instrument panel back into the shell and closes its window. */
+    void closeBuiltInSynthShell();
+
+    /** True while the built-in instrument shell's panel lives in its own window. */
+    bool isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }
+
+    /** Ends a host menu-bar menu left open over the window (only where the system allows it). */
+    void closeHostMenuOverEditor();
+
+    /** True while any overlay card or dialog covers the window. */
+    bool isAnyOverlayShowing() const;
+
+    /** Re-places the status line over its anchor (called by the timer). */
+    void placeStatusBar();
+
+    /** The status anchor in roll coordinates; an empty rectangle hides the status line. */
+    void setStatusAnchor (juce::Rectangle<int> anchorInRoll) noexcept { statusAnchor = anchorInRoll; }
+
+    /** Painting reports where the title block and the wordmark end; a change of more than a pixel posts
+        a new layout pass.
+    */
+    void setTitleMeasurements (float newTitleEnd, float newLogoEnd);
+
+    const HeaderLayout& getHeaderLayout() const noexcept { return headerLayout; }
+
+    /** The transport group's rectangle, stored by the layout for painting. */
+    juce::Rectangle<int> getTransportGroupArea() const noexcept { return transportGroupArea; }
+
+    /** The area below the header (and banner and docked playlist) that the current page fills. */
+    juce::Rectangle<int> getPageArea() const noexcept { return pageArea; }
+
+    /** The header's File menu (shown below the File button), and what its results do. */
+    void showFileMenu();
+    juce::PopupMenu buildFileMenu();
+    void handleFileMenuResult (int result);
+
+    /** New Workspace: the confirmation over the window, and its answer (VelmoraAudioProcessorEditorNewWorkspace.cpp). */
+    void showNewWorkspaceConfirmation();
+    void newWorkspace (bool confirmed);
+    void showClearScansConfirmation();
+    void showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool)> onAnswer);
+
+    /** The MIDI Settings dialog's values from the processor, and the callbacks that carry its changes back
+        (VelmoraAudioProcessorEditorMidiSettings.cpp). */
+    void copyMidiSettingsInto (RoutingDialog& dialog);
+    void installMidiSettingsCallbacks (RoutingDialog& dialog);
+    int lastMidiSettingsTab = 0; ///< the tab the dialog showed last
+    /** Opens the dialog (or refreshes the open one) on a tab: 0 MPE & PITCH, 1 MIDI IN, 2 MIDI OUT, -1 the last. */
+    void showMidiSettings (int tab);
+    /** The open dialog's ports and status from the system and the processor; nothing without a dialog. */
+    void refreshMidiSettings();
+
+    /** The MPE set-up guide for a synth and the MPE check card, over the whole window; a second opening of the
+        guide replaces it, of the check does nothing while one is open. */
+    void showMpeGuide (const juce::String& synthName, const juce::String& hint);
+    void openMpeCheckDialog();
+    juce::Component* getMpeGuide() const noexcept { return mpeGuideCard.get(); }
+    juce::Component* getMpeCheckDialog() const noexcept { return mpeCheckCard.get(); }
+    RoutingDialog* getMidiSettingsDialog() const noexcept { return routingDialog.get(); }
+    std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckCard;
+
+    /** The File menu's Image...: a picture chosen for the roll's image overlay. */
+    void showOverlayImageChooser();
+
+    /** The Settings button's menu (items whose panels don't exist yet are disabled), and its results. */
+    void showSettingsMenu();
+    juce::PopupMenu buildSettingsMenu() const;
+    void handleSettingsMenuResult (int result);
+
+    /** The Follow button's right-click menu: what follow moves ("followScope"), given the ticks it showed. */
+    void showFollowMenu();
+    juce::PopupMenu buildFollowMenu() const;
+    void handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked);
+
+    /** The Record button's right-click menu: "Notes" toggles the arm; the main notes' CC lanes are listed. */
+    void showRecordMenu();
+    juce::PopupMenu buildRecordMenu();
+    void handleRecordMenuResult (int result);
+
+    /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
+    void setFollowPlayback (bool on);
+    void setMixerPanelOpen (bool open);
+    void setPlaylistOpen (bool open);
+
+    /** Switches the standalone window into or out of full screen; nothing without a window around. */
+    void toggleFullscreen();
+
+    PianoRollEditor& getPianoRoll() noexcept { return pianoRoll; }
+    LoomworkPage& getLoomworkPage() noexcept { return loomworkPage; }
+    LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
+    VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
+    // ---- end of window shell: public ----
+
+    //==============================================================================
+    // ---- Editor timer: public (VelmoraAudioProcessorEditorTimer.cpp) ----
+    /** Runs one tick of the window's timer at once, as the timer itself would (tests drive it this way). */
+    void runTimerTick() { timerCallback(); }
+
+    /** The timer's period in milliseconds (33 at 30 Hz, 16 at 60 Hz; 0 while stopped). */
+    int getTimerPeriodMs() const noexcept { return getTimerInterval(); }
+
+    /** The once-a-second diagnostic poll (the MPE record log's marker files and its flush); when empty,
+        the process-wide log's own poll runs.
+    */
+    std::function<void()> pollDebugMarkers;
+
+    /** The status line's text as the timer last set it, and whether it shows. */
+    juce::String getStatusLineText() const;
+    bool isStatusLineShown() const;
+    // ---- end of editor timer: public ----
+
+    //==============================================================================
+    // ---- Playback mode and edited pattern: public (VelmoraAudioProcessorEditorPlaybackMode.cpp) ----
+    /** Switches the processor's own playback between the roll's pattern and the playlist's timeline. */
+    void setPlaybackMode();
+
+    /** The timeline beat at which a beat of the edited pattern plays, or none. */
+    std::optional<double> patternBeatToTimeline (double patternBeat);
+
+    /** Makes a pattern the edited one and shows it in the roll at a timeline offset. */
+    void selectPattern (int patternId, double offset);
+
+    /** The roll's TIMELINE | PATTERN switch: with an empty timeline it opens the playlist. */
+    void timelineSwitchClicked (bool timelineWanted);
+
+    PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
+    // ---- end of playback mode and edited pattern: public ----
+
+    // ---- voice settings window ----
+    /** Opens the "Voice / Input Settings" window over the editor, or brings the open one to the front. */
+    void showVoiceSettingsDialog();
+    /** The voice panel's state, kept here so that it outlives a rebuilt panel (and its window). */
+    VoicePanelState voicePanelState;
+
+    /** Live voice tracking on or off (inside a host: the analysis, the tracker and its MIDI queue). */
+    void setVoiceInputActive (bool on);
+    /** The user's voice switch: on opens the settings window when asked and hints when no Audio Send is heard. */
+    void switchVoiceInput (bool on, bool openWindow);
+    /** Ends the note voice input holds: note-off, bend to centre and pressure 0 on the voice channel. */
+    void releaseVoiceNote();
+    /** Voice record on or off; on switches voice on first when it is off. */
+    void setVoiceRecordOn (bool on);
+    /** The panel's "Record takes on Play": the flag only, shown by the header's voice button. */
+    void setRecordTakesOnPlay (bool on);
+    /** A toast on the roll for the voice panel. */
+    void showVoiceToast (const juce::String& title, const juce::String& text);
+    /** The latency the hosted instrument's processor reports, 0 when none is loaded. */
+    int getHostedSynthLatencySamples();
+    /** The header's voice button shows voice input and voice record. */
+    void updateVoiceButton();
+    /** Rebuilds the panel in the open voice settings window (nothing when none is open). */
+    void refreshVoiceSettingsWindow();
+    /** The route rows and print spacings as the processor's "VoiceRoutes" texts. */
+    void updateVoiceSettingsStrings();
+    /** Route rows from comma-separated text (0..10, no repeats), then updateVoiceSettingsStrings. */
+    void setRouteSlotsFromText (const juce::String& text);
+    juce::String routeSlotsText() const;
+    /** After a state restore: the processor's route texts back into the panel state, and the panel rebuilt. */
+    void restoreVoicePanelState();
+    // ---- end of voice settings window ----
+
+private:
+    /** The rack step switches between the rack page and the hosted synth's view. */
+    friend class LoomworkPageBridge;
+
+    //==============================================================================
+    // ---- Editor timer: private (VelmoraAudioProcessorEditorTimer.cpp) ----
+    void timerCallback() override;
+
+    /** The timer's own state: last-seen copies, tick counters and stamps (defined with the timer). */
+    struct TimerState;
+    struct TimerStateDeleter
+    {
+        void operator() (TimerState*) const noexcept;
+    };
+    std::unique_ptr<TimerState, TimerStateDeleter> timerState;
+
+    bool isPlayingForTimer() const noexcept;
+    void checkPluginCover (TimerState&);
+    void pollSharedTheme (TimerState&);
+    void updatePopupMenuColours();
+    void updateHeaderFlags (TimerState&);
+    void updatePlaybackMode (TimerState&);
+    void updatePlaylist (TimerState&);
+    void updateLivePitchLights();
+    void updateOutputModePill();
+    void updateTempoDisplay();
+    void updateVoiceWarnings();
+    void updateStatusLine();
+    bool adoptLoadedPlugin (TimerState&);
+    void updateTimerRate();
+    // ---- end of editor timer: private ----
+
+    // ---- Window shell: private ----
+    void addChildrenAndHints();
+    void pushViewStateToRoll();
+    void writeViewStateBack();
+    void writeTuningSnapBack();
+    void applySizeLimits (int& width, int& height);
+    void applyContentScale (float newHostScale, int newUserPercent);
+    void setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight);
+    void layoutHeader (const HeaderMetrics& m);
+    void layoutBody (int top);
+    void layoutOverlays();
+    void refreshSoundPage();
+    juce::String currentSoundLabel() const;
+    bool isStandaloneWrapper() const;
+    // ---- end of window shell: private ----
+
+    void installDefaultHandlers();
+    void wireTempoAndMetronome();
+    void wireUndoAndReveal();
+    void wireHeaderActions();
+    void clearHeaderActions();
+    void showMetronomePopup();
+    void updateBeatFeed();
+    void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add, bool keepLook);
+    bool writeStateBlockTo (const juce::File& file, const juce::String& kind);
+    void pruneAutosaves (const juce::File& folder, const juce::String& base) const;
+    void autosaveStatus();
+    std::uint64_t editVersion() const;
+
+    VelmoraAudioProcessor& processor;
+
+    std::unique_ptr<juce::FileChooser> openChooser, saveChooser;
+    std::uint64_t lastStoredVersion = 0;
+
+    juce::int64 lastAutosaveCheck = 0;
+    juce::String autosaveToken;
+
+    std::optional<bool> outputBeforeRender;
+    std::unique_ptr<AudioExportState> audioExport = std::make_unique<AudioExportState>();
+
+    //==============================================================================
+    // ---- Window shell: members (declaration order is construction order) ----
+    juce::String soundName { "Sound" };
+    Page currentPage = Page::pianoRoll;
+    bool fullScreen = false;
+    bool guardedResize = false;
+    float hostScale = 1.0f, contentScale = 1.0f;
+    int userScalePercent = 100;
+    juce::String pendingToastTitle, pendingToastText;
+    int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
+    int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
+    bool builtInTabRequestPending = false;
+
+    // Mirrors of the Scrivet's view values that the editor keeps itself
+    double loopStartBar = 1.0, loopEndBeat = -1.0, loopWrapStart = 0.0, loopCount = 0.0;
+    bool loopEndManual = false, loopMarkerGhosted = true;
+    int playbackMode = 0, triggerNote = -1;
+    int timeSigNum = 4, timeSigDen = 4;
+    bool timeSnapping = true, pitchSnapping = true;
+
+    std::unique_ptr<PillCalloutHit> pillCalloutHit;
+    FxMixerPanel fxMixerPanel;
+    AutomationSidePanel automationSidePanel;
+    std::unique_ptr<WindowGrip> cornerGrip, rightGrip, bottomGrip;
+
+    SynthTabButton synthTabButton;
+    ViewSwitchTip viewSwitchTip;
+    FileButton fileButton;
+    UndoRedoButton undoButton, redoButton;
+    SettingsButton settingsButton;
+    FullscreenButton fullscreenButton;
+    MixerNavButton mixerNavButton;
+    PlaylistNavButton playlistNavButton;
+    PlaylistArrangementSource playlistSource; // what the playlist shows: the processor's arrangement
+    PlaylistView playlistView;
+
+    FollowButton followButton;
+    RevealButton revealButton;
+    HeaderScope headerScope;
+    RecordButton recordButton;
+    MicButton micButton;
+    PlayButton playButton;
+    SoundButton soundButton;
+    BpmDisplay bpmDisplay;
+    MetronomeButton metronomeButton;
+    LoopButton loopButton;
+    std::unique_ptr<OutputModePill> outputModePill;
+
+    // Header layout record and the measurements painting writes back
+    HeaderLayout headerLayout;
+    float titleEnd = 0.0f, logoEnd = 0.0f;
+    juce::Rectangle<int> transportGroupArea, pageArea, statusAnchor;
+    int hostedMinContentSize = 0;
+
+    std::unique_ptr<StatusBar> statusBar;
+    juce::String hoverHint;
+    juce::OwnedArray<juce::MouseListener> hoverListeners;
+
+    std::unique_ptr<RollLink> rollLink; ///< the roll's owner; declared before the roll, so it outlives it
+    PianoRollEditor pianoRoll;
+    DesignHostPanel designHostPanel;
+    HostedPluginEditor hostedPluginEditor;
+    LoomworkPage loomworkPage;
+    std::unique_ptr<LoomworkPageBridge> loomworkBridge; ///< the page's host: snapshots and rack actions
+    BuiltInSynthPanel builtInSynthPanel;
+    BuiltInSamplerPanel builtInSamplerPanel;
+    BuiltInSoundFontPanel builtInSoundFontPanel;
+    BuiltInKitPanel builtInKitPanel;
+    BuiltInSynthShell builtInSynthShell;
+    ParamMappingStrip paramMappingStrip;
+    std::unique_ptr<FloatContentHost> detachedShellHost;
+    std::unique_ptr<DetachedSynthWindow> detachedShellWindow;
+    std::unique_ptr<SmartZOrderListener> smartZOrderListener;
+
+    // Overlay slots: while present they cover the whole window
+    std::unique_ptr<SoundSetupCard> soundSetupCard;
+    std::unique_ptr<LoomworkGuideCard> loomworkGuideCard;
+    std::unique_ptr<RoutingDialog> routingDialog;
+
+    UpdateBanner updateBanner;
+
+    // Window grips, alerts and call-outs
+    std::unique_ptr<WindowDrag> windowDrag;
+    std::unique_ptr<WindowDragFlush> windowDragFlush;
+    // Keys and clicks reach the window while it paints without pause
+    juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
+    std::unique_ptr<ConfirmDialog> inWindowAlert;
+    std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
+    juce::String hostScaleLog;
+    bool wheelHookInstalled = false;
+    // ---- end of window shell: members ----
+
+    // The playback mode and edited pattern, and what they reach the processor and the roll through
+    class PlaybackModeLink;
+    std::unique_ptr<PlaybackModeLink> playbackModeLink;
+    std::unique_ptr<PlaybackModeController> playbackModes;
+    void wirePlaylistPlaybackCallbacks();
+
+    /** Selects the pattern the processor says the roll shows (else the one playing the main sequence); a roll
+        left on no pattern's store shows the main sequence. Then frees the patterns a state read retired.
+    */
+    void showProcessorsPattern (double offset);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
+};

@@ -1,0 +1,328 @@
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/io/AudioRenderNames.h"
+#include "engine/settings/AppSettings.h"
+#include "model/platform/SafeFileCopy.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/AudioExportCards.h"
+#include "ui/editor/WindowChrome.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double unboundedSongBeats = 100000.0;
+
+bool hasInstrument (VelmoraAudioProcessor& p)
+{
+    return p.getSynthHost().isPluginReady()
+           || p.getInstrumentSource() != VelmoraAudioProcessor::InstrumentSource::hostedPlugin;
+}
+
+juce::String instrumentName (VelmoraAudioProcessor& p)
+{
+    using Source = VelmoraAudioProcessor::InstrumentSource;
+
+    if (p.getSynthHost().isPluginReady())
+        return p.getSynthHost().getPluginName();
+
+    switch (p.getInstrumentSource())
+    {
+        case Source::sampler:
+            return "Sampler";
+        case Source::kit:
+            return "Kit";
+        case Source::soundFont:
+            return "SF Loader";
+        default:
+            return "Synth";
+    }
+}
+
+const juce::String noSynthText = "No synth loaded. Load a synth, built-in synth, or sampler first to render audio.";
+} // namespace
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::exportAudio()
+{
+    auto& state = *audioExport;
+
+    if (state.running)
+    {
+        showToast ("A render is already running", "Wait for it to finish or cancel it");
+        return;
+    }
+
+    if (! hasInstrument (processor))
+    {
+        showAlert ("Export Audio", noSynthText);
+        return;
+    }
+
+    double start = 0.0, end = 0.0;
+
+    if (state.options.range == 1 && pianoRoll.getSongLengthBeats() > unboundedSongBeats)
+        state.options.range = 0;
+    else if (state.options.range == 2 && ! pianoRoll.getSelectionBeatRange (start, end))
+        state.options.range = 0;
+
+    startAudioExportRender (false);
+}
+
+void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBeat, double& endBeat)
+{
+    startBeat = 0.0;
+
+    if (mode == 2)
+    {
+        double s = 0.0, e = 0.0;
+
+        if (pianoRoll.getSelectionBeatRange (s, e))
+        {
+            startBeat = s;
+            endBeat = e;
+            return;
+        }
+    }
+    else if (mode == 1)
+    {
+        if (const auto song = pianoRoll.getSongLengthBeats(); song > 0.0 && song < unboundedSongBeats)
+        {
+            endBeat = song;
+            return;
+        }
+    }
+
+    const auto [numerator, denominator] = processor.getTimeSignature();
+    const auto bar = denominator > 0 ? numerator * 4.0 / denominator : 4.0;
+    double last = 0.0;
+
+    for (const auto& note : processor.getNotesForExport())
+        last = juce::jmax (last, note.start + note.length);
+
+    endBeat = juce::jmax (std::ceil (last / bar) * bar, 4.0 * bar);
+}
+
+void VelmoraAudioProcessorEditor::bindExportPanel()
+{
+    auto& panel = pianoRoll.exportPanel;
+    auto& o = audioExport->options;
+    panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
+                             &o.includeEffects, &o.range,    &o.tailSeconds };
+    panel.renderSummary = [this] { return estimateAudioExport(); };
+    panel.instrumentReady = [this] { return hasInstrument (processor); };
+    panel.onExportMidiFile = [this] (int) { showExportMidiChooser(); };
+    panel.onRenderAudio = [this] { exportAudio(); };
+    panel.onSaveScrivetAs = [this] { showSaveScrivetAsChooser(); };
+    pianoRoll.getKeys().onSaveShortcut = [this] { saveScrivet(); };
+}
+
+juce::String VelmoraAudioProcessorEditor::estimateAudioExport()
+{
+    const auto& o = audioExport->options;
+    AudioExportEstimateInput in;
+    in.bpm = processor.getSettings().tempoBpm.load();
+    in.tailSeconds = o.tailSeconds;
+    in.sampleRate = o.sampleRate;
+    in.bitDepth = o.bitDepth;
+    in.flac = o.flac;
+    in.includeEffects = o.includeEffects;
+
+    // An unbounded song or an empty selection estimates the whole track; the stored range stays
+    computeRenderRange (o.range, in.startBeat, in.endBeat);
+    return formatAudioExportEstimate (in);
+}
+
+void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
+{
+    auto& state = *audioExport;
+
+    // The scan layers' render has no receiver yet.
+    if (state.running || forScan)
+        return;
+
+    if (processor.getSynthHost().loading.load())
+    {
+        showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
+        return;
+    }
+
+    if (! hasInstrument (processor))
+    {
+        showAlert ("Export Audio", noSynthText);
+        return;
+    }
+
+    // The render plays the notes itself: the own playback stops, and no MIDI leaves meanwhile
+    processor.stopLocalPlayback();
+
+    const auto savedOutput = processor.isOutputEnabled();
+    switchOutputOffForRender();
+
+    const auto& o = state.options;
+    auto& settings = processor.getSettings();
+    AudioRenderSettings s;
+    s.sampleRate = o.sampleRate;
+    s.blockSize = 512;
+    s.bpm = settings.tempoBpm.load() > 0.0 ? settings.tempoBpm.load() : 120.0;
+    computeRenderRange (o.range, s.startBeat, s.endBeat);
+    s.tailSeconds = o.tailSeconds;
+    s.bitsPerSample = o.flac && o.bitDepth > 23 ? 24 : o.bitDepth;
+    s.flac = o.flac;
+    s.normalise = o.normalise;
+    s.midiOutputMode = (int) settings.midiOutputMode.load();
+    s.mpePitchBendRange = (double) settings.mpePitchBendRange.load();
+    s.monoBendRange = (double) settings.monoBendRange.load();
+    s.mpeManagerBendRange = (int) settings.mpeManagerBendRange.load();
+    s.mpeWheelEnabled = (bool) settings.mpeWheelEnabled.load();
+    s.progress = &state.progress;
+    s.eventCount = &state.eventCount;
+    s.peak = &state.peak;
+
+    const auto description = describeRender (s, o.includeEffects);
+    const auto layerName = instrumentName (processor) + " " + juce::Time::getCurrentTime().formatted ("%H:%M");
+    const auto expectedSeconds = (s.endBeat - s.startBeat) / (s.bpm / 60.0) + s.tailSeconds;
+    const auto file = makeAudioExportFile (getAudioExportFolder(), o.flac);
+    auto notes = processor.getNotesForExport();
+
+    state.running = true;
+    state.cancelRequested = false;
+    state.progress = 0.0f;
+    state.eventCount = 0;
+    state.peak = 0.0f;
+    state.joinRender();
+
+    // The plug-in's own window takes no input while its instrument renders
+    if (auto* window = hostedPluginEditor.getFloatWindow())
+        window->setEnabled (false);
+
+    repaint();
+
+    auto* card =
+        new HouseModal ("Exporting Audio", std::make_unique<ExportProgressComp> (state.progress, false), "Cancel");
+    card->dismissOnOutsideClick = false;
+    card->onDismiss = [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this)]
+    {
+        if (safe != nullptr)
+            safe->audioExport->cancelRequested = true;
+    };
+
+    if (state.progressCard != nullptr)
+        removeChildAndDeleteLater (*this, state.progressCard);
+
+    state.progressCard = card;
+    addAndMakeVisible (card);
+    card->setBounds (getLocalBounds());
+    card->toFront (true);
+
+    state.renderThread = std::thread (
+        [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this), &proc = processor, file,
+         notes = std::move (notes), s, includeEffects = o.includeEffects, cancel = &state.cancelRequested,
+         expectedSeconds, description, savedOutput, layerName]
+        {
+            const auto ok = proc.renderNotesOffline (file, notes, s, includeEffects, cancel);
+
+            juce::MessageManager::callAsync (
+                [safe, ok, file, expectedSeconds, description, savedOutput, start = s.startBeat, bpm = s.bpm, layerName]
+                {
+                    if (safe == nullptr)
+                    {
+                        file.deleteFile();
+                        return;
+                    }
+
+                    safe->finishAudioExport (ok, file, expectedSeconds, description, savedOutput, false, start, bpm,
+                                             layerName);
+                });
+        });
+}
+
+void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& file, double expectedSeconds,
+                                                     const juce::String& description, bool, bool forScan, double,
+                                                     double, const juce::String&)
+{
+    auto& state = *audioExport;
+    restoreOutputAfterRender();
+    state.running = false;
+    state.joinRender();
+
+    if (auto* window = hostedPluginEditor.getFloatWindow())
+        window->setEnabled (true);
+
+    repaint();
+
+    const auto peak = state.peak.load();
+    const auto events = state.eventCount.load();
+
+    if (ok && peak < 0.00001f)
+        showAlert ("Export is silent",
+                   events > 0
+                       ? "Velmora generated " + juce::String (events)
+                             + " MIDI events, but the synth returned silence for every one of them. Usually the "
+                               "synth was still loading its patch, or its output is routed somewhere Velmora "
+                               "cannot see. Play the roll first to confirm you hear it, then export."
+                       : juce::String ("The render produced no MIDI at all, so the synth had nothing to play. The "
+                                       "export range covers no notes - check the loop range if you exported a "
+                                       "loop rather than everything."));
+
+    removeChildAndDeleteLater (*this, state.progressCard);
+
+    if (state.cancelRequested.load())
+    {
+        file.deleteFile();
+        showToast (forScan ? "Scan render cancelled" : "Export cancelled", "Nothing was written.");
+        return;
+    }
+
+    if (! ok || ! file.existsAsFile())
+    {
+        showAlert (forScan ? "Render for Scan" : "Export Audio",
+                   "Failed to render audio. Make sure a synth is loaded and try again.");
+        return;
+    }
+
+    auto result = std::make_unique<AudioExportResultComp> (file, formatLengthText (expectedSeconds),
+                                                           formatSizeText (file.getSize()), description,
+                                                           formatInfoLine (events, peak));
+    const auto isFlac = file.getFileExtension().equalsIgnoreCase (".flac");
+    result->onSaveAs = [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this), file, isFlac]
+    {
+        if (safe == nullptr)
+            return;
+
+        ChooserRequest request { "Save Audio As", getAppSettings().getLastBrowseDirectory(),
+                                 isFlac ? "*.flac" : "*.wav", true };
+        safe->launchChooser (
+            request,
+            [safe, file, isFlac] (const juce::File& chosen)
+            {
+                if (safe == nullptr || chosen == juce::File())
+                    return;
+
+                getAppSettings().setLastBrowseDirectory (chosen);
+                const juce::String extension = isFlac ? ".flac" : ".wav";
+                const auto target = chosen.getFileExtension().equalsIgnoreCase (extension)
+                                        ? chosen
+                                        : chosen.withFileExtension (extension);
+
+                if (copyFileSafely (file, target))
+                    safe->showToast ("Saved " + target.getFileName(), target.getParentDirectory().getFullPathName());
+                else
+                    safe->showToast ("Could not save the audio", "Check the folder's permissions and free space");
+            });
+    };
+
+    if (state.resultCard != nullptr)
+        removeChildAndDeleteLater (*this, state.resultCard);
+
+    auto* card = new HouseModal ("Audio rendered", std::move (result), "Close");
+    card->onDismiss = [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this)]
+    {
+        if (safe != nullptr)
+            removeChildAndDeleteLater (*safe, safe->audioExport->resultCard);
+    };
+    state.resultCard = card;
+    addAndMakeVisible (card);
+    card->setBounds (getLocalBounds());
+    card->toFront (true);
+}

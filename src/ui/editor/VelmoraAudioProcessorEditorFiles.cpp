@@ -1,0 +1,375 @@
+#include "ui/editor/ScrivetOpenDialog.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/io/NotesFile.h"
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NotesXml.h"
+#include "model/platform/SafeFileCopy.h"
+#include "processor/plugin/SelectiveState.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+namespace
+{
+constexpr const char* scrivetPattern = "*.vl";
+
+juce::String noteCountText (int count) { return juce::String (count) + (count == 1 ? " note" : " notes"); }
+} // namespace
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::installDefaultHandlers()
+{
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser = [safeThis] (const ChooserRequest& request, ChooserResult onResult)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        // Each slot holds one chooser; launching replaces the one it held.
+        auto& slot = request.saveMode ? safeThis->saveChooser : safeThis->openChooser;
+        slot = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern);
+
+        const int chooserFlags =
+            juce::FileBrowserComponent::canSelectFiles
+            | (request.saveMode
+                   ? (juce::FileBrowserComponent::saveMode
+                      | (request.warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0))
+                   : juce::FileBrowserComponent::openMode
+                         | (request.foldersToo ? juce::FileBrowserComponent::canSelectDirectories : 0));
+
+        slot->launchAsync (chooserFlags,
+                           [safeThis, onResult] (const juce::FileChooser& chooser)
+                           {
+                               if (safeThis != nullptr)
+                                   onResult (chooser.getResult());
+                           });
+    };
+
+    // One open dialog at a time, over the whole window; a new one replaces (and deletes) the one before. The
+    // hosted plug-in's window is hidden meanwhile, so it cannot cover the dialog.
+    askOpenChoice = [safeThis, slot = std::make_shared<std::unique_ptr<ScrivetOpenDialog>>()] (
+                        const juce::String& name, OpenChoiceResult onResult)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        auto& editor = *safeThis;
+        editor.hostedPluginEditor.hidePluginEditor();
+        *slot = std::make_unique<ScrivetOpenDialog> (name);
+        auto* shown = slot->get();
+        shown->onResult = [safeThis, weakSlot = std::weak_ptr (slot), shown, onResult] (int result)
+        {
+            const bool add = shown->addsToRoll(), keepLook = shown->keepsLook();
+
+            if (safeThis == nullptr)
+                return;
+
+            safeThis->removeChildComponent (shown);
+            safeThis->hostedPluginEditor.showPluginEditor();
+
+            // The dialog is inside its own callback: it goes once the callback has returned
+            juce::MessageManager::callAsync (
+                [weakSlot, shown]
+                {
+                    if (auto held = weakSlot.lock(); held != nullptr && held->get() == shown)
+                        held->reset();
+                });
+
+            onResult (result, add, keepLook);
+        };
+
+        editor.addAndMakeVisible (*shown);
+        shown->setBounds (editor.getLocalBounds());
+        shown->toFront (true);
+    };
+
+    // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
+    // pattern the roll shows in one undo step
+    pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
+    {
+        if (safeThis != nullptr)
+            safeThis->openScrivetFile (file.getFullPathName());
+    };
+
+    pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
+    {
+        if (safeThis == nullptr)
+            return;
+
+        std::vector<NoteData> read;
+        NotesDocumentHeader header;
+        juce::String error;
+
+        if (! loadNotesFile (file, read, header, error))
+        {
+            safeThis->showAlert ("Notes File", "Could not read " + file.getFileName() + ":\n" + error);
+            return;
+        }
+
+        const auto notes = sanitiseFileNotes (std::move (read));
+
+        if (notes.empty())
+            return;
+
+        auto* shown = safeThis->pianoRoll.getNoteSequence();
+        auto& store = shown != nullptr ? *shown : safeThis->processor.getMainSequence();
+        store.pushUndoState();
+
+        {
+            NoteSequence::ScopedBatch batch (store);
+
+            for (const auto& note : notes)
+                store.addNote (note);
+        }
+
+        safeThis->pianoRoll.syncNotesFromStore();
+    };
+
+    showAlert = [safeThis] (const juce::String& title, const juce::String& text)
+    {
+        if (safeThis != nullptr)
+            safeThis->showInWindowAlert (title, text);
+    };
+
+    // The roll carries the status messages and the toasts; the editor timer fades the toasts.
+    showStatus = [safeThis] (const juce::String& text, int durationMs)
+    {
+        if (safeThis != nullptr)
+            safeThis->pianoRoll.showStatusMessage (text, durationMs);
+    };
+    showToast = [safeThis] (const juce::String& title, const juce::String& text, float level)
+    {
+        if (safeThis != nullptr)
+            safeThis->pianoRoll.showToast (title, text, level);
+    };
+    fetchState = [safeThis] (juce::MemoryBlock& block)
+    {
+        if (safeThis != nullptr)
+            safeThis->processor.getStateInformation (block);
+    };
+    currentTimeMillis = [] { return juce::Time::currentTimeMillis(); };
+    isMouseButtonDown = [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown(); };
+}
+
+std::uint64_t VelmoraAudioProcessorEditor::editVersion() const { return processor.getMainSequence().getVersion(); }
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::showOpenScrivetChooser()
+{
+    ChooserRequest request { "Open Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, false };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser (request,
+                   [safeThis] (const juce::File& file)
+                   {
+                       if (safeThis == nullptr || file == juce::File() || ! file.existsAsFile())
+                           return;
+
+                       getAppSettings().setLastScrivetDirectory (file);
+                       safeThis->openScrivetFile (file.getFullPathName());
+                   });
+}
+
+void VelmoraAudioProcessorEditor::openScrivetFile (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File file (path);
+
+    if (! file.existsAsFile())
+        return;
+
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data))
+    {
+        showAlert ("Open Scrivet", "Failed to read file:\n" + path);
+        return;
+    }
+
+    // Refuse anything that is not a whole state before asking the user anything.
+    juce::String error;
+
+    if (data.isEmpty() || ScrivetState::parseStateBlock (data.getData(), (int) data.getSize(), error) == nullptr)
+    {
+        showAlert ("Open Scrivet", "Not a Scrivet file:\n" + path + (error.isNotEmpty() ? "\n(" + error + ")" : ""));
+        return;
+    }
+
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    askOpenChoice (file.getFileNameWithoutExtension(),
+                   [safeThis, data, file] (int result, bool add, bool keepLook)
+                   {
+                       if (safeThis != nullptr)
+                           safeThis->applyOpenChoice (data, file, result, add, keepLook);
+                   });
+}
+
+void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result,
+                                                   bool add, bool keepLook)
+{
+    if (result < 1 || result > 3)
+        return;
+
+    processor.getMainSequence().pushUndoState();
+
+    if (result == 1 && ! add && ! keepLook)
+    {
+        // The whole state: a block the reader refuses changes nothing and says why
+        juce::String error;
+
+        if (! processor.loadStateBlock (data.getData(), (int) data.getSize(), error))
+        {
+            // Nothing was read: the undo step goes again, and the document stays the one that was open
+            processor.getMainSequence().revertToLastUndoState();
+            showAlert ("Open Scrivet", "Failed to open scrivet:\n" + file.getFullPathName() + "\n(" + error + ")");
+            return;
+        }
+    }
+    else
+    {
+        applyStateSelectively (processor, data.getData(), (int) data.getSize(), result != 3, result != 2, add,
+                               keepLook);
+    }
+
+    // Only the synth, or notes added to the roll, leave the document as it was
+    if (result != 3 && ! add)
+    {
+        processor.getScrivetState().setScrivetFile (file);
+        getAppSettings().addRecentScrivet (file.getFullPathName());
+        processor.markScrivetSaved();
+    }
+
+    lastStoredVersion = editVersion();
+    pianoRoll.repaint();
+    repaint();
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::saveScrivet()
+{
+    const auto file = processor.getScrivetState().getScrivetFile();
+
+    if (file == juce::File() || ! file.getParentDirectory().isDirectory())
+    {
+        showSaveScrivetAsChooser();
+        return;
+    }
+
+    if (! writeScrivetFile (file, false, "save"))
+        return;
+
+    lastStoredVersion = editVersion();
+    getAppSettings().addRecentScrivet (file.getFullPathName());
+
+    showStatus ("Saved " + file.getFileName(), 2500);
+    showToast ("Saved " + file.getFileName() + "  (" + noteCountText (processor.getMainSequence().noteCount()) + ")",
+               file.getParentDirectory().getFullPathName());
+}
+
+void VelmoraAudioProcessorEditor::showSaveScrivetAsChooser()
+{
+    ChooserRequest request { "Save Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, true };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser (request,
+                   [safeThis] (const juce::File& chosen)
+                   {
+                       if (safeThis == nullptr || chosen == juce::File())
+                           return;
+
+                       getAppSettings().setLastScrivetDirectory (chosen);
+
+                       auto file = chosen;
+
+                       if (! file.hasFileExtension ("vl"))
+                           file = file.withFileExtension ("vl");
+
+                       auto& editor = *safeThis;
+                       auto& state = editor.processor.getScrivetState();
+                       const auto previous = state.getScrivetFile();
+
+                       // The file records its own name and path, so it is the document before it is written
+                       state.setScrivetFile (file);
+
+                       if (! editor.writeStateBlockTo (file, "saveas"))
+                       {
+                           state.setScrivetFile (previous);
+                           editor.showAlert ("Save Scrivet", "Failed to save scrivet to:\n" + file.getFullPathName());
+                           return;
+                       }
+
+                       getAppSettings().addRecentScrivet (file.getFullPathName());
+                       editor.lastStoredVersion = editor.editVersion();
+                       editor.showStatus ("Saved " + file.getFileName(), 2500);
+                   });
+}
+
+bool VelmoraAudioProcessorEditor::writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind)
+{
+    const bool ok = writeStateBlockTo (file, kind);
+
+    if (! ok && ! silent)
+        showAlert ("Save Scrivet", "Failed to save scrivet to:\n" + file.getFullPathName());
+
+    return ok;
+}
+
+bool VelmoraAudioProcessorEditor::writeStateBlockTo (const juce::File& file, const juce::String& kind)
+{
+    processor.beginScrivetRevision (kind);
+
+    juce::MemoryBlock block;
+
+    // During a render the output is switched off only for the render's sake: the document keeps the
+    // setting it had before.
+    auto& outputEnabled = processor.getSettings().outputEnabled;
+    const bool storeOutputOn = outputBeforeRender.value_or (false) && ! outputEnabled.load();
+
+    if (storeOutputOn)
+        outputEnabled.store (true);
+
+    fetchState (block);
+
+    if (storeOutputOn)
+        outputEnabled.store (false);
+
+    bool ok = false;
+
+    // An empty state is a failure; it never replaces (or deletes) the file.
+    if (! block.isEmpty() && file != juce::File())
+    {
+        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+
+        // The framework's own helper takes a short last write (a full disk) for success: a truncated Scrivet
+        // would replace the old one
+        ok = writeFileChecked (temp.getFile(), block.getData(), block.getSize())
+             && temp.overwriteTargetFileWithTemporary();
+    }
+
+    processor.endScrivetRevision (ok);
+    return ok;
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::switchOutputOffForRender()
+{
+    if (! outputBeforeRender.has_value())
+        outputBeforeRender = processor.isOutputEnabled();
+
+    processor.setOutputEnabled (false);
+}
+
+void VelmoraAudioProcessorEditor::restoreOutputAfterRender()
+{
+    if (! outputBeforeRender.has_value())
+        return;
+
+    const bool wasOn = *outputBeforeRender;
+    outputBeforeRender.reset();
+
+    if (wasOn)
+        processor.setOutputEnabled (true);
+}

@@ -1,0 +1,124 @@
+// Opening the MIDI Settings dialog and refreshing its ports and status while it is open.
+
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/notes/ScrivetSettings.h"
+#include "engine/platform/MidiPorts.h"
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+namespace
+{
+juce::StringArray namesOf (const juce::Array<platform::MidiPortInfo>& ports)
+{
+    juce::StringArray names;
+
+    for (auto& port : ports)
+        names.add (port.name);
+
+    return names;
+}
+
+/** The echo count the last refresh saw, for every dialog of the process. */
+std::atomic<int> lastEchoSkipCount { 0 };
+} // namespace
+
+void VelmoraAudioProcessorEditor::showMidiSettings (int tab)
+{
+    hostedPluginEditor.hidePluginEditor();
+
+    if (routingDialog == nullptr)
+    {
+        routingDialog = std::make_unique<RoutingDialog>();
+        routingDialog->startTimer (100);
+        installMidiSettingsCallbacks (*routingDialog);
+    }
+
+    auto& dialog = *routingDialog;
+    dialog.onRefresh = [this] { refreshMidiSettings(); };
+    copyMidiSettingsInto (dialog);
+    refreshMidiSettings();
+
+    lastMidiSettingsTab = tab < 0 ? juce::jmax (0, lastMidiSettingsTab) : juce::jmin (tab, 2);
+    dialog.activeTab = lastMidiSettingsTab;
+    dialog.setVisible (true);
+    addChildComponent (dialog);
+    dialog.setBounds (getLocalBounds());
+    dialog.toFront (true);
+
+    if (dialog.isShowing())
+        dialog.grabKeyboardFocus();
+}
+
+void VelmoraAudioProcessorEditor::refreshMidiSettings()
+{
+    if (routingDialog == nullptr)
+        return;
+
+    auto& dialog = *routingDialog;
+    auto& ports = platform::getMidiPorts();
+    const auto inputs = namesOf (ports.listInputs());
+
+    if (inputs != dialog.inputNames)
+    {
+        const auto old = dialog.inputNames;
+        dialog.inputNames = inputs;
+
+        // A device that appears while others were listed is scrolled into view and outlined for a moment
+        if (! old.isEmpty())
+        {
+            for (int i = 0; i < inputs.size(); ++i)
+            {
+                if (old.contains (inputs[i]))
+                    continue;
+
+                auto& first = dialog.firstVisibleInput;
+                first = i >= first + 4 ? i - 3 : (i < first ? i : first);
+                first = juce::jlimit (0, juce::jmax (0, inputs.size() - 4), first);
+                dialog.newInputIndex = i;
+                dialog.newInputTime = juce::Time::getMillisecondCounter();
+                break;
+            }
+        }
+
+        processor.setMidiInputPortTable (inputs.isEmpty()
+                                             ? juce::StringArray()
+                                             : juce::StringArray (inputs.begin(), juce::jmin (16, inputs.size())));
+        dialog.repaint();
+    }
+
+    dialog.outputPortNames = namesOf (ports.listOutputs());
+    auto& bridge = processor.getMidiBridgeOut();
+    auto& settings = processor.getSettings();
+    dialog.outputPortName = bridge.getDeviceName();
+    dialog.playOffsetMs = settings.playOffsetMs.load();
+    dialog.midiOutRate = settings.midiOutRate.load();
+    dialog.passthrough = bridge.passthrough.load();
+
+    const int echoes = bridge.echoSkipCount.load();
+    const int seen = lastEchoSkipCount.exchange (echoes);
+    dialog.echoBlocked = echoes != seen || (echoes > 0 && dialog.echoBlocked);
+
+    dialog.noteAgeMs.clearQuick();
+    dialog.messageAgeMs.clearQuick();
+
+    for (int i = 0; i < dialog.inputNames.size(); ++i)
+    {
+        const bool tracked = i < 16;
+        const auto& name = dialog.inputNames[i];
+        dialog.noteAgeMs.add (
+            tracked ? processor.millisSinceMidiInput (name, ProcessorMidiInputs::Activity::channelMessage) : -1);
+        dialog.messageAgeMs.add (
+            tracked ? processor.millisSinceMidiInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
+    }
+
+    dialog.enabledInputs = processor.getEnabledMidiInputs();
+
+    const auto lastBlock = processor.getLastBlockMs();
+    dialog.hostSuspended =
+        processor.getMidiInputs().anyOpen() && lastBlock != 0 && juce::Time::getMillisecondCounter() - lastBlock > 250u;
+    dialog.midiInIgnoreHost = settings.midiInIgnoreHost.load();
+    dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");
+    dialog.showHostSection = ! isStandaloneWrapper();
+}

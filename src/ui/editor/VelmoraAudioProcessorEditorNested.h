@@ -1,0 +1,323 @@
+#pragma once
+
+#include "ui/editor/UndoStepExtras.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/NativePlayheadOccluder.h"
+#include "ui/roll/PianoRollEditorHost.h"
+
+#include <functional>
+
+/**
+    The click target over the output-mode pill's first-run call-out. It has no look of its own; the
+    editor gives it a rectangle and shows it only while that rectangle is not empty.
+*/
+class VelmoraAudioProcessorEditor::PillCalloutHit : public juce::Component
+{
+public:
+    explicit PillCalloutHit (VelmoraAudioProcessorEditor& ownerEditor)
+        : owner (&ownerEditor)
+    {
+    }
+
+    VelmoraAudioProcessorEditor* owner = nullptr;
+    juce::Rectangle<float> dismissArea;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PillCalloutHit)
+};
+
+/**
+    The header pill that shows the MIDI output mode and its bend range. The editor writes its fields
+    from the processor's output settings; the layout sizes it from getLabelText().
+*/
+class VelmoraAudioProcessorEditor::OutputModePill : public juce::Component
+{
+public:
+    OutputModePill() { setMouseCursor (juce::MouseCursor::PointingHandCursor); }
+
+    /** The full text: "PW: 12st", "MULTI 1-8: 48st", "PW: 2st   MPE: 48st" or "MPE: 48st". */
+    juce::String getLabelText() const
+    {
+        const auto range = juce::String (bendRange) + "st";
+
+        if (usePitchWheel)
+            return "PW: " + range;
+
+        if (multiChannel)
+            return "MULTI " + juce::String (firstChannel) + "-" + juce::String (lastChannel) + ": " + range;
+
+        if (masterBendRange > 0)
+            return "PW: " + juce::String (masterBendRange) + "st   MPE: " + range;
+
+        return "MPE: " + range;
+    }
+
+    /** The text of the compact pill: only the bend range. */
+    juce::String getCompactText() const { return juce::String (bendRange) + "st"; }
+
+    /** The text the pill shows now. */
+    juce::String getShownText() const { return compact ? getCompactText() : getLabelText(); }
+
+    bool usePitchWheel = false;
+    int bendRange = 48;
+    int masterBendRange = 2;
+    bool multiChannel = false;
+    int firstChannel = 1;
+    int lastChannel = 8;
+    std::function<void()> onClick;
+    bool compact = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputModePill)
+};
+
+/**
+    The status line near the bottom of the roll: a hint pill at its lower left (an optional icon and a text
+    whose "|"-separated parts show as a bold title and as many parts as fit), or, with the glyph U+266B, a
+    two-line readout card of chord and key centred under the window. The editor asks for what to show with
+    setStatus or clearStatus and calls tick on each timer tick; the bar fades in and out by itself. It takes
+    no clicks, and tells the roll where it covers the playhead.
+*/
+class VelmoraAudioProcessorEditor::StatusBar
+    : public juce::Component
+    , public NativePlayheadOccluder
+{
+public:
+    StatusBar() { setInterceptsMouseClicks (false, false); }
+
+    /** The readout mode's glyph (beamed eighth notes). */
+    static juce::String readoutGlyph() { return juce::String::charToString ((juce::juce_wchar) 0x266B); }
+
+    /** Asks for a glyph, a text and an icon; shows them at once at full opacity when they differ from what is
+        shown, else only keeps them as the request.
+    */
+    void setStatus (const juce::String& newGlyph, const juce::String& newText, const juce::Image& newIcon);
+
+    /** Drops the request; what is shown fades out on the following ticks. */
+    void clearStatus();
+
+    /** One timer tick: eases the hover level, fades toward the request. */
+    void tick();
+
+    /** The opacity the card or pill is drawn at: readout mode opacity x (0.5 + 0.5 x hover level). */
+    float getEffectiveOpacity() const noexcept;
+
+    void paint (juce::Graphics&) override;
+
+    juce::Rectangle<float> getOccludedArea() const override { return shownArea; }
+    std::uint64_t getContentHash() const override;
+    int getPaintCount() const override { return paintCount; }
+
+    juce::String glyph, text;
+    juce::Image icon;
+    juce::String requestedGlyph, requestedText;
+    juce::Image requestedIcon;
+    float opacity = 0.0f;
+    bool hoverTarget = false;
+    float hoverLevel = 0.0f;
+    float centreX = -1.0f; ///< where the readout is centred; below 0 means the bar's middle
+    float cardWidth = 0.0f;
+    juce::Rectangle<float> shownArea;
+    int fittedParts = 0;
+    int paintCount = 0;
+
+private:
+    void paintReadout (juce::Graphics&, float e);
+    void paintHint (juce::Graphics&, float e);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusBar)
+};
+
+/** A window-resizing handle: kind 0 the bottom-right corner, 1 the right edge, 2 the bottom edge. It acts only
+    through the editor's three drag operations; only the corner grip draws.
+*/
+class VelmoraAudioProcessorEditor::WindowGrip : public juce::Component
+{
+public:
+    WindowGrip (VelmoraAudioProcessorEditor& ownerEditor, int gripKind)
+        : owner (&ownerEditor)
+        , kind (gripKind)
+    {
+    }
+
+    /** Edge grips take every point; the corner grip the triangle y >= h - h / 4 - x * h / w (whole pixels). */
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    VelmoraAudioProcessorEditor* owner = nullptr;
+    const int kind;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowGrip)
+};
+
+/** Builds a grip of a kind (0..2) for the editor: its resize cursor, repaints on mouse activity for the corner
+    grip, always on top of the editor's other children. Owned by the caller.
+*/
+std::unique_ptr<VelmoraAudioProcessorEditor::WindowGrip> createWindowGrip (VelmoraAudioProcessorEditor& editor,
+                                                                           int kind);
+
+/** The window-drag record: from a grip's press to its release. */
+struct VelmoraAudioProcessorEditor::WindowDrag
+{
+    bool dragging = false;
+    juce::Rectangle<int> boundsAtPress;
+    juce::Point<int> pressScreenPosition;
+    int pendingWidth = 0, pendingHeight = 0;
+    bool pendingResize = false;
+    double lastResizeMs = 0.0;
+};
+
+/** Applies a throttled resize once its time has come. */
+class VelmoraAudioProcessorEditor::WindowDragFlush : public juce::Timer
+{
+public:
+    explicit WindowDragFlush (VelmoraAudioProcessorEditor& ownerEditor)
+        : owner (ownerEditor)
+    {
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        owner.flushWindowDrag();
+    }
+
+private:
+    VelmoraAudioProcessorEditor& owner;
+};
+
+/** Keeps a detached plug-in window from covering the editor while the mouse is over it: lowers the window
+    behind the editor on entry (unless it is pinned on top or a modal component is active) and raises it again
+    on exit. Registered on the editor with events from every nested child.
+*/
+class VelmoraAudioProcessorEditor::SmartZOrderListener : public juce::MouseListener
+{
+public:
+    explicit SmartZOrderListener (VelmoraAudioProcessorEditor& ownerEditor)
+        : owner (&ownerEditor)
+    {
+    }
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+    VelmoraAudioProcessorEditor* owner = nullptr;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SmartZOrderListener)
+};
+
+/** The editor's side of the roll's PianoRollEditor::Host. The document commands go to the editor's own
+    commands; what the window does not offer yet answers as an owner without it would (false, 0 or empty)
+    and ignores requests.
+*/
+class VelmoraAudioProcessorEditor::RollLink final : public PianoRollEditor::Host
+{
+public:
+    explicit RollLink (VelmoraAudioProcessorEditor& ownerEditor) noexcept
+        : owner (ownerEditor)
+    {
+    }
+
+    juce::Rectangle<int> getEditorAnchorBounds (const juce::String& anchorName) override;
+    bool isEditorStepReached (const juce::String& stepName) override;
+    bool isEditorAnchorHidden (const juce::String& anchorName) override;
+    bool isSoundPageReady() override;
+    bool isEditorDialogOpen() override;
+    juce::Rectangle<int> getBendRangeAnchorBounds() override;
+    void placeEditorOverlay (juce::Rectangle<int> area) override;
+    void requestEditorLayout() override;
+    bool forwardKeyToEditor (const juce::KeyPress& key) override;
+    void togglePluginWindow() override;
+    void toggleFullscreen() override;
+    bool isFullscreen() override;
+    void showPlaylist() override;
+    void showMidiSettings() override;
+    void showTrackpad() override;
+
+    void openScrivetFile (const juce::File& file) override;
+    void saveScrivet() override;
+    void saveScrivetAs() override;
+    void exportMidi (int choice) override;
+    void exportAudio() override;
+    juce::String getExportEstimate() override;
+
+    std::uint64_t getArrangementHistoryStamp (bool redo) override;
+    void stepArrangementHistory (bool redo) override;
+    void arrangementChanged() override;
+    void noteStoreStepped (std::uint64_t serial, bool redo) override { stepExtras.stepped (serial, redo); }
+    void selectPattern (int patternId) override;
+    bool selectPatternSlot (int slot) override;
+
+    void togglePlayback (double beat) override;
+    void playbackScopeChanged (bool timeline) override;
+    bool startPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
+    void stopPreview() override;
+    bool isPreviewPlaying() override;
+    bool startToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
+    void updateToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
+    bool isToolAuditionRunning() override;
+    void stopToolAudition() override;
+
+    juce::var callRecipeApi (const juce::String& call, const juce::var& args) override;
+    juce::StringArray getRackMacroNames() override;
+    void addMacroLane (int index) override;
+
+    /** What the roll's undo and redo of a note store's step also undo and redo (an import's tempo). */
+    UndoStepExtras stepExtras;
+
+private:
+    VelmoraAudioProcessorEditor& owner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollLink)
+};
+
+//==============================================================================
+/** What the playback mode and the edited pattern reach the processor, the roll and the playlist through.
+    It keeps nothing of its own: the shown store, its offset, loop and marks are the roll's.
+*/
+class VelmoraAudioProcessorEditor::PlaybackModeLink final
+    : public PlaybackModeController::Processor
+    , public PlaybackModeController::Window
+{
+public:
+    explicit PlaybackModeLink (VelmoraAudioProcessorEditor& ownerEditor) noexcept
+        : owner (ownerEditor)
+    {
+    }
+
+    // Processor
+    Arrangement& getArrangement() override;
+    bool isOwnPlaybackRunning() override;
+    void togglePreviewPlayback (double beat) override;
+    void storePlaybackSource (int source) override;
+    void storeTimelinePick (bool picked) override;
+    bool isTimelinePicked() override;
+    bool hasPlainArrangement() override;
+    void updatePlaybackSource() override;
+    void setHostTimeline (bool held) override;
+    void setActivePattern (int patternId) override;
+
+    // Window
+    NoteSequence* getShownSequence() override;
+    double getShownOffset() override;
+    void showSequence (NoteSequence& sequence, double offset) override;
+    void setRollLoop (const PlaybackModeController::RollLoop& loop) override;
+    void setTriggerPatternMark (bool isTrigger) override;
+    void setTimelineSwitch (bool timelineShown) override;
+    void showRollStatus (const juce::String& text, int durationMs) override;
+    double getShownPlayheadBeat() override;
+    double getPlayStartBeat() override;
+    void repaintRoll() override;
+    void repaintPlaylist() override;
+    void repaintEditor() override;
+
+private:
+    VelmoraAudioProcessorEditor& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (PlaybackModeLink)
+};

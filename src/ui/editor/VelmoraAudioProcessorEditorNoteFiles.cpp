@@ -1,0 +1,236 @@
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+
+#include "engine/io/MidiImport.h"
+#include "engine/io/NotesFile.h"
+#include "engine/settings/AppSettings.h"
+#include "model/arrangement/Arrangement.h"
+#include "model/platform/SafeFileCopy.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/WindowChrome.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+constexpr const char* notesFilePattern = "*.mid;*.midi;*.mpe";
+} // namespace
+
+//==============================================================================
+// MIDI export, and Import and Merge of MIDI and ".mpe" notes files.
+void VelmoraAudioProcessorEditor::showExportMidiChooser()
+{
+    ChooserRequest request { "Export MIDI File (" + exportModeName (pianoRoll.exportMode()) + ")",
+                             getAppSettings().getLastBrowseDirectory(), "*.mid", true, false };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser (request,
+                   [safeThis] (const juce::File& chosen)
+                   {
+                       if (safeThis == nullptr || chosen == juce::File())
+                           return;
+
+                       getAppSettings().setLastBrowseDirectory (chosen);
+                       safeThis->exportMidiTo (chosen);
+                   });
+}
+
+bool VelmoraAudioProcessorEditor::exportMidiTo (const juce::File& chosen)
+{
+    const auto destination = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
+    const auto path = pianoRoll.writeExportMidi (MidiExportRequest::followScope);
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
+        || ! copyFileSafely (juce::File (path), destination))
+    {
+        showAlert ("Export MIDI", "Velmora could not save the MIDI file. Check the folder permissions and free space.");
+        return false;
+    }
+
+    return true;
+}
+
+void VelmoraAudioProcessorEditor::handleExportMenuResult (int result)
+{
+    if (result == 1)
+    {
+        showExportMpeChooser();
+    }
+    else if (result == 2)
+    {
+        pianoRoll.exportPanel.open (ExportPage::midi);
+    }
+}
+
+void VelmoraAudioProcessorEditor::showExportMpeChooser()
+{
+    ChooserRequest request { "Export MPE File", getAppSettings().getLastBrowseDirectory(), "*.mpe", true, false };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser (request,
+                   [safeThis] (const juce::File& chosen)
+                   {
+                       if (safeThis == nullptr || chosen == juce::File() || chosen.isDirectory())
+                           return;
+
+                       getAppSettings().setLastBrowseDirectory (chosen);
+                       safeThis->writeMpeFile (chosen);
+                   });
+}
+
+bool VelmoraAudioProcessorEditor::writeMpeFile (const juce::File& chosen)
+{
+    const auto destination = chosen.hasFileExtension ("mpe") ? chosen : chosen.withFileExtension ("mpe");
+    const auto& settings = processor.getSettings();
+    const MpeNotesFileInfo info { settings.loopEndBeat.load(), settings.loopEndManual.load(),
+                                  (int) settings.loopCount.load() };
+
+    if (! writeMpeNotesFile (destination, processor.getMainSequence().copyNotes(), info))
+    {
+        showAlert ("Export MPE Scrivet",
+                   "Velmora could not save the MPE file. Check the folder permissions and free space.");
+        return false;
+    }
+
+    return true;
+}
+
+void VelmoraAudioProcessorEditor::showImportChooser()
+{
+    ChooserRequest request { "Import MIDI / MPE File", getAppSettings().getLastBrowseDirectory(), notesFilePattern,
+                             false };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser (request,
+                   [safeThis] (const juce::File& file)
+                   {
+                       if (safeThis != nullptr)
+                           safeThis->addNotesFromFile (file, false);
+                   });
+}
+
+void VelmoraAudioProcessorEditor::showMergeChooser()
+{
+    ChooserRequest request { "Merge MIDI / MPE File", getAppSettings().getLastBrowseDirectory(), notesFilePattern,
+                             false };
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    launchChooser (request,
+                   [safeThis] (const juce::File& file)
+                   {
+                       if (safeThis != nullptr)
+                           safeThis->addNotesFromFile (file, true);
+                   });
+}
+
+void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool merge)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    getAppSettings().setLastBrowseDirectory (file);
+
+    // Notes a file holds that cannot play (no length, not a number) are left out before anything changes.
+    auto notes = sanitiseFileNotes (readNotesFile (file.getFullPathName()));
+
+    if (notes.empty())
+    {
+        showAlert (merge ? "Merge" : "Import", "No notes found in: " + file.getFileName());
+        return;
+    }
+
+    // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
+    // window, where the tempo is the Scrivet's own.
+    auto* shown = pianoRoll.getNoteSequence();
+    auto* store = shown != nullptr ? shown : &processor.getMainSequence();
+    const auto tempoBefore = (double) processor.getSettings().tempoBpm.load();
+    std::optional<double> tempo;
+
+    if (! merge && isStandaloneWrapper() && (file.hasFileExtension ("mid") || file.hasFileExtension ("midi")))
+        if (const auto [bpm, found] = readMidiFileTempo (file.getFullPathName());
+            found && std::abs (bpm - tempoBefore) > 1.0e-6)
+            tempo = bpm;
+
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+
+    // One undo step of the store; the tempo goes back and comes again with it
+    const auto addNotes = [safeThis, store, notes = std::move (notes), merge, tempo, tempoBefore, file]
+    {
+        if (safeThis == nullptr)
+            return;
+
+        auto& editor = *safeThis;
+        store->pushUndoState();
+
+        {
+            NoteSequence::ScopedBatch batch (*store);
+
+            if (! merge)
+                store->clearNotes();
+
+            for (const auto& note : notes)
+                store->addNote (note);
+        }
+
+        if (tempo.has_value())
+        {
+            auto* settings = &editor.processor.getSettings();
+            settings->tempoBpm.store (*tempo);
+            editor.rollLink->stepExtras.attach (store->newestUndoSerial(),
+                                                [settings, before = tempoBefore, after = *tempo] (bool redone)
+                                                { settings->tempoBpm.store (redone ? after : before); });
+        }
+
+        editor.pianoRoll.syncNotesFromStore();
+        editor.pianoRoll.repaint();
+        editor.showStatus ((merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
+                               + ((int) notes.size() == 1 ? " note from " : " notes from ") + file.getFileName()
+                               + (tempo.has_value() ? " at " + juce::String (*tempo, 2) + " BPM" : juce::String()),
+                           3000);
+    };
+
+    const auto replaced = merge ? 0 : store->noteCount();
+
+    if (replaced == 0 && ! tempo.has_value())
+    {
+        addNotes();
+        return;
+    }
+
+    // Replacing notes or the tempo asks first, over the window
+    juce::String patternName ("this pattern");
+
+    for (const auto& pattern : processor.getArrangement().patterns)
+        if (pattern != nullptr && pattern->sequence == store && pattern->name.isNotEmpty())
+            patternName = pattern->name;
+
+    juce::StringArray replacing;
+
+    if (replaced > 0)
+        replacing.add ("the " + juce::String (replaced) + (replaced == 1 ? " note of " : " notes of ") + patternName);
+
+    if (tempo.has_value())
+        replacing.add ("the tempo (" + juce::String (tempoBefore, 2) + " BPM) with the file's "
+                       + juce::String (*tempo, 2) + " BPM");
+
+    // A hosted plug-in's own window would cover the question
+    hostedPluginEditor.hidePluginEditor();
+    showInWindowConfirmation (std::make_unique<ConfirmDialog> ("Import " + file.getFileName() + "?",
+                                                               "This replaces " + replacing.joinIntoString (" and ")
+                                                                   + ". Ctrl+Z brings them back.",
+                                                               "Replace", true, "Cancel"),
+                              [safeThis, shown, addNotes] (bool confirmed)
+                              {
+                                  if (safeThis == nullptr)
+                                      return;
+
+                                  removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
+                                  safeThis->hostedPluginEditor.showPluginEditor();
+
+                                  // Only into the pattern that was asked about, while the roll still shows it
+                                  if (confirmed && safeThis->pianoRoll.getNoteSequence() == shown)
+                                      addNotes();
+                              });
+}

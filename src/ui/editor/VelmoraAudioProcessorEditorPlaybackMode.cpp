@@ -1,0 +1,236 @@
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/arrangement/Arrangement.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+//==============================================================================
+// The editor's playback mode and edited pattern
+void VelmoraAudioProcessorEditor::setPlaybackMode() { playbackModes->setPlaybackMode(); }
+
+std::optional<double> VelmoraAudioProcessorEditor::patternBeatToTimeline (double patternBeat)
+{
+    return playbackModes->patternBeatToTimeline (patternBeat);
+}
+
+void VelmoraAudioProcessorEditor::selectPattern (int patternId, double offset)
+{
+    playbackModes->selectPattern (patternId, offset);
+}
+
+void VelmoraAudioProcessorEditor::timelineSwitchClicked (bool timelineWanted)
+{
+    if (! playbackModes->timelineSwitchClicked (timelineWanted) && ! playlistView.isVisible())
+        setPlaylistOpen (true);
+}
+
+void VelmoraAudioProcessorEditor::showProcessorsPattern (double offset)
+{
+    auto& arrangement = processor.getArrangement();
+    const auto* pattern = arrangement.findPattern (processor.getCurrentPatternId());
+
+    if (pattern == nullptr || pattern->sequence == nullptr)
+        pattern = arrangement.findBoundPattern();
+
+    if (pattern != nullptr)
+        selectPattern (pattern->id, offset);
+
+    if (pattern == nullptr || pianoRoll.getNoteSequence() != pattern->sequence)
+        pianoRoll.setSequence (processor.getMainSequence(), 0.0);
+
+    // The patterns a state read retired may go now that the roll shows none of them
+    arrangement.clearPatterns();
+}
+
+// What the playlist picks: a timeline position plays the timeline from there; a pattern opens in the roll, at the
+// clip's placement when it comes from a clip; a play position inside a pattern plays that pattern from there.
+void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
+{
+    // The playlist shows and edits the processor's arrangement; its toasts show over the roll
+    playlistView.setSource (&playlistSource);
+    playlistView.setArrangement (&processor.getArrangement());
+    playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
+    { pianoRoll.showToast (title, message, 0); };
+
+    // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
+    playlistView.getActiveTool = [this]
+    {
+        switch (pianoRoll.getCurrentTool())
+        {
+            case RollTool::brush:
+                return 1;
+            case RollTool::highlight:
+                return 2;
+            case RollTool::cut:
+                return 3;
+            default:
+                return 0;
+        }
+    };
+    playlistView.getToolCursor = [this] (int tool)
+    {
+        constexpr RollTool rollTools[] = { RollTool::pencil, RollTool::brush, RollTool::highlight, RollTool::cut };
+        if (tool == -1)
+            return pianoRoll.getCursors().eraseCursor;
+
+        return tool >= 0 && tool < 4 ? pianoRoll.getCursors().forTool ((int) rollTools[tool]) : juce::MouseCursor();
+    };
+    playlistView.isEraseKeyHeld = [this] { return pianoRoll.isHoldShortcutDown(); };
+    playlistView.onKeyPressed = [this] (const juce::KeyPress& key) { return pianoRoll.keyPressed (key); };
+
+    // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
+    playlistView.onChanged = [this] { processor.rebuildArrangementPlayback(); };
+    playlistView.onStructureChanged = [this]
+    {
+        processor.rebuildArrangementPlayback();
+        resized();
+    };
+
+    // The docked height from the handle, unscaled (-1: automatic); the song loop from the ruler
+    playlistView.onResizeHeight = [this] (int height)
+    {
+        auto view = processor.getPlaylistViewState();
+        const float scale = std::max (getAppSettings().getUiScale(), 0.5f);
+        view.height = height < 0 ? -1 : std::max (1, juce::roundToInt ((float) height / scale));
+        processor.setPlaylistViewState (view);
+        resized();
+    };
+    playlistView.onSetLoop = [this] (bool on, double start, double end)
+    {
+        auto view = processor.getPlaylistViewState();
+        view.loopOn = on;
+        view.loopStart = start;
+        view.loopEnd = end;
+        processor.setPlaylistViewState (view);
+        playlistView.setSongLoop (on, start, end);
+        playlistView.repaint();
+        pianoRoll.showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
+    };
+
+    playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
+    playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
+    playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
+    playlistView.onClipDoubleClicked = [this] (int patternId, double originBeat)
+    { selectPattern (patternId, originBeat); };
+    playlistView.onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)
+    {
+        selectPattern (patternId, originBeat);
+        playbackModes->setMode (PlaybackModeController::patternMode);
+        pianoRoll.setPlayCursor (std::max (patternBeat, 0.0));
+
+        const auto* pattern = processor.getArrangement().findPattern (patternId);
+        pianoRoll.showStatusMessage (
+            "Play starts here in " + (pattern != nullptr ? pattern->name : juce::String ("the pattern")), 1800);
+    };
+}
+
+//==============================================================================
+// The processor
+Arrangement& VelmoraAudioProcessorEditor::PlaybackModeLink::getArrangement()
+{
+    return owner.processor.getArrangement();
+}
+
+bool VelmoraAudioProcessorEditor::PlaybackModeLink::isOwnPlaybackRunning()
+{
+    return owner.processor.isInternalClockRunning();
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::togglePreviewPlayback (double beat)
+{
+    owner.processor.togglePreviewPlayback (beat);
+}
+
+// The view state is only replaced when a value changes: replacing it drops the processor's cached save
+// snapshot of the arrangement.
+void VelmoraAudioProcessorEditor::PlaybackModeLink::storePlaybackSource (int source)
+{
+    auto view = owner.processor.getPlaylistViewState();
+
+    if (view.source != source)
+    {
+        view.source = source;
+        owner.processor.setPlaylistViewState (view);
+    }
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::storeTimelinePick (bool picked)
+{
+    auto view = owner.processor.getPlaylistViewState();
+
+    if (view.pick != picked)
+    {
+        view.pick = picked;
+        owner.processor.setPlaylistViewState (view);
+    }
+}
+
+bool VelmoraAudioProcessorEditor::PlaybackModeLink::isTimelinePicked()
+{
+    return owner.processor.getPlaylistViewState().pick;
+}
+
+bool VelmoraAudioProcessorEditor::PlaybackModeLink::hasPlainArrangement()
+{
+    return owner.processor.hasPlainArrangement();
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::updatePlaybackSource() { owner.processor.updatePlaybackSource(); }
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setHostTimeline (bool held)
+{
+    owner.processor.setSongRequested (held);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setActivePattern (int patternId)
+{
+    owner.processor.setCurrentPatternId (patternId);
+}
+
+//==============================================================================
+// The roll, the playlist and the window
+NoteSequence* VelmoraAudioProcessorEditor::PlaybackModeLink::getShownSequence()
+{
+    return owner.pianoRoll.getNoteSequence();
+}
+
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getShownOffset() { return owner.pianoRoll.getPatternOffset(); }
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::showSequence (NoteSequence& sequence, double offset)
+{
+    owner.pianoRoll.setSequence (sequence, offset);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setRollLoop (const PlaybackModeController::RollLoop& loop)
+{
+    owner.pianoRoll.setPatternLoop (loop);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setTriggerPatternMark (bool isTrigger)
+{
+    owner.pianoRoll.setTriggerPatternMark (isTrigger);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::setTimelineSwitch (bool timelineShown)
+{
+    owner.pianoRoll.setTimelineSwitch (timelineShown);
+}
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)
+{
+    owner.pianoRoll.showStatusMessage (text, durationMs);
+}
+
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getShownPlayheadBeat()
+{
+    return owner.pianoRoll.getPlayheadBeat();
+}
+
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getPlayStartBeat() { return owner.pianoRoll.getPlayStartBeat(); }
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintRoll() { owner.pianoRoll.repaint(); }
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintPlaylist() { owner.playlistView.repaint(); }
+
+void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintEditor() { owner.repaint(); }

@@ -1,0 +1,136 @@
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+//==============================================================================
+// The window around the roll. The anchors, steps, overlays and side windows the roll asks about are not
+// part of the window yet.
+juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getEditorAnchorBounds (const juce::String&) { return {}; }
+
+bool VelmoraAudioProcessorEditor::RollLink::isEditorStepReached (const juce::String&) { return false; }
+
+bool VelmoraAudioProcessorEditor::RollLink::isEditorAnchorHidden (const juce::String&) { return false; }
+
+bool VelmoraAudioProcessorEditor::RollLink::isSoundPageReady() { return false; }
+
+bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen() { return false; }
+
+juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getBendRangeAnchorBounds() { return {}; }
+
+void VelmoraAudioProcessorEditor::RollLink::placeEditorOverlay (juce::Rectangle<int>) {}
+
+void VelmoraAudioProcessorEditor::RollLink::requestEditorLayout() {}
+
+bool VelmoraAudioProcessorEditor::RollLink::forwardKeyToEditor (const juce::KeyPress&) { return false; }
+
+void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow() {}
+
+void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.toggleFullscreen(); }
+
+bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.fullScreen; }
+
+void VelmoraAudioProcessorEditor::RollLink::showPlaylist() {}
+
+void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.showMidiSettings (-1); }
+
+void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
+
+//==============================================================================
+// The document: the editor's own commands. The audio export is not part of the window yet.
+void VelmoraAudioProcessorEditor::RollLink::openScrivetFile (const juce::File& file)
+{
+    owner.openScrivetFile (file.getFullPathName());
+}
+
+void VelmoraAudioProcessorEditor::RollLink::saveScrivet() { owner.saveScrivet(); }
+
+void VelmoraAudioProcessorEditor::RollLink::saveScrivetAs() { owner.showSaveScrivetAsChooser(); }
+
+void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) { owner.showExportMidiChooser(); }
+
+void VelmoraAudioProcessorEditor::RollLink::exportAudio() { owner.exportAudio(); }
+
+juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return {}; }
+
+//==============================================================================
+// The preview transport, recipes and the rack macros are not reachable from the window yet; patterns are selected
+// and the playback scope switched through the editor. The arrangement's history shares its step order with the
+// note stores', so the roll's undo takes whichever step is newer.
+std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool redo)
+{
+    return (std::uint64_t) std::max<std::int64_t> (0, owner.processor.getArrangement().getNewestSerial (redo));
+}
+
+void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
+{
+    auto& arrangement = owner.processor.getArrangement();
+
+    if (redo ? arrangement.redo() : arrangement.undo())
+    {
+        arrangement.markChanged();
+        arrangementChanged();
+    }
+}
+
+void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
+{
+    owner.processor.rebuildArrangementPlayback();
+    owner.playlistView.repaint();
+}
+
+void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId) { owner.selectPattern (patternId, 0.0); }
+
+bool VelmoraAudioProcessorEditor::RollLink::selectPatternSlot (int) { return false; }
+
+void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
+{
+    // The own clock stops when it runs; while the host plays, the host's transport is in charge.
+    if (owner.processor.isInternalClockRunning())
+        owner.processor.togglePreviewPlayback (0.0);
+    else if (! owner.processor.isHostPlaying())
+        owner.processor.togglePreviewPlayback (beat);
+}
+
+void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
+{
+    owner.timelineSwitchClicked (timeline);
+}
+
+bool VelmoraAudioProcessorEditor::RollLink::startPreview (const std::vector<NoteData>&, double, double)
+{
+    return false;
+}
+
+void VelmoraAudioProcessorEditor::RollLink::stopPreview() {}
+
+bool VelmoraAudioProcessorEditor::RollLink::isPreviewPlaying() { return false; }
+
+bool VelmoraAudioProcessorEditor::RollLink::startToolAudition (const std::vector<NoteData>& notes, double startBeat,
+                                                               double lengthBeats)
+{
+    return owner.processor.startPreview (notes, startBeat, lengthBeats, true, ProcessorPreview::extensionKind);
+}
+
+void VelmoraAudioProcessorEditor::RollLink::updateToolAudition (const std::vector<NoteData>& notes, double startBeat,
+                                                                double lengthBeats)
+{
+    owner.processor.updatePreviewNotes (notes, startBeat, lengthBeats, ProcessorPreview::extensionKind);
+}
+
+bool VelmoraAudioProcessorEditor::RollLink::isToolAuditionRunning()
+{
+    auto& preview = owner.processor.getPreviewControl();
+    return preview.isPreviewActive() && preview.getPreviewKind() == ProcessorPreview::extensionKind;
+}
+
+void VelmoraAudioProcessorEditor::RollLink::stopToolAudition()
+{
+    owner.processor.stopPreview (ProcessorPreview::extensionKind);
+}
+
+juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String&, const juce::var&) { return {}; }
+
+juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames() { return {}; }
+
+void VelmoraAudioProcessorEditor::RollLink::addMacroLane (int) {}

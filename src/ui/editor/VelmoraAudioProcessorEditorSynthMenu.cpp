@@ -1,0 +1,177 @@
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "processor/hosting/HostLoadFiles.h"
+#include "processor/hosting/PluginCatalog.h"
+#include "processor/hosting/SynthHost.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+namespace
+{
+/** A plug-in file's name without folder and extension (after the last separator, up to the last dot). */
+juce::String pluginFileStem (const juce::String& path)
+{
+    const auto name = path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+    return name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
+}
+
+const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93 "));
+} // namespace
+
+juce::PopupMenu VelmoraAudioProcessorEditor::buildSynthMenu()
+{
+    using Source = VelmoraAudioProcessor::InstrumentSource;
+    auto& host = processor.getSynthHost();
+    auto& catalog = processor.getPluginCatalog();
+    const auto source = processor.getInstrumentSource();
+    const bool ready = host.isPluginReady();
+
+    juce::PopupMenu menu;
+    menu.addItem (50, (source == Source::builtInSynth && ! ready ? tick : juce::String()) + "Velmora Synth");
+    menu.addItem (51, (source == Source::sampler ? tick : juce::String()) + "Velmora Sampler");
+    menu.addItem (52, (source == Source::soundFont ? tick : juce::String()) + "Velmora SF Loader");
+    menu.addItem (53, (source == Source::kit ? tick : juce::String()) + "Velmora Kit");
+    menu.addSeparator();
+    menu.addItem (1, "Browse for VST3...");
+
+    if (catalog.hasEntries())
+    {
+        menu.addSeparator();
+        menu.addSectionHeader ("Detected Synths");
+        catalog.addEntriesToMenu (menu);
+    }
+
+    menu.addSeparator();
+    menu.addItem (3, catalog.hasFullScan() ? "Re-scan for all plug-ins..." : "Scan for all plug-ins...");
+
+    if (ready)
+    {
+        menu.addSeparator();
+        menu.addItem (2, "Unload: " + host.getPluginName());
+    }
+
+    return menu;
+}
+
+void VelmoraAudioProcessorEditor::showSynthMenu()
+{
+    auto& catalog = processor.getPluginCatalog();
+
+    if (! catalog.hasEntries() && ! catalog.loadScanResults())
+        hostedPluginEditor.startPluginScan (false);
+
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
+    buildSynthMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&hostedPluginEditor.browseButton),
+                                    [self] (int result)
+                                    {
+                                        if (self != nullptr)
+                                            self->handleSynthMenuResult (result);
+                                    });
+}
+
+void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
+{
+    auto& host = processor.getSynthHost();
+
+    switch (result)
+    {
+        case 0:
+            return;
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+            // The parameter mappings' reset waits for the mapping store
+            useBuiltInInstrument (result - 50, true);
+            setEditorView (Page::sound);
+            return;
+        case 1:
+        {
+            ChooserRequest request;
+            request.title = "Select a plug-in";
+            request.pattern = "*.vst3";
+            request.foldersToo = true; // a VST3 plug-in is a bundle folder here
+            juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
+            launchChooser (request,
+                           [self] (const juce::File& file)
+                           {
+                               if (self != nullptr && file.getFullPathName().isNotEmpty())
+                                   self->loadChosenPluginFile (file);
+                           });
+            return;
+        }
+        case 2:
+            hostedPluginEditor.clearPluginEditor();
+            host.unloadPlugin();
+            setSoundName ("Sound");
+            repaint();
+            return;
+        case 3:
+            hostedPluginEditor.askDeepScan();
+            return;
+        default:
+            break;
+    }
+
+    const auto entries = processor.getPluginCatalog().getEntries();
+    const int index = result - 100;
+
+    if (index >= 0 && index < entries.size() && loadTargetOf (entries[index]).isNotEmpty())
+        loadHostedPluginFile (loadTargetOf (entries[index]), true);
+}
+
+void VelmoraAudioProcessorEditor::loadChosenPluginFile (const juce::File& file)
+{
+    // A bundle the user picked joins the catalogue first: plug-ins load only from what it lists
+    auto& catalog = processor.getPluginCatalog();
+
+    if (! catalog.listsPath (file.getFullPathName()))
+    {
+        PluginListEntry entry;
+        entry.name = file.getFileNameWithoutExtension();
+        entry.path = file;
+        catalog.deliverEntries ({ entry });
+    }
+
+    loadHostedPluginFile (file.getFullPathName(), false);
+}
+
+void VelmoraAudioProcessorEditor::loadHostedPluginFile (const juce::String& path, bool fromDetectedList)
+{
+    if (! processor.getPluginCatalog().listsPath (path))
+        return;
+
+    // A plug-in named by a URI (LV2) shows the name the catalogue lists it under
+    auto shownName = pluginFileStem (path);
+
+    if (! juce::File::isAbsolutePath (path))
+        for (const auto& entry : processor.getPluginCatalog().getEntries())
+            if (loadTargetOf (entry) == path)
+                shownName = entry.name;
+
+    hostedPluginEditor.clearPluginEditor();
+    hostedPluginEditor.setPlaceholder (1, shownName);
+    setEditorView (Page::sound);
+
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
+    processor.getSynthHost().loadPluginFromFile (path,
+                                                 [self, fromDetectedList] (bool success, const juce::String&)
+                                                 {
+                                                     // The result reaches the window on the message thread, or not at all once it is gone
+                                                     juce::MessageManager::callAsync (
+                                                         [self, fromDetectedList, success]
+                                                         {
+                                                             if (self == nullptr)
+                                                                 return;
+
+                                                             if (fromDetectedList)
+                                                                 writeHostBreadcrumb (
+                                                                     "  [8b] callAsync callback entered (success="
+                                                                     + juce::String (success ? "true" : "false") + ")");
+
+                                                             auto& view = self->hostedPluginEditor;
+                                                             view.setPlaceholder (0, {});
+                                                             view.setToolbarVisible (! view.hasPluginEditor());
+                                                             view.repaint();
+                                                         });
+                                                 });
+}

@@ -1,0 +1,554 @@
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/notes/EngineDebugLog.h"
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
+#include "ui/roll/scan/RollScan.h"
+
+#include <cmath>
+#include <optional>
+
+/** The timer's per-window state. Values that all windows of the process share live in statics below. */
+struct VelmoraAudioProcessorEditor::TimerState
+{
+    bool firstTickDone = false;
+
+    editortimer::TickCounter themePoll { 15 };
+    editortimer::IntervalGate everySecond { 1000 };
+    editortimer::SharedThemeFile themeFile;
+
+    // Plug-in cover check
+    juce::String coverName;
+    bool pluginHiddenForCover = false;
+
+    // Last-seen copies
+    bool ownPlaying = false, hostPlaying = false;
+    bool loopOn = false, loopHostPlaying = false;
+    bool rollPlaying = false;
+    bool pluginReady = false;
+    int pluginLoadCount = 0;
+    int beatsTaken = 0; ///< beat events of the processor's ring taken so far
+    std::optional<double> startMarker; ///< the roll's play cursor as last seen
+    std::optional<int> stateReads; ///< the processor's count of state reads as last seen
+    int playlistHeight = 0; ///< the playlist's preferred docked height as last laid out
+};
+
+void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
+
+namespace
+{
+// Shared by every window of the process; the timer runs on the one message thread.
+std::optional<std::array<std::uint32_t, 5>> lastPopupColours;
+const juce::LookAndFeel* lastPopupLookAndFeel = nullptr;
+bool lastAnyPlaying = false;
+editortimer::VoiceWarnings voiceWarnings;
+editortimer::ChordCache chordCache;
+
+struct PitchLights
+{
+    std::uint64_t low = 0, high = 0;
+    int channels = 0;
+    double pitchSum = 0.0;
+};
+
+PitchLights lastPitchLights;
+} // namespace
+
+//==============================================================================
+juce::String VelmoraAudioProcessorEditor::getStatusLineText() const
+{
+    return statusBar != nullptr ? statusBar->requestedText : juce::String();
+}
+
+bool VelmoraAudioProcessorEditor::isStatusLineShown() const { return statusBar != nullptr && statusBar->isVisible(); }
+
+bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
+{
+    return processor.isHostPlaying() || processor.isInternalClockRunning();
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
+{
+    // After a state read the mode is chosen anew and the roll shows the processor's pattern again (the first
+    // count is only recorded: construction did the same)
+    if (const int reads = processor.getStateReadCount(); state.stateReads != reads)
+    {
+        const bool seenBefore = state.stateReads.has_value();
+        state.stateReads = reads;
+
+        if (seenBefore)
+        {
+            playlistView.resetInteraction();
+            playbackModes->resetAfterStateLoad (processor.getPlaylistViewState().source, playlistView.isVisible());
+            const bool samePattern = processor.getCurrentPatternId() == playbackModes->getEditedPatternId();
+            showProcessorsPattern (samePattern ? pianoRoll.getPatternOffset() : 0.0);
+        }
+    }
+
+    // A moved start marker picks the timeline start (or pattern mode); the first value is only recorded.
+    const double marker = pianoRoll.getPlayback().getCursor();
+
+    if (! state.startMarker)
+        state.startMarker = marker;
+    else if (*state.startMarker != marker)
+    {
+        state.startMarker = marker;
+        playbackModes->startMarkerMoved (marker);
+    }
+
+    playbackModes->timerTick ({ processor.isHostPlaying(), processor.isInternalClockRunning() });
+    playbackModes->rollLoopChanged (pianoRoll.getPlayback().getPatternLoop());
+
+    // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
+    const auto& modes = *playbackModes;
+    pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
+                                     ? ! modes.isPatternAfterHostStop()
+                                     : modes.getMode() == PlaybackModeController::timelineMode);
+}
+
+// The playlist's timeline, song loop and playing state follow the processor's; while its docked height is
+// automatic, a change of the height it asks for lays the window out again.
+void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
+{
+    if (! playlistView.isVisible())
+        return;
+
+    const auto [numerator, denominator] = processor.getTimeSignature();
+    const double counted = 4.0 / std::max (denominator, 1);
+    const auto hostLoop = processor.getHostLoop();
+    playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping, hostLoop.start,
+                              hostLoop.end);
+
+    const auto view = processor.getPlaylistViewState();
+    playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
+
+    if (const bool playing = isPlayingForTimer(); playing != playlistView.getPlayback().isPlaying())
+    {
+        playlistView.setPlaying (playing);
+        playlistView.refreshPlayingClips();
+    }
+
+    if (const int preferred = playlistView.getPreferredHeight(); view.height < 0 && preferred != state.playlistHeight)
+    {
+        state.playlistHeight = preferred;
+        resized();
+    }
+}
+
+void VelmoraAudioProcessorEditor::timerCallback()
+{
+    if (timerState == nullptr)
+        timerState.reset (new TimerState());
+
+    auto& state = *timerState;
+
+    // The rack step: a parameter learn, the layers' synth names and the plug-ins the last load skipped
+    if (loomworkBridge != nullptr)
+        loomworkBridge->runRackStep();
+
+    // Releases of the roll's previews that found the ring full go out as soon as there is room
+    processor.flushUiMidiOverflow();
+
+    // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
+    processor.getRackEffects().checkRackLatency();
+
+    // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
+    processor.reportLatency();
+
+    updateAutomationSidePanel();
+    checkPluginCover (state);
+
+    // Files of the built-in instruments that a state named and that could not be read
+    if (const auto unreadable = processor.getInstrumentFiles().takeMessages();
+        ! unreadable.isEmpty() && showStatus != nullptr)
+        showStatus (unreadable.joinIntoString ("; "), 8000);
+
+    // A state read restored the voice routes: the panel's rows and spacings follow
+    if (processor.voiceRoutesChanged.exchange (false))
+        restoreVoicePanelState();
+
+    // The tip under the page switch appears once nothing covers the window, and hides while something does.
+    const bool busy = isAnyOverlayShowing();
+
+    if (viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
+        updateViewSwitchTip();
+
+    autosaveTick();
+
+    updateLivePitchLights();
+
+    const auto nowMs = currentTimeMillis != nullptr ? currentTimeMillis() : juce::Time::currentTimeMillis();
+
+    if (state.everySecond.isDue (nowMs))
+    {
+        if (pollDebugMarkers != nullptr)
+            pollDebugMarkers();
+        else
+            EngineDebugLog::instance().pollMarkerFiles();
+    }
+
+    if (state.themePoll.advance())
+        pollSharedTheme (state);
+
+    refreshUiScale();
+    updatePopupMenuColours();
+    updateHeaderFlags (state);
+    updatePlaybackMode (state);
+    updatePlaylist (state);
+    updateOutputModePill();
+    updateTempoDisplay();
+    updateBeatFeed();
+    updateVoiceWarnings();
+    updateStatusLine();
+    pianoRoll.tickTuningSnap();
+    pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
+    writeTuningSnapBack();
+
+    // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
+    if (adoptLoadedPlugin (state))
+        return;
+
+    const bool playing = isPlayingForTimer();
+
+    if (playing != state.rollPlaying)
+    {
+        state.rollPlaying = playing;
+        pianoRoll.setPlaybackRunning (playing);
+        pianoRoll.playheadRepaint.reset();
+    }
+
+    // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
+    if (const auto beat = processor.getVelmoraPlayHead().ppqPosition.load();
+        playing && beat != pianoRoll.getPlayheadBeat())
+        pianoRoll.advancePlayhead (beat);
+
+    updateTimerRate();
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::checkPluginCover (TimerState& state)
+{
+    if (currentPage != Page::sound || ! hostedPluginEditor.isVisible() || ! hostedPluginEditor.hasPluginEditor())
+        return;
+
+    // A native plug-in window would draw over the window's own cards, so it hides while one covers it.
+    state.coverName = editortimer::findCoverName (*this, hostedPluginEditor);
+
+    if (state.coverName.isNotEmpty() && ! state.pluginHiddenForCover)
+    {
+        hostedPluginEditor.hidePluginEditor();
+        state.pluginHiddenForCover = true;
+    }
+    else if (state.coverName.isEmpty() && state.pluginHiddenForCover)
+    {
+        state.pluginHiddenForCover = false;
+        hostedPluginEditor.showPluginEditor();
+    }
+}
+
+void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
+{
+    const auto outcome = state.themeFile.poll (getThemeManager(), ThemeManager::getStateFile());
+
+    if (outcome.loaded)
+    {
+        pianoRoll.refreshThemeMetric();
+        pianoRoll.repaint();
+        repaint();
+    }
+}
+
+void VelmoraAudioProcessorEditor::updatePopupMenuColours()
+{
+    // Compared by colour rather than by theme index, so edits of the Custom theme reach the menus too.
+    const auto colours = editortimer::popupMenuColours (getThemeManager());
+    auto& laf = getLookAndFeel();
+
+    if (lastPopupColours == colours && lastPopupLookAndFeel == &laf)
+        return;
+
+    lastPopupColours = colours;
+    lastPopupLookAndFeel = &laf;
+    laf.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (colours[0]));
+    laf.setColour (juce::PopupMenu::textColourId, juce::Colour (colours[1]));
+    laf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (colours[2]));
+    laf.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (colours[3]));
+    laf.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (colours[4]));
+}
+
+void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
+{
+    // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
+    auto& sequence = *pianoRoll.getNoteSequence();
+
+    for (auto [button, can] :
+         { std::pair { &undoButton, sequence.canUndo() }, std::pair { &redoButton, sequence.canRedo() } })
+    {
+        if (button->enabled != can)
+        {
+            button->enabled = can;
+            button->repaint();
+        }
+    }
+
+    const bool ownPlaying = processor.isInternalClockRunning();
+    const bool hostPlaying = processor.isHostPlaying();
+
+    if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying)
+    {
+        state.ownPlaying = ownPlaying;
+        state.hostPlaying = hostPlaying;
+        repaint (0, 0, getWidth(), getHeaderMetrics().headerHeight);
+    }
+
+    if (const bool anyPlaying = ownPlaying || hostPlaying; anyPlaying != lastAnyPlaying)
+    {
+        lastAnyPlaying = anyPlaying;
+        repaint (0, 0, getWidth(), 40);
+    }
+
+    if (const bool playing = ownPlaying || hostPlaying; playButton.playing != playing)
+    {
+        playButton.playing = playing;
+        playButton.repaint();
+    }
+
+    // The Record button mirrors the arm and pulses while recording runs.
+    const auto& recorder = processor.getMidiRecorder();
+    recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(), recordButton.isHovered());
+
+    if (pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
+    {
+        state.loopOn = pianoRoll.getPlayback().isLoopOn();
+        state.loopHostPlaying = hostPlaying;
+
+        // Inside a host its own loop governs playback while the host plays
+        loopButton.loopOn = state.loopOn;
+        loopButton.hostLoopInCharge = hostPlaying && ! isStandaloneWrapper();
+        loopButton.repaint();
+    }
+}
+
+void VelmoraAudioProcessorEditor::updateLivePitchLights()
+{
+    PitchLights now;
+    now.low = processor.getNoteMaskLow();
+    now.high = processor.getNoteMaskHigh();
+    now.channels = processor.getChannelPitchMask();
+
+    for (int channel = 0; channel < 16; ++channel)
+        if ((now.channels & (1 << channel)) != 0)
+            now.pitchSum += processor.getChannelPitch (channel);
+
+    if (now.low == lastPitchLights.low && now.high == lastPitchLights.high && now.channels == lastPitchLights.channels
+        && std::abs (now.pitchSum - lastPitchLights.pitchSum) <= 0.002)
+        return;
+
+    lastPitchLights = now;
+    pianoRoll.repaint (0, 0, pianoRoll.getViewport().getKeyWidth() + 24, pianoRoll.getHeight());
+}
+
+void VelmoraAudioProcessorEditor::updateOutputModePill()
+{
+    if (outputModePill == nullptr)
+        return;
+
+    const auto& settings = processor.getSettings();
+    const bool usePitchWheel = settings.midiOutputMode.load() == 1;
+    const int bendRange = usePitchWheel ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();
+    const int masterBendRange = settings.mpeWheelEnabled.load() ? settings.mpeManagerBendRange.load() : 0;
+    const bool multiChannel = settings.multiChannelOut.load();
+    const int firstChannel = settings.multiChLo.load();
+    const int lastChannel = settings.multiChHi.load();
+
+    auto& pill = *outputModePill;
+
+    if (pill.usePitchWheel == usePitchWheel && pill.bendRange == bendRange && pill.masterBendRange == masterBendRange
+        && pill.multiChannel == multiChannel && pill.firstChannel == firstChannel && pill.lastChannel == lastChannel)
+        return;
+
+    pill.usePitchWheel = usePitchWheel;
+    pill.bendRange = bendRange;
+    pill.masterBendRange = masterBendRange;
+    pill.multiChannel = multiChannel;
+    pill.firstChannel = firstChannel;
+    pill.lastChannel = lastChannel;
+    pill.repaint();
+    resized();
+}
+
+void VelmoraAudioProcessorEditor::updateTempoDisplay()
+{
+    const double tempo = processor.getVelmoraPlayHead().bpm.load();
+    const double shown = bpmDisplay.getShownBpm();
+
+    if (! (tempo > 0.0) || tempo == shown)
+        return;
+
+    auto isFractional = [] (double t) { return std::abs (t - std::round (t)) > 0.0005; };
+    const bool layoutChanges = isFractional (tempo) != isFractional (shown);
+
+    (bpmDisplay.followsHost ? bpmDisplay.hostBpm : bpmDisplay.userBpm) = tempo;
+    bpmDisplay.repaint();
+
+    // The display's width depends on whether it shows decimals.
+    if (layoutChanges)
+        resized();
+}
+
+void VelmoraAudioProcessorEditor::updateBeatFeed()
+{
+    auto& state = *timerState;
+    const int count = processor.getClickWriteCount();
+
+    if (! isPlayingForTimer())
+    {
+        state.beatsTaken = count;
+
+        if (bpmDisplay.currentBeat != -1)
+        {
+            bpmDisplay.currentBeat = -1;
+            bpmDisplay.repaint();
+        }
+
+        return;
+    }
+
+    // Each beat is taken once its time has come; the ring holds the last eight
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    state.beatsTaken = std::max (state.beatsTaken, count - 8);
+
+    while (state.beatsTaken < count)
+    {
+        const auto beat = processor.getClickTime (state.beatsTaken & 7);
+
+        if (beat.timeMs > now)
+            break;
+
+        ++state.beatsTaken;
+        bpmDisplay.currentBeat = beat.beatInBar;
+        bpmDisplay.beatsPerBar = beat.beatsPerBar;
+        bpmDisplay.repaint();
+        metronomeButton.lastBeatMs = beat.timeMs;
+        metronomeButton.lastBeatIsDownbeat = beat.beatInBar == 0;
+    }
+
+    if (metronomeButton.isOn && now - metronomeButton.lastBeatMs < 220.0)
+        metronomeButton.repaint();
+}
+
+void VelmoraAudioProcessorEditor::updateVoiceWarnings()
+{
+    pianoRoll.advanceToast();
+    pianoRoll.advanceCountIn();
+    pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
+
+    const auto sounding = processor.getNoteEngine().getActiveVoices();
+
+    if (voiceWarnings.polyphonyTick (sounding) && showToast != nullptr)
+        showToast ("Max polyphony reached (15 voices)",
+                   "Some notes may be cut off -- reduce overlapping notes at the playhead");
+
+    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getHeldInputCount())
+        && showToast != nullptr)
+        showToast ("Stuck notes detected", "Press ESC to kill all notes");
+}
+
+void VelmoraAudioProcessorEditor::updateStatusLine()
+{
+    if (statusBar == nullptr)
+        return;
+
+    auto& settings = getAppSettings();
+    editortimer::StatusLineInputs in;
+    in.overlayCoversRoll = pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
+    in.soundPage = currentPage == Page::sound;
+    in.playing = isPlayingForTimer();
+    in.showChordReadout = settings.getBool ("showChordReadout");
+    in.hoverHint = hoverHint;
+    in.rollStatus = pianoRoll.getStatusText();
+
+    const auto line = editortimer::chooseStatusLine (in, chordCache, nullptr);
+    const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
+    auto& bar = *statusBar;
+
+    if (line.text.isEmpty())
+        bar.clearStatus();
+    else
+        bar.setStatus (glyph, line.text, {});
+
+    const auto mouse = bar.getMouseXYRelative().toFloat();
+    bar.hoverTarget = line.chordPrefix && ! bar.shownArea.isEmpty() && isShowing() && bar.shownArea.contains (mouse);
+    bar.tick();
+
+    placeStatusBar();
+
+    bar.setVisible (settings.getBool ("showStatusHints") && ! pianoRoll.isOverlayOpen() && ! isAnyOverlayShowing()
+                    && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
+}
+
+namespace
+{
+/** Shows the loaded synth's editor in the Sound page's view, floating when the synth was floating last time (or,
+    for a synth seen the first time, when new synths open floating).
+*/
+void adoptEditorOf (SynthHost& host, HostedPluginEditor& view)
+{
+    const auto name = host.getPluginName();
+    view.setPluginEditor (std::unique_ptr<juce::Component> (host.createPluginEditor()), name);
+
+    if (view.hasPluginEditor() && getAppSettings().shouldSynthOpenDetached (name))
+        view.setEditorDetached (true);
+}
+} // namespace
+
+bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
+{
+    auto& host = processor.getSynthHost();
+    const bool ready = host.isPluginReady();
+    const int count = host.loadCount.load();
+
+    if (! state.firstTickDone)
+    {
+        // The first tick only takes over a plug-in that was loaded before the window opened.
+        state.firstTickDone = true;
+        state.pluginReady = ready;
+        state.pluginLoadCount = count;
+
+        if (ready)
+        {
+            setSoundName (host.getPluginName());
+            adoptEditorOf (host, hostedPluginEditor);
+        }
+
+        return true;
+    }
+
+    if (ready && (! state.pluginReady || count != state.pluginLoadCount))
+    {
+        setSoundName (host.getPluginName());
+        adoptEditorOf (host, hostedPluginEditor);
+    }
+    else if (! ready && state.pluginReady)
+    {
+        setSoundName ("Sound");
+        hostedPluginEditor.clearPluginEditor();
+    }
+
+    state.pluginReady = ready;
+    state.pluginLoadCount = count;
+    return false;
+}
+
+void VelmoraAudioProcessorEditor::updateTimerRate()
+{
+    const auto wanted = editortimer::chooseRateHz (currentPage == Page::pianoRoll, isPlayingForTimer(),
+                                                   pianoRoll.isMouseButtonDown (true));
+
+    if (const auto hz = editortimer::rateToRestartAt (getTimerInterval(), wanted); hz != 0)
+        startTimerHz (hz);
+}

@@ -1,0 +1,269 @@
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "processor/plugin/StandaloneAudioDevice.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceLiveInput.h"
+#include "ui/editor/voicepanel/VoicePanelTabs.h"
+#include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+
+namespace
+{
+/** "Voice / Input Settings": owns one voice panel. Its close button asks the editor, later, to delete it. */
+class VoiceSettingsWindow : public juce::DocumentWindow
+{
+public:
+    explicit VoiceSettingsWindow (VelmoraAudioProcessorEditor& owner)
+        : juce::DocumentWindow ("Voice / Input Settings", juce::Colour (0xff050508), juce::DocumentWindow::closeButton,
+                                true)
+        , editor (&owner)
+    {
+        setUsingNativeTitleBar (true);
+        setContentOwned (new VoiceSettingsComponent (owner), true);
+        setResizable (true, false);
+        setResizeLimits (440, 520, 1000, 1600);
+    }
+
+    void closeButtonPressed() override
+    {
+        juce::MessageManager::callAsync (
+            [safe = editor]
+            {
+                if (auto* e = safe.getComponent())
+                    e->voicePanelState.voiceSettingsWindow.reset();
+            });
+    }
+
+private:
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> editor;
+};
+} // namespace
+
+void VelmoraAudioProcessorEditor::showVoiceSettingsDialog()
+{
+    if (auto& window = voicePanelState.voiceSettingsWindow)
+    {
+        window->toFront (true);
+        return;
+    }
+
+    auto window = std::make_unique<VoiceSettingsWindow> (*this);
+    window->setAlwaysOnTop (true);
+    window->centreAroundComponent (this, window->getWidth(), window->getHeight());
+    window->setVisible (true);
+    voicePanelState.voiceSettingsWindow = std::move (window);
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::updateVoiceButton()
+{
+    micButton.voiceOn = voicePanelState.voiceInputOn;
+    micButton.recordTakesOnPlay = voicePanelState.voiceRecordOn;
+    micButton.repaint();
+}
+
+void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
+{
+    voicePanelState.voiceInputOn = on;
+    updateVoiceButton();
+
+    // The tracker's note and route mutes follow the switch: set while it was off, they would keep the voice's
+    // notes from the instrument and the host (only its bends came through)
+    if (auto* panel = voicePanelState.voiceSettingsWindow != nullptr ? dynamic_cast<VoiceSettingsComponent*> (
+                          voicePanelState.voiceSettingsWindow->getContentComponent())
+                                                                     : nullptr)
+        panel->applyMonitorSwitches();
+    else
+        VoicePanelOutTab::applyMonitorRule (voicePanelState, processor.voiceTracker, false);
+
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        // The standalone's own device input: a take being written keeps it as it is
+        auto& recorder = processor.getInputRecorder();
+
+        if (recorder.isRecording())
+            return;
+
+        if (recorder.isRunningOnDevice())
+            recorder.stopCapture();
+
+        voicelive::switchOff (processor);
+
+        if (auto* manager = standaloneaudio::getDeviceManager(); on && manager != nullptr)
+            voicelive::switchOnStandalone (processor, *manager);
+
+        return;
+    }
+
+    if (on)
+        voicelive::switchOnInHost (processor);
+    else
+        voicelive::switchOff (processor);
+}
+
+void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
+{
+    if (on)
+    {
+        voicePanelState.voiceEnabled = true;
+        updateVoiceButton();
+
+        // Voice input goes on before the window opens, so the panel starts with the switch as it is
+        if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        {
+            setVoiceInputActive (true);
+
+            if (openWindow)
+                showVoiceSettingsDialog();
+
+            const auto& bus = processor.getVoiceBusReader();
+
+            if ((! bus.isOpen() || bus.getSenderBlockCount() == 0) && showToast)
+                showToast ("Add Velmora Audio Send to your mic's track",
+                           "Voice input reaches the plugin through Velmora Audio Send - set both to the same Voice "
+                           "bus.");
+        }
+        else if (! ensureStandaloneInputChannels())
+        {
+            if (showToast)
+                showToast ("No audio inputs available on this device", "Pick an input device in Audio/MIDI Settings");
+
+            standaloneaudio::showAudioSettings();
+        }
+        else
+        {
+            setVoiceInputActive (true);
+
+            if (openWindow)
+                showVoiceSettingsDialog();
+        }
+    }
+    else
+    {
+        if (processor.getInputRecorder().isRecording())
+            processor.getInputRecorder().stopTake();
+
+        setVoiceInputActive (false);
+        voicePanelState.voiceEnabled = false;
+        updateVoiceButton();
+        voicePanelState.voiceSettingsWindow.reset();
+    }
+
+    micButton.repaint();
+}
+
+void VelmoraAudioProcessorEditor::releaseVoiceNote()
+{
+    // The tracker sends the note-off and the centred bend itself (its note state stays its own); the pressure
+    // it may have left goes back to 0
+    if (processor.voiceTracker.getCurrentNote() < 0)
+        return;
+
+    processor.voiceTracker.releaseNote (1024);
+    processor.pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
+}
+
+void VelmoraAudioProcessorEditor::setVoiceRecordOn (bool on)
+{
+    voicePanelState.voiceRecordOn = on;
+
+    if (on && ! voicePanelState.voiceEnabled)
+        switchVoiceInput (true, false);
+
+    updateVoiceButton();
+}
+
+void VelmoraAudioProcessorEditor::setRecordTakesOnPlay (bool on)
+{
+    voicePanelState.voiceRecordOn = on;
+    updateVoiceButton();
+}
+
+void VelmoraAudioProcessorEditor::showVoiceToast (const juce::String& title, const juce::String& text)
+{
+    if (showToast)
+        showToast (title, text);
+}
+
+int VelmoraAudioProcessorEditor::getHostedSynthLatencySamples()
+{
+    auto& host = getProcessor().getSynthHost();
+    return host.getPluginInstance() != nullptr ? juce::jmax (0, host.getPluginLatencySamples()) : 0;
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::refreshVoiceSettingsWindow()
+{
+    auto* window = voicePanelState.voiceSettingsWindow.get();
+
+    if (window == nullptr)
+        return;
+
+    window->setContentOwned (new VoiceSettingsComponent (*this), true);
+    window->setVisible (true);
+    window->toFront (true);
+}
+
+namespace
+{
+/** Route indices from comma-separated text: 0..10, first occurrence only (a non-number reads as 0). */
+std::vector<int> routeSlotsFrom (const juce::String& text)
+{
+    std::vector<int> slots;
+    juce::StringArray parts;
+    parts.addTokens (text, ",", "");
+
+    for (const auto& part : parts)
+    {
+        const int route = part.trim().getIntValue();
+
+        if (route >= 0 && route <= 10 && std::find (slots.begin(), slots.end(), route) == slots.end())
+            slots.push_back (route);
+    }
+
+    return slots;
+}
+} // namespace
+
+juce::String VelmoraAudioProcessorEditor::routeSlotsText() const
+{
+    juce::StringArray parts;
+
+    for (const int route : voicePanelState.routeSlots)
+        parts.add (juce::String (route));
+
+    return parts.joinIntoString (",");
+}
+
+void VelmoraAudioProcessorEditor::updateVoiceSettingsStrings()
+{
+    juce::StringArray spacing;
+
+    for (const int ms : voicePanelState.routeSpacingMs)
+        spacing.add (juce::String (ms));
+
+    processor.setVoiceRouteTexts (routeSlotsText(), spacing.joinIntoString (","));
+}
+
+void VelmoraAudioProcessorEditor::setRouteSlotsFromText (const juce::String& text)
+{
+    voicePanelState.routeSlots = routeSlotsFrom (text);
+    updateVoiceSettingsStrings();
+}
+
+void VelmoraAudioProcessorEditor::restoreVoicePanelState()
+{
+    if (const auto slots = processor.getVoiceRouteSlots(); slots.isNotEmpty())
+        voicePanelState.routeSlots = routeSlotsFrom (slots);
+
+    if (const auto spacing = processor.getVoiceRouteSpacing(); spacing.isNotEmpty())
+    {
+        juce::StringArray parts;
+        parts.addTokens (spacing, ",", "");
+
+        for (int i = 0; i < std::min (parts.size(), (int) voicePanelState.routeSpacingMs.size()); ++i)
+            voicePanelState.routeSpacingMs[(size_t) i] = parts[i].trim().getIntValue();
+    }
+
+    refreshVoiceSettingsWindow();
+    repaint();
+}

@@ -1,0 +1,88 @@
+#include "ui/editor/WindowChrome.h"
+
+namespace windowchrome
+{
+void removeAndDeleteLater (juce::Component& parent, juce::Component* child)
+{
+    if (child == nullptr)
+        return;
+
+    if (parent.getIndexOfChildComponent (child) >= 0)
+        parent.removeChildComponent (child);
+
+    juce::MessageManager::callAsync ([child] { delete child; });
+}
+} // namespace windowchrome
+
+namespace
+{
+bool isTrustedArea (juce::Rectangle<int> area) noexcept { return area.getWidth() >= 200 && area.getHeight() >= 200; }
+} // namespace
+
+bool clampSizeToArea (juce::Rectangle<int> userArea, juce::Point<int> screenPosition, int& width, int& height,
+                      int minWidth, int minHeight, int margin) noexcept
+{
+    const int availW = userArea.getRight() - screenPosition.x - margin;
+    const int availH = userArea.getBottom() - screenPosition.y - margin;
+    const int newWidth = std::min (std::max (availW, 320), std::max (minWidth, std::min (availW, width)));
+    const int newHeight = std::min (std::max (availH, 240), std::max (minHeight, std::min (availH, height)));
+    const bool changed = newWidth != width || newHeight != height;
+    width = newWidth;
+    height = newHeight;
+    return changed;
+}
+
+bool clampSizeToDisplay (juce::Component& component, int& width, int& height, int minWidth, int minHeight, int margin)
+{
+    if (component.getPeer() == nullptr)
+        return false;
+
+    const auto position = component.getScreenPosition();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (position);
+
+    if (display == nullptr || ! isTrustedArea (display->userArea))
+        return false;
+
+    return clampSizeToArea (display->userArea, position, width, height, minWidth, minHeight, margin);
+}
+
+void resizeToFitDisplay (juce::Component& component, int width, int height, int minWidth, int minHeight, int margin)
+{
+    auto* top = component.getTopLevelComponent();
+
+    if (top == nullptr || top->getPeer() == nullptr)
+        return;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (top->getScreenBounds());
+
+    if (display == nullptr || ! isTrustedArea (display->userArea))
+        return;
+
+    const auto user = display->userArea;
+    const int e = std::max (user.getWidth() - 2 * margin, 0);
+    const int f = std::max (user.getHeight() - 2 * margin, 0);
+    const int extraW = std::max (top->getWidth() - component.getWidth(), 0);
+    const int extraH = std::max (top->getHeight() - component.getHeight(), 0);
+    int w = std::max (minWidth, std::min (e - extraW, width));
+    int h = std::max (minHeight, std::min (f - extraH, height));
+
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+    {
+        component.setSize (w, h);
+
+        if (top != &component)
+        {
+            const int left = user.getX() + margin, topY = user.getY() + margin;
+            const int x = juce::jlimit (left, left + std::max (e - top->getWidth(), 0), top->getX());
+            const int y = juce::jlimit (topY, topY + std::max (f - top->getHeight(), 0), top->getY());
+
+            if (x != top->getX() || y != top->getY())
+                top->setTopLeftPosition (x, y);
+        }
+
+        return;
+    }
+
+    clampSizeToDisplay (component, w, h, minWidth, minHeight, margin);
+    component.setSize (w, h);
+}

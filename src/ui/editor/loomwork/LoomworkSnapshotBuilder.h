@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/rack/page/LoomworkSnapshot.h"
+
+#include <juce_core/juce_core.h>
+
+class VelmoraAudioProcessor;
+
+/** The rack page's snapshot of the processor's rack: its layers, bus effects, monitors, zone cards, outputs and
+    the nodes, edges and module definitions of its stored graph part. It only reads: building a snapshot never
+    changes the rack or its records. Message thread (the rack's records are read under the processor's rack lock).
+*/
+LoomworkPageTypes::Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor&);
+
+/** The nodes, edges and module definitions of a stored "Graph" element (null: none), with the defaults of
+    missing attributes. Pure; safe on elements read from saved racks.
+*/
+void readLoomworkGraphPart (const juce::XmlElement* graph, LoomworkPageTypes::Snapshot&);

@@ -1,0 +1,158 @@
+// The CAL tab of the voice panel: voice profiles, calibration and the guided set-up.
+
+#include "ui/editor/voicepanel/VoicePanelCalTab.h"
+
+#include "engine/settings/AppFolders.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+#include "ui/widgets/Fonts.h"
+
+namespace
+{
+constexpr const char* factoryProfiles[] { "Adult male", "Adult female", "Deep male (bass)", "High female (soprano)",
+                                          "Child" };
+constexpr int vowelStage = 2;
+} // namespace
+
+VoicePanelCalTab::VoicePanelCalTab (VoicePanelContext& context)
+    : ctx (context)
+{
+    setUpProfiles();
+    setUpTakeSlots();
+
+    calibrationStatusLabel.setFont (makeUiFont (10.0f));
+    calibrationStatusLabel.setMinimumHorizontalScale (0.75f);
+    calibrationStatusLabel.setJustificationType (juce::Justification::centredLeft);
+    ctx.addHidden (calibrationStatusLabel);
+    rescanProfiles();
+}
+
+void VoicePanelCalTab::setUpProfiles()
+{
+    constexpr int tab = VoiceSettingsComponent::calTab;
+
+    profileBox.setTooltip ("Whose voice the jaw/tongue axes are scaled to. Factory entries are published population "
+                           "averages - a reasonable start, and a sanity reference. Calibrating measures YOUR mouth, "
+                           "which is always better.");
+    profileBox.setTextWhenNothingSelected ("Calibration...");
+    ctx.addOnTab (profileBox, tab);
+
+    profileNameEditor.setTextToShowWhenEmpty ("profile name", juce::Colour (0xff64748b));
+    profileNameEditor.setTooltip ("Name to save the current profile under.");
+    ctx.addHidden (profileNameEditor);
+
+    profileSaveAsButton.setButtonText ("SAVE AS");
+    profileSaveAsButton.setTooltip (
+        "Save this calibration, choosing the name in the profiles folder - keep the name to overwrite, type a new one "
+        "to add. Profiles are ordinary files; rename or delete them there, then SCAN.");
+
+    profileScanButton.setButtonText ("SCAN");
+    profileScanButton.setTooltip (
+        "Re-read the profiles folder. Use after adding, renaming or deleting files there yourself.");
+    profileScanButton.onClick = [this] { rescanProfiles(); };
+
+    calibrationResetButton.setButtonText ("RESET");
+    calibrationResetButton.setTooltip (
+        "Clear every measurement and start over, exactly as this tab looks the first time it is opened. Your SAVED "
+        "profiles are not touched - they stay in the folder and in the list, so pick one to come back.");
+    calibrationResetButton.onClick = [this] { resetCalibration(); };
+
+    profileDeleteButton.setButtonText ("DEL");
+    profileDeleteButton.setTooltip ("Delete the selected profile from your library.");
+    ctx.addHidden (profileDeleteButton);
+
+    calibrateVoiceButton.setButtonText ("CALIBRATE VOICE");
+    calibrateVoiceButton.setTooltip (
+        "Measures YOUR voice instead of a population average: room noise floor, a comfortable-loud level, then OO OH "
+        "AH EH EE held three times each. The jaw/tongue axes are then scaled to the range you actually sing, and the "
+        "brightness->F2 curve that carries every dark vowel is fitted to you. Takes under a minute.");
+
+    guidedSetupButton.setButtonText ("START GUIDED SETUP");
+    guidedSetupButton.setTooltip ("Walks the three measurements in order, one step at a time. Every take applies "
+                                  "itself; nothing else to decide until it is done.");
+
+    for (auto* b : { &profileSaveAsButton, &profileScanButton, &calibrationResetButton, &calibrateVoiceButton,
+                     &guidedSetupButton })
+    {
+        b->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        ctx.addOnTab (*b, tab);
+    }
+}
+
+void VoicePanelCalTab::setUpTakeSlots()
+{
+    for (int slot = 0; slot < numTakeSlots; ++slot)
+    {
+        auto& record = vowelRecordButtons[(size_t) slot];
+        record.getProperties().set ("vsGlyph", true);
+        record.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff0f0f14));
+        record.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffef4444));
+        record.setButtonText ("RECORD");
+        ctx.addHidden (record);
+
+        auto& redo = vowelRedoButtons[(size_t) slot];
+        redo.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffef4444).withAlpha (0.16f));
+        redo.setColour (juce::TextButton::textColourOffId, juce::Colour (0xfff87171));
+        redo.setButtonText ("REDO");
+        redo.setTooltip ("Throw this take away and record it again.");
+        ctx.addHidden (redo);
+    }
+
+    vowelResetAllButton.setButtonText ("RESET ALL");
+    vowelResetAllButton.setTooltip ("Wipe all ten vowel takes and their measurements - a completely fresh vowel pass. "
+                                    "Nothing else is touched.");
+    vowelResetAllButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff7f1d1d));
+    vowelResetAllButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    ctx.addHidden (vowelResetAllButton);
+}
+
+void VoicePanelCalTab::rescanProfiles()
+{
+    const int selected = profileBox.getSelectedId();
+    const auto selectedFile =
+        selected >= firstSavedProfileId ? profileFiles[selected - firstSavedProfileId] : juce::File();
+    profileBox.clear (juce::dontSendNotification);
+
+    for (int i = 0; i < (int) std::size (factoryProfiles); ++i)
+        profileBox.addItem (factoryProfiles[i], i + 1);
+
+    profileFiles.clear();
+
+    for (const char* pattern : { "*.vvc", "*.xml" })
+        profileFiles.addArray (getVoiceProfilesFolder().findChildFiles (juce::File::findFiles, false, pattern));
+
+    profileFiles.sort();
+
+    if (! profileFiles.isEmpty())
+        profileBox.addSeparator();
+
+    for (int i = 0; i < profileFiles.size(); ++i)
+        profileBox.addItem (profileFiles[i].getFileNameWithoutExtension(), firstSavedProfileId + i);
+
+    // The profile chosen before stays chosen when its file is still there
+    if (selected > 0 && selected < firstSavedProfileId)
+        profileBox.setSelectedId (selected, juce::dontSendNotification);
+    else if (const int index = profileFiles.indexOf (selectedFile); selectedFile != juce::File() && index >= 0)
+        profileBox.setSelectedId (firstSavedProfileId + index, juce::dontSendNotification);
+}
+
+void VoicePanelCalTab::resetCalibration()
+{
+    calibrationStage = -1;
+    guidedSetupButton.setButtonText ("START GUIDED SETUP");
+    calibrationStatusLabel.setText ({}, juce::dontSendNotification);
+    rescanProfiles();
+
+    if (auto& toast = ctx.editor().showToast)
+        toast ("Calibration cleared", "Back to a first-run setup. Saved profiles are still in the list.");
+
+    showFor (true);
+    ctx.layOut();
+    ctx.repaintPanel();
+}
+
+void VoicePanelCalTab::showFor (bool tabShown)
+{
+    vowelResetAllButton.setVisible (tabShown && calibrationStage == vowelStage);
+    calibrationStatusLabel.setVisible (tabShown && calibrationStatusLabel.getText().isNotEmpty());
+}

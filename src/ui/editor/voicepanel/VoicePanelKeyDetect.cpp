@@ -1,0 +1,117 @@
+// Key detection of the voice panel: the sung notes' pitch classes, counted while DETECT listens, name the key.
+
+#include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
+
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelTabs.h"
+#include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+
+namespace
+{
+constexpr int majorScaleId = 2, minorScaleId = 3;
+} // namespace
+
+VoicePanelKeyDetect::VoicePanelKeyDetect (VoicePanelContext& context, VoicePanelTuneTab& tune, VoicePanelOutTab& out)
+    : ctx (context)
+    , tuneTab (tune)
+    , outTab (out)
+{
+    results.reserve (3);
+    detectKeyButton.setButtonText ("DETECT");
+    detectKeyButton.setTooltip (
+        "Sing a melody and Velmora names the three most likely keys. It listens to your RAW pitch, never the "
+        "corrected one - detecting key from already-tuned pitch would only report the key it was correcting to. "
+        "Click a result to use it.");
+    detectKeyButton.onClick = [this] { toggle(); };
+    ctx.addOnTab (detectKeyButton, VoiceSettingsComponent::tuneTab);
+}
+
+void VoicePanelKeyDetect::setListening (bool listening)
+{
+    keyDetectListening = listening;
+    outTab.setKeyDetectListening (listening);
+
+    if (const juce::String text = listening ? "LISTENING" : "DETECT"; detectKeyButton.getButtonText() != text)
+    {
+        detectKeyButton.setButtonText (text);
+        detectKeyButton.repaint();
+    }
+
+    if (! listening && std::exchange (voiceInputStartedByDetect, false))
+        ctx.editor().setVoiceInputActive (false);
+}
+
+void VoicePanelKeyDetect::toggle()
+{
+    auto& editor = ctx.editor();
+
+    if (! keyDetectListening)
+    {
+        if (! ctx.panelState().voiceInputOn)
+        {
+            editor.setVoiceInputActive (true);
+            voiceInputStartedByDetect = true;
+        }
+
+        histogram.fill (0.0);
+        noteCount = 0;
+        lastNote = -1;
+        results.clear();
+        setListening (true);
+
+        if (editor.showToast)
+            editor.showToast ("Key detect", "Sing a melody - a phrase or two is plenty.");
+    }
+    else
+    {
+        setListening (false);
+        detectKeyFromHistogram();
+
+        if (noteCount <= 3 && editor.showToast)
+            editor.showToast ("Not enough to go on",
+                              noteCount > 0 ? "Only " + juce::String (noteCount)
+                                                  + " notes heard. Sing a phrase or two so the key has something to "
+                                                    "stand on."
+                                            : juce::String ("No sung notes were heard - check the mic and try again."));
+    }
+
+    ctx.repaintPanel();
+}
+
+void VoicePanelKeyDetect::cancel()
+{
+    if (keyDetectListening)
+        setListening (false);
+}
+
+void VoicePanelKeyDetect::addSungPitch (float midiPitch)
+{
+    if (! keyDetectListening)
+        return;
+
+    const int note = std::isfinite (midiPitch) && midiPitch >= 0.0f ? juce::roundToInt (midiPitch) : -1;
+
+    if (note >= 0 && note != lastNote)
+    {
+        histogram[(size_t) (note % 12)] += 1.0;
+        ++noteCount;
+    }
+
+    lastNote = note;
+}
+
+void VoicePanelKeyDetect::detectKeyFromHistogram()
+{
+    results = rankSungKeys (histogram, 3);
+
+    if (! results.empty())
+        applyKey (results.front());
+}
+
+void VoicePanelKeyDetect::applyKey (const SungKey& key)
+{
+    tuneTab.keyBox.setSelectedId (juce::jlimit (0, 11, key.root) + 1, juce::sendNotificationSync);
+    tuneTab.scaleBox.setSelectedId (key.minor ? minorScaleId : majorScaleId, juce::sendNotificationSync);
+    ctx.repaintPanel();
+}

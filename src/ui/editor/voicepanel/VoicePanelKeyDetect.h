@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/voice/SungKeyDetect.h"
+#include "ui/editor/voicepanel/VoicePanelContext.h"
+
+#include <array>
+#include <vector>
+
+class VoicePanelTuneTab;
+class VoicePanelOutTab;
+
+/** DETECT on the TUNE tab: one press listens to the raw sung pitch (voice input switched on for it when the
+    live preview is off, and the voice kept silent meanwhile), the next stops, applies the likeliest key and
+    scale to the TUNE tab and keeps the three likeliest keys.
+*/
+class VoicePanelKeyDetect
+{
+public:
+    VoicePanelKeyDetect (VoicePanelContext& context, VoicePanelTuneTab& tune, VoicePanelOutTab& out);
+
+    /** Starts listening, or stops and names the key (the button's action). */
+    void toggle();
+    /** Stops listening without choosing a key (leaving the tab). */
+    void cancel();
+    /** Timer: counts a note each time the raw sung pitch reaches a new note. */
+    void addSungPitch (float midiPitch);
+    /** The histogram's key applied to the key and scale boxes, when it holds at least one note. */
+    void detectKeyFromHistogram();
+    /** A key into the TUNE tab's key and scale boxes (a major or minor scale). */
+    void applyKey (const SungKey& key);
+
+    bool isListening() const noexcept { return keyDetectListening; }
+    int getNoteCount() const noexcept { return noteCount; }
+    const std::vector<SungKey>& getResults() const noexcept { return results; }
+
+    juce::TextButton detectKeyButton;
+
+private:
+    void setListening (bool listening);
+
+    VoicePanelContext& ctx;
+    VoicePanelTuneTab& tuneTab;
+    VoicePanelOutTab& outTab;
+    bool keyDetectListening = false, voiceInputStartedByDetect = false;
+    std::array<double, 12> histogram {};
+    int noteCount = 0, lastNote = -1;
+    std::vector<SungKey> results;
+};

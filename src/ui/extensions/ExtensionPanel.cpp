@@ -1,0 +1,982 @@
+#include "ui/extensions/ExtensionPanel.h"
+
+#include "engine/settings/ThemeManager.h"
+#include "model/notes/NumberText.h"
+#include "ui/extensions/ExtButton.h"
+#include "ui/widgets/Fonts.h"
+
+namespace
+{
+constexpr int maxControls = 200;
+constexpr int buttonRowHeight = 136;
+
+juce::Colour themeAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
+
+bool hasMember (const juce::var& object, const juce::String& key)
+{
+    const auto* dynamic = object.getDynamicObject();
+    return dynamic != nullptr && dynamic->hasProperty (key) && ! dynamic->getProperty (key).isMethod();
+}
+
+juce::var member (const juce::var& object, const char* key, const juce::var& fallback = {})
+{
+    return hasMember (object, key) ? object[key] : fallback;
+}
+
+double number (const juce::var& object, const char* key, double fallback)
+{
+    return hasMember (object, key) ? readVarNumber (object[key]).value_or (fallback) : fallback;
+}
+
+juce::StringArray optionsOf (const juce::var& control, bool toggle)
+{
+    juce::StringArray options;
+
+    if (toggle)
+        return { "Off", "On" };
+
+    if (const auto* list = control["options"].getArray())
+        for (int i = 0; i < juce::jmin (64, list->size()); ++i)
+            options.add (list->getReference (i).toString().substring (0, 60));
+
+    return options;
+}
+
+float textWidth (const juce::String& text, const juce::Font& font) { return font.getStringWidthFloat (text); }
+
+juce::String labelOrId (const juce::var& control)
+{
+    const auto label = control["label"].toString();
+    return label.isNotEmpty() || control["type"].toString() == "label" ? label : control["id"].toString();
+}
+
+float widestOption (const juce::var& control)
+{
+    float widest = 0.0f;
+
+    for (const auto& option : optionsOf (control, false))
+        widest = juce::jmax (widest, textWidth (option, makeUiFontSemiBold (11.0f)));
+
+    return widest;
+}
+
+juce::var objectWith (const juce::var& control, const juce::var& value)
+{
+    auto copy = control.clone();
+
+    if (auto* dynamic = copy.getDynamicObject())
+        dynamic->setProperty ("value", value);
+
+    return copy;
+}
+} // namespace
+
+juce::Colour parsePanelColour (const juce::var& text, juce::Colour fallback)
+{
+    const auto t = text.toString().trim();
+
+    if (t.startsWithChar ('#') && (t.length() == 7 || t.length() == 9)
+        && t.substring (1).containsOnly ("0123456789abcdefABCDEF"))
+    {
+        const auto bits = (juce::uint32) t.substring (1).getHexValue64();
+        return t.length() == 7 ? juce::Colour (0xff000000u | bits) : juce::Colour (bits);
+    }
+
+    return t.isEmpty() ? fallback : juce::Colours::findColourForName (t, fallback);
+}
+
+float rowMemberWidth (const juce::var& control)
+{
+    const auto type = control["type"].toString();
+    const auto label = labelOrId (control);
+    const auto font = makeUiFont (11.0f);
+    const float labelWidth = textWidth (label, font);
+
+    if (type == "knob")
+        return juce::jmax (labelWidth + 8.0f, 52.0f);
+
+    if (type == "button")
+    {
+        const auto text = control["text"].toString().isNotEmpty() ? control["text"].toString() : label;
+        return textWidth (text, makeUiFontSemiBold (11.0f)) + (control["icon"].toString().isNotEmpty() ? 40.0f : 24.0f);
+    }
+
+    if (type == "label")
+        return juce::jmin (160.0f, textWidth (label.isNotEmpty() ? label : control["text"].toString(), font));
+
+    if (type == "toggle")
+        return juce::jmax (labelWidth, 70.0f);
+
+    if (type == "pills" && control["options"].isArray())
+        return juce::jmax ((float) control["options"].size() * (widestOption (control) + 12.0f), labelWidth);
+
+    return juce::jmax (labelWidth, 80.0f);
+}
+
+int computePanelWidth (const juce::Array<juce::var>& controls, const juce::String& title, bool wide)
+{
+    const float base = wide ? 600.0f : 300.0f;
+    float m = juce::jmax (base, textWidth (title, makeUiFontSemiBold (15.0f)) + 82.0f);
+    std::map<int, float> rows;
+
+    for (const auto& control : controls)
+    {
+        if (hasMember (control, "_row"))
+        {
+            rows[(int) control["_row"]] += rowMemberWidth (control) + 8.0f;
+            continue;
+        }
+
+        const auto type = control["type"].toString();
+
+        if (type == "label" || type == "tab" || type == "knob")
+            continue;
+
+        m = juce::jmax (m, textWidth (labelOrId (control), makeUiFont (11.0f)) + 36.0f);
+
+        if (type == "pills" && control["options"].isArray())
+        {
+            const float w = (float) control["options"].size() * (widestOption (control) + 12.0f) + 32.0f;
+
+            if (w <= 460.0f && w > m)
+                m = w;
+        }
+    }
+
+    float rowWidth = 0.0f;
+
+    for (const auto& [row, total] : rows)
+        rowWidth = juce::jmax (rowWidth, total - 8.0f + 32.0f);
+
+    const int limit = wide || rowWidth > 460.0f ? 600 : 460;
+    const int width = (int) std::ceil (juce::jmax (rowWidth, m));
+    return width < 300 ? 300 : juce::jmin (width, limit);
+}
+
+bool showIfValueMatches (const juce::var& current, const juce::var& wanted)
+{
+    if (wanted.isBool() || current.isBool())
+        return (bool) wanted == (bool) current;
+
+    if (wanted.isString())
+        return current.toString() == wanted.toString();
+
+    return std::abs ((double) wanted - (double) current) < 1e-9;
+}
+
+ExtensionTooltipHost::ExtensionTooltipHost()
+{
+    if (&window.getLookAndFeel() != &look)
+        window.setLookAndFeel (&look);
+}
+
+ExtensionTooltipHost::~ExtensionTooltipHost() { window.setLookAndFeel (nullptr); }
+
+ExtensionPanel::ExtensionPanel (const juce::Array<juce::var>& controls, const juce::String& toolTitle,
+                                const juce::var& rememberedValues, const juce::StringArray& foldedHeadings,
+                                const juce::var& panelObject, int savedTab)
+    : title (toolTitle)
+{
+    hasAccent = panelObject["accent"].toString().isNotEmpty();
+    accentColour = parsePanelColour (panelObject["accent"], themeAccent());
+    wide = panelObject["width"].toString() == "wide";
+    panelWidth = computePanelWidth (controls, title, wide);
+
+    for (int i = 0; i < juce::jmin (maxControls, controls.size()); ++i)
+    {
+        const auto& described = controls.getReference (i);
+        const auto id = described["id"].toString();
+        auto control = described;
+
+        if (id.isNotEmpty() && rememberedValues.isObject() && hasMember (rememberedValues, id))
+            control = objectWith (described, rememberedValues[juce::Identifier (id)]);
+
+        const auto type = control["type"].toString();
+        auto item = std::make_unique<Item>();
+        item->id = id;
+        item->type = type;
+        item->showIf = member (control, "showIf");
+        item->tab = (int) tabs.size() - 1;
+
+        if (hasMember (control, "_row"))
+        {
+            item->row = (int) control["_row"];
+            item->rowShowIf = member (control, "_rowShowIf");
+            item->rowLabel = control["_rowLabel"].toString();
+            item->grow = juce::jlimit (0.25f, 8.0f, (float) number (control, "grow", 1.0));
+            hasConditions = hasConditions || item->rowShowIf.isObject();
+        }
+
+        if (type == "tab")
+        {
+            item->label = member (control, "label", "Tab").toString().substring (0, 40);
+            tabs.push_back ({ item->label, parsePanelColour (control["color"], accentColour),
+                              control["color"].toString().isNotEmpty() });
+            item->tab = (int) tabs.size() - 1;
+            items.push_back (std::move (item));
+            continue;
+        }
+
+        hasConditions = hasConditions || item->showIf.isObject();
+        item->label = type == "label" ? control["label"].toString() : labelOrId (control);
+        item->text = control["text"].toString();
+        item->isHeading = control["style"].toString() == "heading" && item->row < 0;
+
+        if (type == "label")
+        {
+            if (item->text.isEmpty() && item->label.isEmpty())
+                continue;
+
+            if (item->isHeading)
+            {
+                item->folded = foldedHeadings.contains (item->label);
+
+                if (control["color"].toString().isNotEmpty())
+                {
+                    item->hasColour = true;
+                    item->colour = parsePanelColour (control["color"], accentColour);
+                }
+            }
+
+            items.push_back (std::move (item));
+            continue;
+        }
+
+        if (id.isEmpty())
+            continue;
+
+        items.push_back (std::move (item));
+        buildItem (control, described);
+
+        if (items.back()->component == nullptr)
+        {
+            items.pop_back();
+            continue;
+        }
+
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (items.back()->component.get()))
+            if (const auto hint = control["hint"].toString(); hint.isNotEmpty())
+                client->setTooltip (hint);
+
+        body.addAndMakeVisible (*items.back()->component);
+    }
+
+    viewport.setViewedComponent (&body, false);
+    viewport.setScrollBarsShown (true, false);
+    viewport.setScrollBarThickness (6);
+    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff475569u));
+    viewport.getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
+    addAndMakeVisible (viewport);
+
+    applyButton.setPrimary (true);
+    applyButton.setGlowColour (themeAccent());
+    cancelButton.setGlowColour (juce::Colour (0xff64748bu));
+    hearButton.setGlowColour (juce::Colour (0xff64748bu));
+    applyButton.onClick = [this]
+    {
+        if (onApply)
+            onApply();
+    };
+    cancelButton.onClick = [this]
+    {
+        if (onCancel)
+            onCancel();
+    };
+    hearButton.onClick = [this]
+    {
+        setHearing (! hearing);
+
+        if (onHearToggled)
+            onHearToggled (hearing);
+    };
+
+    presetsButton.setGlowColour (juce::Colour (0xff64748bu));
+    presetsButton.onClick = [this]
+    {
+        if (onPresetsClicked)
+            onPresetsClicked (presetsButton.getScreenBounds());
+    };
+
+    for (auto* button : { &applyButton, &cancelButton, &hearButton, &presetsButton })
+        addAndMakeVisible (*button);
+
+    currentTab = savedTab < 0 ? 0 : juce::jmin (savedTab, juce::jmax (0, (int) tabs.size() - 1));
+    contentHeight = layOutContent (panelWidth);
+    setSize (panelWidth, contentHeight + buttonRowHeight);
+}
+
+ExtensionPanel::~ExtensionPanel()
+{
+    for (auto& item : items)
+        if (auto* slider = dynamic_cast<juce::Slider*> (item->component.get()))
+            slider->setLookAndFeel (nullptr);
+}
+
+void ExtensionPanel::buildItem (const juce::var& control, const juce::var& described)
+{
+    auto& item = *items.back();
+    const auto id = item.id;
+    const auto type = item.type;
+    auto* object = values.getDynamicObject();
+
+    if (type == "slider" || type == "knob")
+    {
+        const double low = number (control, "min", 0.0);
+        const double high = juce::jmax (number (control, "max", 1.0), low + 1e-9);
+        const double step = juce::jmax (0.0, number (control, "step", 0.0));
+        auto slider = std::make_unique<juce::Slider> (
+            type == "knob" ? juce::Slider::RotaryHorizontalVerticalDrag : juce::Slider::LinearHorizontal,
+            type == "knob" ? juce::Slider::TextBoxBelow : juce::Slider::TextBoxRight);
+        slider->setLookAndFeel (&sliderLook);
+        slider->setRange (low, high, step);
+        slider->setValue (number (control, "value", low), juce::dontSendNotification);
+
+        if (type == "knob")
+        {
+            slider->setDoubleClickReturnValue (true, juce::jlimit (low, high, number (described, "value", low)));
+            item.height = 64;
+            item.label.clear();
+            slider->setName (labelOrId (control));
+        }
+        else
+        {
+            item.height = 24;
+        }
+
+        if (step <= 0.0)
+            slider->setNumDecimalPlacesToDisplay (high - low > 100.0 ? 0 : high - low > 10.0 ? 1 : 2);
+
+        auto* raw = slider.get();
+        object->setProperty (id, raw->getValue());
+        raw->onValueChange = [this, id, raw]
+        {
+            values.getDynamicObject()->setProperty (id, raw->getValue());
+            notifyChange (id, "change");
+        };
+        item.component = std::move (slider);
+    }
+    else if (type == "pills" || type == "toggle" || type == "choice")
+    {
+        const bool toggle = type == "toggle";
+        const auto options = optionsOf (control, toggle);
+
+        if (options.isEmpty())
+            return;
+
+        auto box = std::make_unique<juce::ComboBox> (id);
+        box->addItemList (options, 1);
+        const int selected =
+            toggle ? ((bool) control["value"] ? 1 : 0) : juce::jlimit (0, options.size() - 1, (int) control["value"]);
+        box->setSelectedId (selected + 1, juce::dontSendNotification);
+        object->setProperty (id, toggle ? juce::var (selected == 1) : juce::var (selected));
+        auto* raw = box.get();
+        raw->onChange = [this, id, raw, toggle]
+        {
+            const int picked = raw->getSelectedId();
+            values.getDynamicObject()->setProperty (id, toggle ? juce::var (picked == 2) : juce::var (picked - 1));
+            notifyChange (id, "change");
+        };
+        item.height = 26;
+        item.component = std::move (box);
+    }
+    else if (type == "text")
+    {
+        auto editor = std::make_unique<juce::TextEditor> (id);
+        editor->setFont (makeUiFont (12.0f));
+        editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xf0040810u));
+        editor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff475569u));
+        editor->setColour (juce::TextEditor::focusedOutlineColourId, themeAccent());
+        editor->setColour (juce::TextEditor::textColourId, juce::Colour (0xffe2e8f0u));
+        editor->setTextToShowWhenEmpty (control["placeholder"].toString(), juce::Colour (0xff64748bu));
+        editor->setInputRestrictions (juce::jlimit (1, 4000, (int) number (control, "maxLength", 500.0)));
+        editor->setText (control["value"].toString(), false);
+        object->setProperty (id, editor->getText());
+        auto* raw = editor.get();
+        raw->onTextChange = [this, id, raw]
+        {
+            values.getDynamicObject()->setProperty (id, raw->getText());
+            notifyChange (id, "change");
+        };
+        item.height = 26;
+        item.component = std::move (editor);
+    }
+    else if (type == "button")
+    {
+        auto button = std::make_unique<ExtButton>();
+
+        if (isKnownIcon (control["icon"].toString()))
+            button->icon = control["icon"].toString();
+
+        button->setText (item.text.isNotEmpty() ? item.text : item.label);
+        button->setGlowColour (juce::Colour (0xff64748bu));
+        const auto style = control["style"].toString();
+
+        if (style == "primary" && ! hasPrimaryButton)
+        {
+            button->setPrimary (true);
+            button->setGlowColour (accentColour);
+            button->primary = true;
+            hasPrimaryButton = true;
+        }
+        else if (style == "quiet")
+        {
+            button->quiet = true;
+            button->setText (button->getText());
+        }
+
+        item.label.clear();
+        object->setProperty (id, (int) control["value"]);
+        button->onClick = [this, id]
+        {
+            values.getDynamicObject()->setProperty (id, (int) values[juce::Identifier (id)] + 1);
+            notifyChange (id, "button");
+        };
+        item.height = 28;
+        item.component = std::move (button);
+    }
+    // "xy", "curve" and "canvas" need their fields, which the panel does not have yet: they are left out
+}
+
+const ExtensionPanel::Item* ExtensionPanel::findItem (const juce::String& id) const
+{
+    for (const auto& item : items)
+        if (item->id == id && item->type != "tab" && item->type != "label")
+            return item.get();
+
+    return nullptr;
+}
+
+void ExtensionPanel::notifyChange (const juce::String& id, const juce::String& reason)
+{
+    if (suppressEvents)
+        return;
+
+    auto* event = new juce::DynamicObject();
+    event->setProperty ("type", reason);
+    event->setProperty ("id", id);
+    lastEvent = juce::var (event);
+    notifyValues();
+}
+
+void ExtensionPanel::notifyValues()
+{
+    if (suppressEvents)
+        return;
+
+    if (hasConditions)
+        relayout();
+
+    if (onValuesChanged)
+        onValuesChanged (values);
+}
+
+juce::var ExtensionPanel::takeEvent()
+{
+    auto event = std::move (lastEvent);
+    lastEvent = juce::var();
+
+    if (! event.isVoid())
+        return event;
+
+    auto* open = new juce::DynamicObject();
+    open->setProperty ("type", "open");
+    return juce::var (open);
+}
+
+bool ExtensionPanel::setControlValue (const juce::String& id, const juce::var& value)
+{
+    const auto* item = findItem (id);
+
+    if (item == nullptr || item->component == nullptr)
+        return false;
+
+    auto* component = item->component.get();
+
+    if (auto* slider = dynamic_cast<juce::Slider*> (component))
+    {
+        slider->setValue ((double) value, juce::sendNotificationSync);
+    }
+    else if (auto* box = dynamic_cast<juce::ComboBox*> (component))
+    {
+        const int index = value.isBool() ? ((bool) value ? 1 : 0) : (int) value;
+        box->setSelectedId (index + 1, juce::sendNotificationSync);
+    }
+    else if (auto* editor = dynamic_cast<juce::TextEditor*> (component))
+    {
+        editor->setText (value.toString(), false);
+
+        if (editor->onTextChange)
+            editor->onTextChange();
+    }
+
+    return true;
+}
+
+void ExtensionPanel::applyScriptUpdate (const juce::var& result)
+{
+    if (auto* set = result["set"].getDynamicObject())
+    {
+        suppressEvents = true;
+
+        for (const auto& property : set->getProperties())
+        {
+            const auto id = property.name.toString();
+
+            if (const auto* item = findItem (id); item != nullptr && dynamic_cast<GlowButton*> (item->component.get()))
+                continue;
+
+            setControlValue (id, property.value);
+        }
+
+        suppressEvents = false;
+
+        if (hasConditions)
+            relayout();
+    }
+    // "draw" reaches canvases, which the panel does not have yet
+}
+
+void ExtensionPanel::applyPreset (const juce::var& presetValues)
+{
+    auto* preset = presetValues.getDynamicObject();
+
+    if (preset == nullptr)
+        return;
+
+    suppressEvents = true;
+
+    for (const auto& property : preset->getProperties())
+    {
+        const auto id = property.name.toString();
+
+        if (const auto* item = findItem (id); item != nullptr && dynamic_cast<GlowButton*> (item->component.get()))
+            values.getDynamicObject()->setProperty (id, (int) property.value);
+        else
+            setControlValue (id, property.value);
+    }
+
+    suppressEvents = false;
+    relayout();
+    auto* event = new juce::DynamicObject();
+    event->setProperty ("type", "preset");
+    lastEvent = juce::var (event);
+
+    if (onValuesChanged)
+        onValuesChanged (values);
+}
+
+void ExtensionPanel::commitTypedValues()
+{
+    for (auto& item : items)
+    {
+        auto* slider = dynamic_cast<juce::Slider*> (item->component.get());
+
+        if (slider == nullptr)
+            continue;
+
+        for (auto* child : slider->getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child); box != nullptr && box->isBeingEdited())
+                box->hideEditor (false);
+    }
+}
+
+void ExtensionPanel::setStatus (const juce::String& text)
+{
+    if (text == status)
+        return;
+
+    status = text;
+    repaint();
+}
+
+bool ExtensionPanel::showIfHolds (const juce::var& condition) const
+{
+    auto* object = condition.getDynamicObject();
+
+    if (object == nullptr)
+        return true;
+
+    for (const auto& property : object->getProperties())
+    {
+        const auto current = values[property.name];
+        const auto& wanted = property.value;
+        const auto anyMatches = [&current] (const juce::var& list)
+        {
+            for (const auto& element : *list.getArray())
+                if (showIfValueMatches (current, element))
+                    return true;
+
+            return false;
+        };
+        bool holds;
+
+        if (wanted.isArray())
+            holds = anyMatches (wanted);
+        else if (hasMember (wanted, "not"))
+            holds =
+                wanted["not"].isArray() ? ! anyMatches (wanted["not"]) : ! showIfValueMatches (current, wanted["not"]);
+        else
+            holds = showIfValueMatches (current, wanted);
+
+        if (! holds)
+            return false;
+    }
+
+    return true;
+}
+
+bool ExtensionPanel::isItemShown (int index) const
+{
+    if (index < 0 || index >= (int) items.size())
+        return false;
+
+    const auto& item = *items[(size_t) index];
+
+    if (item.type == "tab" || (item.tab != -1 && item.tab != currentTab))
+        return false;
+
+    if (! item.isHeading)
+    {
+        for (int i = index - 1; i >= 0; --i)
+        {
+            const auto& before = *items[(size_t) i];
+
+            if (before.type == "tab")
+                break;
+
+            if (before.isHeading)
+            {
+                if (before.folded)
+                    return false;
+
+                break;
+            }
+        }
+    }
+
+    return showIfHolds (item.showIf) && showIfHolds (item.rowShowIf);
+}
+
+bool ExtensionPanel::isTabDimmed (int tab) const
+{
+    return std::none_of (items.begin(), items.end(),
+                         [this, tab] (const auto& item) {
+                             return item->tab == tab && item->type != "tab" && showIfHolds (item->showIf)
+                                    && showIfHolds (item->rowShowIf);
+                         });
+}
+
+bool ExtensionPanel::selectTab (int tab)
+{
+    if (tab < 0 || tab >= (int) tabs.size())
+        return false;
+
+    if (tab == currentTab)
+        return true;
+
+    currentTab = tab;
+    relayout();
+
+    if (onTabChanged)
+        onTabChanged (tab);
+
+    return true;
+}
+
+bool ExtensionPanel::toggleSection (const juce::String& label)
+{
+    for (auto& item : items)
+    {
+        if (item->isHeading && item->label == label)
+        {
+            item->folded = ! item->folded;
+            relayout();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+juce::StringArray ExtensionPanel::foldedSections() const
+{
+    juce::StringArray labels;
+
+    for (const auto& item : items)
+        if (item->isHeading && item->folded)
+            labels.add (item->label);
+
+    return labels;
+}
+
+void ExtensionPanel::setHearing (bool on)
+{
+    hearing = on;
+    hearButton.setButtonText (on ? "Stop" : "Hear");
+    hearButton.setGlowColour (on ? themeAccent() : juce::Colour (0xff64748bu));
+    hearButton.repaint();
+}
+
+void ExtensionPanel::relayout()
+{
+    const int before = contentHeight;
+    contentHeight = layOutContent (panelWidth);
+
+    if (contentHeight != before && onHeightChanged)
+        onHeightChanged (contentHeight + buttonRowHeight);
+
+    resized();
+    body.repaint();
+    repaint();
+}
+
+void ExtensionPanel::setBanner (const juce::Image& image, bool collapsed)
+{
+    if (image != bannerImage)
+        bannerImage = image;
+
+    bannerCollapsed = collapsed;
+    contentHeight = layOutContent (panelWidth);
+    resized();
+    repaint();
+}
+
+void ExtensionPanel::toggleBanner()
+{
+    bannerCollapsed = ! bannerCollapsed;
+    relayout();
+
+    if (onBannerToggled)
+        onBannerToggled (bannerCollapsed);
+}
+
+int ExtensionPanel::layOutContent (int width)
+{
+    // The banner comes first, then one strip of tabs; each shown control takes a line of its own (a caption
+    // above it when it has a label), and the members of one row share a line by their grow shares.
+    constexpr int margin = 12, gap = 6, captionHeight = 16;
+    bannerBounds = {};
+
+    if (bannerImage.isValid())
+    {
+        const int c = width - 32;
+        bannerBounds = { 16, 4, c, bannerCollapsed ? 22 : juce::roundToInt (c * 240.0 / 920.0) };
+    }
+
+    const int top = bannerBounds.isEmpty() ? 0 : bannerBounds.getBottom() + 12;
+    int y = top + (tabs.empty() ? margin : margin + 26);
+    const int inner = width - 2 * margin;
+
+    for (size_t i = 0; i < items.size();)
+    {
+        auto& item = *items[i];
+
+        if (! isItemShown ((int) i))
+        {
+            if (item.component != nullptr)
+                item.component->setVisible (false);
+
+            ++i;
+            continue;
+        }
+
+        if (item.row >= 0)
+        {
+            std::vector<Item*> members;
+            float shares = 0.0f;
+
+            for (size_t j = i; j < items.size() && items[j]->row == item.row; ++j)
+            {
+                if (isItemShown ((int) j))
+                {
+                    members.push_back (items[j].get());
+                    shares += members.back()->grow;
+                }
+                else if (items[j]->component != nullptr)
+                {
+                    items[j]->component->setVisible (false);
+                }
+
+                i = j + 1;
+            }
+
+            int lineHeight = 0;
+            float x = (float) margin;
+
+            for (auto* m : members)
+            {
+                const int w = (int) ((float) (inner - gap * ((int) members.size() - 1)) * m->grow / shares);
+                const int top = y + (m->label.isNotEmpty() ? captionHeight : 0);
+
+                if (m->component != nullptr)
+                {
+                    m->component->setBounds ((int) x, top, w, m->height);
+                    m->component->setVisible (true);
+                }
+
+                lineHeight = juce::jmax (lineHeight, top - y + (m->component != nullptr ? m->height : captionHeight));
+                x += (float) (w + gap);
+            }
+
+            y += lineHeight + gap;
+            continue;
+        }
+
+        if (item.component == nullptr)
+        {
+            y += (item.isHeading ? 24 : captionHeight) + (item.text.isNotEmpty() ? captionHeight : 0) + gap;
+        }
+        else
+        {
+            const int top = y + (item.label.isNotEmpty() ? captionHeight : 0);
+            item.component->setBounds (margin, top, inner, item.height);
+            item.component->setVisible (true);
+            y = top + item.height + gap;
+        }
+
+        ++i;
+    }
+
+    body.setSize (width, y + margin);
+    return y + margin;
+}
+
+void ExtensionPanel::resized()
+{
+    const int headerHeight = 40, footerHeight = buttonRowHeight - headerHeight;
+    viewport.setBounds (0, headerHeight, getWidth(), juce::jmax (0, getHeight() - buttonRowHeight));
+    body.setSize (juce::jmax (1, getWidth() - 6), body.getHeight());
+    auto buttons = getLocalBounds().removeFromBottom (footerHeight).reduced (12, 0).removeFromTop (32);
+    const int each = (buttons.getWidth() - 16) / 3;
+    applyButton.setBounds (buttons.removeFromLeft (each));
+    buttons.removeFromLeft (8);
+    cancelButton.setBounds (buttons.removeFromLeft (each));
+    buttons.removeFromLeft (8);
+    hearButton.setBounds (buttons);
+    presetsButton.setBounds (getWidth() - 14 - 68, (headerHeight - 24) / 2, 68, 24);
+}
+
+void ExtensionPanel::paint (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+    g.setColour (juce::Colour (0xf00b1220u));
+    g.fillRoundedRectangle (area, 10.0f);
+    g.setColour (accentColour.withAlpha (0.6f));
+    g.drawRoundedRectangle (area.reduced (0.5f), 10.0f, 1.0f);
+    g.setColour (juce::Colour (0xffe2e8f0u));
+    g.setFont (makeUiFontSemiBold (15.0f));
+    g.drawText (title, getLocalBounds().removeFromTop (40).reduced (14, 0).withTrimmedRight (76),
+                juce::Justification::centredLeft, true);
+
+    auto statusRow = getLocalBounds().removeFromBottom (40).reduced (14, 0);
+
+    if (busy)
+    {
+        // A ring with a bright quarter, and the word: the tool's script is still at work
+        auto mark = getBusyMarkBounds().toFloat();
+        const auto ring = mark.removeFromLeft (12.0f).withSizeKeepingCentre (12.0f, 12.0f);
+        g.setColour (juce::Colour (0xff334155u));
+        g.drawEllipse (ring, 2.0f);
+        juce::Path quarter;
+        quarter.addCentredArc (ring.getCentreX(), ring.getCentreY(), 6.0f, 6.0f, 0.0f, 0.0f,
+                               juce::MathConstants<float>::halfPi, true);
+        g.setColour (accentColour);
+        g.strokePath (quarter, juce::PathStrokeType (2.0f));
+        g.setColour (juce::Colour (0xffe2e8f0u));
+        g.setFont (makeUiFont (11.0f));
+        g.drawText ("Running", mark.withTrimmedLeft (6.0f), juce::Justification::centredLeft, true);
+        statusRow.removeFromLeft (getBusyMarkBounds().getWidth() + 8);
+    }
+
+    if (status.isNotEmpty())
+    {
+        g.setColour (juce::Colour (0xff94a3b8u));
+        g.setFont (makeUiFont (11.0f));
+        g.drawText (status, statusRow, juce::Justification::centredLeft, true);
+    }
+}
+
+void ExtensionPanel::setBusy (bool on)
+{
+    if (on == busy)
+        return;
+
+    busy = on;
+    repaint();
+}
+
+juce::Rectangle<int> ExtensionPanel::getBusyMarkBounds() const
+{
+    return getLocalBounds().removeFromBottom (40).reduced (14, 0).removeFromLeft (70).withSizeKeepingCentre (70, 16);
+}
+
+void ExtensionPanel::Body::paint (juce::Graphics& g)
+{
+    for (size_t i = 0; i < panel.items.size(); ++i)
+    {
+        const auto& item = *panel.items[i];
+
+        if (item.type == "tab" || ! panel.isItemShown ((int) i) || item.label.isEmpty())
+            continue;
+
+        const int top = item.component != nullptr ? item.component->getY() - 16 : 0;
+
+        if (item.component != nullptr)
+        {
+            g.setColour (juce::Colour (0xff94a3b8u));
+            g.setFont (makeUiFont (11.0f));
+            g.drawText (item.label, item.component->getX(), top, item.component->getWidth(), 16,
+                        juce::Justification::centredLeft, true);
+        }
+    }
+
+    if (const auto banner = panel.bannerBounds; ! banner.isEmpty())
+    {
+        if (panel.bannerCollapsed)
+        {
+            g.setColour (juce::Colour (0xff0d1320u));
+            g.fillRoundedRectangle (banner.toFloat(), 4.0f);
+            g.setColour (juce::Colour (0xff334155u));
+            g.drawRoundedRectangle (banner.toFloat().reduced (0.5f), 4.0f, 1.0f);
+            g.setColour (juce::Colour (0xff64748bu));
+            g.setFont (makeUiFont (11.0f));
+            g.drawText ("Show banner", banner, juce::Justification::centred, true);
+        }
+        else
+        {
+            g.drawImage (panel.bannerImage, banner.toFloat(), juce::RectanglePlacement::centred);
+        }
+    }
+
+    if (! panel.tabs.empty())
+    {
+        const int each = (getWidth() - 24) / (int) panel.tabs.size();
+        const int tabTop = panel.bannerBounds.isEmpty() ? 0 : panel.bannerBounds.getBottom() + 12;
+
+        for (int t = 0; t < (int) panel.tabs.size(); ++t)
+        {
+            const auto& tab = panel.tabs[(size_t) t];
+            const auto colour = tab.hasColour ? tab.colour : panel.accentColour;
+            g.setColour (t == panel.currentTab ? colour : colour.withAlpha (panel.isTabDimmed (t) ? 0.25f : 0.5f));
+            g.setFont (makeUiFontSemiBold (11.0f));
+            g.drawText (tab.label, 12 + t * each, tabTop + 8, each, 22, juce::Justification::centred, true);
+        }
+    }
+}
+
+void ExtensionPanel::Body::mouseUp (const juce::MouseEvent& e)
+{
+    if (panel.bannerBounds.contains (e.getPosition()))
+    {
+        panel.toggleBanner();
+        return;
+    }
+
+    const int tabTop = panel.bannerBounds.isEmpty() ? 0 : panel.bannerBounds.getBottom() + 12;
+
+    if (! panel.tabs.empty() && e.y >= tabTop && e.y < tabTop + 34)
+    {
+        const int each = juce::jmax (1, (getWidth() - 24) / (int) panel.tabs.size());
+        panel.selectTab (juce::jlimit (0, (int) panel.tabs.size() - 1, (e.x - 12) / each));
+    }
+}

@@ -1,0 +1,657 @@
+#include "ui/hosting/HostedPluginEditor.h"
+
+#include "ui/hosting/SynthBrowserRefresh.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "model/platform/HostedEditorWindows.h"
+#include "processor/hosting/PluginCatalog.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
+#include "ui/platform/NativeChildWindows.h"
+#include "ui/widgets/Fonts.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+struct ColumnLook
+{
+    const char* title;
+    const char* subtitle;
+    juce::uint32 accent;
+    float nameHeight, rowHeight;
+};
+
+constexpr ColumnLook columnLooks[] = {
+    { "MPE COMPATIBLE", "", 0xff22c55e, 20.0f, 44.0f },
+    { "BASIC MIDI ONLY", "", 0xfff59e0b, 18.0f, 40.0f },
+    { "UNKNOWN", "Unrecognised synths may work, or may not - open at your own discretion", 0xff64748b, 15.0f, 34.0f },
+    { "NOT COMPATIBLE / EFFECTS", "", 0xffef4444, 15.0f, 34.0f },
+};
+} // namespace
+
+HostedPluginEditor::HostedPluginEditor()
+    : titleBar (std::make_unique<TitleBar>())
+{
+    TierPanel* columns[] = { &mpeColumn, &basicColumn, &unknownColumn, &notCompatibleColumn };
+
+    for (size_t i = 0; i < std::size (columns); ++i)
+    {
+        auto& column = *columns[i];
+        column.title = columnLooks[i].title;
+        column.subtitle = columnLooks[i].subtitle;
+        column.accent = columnLooks[i].accent;
+        column.list.accent = columnLooks[i].accent;
+        column.list.nameFontHeight = columnLooks[i].nameHeight;
+        column.list.rowHeight = columnLooks[i].rowHeight;
+        wireSynthList (column);
+    }
+
+    searchBox.setTextToShowWhenEmpty ("Search plugins...", juce::Colour (0xff64748b));
+    searchBox.setFont (makeUiFont (12.0f));
+    searchBox.setIndents (8, searchBox.getTopIndent());
+    applySearchBoxColours();
+
+    scanSettingsButton.setTooltip ("Settings - manage plug-in scan folders");
+    helpButton.setTooltip ("Synth Browser Help");
+    quickScanButton.setLookAndFeel (&quickScanLook);
+    deepScanButton.setLookAndFeel (&deepScanLook);
+    helpButton.setLookAndFeel (&browseLook);
+    browseButton.setLookAndFeel (&browseLook);
+    scanSettingsButton.setLookAndFeel (&gearLook);
+
+    browseButton.onClick = [this]
+    {
+        if (onBrowse)
+            onBrowse();
+    };
+    helpButton.onClick = [this]
+    {
+        if (onBrowserHelp)
+            onBrowserHelp();
+    };
+    quickScanButton.onClick = [this] { startPluginScan (true); };
+    deepScanButton.onClick = [this] { askDeepScan(); };
+    searchBox.onTextChange = [this] { refreshSynthList(); };
+    searchBox.onEscapeKey = [this]
+    {
+        searchBox.clear();
+        searchBox.repaint();
+        refreshSynthList();
+    };
+    scanSettingsButton.onClick = [this]
+    {
+        if (onOpenScanSettings)
+            onOpenScanSettings();
+    };
+
+    for (auto* c : std::initializer_list<juce::Component*> { &searchBox, &quickScanButton, &deepScanButton, &helpButton,
+                                                             &browseButton, &scanSettingsButton, &mpeColumn,
+                                                             &basicColumn, &unknownColumn, &notCompatibleColumn })
+        addAndMakeVisible (c);
+
+    startTimer (33);
+}
+
+HostedPluginEditor::~HostedPluginEditor()
+{
+    stopTimer();
+
+    if (catalog != nullptr)
+        catalog->setChangeCallback ({});
+
+    catalog = nullptr; // letting the editor go below refreshes no list and starts no scan
+
+    for (auto* button : { &quickScanButton, &deepScanButton, &helpButton, &browseButton, &scanSettingsButton })
+        button->setLookAndFeel (nullptr);
+
+    closeFloatWindow();
+    clearPluginEditor();
+    masterReference.clear();
+}
+
+//==============================================================================
+void HostedPluginEditor::setCatalog (PluginCatalog* newCatalog)
+{
+    catalog = newCatalog;
+
+    if (catalog == nullptr)
+        return;
+
+    // The synth lists are rebuilt from the catalogue when it changes (while the view lives)
+    juce::WeakReference<HostedPluginEditor> self (this);
+    catalog->setChangeCallback (
+        [self]
+        {
+            if (self != nullptr)
+                self->repaint();
+        });
+}
+
+void HostedPluginEditor::setRecentPluginPaths (const juce::StringArray& paths)
+{
+    recentPluginPaths = paths;
+
+    if (pluginEditor == nullptr)
+        repaint();
+}
+
+void HostedPluginEditor::setPlaceholder (int kind, const juce::String& text)
+{
+    placeholderKind = (juce::uint8) juce::jlimit (0, 255, kind);
+    placeholderText = text;
+    setToolbarVisible (kind == 0 && pluginEditor == nullptr);
+    repaint();
+}
+
+void HostedPluginEditor::setToolbarVisible (bool shouldBeVisible)
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &searchBox, &quickScanButton, &deepScanButton, &helpButton,
+                                                             &browseButton, &scanSettingsButton, &mpeColumn,
+                                                             &basicColumn, &unknownColumn, &notCompatibleColumn })
+        c->setVisible (shouldBeVisible);
+
+    if (shouldBeVisible)
+        resized();
+}
+
+void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> editor, const juce::String& name)
+{
+    clearPluginEditor();
+    pluginName = name;
+
+    if (editor == nullptr)
+        return;
+
+    pluginEditor = std::move (editor);
+    pluginEditor->addComponentListener (this);
+    centred = false;
+    userMovedEditor = false;
+    placement.naturalSize = {};
+    placement.preFitSize = {};
+    placement.restoredThisFit = false;
+
+    // A resizable editor comes back at the size the user last gave it
+    if (auto* e = dynamic_cast<juce::AudioProcessorEditor*> (pluginEditor.get()); e != nullptr && e->isResizable())
+        if (auto* record = getAppSettings().getSynthViewRecord (name, false).getDynamicObject())
+            if (const int w = record->getProperty ("w"), h = record->getProperty ("h"); w >= 1 && h >= 1)
+                placement.naturalSize = { w, h };
+
+    if (placement.naturalSize.isEmpty())
+        placement.naturalSize = pluginEditor->getLocalBounds();
+
+    placement.fitPending = true;
+    setToolbarVisible (false);
+    onEditor ("addAndMakeVisible", [this] { addAndMakeVisible (*pluginEditor); });
+    pluginEditor->addMouseListener (this, true);
+    positionDockedEditor();
+    registerEditorWindow (*this);
+    syncNativeEditor();
+}
+
+void HostedPluginEditor::registerEditorWindow (juce::Component& shownIn)
+{
+    unregisterNativeEditorWindow();
+
+    // The view's own window, or its top-level parent's; none while it is on no screen.
+    if (auto* peer = shownIn.getPeer())
+    {
+        registeredWindow = peer->getNativeHandle();
+        platform::registerNativeEditorWindow (registeredWindow);
+    }
+}
+
+void HostedPluginEditor::unregisterNativeEditorWindow()
+{
+    if (registeredWindow == nullptr)
+        return;
+
+    platform::HostedEditorWindows::shared().releaseWindow (registeredWindow);
+    registeredWindow = nullptr;
+}
+
+void HostedPluginEditor::clearPluginEditor()
+{
+    closeFloatWindow();
+    unregisterNativeEditorWindow();
+
+    dropPluginEditor();
+    pluginName.clear();
+    draggingEditor = draggingGrip = false;
+    hiddenByOwner = false;
+    setToolbarVisible (placeholderKind == 0);
+    refreshBrowserAfterRelease (*this);
+    repaint();
+}
+
+bool HostedPluginEditor::editorFaulted() const
+{
+    const auto* hosted = dynamic_cast<const juce::AudioProcessorEditor*> (pluginEditor.get());
+    return hosted != nullptr && pluginguard::hasFaulted (&hosted->processor);
+}
+
+void HostedPluginEditor::dropPluginEditor()
+{
+    if (pluginEditor == nullptr)
+        return;
+
+    // A faulted plug-in's editor may have faulted inside one of its own listener calls: its listener list is
+    // left as it is, and the guard takes it off this view without deleting it.
+    pluginEditor->removeMouseListener (this);
+
+    if (! editorFaulted())
+        pluginEditor->removeComponentListener (this);
+
+    detachNativeEditor();
+    onEditor ("removeChildComponent", [this] { removeChildComponent (pluginEditor.get()); });
+    pluginguard::deleteEditor (pluginEditor.release());
+}
+
+void HostedPluginEditor::hidePluginEditor()
+{
+    if (pluginEditor == nullptr)
+        return;
+
+    onEditor ("setVisible", [this] { pluginEditor->setVisible (false); });
+    hiddenByOwner = true;
+}
+
+void HostedPluginEditor::showPluginEditor()
+{
+    if (pluginEditor == nullptr || ! hiddenByOwner)
+        return;
+
+    hiddenByOwner = false;
+    onEditor ("setVisible", [this] { pluginEditor->setVisible (! nativeWindowMode || isShowing()); });
+}
+
+void HostedPluginEditor::setReservedSpace (int bottom, int right)
+{
+    if (bottom == reservedBottom && right == reservedRight)
+        return;
+
+    reservedBottom = bottom;
+    reservedRight = right;
+    positionDockedEditor();
+}
+
+//==============================================================================
+juce::Rectangle<int> HostedPluginEditor::getEditorArea()
+{
+    if (pluginEditor == nullptr)
+        return getLocalBounds();
+
+    const int freeW = juce::jmax (100, getWidth() - reservedRight);
+    const int freeH = juce::jmax (100, getHeight() - reservedBottom);
+    const int c = pluginEditor->getWidth() > 0 ? pluginEditor->getWidth() : freeW;
+    const int d = pluginEditor->getHeight() > 0 ? pluginEditor->getHeight() : freeH;
+    const std::array<int, 4> now { freeW, freeH, c, d };
+
+    const auto centre = [&]
+    {
+        centred = true;
+        lastCentring = now;
+        editorOffset.x = juce::jmax (0, (freeW - c - 10) / 2);
+        const int y = (freeH - d - 37) / 2;
+        editorOffset.y = y < 7 ? 6 : y;
+    };
+
+    if (! centred)
+    {
+        centre();
+    }
+    else
+    {
+        const bool onlyFreeAreaMoving = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && ! draggingEditor
+                                        && lastCentring[2] == c && lastCentring[3] == d;
+
+        if (! onlyFreeAreaMoving)
+        {
+            if (! userMovedEditor && now != lastCentring)
+                centre();
+
+            clampEditorOffset();
+        }
+    }
+
+    return { editorOffset.x + 5, editorOffset.y + 32,
+             pluginEditor->getWidth() > 0 ? pluginEditor->getWidth() : getWidth(),
+             pluginEditor->getHeight() > 0 ? pluginEditor->getHeight() : getHeight() };
+}
+
+void HostedPluginEditor::clampEditorOffset()
+{
+    if (pluginEditor == nullptr)
+        return;
+
+    const int ew = pluginEditor->getWidth() > 0 ? pluginEditor->getWidth() : getWidth();
+    const int eh = pluginEditor->getHeight() > 0 ? pluginEditor->getHeight() : getHeight();
+    const int freeW = juce::jmax (100, getWidth() - reservedRight);
+    const int freeH = juce::jmax (100, getHeight() - reservedBottom);
+    const int m = freeW - ew - 10;
+
+    editorOffset.x = ew + 10 < freeW ? juce::jlimit (0, m, editorOffset.x) : juce::jlimit (m, 0, editorOffset.x);
+    editorOffset.y = freeH - eh - 37 >= 0 ? juce::jlimit (0, freeH - eh - 37, editorOffset.y) : 0;
+}
+
+void HostedPluginEditor::positionDockedEditor()
+{
+    if (pluginEditor == nullptr || detached)
+        return;
+
+    if (nativeWindowMode)
+        return positionNativeEditor();
+
+    const auto area = getEditorArea();
+
+    if (pluginEditor->getPosition() != area.getPosition())
+        onEditor ("setTopLeftPosition", [&] { pluginEditor->setTopLeftPosition (area.getPosition()); });
+
+    repaint();
+}
+
+void HostedPluginEditor::resized()
+{
+    if (pluginEditor != nullptr)
+    {
+        positionDockedEditor();
+        return;
+    }
+
+    const float width = (float) getWidth();
+    const float w = juce::jmin (1040.0f, width - 32.0f), x = (width - w) / 2.0f;
+    const float usable = (float) getHeight() - 16.0f, panel = juce::jmin (820.0f, usable);
+    const float top = juce::jmax (0.0f, (usable - panel) * 2.0f / 5.0f) + 8.0f;
+    const float buttonRow = top + 54.0f, strip = buttonRow + 36.0f, columnsTop = strip + 88.0f, bottom = top + panel;
+    const float gap = 10.0f, b = 26.0f, bw = 82.0f;
+
+    const auto place = [] (juce::Component& c, float cx, float cy, float cw, float ch)
+    { c.setBounds (juce::Rectangle<float> (cx, cy, cw, ch).toNearestInt()); };
+
+    place (quickScanButton, x, buttonRow, bw, b);
+    place (deepScanButton, x + 86.0f, buttonRow, bw, b);
+    place (helpButton, x + 172.0f, buttonRow, b, b);
+    place (browseButton, x + (w - 134.0f), buttonRow, 100.0f, b);
+    place (scanSettingsButton, x + w - 30.0f, buttonRow, 30.0f, b);
+
+    const float searchLeft = x + 172.0f + b + gap, searchRight = x + (w - 134.0f) - gap;
+    place (searchBox, searchLeft, buttonRow, juce::jmax (90.0f, searchRight - searchLeft), b);
+    searchBox.setIndents (searchBox.getLeftIndent(),
+                          juce::jmax (0, (int) (b - std::ceil (searchBox.getFont().getHeight())) / 2));
+
+    // The engine strip takes the 76 units below the button row
+    const float c = (w - gap) / 2.0f, depth = bottom - columnsTop, upper = std::floor (0.55f * depth);
+    place (mpeColumn, x, columnsTop, c, upper - gap);
+    place (basicColumn, x + c + gap, columnsTop, c, upper - gap);
+    place (unknownColumn, x, columnsTop + upper, c, depth - upper);
+    place (notCompatibleColumn, x + c + gap, columnsTop + upper, c, depth - upper);
+}
+
+//==============================================================================
+juce::Rectangle<float> HostedPluginEditor::getTitleItemBounds (TitleItem item) const noexcept
+{
+    return item == TitleItem::none ? juce::Rectangle<float>() : (*titleBar)[item];
+}
+
+HostedPluginEditor::TitleItem HostedPluginEditor::titleItemAt (juce::Point<float> p) const
+{
+    for (int i = 0; i <= (int) TitleItem::loomwork; ++i)
+        if ((*titleBar)[(TitleItem) i].contains (p))
+            return (TitleItem) i;
+
+    return TitleItem::none;
+}
+
+juce::Rectangle<int> HostedPluginEditor::toScreen (juce::Rectangle<float> r) const
+{
+    return localAreaToGlobal (r.toNearestInt());
+}
+
+void HostedPluginEditor::repaintCard() { repaint (cardBounds.expanded (6.0f).getSmallestIntegerContainer()); }
+
+void HostedPluginEditor::mouseMove (const juce::MouseEvent& e)
+{
+    const auto p = e.getEventRelativeTo (this).position;
+
+    if (detached)
+    {
+        const bool r = redockBounds.expanded (2.0f).contains (p), s = showSynthBounds.expanded (2.0f).contains (p),
+                   pin = pinBounds.expanded (2.0f).contains (p);
+        setMouseCursor (r || s || pin ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+
+        if (r != hoverRedock || s != hoverShowSynth || pin != hoverPin)
+        {
+            hoverRedock = r;
+            hoverShowSynth = s;
+            hoverPin = pin;
+            repaint();
+        }
+
+        return;
+    }
+
+    if (pluginEditor == nullptr)
+        return;
+
+    const auto item = titleItemAt (p);
+    const bool detachHover = detachIconBounds.contains (p), closeHover = closeIconBounds.contains (p);
+
+    setMouseCursor (item == TitleItem::grip ? juce::MouseCursor::BottomRightCornerResizeCursor
+                    : item != TitleItem::none || detachHover || closeHover ? juce::MouseCursor::PointingHandCursor
+                                                                           : juce::MouseCursor::NormalCursor);
+
+    if (item != hoverItem || detachHover != hoverDetachIcon || closeHover != hoverCloseIcon)
+    {
+        hoverItem = item;
+        hoverDetachIcon = detachHover;
+        hoverCloseIcon = closeHover;
+        repaintCard();
+    }
+}
+
+void HostedPluginEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (hoverItem == TitleItem::none && ! hoverDetachIcon && ! hoverCloseIcon && ! hoverRedock && ! hoverShowSynth
+        && ! hoverPin)
+        return;
+
+    hoverItem = TitleItem::none;
+    hoverDetachIcon = hoverCloseIcon = hoverRedock = hoverShowSynth = hoverPin = false;
+    repaint();
+}
+
+void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
+{
+    const auto p = e.getEventRelativeTo (this).position;
+
+    if (pluginEditor != nullptr && e.eventComponent != this)
+    {
+        // A press inside the plug-in's own editor: bring it forward, nothing else
+        raiseDockedEditor();
+        return;
+    }
+
+    if (detached)
+    {
+        if (redockBounds.contains (p))
+        {
+            setEditorDetached (false);
+        }
+        else if (showSynthBounds.contains (p))
+        {
+            if (floatWindow != nullptr)
+                floatWindow->toFront (false);
+        }
+        else if (pinBounds.contains (p))
+        {
+            DetachedSynthWindow::togglePinned (floatWindow.get());
+            repaint();
+        }
+
+        return;
+    }
+
+    if (pluginEditor == nullptr)
+        return;
+
+    const auto call = [] (const std::function<void()>& f)
+    {
+        if (f)
+            f();
+    };
+    const auto callWithBounds = [this] (const std::function<void (juce::Rectangle<int>)>& f, TitleItem item)
+    {
+        if (f)
+            f (toScreen ((*titleBar)[item]));
+    };
+
+    if (detachIconBounds.contains (p))
+        return setEditorDetached (true);
+
+    if (closeIconBounds.contains (p))
+        return call (onCloseSynth);
+
+    switch (titleItemAt (p))
+    {
+        case TitleItem::badge:
+            return call (onShowSynthGuide);
+        case TitleItem::checkMpe:
+            return call (onCheckMpe);
+        case TitleItem::recipes:
+            return callWithBounds (onRecipes, TitleItem::recipes);
+        case TitleItem::macros:
+            return callWithBounds (onMacros, TitleItem::macros);
+        case TitleItem::extensions:
+            return callWithBounds (onExtensions, TitleItem::extensions);
+        case TitleItem::loomwork:
+            return call (onLoomwork);
+        case TitleItem::spaceLock:
+        {
+            auto& settings = getAppSettings();
+            settings.setBool ("synthSpaceLock", ! settings.getBool ("synthSpaceLock"));
+            call (onSpaceLockChanged);
+            repaintCard();
+            return;
+        }
+        case TitleItem::resetSize:
+        case TitleItem::fitWindow:
+            return call (onFitWindow);
+        case TitleItem::floatPill:
+            return setEditorDetached (true);
+        case TitleItem::grip:
+            if (onResizeGripDrag)
+            {
+                draggingGrip = true;
+                gripPressOnScreen = e.getScreenPosition();
+                call (onResizeGripStart);
+            }
+            return;
+        case TitleItem::none:
+            break;
+    }
+
+    if (cardBounds.contains (p))
+    {
+        raiseDockedEditor();
+        draggingEditor = true;
+        dragAnchor = p.toInt() - editorOffset;
+    }
+}
+
+void HostedPluginEditor::raiseDockedEditor()
+{
+    onEditor ("toFront",
+              [this]
+              {
+                  pluginEditor->toFront (false);
+
+                  // The plug-in's own window inside ours (an embedded editor) comes above its neighbours too
+                  if (! detached && ! nativeWindowMode)
+                      platform::raiseNativeChildWindow (*pluginEditor);
+              });
+}
+
+void HostedPluginEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    if (draggingGrip)
+    {
+        const auto offset = e.getScreenPosition() - gripPressOnScreen;
+
+        if (onResizeGripDrag)
+            onResizeGripDrag (offset.x, offset.y);
+    }
+    else if (draggingEditor && pluginEditor != nullptr)
+    {
+        userMovedEditor = true;
+        editorOffset = e.getEventRelativeTo (this).position.toInt() - dragAnchor;
+        clampEditorOffset();
+        positionDockedEditor();
+        repaint();
+    }
+}
+
+void HostedPluginEditor::mouseUp (const juce::MouseEvent&)
+{
+    const bool wasGrip = draggingGrip;
+    draggingGrip = draggingEditor = false;
+
+    if (wasGrip)
+    {
+        if (onResizeGripEnd)
+            onResizeGripEnd();
+
+        repaintCard();
+    }
+}
+
+juce::String HostedPluginEditor::getTooltip()
+{
+    switch (hoverItem)
+    {
+        case TitleItem::recipes:
+            return recordingRecipe ? "Recording a recipe: make your changes in the synth, then Save Recording here"
+                                   : "Recipes: add a saved change (e.g. Expr X to every oscillator's pan) to this "
+                                     "patch, or record your own";
+        case TitleItem::macros:
+            return "Macros: knobs that each move several of this synth's settings - your DAW can automate them "
+                   "(Macro: ...)";
+        case TitleItem::extensions:
+            return "Extensions made for the synth";
+        case TitleItem::loomwork:
+            return "Loomwork: this synth as linked copies - one note each, so every note gets its own expression. Its "
+                   "sound and your settings carry over";
+        case TitleItem::grip:
+            return "Drag to resize the window";
+        case TitleItem::floatPill:
+            return "The synth is bigger than this panel: open it in its own window";
+        case TitleItem::fitWindow:
+            return "The synth is bigger than this panel: make Velmora's window fit it";
+        default:
+            return {};
+    }
+}
+
+void HostedPluginEditor::wireFloatToolbar()
+{
+    // Re-docking deletes the host and its window; the host touches nothing after the call
+    contentHost->onRedock = [this] { setEditorDetached (false); };
+    contentHost->onTogglePin = [this]
+    {
+        DetachedSynthWindow::togglePinned (floatWindow.get());
+        repaint();
+    };
+    contentHost->onSpaceLockChanged = [this]
+    {
+        if (onSpaceLockChanged)
+            onSpaceLockChanged();
+
+        repaintCard();
+    };
+
+    if (onRecipes)
+        contentHost->onRecipes = [this] (juce::Rectangle<int> screenBounds)
+        {
+            if (onRecipes)
+                onRecipes (screenBounds);
+        };
+}

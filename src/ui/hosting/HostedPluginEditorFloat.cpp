@@ -1,0 +1,389 @@
+// The floating plug-in window: sized and placed for the editor on detach (where it was last time), its size
+// rule, the window following the editor's own size changes ("hug", with a pause when the two keep undoing each
+// other) and settling on the screen, and the editor brought back into the card on re-dock. Plug-ins that only
+// work as native windows float as a native child of the window, below its toolbar.
+
+#include "ui/hosting/HostedPluginEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/platform/HostedEditorWindows.h"
+#include "processor/hosting/HostLoadFiles.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+juce::AudioProcessorEditor* asResizable (juce::Component* c)
+{
+    auto* e = dynamic_cast<juce::AudioProcessorEditor*> (c);
+    return e != nullptr && e->isResizable() ? e : nullptr;
+}
+
+juce::String sizeText (int w, int h) { return juce::String (w) + "x" + juce::String (h); }
+
+juce::String yesOrNo (bool yes) { return yes ? "yes" : "NO"; }
+
+/** The user area of the display holding the point; none without one. */
+const juce::Displays::Display* displayHolding (juce::Point<int> p)
+{
+    for (auto& d : juce::Desktop::getInstance().getDisplays().displays)
+        if (d.totalArea.contains (p))
+            return &d;
+
+    return nullptr;
+}
+
+juce::Rectangle<int> userAreaFor (juce::Rectangle<int> screenBounds)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+
+    if (displays.displays.isEmpty())
+        return { 0, 0, 1280, 800 };
+
+    if (auto* d = displays.getDisplayForRect (screenBounds))
+        return d->userArea;
+
+    return displays.displays.getReference (0).userArea;
+}
+} // namespace
+
+void HostedPluginEditor::setEditorDetached (bool shouldDetach)
+{
+    if (shouldDetach == detached || (shouldDetach && pluginEditor == nullptr))
+        return;
+
+    if (shouldDetach)
+    {
+        detached = true;
+        placement.breadcrumbBudget = 12;
+        placement.hugPausedUntil = 0;
+
+        detachNativeEditor();
+        onEditor ("removeChildComponent", [this] { removeChildComponent (pluginEditor.get()); });
+        unregisterNativeEditorWindow();
+        showFloatWindow();
+
+        // The window gets a new editor when the owner can make one; the docked one goes first (a plug-in has
+        // one editor at a time)
+        if (requestEditor)
+        {
+            dropPluginEditor();
+            pluginEditor = requestEditor();
+
+            if (pluginEditor != nullptr)
+            {
+                pluginEditor->addComponentListener (this);
+                pluginEditor->addMouseListener (this, true);
+            }
+        }
+
+        if (pluginEditor != nullptr)
+            hostEditorInFloatWindow();
+
+        setToolbarVisible (false);
+
+        // The window hugs its editor at once, and again at the next step, once its frame is final
+        if (placement.floatSettlePending)
+        {
+            settleFloatWindow();
+            placement.floatSettlePending = floatWindow != nullptr;
+        }
+    }
+    else
+    {
+        redockEditor();
+    }
+
+    auto& settings = getAppSettings();
+    settings.setBool ("synthOpensDetached", detached);
+    settings.setSynthViewValue (pluginName, "docked", ! detached);
+
+    if (onDetachedChanged)
+        onDetachedChanged (detached);
+
+    repaint();
+}
+
+void HostedPluginEditor::showFloatWindow()
+{
+    auto& settings = getAppSettings();
+    const int t = getFloatToolbarHeight(), m = getFloatMinWidth();
+    const bool r = asResizable (pluginEditor.get()) != nullptr;
+    const int width = juce::jmax (400, pluginEditor->getWidth()), height = juce::jmax (300, pluginEditor->getHeight());
+    const int windowW = juce::jmax (m, width + (r ? 0 : 2)), windowH = height + t + (r ? 0 : 32);
+
+    floatWindow = std::make_unique<DetachedSynthWindow> (pluginName.isNotEmpty() ? pluginName : juce::String ("Synth"));
+    floatWindow->onClose = [this] { setEditorDetached (false); };
+
+    // A resizable editor fills the area below the toolbar: the window's own frame comes around it
+    const auto frame = floatWindow->getContentComponentBorder();
+    const int framedW = windowW + (r ? frame.getLeftAndRight() : 0),
+              framedH = windowH + (r ? frame.getTopAndBottom() : 0);
+
+    // Where it was last time, on the display that holds it; else centred on the view's display
+    const auto saved = placement.savedWindowBounds;
+    const bool useSaved = saved.getWidth() > 0 && saved.getHeight() > 0;
+    auto area = userAreaFor (getScreenBounds());
+
+    if (useSaved)
+        if (auto* d = displayHolding (saved.getCentre()))
+            area = d->userArea;
+
+    juce::Rectangle<int> bounds (juce::jmin (framedW, area.getWidth()), juce::jmin (framedH, area.getHeight()));
+    bounds = useSaved ? bounds.withPosition (saved.getPosition()) : bounds.withCentre (area.getCentre());
+    floatWindow->setBounds (bounds.constrainedWithin (area));
+    floatWindow->setAlwaysOnTop (settings.getBool ("detachedSynthOnTop"));
+    floatWindow->setVisible (true);
+
+    auto* peer = floatWindow->getPeer();
+
+    if (peer != nullptr && settings.getBool ("useSoftwareRenderer"))
+        peer->setCurrentRenderingEngine (0);
+
+    appendHostBreadcrumb ("detach: float window shown, peer=" + yesOrNo (peer != nullptr));
+    detachedWindow = floatWindow.get();
+}
+
+void HostedPluginEditor::hostEditorInFloatWindow()
+{
+    const int t = getFloatToolbarHeight(), m = getFloatMinWidth();
+    auto* resizable = asResizable (pluginEditor.get());
+    const bool r = resizable != nullptr;
+    const int minW = juce::jmax (300, m), minH = t + 200;
+
+    contentHost = std::make_unique<FloatContentHost>();
+    wireFloatToolbar();
+    floatWindow->setContentNonOwned (contentHost.get(), false);
+
+    if (needsNativeWindow (pluginName))
+    {
+        // The plug-in's own window below the toolbar; the host only keeps the toolbar
+        floatWindow->setResizeLimits (minW, minH, 3840, t + 2160);
+
+        if (auto* peer = floatWindow->getPeer(); peer != nullptr && peer->getNativeHandle() != nullptr)
+        {
+            onEditor ("addToDesktop",
+                      [&]
+                      {
+                          pluginEditor->addToDesktop (0, peer->getNativeHandle());
+                          pluginEditor->setTopLeftPosition (1, t);
+                          pluginEditor->setVisible (true);
+                      });
+            nativeWindowMode = true;
+            nativeParent = peer->getNativeHandle();
+            registeredWindow = nativeParent;
+            platform::registerNativeEditorWindow (registeredWindow);
+        }
+
+        return;
+    }
+
+    appendHostBreadcrumb ("detach: content host in window, peer=" + yesOrNo (contentHost->getPeer() != nullptr));
+    contentHost->setContent (pluginEditor.get(), r);
+    floatWindow->setResizable (r, false);
+    appendHostBreadcrumb ("detach: editor hosted " + sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())
+                          + ", editor peer=" + (pluginEditor->isOnDesktop() ? "yes" : "no (child)") + ", showing="
+                          + yesOrNo (pluginEditor->isShowing()) + ", resizable=" + (r ? "yes" : "no") + ", constrainer="
+                          + (resizable != nullptr && resizable->getConstrainer() != nullptr ? "yes" : "no")
+                          + ", window=" + sizeText (floatWindow->getWidth(), floatWindow->getHeight()));
+
+    sizeRule = std::make_unique<FloatEditorConstrainer>();
+    sizeRule->setSizeLimits (minW, minH, juce::jmax (3840, minW), juce::jmax (minH, t + 2160));
+    sizeRule->pluginConstrainer = r ? resizable->getConstrainer() : nullptr;
+    sizeRule->frameBorder = floatWindow->getContentComponentBorder();
+    floatWindow->setConstrainer (sizeRule.get());
+    placement.floatSettlePending = true;
+    registerEditorWindow (*floatWindow);
+}
+
+void HostedPluginEditor::releaseFloatWindow()
+{
+    if (floatWindow != nullptr)
+        floatWindow->setConstrainer (nullptr);
+
+    if (sizeRule != nullptr)
+        sizeRule->pluginConstrainer = nullptr;
+
+    if (detached)
+        detachNativeEditor();
+
+    if (contentHost != nullptr)
+        contentHost->setContent (nullptr);
+
+    unregisterNativeEditorWindow();
+    contentHost.reset();
+    floatWindow.reset();
+    sizeRule.reset();
+    detachedWindow = nullptr;
+    zOrderStepPending = false;
+    placement.floatSettlePending = false;
+}
+
+void HostedPluginEditor::redockEditor()
+{
+    if (floatWindow != nullptr && pluginEditor != nullptr)
+        appendHostBreadcrumb ("redock: window " + sizeText (floatWindow->getWidth(), floatWindow->getHeight())
+                              + ", float editor " + sizeText (pluginEditor->getWidth(), pluginEditor->getHeight()));
+
+    // Docked again, the editor is fitted as after any adoption, from the size it has now
+    placement.naturalSize = {};
+    placement.fitPending = true;
+
+    if (requestEditor)
+    {
+        // The floating editor goes before its window; the card adopts a new one
+        if (floatWindow != nullptr)
+            placement.savedWindowBounds = floatWindow->getBounds();
+
+        if (contentHost != nullptr)
+            contentHost->setContent (nullptr);
+
+        if (floatWindow != nullptr)
+            floatWindow->setConstrainer (nullptr);
+
+        if (sizeRule != nullptr)
+            sizeRule->pluginConstrainer = nullptr;
+
+        dropPluginEditor();
+        releaseFloatWindow();
+        detached = false;
+        setPluginEditor (requestEditor(), juce::String (pluginName));
+    }
+    else
+    {
+        closeFloatWindow();
+    }
+
+    if (pluginEditor != nullptr)
+        appendHostBreadcrumb ("redock: docked editor " + sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())
+                              + " (the plugin's own current size - a synth that zoomed itself stays zoomed)");
+}
+
+void HostedPluginEditor::closeFloatWindow()
+{
+    if (floatWindow == nullptr && ! detached)
+        return;
+
+    if (floatWindow != nullptr && pluginEditor != nullptr)
+        placement.savedWindowBounds = floatWindow->getBounds();
+
+    releaseFloatWindow();
+    detached = false;
+
+    if (pluginEditor != nullptr)
+    {
+        onEditor ("addAndMakeVisible", [this] { addAndMakeVisible (*pluginEditor); });
+        positionDockedEditor();
+        registerEditorWindow (*this);
+        syncNativeEditor();
+    }
+
+    repaint();
+}
+
+void HostedPluginEditor::settleFloatWindow()
+{
+    placement.floatSettlePending = false;
+
+    if (floatWindow == nullptr || contentHost == nullptr || pluginEditor == nullptr)
+        return;
+
+    const auto border = floatWindow->getContentComponentBorder();
+    const int bar = getFloatToolbarHeight() + border.getTopAndBottom();
+    const auto area = userAreaFor (floatWindow->getScreenBounds());
+    const int ew = pluginEditor->getWidth(), eh = pluginEditor->getHeight();
+    const bool r = asResizable (pluginEditor.get()) != nullptr;
+
+    if ((area.getWidth() >= ew && area.getHeight() >= bar + eh) || ! r)
+    {
+        const int newW = border.getLeftAndRight() + juce::jmax (getFloatMinWidth(), ew);
+        const int newH = juce::jmin (bar + eh, area.getHeight());
+        placement.hugPausedUntil = 0;
+
+        if (floatWindow->getWidth() != newW || floatWindow->getHeight() != newH)
+        {
+            logFloatBreadcrumb ("float settle: window " + sizeText (floatWindow->getWidth(), floatWindow->getHeight())
+                                + " -> " + sizeText (newW, newH) + " (editor " + sizeText (ew, eh) + ")");
+            placement.windowResizeInProgress = true;
+            floatWindow->setSize (newW, newH);
+            placement.windowResizeInProgress = false;
+        }
+
+        if (contentHost != nullptr)
+            contentHost->resized();
+
+        return;
+    }
+
+    placement.floatSettlePending = true;
+    const double k = juce::jmin ((area.getHeight() - bar) / (double) eh, area.getWidth() / (double) ew);
+    logFloatBreadcrumb ("float settle: editor " + sizeText (ew, eh) + " too big for the screen - asked to fit");
+    onEditor ("setSize",
+              [&] { pluginEditor->setSize (juce::jmax (200, (int) (k * ew)), juce::jmax (120, (int) (k * eh))); });
+}
+
+void HostedPluginEditor::hugFloatWindow()
+{
+    if (contentHost == nullptr)
+        return;
+
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+    {
+        placement.floatSettlePending = true; // once the button is up
+    }
+    else if (! placement.windowResizeInProgress && floatWindow != nullptr && pluginEditor != nullptr)
+    {
+        const int t = getFloatToolbarHeight(), ew = pluginEditor->getWidth(), eh = pluginEditor->getHeight();
+        const int dw = ew - contentHost->getWidth(), dh = eh + t - contentHost->getHeight();
+
+        if (std::abs (dw) > 4 || std::abs (dh) > 4)
+        {
+            const auto now = placement.now();
+
+            if (now - placement.hugWindowStart > 1000)
+            {
+                placement.hugWindowStart = now;
+                placement.hugCount = 0;
+            }
+
+            const auto text = "editor " + sizeText (ew, eh) + ", area "
+                              + sizeText (contentHost->getWidth(), contentHost->getHeight() - t);
+
+            if (now >= placement.hugPausedUntil)
+            {
+                if (++placement.hugCount <= 20)
+                {
+                    const int newW = juce::jmax (getFloatMinWidth(), floatWindow->getWidth() + dw);
+                    const int newH = juce::jmax (120, floatWindow->getHeight() + dh);
+                    placement.windowResizeInProgress = true;
+                    floatWindow->setSize (newW, newH);
+                    placement.windowResizeInProgress = false;
+                    logFloatBreadcrumb ("float hug: " + text + " -> window " + sizeText (newW, newH));
+                }
+                else
+                {
+                    placement.hugPausedUntil = now + 2000;
+                    appendHostBreadcrumb ("float hug STORM: more than 20 window follows in a second (" + text
+                                          + ") - paused 2s. The window's size rule and the plugin's disagree; see "
+                                            "FloatEditorConstrainer.");
+                }
+            }
+        }
+    }
+
+    if (contentHost != nullptr)
+        contentHost->resized();
+
+    repaint();
+}
+
+void HostedPluginEditor::logFloatBreadcrumb (const juce::String& text)
+{
+    if (placement.breadcrumbBudget <= 0)
+        return;
+
+    appendHostBreadcrumb (text);
+
+    if (--placement.breadcrumbBudget == 0)
+        appendHostBreadcrumb ("float: breadcrumb budget for this detach spent");
+}

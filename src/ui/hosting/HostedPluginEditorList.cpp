@@ -1,0 +1,315 @@
+#include "ui/hosting/HostedPluginEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/plugins/PluginCatalogText.h"
+#include "processor/hosting/PluginCatalog.h"
+#include "ui/hosting/SynthBrowserRefresh.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+namespace
+{
+const juce::String samplerSentinel ("__velmora_sampler_sentinel__");
+
+/** The file name of a listed path (after its last separator of either kind). */
+juce::String listedFileName (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+}
+
+juce::Array<PluginListEntry> filtered (const juce::Array<PluginListEntry>& list, const juce::String& key)
+{
+    if (key.isEmpty())
+        return list;
+
+    juce::Array<PluginListEntry> kept;
+
+    for (const auto& entry : list)
+        if (entry.name.toLowerCase().contains (key))
+            kept.add (entry);
+
+    return kept;
+}
+
+/** The user's column choices, by lower-cased, trimmed name. */
+juce::DynamicObject::Ptr storedOverrides()
+{
+    const auto stored = getAppSettings().getValue ("synthTierOverrides");
+    juce::DynamicObject::Ptr copy = new juce::DynamicObject();
+
+    if (auto* object = stored.getDynamicObject())
+        for (const auto& property : object->getProperties())
+            copy->setProperty (property.name, property.value);
+
+    return copy;
+}
+} // namespace
+
+std::array<juce::Array<PluginListEntry>, 4>
+    HostedPluginEditor::arrangeSynthColumns (const juce::Array<PluginListEntry>& entries,
+                                             const juce::String& searchText)
+{
+    std::array<juce::Array<PluginListEntry>, 4> tiers;
+
+    // The synth browser lists instruments (and plug-ins of unknown kind), never an effect.
+    for (const auto& entry : entries)
+        if (entry.kind != PluginListEntry::effect)
+            tiers[(size_t) juce::jlimit (0, 3, entry.tier)].add (entry);
+
+    std::optional<PluginListEntry> own;
+    juce::Array<PluginListEntry> ready, others;
+
+    for (const auto& entry : tiers[0])
+    {
+        if (entry.name.contains ("Velmora"))
+        {
+            own = entry;
+            continue;
+        }
+
+        const auto notes = entry.notes.toLowerCase();
+        (notes.contains ("ready") || notes.contains ("out of the box") || notes.contains ("mpe presets") ? ready
+                                                                                                         : others)
+            .add (entry);
+    }
+
+    const auto byName = [] (const PluginListEntry& a, const PluginListEntry& b)
+    { return a.name.compareIgnoreCase (b.name) < 0; };
+    std::stable_sort (ready.begin(), ready.end(), byName);
+    std::stable_sort (others.begin(), others.end(), byName);
+
+    tiers[0].clear();
+
+    if (own.has_value() && own->name.isNotEmpty())
+        tiers[0].add (*own);
+
+    tiers[0].addArray (ready);
+    tiers[0].addArray (others);
+
+    const auto key = searchText.trim().toLowerCase();
+
+    for (auto& list : tiers)
+        list = filtered (list, key);
+
+    return tiers;
+}
+
+void HostedPluginEditor::refreshSynthList()
+{
+    if (catalog == nullptr)
+        return;
+
+    const auto columns = arrangeSynthColumns (catalog->getEntries(), searchBox.getText());
+    mpeColumn.setEntries (columns[0]);
+    basicColumn.setEntries (columns[1]);
+    notCompatibleColumn.setEntries (columns[2]);
+    unknownColumn.setEntries (columns[3]);
+    resized();
+    repaint();
+}
+
+void HostedPluginEditor::startPluginScan (bool force)
+{
+    if (catalog == nullptr || quickScanRunning)
+        return;
+
+    quickScanRunning = true;
+    quickScanButton.setButtonText ("Scanning...");
+    quickScanButton.setEnabled (false);
+
+    juce::WeakReference<HostedPluginEditor> self (this);
+    catalog->startQuickScan (force,
+                             [self]
+                             {
+                                 if (self == nullptr)
+                                     return;
+
+                                 self->quickScanRunning = false;
+                                 self->quickScanButton.setButtonText ("Quick Scan");
+                                 self->quickScanButton.setEnabled (true);
+                                 self->refreshSynthList();
+                             });
+}
+
+void HostedPluginEditor::askDeepScan()
+{
+    if (catalog == nullptr || deepScanRunning)
+        return;
+
+    auto dialog = std::make_unique<ConfirmDialog> (
+        "Deep Scan?",
+        "Searches every VST3 directory and the LV2 folders for installed plugins. On a large collection this can take "
+        "a few minutes.",
+        "Scan", false, "Cancel");
+    juce::WeakReference<HostedPluginEditor> self (this);
+
+    dialog->onResult = [self] (bool confirmed)
+    {
+        if (self == nullptr)
+            return;
+
+        // The prompt goes later: this runs inside its own button
+        if (auto* prompt = self->deepScanPrompt.release())
+        {
+            self->removeChildComponent (prompt);
+            juce::MessageManager::callAsync ([prompt] { delete prompt; });
+        }
+
+        if (! confirmed || self->catalog == nullptr || self->deepScanRunning)
+            return;
+
+        self->deepScanRunning = true;
+        self->deepScanButton.setButtonText ("Scanning...");
+        self->deepScanButton.setEnabled (false);
+        self->quickScanButton.setEnabled (false);
+        self->catalog->startDeepScan (
+            [self]
+            {
+                if (self == nullptr)
+                    return;
+
+                self->deepScanRunning = false;
+                self->deepScanButton.setButtonText ("Deep Scan");
+                self->deepScanButton.setEnabled (true);
+                self->quickScanButton.setEnabled (! self->quickScanRunning);
+                self->refreshSynthList();
+            });
+    };
+
+    if (deepScanPrompt != nullptr)
+        removeChildComponent (deepScanPrompt.get());
+
+    deepScanPrompt = std::move (dialog);
+    addAndMakeVisible (*deepScanPrompt);
+    deepScanPrompt->setBounds (getLocalBounds());
+    deepScanPrompt->toFront (true);
+    deepScanPrompt->grabKeyboardFocus();
+}
+
+void HostedPluginEditor::pickListedPlugin (const juce::String& path)
+{
+    if (path.isEmpty())
+    {
+        if (onPickNothing)
+            onPickNothing();
+
+        return;
+    }
+
+    if (listedFileName (path) == samplerSentinel)
+    {
+        if (onPickSampler)
+            onPickSampler();
+
+        return;
+    }
+
+    // A plug-in is a file, or a folder (a bundle), or an LV2 URI; a path gone since the scan does nothing
+    const auto isPath = juce::File::isAbsolutePath (path);
+
+    if ((! isPath || juce::File (path).existsAsFile() || juce::File (path).isDirectory()) && onLoadPlugin)
+        onLoadPlugin (path);
+}
+
+juce::PopupMenu HostedPluginEditor::buildRerateMenu (const juce::String& name) const
+{
+    const auto key = pluginNameKey (name);
+    const auto overrides = storedOverrides();
+    const int current = overrides->hasProperty (key) ? (int) overrides->getProperty (key) : -1;
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "Move to MPE COMPATIBLE", current != 0, current == 0);
+    menu.addItem (2, "Move to BASIC MIDI ONLY", current != 1, current == 1);
+    menu.addSeparator();
+    menu.addItem (3, "Use the database's rating", current >= 0);
+    return menu;
+}
+
+void HostedPluginEditor::applyRerate (const juce::String& name, int result)
+{
+    const auto key = pluginNameKey (name);
+
+    if (result < 1 || result > 3 || key.isEmpty() || catalog == nullptr)
+        return;
+
+    auto overrides = storedOverrides();
+
+    if (result == 3)
+        overrides->removeProperty (key);
+    else
+        overrides->setProperty (key, result - 1);
+
+    getAppSettings().setValue ("synthTierOverrides", juce::var (overrides.get()));
+    catalog->reloadTierOverrides();
+    refreshSynthList();
+}
+
+void HostedPluginEditor::wireSynthList (TierPanel& column)
+{
+    column.list.onPick = [this] (const juce::String& path) { pickListedPlugin (path); };
+
+    // The row's "?" opens the synth's MPE guide once the guide dialog exists
+
+    column.list.onRightClick = [this] (const PluginListEntry& entry)
+    {
+        if (catalog == nullptr || listedFileName (entry.path.getFullPathName()) == samplerSentinel)
+            return;
+
+        juce::WeakReference<HostedPluginEditor> self (this);
+        const auto name = entry.name;
+        buildRerateMenu (name).showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+                                              [self, name] (int result)
+                                              {
+                                                  if (self != nullptr)
+                                                      self->applyRerate (name, result);
+                                              });
+    };
+
+    column.list.onFormatPicked = [this] (const PluginListEntry& entry, int index)
+    {
+        if (index < 0 || index >= entry.alternatives.size())
+            return;
+
+        const auto chosen = entry.alternatives[index];
+
+        if (catalog != nullptr)
+            catalog->rememberPluginFormat (entry, chosen.format);
+
+        refreshSynthList();
+
+        if (onLoadPlugin)
+            onLoadPlugin (loadTargetOf (chosen));
+    };
+}
+
+void HostedPluginEditor::visibilityChanged()
+{
+    syncNativeEditorVisibility();
+
+    // The browser fills itself the first time it shows: from the catalogue, its saved results, or a scan
+    if (! isVisible() || pluginEditor != nullptr || catalog == nullptr || ! mpeColumn.list.entries.isEmpty())
+        return;
+
+    if (catalog->hasEntries() || catalog->loadScanResults())
+    {
+        refreshSynthList();
+    }
+    else
+    {
+        refreshSynthList();
+        startPluginScan (false);
+    }
+}
+
+void refreshBrowserAfterRelease (HostedPluginEditor& view)
+{
+    auto* catalog = view.getCatalog();
+
+    if (catalog == nullptr || ! view.mpeColumn.list.entries.isEmpty())
+        return;
+
+    const bool listed = catalog->hasEntries() || catalog->loadScanResults();
+    view.refreshSynthList();
+
+    if (! listed)
+        view.startPluginScan (false);
+}

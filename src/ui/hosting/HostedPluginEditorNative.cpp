@@ -1,0 +1,144 @@
+// Native-window mode of the docked plug-in editor: the editor is a desktop window of its own whose parent is the
+// view's top-level window, kept over its place in the card and shown only while the view shows.
+
+#include "ui/hosting/HostedPluginEditor.h"
+
+#include "engine/settings/AppSettings.h"
+
+bool HostedPluginEditor::needsNativeWindow (const juce::String& name)
+{
+    const auto mode = getAppSettings().getInt ("pluginHostingMode");
+
+    if (mode == 1)
+        return false;
+
+    if (mode == 2)
+        return true;
+
+    const auto lower = name.toLowerCase();
+
+    for (const auto* known : { "massive", "kontakt", "reaktor", "fm8", "absynth", "omnisphere", "keyscape", "trilian" })
+        if (lower.contains (known))
+            return true;
+
+    return false;
+}
+
+bool HostedPluginEditor::docksAsNativeWindow (const juce::String& name)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return getAppSettings().getInt ("pluginHostingMode") != 1;
+#else
+    return needsNativeWindow (name);
+#endif
+}
+
+bool HostedPluginEditor::attachEditorAsNativeWindow()
+{
+    if (pluginEditor == nullptr || detached)
+        return false;
+
+    auto* peer = getTopLevelComponent()->getPeer();
+    auto* handle = peer != nullptr ? peer->getNativeHandle() : nullptr;
+
+    if (handle == nullptr)
+        return false;
+
+    if (nativeWindowMode && handle == nativeParent)
+        return true;
+
+    const auto moved = onEditor ("addToDesktop",
+                                 [&]
+                                 {
+                                     if (nativeWindowMode)
+                                         pluginEditor->removeFromDesktop();
+                                     else
+                                         removeChildComponent (pluginEditor.get());
+
+                                     pluginEditor->setVisible (false);
+                                     pluginEditor->addToDesktop (0, handle);
+                                 });
+
+    if (! moved)
+        return false;
+
+    nativeWindowMode = true;
+    nativeParent = handle;
+    positionNativeEditor();
+    syncNativeEditorVisibility();
+    return true;
+}
+
+void HostedPluginEditor::detachNativeEditor()
+{
+    if (! nativeWindowMode)
+        return;
+
+    onEditor ("removeFromDesktop",
+              [this]
+              {
+                  pluginEditor->setVisible (false);
+                  pluginEditor->removeFromDesktop();
+              });
+
+    nativeWindowMode = false;
+    nativeParent = nullptr;
+}
+
+void HostedPluginEditor::positionNativeEditor()
+{
+    if (pluginEditor == nullptr || detached || ! nativeWindowMode)
+        return;
+
+    const auto area = getEditorArea();
+    const auto target = getTopLevelComponent()->getLocalPoint (this, area.getPosition());
+
+    if (pluginEditor->getPosition() != target)
+        onEditor ("setTopLeftPosition", [&] { pluginEditor->setTopLeftPosition (target); });
+
+    repaint();
+}
+
+void HostedPluginEditor::syncNativeEditorVisibility()
+{
+    if (pluginEditor == nullptr || detached || ! nativeWindowMode || hiddenByOwner)
+        return;
+
+    const auto shouldShow = isShowing();
+
+    if (pluginEditor->isVisible() != shouldShow)
+        onEditor ("setVisible", [&] { pluginEditor->setVisible (shouldShow); });
+}
+
+void HostedPluginEditor::syncNativeEditor()
+{
+    if (pluginEditor == nullptr || detached || ! docksAsNativeWindow (pluginName))
+        return;
+
+    auto* peer = getTopLevelComponent()->getPeer();
+    auto* handle = peer != nullptr ? peer->getNativeHandle() : nullptr;
+
+    if (handle == nullptr)
+    {
+        // The view left the screen: the editor goes back among its children until it has a window again
+        if (nativeWindowMode)
+        {
+            detachNativeEditor();
+            onEditor ("addChildComponent",
+                      [this]
+                      {
+                          addChildComponent (*pluginEditor);
+                          pluginEditor->setVisible (! hiddenByOwner);
+                      });
+            positionDockedEditor();
+        }
+
+        return;
+    }
+
+    if (! nativeWindowMode || handle != nativeParent)
+        attachEditorAsNativeWindow();
+
+    positionNativeEditor();
+    syncNativeEditorVisibility();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/instruments/BuiltInSynthPanel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell. The
+    sampler, SoundFont and kit frames draw nothing yet.
+*/
+class BuiltInSamplerPanel : public juce::Component
+{
+public:
+    BuiltInSamplerPanel() = default;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSamplerPanel)
+};
+
+class BuiltInSoundFontPanel : public juce::Component
+{
+public:
+    BuiltInSoundFontPanel() = default;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSoundFontPanel)
+};
+
+class BuiltInKitPanel : public juce::Component
+{
+public:
+    BuiltInKitPanel() = default;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInKitPanel)
+};

@@ -1,0 +1,327 @@
+#include "ui/instruments/BuiltInSynthPanel.h"
+
+#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/settings/AppSettings.h"
+#include "ui/instruments/BuiltInPanelDrawing.h"
+#include "ui/widgets/DrawingHelpers.h"
+#include "ui/widgets/Fonts.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+/** The settings gear on a 24-unit grid, shared by the built-in panels' headers. */
+constexpr const char* gearIconPath =
+    "M12.22 2h-.44a2 2 0 0 0-2 2v.18a2 2 0 0 1-1 1.73l-.43.25a2 2 0 0 1-2 0l-.15-.08a2 2 0 0 0-2.73.73l-.22.38a2 "
+    "2 0 0 0 .73 2.73l.15.1a2 2 0 0 1 1 1.72v.51a2 2 0 0 1-1 1.74l-.15.09a2 2 0 0 0-.73 2.73l.22.38a2 2 0 0 0 "
+    "2.73.73l.15-.08a2 2 0 0 1 2 0l.43.25a2 2 0 0 1 1 1.73V20a2 2 0 0 0 2 2h.44a2 2 0 0 0 2-2v-.18a2 2 0 0 1 "
+    "1-1.73l.43-.25a2 2 0 0 1 2 0l.15.08a2 2 0 0 0 2.73-.73l.22-.39a2 2 0 0 0-.73-2.73l-.15-.08a2 2 0 0 "
+    "1-1-1.74v-.5a2 2 0 0 1 1-1.74l.15-.09a2 2 0 0 0 .73-2.73l-.22-.38a2 2 0 0 0-2.73-.73l-.15.08a2 2 0 0 "
+    "1-2 0l-.43-.25a2 2 0 0 1-1-1.73V4a2 2 0 0 0-2-2z M15 12a3 3 0 1 1-6 0 3 3 0 0 1 6 0";
+
+constexpr float cardMargin = 8.0f, cardGap = 6.0f, cardHeight = 264.0f;
+constexpr float columnWidth = (BuiltInSynthPanel::canvasWidth - 2.0f * cardMargin - cardGap) / 2.0f;
+
+juce::Font uiFont (float height) { return uiScaledFont (makeUiFont (height)); }
+juce::Font labelFont (float height) { return uiScaledFont (makeLabelFontSemiBold (height)); }
+
+/** The shape an outline is drawn on: inset by half a unit, never below 0. */
+juce::Rectangle<float> outlineArea (juce::Rectangle<float> r)
+{
+    return { r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (0.0f, r.getWidth() - 1.0f),
+             juce::jmax (0.0f, r.getHeight() - 1.0f) };
+}
+
+juce::uint32 sectionColour (const juce::String& title)
+{
+    if (title == "OSCILLATOR")
+        return 0xff22c55e;
+    if (title == "UNISON")
+        return 0xff22d3ee;
+    if (title == "ENVELOPE")
+        return 0xfffbbf24;
+    if (title == "FILTER")
+        return 0xff38bdf8;
+    return 0xffa78bfa;
+}
+} // namespace
+
+BuiltInSynthPanel::BuiltInSynthPanel()
+{
+    setWantsKeyboardFocus (true);
+    startTimer (33);
+}
+
+BuiltInSynthPanel::~BuiltInSynthPanel()
+{
+    stopTimer();
+    masterReference.clear();
+}
+
+void BuiltInSynthPanel::setEngine (BuiltInSynthEngine* newEngine)
+{
+    engine = newEngine;
+    repaint();
+}
+
+juce::Point<float> BuiltInSynthPanel::toCanvas (juce::Point<float> p) const noexcept
+{
+    const float scale = juce::jmax (viewScale, 0.001f);
+    return { (p.x - viewOffsetX) / scale, (p.y - viewOffsetY) / scale };
+}
+
+//==============================================================================
+void BuiltInSynthPanel::paint (juce::Graphics& g)
+{
+    if (getWidth() < 100)
+        return;
+
+    const float w = (float) getWidth(), h = (float) getHeight();
+    viewScale = juce::jmin (h / canvasHeight, w / canvasWidth);
+    viewOffsetX = (w - canvasWidth * viewScale) / 2.0f;
+    viewOffsetY = 0.0f;
+
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0c1120), 0.0f, juce::Colour (0xff090d18), h));
+    g.fillAll();
+    g.addTransform (juce::AffineTransform::scale (viewScale).translated (viewOffsetX, viewOffsetY));
+
+    if (engine == nullptr)
+        return;
+
+    paintHeader (g);
+
+    // The sections' knobs and displays draw into these cards' content
+    const auto emptySection = [] (juce::Graphics&, float) { return cardHeight - 34.0f; };
+    drawSectionCard (g, "OSCILLATOR", 44.0f, cardMargin, columnWidth, emptySection, cardHeight);
+    drawSectionCard (g, "UNISON", 44.0f, cardMargin + columnWidth + cardGap, columnWidth, emptySection, cardHeight);
+    drawSectionCard (g, "ENVELOPE", 315.0f, cardMargin, columnWidth, emptySection, cardHeight);
+    drawSectionCard (g, "FILTER", 315.0f, cardMargin + columnWidth + cardGap, columnWidth, emptySection, cardHeight);
+
+    paintModulationCard (g);
+    paintFooter (g);
+    paintTooltip (g);
+}
+
+void BuiltInSynthPanel::paintHeader (juce::Graphics& g)
+{
+    drawEngineTabStrip (g, 628.0f, 9.0f, 0, labelFont (11.0f), tabBounds.data());
+
+    gearBounds = { 924.0f, 10.0f, 22.0f, 22.0f };
+    const bool hovered = gearBounds.contains (hoverPos);
+    g.setColour (juce::Colour (hovered ? 0x2effffffu : 0x10ffffffu));
+    g.fillRoundedRectangle (gearBounds, 6.0f);
+    g.setColour (juce::Colour (0x24ffffff));
+    g.drawRoundedRectangle (outlineArea (gearBounds), 6.0f, 1.0f);
+    drawIconPath (g, gearIconPath, gearBounds.reduced (4.5f), hovered ? 0xffffffffu : 0xff8fa0b5u, 1.8f);
+}
+
+float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String& title, float y, float x, float width,
+                                          const std::function<float (juce::Graphics&, float)>& content, float height)
+{
+    if (height <= 1.0f)
+        height = 184.0f;
+
+    const juce::Rectangle<float> card (x, y, width, height);
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xff0d1322), y, juce::Colour (0xff0a0e18), y + height));
+    g.fillRoundedRectangle (card, 8.0f);
+    g.setColour (juce::Colour (0xff242f47));
+    g.drawRoundedRectangle (outlineArea (card), 8.0f, 1.0f);
+
+    g.setColour (juce::Colour (sectionColour (title)));
+    g.fillRoundedRectangle (x + 12.0f, y + 7.0f, 3.0f, 10.0f, 1.5f);
+
+    const auto titleFont = labelFont (11.5f);
+    g.setFont (titleFont);
+    g.setColour (juce::Colour (0xffa8b8ce));
+    g.drawText (title, juce::Rectangle<int> ((int) (x + 22.0f), (int) y + 2, (int) width - 30, 20),
+                juce::Justification::centredLeft, true);
+
+    if (title == "FILTER")
+    {
+        const float bx = x + 22.0f + titleFont.getStringWidthFloat (title) + 10.0f, by = y + 4.5f;
+        const juce::Rectangle<float> box (bx, by, 13.0f, 13.0f);
+        const bool on = engine != nullptr && engine->getSettings().filterEnabled;
+
+        g.setColour (juce::Colour (on ? 0xff22c55eu : 0xff2d3a4fu));
+        g.fillRoundedRectangle (box, 2.5f);
+        g.setColour (juce::Colour (0xff475569));
+        g.drawRoundedRectangle (outlineArea (box), 2.5f, 1.0f);
+
+        if (on)
+        {
+            juce::Path tick;
+            tick.startNewSubPath (bx + 2.5f, by + 6.5f);
+            tick.lineTo (bx + 5.2f, by + 10.0f);
+            tick.lineTo (bx + 10.5f, by + 2.5f);
+            g.setColour (juce::Colours::white);
+            g.strokePath (tick, juce::PathStrokeType (1.5f));
+        }
+
+        filterToggleBounds = { bx - 4.0f, by - 4.0f, 21.0f, 21.0f };
+    }
+
+    const float used = content ? content (g, y + 28.0f) : 0.0f;
+    g.setColour (juce::Colour (0xff242f47));
+    g.drawRoundedRectangle (outlineArea (card.withHeight (used + 34.0f)), 8.0f, 1.0f);
+    return used + 34.0f;
+}
+
+void BuiltInSynthPanel::paintModulationCard (juce::Graphics& g)
+{
+    const juce::Rectangle<float> card (8.0f, 584.0f, 944.0f, 150.0f);
+    g.setGradientFill (
+        juce::ColourGradient::vertical (juce::Colour (0xff0d1322), 584.0f, juce::Colour (0xff0a0e18), 734.0f));
+    g.fillRoundedRectangle (card, 8.0f);
+    g.setColour (juce::Colour (0xff242f47));
+    g.drawRoundedRectangle (outlineArea (card), 8.0f, 1.0f);
+    g.setColour (juce::Colour (0xffa78bfa));
+    g.fillRoundedRectangle (20.0f, 591.0f, 3.0f, 10.0f, 1.5f);
+    g.setFont (labelFont (11.5f));
+    g.setColour (juce::Colour (0xffa8b8ce));
+    g.drawText ("MODULATION", juce::Rectangle<float> (30.0f, 586.0f, 914.0f, 20.0f), juce::Justification::centredLeft,
+                true);
+
+    // The macros, the expression pads and the glide knob draw from y 612 (116 units of content)
+    g.setColour (juce::Colour (0xff242f47));
+    g.drawRoundedRectangle (outlineArea (card.withHeight (116.0f + 34.0f)), 8.0f, 1.0f);
+}
+
+void BuiltInSynthPanel::paintFooter (juce::Graphics& g)
+{
+    g.setFont (labelFont (8.5f));
+    g.setColour (juce::Colour (0xff54627a));
+    g.drawText ("Pitch bend: +/-" + juce::String (juce::roundToInt (engine->getMpeBendRange()))
+                    + "st  |  Drag knobs  |  Fully MPE compatible",
+                juce::Rectangle<float> (0.0f, 738.0f, canvasWidth, 18.0f), juce::Justification::centred, true);
+}
+
+void BuiltInSynthPanel::paintTooltip (juce::Graphics& g)
+{
+    if (hoverControl < 0 || dragKnob >= 0 || millisecondCounter() - hoverSince <= 449)
+        return;
+
+    const auto [title, text] = tooltipFor (hoverControl);
+
+    if (title.isEmpty())
+        return;
+
+    const auto textFont = uiFont (10.5f);
+    const int lines = textFont.getStringWidthFloat (text) > 212.0f ? 2 : 1;
+    const float boxH = 13.0f * (float) lines + 32.0f, boxW = 232.0f;
+    const float boxX = juce::jlimit (4.0f, 724.0f, hoverPos.x + 14.0f);
+    float boxY = hoverPos.y - boxH - 10.0f;
+    boxY = boxY < 4.0f ? 4.0f : juce::jmin (boxY, canvasHeight - boxH - 4.0f);
+
+    const juce::Rectangle<float> box (boxX, boxY, boxW, boxH);
+    g.setColour (juce::Colour (0xf20d1322));
+    g.fillRoundedRectangle (box, 6.0f);
+    g.setColour (juce::Colour (0xff334155));
+    g.drawRoundedRectangle (outlineArea (box), 6.0f, 1.0f);
+
+    g.setFont (labelFont (10.5f));
+    g.setColour (juce::Colour (0xffc4d0e2));
+    g.drawText (title, juce::Rectangle<int> ((int) boxX + 10, (int) boxY + 5, 212, 13),
+                juce::Justification::centredLeft, true);
+    g.setFont (textFont);
+    g.setColour (juce::Colour (0xff9fb0c8));
+    g.drawFittedText (text, juce::Rectangle<int> ((int) boxX + 10, (int) boxY + 20, 212, 13 * lines),
+                      juce::Justification::topLeft, lines, 0.9f);
+}
+
+//==============================================================================
+int BuiltInSynthPanel::controlAt (juce::Point<float> c) const
+{
+    if (filterToggleBounds.contains (c))
+        return filterToggleControl;
+
+    if (filterTypeBounds.contains (c))
+        return filterTypeControl;
+
+    static constexpr int padIds[] = { velocityPadControl, pressurePadControl, slidePadControl, panPadControl };
+
+    for (size_t i = 0; i < padBounds.size(); ++i)
+        if (padBounds[i].getWidth() > 0.0f && padBounds[i].getHeight() > 0.0f && padBounds[i].contains (c))
+            return padIds[i];
+
+    return -1;
+}
+
+void BuiltInSynthPanel::mouseMove (const juce::MouseEvent& e)
+{
+    hoverPos = toCanvas (e.position);
+    const int control = controlAt (hoverPos);
+
+    if (control != hoverControl)
+    {
+        hoverControl = control;
+        hoverSince = millisecondCounter();
+    }
+
+    repaint();
+}
+
+void BuiltInSynthPanel::mouseExit (const juce::MouseEvent&)
+{
+    hoverControl = -1;
+    repaint();
+}
+
+void BuiltInSynthPanel::mouseDown (const juce::MouseEvent& e)
+{
+    grabKeyboardFocus();
+    const auto c = toCanvas (e.position);
+
+    if (tabBounds[0].contains (c))
+        return;
+
+    for (int tab = 1; tab < engineTabCount; ++tab)
+    {
+        if (tabBounds[(size_t) tab].contains (c))
+        {
+            if (onEngineTabSelected)
+                onEngineTabSelected (tab);
+
+            return;
+        }
+    }
+
+    if (engine == nullptr)
+        return;
+
+    if (gearBounds.contains (c))
+    {
+        showGearMenu();
+    }
+    else if (filterToggleBounds.contains (c))
+    {
+        engine->setFilterEnabled (! engine->getSettings().filterEnabled);
+        repaint();
+    }
+}
+
+void BuiltInSynthPanel::mouseDrag (const juce::MouseEvent&) { repaint(); }
+
+void BuiltInSynthPanel::mouseUp (const juce::MouseEvent&) { dragKnob = -1; }
+
+void BuiltInSynthPanel::mouseDoubleClick (const juce::MouseEvent&) {}
+
+bool BuiltInSynthPanel::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::spaceKey)
+        return false;
+
+    if (! getAppSettings().getBool ("synthSpaceLock"))
+        return true;
+
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return editor->keyPressed (key);
+
+    return false;
+}
+
+void BuiltInSynthPanel::timerCallback()
+{
+    if ((engine != nullptr && engine->getNewestVoiceStage() != 0) || hoverControl >= 0)
+        repaint();
+}

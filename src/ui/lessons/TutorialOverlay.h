@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ui/widgets/PlaceholderPanel.h"
+
+/**
+    The lesson overlay, laid out over its parent, a child of the piano-roll canvas. Not built yet (see
+    PlaceholderPanel).
+*/
+class TutorialOverlay : public PlaceholderPanel
+{
+};

@@ -1,0 +1,107 @@
+#include "ui/playlist/PlaylistClipEditor.h"
+
+#include <algorithm>
+
+void PlaylistClipEditor::setArrangement (Arrangement* newArrangement) noexcept
+{
+    arrangement = newArrangement;
+    editStep.cancel();
+}
+
+void PlaylistClipEditor::takeEditSnapshot()
+{
+    if (arrangement != nullptr)
+        editStep.begin (*arrangement);
+}
+
+bool PlaylistClipEditor::commitEditSnapshot() { return arrangement != nullptr && editStep.commit (*arrangement); }
+
+void PlaylistClipEditor::copySelectedClips (const PlaylistSelection& selection)
+{
+    auto& clipboard = ClipClipboard::shared();
+    clipboard.clear();
+
+    if (arrangement != nullptr)
+        clipboard.copy (*arrangement, clipops::operatedSet (selection.getSelectedIds(), selection.getPrimaryClipId()));
+}
+
+bool PlaylistClipEditor::pasteClips (double beat, int row, PlaylistSelection& selection)
+{
+    auto& clipboard = ClipClipboard::shared();
+
+    if (arrangement == nullptr || arrangement->tracks.empty() || clipboard.isEmpty())
+        return false;
+
+    const auto ids = clipboard.paste (*arrangement, beat, row);
+    selection.selectAll ({ ids.begin(), ids.end() });
+
+    if (onChanged)
+        onChanged();
+
+    return ! ids.empty();
+}
+
+clipops::ClipMove PlaylistClipEditor::beginClipMove (int anchorClipId, bool duplicate, PlaylistSelection& selection)
+{
+    if (arrangement == nullptr)
+        return {};
+
+    auto move = clipops::beginClipMove (*arrangement, selection.getSelectedIds(), anchorClipId, duplicate);
+
+    if (duplicate && ! move.entries.empty())
+    {
+        selection.selectAll ({ move.copies.begin(), move.copies.end() });
+        selection.setPrimaryClipId (move.anchorClipId);
+
+        if (onChanged)
+            onChanged();
+    }
+
+    return move;
+}
+
+void PlaylistClipEditor::cutClipsAt (double beat, int rowA, int rowB, clipops::CutMode mode,
+                                     PlaylistSelection& selection)
+{
+    if (arrangement == nullptr || arrangement->tracks.empty())
+        return;
+
+    clipops::cutClipsAt (*arrangement, beat, rowA, rowB, mode);
+    selection.clear();
+}
+
+const ClipHitRect* PlaylistClipEditor::clipHitAt (const std::vector<ClipHitRect>& hits,
+                                                  juce::Point<float> point) noexcept
+{
+    for (const auto& hit : hits)
+        if (hit.getBounds().contains (point))
+            return &hit;
+
+    return nullptr;
+}
+
+bool PlaylistClipEditor::eraseClipAt (juce::Point<float> point, std::vector<ClipHitRect>& hits,
+                                      PlaylistSelection& selection, const PlaylistSource& source,
+                                      const std::function<juce::Colour (const PlaylistClipInfo&)>& colourOf)
+{
+    const auto* hit = clipHitAt (hits, point);
+
+    if (hit == nullptr || arrangement == nullptr)
+        return false;
+
+    const int clipId = hit->clipId;
+    ghosts.spawn ({ clipId }, hits, source, colourOf, PlaylistDeleteGhosts::isAnimationOn());
+    clipops::eraseClip (*arrangement, clipId);
+
+    auto selected = selection.getSelectedIds();
+    const int primary = selection.getPrimaryClipId();
+    selected.erase (clipId);
+    selection.selectAll (std::move (selected));
+    selection.setPrimaryClipId (primary == clipId ? -1 : primary);
+
+    hits.erase (
+        std::remove_if (hits.begin(), hits.end(), [clipId] (const ClipHitRect& h) { return h.clipId == clipId; }),
+        hits.end());
+    arrangement->changed = true;
+    return true;
+}

@@ -1,0 +1,118 @@
+#include "ui/playlist/PlaylistView.h"
+
+#include "ui/playlist/PlaylistSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool PlaylistView::handleEditKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (! mods.isCtrlDown() || mods.isAltDown())
+    {
+        const bool deleteKey =
+            key.getKeyCode() == juce::KeyPress::deleteKey || key.getKeyCode() == juce::KeyPress::backspaceKey;
+
+        if (! deleteKey || mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
+            return false;
+
+        // Removing the selected clips comes with the clip operations; the key is taken either way.
+        return true;
+    }
+
+    switch (juce::CharacterFunctions::toLowerCase (key.getTextCharacter()))
+    {
+        case 'a':
+        {
+            if (source == nullptr)
+                return false;
+
+            std::set<int> ids;
+
+            for (int t = 0; t < source->getNumTracks(); ++t)
+                for (int i = 0; i < source->getNumClips (t); ++i)
+                    ids.insert (source->getClip (t, i).id);
+
+            selection.selectAll (std::move (ids));
+            repaint();
+            return true;
+        }
+
+        // Copy, paste and duplicate come with the clip clipboard; until then the roll gets those keys.
+        default:
+            return false;
+    }
+}
+
+bool PlaylistView::keyPressed (const juce::KeyPress& key)
+{
+    if (handleEditKey (key))
+        return true;
+
+    const bool used = onKeyPressed ? onKeyPressed (key) : false;
+    repaint();
+    return used;
+}
+
+bool PlaylistView::keyStateChanged (bool isKeyDown)
+{
+    return onKeyStateChanged ? onKeyStateChanged (isKeyDown) : false;
+}
+
+void PlaylistView::modifierKeysChanged (const juce::ModifierKeys&)
+{
+    if (dragMode == PlaylistDragMode::cut)
+        repaint();
+}
+
+void PlaylistView::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    const double dx = wheel.deltaX, dy = wheel.deltaY;
+
+    if (std::abs (dx) < 0.001 && std::abs (dy) < 0.001)
+        return;
+
+    const double x = event.position.x;
+    const double scrollBefore = viewport.getScrollBeat();
+
+    if (x < viewport.getListWidth() && source != nullptr)
+    {
+        viewport.setListScroll (
+            (float) juce::jlimit (0.0, (double) getMaxListScroll(), viewport.getListScroll() - dy * 180.0));
+    }
+    else if (event.mods.isCtrlDown())
+    {
+        const double factor = juce::jlimit (0.5, 2.0, std::exp (dy * (wheel.isSmooth ? 0.9 : 0.3)));
+
+        viewport.zoomAbout (x, viewport.getPixelsPerBeat() * factor);
+        clampScroll (0.25);
+    }
+    else if (! event.mods.isShiftDown() && std::abs (dx) < std::abs (dy) && getMaxVerticalScroll() > 0)
+    {
+        viewport.setVerticalScroll (
+            juce::jlimit (0, getMaxVerticalScroll(), viewport.getVerticalScroll() - (int) std::round (dy * 120.0)));
+    }
+    else
+    {
+        if (wasAutoScrolledRecently())
+            return;
+
+        const double d = std::abs (dy) < std::abs (dx) ? dx : dy;
+        const double span = viewport.getTimelineWidth();
+        viewport.setScrollBeat (viewport.getScrollBeat() - span / viewport.getPixelsPerBeat() * d * 0.15);
+        clampScroll (0.25);
+    }
+
+    repaint();
+
+    if (viewport.getScrollBeat() != scrollBefore)
+        revealScrollbar();
+}
+
+void PlaylistView::mouseMagnify (const juce::MouseEvent& event, float scale)
+{
+    viewport.zoomAbout (event.position.x, viewport.getPixelsPerBeat() * scale);
+    clampScroll (0.25);
+    repaint();
+}

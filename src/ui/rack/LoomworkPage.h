@@ -1,0 +1,150 @@
+#pragma once
+
+#include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/page/LoomworkMonitors.h"
+#include "ui/rack/page/LoomworkPageHost.h"
+#include "ui/rack/page/LoomworkParamPicker.h"
+#include "ui/rack/page/LoomworkPortTables.h"
+#include "ui/rack/page/LoomworkSnapshot.h"
+#include "ui/rack/page/RackWiringRules.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <vector>
+
+/**
+    The rack page of the Sound page: the Loomwork rack as cards joined by wires on a LoomworkCanvas, with a header
+    across the top and a breadcrumb while the user is inside a module.
+
+    The page owns no rack state. Every 50 ms while it shows it asks its host for a fresh Snapshot; a change of
+    shape rebuilds the cards (deferred while the canvas is dragged), a change of values refreshes them in place.
+    Every gesture ends in one call of the host, which changes the rack; the page shows the result with its next
+    snapshot. Message thread only.
+*/
+class LoomworkPage
+    : public juce::Component
+    , public LoomworkPageTypes
+    , private juce::Timer
+{
+public:
+    LoomworkPage();
+    ~LoomworkPage() override;
+
+    /** The editor's side of every gesture (null: the page shows its last snapshot and calls nothing). */
+    void setHost (LoomworkPageHost* newHost) noexcept;
+
+    /** The ids of the selected cards. */
+    juce::StringArray getSelectedCards() const { return canvas.getSelectedCardIds(); }
+
+    //==============================================================================
+    // Module navigation
+    void setViewValue (const juce::String& moduleNodeId, const juce::String& moduleDefId);
+    void leaveModule();
+    const ModulePath& getModulePath() const noexcept { return modulePath; }
+    juce::String qualifiedNodeId (const juce::String& nodeId) const;
+    const Snapshot::ModuleDef* currentModuleDef() const;
+    const Snapshot::Node* findViewNode (const juce::String& nodeId) const;
+
+    //==============================================================================
+    // Cards and the snapshot
+    /** Takes a new snapshot as a timer tick does (the tests and the host call it). */
+    void pollSnapshot();
+    void rebuildCards();
+    const Snapshot& getSnapshot() const noexcept { return snapshot; }
+    const LoomworkPortTables& getPortTables() const noexcept { return tables; }
+    LoomworkMonitors& getMonitors() noexcept { return monitors; }
+    LoomworkCanvas& getCanvas() noexcept { return canvas; }
+    /** The one searchable picker over the page (parameters, synths); hidden until a user opens it. */
+    LoomworkParamPicker& getParamPicker() noexcept { return paramPicker; }
+    int getRebuildCount() const noexcept { return tables.rebuildCount; }
+    bool isRebuildPending() const noexcept { return rebuildPending; }
+
+    /** Notes split by channel on the INPUT card, and the channel wires of a layer's NOTES input. */
+    void setNotesSplitByChannel (bool on);
+    void addLayerChannel (int layer, int channel);
+    void removeLayerChannel (int layer, int channel);
+
+    //==============================================================================
+    // Wiring: a wire drawn from an output to an input, or taken away
+    void connectPorts (const juce::String& fromCard, int fromPort, const juce::String& toCard, int toPort);
+    void disconnectLink (const LoomworkCanvas::Link&);
+
+    /** The MIDI LOG card's menu (pause, clear, copy, filters, remove). */
+    void showMidiLogMenu (int monitorId, juce::Rectangle<int> screenArea);
+
+    /** The menu of a layer card's port, or the host's menu it stands for (LoomworkPagePorts.cpp). */
+    void showPortMenu (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea);
+
+    /** An effect card dropped on another one swaps the two: only cards of one chain, with the same kind of slot. */
+    bool canSwapEffectCards (const juce::String& draggedId, const juce::String& targetId) const;
+
+    //==============================================================================
+    struct HeaderZone
+    {
+        juce::Rectangle<float> area;
+        int id = 0; ///< 1 PRESETS, 2 MULTICORE, 3 EXIT LOOMWORK, 4 the CPU / BLOCK cell
+        int extra = -1;
+    };
+
+    /** The breadcrumb shown inside a module; crumb 0 ("Rack") leads back to the top level. */
+    class Crumb : public juce::Component
+    {
+    public:
+        juce::StringArray labels;
+        std::function<void (int)> onCrumbClicked;
+        int hoverIndex = -1;
+        std::vector<juce::Rectangle<float>> crumbAreas;
+
+        void paint (juce::Graphics&) override;
+        bool hitTest (int x, int y) override;
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+        /** The crumb under a point; never the last one. */
+        int crumbAt (juce::Point<float>) const;
+    };
+
+    const std::vector<HeaderZone>& getHeaderZones() const noexcept { return headerZones; }
+    const Crumb& getCrumb() const noexcept { return crumb; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+private:
+    struct Facts;
+
+    void timerCallback() override;
+    bool refreshCardsInPlace();
+    void animateActivity();
+    void layoutCrumb();
+    void installCanvasCallbacks();
+    void installCardControlCallbacks();
+    void runWiringCalls (const std::vector<rack::WiringCall>&);
+    int computeStyleHash() const;
+    float headerHeight() const;
+    const HeaderZone* zoneAt (juce::Point<float>) const;
+
+    LoomworkPageHost* host = nullptr;
+    std::map<int, bool> padsCollapsed;
+    std::vector<HeaderZone> headerZones;
+    HeaderZone hoverZone;
+    Snapshot snapshot;
+    int styleHash = 0;
+    ModulePath modulePath;
+    bool rebuildPending = false;
+    LoomworkPortTables tables;
+    LoomworkChannelMasks channelMasks;
+    LoomworkMonitors monitors;
+    LoomworkCanvas canvas;
+    Crumb crumb;
+    LoomworkParamPicker paramPicker;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPage)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkPage)
+};

@@ -1,0 +1,455 @@
+#include "ui/rack/LoomworkPage.h"
+
+#include "engine/settings/AppSettings.h"
+#include "processor/rack/page/RackCardIds.h"
+#include "ui/rack/canvas/RackStyle.h"
+#include "ui/rack/page/LoomworkGraphNodes.h"
+#include "ui/widgets/Fonts.h"
+
+void LoomworkPage::installCanvasCallbacks()
+{
+    canvas.onCardDoubleClicked = [this] (const juce::String& id)
+    {
+        if (modulePath.empty() && (id == "in" || isTopNodeOfType (snapshot, id, "lane")))
+        {
+            if (host != nullptr)
+                host->onShowPianoRoll();
+
+            return;
+        }
+
+        const auto* node =
+            modulePath.empty() ? findTopNode (snapshot, id) : findViewNode (rack::stripModulePrefix (id));
+
+        if (node != nullptr && node->type == "module" && canvas.onCardAction != nullptr)
+            canvas.onCardAction (id);
+    };
+
+    canvas.onCardAction = [this] (const juce::String& id)
+    {
+        if (! modulePath.empty())
+        {
+            const auto inner = rack::stripModulePrefix (id);
+
+            if (const auto* node = findViewNode (inner); node != nullptr && node->type == "module")
+                setViewValue (inner, node->moduleDef);
+            else if (host != nullptr)
+                host->onOpenNodeWindow (qualifiedNodeId (inner));
+
+            return;
+        }
+
+        if (const auto* node = findTopNode (snapshot, id); node != nullptr && node->type == "module")
+        {
+            setViewValue (id, node->moduleDef);
+            return;
+        }
+
+        if (host == nullptr)
+            return;
+
+        const int layer = rack::parseCardIndex (id);
+
+        if (id.startsWith ("G"))
+            host->onOpenNodeWindow (id);
+        else if ((id.startsWith ("X") || id.startsWith ("B")) && rack::parseOutputOrBusIndex (id) >= 0)
+            host->onOpenEffectWindow (rack::parseOutputOrBusIndex (id), rack::parseCardPortIndex (id));
+        else if (id.startsWith ("K"))
+            host->onEditInputCurve (layer, rack::parseIdSuffix (id));
+        else if (id.startsWith ("F"))
+        {
+            const auto mouse = juce::Desktop::getMousePosition();
+            host->onNoteFilterMenu (layer, { mouse.x, mouse.y, 1, 1 });
+        }
+        else if (layer == 0 && (snapshot.layers.empty() || snapshot.layers.front().synthName.isEmpty()))
+            host->onChooseSynth();
+        else if (layer >= 0)
+            host->onOpenLayerWindow (layer);
+    };
+
+    canvas.getWheelSections = [this] (const juce::String& id)
+    { return host != nullptr ? host->getCardWheel (id) : std::vector<LoomworkCanvas::WheelSection>(); };
+
+    canvas.onWheelCommand = [this] (const juce::String& id, int item)
+    {
+        if (host != nullptr)
+            host->onCardWheelPick (id, item);
+    };
+
+    canvas.onCardSwap = [this] (const juce::String& id, juce::Rectangle<int>)
+    {
+        if (host != nullptr && id.startsWith ("L"))
+            host->onSwapSynth (rack::parseCardIndex (id));
+    };
+
+    canvas.onCellClicked = [this] (const juce::String& id, int copy)
+    {
+        if (host != nullptr && id.startsWith ("L"))
+            host->onOpenCopyWindow (rack::parseCardIndex (id), copy);
+    };
+
+    canvas.onCellMenu = [this] (const juce::String& id, int copy, juce::Point<int> position)
+    {
+        if (host != nullptr && id.startsWith ("L"))
+            host->onCopyMenu (rack::parseCardIndex (id), copy, position);
+    };
+
+    canvas.getCellHelp = [this] (const juce::String& id, int copy)
+    {
+        return host != nullptr && id.startsWith ("L") ? host->getCopyTooltip (rack::parseCardIndex (id), copy)
+                                                      : juce::StringArray();
+    };
+
+    canvas.onContextMenu = [this] (juce::Point<int> position, const juce::String& id)
+    {
+        if (host == nullptr)
+            return;
+
+        if (modulePath.empty())
+        {
+            if (id.startsWith ("M") && findTopNode (snapshot, id) == nullptr)
+            {
+                const int monitorId = id.substring (1).getIntValue();
+
+                for (const auto& m : snapshot.monitors)
+                    if (m.id == monitorId && m.kind == 1)
+                    {
+                        showMidiLogMenu (monitorId, { position.x, position.y, 1, 1 });
+                        return;
+                    }
+            }
+
+            host->onModuleCardMenu (position, id);
+            return;
+        }
+
+        const auto inner = rack::stripModulePrefix (id);
+        host->onModuleNodeMenu (modulePath.back().second, inner, qualifiedNodeId (inner), position);
+    };
+
+    canvas.onAddMenu = [this] (juce::Rectangle<int> area)
+    {
+        if (host == nullptr)
+            return;
+
+        if (modulePath.empty())
+            host->onAddMenu (area);
+        else
+            host->onModuleAddMenu (modulePath.back().second, area);
+    };
+
+    // The cards one release moves (a dragged selection) reach the rack together, as one step
+    auto pendingMoves = std::make_shared<std::map<juce::String, juce::Point<float>>>();
+    canvas.onCardMoved = [this, pendingMoves] (const juce::String& id, juce::Point<float> position)
+    {
+        if (pendingMoves->empty())
+            juce::MessageManager::callAsync (
+                [page = juce::Component::SafePointer<LoomworkPage> (this), pendingMoves]
+                {
+                    const auto moved = std::exchange (*pendingMoves, {});
+
+                    if (page != nullptr && page->host != nullptr && ! moved.empty())
+                        page->host->onCardsMoved (moved);
+                });
+
+        (*pendingMoves)[id] = position;
+    };
+
+    // A shift-drag puts the cards back; the rack moves them all, as one step
+    canvas.onGroupMoved = [this] (const std::vector<juce::String>& ids, juce::Point<float> delta)
+    {
+        std::map<juce::String, juce::Point<float>> moved;
+
+        for (const auto& id : ids)
+            if (const auto* card = canvas.findCard (id))
+                moved[id] = card->getBounds().getPosition() + delta;
+
+        if (host != nullptr)
+            host->onCardsMoved (moved);
+    };
+
+    canvas.onTidy = [this]
+    {
+        if (host != nullptr)
+            host->onResetCardPositions();
+    };
+
+    canvas.onConnect = [this] (const juce::String& from, int fromPort, const juce::String& to, int toPort)
+    { connectPorts (from, fromPort, to, toPort); };
+
+    canvas.onDisconnect = [this] (const LoomworkCanvas::Link& link) { disconnectLink (link); };
+
+    // The view settings are the user's, kept for every rack and window.
+    canvas.onBackgroundChanged = [this] (int style)
+    {
+        canvas.setBackgroundStyle (style);
+        getAppSettings().setInt ("rackBackground", juce::jlimit (0, 2, style));
+    };
+
+    canvas.onBrightnessChanged = [this] (float brightness)
+    {
+        canvas.setBrightness (brightness);
+        getAppSettings().setDouble ("rackBackgroundBrightness", juce::jlimit (0.0, 1.0, (double) brightness));
+    };
+
+    canvas.onFlowToggled = [this] (bool on)
+    {
+        canvas.setFlowOn (on);
+        getAppSettings().setBool ("rackFlow", on);
+    };
+
+    canvas.onWireDroppedOnEmpty = [this] (const juce::String&, int, juce::Point<int> screen)
+    {
+        if (host != nullptr && modulePath.empty())
+            host->onAddMenu ({ screen.x, screen.y, 1, 1 });
+    };
+}
+
+//==============================================================================
+float LoomworkPage::headerHeight() const { return std::trunc (55.0f * getAppSettings().getUiScale()); }
+
+void LoomworkPage::resized()
+{
+    const int h = (int) headerHeight();
+    canvas.setBounds (0, h, getWidth(), juce::jmax (0, getHeight() - h));
+    paramPicker.setBounds (getLocalBounds());
+    layoutCrumb();
+    repaint();
+}
+
+void LoomworkPage::paint (juce::Graphics& g)
+{
+    const auto& style = getRackStyle();
+    const float s = getAppSettings().getUiScale();
+    const float h = headerHeight();
+    g.setColour (style.panelFill); // the canvas, opaque, covers the rest
+    g.fillRect (0.0f, 0.0f, (float) getWidth(), h);
+    g.setColour (style.panelOutline);
+    g.fillRect (0.0f, h - 1.0f, (float) getWidth(), 1.0f);
+
+    g.setColour (style.textPrimary);
+    g.setFont (makeLabelFontSemiBold (18.0f * s));
+    g.drawText ("LOOMWORK", juce::Rectangle<float> (18.0f * s, 0.0f, 200.0f * s, h), juce::Justification::centredLeft);
+
+    headerZones.clear();
+    float x = (float) getWidth() - 18.0f * s;
+    const auto addButton = [&] (int id, const juce::String& label, bool lit)
+    {
+        const float w = makeLabelFontSemiBold (11.0f * s).getStringWidthFloat (label) + 24.0f * s;
+        x -= w;
+        const juce::Rectangle<float> area (x, (h - 28.0f * s) / 2.0f, w, 28.0f * s);
+        x -= 10.0f * s;
+        const bool hover = hoverZone.id == id;
+        g.setColour (hover ? style.buttonHover : style.buttonFill);
+        g.fillRoundedRectangle (area, 5.0f * s);
+        g.setColour (lit ? style.audioColour : style.controlOutline);
+        g.drawRoundedRectangle (area, 5.0f * s, 1.0f);
+        g.setColour (style.textPrimary);
+        g.setFont (makeLabelFontSemiBold (11.0f * s));
+        g.drawText (label, area, juce::Justification::centred);
+        headerZones.push_back ({ area, id, -1 });
+    };
+
+    addButton (3, "EXIT LOOMWORK", false);
+    addButton (2, "MULTICORE", snapshot.multicore);
+    addButton (1, "PRESETS", false);
+
+    const auto cpu =
+        "CPU " + juce::String (snapshot.renderMs, 2) + " MS  /  BLOCK "
+        + juce::String (snapshot.sampleRate > 0.0 ? 1000.0 * snapshot.blockSize / snapshot.sampleRate : 0.0, 2) + " MS";
+    const float w = makeLabelFontSemiBold (11.0f * s).getStringWidthFloat (cpu) + 16.0f * s;
+    const juce::Rectangle<float> cell (x - w, 0.0f, w, h);
+    g.setColour (style.textSecondary);
+    g.drawText (cpu, cell, juce::Justification::centred);
+    headerZones.push_back ({ cell, 4, -1 });
+}
+
+const LoomworkPage::HeaderZone* LoomworkPage::zoneAt (juce::Point<float> p) const
+{
+    for (const auto& z : headerZones)
+        if (p.x >= z.area.getX() && p.x < z.area.getRight() && p.y >= z.area.getY() && p.y < z.area.getBottom())
+            return &z;
+
+    return nullptr;
+}
+
+void LoomworkPage::mouseMove (const juce::MouseEvent& e)
+{
+    const auto* zone = zoneAt (e.position);
+    setMouseCursor (zone != nullptr && zone->id != 4 ? juce::MouseCursor::PointingHandCursor
+                                                     : juce::MouseCursor::NormalCursor);
+    const HeaderZone now = zone != nullptr ? *zone : HeaderZone {};
+
+    if (now.id == hoverZone.id && now.extra == hoverZone.extra)
+        return;
+
+    hoverZone = now;
+    repaint();
+}
+
+void LoomworkPage::mouseExit (const juce::MouseEvent&)
+{
+    if (hoverZone.id != 0)
+    {
+        hoverZone = {};
+        repaint();
+    }
+}
+
+void LoomworkPage::mouseUp (const juce::MouseEvent& e)
+{
+    const auto* zone = zoneAt (e.position);
+
+    if (zone == nullptr || host == nullptr)
+        return;
+
+    if (zone->id == 1)
+        host->onPresetsMenu (localAreaToGlobal (zone->area.toNearestInt()));
+    else if (zone->id == 2)
+        host->onToggleMulticore();
+    else if (zone->id == 3)
+        host->onExitRack();
+}
+
+bool LoomworkPage::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown()
+        && ! mods.isAltDown() && ! modulePath.empty())
+    {
+        modulePath.pop_back();
+        rebuildCards();
+        repaint();
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+void LoomworkPage::layoutCrumb()
+{
+    juce::StringArray labels;
+
+    if (! modulePath.empty())
+    {
+        labels.add ("Rack");
+
+        for (const auto& [node, def] : modulePath)
+        {
+            juce::String label = def;
+
+            for (const auto& d : snapshot.moduleDefs)
+                if (d.id == def)
+                    label = d.name;
+
+            labels.add (label);
+        }
+    }
+
+    if (labels != crumb.labels)
+    {
+        crumb.labels = labels;
+        crumb.hoverIndex = -1;
+        crumb.repaint();
+    }
+
+    crumb.setVisible (! modulePath.empty());
+    const float s = getAppSettings().getUiScale();
+    const auto font = makeLabelFontSemiBold (24.0f);
+    float width = 0.0f;
+
+    for (const auto& l : labels)
+        width += font.getStringWidthFloat (l);
+
+    width += 40.0f * s * (float) juce::jmax (0, labels.size() - 1);
+    width = juce::jmax (width, 220.0f * s) + 4.0f;
+    crumb.setBounds (juce::roundToInt (18.0f * s), juce::roundToInt (69.0f * s), juce::roundToInt (width),
+                     juce::roundToInt (50.0f * s));
+}
+
+void LoomworkPage::Crumb::paint (juce::Graphics& g)
+{
+    const auto& style = getRackStyle();
+    const float s = getAppSettings().getUiScale();
+    g.setColour (style.textSecondary);
+    g.setFont (makeLabelFontSemiBold (10.0f));
+    g.drawText ("INSIDE A MODULE   -   ESC TO GO BACK",
+                juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), 14.0f * s), juce::Justification::centredLeft);
+
+    const auto font = makeLabelFontSemiBold (24.0f);
+    g.setFont (font);
+    crumbAreas.clear();
+    float x = 0.0f;
+
+    for (int i = 0; i < labels.size(); ++i)
+    {
+        if (i > 0)
+        {
+            g.setColour (style.textSecondary);
+            g.drawText (juce::String::fromUTF8 ("\xe2\x80\xba"),
+                        juce::Rectangle<float> (x, 16.0f * s, 40.0f * s, 32.0f * s), juce::Justification::centred);
+            x += 40.0f * s;
+        }
+
+        const float w = font.getStringWidthFloat (labels[i]);
+        const bool last = i == labels.size() - 1;
+        g.setColour (last || i == hoverIndex ? style.textPrimary : style.textSecondary);
+        g.drawText (labels[i], juce::Rectangle<float> (x, 16.0f * s, w + 2.0f, 32.0f * s),
+                    juce::Justification::centredLeft);
+
+        if (i == hoverIndex && ! last)
+            g.fillRect (x, 45.0f * s, w, 1.0f);
+
+        crumbAreas.emplace_back (x, 16.0f * s, w, 32.0f * s);
+        x += w;
+    }
+}
+
+bool LoomworkPage::Crumb::hitTest (int x, int y)
+{
+    for (const auto& a : crumbAreas)
+        if (a.contains ((float) x, (float) y))
+            return true;
+
+    return false;
+}
+
+int LoomworkPage::Crumb::crumbAt (juce::Point<float> p) const
+{
+    for (size_t i = 0; i < crumbAreas.size(); ++i)
+        if (crumbAreas[i].contains (p))
+            return (int) i == (int) crumbAreas.size() - 1 ? -1 : (int) i;
+
+    return -1;
+}
+
+void LoomworkPage::Crumb::mouseMove (const juce::MouseEvent& e)
+{
+    const int index = crumbAt (e.position);
+
+    if (index != hoverIndex)
+    {
+        hoverIndex = index;
+        setMouseCursor (index >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+        repaint();
+    }
+}
+
+void LoomworkPage::Crumb::mouseExit (const juce::MouseEvent&)
+{
+    if (hoverIndex != -1)
+    {
+        hoverIndex = -1;
+        repaint();
+    }
+}
+
+void LoomworkPage::Crumb::mouseUp (const juce::MouseEvent& e)
+{
+    const int index = crumbAt (e.position);
+
+    if (index >= 0 && onCrumbClicked != nullptr)
+        onCrumbClicked (index);
+}

@@ -1,0 +1,552 @@
+#pragma once
+
+#include "processor/rack/zones/ZoneLayout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+struct LoomworkCanvasBackdrop;
+
+/**
+    The zoomable, pannable surface of the rack page: the rack as cards joined by wires. The page describes
+    every card and wire as plain records and hands them over whole (setCardPositions, then setModel); between
+    rebuilds it pushes live values through compare-before-change updates, which return false when a card's
+    shape changed (the page then rebuilds). The canvas never reads the rack itself; everything the user does
+    goes back to the page through the callbacks, by card id. A canvas point p is shown at zoom x p + pan.
+    Message thread only.
+*/
+class LoomworkCanvas
+    : public juce::Component
+    , public juce::FileDragAndDropTarget
+    , private juce::Timer
+{
+public:
+    /** Port kinds of ports, links and dragged wires. */
+    enum PortKind
+    {
+        notesKind = 0,
+        expressionKind = 1,
+        audioKind = 2,
+        anyKind = 3
+    };
+
+    struct Zone
+    {
+        int loKey = 0, hiKey = 127, loVel = 1, hiVel = 127;
+        juce::Colour colour;
+        juce::String name;
+    };
+
+    struct NoteModule
+    {
+        int kind = -1; ///< -1 none, 0 "FILTER", 1 "SPLIT KEYS", 2 "SPLIT VEL", 3 "MAP"
+        std::vector<Zone> zones;
+        std::vector<int> soundingNotes;
+        rack::ZoneLayout layout;
+        std::vector<juce::Colour> groupColours;
+    };
+
+    struct Pad
+    {
+        juce::String name, sample;
+        juce::Colour colour;
+        bool loaded = false, coloured = false, dot = false;
+    };
+
+    struct Port
+    {
+        juce::String name;
+        int kind = notesKind;
+        juce::String choice;
+        bool hasMenu = false;
+        juce::String badge;
+        juce::Colour colour; ///< transparent: the kind's colour
+        bool flowFlag = false, socketHidden = false;
+        juce::String info;
+    };
+
+    struct Row
+    {
+        juce::String label, value;
+        bool chip = false, engaged = false, knob = false, bipolar = false;
+        float level = 0.0f;
+        bool toggle = false, toggleAtLeft = false, mix = false;
+
+        bool operator== (const Row&) const;
+        bool operator!= (const Row& other) const { return ! operator== (other); }
+    };
+
+    struct Stepper
+    {
+        juce::String label, value;
+        bool typeable = false, arrows = false;
+        juce::String tip;
+    };
+
+    struct CcLane
+    {
+        juce::String name, value;
+        bool flag = false;
+    };
+
+    struct Monitor
+    {
+        int kind = 0; ///< 0 none, 1 held notes, 2 traces, 3 traces with a meter, 4 MIDI log, 5 transfer curve
+        std::vector<std::vector<float>> traces;
+        std::vector<juce::Colour> traceColours;
+        bool bipolar = false;
+        std::vector<int> notes;
+        juce::String label;
+        float level = 0.0f;
+        juce::StringArray lines;
+        std::vector<juce::Colour> lineColours;
+
+        bool operator== (const Monitor&) const;
+        bool operator!= (const Monitor& other) const { return ! operator== (other); }
+    };
+
+    struct Card
+    {
+        juce::String id, title, name, subtitle, subtitleInfo;
+        NoteModule noteModule;
+        bool hasPads = false, padsExpanded = false;
+        std::vector<Pad> pads;
+        juce::Colour colour;
+        bool bypassed = false, throughPath = false;
+        float x = 0.0f, y = 0.0f, width = 220.0f;
+        std::vector<Port> inputs, outputs;
+        std::vector<int> cells;
+        std::vector<bool> cellOn, cellDim;
+        juce::uint32 cellMarkBits = 0, cellRingBits = 0;
+        juce::String actionText, swapText;
+        bool placeClear = false, placeNear = false;
+        int copies = 0;
+        std::vector<Stepper> steppers;
+        bool footerButtons = false, wireModes = false;
+        std::vector<CcLane> ccLanes;
+        juce::String ccLanesInfo;
+        Monitor monitor;
+        std::vector<Row> rows;
+
+        juce::Rectangle<float> getBounds() const;
+    };
+
+    struct Link
+    {
+        juce::String fromCard;
+        int fromPort = 0;
+        juce::String toCard;
+        int toPort = 0;
+        int kind = notesKind;
+        bool sharedVoices = false;
+        juce::Colour colour;
+        std::vector<juce::Colour> strandColours;
+        std::vector<int> strandFlow;
+        bool special = false;
+    };
+
+    struct WheelSection
+    {
+        juce::String label;
+        juce::Colour colour;
+        std::vector<std::pair<juce::String, int>> entries;
+    };
+
+    struct FlowState
+    {
+        float glow = 0.0f;
+        double lastNoteMs = 0.0;
+        int value = 0, step = 0;
+        double lastLevelMs = 0.0;
+        std::array<float, 4> speeds {};
+        float phase = 0.0f;
+        std::array<float, 4> strandPhases {};
+        bool wasActive = false;
+    };
+
+    struct OutputGroup
+    {
+        int first = 0, end = 0;
+        bool multiStrand = false, ccLanes = false;
+        int mode = 0, segments = 2;
+        juce::String header;
+        float top = 0.0f, height = 0.0f;
+    };
+
+    struct GroupLayout
+    {
+        std::vector<float> portY;
+        std::vector<OutputGroup> groups;
+        float height = 0.0f;
+    };
+
+    /** The five level values of a level feed; the canvas uses the last four. */
+    using Levels = std::array<float, 5>;
+
+    LoomworkCanvas();
+    ~LoomworkCanvas() override;
+
+    //==============================================================================
+    // Callbacks, by card id (each runs only when set)
+    std::function<void (const juce::String&cardId)> onCardAction, onCardDoubleClicked;
+    std::function<std::vector<WheelSection> (const juce::String& cardId)> getWheelSections;
+    std::function<void (const juce::String& cardId, int commandId)> onWheelCommand;
+    std::function<void (const juce::String& cardId, juce::Rectangle<int> screenArea)> onCardSwap;
+    std::function<void (const juce::String& cardId, int cell)> onCellClicked;
+    std::function<void (const juce::String& cardId, int cell, juce::Point<int> screen)> onCellMenu;
+    std::function<juce::StringArray (const juce::String& cardId, int cell)> getCellHelp;
+    std::function<void (juce::Point<int> screen, const juce::String& cardId)> onContextMenu;
+    std::function<void (juce::Rectangle<int> screenArea)> onAddMenu;
+    std::function<void (const juce::String& cardId, juce::Point<float> position)> onCardMoved;
+    std::function<void (const std::vector<juce::String>& ids, juce::Point<float> delta)> onGroupMoved;
+    std::function<void (const juce::String& fromCard, int fromPort, const juce::String& toCard, int toPort)> onConnect;
+    std::function<void (const Link&)> onDisconnect;
+    std::function<void (const juce::String& fromCard, int fromPort, juce::Point<int> screen)> onWireDroppedOnEmpty;
+    std::function<void (const Link&, juce::Point<int> screen)> onWireMenu;
+    /** The user chose a background style or brightness, or switched the flow display (the page keeps them). */
+    std::function<void (int style)> onBackgroundChanged;
+    std::function<void (float brightness)> onBrightnessChanged;
+    std::function<void (bool on)> onFlowToggled;
+
+    //==============================================================================
+    // Geometry, in canvas units
+    static float cardHeight (const Card&);
+    static float faceHeight (int noteModuleKind);
+    static juce::Rectangle<float> faceArea (const Card&);
+    static float portY (const Card&, int index, bool isOutput);
+    static GroupLayout groupLayout (const Card&);
+    static juce::String clampedNoteName (int note);
+
+    /** Where an output's or input's socket sits on the canvas. */
+    static juce::Point<float> socketPosition (const Card&, int port, bool isOutput);
+
+    /** The style's colour of a port kind (notes, expression, audio, else any). */
+    static juce::Colour portKindColour (int kind);
+
+    /** A port's or wire's own colour when it has one (on light themes 0.8 x as bright), else its kind's. */
+    static juce::Colour portColour (int kind, juce::Colour own);
+
+    //==============================================================================
+    /** The positions the page keeps for cards; during a card drag the dragged cards keep where they are. */
+    void setCardPositions (const std::map<juce::String, juce::Point<float>>& positions);
+
+    /** Takes a new picture of the rack: places the cards (stored positions, remembered ones, new ones slid
+        clear) and swaps it in; the first one with a width fits the view.
+    */
+    void setModel (std::vector<Card> newCards, std::vector<Link> newLinks);
+
+    bool updateCardRows (const juce::String& id, std::vector<Row> rows);
+    bool updateCardMonitor (const juce::String& id, Monitor monitor);
+    void setCardActiveNotes (const juce::String& id, std::vector<int> notes);
+    void setCardLevels (const juce::String& id, const Levels& levels);
+    void setCardActivity (const juce::String& id, float level, bool noteOn, int value);
+
+    void setBackgroundStyle (int style);
+    int getBackgroundStyle() const noexcept { return backgroundStyle; }
+    void setBrightness (float b);
+    float getBrightness() const noexcept { return brightness; }
+    void setFlowOn (bool on);
+    bool isFlowOn() const noexcept { return flowOn; }
+    juce::Colour getBackgroundColour() const;
+
+    const Card* findCard (const juce::String& id) const;
+    void repaintCard (const Card&);
+    juce::StringArray getSelectedCardIds() const;
+
+    //==============================================================================
+    // Card faces (LoomworkCanvasCardFace.cpp); rectangles in canvas units
+    static juce::Rectangle<float> getCardRect (const Card&);
+    static juce::Rectangle<float> copiesBoxBounds (const Card&);
+    static juce::Rectangle<float> stepperBounds (const Card&, int stepper);
+    static float cellStripTop (const Card&);
+
+    /** A part of a stepper: card index, stepper (-1 the copies box) and part (0 minus, 1 number, 2 plus). */
+    struct StepperHit
+    {
+        int card = -1, stepper = -1, part = -1;
+        bool operator== (const StepperHit& o) const { return card == o.card && stepper == o.stepper && part == o.part; }
+        bool operator!= (const StepperHit& o) const { return ! operator== (o); }
+    };
+    StepperHit stepperAt (juce::Point<float> screenPoint) const;
+    StepperHit getHoveredStepper() const noexcept { return hoveredStepper; }
+
+private:
+    void paintCard (juce::Graphics&, const Card&);
+    void paintCardButtons (juce::Graphics&, const Card&);
+    void paintCellStrip (juce::Graphics&, const Card&);
+    void drawStepper (juce::Graphics&, juce::Rectangle<float> area, const Card&, int hoveredSegment,
+                      const juce::String& valueText, float fontSize, bool arrows);
+    void drawCardButtonContent (juce::Graphics&, const Card&, juce::Rectangle<float> area, const juce::String& text,
+                                bool hovered, int icon);
+    void setHoveredStepper (StepperHit);
+    StepperHit hoveredStepper;
+
+public:
+    const std::vector<Card>& getCards() const noexcept { return cards; }
+    const std::vector<Link>& getLinks() const noexcept { return links; }
+    const FlowState* getFlowState (const juce::String& id) const;
+    const std::vector<std::pair<int, double>>& getHeldNotes (const juce::String& id);
+
+    float getZoom() const noexcept { return zoom; }
+    juce::Point<float> getPan() const noexcept { return pan; }
+    void setView (float newZoom, juce::Point<float> newPan);
+    juce::Point<float> toScreen (juce::Point<float> canvasPoint) const noexcept { return canvasPoint * zoom + pan; }
+    juce::Point<float> toCanvas (juce::Point<float> screenPoint) const noexcept { return (screenPoint - pan) / zoom; }
+
+    /** Fits the view to all cards (60 units around them, above the bottom bar; zoom 0.2 to 1.2). */
+    void fitToCards();
+
+    /** Zooms by a factor (the zoom kept within 0.2 and 2.5) keeping the canvas point under a screen point. */
+    void zoomAt (juce::Point<float> screenPoint, float factor);
+
+    /** The wire a handled (not shared-voices, not special) wire lies within 6 px of a screen point, or -1. */
+    int linkAt (juce::Point<float> screenPoint) const;
+
+    /** One step of the flow animation (the timer's work while the canvas shows): advances the streams, lets
+        them die down once levels stop coming, and repaints the notes and expression wires that move. Returns
+        the areas it repainted; stops the timer when all is quiet.
+    */
+    juce::RectangleList<int> flowTick();
+
+    /** The wire drawn emphasised, by index into getLinks() (-1 none). */
+    void setHoveredLink (int index);
+    int getHoveredLink() const noexcept { return hoveredLink; }
+
+    /** The clock the canvas reads, in ms (replaceable in tests). */
+    std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify (const juce::MouseEvent&, float scaleFactor) override;
+    void resized() override;
+    void visibilityChanged() override;
+
+    //==============================================================================
+    // Gestures on buttons, cells, pads, port labels and card drops (LoomworkCanvasInput*.cpp)
+    std::function<void (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea)>
+        onPortMenu;
+    std::function<bool (const juce::String& draggedId, const juce::String& targetId)> canDropCardOnto;
+    std::function<void (const juce::String& draggedId, const juce::String& targetId)> onCardDroppedOnto;
+    std::function<void (const juce::String& cardId, int pad)> onPadPressed;
+    std::function<void (const juce::String& cardId, int pad, juce::Point<int> screen)> onPadMenu;
+    std::function<void (const juce::String& cardId, int pad, int outputPort)> onPadToOutput;
+    std::function<void (const juce::String& cardId, bool expanded)> onPadsExpandToggled;
+    std::function<void (const juce::String& cardId, int pad, const juce::StringArray& files)> onFilesDroppedOnPad;
+    std::function<void()> onTidy;
+
+    /** The bottom bar's items: 0 "-", 1 zoom, 2 "+", 3 "FIT", 4 "+ ADD", 5 "TIDY", 7 "FLOW", 8-10 the
+        backgrounds, 11 brightness; screen pixels, empty for other ids. */
+    juce::Rectangle<float> toolbarItemBounds (int item) const;
+    int toolbarItemAt (juce::Point<float> screenPoint) const;
+    static juce::Rectangle<float> padsAreaBounds (const Card&);
+    juce::Rectangle<float> padBounds (const Card&, int pad) const; ///< screen
+    juce::Rectangle<float> padsToggleBounds (const Card&) const; ///< screen
+    static juce::Rectangle<float> actionButtonBounds (const Card&); ///< canvas; empty without action text
+    static juce::Rectangle<float> swapButtonBounds (const Card&); ///< canvas; empty unless a footer swap
+    static juce::Rectangle<float> cellBounds (const Card&, int cell); ///< canvas
+    juce::Rectangle<float> portMenuBounds (const Card&, int port, bool isOutput) const; ///< screen
+
+    /** A card element under a screen point: card index and element (-1 none), and for ports the side. */
+    struct Hit
+    {
+        int card = -1, index = -1;
+        bool isOutput = false;
+        bool operator== (const Hit& o) const { return card == o.card && index == o.index && isOutput == o.isOutput; }
+        bool operator!= (const Hit& o) const { return ! operator== (o); }
+    };
+    Hit socketAt (juce::Point<float> screenPoint) const;
+    Hit portMenuAt (juce::Point<float> screenPoint) const;
+    Hit padAt (juce::Point<float> screenPoint) const;
+    Hit cellAt (juce::Point<float> screenPoint) const;
+    int padsToggleAt (juce::Point<float> screenPoint) const;
+    int actionButtonAt (juce::Point<float> screenPoint) const;
+    int swapButtonAt (juce::Point<float> screenPoint) const;
+
+    //==============================================================================
+    // Ports: socket, name, choice, menu chevron, badge and info mark (LoomworkCanvasPorts.cpp)
+    /** A port's badge was pressed (on a card with wire modes, an output group's mode chooser is its badge). */
+    std::function<void (const juce::String& cardId, int port, bool isOutput)> onBadgeClicked;
+
+    /** Where a port's badge lies (canvas); empty without a badge text, or for an output of a card with wire
+        modes that does not open a group (a "CC LANES" group has none). */
+    static juce::Rectangle<float> portBadgeBounds (const Card&, int port, bool isOutput);
+    Hit portBadgeAt (juce::Point<float> screenPoint) const;
+    Hit getHoveredBadge() const noexcept { return hoveredBadge; }
+
+private:
+    void drawPort (juce::Graphics&, const Card&, const Port&, int index, bool isOutput);
+    void drawPorts (juce::Graphics&, const Card&); ///< every input, then every output
+    /** An "i" in a circle (screen) with its help text registered over it. */
+    void drawInfoMark (juce::Graphics&, juce::Rectangle<float> circle, float fontHeight, const juce::String& help);
+    Hit hoveredBadge;
+
+public:
+    /** Help texts over areas of the canvas (screen), registered while painting; the last one hit wins. */
+    void addTooltipRegion (juce::Rectangle<float> area, const juce::String& text);
+
+    /** What painting shows of the gestures and hover. */
+    struct GestureState
+    {
+        juce::Point<float> pressPoint, panAtPress, dragStartPosition;
+        int pressedToolbarItem = -1, swapTarget = -1;
+        bool dragStarted = false, dragHadSavedPosition = false, groupMove = false;
+        struct Start
+        {
+            juce::Point<float> position;
+            bool hadSaved = false;
+            juce::Point<float> saved;
+        };
+        std::map<juce::String, Start> groupMoveStarts;
+        bool bandActive = false;
+        juce::Point<float> bandStart, bandEnd;
+        Hit portMenuPress, pressedCell, pressedPad, hoveredPortMenu, hoveredCell;
+        juce::String pressedActionCard, pressedSwapCard, actionHoverCard, swapHoverCard;
+        bool padDragActive = false, toolbarCursorSet = false;
+        juce::Point<float> padDragPoint, lastPointer;
+        bool shiftHeld = false;
+        std::vector<std::pair<juce::Rectangle<float>, juce::String>> tooltipRegions;
+        int tipZone = -1, tipGeneration = 0, cellTipGeneration = 0;
+        bool tipVisible = false;
+        juce::String tipText;
+        juce::Rectangle<float> tipAnchor;
+        Hit cellTip;
+        juce::StringArray cellTipLines;
+    };
+    const GestureState& getGestureState() const noexcept { return gesture; }
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+private:
+    GestureState gesture;
+    void pressCardOrCanvas (const juce::MouseEvent&);
+    void dragCards (const juce::MouseEvent&);
+    void releaseCards();
+    void releaseRightButton (juce::Point<float> pressPoint, juce::Point<int> screenPress);
+    void runToolbarItem (int item);
+    void updateHover (juce::Point<float> screenPoint);
+    void updateTooltip (juce::Point<float> screenPoint);
+    void hideCellTip();
+    void showCellTip (int generation, const juce::String& cardId, int cell);
+    void showTip (int generation);
+    juce::Rectangle<int> toScreenArea (juce::Rectangle<float> local) const;
+
+public:
+    //==============================================================================
+    // The quick wheel of the right button (LoomworkCanvasWheel.cpp) and what is drawn over the still picture
+    // while the pointer moves (LoomworkCanvasOverlay.cpp). Wheel geometry is in screen pixels.
+    struct WheelState
+    {
+        bool pending = false, open = false, locked = false;
+        int generation = 0; ///< moves on to cancel the opening timer
+        juce::Point<float> centre;
+        juce::String cardId, centreLabel; ///< the card it acts on (empty: the canvas)
+        std::vector<WheelSection> sections;
+        int hoverSection = -1, hoverEntry = -1;
+    };
+    const WheelState& getWheelState() const noexcept { return quickWheel; }
+    float wheelSectionSpan() const;
+    float wheelStartAngle() const;
+    int wheelListSide (int section) const; ///< 0 beside the wheel, -1 above, +1 below
+    float wheelRowHeight (int section) const;
+    juce::Rectangle<float> wheelListBounds (int section) const;
+    int wheelDisplayRow (int section, int item) const;
+
+    /** The span a range drag inside a card covers, drawn over the cards (screen; empty: none). */
+    void setValueBox (juce::Rectangle<float> screenArea);
+
+    /** The bottom bar's view panel (tidy, background, brightness, flow); a row up on narrow canvases. */
+    juce::Rectangle<float> viewPanelBounds() const;
+
+private:
+    WheelState quickWheel;
+    juce::Rectangle<float> valueBox;
+    void pressWheel (juce::Point<float> screenPoint);
+    void dragWheel (juce::Point<float> screenPoint);
+    void releaseWheel (juce::Point<float> screenPoint);
+    bool openWheel();
+    void updateWheelHover (juce::Point<float> screenPoint);
+    void paintOverlays (juce::Graphics&);
+    void paintToolbar (juce::Graphics&);
+    void paintSwapFeedback (juce::Graphics&, const Card&, int index);
+    void paintQuickWheel (juce::Graphics&);
+    void paintToolbarTip (juce::Graphics&);
+    void paintCellHelp (juce::Graphics&);
+
+public:
+    /** Whether paint keeps the still picture (background, wires, cards) in an image between paints and draws
+        only the flow over it when nothing else changed (on by default; off paints everything every time).
+    */
+    void setStillCached (bool on);
+
+private:
+    struct StillPicture;
+    void paintStill (juce::Graphics&);
+    void paintFlow (juce::Graphics&, bool halos);
+    void invalidateStill (juce::Rectangle<int> area);
+    void invalidateStill();
+    std::unique_ptr<StillPicture> still;
+
+    struct WireDrag;
+
+    void timerCallback() override;
+    int cardIndex (const juce::String& id) const;
+    int cardAt (juce::Point<float> canvasPoint) const;
+    void placeNewCards (std::vector<Card>& newCards, const std::vector<Link>& newLinks,
+                        const std::set<juce::String>& restored) const;
+
+    // Wires and their flow (LoomworkCanvasWires.cpp)
+    bool wireCurve (const Link&, std::array<juce::Point<float>, 4>& screenPoints) const;
+    void paintLink (juce::Graphics&, const Link&, bool hovered);
+    const FlowState* findFlowState (const Link&) const;
+    struct WireTrace;
+    void paintLinkFlow (juce::Graphics&, const Link&, const WireTrace&, juce::Colour, bool pulsed);
+    void paintFlowStream (juce::Graphics&, const WireTrace&, juce::Colour, const FlowState&, int flowIndex);
+    void paintWireDrag (juce::Graphics&);
+    int hoveredLink = -1;
+    juce::String hoveredSocketCard; ///< the socket under the pointer (empty: none), its port and side
+    int hoveredSocketPort = -1;
+    bool hoveredSocketOutput = false;
+
+    // Background (LoomworkCanvasBackground.cpp)
+    void paintBackground (juce::Graphics&);
+    void paintBackgroundPattern (juce::Graphics&);
+    void paintHorizon (juce::Graphics&);
+    std::unique_ptr<LoomworkCanvasBackdrop> backdrop;
+
+    std::map<juce::String, juce::Point<float>> lastPositions;
+    std::vector<Card> cards;
+    juce::Rectangle<float> visibleArea;
+    std::vector<Link> links;
+    std::map<juce::String, juce::Point<float>> savedPositions;
+    float zoom = 1.0f;
+    juce::Point<float> pan;
+    bool viewFitted = false, movingCards = false;
+    juce::String focusCardId;
+    int pressedCard = -1;
+    juce::Point<float> pressOffset;
+    std::set<juce::String> selectedIds;
+    std::map<juce::String, juce::Point<float>> movingIds;
+    std::map<juce::String, std::vector<std::pair<int, double>>> heldNotes;
+    int backgroundStyle = 2;
+    float brightness = 0.5f;
+    double lastFlowTick = 0.0;
+    std::map<juce::String, FlowState> flowStates;
+    bool flowOn = true;
+    std::unique_ptr<WireDrag> wireDrag;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkCanvas)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkCanvas)
+};

@@ -1,0 +1,224 @@
+// The rack canvas's background: a cached image of the background colour shaded from top to bottom with a dithered
+// glow, and over it the chosen pattern (dots, grid or a perspective horizon).
+
+#include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasBackdrop.h"
+
+#include "ui/rack/canvas/RackStyle.h"
+
+namespace
+{
+float smoothStep (float x) { return x * x * (3.0f - 2.0f * x); }
+
+juce::Colour patternColourAt (float alpha)
+{
+    const auto& style = getRackStyle();
+    return style.patternColour.withAlpha (juce::jmin (1.0f, alpha * (style.isLight ? 2.4f : 1.0f)));
+}
+} // namespace
+
+void LoomworkCanvasBackdrop::render (juce::Image& image, juce::Colour c, juce::Colour glow, bool light)
+{
+    const int n = image.getWidth(), m = image.getHeight();
+    const float k = (float) glow.getAlpha() / 255.0f;
+    const float radius = juce::jmax (0.55f * (float) n, 1.0f);
+    const juce::Point<float> centre (0.5f * (float) n, 0.42f * (float) m);
+    juce::uint32 x32 = 0x9E3779B9u;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < m; ++y)
+    {
+        const float along = (float) y / (float) juce::jmax (m - 1, 1);
+        const float f = light ? 0.965f + 0.04f * along : 0.72f + 0.5f * along;
+
+        for (int x = 0; x < n; ++x)
+        {
+            float q = 0.0f, t = 0.0f;
+
+            if (k > 0.0f)
+                q = juce::jmax (0.0f, 1.0f - centre.getDistanceFrom ({ (float) x, (float) y }) / radius);
+
+            if (q > 0.0f)
+            {
+                x32 ^= x32 << 13;
+                x32 ^= x32 >> 17;
+                x32 ^= x32 << 5;
+                t = (float) (x32 >> 16) / 65535.0f + (float) (x32 & 0xFFFFu) / 65535.0f - 1.0f;
+            }
+
+            const auto channel = [&] (juce::uint8 base, juce::uint8 glowChannel)
+            {
+                const float v = q * ((float) glowChannel - (float) base) * k + f * (float) base + t;
+                return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (v));
+            };
+
+            pixels.setPixelColour (x, y,
+                                   juce::Colour (channel (c.getRed(), glow.getRed()),
+                                                 channel (c.getGreen(), glow.getGreen()),
+                                                 channel (c.getBlue(), glow.getBlue())));
+        }
+    }
+}
+
+void LoomworkCanvas::paintBackground (juce::Graphics& g)
+{
+    const auto c = getBackgroundColour();
+
+    if (backdrop->flatFill)
+    {
+        g.fillAll (c);
+        return;
+    }
+
+    const float s = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int w = juce::jmax (1, juce::roundToInt ((float) getWidth() * s));
+    const int h = juce::jmax (1, juce::roundToInt ((float) getHeight() * s));
+    const auto& style = getRackStyle();
+    const juce::uint32 key = c.getARGB() ^ style.backgroundGlow.getARGB();
+    auto& b = *backdrop;
+
+    if (! b.image.isValid() || b.scale != s || b.key != key || b.image.getWidth() != w || b.image.getHeight() != h)
+    {
+        b.image = juce::Image (juce::Image::RGB, w, h, false);
+        b.scale = s;
+        b.key = key;
+        LoomworkCanvasBackdrop::render (b.image, c, style.backgroundGlow, style.isLight);
+    }
+
+    // At a pixel scale of 1 the image is the component's size: a plain copy, not a resampled fill
+    if (w == getWidth() && h == getHeight())
+        g.drawImageAt (b.image, 0, 0);
+    else
+        g.drawImage (b.image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+void LoomworkCanvas::paintBackgroundPattern (juce::Graphics& g)
+{
+    if (backgroundStyle == 2)
+    {
+        paintHorizon (g);
+        return;
+    }
+
+    const auto area = visibleArea.expanded (2.0f);
+    const float x0 = (area.getX() - pan.x) / zoom, x1 = (area.getRight() - pan.x) / zoom;
+    const float y0 = (area.getY() - pan.y) / zoom, y1 = (area.getBottom() - pan.y) / zoom;
+
+    const auto lattice = [&] (float spacing, float alpha, float radius, bool lines)
+    {
+        if (alpha <= 0.01f || spacing * zoom < 6.0f)
+            return;
+
+        juce::RectangleList<float> shapes;
+
+        if (lines)
+        {
+            for (float v = std::floor (x0 / spacing) * spacing; v <= x1; v += spacing)
+                shapes.addWithoutMerging (
+                    { (float) juce::roundToInt (v * zoom + pan.x), area.getY(), 1.0f, area.getHeight() });
+
+            for (float v = std::floor (y0 / spacing) * spacing; v <= y1; v += spacing)
+                shapes.addWithoutMerging (
+                    { area.getX(), (float) juce::roundToInt (v * zoom + pan.y), area.getWidth(), 1.0f });
+        }
+        else
+        {
+            for (float vy = std::floor (y0 / spacing) * spacing; vy <= y1; vy += spacing)
+                for (float vx = std::floor (x0 / spacing) * spacing; vx <= x1; vx += spacing)
+                    shapes.addWithoutMerging (
+                        juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (toScreen ({ vx, vy })));
+        }
+
+        g.setColour (patternColourAt (alpha));
+        g.fillRectList (shapes);
+    };
+
+    if (backgroundStyle == 1)
+    {
+        lattice (32.0f, 0.035f * juce::jlimit (0.0f, 1.0f, (zoom - 0.35f) / 0.3f), 0.0f, true);
+        lattice (128.0f, 0.075f, 0.0f, true);
+        return;
+    }
+
+    const float limit = 1.5f * (float) juce::jmax (getWidth(), getHeight());
+    float sp = 32.0f;
+
+    while (zoom * sp < 12.0f && zoom * sp <= limit)
+        sp *= 4.0f;
+
+    while (zoom * sp >= 48.0f && sp > 2.0f)
+        sp /= 4.0f;
+
+    while (zoom * sp < 12.0f && zoom * sp <= limit)
+        sp *= 4.0f;
+
+    for (float previous = 0.0f; zoom * sp <= limit; sp *= 4.0f)
+    {
+        const float p = zoom * sp;
+        const float u = juce::jlimit (0.0f, 1.0f, (p - 48.0f) / 80.0f),
+                    a = juce::jlimit (0.0f, 1.0f, (p - 12.0f) / 20.0f);
+        const float strength = 0.08f * smoothStep (u) + 0.18f * smoothStep (a);
+        lattice (sp, juce::jmax (strength - previous, 0.0f), 0.9f + 0.3f * smoothStep (u), false);
+        previous = strength;
+    }
+}
+
+void LoomworkCanvas::paintHorizon (juce::Graphics& g)
+{
+    const auto& style = getRackStyle();
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float cx = (w / 2.0f - pan.x) / zoom, cy = (h / 2.0f - pan.y) / zoom;
+    const float horizon = 0.56f * h, depth = h - horizon, vanish = horizon - 0.45f * depth;
+    const float baseAlpha = (float) juce::roundToInt (255.0f * (style.isLight ? 0.38f : 0.3f));
+
+    const float spacing = juce::jlimit (220.0f, 480.0f, w / 4.5f);
+    float phase = std::fmod (-cx, spacing);
+
+    if (phase < 0.0f)
+        phase += spacing;
+
+    std::array<juce::Path, 8> bands;
+
+    for (int i = -14; i <= 14; ++i)
+    {
+        const float e = (float) i * spacing + w / 2.0f + phase - spacing / 2.0f;
+
+        if (e < -1.5f * w || e > 2.5f * w)
+            continue;
+
+        const auto xAt = [&] (float y) { return w / 2.0f + (e - w / 2.0f) * (y - vanish) / (h - vanish); };
+
+        for (int j = 0; j < 8; ++j)
+        {
+            const float top = horizon + (float) j * depth / 8.0f, bottom = horizon + (float) (j + 1) * depth / 8.0f;
+            bands[(size_t) j].startNewSubPath (xAt (top), top);
+            bands[(size_t) j].lineTo (xAt (bottom), bottom);
+        }
+    }
+
+    for (int j = 0; j < 8; ++j)
+    {
+        g.setColour (
+            style.audioColour.withAlpha ((juce::uint8) juce::jmin (255.0f, baseAlpha * ((float) j + 0.5f) / 8.0f)));
+        g.strokePath (bands[(size_t) j], juce::PathStrokeType (1.0f));
+    }
+
+    const float growth = std::pow (1.6f, 5.0f), span = growth - 1.0f;
+    const float reach = std::log (1.6f) * depth * growth / span;
+    float f = std::fmod (std::log2 (juce::jmax (zoom, 0.05f)) - 0.45f * cy / juce::jmax (reach, 1.0f), 1.0f);
+
+    if (f < 0.0f)
+        f += 1.0f;
+
+    for (int j = -1; j <= 5; ++j)
+    {
+        const float y = (std::pow (1.6f, (float) j + f) - 1.0f) * depth / span + horizon;
+
+        if (y <= horizon + 2.0f || y >= h)
+            continue;
+
+        const float alpha = juce::jmin (255.0f, baseAlpha * juce::jlimit (0.0f, 1.0f, (y - horizon) / depth));
+        g.setColour (style.audioColour.withAlpha ((juce::uint8) alpha));
+        g.fillRect (0.0f, (float) juce::roundToInt (y), w, 1.0f);
+    }
+}

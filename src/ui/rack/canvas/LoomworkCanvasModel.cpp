@@ -1,0 +1,445 @@
+#include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasBackdrop.h"
+#include "ui/rack/canvas/LoomworkCanvasStill.h"
+#include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
+
+#include "engine/tuning/NoteNames.h"
+#include "ui/rack/canvas/RackStyle.h"
+
+#include <algorithm>
+
+bool LoomworkCanvas::Row::operator== (const Row& o) const
+{
+    return label == o.label && value == o.value && chip == o.chip && engaged == o.engaged && knob == o.knob
+           && bipolar == o.bipolar && level == o.level && toggle == o.toggle && toggleAtLeft == o.toggleAtLeft
+           && mix == o.mix;
+}
+
+bool LoomworkCanvas::Monitor::operator== (const Monitor& o) const
+{
+    return kind == o.kind && traces == o.traces && traceColours == o.traceColours && bipolar == o.bipolar
+           && notes == o.notes && label == o.label && level == o.level && lines == o.lines
+           && lineColours == o.lineColours;
+}
+
+juce::Rectangle<float> LoomworkCanvas::Card::getBounds() const { return { x, y, width, cardHeight (*this) }; }
+
+LoomworkCanvas::LoomworkCanvas()
+    : wireDrag (std::make_unique<WireDrag>())
+{
+    backdrop = std::make_unique<LoomworkCanvasBackdrop>();
+    still = std::make_unique<StillPicture>();
+    setOpaque (true);
+    setWantsKeyboardFocus (false);
+}
+
+LoomworkCanvas::~LoomworkCanvas() { masterReference.clear(); }
+
+//==============================================================================
+float LoomworkCanvas::faceHeight (int kind)
+{
+    switch (kind)
+    {
+        case 0:
+            return 98.0f;
+        case 1:
+            return 72.0f;
+        case 2:
+            return 58.0f;
+        case 3:
+            return 210.0f;
+        default:
+            return 236.0f;
+    }
+}
+
+float LoomworkCanvas::cardHeight (const Card& card)
+{
+    const auto inputs = (int) card.inputs.size(), outputs = (int) card.outputs.size();
+    const float m = (float) juce::jmax (inputs, outputs);
+    const float a = inputs == 0 ? 0.0f : 25.0f * (float) inputs + 12.0f;
+
+    if (card.wireModes)
+        return groupLayout (card).height + 16.0f + a;
+
+    float h = 88.0f + 25.0f * m;
+
+    if (! card.cells.empty())
+        h += 32.0f;
+
+    if (card.monitor.kind > 0)
+        h += card.monitor.kind == 4 ? 268.0f : card.monitor.kind == 5 ? 98.0f : 80.0f;
+
+    if (card.footerButtons)
+        h += 34.0f;
+
+    if (card.noteModule.kind >= 0)
+        h += faceHeight (card.noteModule.kind) + 6.0f;
+
+    if (card.hasPads)
+        h += card.padsExpanded ? 200.0f : 48.0f;
+
+    if (! card.steppers.empty())
+        h += 44.0f;
+
+    const auto notToggles =
+        std::count_if (card.rows.begin(), card.rows.end(), [] (const Row& r) { return ! r.toggle; });
+
+    if (notToggles > 0)
+    {
+        const bool anyMix = std::any_of (card.rows.begin(), card.rows.end(), [] (const Row& r) { return r.mix; });
+        const bool anyKnob = std::any_of (card.rows.begin(), card.rows.end(), [] (const Row& r) { return r.knob; });
+
+        if (anyMix)
+            h += 54.0f;
+        else if (anyKnob)
+            h += notToggles <= 1 ? 104.0f : notToggles == 2 ? 90.0f : 74.0f;
+        else
+            h += 22.0f * (float) card.rows.size() + 8.0f;
+    }
+
+    return h;
+}
+
+juce::Rectangle<float> LoomworkCanvas::faceArea (const Card& card)
+{
+    const float face = faceHeight (card.noteModule.kind);
+
+    if (card.noteModule.kind == 3)
+        return { card.x + 10.0f, card.y + 68.0f, card.width - 20.0f, face };
+
+    const float m = (float) juce::jmax (card.inputs.size(), card.outputs.size());
+    return { card.x + 10.0f, card.y + 80.0f + 25.0f * m, card.width - 20.0f, face };
+}
+
+float LoomworkCanvas::portY (const Card& card, int index, bool isOutput)
+{
+    if (card.wireModes)
+    {
+        const auto layout = groupLayout (card);
+
+        if (isOutput)
+            return index >= 0 && index < (int) layout.portY.size() ? layout.portY[(size_t) index] : 78.0f;
+
+        return layout.height + 20.0f + 25.0f * (float) index;
+    }
+
+    const float y = 78.0f + 25.0f * (float) index;
+    return card.noteModule.kind == 3 ? y + faceHeight (3) + 8.0f : y;
+}
+
+LoomworkCanvas::GroupLayout LoomworkCanvas::groupLayout (const Card& card)
+{
+    GroupLayout layout;
+    const auto& outs = card.outputs;
+    const int n = (int) outs.size();
+    layout.portY.assign ((size_t) n, 0.0f);
+    float y = 70.0f;
+
+    for (int i = 0; i < n;)
+    {
+        int j = i + 1;
+
+        while (j < n && ! outs[(size_t) i].socketHidden && outs[(size_t) j].badge.isEmpty()
+               && ! outs[(size_t) j].socketHidden)
+            ++j;
+
+        OutputGroup group;
+        group.first = i;
+        group.end = j;
+        group.top = y;
+
+        if (outs[(size_t) i].socketHidden)
+        {
+            group.ccLanes = true;
+            group.segments = 0;
+            group.header = "CC LANES";
+            group.height = 18.0f * (float) juce::jmin ((int) card.ccLanes.size(), 8) + 40.0f;
+            layout.portY[(size_t) i] = y + 18.0f;
+        }
+        else
+        {
+            const auto& badge = outs[(size_t) i].badge;
+            group.header = outs[(size_t) i].kind != notesKind ? "EXPRESSION" : "NOTES";
+            group.multiStrand = badge == "JOIN" || badge == "SOURCES";
+            group.mode = badge == "SOURCES" ? 2 : badge == "JOIN" ? 1 : 0;
+            group.segments = 2;
+
+            if (group.multiStrand)
+            {
+                group.height = 70.0f + 18.0f * (float) (j - i);
+
+                for (int k = i; k < j; ++k)
+                    layout.portY[(size_t) k] = y + 66.0f + 18.0f * ((float) (k - i) + 0.5f);
+            }
+            else
+            {
+                group.height = 62.0f;
+
+                for (int k = i; k < j; ++k)
+                    layout.portY[(size_t) k] = y + 31.0f;
+            }
+        }
+
+        y += group.height + 10.0f;
+        layout.groups.push_back (std::move (group));
+        i = j;
+    }
+
+    layout.height = y - 10.0f;
+    return layout;
+}
+
+juce::String LoomworkCanvas::clampedNoteName (int note) { return midiNoteName (juce::jlimit (0, 127, note), true); }
+
+juce::Point<float> LoomworkCanvas::socketPosition (const Card& card, int port, bool isOutput)
+{
+    return { isOutput ? card.x + card.width : card.x, card.y + portY (card, port, isOutput) };
+}
+
+//==============================================================================
+int LoomworkCanvas::cardIndex (const juce::String& id) const
+{
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (cards[i].id == id)
+            return (int) i;
+
+    return -1;
+}
+
+const LoomworkCanvas::Card* LoomworkCanvas::findCard (const juce::String& id) const
+{
+    const int i = cardIndex (id);
+    return i < 0 ? nullptr : &cards[(size_t) i];
+}
+
+void LoomworkCanvas::repaintCard (const Card& card)
+{
+    const auto topLeft = toScreen ({ card.x, card.y });
+    const juce::Rectangle<float> area (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom);
+    const auto dirty = area.expanded (14.0f * zoom + 2.0f).getSmallestIntegerContainer();
+    invalidateStill (dirty);
+    repaint (dirty);
+}
+
+bool LoomworkCanvas::updateCardRows (const juce::String& id, std::vector<Row> rows)
+{
+    const int i = cardIndex (id);
+
+    if (i < 0)
+        return true;
+
+    auto& card = cards[(size_t) i];
+
+    if (card.rows.size() != rows.size())
+        return false;
+
+    if (card.rows != rows)
+    {
+        card.rows = std::move (rows);
+        repaintCard (card);
+    }
+
+    return true;
+}
+
+bool LoomworkCanvas::updateCardMonitor (const juce::String& id, Monitor monitor)
+{
+    const int i = cardIndex (id);
+
+    if (i < 0)
+        return true;
+
+    auto& card = cards[(size_t) i];
+
+    if (card.monitor.kind != monitor.kind)
+        return false;
+
+    if (card.monitor != monitor)
+    {
+        card.monitor = std::move (monitor);
+        repaintCard (card);
+    }
+
+    return true;
+}
+
+void LoomworkCanvas::setCardActiveNotes (const juce::String& id, std::vector<int> notes)
+{
+    const int i = cardIndex (id);
+
+    if (i < 0 || cards[(size_t) i].noteModule.kind != 3)
+        return;
+
+    auto& card = cards[(size_t) i];
+    auto& held = heldNotes[id];
+    const double now = nowMs();
+    const auto sounding = [&notes] (int note) { return std::find (notes.begin(), notes.end(), note) != notes.end(); };
+
+    for (const int note : card.noteModule.soundingNotes)
+        if (! sounding (note))
+            held.emplace_back (note, now);
+
+    held.erase (std::remove_if (held.begin(), held.end(),
+                                [&] (const std::pair<int, double>& entry)
+                                { return now - entry.second > 500.0 || sounding (entry.first); }),
+                held.end());
+
+    if (notes != card.noteModule.soundingNotes || ! held.empty())
+    {
+        card.noteModule.soundingNotes = std::move (notes);
+        repaintCard (card);
+    }
+}
+
+const std::vector<std::pair<int, double>>& LoomworkCanvas::getHeldNotes (const juce::String& id)
+{
+    return heldNotes[id];
+}
+
+void LoomworkCanvas::setCardLevels (const juce::String& id, const Levels& levels)
+{
+    if (! flowOn)
+        return;
+
+    auto& s = flowStates[id];
+    s.lastLevelMs = nowMs();
+
+    const auto speedFor = [] (float v) { return v < 4.0f ? 0.0f : v < 18.0f ? 18.0f : juce::jmin (v, 260.0f); };
+    const float computed[] = { speedFor (576.0f * levels[1]), speedFor (150.0f * levels[2]),
+                               speedFor (150.0f * levels[3]), speedFor (150.0f * levels[4]) };
+    bool anyMoving = false;
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        float speed = computed[k] < s.speeds[k] ? 0.45f * s.speeds[k] + 0.55f * computed[k] : computed[k];
+
+        if (speed < 6.0f)
+            speed = 0.0f;
+
+        s.speeds[k] = speed;
+        anyMoving = anyMoving || speed > 0.0f;
+    }
+
+    if (anyMoving && ! isTimerRunning())
+        startTimer (33);
+}
+
+void LoomworkCanvas::setCardActivity (const juce::String& id, float level, bool noteOn, int value)
+{
+    if (! flowOn)
+        return;
+
+    auto& s = flowStates[id];
+
+    if (level <= s.glow)
+        level = 0.4f * level + 0.6f * s.glow;
+
+    const int step = level < 0.01f ? 0 : juce::jmin (juce::jmax ((int) (10.0f * level), 0), 9) + 1;
+    const bool stepChanged = step != s.step;
+    s.glow = level < 0.005f ? 0.0f : level;
+    s.step = step;
+
+    if (noteOn)
+        s.lastNoteMs = nowMs();
+
+    s.value = value;
+
+    if (stepChanged)
+    {
+        for (const auto& link : links)
+        {
+            if (link.kind != audioKind || link.sharedVoices || link.special || link.fromCard != id)
+                continue;
+
+            std::array<juce::Point<float>, 4> curve;
+
+            if (wireCurve (link, curve))
+            {
+                const auto area = juce::Rectangle<float>::findAreaContainingPoints (curve.data(), 4)
+                                      .expanded (10.0f)
+                                      .getSmallestIntegerContainer();
+                invalidateStill (area);
+                repaint (area);
+            }
+        }
+    }
+
+    if (noteOn && ! isTimerRunning())
+        startTimer (33);
+}
+
+const LoomworkCanvas::FlowState* LoomworkCanvas::getFlowState (const juce::String& id) const
+{
+    const auto found = flowStates.find (id);
+    return found == flowStates.end() ? nullptr : &found->second;
+}
+
+void LoomworkCanvas::setBackgroundStyle (int style)
+{
+    if (style == backgroundStyle)
+        return;
+
+    backgroundStyle = juce::jlimit (0, 2, style);
+    repaint();
+}
+
+void LoomworkCanvas::setBrightness (float b)
+{
+    b = juce::jlimit (0.0f, 1.0f, b);
+
+    if (b == brightness)
+        return;
+
+    brightness = b;
+    repaint();
+}
+
+void LoomworkCanvas::setFlowOn (bool on)
+{
+    if (on == flowOn)
+        return;
+
+    flowOn = on;
+
+    if (! on)
+    {
+        flowStates.clear();
+        stopTimer();
+    }
+
+    repaint();
+}
+
+juce::Colour LoomworkCanvas::getBackgroundColour() const
+{
+    const auto& style = getRackStyle();
+    const auto base = style.canvasBackground;
+    const float t = brightness - 0.5f;
+
+    if (t >= 0.0f)
+        return base.interpolatedWith (juce::Colours::white, 0.5f * t);
+
+    return base.interpolatedWith (juce::Colours::black, -t * (style.isLight ? 0.4f : 1.4f));
+}
+
+juce::StringArray LoomworkCanvas::getSelectedCardIds() const
+{
+    juce::StringArray ids;
+
+    for (const auto& card : cards)
+        if (selectedIds.count (card.id) != 0)
+            ids.add (card.id);
+
+    if (ids.isEmpty() && focusCardId.isNotEmpty() && findCard (focusCardId) != nullptr)
+        ids.add (focusCardId);
+
+    return ids;
+}
+
+void LoomworkCanvas::setView (float newZoom, juce::Point<float> newPan)
+{
+    zoom = juce::jlimit (0.1f, 4.0f, newZoom);
+    pan = newPan;
+    repaint();
+}

@@ -1,0 +1,221 @@
+#include "ui/rack/canvas/LoomworkCanvas.h"
+
+#include <algorithm>
+
+namespace
+{
+using Card = LoomworkCanvas::Card;
+
+/** Strict overlap of two rectangles whose sizes are all positive. */
+bool overlaps (juce::Rectangle<float> a, juce::Rectangle<float> b)
+{
+    return a.getWidth() > 0.0f && a.getHeight() > 0.0f && b.getWidth() > 0.0f && b.getHeight() > 0.0f
+           && a.getX() < b.getRight() && b.getX() < a.getRight() && a.getY() < b.getBottom()
+           && b.getY() < a.getBottom();
+}
+
+struct WireSamples
+{
+    juce::Rectangle<float> box;
+    std::array<juce::Point<float>, 33> points;
+};
+
+/** The wire's curve sampled at 33 points, with their bounding box grown by 1. */
+WireSamples sampleWire (juce::Point<float> start, juce::Point<float> end)
+{
+    const float d = juce::jmax (60.0f, std::abs (end.x - start.x) / 2.0f);
+    const juce::Point<float> c1 (start.x + d, start.y), c2 (end.x - d, end.y);
+    WireSamples w;
+
+    for (int i = 0; i <= 32; ++i)
+    {
+        const float t = (float) i / 32.0f, u = 1.0f - t;
+        w.points[(size_t) i] =
+            start * (u * u * u) + c1 * (3.0f * u * u * t) + c2 * (3.0f * u * t * t) + end * (t * t * t);
+    }
+
+    w.box = juce::Rectangle<float>::findAreaContainingPoints (w.points.data(), (int) w.points.size()).expanded (1.0f);
+    return w;
+}
+} // namespace
+
+void LoomworkCanvas::setCardPositions (const std::map<juce::String, juce::Point<float>>& positions)
+{
+    savedPositions = positions;
+
+    if (movingCards && pressedCard >= 0 && pressedCard < (int) cards.size())
+    {
+        const auto& pressed = cards[(size_t) pressedCard];
+        savedPositions[pressed.id] = { pressed.x, pressed.y };
+
+        for (const auto& [id, offset] : movingIds)
+            if (const auto* card = findCard (id))
+                savedPositions[id] = { card->x, card->y };
+    }
+}
+
+void LoomworkCanvas::placeNewCards (std::vector<Card>& newCards, const std::vector<Link>& newLinks,
+                                    const std::set<juce::String>& restored) const
+{
+    const auto isNew = [&] (const Card& c) { return savedPositions.count (c.id) == 0 && restored.count (c.id) == 0; };
+
+    // New cards are pushed below placed cards they cover (not below each other)
+    for (auto& k : newCards)
+    {
+        if (! isNew (k))
+            continue;
+
+        for (int pass = 0; pass < 64; ++pass)
+        {
+            bool moved = false;
+
+            for (const auto& l : newCards)
+            {
+                if (&l == &k || isNew (l))
+                    continue;
+
+                if (overlaps (k.getBounds().expanded (12.0f), l.getBounds()))
+                {
+                    k.y = l.y + cardHeight (l) + 24.0f;
+                    moved = true;
+                    break;
+                }
+            }
+
+            if (! moved)
+                break;
+        }
+    }
+
+    // New cards that ask for it are slid clear of wires as well
+    const auto findIn = [&newCards] (const juce::String& id) -> const Card*
+    {
+        for (const auto& c : newCards)
+            if (c.id == id)
+                return &c;
+
+        return nullptr;
+    };
+
+    for (auto& c : newCards)
+    {
+        if (! isNew (c) || ! c.placeClear)
+            continue;
+
+        std::vector<WireSamples> wires;
+
+        for (const auto& link : newLinks)
+        {
+            const auto* from = findIn (link.fromCard);
+            const auto* to = findIn (link.toCard);
+
+            if (link.sharedVoices || from == nullptr || to == nullptr || from == &c || to == &c)
+                continue;
+
+            wires.push_back (
+                sampleWire (socketPosition (*from, link.fromPort, true), socketPosition (*to, link.toPort, false)));
+        }
+
+        const auto isFreeAt = [&] (float y)
+        {
+            c.y = y;
+            const auto area = c.getBounds().expanded (10.0f);
+
+            for (const auto& other : newCards)
+                if (&other != &c && overlaps (area, other.getBounds()))
+                    return false;
+
+            for (const auto& w : wires)
+                if (overlaps (area, w.box))
+                    for (const auto& p : w.points)
+                        if (area.contains (p))
+                            return false;
+
+            return true;
+        };
+
+        const float y0 = c.y;
+
+        if (isFreeAt (y0))
+            continue;
+
+        bool placed = false;
+
+        if (c.placeNear)
+            for (int k = 1; k <= 60 && ! placed; ++k)
+                placed = isFreeAt (y0 + 12.0f * (float) k) || isFreeAt (y0 - 12.0f * (float) k);
+
+        for (int k = 1; k <= 60 && ! placed; ++k)
+            placed = isFreeAt (y0 - 24.0f * (float) k);
+
+        for (int k = 1; k <= 60 && ! placed; ++k)
+            placed = isFreeAt (y0 + 24.0f * (float) k);
+
+        if (! placed)
+            c.y = y0;
+    }
+}
+
+void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> newLinks)
+{
+    std::set<juce::String> restored;
+
+    for (auto& card : newCards)
+    {
+        if (const auto stored = savedPositions.find (card.id); stored != savedPositions.end())
+        {
+            card.x = stored->second.x;
+            card.y = stored->second.y;
+        }
+        else if (const auto last = lastPositions.find (card.id); last != lastPositions.end())
+        {
+            card.x = last->second.x;
+            card.y = last->second.y;
+            restored.insert (card.id);
+        }
+    }
+
+    // Restored cards that now overlap are separated, top to bottom
+    std::vector<Card*> byY;
+
+    for (auto& card : newCards)
+        if (restored.count (card.id) != 0)
+            byY.push_back (&card);
+
+    std::stable_sort (byY.begin(), byY.end(), [] (const Card* a, const Card* b) { return a->y < b->y; });
+
+    for (size_t u = 1; u < byY.size(); ++u)
+        for (size_t r = 0; r < u; ++r)
+            if (overlaps (byY[u]->getBounds(), byY[r]->getBounds()) && byY[r]->y <= byY[u]->y)
+                byY[u]->y = byY[r]->y + cardHeight (*byY[r]) + 24.0f;
+
+    placeNewCards (newCards, newLinks, restored);
+
+    lastPositions.clear();
+
+    for (const auto& card : newCards)
+        lastPositions[card.id] = { card.x, card.y };
+
+    const auto pressedId =
+        pressedCard >= 0 && pressedCard < (int) cards.size() ? cards[(size_t) pressedCard].id : juce::String();
+    cards = std::move (newCards);
+    links = std::move (newLinks);
+    gesture.hoveredPortMenu = hoveredBadge = {}; // their card indexes may now name other cards
+
+    if (pressedId.isNotEmpty())
+    {
+        pressedCard = cardIndex (pressedId);
+
+        if (pressedCard < 0)
+            movingCards = false;
+    }
+
+    if (! viewFitted && getWidth() > 0)
+    {
+        fitToCards();
+        viewFitted = true;
+    }
+
+    invalidateStill();
+    repaint();
+}

@@ -1,0 +1,62 @@
+#include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
+
+#include "ui/rack/canvas/RackStyle.h"
+#include "ui/widgets/Fonts.h"
+
+namespace
+{
+using Card = LoomworkCanvas::Card;
+
+} // namespace
+
+void LoomworkCanvas::paintStill (juce::Graphics& g)
+{
+    visibleArea = g.getClipBounds().toFloat();
+    auto& tips = gesture.tooltipRegions; // painting registers afresh the help of what it draws
+    tips.erase (
+        std::remove_if (tips.begin(), tips.end(), [this] (const auto& t) { return t.first.intersects (visibleArea); }),
+        tips.end());
+    paintBackground (g);
+    paintBackgroundPattern (g);
+
+    const auto& drag = *wireDrag;
+
+    // Wires under the cards; a wire picked up by its end follows the pointer instead
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        const auto& link = links[i];
+
+        if (drag.active && drag.pickedUp && link.fromCard == drag.picked.fromCard
+            && link.fromPort == drag.picked.fromPort && link.toCard == drag.picked.toCard
+            && link.toPort == drag.picked.toPort)
+            continue;
+
+        paintLink (g, link, (int) i == hoveredLink);
+    }
+
+    // The audio halos change only in steps of their level: they stay in the still picture
+    paintFlow (g, true);
+
+    for (const auto& card : cards)
+    {
+        const auto topLeft = toScreen ({ card.x, card.y });
+        const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom);
+
+        if (! r.intersects (getLocalBounds().toFloat().expanded (20.0f))
+            || ! g.clipRegionIntersects (r.expanded (8.0f * zoom).getSmallestIntegerContainer()))
+            continue;
+
+        paintCard (g, card);
+        drawPorts (g, card);
+    }
+}
+
+int LoomworkCanvas::cardAt (juce::Point<float> c) const
+{
+    for (int i = (int) cards.size() - 1; i >= 0; --i)
+        if (cards[(size_t) i].getBounds().contains (c))
+            return i;
+
+    return -1;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ui/rack/canvas/LoomworkCanvas.h"
+
+/** The wire gesture under way: a new wire from an output, or a wire picked up by its input end. */
+struct LoomworkCanvas::WireDrag
+{
+    bool active = false;
+    juce::String fromCard;
+    int fromPort = 0, kind = 0;
+    juce::Colour colour; ///< transparent: the kind's colour
+    juce::Point<float> pointer;
+    int targetCard = -1, targetPort = 0; ///< the matching input under the free end
+    bool pickedUp = false;
+    Link picked;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/page/LoomworkSnapshot.h"
+
+/*  The small pieces the rack page's card builder is made of: texts, colours, ids, and the controls and bodies
+    that recur on effect, utility, return, mix and module cards. Pure functions of their arguments (the latency
+    text reads the last sample rate the page saw). Message thread.
+*/
+
+/** The last positive sample rate a snapshot carried (48000 until one does). */
+extern double lastRackSampleRate;
+
+juce::String mathOperationName (int op);
+juce::String zoneRangeText (const rack::ZoneLeaf& range, int middleCOctave = 4);
+juce::Colour cardAccentColour (int index);
+juce::String routeCardId (bool math, int layer, int route);
+int expressionCodeToSource (int code);
+bool showsTransposeCard (const LoomworkPageTypes::Snapshot::Layer&);
+juce::String channelMaskText (int mask);
+juce::String signedNumberText (int n);
+juce::String expressionCodeName (int code);
+juce::Colour expressionSourceColour (int source);
+float meterLevel (float level);
+
+/** The value times 100 to the nearest integer (a half to the even neighbour) and "%". */
+juce::String percentText (float value);
+
+/** "OPEN " + upper(name); a name of 19 characters or more is cut to 17 and "…". */
+juce::String openButtonText (const juce::String& name);
+
+juce::String effectLatencyTooltip (int samples);
+
+/** The line on the card of a layer or effect whose plug-in faulted (silent from then on, kept in the state). */
+juce::String faultedCardLine();
+std::vector<LoomworkCanvas::Row> makeEffectControls (const LoomworkPageTypes::Snapshot::EffectSlot&);
+LoomworkCanvas::Card fillEffectCard (const juce::String& id, const LoomworkPageTypes::Snapshot::EffectSlot&,
+                                     const juce::String& kindLine, const juce::String& defaultStatus);
+juce::String moreOutputsLabel (const LoomworkPageTypes::Snapshot::Layer&);
+
+/** A port row; clickable ports react to clicks. */
+LoomworkCanvas::Port makeCardPort (const juce::String& label, int kind, bool clickable = false);
+
+/** A wire from an output port of one card to an input port of another. */
+LoomworkCanvas::Link makeCardLink (const juce::String& fromCard, int fromPort, const juce::String& toCard, int toPort,
+                                   int kind);
+
+/** The power switch in a card's header: lit while on. */
+LoomworkCanvas::Row makePowerToggle (bool off);
+
+/** A knob row. */
+LoomworkCanvas::Row makeKnob (const juce::String& label, const juce::String& valueText, float value,
+                              bool centred = false);
+
+/** An expression link; with a source above 0 it takes the source's colour and lane. */
+void addExpressionLink (std::vector<LoomworkCanvas::Link>&, const juce::String& fromCard, int fromPort,
+                        const juce::String& toCard, int toPort, int source);
+
+/** "C".."B" + floor (note / 12) + octave - 5: the pads' and zones' note names. */
+juce::String sharpNoteName (int note, int middleCOctave);

@@ -1,0 +1,1685 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/io/MidiExportScope.h"
+#include "model/notes/CCAutomationLane.h"
+#include "model/notes/NoteSequence.h"
+#include "model/tuning/TuningNoteEdits.h"
+#include "ui/roll/NoteSpriteCache.h"
+#include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCanvasQueries.h"
+#include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollCursors.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollDeletePops.h"
+#include "ui/roll/RollDesignSliders.h"
+#include "ui/roll/RollDragOutButton.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFileDrop.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGridCache.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollIcons.h"
+#include "ui/roll/RollImageOverlay.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollLaneRuler.h"
+#include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLayerList.h"
+#include "ui/roll/RollLfoDialogSync.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollModePills.h"
+#include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNavigationBar.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLook.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollNoteReach.h"
+#include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollNoteShapes.h"
+#include "ui/roll/RollNoteTheme.h"
+#include "ui/roll/RollPaintSettings.h"
+#include "ui/roll/RollPianoKeys.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPlaybackCursor.h"
+#include "ui/roll/RollPlayheadRepaint.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollQuickActionRail.h"
+#include "ui/roll/RollRecordingSlot.h"
+#include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollRowSettings.h"
+#include "ui/roll/RollRuler.h"
+#include "ui/roll/RollScanAudio.h"
+#include "ui/roll/RollScrollApron.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSettingsSliders.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollTimelineBar.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolButtons.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTransport.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollVoiceTrail.h"
+#include "ui/roll/RollWheel.h"
+#include "ui/roll/VoicePrint.h"
+#include "ui/widgets/PlayheadPicture.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+struct LanePalette;
+
+namespace RollHeaderMetrics
+{
+struct SelectionState;
+}
+
+namespace velmora::spectral
+{
+class ScanLayerList;
+}
+
+class ConfirmDialog;
+class RollHost;
+class RollScan;
+class RollTuningPanels;
+struct NoteMenuContext;
+
+/**
+    The note-editing canvas of the Piano Roll page.
+
+    One self-drawn component: grid, keys, rulers, notes and most in-canvas panels are painted by
+    the canvas itself. It keeps plain pointers to the note store and to its RollHost and a working
+    copy of the notes; it never owns either.
+
+    The class is split across files by concern: construction, layout, toasts, geometry (pitch, rows, y,
+    beats, x), view state (zoom, scroll limits, key, song extent), time snapping and pitch snapping. Its
+    state lives in owned parts (viewport, selection, gesture, ...), and the press, drag and release families
+    and the note painters are parts of their own that reach the canvas through a reference to it
+    (RollCanvasPresses, RollNoteDrags, RollCurveGestures, RollNotePainter, ...).
+
+    The owner (the main editor) is a PianoRollEditor::Host, set with setHost() right after
+    construction; a canvas without one asks a NullHost. The processor is reached only through a
+    RollHost, set with setRollHost().
+*/
+class PianoRollEditor
+    : public juce::Component
+    , public juce::SettableTooltipClient
+    , public juce::FileDragAndDropTarget
+{
+public:
+    /** Builds a canvas on the pattern store it edits (the store must outlive the canvas).
+
+        Reads its start-up options from the settings, installs the process-wide theme-name provider
+        and colour override hook (the last canvas built wins) and starts its timer at 33 ms.
+    */
+    explicit PianoRollEditor (NoteSequence& store);
+    ~PianoRollEditor() override;
+
+    //==============================================================================
+    // Owner and processor links
+    /** What the canvas asks of its owner, the main editor (defined in PianoRollEditorHost.h). */
+    class Host;
+
+    /** An owner that does nothing and answers every question with an empty value. */
+    class NullHost;
+
+    /** Sets the owner; nullptr leaves the canvas without one. The owner must outlive the canvas or be
+        cleared first.
+    */
+    void setHost (Host* newHost) noexcept { host = newHost; }
+    bool hasHost() const noexcept { return host != nullptr; }
+
+    /** The owner, or a NullHost while there is none. */
+    Host& getHost() const noexcept;
+
+    /** Sets what the canvas reaches the processor through; nullptr leaves it without one (previews
+        stay silent). It must outlive the canvas or be cleared first.
+    */
+    void setRollHost (RollHost* newRollHost) noexcept { rollHost = newRollHost; }
+    RollHost* getRollHost() const noexcept { return rollHost; }
+
+private:
+    Host* host = nullptr;
+    RollHost* rollHost = nullptr;
+
+public:
+    //==============================================================================
+    // Start-up state read from the settings
+    /** True when the quick-start prompt should be offered (the main editor asks once after opening). */
+    bool isQuickStartPending() const noexcept { return quickStartPending; }
+
+    /** Records that the quick-start prompt has been shown: no canvas of this process offers it again. */
+    void markQuickStartShown() noexcept;
+
+    /** Whether the release notes had been seen before this process started (read once per process). */
+    bool wereReleaseNotesSeenBefore() const noexcept { return releaseNotesSeenBefore; }
+
+    /** Loads the playhead picture named by the setting "playheadImageFile"; an empty setting (or a
+        file that does not load) leaves the built-in playhead.
+    */
+    void restorePlayheadImage();
+
+    //==============================================================================
+    // Layout
+    void resized() override;
+    void childBoundsChanged (juce::Component* child) override;
+
+    /** The rectangle the floating tool windows are kept inside: below the header, left of the side
+        column (52 px x UI scale wide); a width or height below 2 becomes 1.
+    */
+    juce::Rectangle<int> getPanelArea() const;
+
+    /** Recomputes the header bands from the UI scale and the navigation bar flags. */
+    void computeHeaderHeight();
+
+    /** Header bands, from the top: the top band (the ruler height), the navigation bar (0 while
+        hidden or collapsed) and the band directly above the note area (the strip height)
+        that holds the beat numbers. All rectangles are clipped to the component and never negative.
+    */
+    juce::Rectangle<int> getHeaderBounds() const noexcept;
+    juce::Rectangle<int> getTopBandBounds() const noexcept;
+    juce::Rectangle<int> getNavBarBounds() const noexcept;
+    juce::Rectangle<int> getRulerBounds() const noexcept;
+
+    /** The piano key column left of the note area, from the header down to the bottom bar. */
+    juce::Rectangle<int> getKeyColumnBounds() const noexcept;
+
+    /** The band between the note area and the bottom bar that the expression dock slides into. */
+    juce::Rectangle<int> getLanesAreaBounds() const noexcept;
+
+    /** The bar along the bottom edge. */
+    juce::Rectangle<int> getBottomBarBounds() const noexcept;
+
+    /** Removes a child window from the canvas at once and deletes it later on the message thread,
+        never inside the call (a window may call this from its own button). An empty slot is left alone.
+    */
+    template <typename ChildType>
+    void closeToolWindow (std::unique_ptr<ChildType>& slot)
+    {
+        if (slot == nullptr)
+            return;
+
+        std::shared_ptr<ChildType> child (slot.release());
+
+        if (const int index = getIndexOfChildComponent (child.get()); index >= 0)
+            removeChildComponent (index);
+
+        juce::MessageManager::callAsync ([child]() mutable { child.reset(); });
+    }
+
+    //==============================================================================
+    // Toasts: one card at a time over the middle of the canvas
+    /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
+    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f);
+
+    /** One tick of the toast (the editor's 30 Hz timer): holds, then fades and slides up, then hides. */
+    void advanceToast();
+
+    /** Hides the toast at once (the close mark). */
+    void hideToast();
+
+    /** Opacity the toast card is drawn with: min (1, its life), 0 while hidden. */
+    float getToastOpacity() const noexcept { return toast.getOpacity(); }
+
+    /** The toast card (its close mark's hit area is stored by the painter). */
+    const RollToast& getToast() const noexcept { return toast; }
+    RollToast& getToast() noexcept { return toast; }
+
+    /** The pattern store the canvas edits. */
+    NoteSequence* getNoteSequence() const noexcept { return noteStore; }
+
+    /** Shows another pattern: when the store or the offset differs from what the canvas shows, ends the
+        transient edits of the old store first (tool windows, kept copies of notes, selection and hover marks,
+        previews), then takes the store and its offset, reloads the working copy and repaints. The store must
+        outlive the canvas or be replaced first.
+    */
+    void setSequence (NoteSequence& store, double offsetBeats);
+
+    /** The timeline beat at which beat 0 of the shown pattern sits (0 for a pattern shown on its own). */
+    double getPatternOffset() const noexcept { return patternOffset; }
+
+    /** Take the shown pattern's loop, its trigger-pattern mark and the side the TIMELINE | PATTERN switch
+        shows as chosen (true: TIMELINE); each repaints.
+    */
+    void setPatternLoop (const RollPatternLoop& loop);
+    void setTriggerPatternMark (bool isTrigger);
+    void setTimelineSwitch (bool timelineShown);
+
+    /** Refreshes the working copy of the notes when the store has published a change. */
+    void syncNotesFromStore();
+
+    //==============================================================================
+    // Audio scan layers and their conversion into preview notes (scan/RollScan)
+    RollScan& getScan() noexcept { return *scan; }
+    void setScanLayers (velmora::spectral::ScanLayerList* list);
+    void startExtraction (bool remake);
+    void rebuildExtractPreview();
+    void acceptExtractPreview();
+    void clearExtractPreview();
+    void extractSliderChanged (int index);
+    void applyExtractPreset (int index);
+    void drawExtractPreview (juce::Graphics& g);
+
+    //==============================================================================
+    // View: scroll, zoom and the pitch/row/beat <-> pixel mapping
+    const RollViewport& getViewport() const noexcept { return viewport; }
+
+    /** Takes the view as it is, without limits (the canvas size stays the component's). */
+    void setViewport (const RollViewport& newViewport) noexcept;
+
+    //==============================================================================
+    // Selection: notes, the primary note, pitch points and segments
+    const RollSelection& getSelection() const noexcept { return selection; }
+
+    /** The selection, to change it (the canvas does not repaint by itself). */
+    RollSelection& getSelection() noexcept { return selection; }
+
+    //==============================================================================
+    // Gesture: what a press armed, what the drag continues and what the release finishes
+    const RollGesture& getGesture() const noexcept { return gesture; }
+
+    /** The gesture state, to change it (the canvas does not repaint by itself). */
+    RollGesture& getGesture() noexcept { return gesture; }
+
+    //==============================================================================
+    // Key, scale and tuning (the part's plain setters do not repaint)
+    const RollKeyScale& getKeyScale() const noexcept { return keyScale; }
+    RollKeyScale& getKeyScale() noexcept { return keyScale; }
+
+    bool usesEdoGrid() const noexcept { return keyScale.usesEdoGrid(); }
+    double getEdoStepSemitones() const noexcept { return keyScale.getEdoStepSemitones(); }
+    double getEdoReferencePitch() const noexcept { return keyScale.getEdoReferencePitch(); }
+    double snapPitchToEdo (double pitch) const noexcept { return keyScale.snapPitchToEdo (pitch); }
+    double snapPitchOffsetToEdo (double basePitch, double offset) const noexcept
+    {
+        return keyScale.snapPitchToEdo (basePitch + offset) - basePitch;
+    }
+
+    /** Tuning Snap's state and snaps. The commands below also show their message, refresh the working notes and
+        repaint; each RESET / RETUNE, scale snap, conform and ratio edit is one undo step and one publish.
+    */
+    RollTuningSnap& getTuningSnap() noexcept { return tuningSnap; }
+    /** The Tuning Snap panel, the REFERENCE menu and the Scala import, with the roll as their host. */
+    RollTuningPanels& getTuningPanels();
+    const RollTuningSnap& getTuningSnap() const noexcept { return tuningSnap; }
+    void loadActiveTuning() { tuningSnap.loadActiveTuning(); }
+    bool edoGridMatchesTuning() const { return tuningSnap.edoGridMatchesTuning(); }
+    void tickTuningSnap();
+    void pollMtsEspTuning();
+    void warnStaleTuning();
+    void resetNotesToGrid();
+    /** Sizes the key strip for the row labels the loaded tuning gives (room for ratios while a root-dependent
+        tuning snaps; the user's own width wins) and repaints them.
+    */
+    void rebuildRowLabels();
+    void snapNoteAndNeighboursToTuning (int noteId);
+    void snapSelectionToTuning (const std::set<int>& ids);
+    /** The pitch point of the note nearest t (within 1e-6), as a new point is placed. */
+    void snapPitchPointAtT (int noteId, double t);
+    /** The selected pitch points and both end points of each selected segment. */
+    void snapPointSelectionToTuning();
+    /** One step of a pitch-point drag (nothing for a handle or time-only drag): the point selection while a group
+        moves, else the dragged point alone.
+    */
+    void snapDraggedPitchPoints();
+    /** After notes moved: the selected pitch points and segments when there are any, else the moved notes and
+        their neighbours.
+    */
+    void snapMovedNotesToTuning (const std::set<int>& ids);
+    /** "Tune from...": the card over the roll for the given notes (nothing when none is in the pattern), and its
+        closing without applying.
+    */
+    void showJiRatioDialog (const std::set<int>& ids);
+    void closeJiRatioDialog();
+    /** "Grid starts on...": the window that moves step 0 of the equal-division grid. */
+    void showEdoRootDialog();
+    void setEdoDivisions (int divisions);
+    void changeEdoGrid (const juce::String& headline);
+    void conformNotesToNewGrid();
+    int countOutOfScaleNotes (int root, int scaleRow, bool& usedSelection, std::vector<int>* ids) const;
+    void snapOutOfScaleNotes (bool deleteNotes);
+    void applyRatioEdits (const std::vector<jilink::Edit>& edits);
+    void conformNotesToGrid (const std::set<int>& ids, bool snapToGrid);
+
+    /** Scrolls the view a little when a drag reaches an edge of the note area. */
+    void autoScrollAtEdges (float x, float y, bool horizontalOnly);
+
+    //==============================================================================
+    // View state, scroll limits, key and song extent
+    void setView (float scrollX, float scrollY, float zoomX, float zoomY);
+    float getHorizontalScrollMargin() const;
+    float clampHorizontalScroll (float x, float maxScroll) const;
+
+    /** Sets the key and scale and repaints. */
+    void setKeyAndScale (bool highlight, int root, int mode, bool flats);
+
+    double getBeatsPerBar() const noexcept;
+    double getBeatUnitLength() const noexcept;
+    double getSongLengthBeats() const noexcept;
+
+    float getViewScrollX() const noexcept { return viewport.getScrollBeat(); }
+    float getViewScrollY() const noexcept { return viewport.getScrollRow(); }
+    float getViewZoomX() const noexcept { return viewport.getZoomX(); }
+    float getViewZoomY() const noexcept { return viewport.getZoomY(); }
+
+    /** Folds the rows to the scale (or unfolds them) and repaints. */
+    void setScaleFold (bool on);
+
+    bool isExpressionPanelOpen() const noexcept { return exprPanel.isOpen(); }
+    /** Opens or closes the expression panel without its animation (a restored panel shows at once). */
+    void setExpressionPanelOpen (bool open) noexcept;
+
+    /** The expression panel's lane, latches and header layout. */
+    const RollExpressionPanel& getExpressionPanel() const noexcept { return exprPanel; }
+    RollExpressionPanel& getExpressionPanel() noexcept { return exprPanel; }
+
+    /** The panel's ruler strip, between its header row and its body. */
+    juce::Rectangle<float> getLaneRulerBounds() const;
+
+    /** The note whose velocity stem lies within 10 px of x (selected notes only while some are), or -1. */
+    int velocityStemAtX (float x) const;
+
+    /** The note whose velocity stem top lies near (x, y) in the panel's body, selected notes first, or -1. */
+    int velocityStemAt (float x, float y) const;
+
+    /** The colour-picker panel's rectangle for a panel dragged by offset. */
+    juce::Rectangle<float> getColourPickerBounds (juce::Point<float> dragOffset) const;
+
+    /** True while a drag, resize, draw or panel gesture of the roll runs. */
+    bool isAnyGestureActive() const noexcept;
+
+    /** True while the user is in the middle of something in the roll: a gesture, or one of its dialogs, panels
+        or tool windows open and visible.
+    */
+    bool isBusy() const noexcept;
+
+    /** The bottom playback-mode panel's rectangle, open or collapsed. */
+    juce::Rectangle<float> getModePanelBounds (bool open) const;
+
+    RollTool getCurrentTool() const noexcept { return currentTool; }
+    void setCurrentTool (RollTool tool) noexcept { currentTool = tool; }
+    bool isCleanUi() const noexcept { return cleanUi; }
+    void setCleanUi (bool on) noexcept { cleanUi = on; }
+
+    /** The Quick Ramp tool's two numbers and two switches. */
+    struct QuickRampSettings
+    {
+        double depth = 0.0, time = 0.0;
+        bool extend = false, toEnd = false;
+    };
+    const QuickRampSettings& getQuickRampSettings() const noexcept { return quickRamp; }
+    void setQuickRampSettings (const QuickRampSettings& settings) noexcept { quickRamp = settings; }
+
+    /** The Strum tool's amount, direction and keep switch. */
+    struct StrumSettings
+    {
+        double amount = 0.0;
+        int direction = 0;
+        bool keep = false;
+    };
+    const StrumSettings& getStrumSettings() const noexcept { return strum; }
+    void setStrumSettings (const StrumSettings& settings) noexcept { strum = settings; }
+
+    double getNoteLengthSetting() const noexcept { return noteLengthSetting; }
+    void setNoteLengthSetting (double beats) noexcept { noteLengthSetting = beats; }
+    int getKeyboardOctave() const noexcept { return keyboardOctave; }
+    void setKeyboardOctave (int octave) noexcept { keyboardOctave = octave; }
+
+    void setTimeSignature (int numerator, int denominator) noexcept;
+    /** Sets the meter the processor and the roll use (1..32 over 1, 2, 4, 8, 16 or 32); false without a processor
+        or while playing ("Time signature applies when playback stops.").
+    */
+    bool setMeter (int numerator, int denominator);
+    void setSongLength (bool isSet, double beats) noexcept;
+
+    //==============================================================================
+    // Time snapping: the grid, groove and snapping switches are the snapping part's; these apply them at
+    // the current zoom and metre
+    const RollSnapping& getSnapping() const noexcept { return snapping; }
+    RollSnapping& getSnapping() noexcept { return snapping; }
+
+    int getGridDivisionsPerBeat() const { return snapping.getDivisionsPerBeat (viewport.getPixelsPerBeat()); }
+    double getGridStepBeats() const { return snapping.getStepBeats (viewport.getPixelsPerBeat(), getBeatsPerBar()); }
+    double snapBeatToGrid (double beat) const
+    {
+        return snapping.snapToGrid (beat, viewport.getPixelsPerBeat(), getBeatsPerBar());
+    }
+    double snapBeat (double beat, bool bypass) const
+    {
+        return snapping.snap (beat, bypass, viewport.getPixelsPerBeat(), getBeatsPerBar());
+    }
+    double snapBeatClamped (double beat, bool bypass) const { return std::max (0.0, snapBeat (beat, bypass)); }
+
+    /** Takes the groove for the grid and hands its swing, tighten, divisions and active flag to the store. */
+    void setGrooveSettings (const GrooveSettings& settings);
+
+    /** The settings painters read: a copy refreshed when the settings changed. */
+    const RollPaintSettings& getPaintSettings() const;
+
+    //==============================================================================
+    // Pitch snapping and bend values
+    bool isPitchInScale (int pitch) const noexcept { return keyScale.contains (pitch); }
+    int snapPitchToScale (int pitch) const noexcept { return keyScale.snapPitch (pitch); }
+    double snapPitchOffsetToScale (int basePitch, double offset) const noexcept;
+    double clampPitchOffsetForNote (int noteId, double offset) const noexcept;
+    void chordBassPitches (int rootPitch, int noteCount, int& rootOut, int& bassOut) const noexcept;
+    /** The chord tool's family lists, its chosen chord type, and its choice and custom chords. */
+    const std::vector<ChordType>& getChordFamilyList (int family) const noexcept
+    {
+        return chordTool.getChordFamilyList (family);
+    }
+    const ChordType& getSelectedChordType() const noexcept { return chordTool.getSelectedChordType(); }
+    RollChordTool& getChordTool() noexcept { return chordTool; }
+    std::pair<int, double> edoTransposedPitch (const NoteData& note, int steps) const noexcept;
+    double yToRowCentrePitch (float y) const noexcept;
+    bool isOutsideNoteRows (float y) const noexcept;
+    double getBendUnitsPerSemitone() const noexcept;
+    int pitchBendValueAt (const NoteData& note, double t) const;
+
+    //==============================================================================
+    // Status line, playback clock and small services
+    /** Shows text on the status line for durationMs milliseconds; replaces any message at once. */
+    void showStatusMessage (const juce::String& text, int durationMs);
+
+    /** The status message while it lasts, read by the editor's timer; the first reading at or
+        after the expiry clears it and returns an empty string.
+    */
+    juce::String getStatusMessage();
+
+    /** Shows a message as if the millisecond counter read nowMs. */
+    void showStatusMessageAt (const juce::String& text, int durationMs, juce::uint32 nowMs);
+
+    /** The same reading at a given millisecond counter value (wrap-safe). */
+    juce::String getStatusMessageAt (juce::uint32 nowMs);
+
+    /** Shows a ConfirmDialog over the canvas with one text field (the initial text; the placeholder shows while
+        it is empty), the confirm label and "Cancel". Confirm calls onConfirm with the field's text, Cancel calls
+        nothing; then the dialog closes and the canvas repaints. A dialog still open is replaced.
+    */
+    void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& confirmLabel,
+                            const juce::String& initialText, const juce::String& placeholder,
+                            std::function<void (const juce::String&)> onConfirm);
+
+    /** The open text dialog, or null. */
+    ConfirmDialog* getConfirmDialog() const noexcept { return confirmDialog.get(); }
+
+    /** The in-canvas panels that take the mouse, wheel and keys while they are open. */
+    enum class InCanvasPanel
+    {
+        preferences,
+        aiConnect,
+        mpeDefaults,
+        mpeRecord,
+        tuningSnap,
+        setPitch,
+        playbackSettings,
+        exportPanel,
+        stretchBpm,
+        adjustTiming,
+        count
+    };
+
+    /** Called by each panel as it opens and closes. */
+    void setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept;
+    bool isInCanvasPanelOpen (InCanvasPanel panel) const noexcept
+    {
+        return panel != InCanvasPanel::count && openPanels[(size_t) panel];
+    }
+
+    /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
+    bool isOverlayOpen() const noexcept { return openPanels.any(); }
+
+    /** The playhead, transport flag, animation timer interval, play cursor and loop. */
+    const RollPlayback& getPlayback() const noexcept { return playback; }
+
+    void setPlayheadBeat (double beat) noexcept { playback.setPlayheadBeat (beat); }
+    double getPlayheadBeat() const noexcept { return playback.getPlayheadBeat(); }
+
+    /** Sets the transport flag and the rate of the roll's animation timer. */
+    void setPlaybackRunning (bool running) noexcept { playback.setRunning (running); }
+    bool isPlaybackRunning() const noexcept { return playback.isRunning(); }
+
+    /** Interval of the roll's animation timer in milliseconds; 0 while it is stopped. */
+    int getAnimationTimerInterval() const noexcept { return playback.getTimerInterval(); }
+
+    /** An animation starts now: the roll's timer runs (at 33 ms when it was idle). */
+    void kickAnimation() noexcept { playback.kickAnimation (juce::Time::getMillisecondCounter()); }
+
+    /** Stops the roll's animation timer (the timer calls it when nothing animates). */
+    void stopAnimationTimer() noexcept { playback.setTimerInterval (0); }
+
+    /** The beat playback starts from: the cursor, kept inside the loop when the loop is on. */
+    double getPlayStartBeat() const noexcept { return playback.getPlayStartBeat(); }
+
+    void setPlayCursor (double beat) noexcept { playback.setCursor (beat); }
+
+    void setLoopRange (bool on, double start, double end) noexcept { playback.setLoop (on, start, end); }
+
+    /** Smallest start and largest end of the selected notes still in the store; false when none. */
+    bool getSelectionBeatRange (double& start, double& end) const;
+
+    /** The note's pitch relative to the pitch grid's reference (0 for 12 divisions or fewer than 2). */
+    double getEdoReferenceOffset (const NoteData& note) const noexcept
+    {
+        return keyScale.getEdoReferenceOffset ((double) note.pitch + note.micro);
+    }
+
+    /** The live voice trail: begin empties it; a point added repaints the strip around its beat. */
+    void beginVoiceTrail (int trailLaneKind);
+    void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind, float pressure,
+                             float slide, float pan);
+    const RollVoiceTrail& getVoiceTrail() const noexcept { return voiceTrail; }
+
+    /** Prints a voice take into the store with the roll's print settings (the tempo from voiceTempoSource): one
+        undo step, which the calls that continue a take already printing extend; the working notes refresh when
+        notes were made. Returns the notes made.
+    */
+    int paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+                             bool continuesTake = false);
+    VoicePrintSettings voicePrintSettings; ///< lane densities, pitch tolerance, splitting rules
+    std::function<double()> voiceTempoSource; ///< BPM; 120 when absent or not above 0
+
+    /** Takes the grid opacity of the current theme (or the user's value for it) and clears the
+        theme manager's changed flag.
+    */
+    void refreshThemeMetric();
+    float getGridOpacity() const noexcept { return gridOpacity; }
+
+    //==============================================================================
+    // Working copy: the derived pitch-row mask and the design source note
+    /** True when a note of the working copy touches MIDI row n (0..127). */
+    bool isPitchRowUsed (int noteNumber) const noexcept;
+
+    //==============================================================================
+    // Model links (plain pointers; the canvas never deletes them)
+    NoteSequence* noteStore = nullptr;
+
+    // Working copy of the pattern's notes
+    std::vector<NoteData> notes;
+    std::vector<CCAutomationLane> ccLanes;
+    std::int64_t notesVersion = -1;
+    std::array<std::uint64_t, 2> usedPitchRows {};
+    mutable RollNoteReach noteReach; ///< the working copy indexed by time reach, for the hit tests
+
+    // The note whose design is edited and applied to other notes
+    int designSourceNoteId = -1;
+    NoteSequence* designSourceStore = nullptr;
+    NoteData designSourceNote;
+    bool designSourceNoteValid = false;
+
+    float gridOpacity = 0.65f;
+
+    // Live voice
+    RollVoiceTrail voiceTrail;
+
+    // Tool
+    RollTool currentTool = RollTool::pencil;
+
+    // Header bands (the header's whole height is the viewport's)
+    const RollHeaderBands& getHeaderBands() const noexcept { return headerBands; }
+    bool layoutGuard = false;
+    bool initialScrollDone = false;
+
+    // Time, song and snapping
+    int timeSigNumerator = 4;
+    int timeSigDenominator = 4;
+    double songLengthBeats = -1.0;
+    bool hasSongLength = false;
+
+    // Playhead picture: valid only when the user picked one; its name is "Playhead" then
+    PlayheadPicture playheadPicture;
+    juce::String playheadPictureName;
+
+    //==============================================================================
+    // Floating tool windows and overlays (null while closed); a new window gets a slot there
+    RollToolWindows& getToolWindows() noexcept { return toolWindows; }
+    const RollToolWindows& getToolWindows() const noexcept { return toolWindows; }
+
+    /** The note tool launchers: the guard, the kept notes, the previews, Apply and Cancel of the tool windows. */
+    RollToolLaunchers& getToolLaunchers() noexcept { return toolLaunchers; }
+    bool blockedByExpressionTool (const juce::String& toolName)
+    {
+        return toolLaunchers.blockedByExpressionTool (toolName);
+    }
+    void showUnisonDialog() { toolLaunchers.showUnisonDialog(); }
+    void showArpDialog() { toolLaunchers.showArpDialog(); }
+    void showQuantizeDialog() { toolLaunchers.showQuantizeDialog(); }
+    void showGrooveDialog() { toolLaunchers.showGrooveDialog(); }
+    void quickQuantize() { toolLaunchers.quickQuantize(); }
+    void quickUnison() { toolLaunchers.quickUnison(); }
+    void showLfoDialog (int noteId, int startIndex, int endIndex)
+    {
+        toolLaunchers.getPitchLfo().showLfoDialog (noteId, startIndex, endIndex);
+    }
+    /** The LFO settings of the quick actions: the window on the first selected note, over its marked segments or
+        selected points (a start point is added to a flat note first).
+    */
+    void openLfoOnFirstSelectedNote();
+    void selectLfoDialogSpan (int noteId, int lfoIndex)
+    {
+        toolLaunchers.getPitchLfo().selectLfoDialogSpan (noteId, lfoIndex);
+    }
+    void followNoteInLfoDialog (int noteId, double newLength)
+    {
+        toolLaunchers.getPitchLfo().followNoteInLfoDialog (noteId, newLength);
+    }
+    /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
+        editIndex names the LFO being edited, -1 for a new one.
+    */
+    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
+    {
+        toolLaunchers.getSpanLfo().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
+    }
+    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
+    {
+        toolLaunchers.getSpanLfo().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
+    }
+
+private:
+    RollToolWindows toolWindows;
+    RollToolLaunchers toolLaunchers { *this };
+
+public:
+    /** Listens to mouse releases anywhere on the canvas and its children. */
+    class FoldReleaseWatcher : public juce::MouseListener
+    {
+    public:
+        explicit FoldReleaseWatcher (PianoRollEditor& canvas)
+            : owner (canvas)
+        {
+        }
+        void mouseUp (const juce::MouseEvent&) override {}
+
+    private:
+        PianoRollEditor& owner;
+    };
+
+    FoldReleaseWatcher foldReleaseWatcher { *this };
+
+    //==============================================================================
+    // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
+    /** The key label of a row: the note name spelled in the roll's key, with the octave that middle C carries. */
+    juce::String getRowLabel (int noteNumber) const;
+
+    /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
+    juce::String formatPitchName (double pitch) const;
+    /** A Tune from row's name: on 12-TET the row label of the nearest key and the cents off it (from half a cent),
+        on an equal-division grid the step name.
+    */
+    juce::String formatRatioRowLabel (double pitch) const;
+    /** The pitch step 0 of the equal-division grid sits on: its sharp name, then the cents off it from 0.05. */
+    juce::String formatEdoRootName() const;
+    /** Paints one note through the note painter (see RollNotePainter::drawNote). */
+    void drawNote (juce::Graphics& g, const NoteData& note, bool selected) { notePainter.drawNote (g, note, selected); }
+
+    /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
+        instead of painting it again. Off, every note is painted directly.
+    */
+    void setNoteSpritesEnabled (bool on) noexcept { notePictures.setEnabled (on); }
+    const NoteSpriteCache& getNoteSprites() const noexcept { return notePictures.getCache(); }
+    const RollNotePictures& getNotePictures() const noexcept { return notePictures; }
+
+    //==============================================================================
+    // ---- Note layer: public (PianoRollEditorNoteLayer*.cpp) ----
+
+    /** What lies under the pointer as the note layer shows it, and the explanation card. */
+    const RollHover& getHover() const noexcept { return pointerHover; }
+    RollHover& getHover() noexcept { return pointerHover; }
+
+    /** View state the note layer reads (written by the key handler and the transport). */
+    float pointSize = 8.0f; ///< pitch-point dot size in pixels
+    bool pitchPointsHidden = false; ///< Shift+P hides the pitch points
+    bool revealMode = false; ///< notes right of the play position stay hidden while playing
+    double transientMarkBeat = -1.0; ///< negative: unset
+    std::map<int, std::vector<NoteLfo>> lfoPreviewByNote; ///< LFO dialog preview per note id
+    std::vector<NoteData> quantizeSourceNotes; ///< the Quantize dialog's notes as they were before quantizing
+    bool adjustTimingOpen = false;
+    int adjustTimingMode = 0; ///< 0 notes
+    std::vector<NoteData> adjustTimingSourceNotes; ///< the Adjust Timing panel's notes as they were
+
+    /** The playback beat a playhead beat maps to (through the loop). */
+    double applyPlaybackOffset (double beat) const noexcept { return playback.wrapIntoLoop (beat); }
+
+    /** The colour of the Expression tool window's lane (the pressure colour while it is closed). */
+    juce::Colour exprTargetColour() const { return juce::Colour (exprTool.exprTargetColour()); }
+
+    /** The equation dialog's preview notes (none while the dialog keeps no preview). */
+    void drawEquationPreview (juce::Graphics& g);
+
+    /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
+    juce::Rectangle<float> getExpressionPanelBounds() const;
+
+    /** Paints the expression panel: its header row, ruler and the lane view of its body. */
+    void drawVelocityPanel (juce::Graphics& g);
+
+    /** The lane view of the panel's body for the shown tab. */
+    void drawLaneView (juce::Graphics& g, const LanePalette& palette);
+
+    /** The live recording traces over the notes (drawn only while recordingActive). */
+    void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots, int numSlots);
+
+    /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
+    void spawnDeletePops (const std::vector<int>& ids);
+    void spawnDeletePopForNote (int noteId) { spawnDeletePops (std::vector<int> { noteId }); }
+
+    /** The same at a given millisecond time, whether or not the roll is on screen. */
+    void spawnDeletePopsAt (const std::vector<int>& ids, double nowMs);
+
+    /** Draws the running pops (paint calls it right after the note layer). */
+    void drawDeletePops (juce::Graphics& g);
+    void drawDeletePopsAt (juce::Graphics& g, double nowMs);
+
+    /** The display-refresh step: repaints the pops' areas and retires pops older than 260 ms. */
+    void tickDeletePops();
+    void tickDeletePopsAt (double nowMs);
+
+    /** A pop's current rectangle, following scroll and zoom. */
+    juce::Rectangle<float> deletePopRect (const RollDeletePop& pop) const { return pop.rectIn (viewport); }
+
+    /** Repaints every pop's last rectangle and empties the list. */
+    void clearDeletePops();
+
+    const std::vector<RollDeletePop>& getDeletePops() const noexcept { return deletePops.getPops(); }
+
+    //==============================================================================
+    // ---- Grid, zoom and wheel: public (PianoRollEditorGrid*.cpp, PianoRollEditorWheel*.cpp) ----
+    /** The grid step of a frame: blits the cached grid image, or draws the grid live while its
+        signature keeps changing, and re-renders the image once the signature has been stable for 150 ms.
+    */
+    void drawGrid (juce::Graphics& g);
+
+    /** Draws the whole grid (rows, shading, lines, pre-start shade) into g in component coordinates.
+        Keeps no state, so it may be called again through a dimming context.
+    */
+    void drawGridBody (juce::Graphics& g);
+
+    /** Only the equal-division pitch bands of the grid. */
+    void drawEdoPitchRows (juce::Graphics& g);
+
+    /** 64-bit hash of every value the grid body reads: the key of the grid image. */
+    std::uint64_t computeGridSignature() const;
+
+    /** Zooms horizontally by factor, keeping the beat under x in place. */
+    void zoomHorizontalAt (float x, float factor);
+
+    /** Zooms vertically by factor, keeping the row under y in place. */
+    void zoomVerticalAt (float y, float factor);
+
+    /** Grid-appearance sliders 0..13 (beat, sub levels, row, detail, each sub level, each appear level);
+        the navigation-speed sliders write through RollSettingsSliders.
+    */
+    void setGridAppearanceSlider (int kind, float position);
+    float gridAppearanceSliderPosition (int kind) const { return RollSettingsSliders::gridAppearancePosition (kind); }
+
+    /** The Design panel's sliders that the release commits to the settings (the panel fills them in). */
+    const RollDesignSliders& getDesignSliders() const noexcept { return designSliders; }
+    RollDesignSliders& getDesignSliders() noexcept { return designSliders; }
+
+    /** Writes every dragged Design slider to the settings under the current theme's name (saving after
+        each write), then clears the dragged flags; a changed panel toggle saves once more.
+    */
+    void commitDesignSliders() { designSliders.commit(); }
+
+    /** The wheel's scroll response: a progressive curve for a trackpad, else delta x linearFactor. */
+    float scrollResponse (bool smooth, float delta, float linearFactor = 1.0f) const;
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
+
+    /** The MIDI drag-out button near the lower-right corner; sets its bounds (empty while hidden). */
+    void drawMidiDragOutButton (juce::Graphics& g);
+
+    /** The segment button bar is never shown: empties its two hit rectangles. */
+    void clearSegmentButtonBar() noexcept;
+
+    /** Starts dragging the notes out as MIDI through the export service; false when nothing was dragged. */
+    bool startMidiDragOut();
+
+    /** The y the roll's lower-right controls rest on: above the dock, clear of the component's bottom. */
+    float getBottomControlsBase() const noexcept;
+
+    /** Top of the drag-out button: the lowest y the quick action rail may use. */
+    float getDragOutButtonTop() const noexcept;
+
+    /** True when the pattern has a note that is not ghosted, or the song scope is set and the song plays. */
+    bool hasExportableContent() const;
+
+    /** The drag tile's hover text: what a drag would carry, or that there is nothing to export yet. */
+    juce::String dragTileText() const;
+
+    // Files dragged onto the roll (PianoRollEditorFileDrops.cpp): notes preview and land in one undo step,
+    // Scrivet (".vl") and notes (".vlnotes") files go to these callbacks, pictures to the image overlay
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    std::function<void (const juce::File&)> onScrivetFileDropped, onNotesFileDropped;
+    const RollFileDrop& getFileDrop() const noexcept { return fileDrop; }
+    RollImageOverlay imageOverlay;
+
+    /** Opens the audio file for scanning: a new scan layer of the attached list, its analysis started at the
+        project tempo. False without an attached list, for a missing file, or with every layer in use (a toast).
+    */
+    bool openScanAudio (const juce::File& audio);
+    RollScanAudio scanAudio;
+
+    /** Makes the picture (PNG, JPG, GIF or SVG) the playhead picture: copied into the Playhead folder as "head"
+        with its extension and remembered in the settings. False, with playheadPictureLoadFailed set, when it
+        cannot be read or copied.
+    */
+    bool loadPlayheadImage (const juce::File& picture);
+    bool playheadPictureLoadFailed = false;
+    juce::Rectangle<int> playheadPictureDropArea; ///< the Design modal's picture box while the modal is open
+
+    /** Writes the notes the export settings choose (or the request's selection) to a temporary MIDI file; its
+        path, or empty when nothing was written.
+    */
+    juce::String writeExportMidi (MidiExportRequest request);
+
+    /** The export mode 0..4 of the settings, else of the processor's MIDI output. */
+    int exportMode() const;
+
+    /** Whether an export scope has something to export here. */
+    bool isExportRangeAvailable (MidiExportScope scope) const;
+
+    /** The options of an export from the settings, the processor and this roll. */
+    MidiExportOptions makeExportOptions() const;
+
+    /** Writes notes with this pattern's lanes to a new temporary MIDI file; its path, or empty. */
+    juce::String buildExportMidiFile (const MidiExportOptions& options, const std::vector<NoteData>& exportNotes,
+                                      const juce::String& baseName) const;
+
+    /** Selected notes still in the store that are not ghosted. */
+    int countSelectedForExport() const;
+    /** How many selected unghosted notes a MIDI drag takes; 0 for the whole Scrivet. */
+    int countDraggedNotes() const;
+
+    /** The processor's tempo, output settings, document and song mode for exports; unset without a processor. */
+    std::function<MidiExportProcessorValues()> exportProcessorValues;
+
+    /** The notes of the song scope: the playlist flattened; unset without a processor. */
+    std::function<std::vector<NoteData>()> songNotesForExport;
+
+    /** The Export panel (MIDI, AUDIO, SCRIVET pages), painted over the canvas while it is open. */
+    RollExportPanel exportPanel { *this };
+
+    const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
+    RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
+    std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
+
+    /** The grid image and when it is rendered again (its clock is replaceable in tests). */
+    const RollGridCache& getGridCache() const noexcept { return gridCache; }
+    RollGridCache& getGridCache() noexcept { return gridCache; }
+
+    bool gridVisible = true;
+    bool flatBackground = false;
+    bool grooveWindowOpen = false;
+    double playbackStartBar = 1.0; ///< "Start at bar" of the playback settings (1 or more)
+
+    /** What the wheel handler keeps between wheel events. */
+    const RollWheel& getWheel() const noexcept { return wheelState; }
+
+    //==============================================================================
+    // ---- Pointer slots and hit testing: public (PianoRollEditorPointer*.cpp, PianoRollEditorHitTest*.cpp) ----
+    /** Pointer slots: thin shells that do their bookkeeping and call the hover, press and release bodies. */
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** The press slot's bookkeeping before the press body: store version, base line, lane stroke, point hashes. */
+    void recordPressState();
+
+    /** The hover walk run by mouseMove (marks what a press would take). */
+    void hoverMove (const juce::MouseEvent& e);
+    /** The hover walk's canvas places by tool, and the Pencil's canvas (PianoRollEditorHover.cpp). */
+    void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
+    void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
+
+    /** Builds the icon pictures and the cursors (once, by the constructor) and sets the Pencil's cursor. */
+    void loadArtwork();
+    const RollCursors& getCursors() const noexcept { return cursors; }
+    RollCursors& getCursors() noexcept { return cursors; }
+    const RollIcons& getIcons() const noexcept { return icons; }
+    juce::MouseCursor noteEdgeCursor (int side, bool joined) const;
+
+    /** The status bar's text: a live status message first, else the hover hint line. */
+    juce::String getStatusText();
+
+    /** Hides the modifier tip shown next to the pointer. */
+    void hideModifierTip();
+
+    /** Ends a stroke drawn over the expression panel's lane (the gesture's lane stroke). */
+    void finishLaneStroke();
+
+    /** The double click: lane values, curve segments and pitch points (see RollDoubleClick.cpp). */
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
+    /** Shows the card that asks for the pitch layer before notes are placed. */
+    void showLayerHint();
+
+    RollLanePresses lanePresses;
+    RollCurvePointPresses curvePointPresses;
+    RollHeaderStripPresses headerStripPresses;
+    RollLaneRuler laneRuler;
+    juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
+
+    /** True while hold to erase runs and its key is physically down with no panel open; else ends it. */
+    bool isHoldShortcutDown();
+    /** Adds a depth point to the edited pitch LFO at x (one undo step); false when no LFO is edited. */
+    bool addLfoDepthPoint (float x);
+
+    // Hover geometry and the explanation card
+    int toolPillStripHeight = 0; ///< height of the strip holding the tool pills (set by its painter)
+    juce::Rectangle<float> playbackBarButtonRects[2];
+
+    bool designModalOpen = false;
+
+    // Pitch LFO edited on the canvas, its boxes and the LFO rails' placement
+    const RollLfoEdit& getLfoEdit() const noexcept { return lfoEdit; }
+    RollLfoEdit& getLfoEdit() noexcept { return lfoEdit; }
+    /** Opens a pitch LFO for on-canvas editing (note id -1 closes it); remembers the store it belongs to. */
+    void setLfoEditTarget (int noteId, int lfoIndex);
+    /** Forgets the edited LFO when its store changed, its notes were replaced or its note is gone. */
+    void dropStaleLfoEditTarget();
+
+    // Hit testing: screen geometry of a note under the current view
+    static float noteScreenX (const RollViewport& view, const NoteData& note) noexcept;
+    static float noteScreenWidth (const RollViewport& view, const NoteData& note) noexcept;
+    static float noteRowCentreY (const RollViewport& view, const NoteData& note) noexcept;
+    /** Screen height of a pitch offset (semitones) at a note; keyboard-map rows when loaded. */
+    static float pitchOffsetHeight (const RollViewport& view, const NoteData& note, double offset) noexcept;
+    /** Screen position of a pitch point (auto points placed on the curve when asked). */
+    static juce::Point<float> pitchPointScreenPos (const RollViewport& view, const NoteData& note, int index,
+                                                   bool autoOnCurve);
+    /** The working-copy note with that id, or null. */
+    const NoteData* findWorkingNote (int id) const noexcept;
+    /** Indices of the working-copy notes that may reach within margin px of x, in the working copy's order. */
+    std::vector<int> notesNear (float x, float margin) const;
+    bool isNoteHiddenAttached (const NoteData& note) const;
+
+    // Hit testing of notes, pitch points and badges (-1 / (-1, -1) when nothing is hit)
+    int noteIndexAt (float x, float y, bool bodyOnly = false, bool includeGhosted = false) const;
+    bool noteContains (const RollViewport& view, const NoteData& note, float x, float y, bool bodyOnly) const;
+    int pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const;
+    bool handlesShown (const NoteData& note, int index) const;
+    std::pair<int, int> pitchPointHit (float x, float y) const;
+    std::pair<int, int> segmentHit (float x, float y) const;
+    /** The pitch segment under a pitch LFO's wave (the plain curve, without the LFO), within 12 px. */
+    std::pair<int, int> curveSegmentHit (float x, float y) const;
+    bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
+                            juce::Rectangle<float>& hitRect) const;
+    int nearestEndBadgeAt (float x, float y) const;
+    int endBadgeAt (float x, float y) const;
+    int noteBadgeAt (float x, float y) const;
+    bool isPitchCellOccupied (double pitch, double beat) const;
+
+    // Hit testing of pitch LFOs (lfo = index into note.lfos)
+    bool isLfoRailBelow (const NoteData& note, int lfo) const;
+    bool lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y, double& t) const;
+    bool lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1, float& y) const;
+    float lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const;
+    bool lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
+                         float& bottom) const;
+    std::pair<int, int> pitchLfoAt (float x, float y) const;
+    std::pair<int, int> activePitchLfoAt (float x, float y) const;
+    std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
+    /** The pitch LFO whose flat region (its mid value plus and minus its depth, 4 px more) lies under a position. */
+    std::pair<int, int> pitchLfoRegionAt (float x, float y) const;
+    bool isLfoHighlighted (const NoteData& note, int lfo) const;
+    bool isOverActiveLfoZone (float x, float y) const;
+
+    // Small shared operations
+    void toggleGhostAt (int noteId);
+    void toggleLfoSpeedLock (int endSwitch);
+    bool runTimeSignatureCommand (int commandId);
+    void cycleTool (int step);
+    static double snapNearWhole (double v) noexcept;
+
+    bool baseLinesHidden = false; ///< the display toggle that also hides the painter's base-pitch lines
+
+    // Theme colours onto notes
+    void applyThemeToNotes (int oldBottomColour, int oldTopColour);
+    void computeThemeSignature();
+    static juce::String themeSignatureOf (const std::vector<ColourStop>& stops)
+    {
+        return RollNoteTheme::signatureOf (stops);
+    }
+    const RollNoteTheme& getNoteTheme() const noexcept { return noteTheme; }
+
+    //==============================================================================
+    // ---- Press: public (PianoRollEditorPress*.cpp) ----
+    /** The press body: routes a press to the panel, strip, ruler or canvas place it concerns. */
+    void handlePress (const juce::MouseEvent& e);
+
+    /** What the following drag does. */
+    void setDragMode (RollGesture::DragMode mode) noexcept { gesture.setDragMode (mode); }
+    RollGesture::DragMode getDragMode() const noexcept { return gesture.getDragMode(); }
+
+    /** The dock's pitch range from the visible notes and their curves, widened by 5 and kept in 0..127. */
+    juce::Range<int> getNavDockPitchRange() const;
+
+    /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
+    double computeContentEndBeat() const;
+    /** Scrolls the view by a number of beats (ignored while the view follows the playhead). */
+    void scrollByBeats (float beats);
+    /** True while a follow mode is on and the transport position is known. */
+    bool isViewFollowingPlayhead() const noexcept;
+    /** The largest horizontal scroll: the timeline minus what the screen shows, never below 0. */
+    float getMaxHorizontalScroll() const noexcept;
+
+    // Tool state the press keeps
+    int tutorialFirstNoteId = -1;
+    double stampPreviewLength = 1.0;
+    int triggerMode = 0; ///< 0 patterns play with the transport, 1 MIDI keys start patterns
+    bool triggerCardExpanded = false;
+
+    //==============================================================================
+    // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
+    /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
+    void mouseDrag (const juce::MouseEvent& e) override;
+
+    bool isNoteDragActive() const noexcept { return gesture.noteMove().active; }
+    bool isPointDragActive() const noexcept { return gesture.pointMove().active; }
+    bool isNoteDragClickPending() const noexcept { return gesture.noteMove().clickPending; }
+    bool isDuplicateDone() const noexcept { return gesture.noteMove().duplicateDone; }
+    bool isDuplicateOnDragPending() const noexcept { return gesture.noteMove().duplicatePending; }
+    bool wasNoteMovedBySemitone() const noexcept { return gesture.noteMove().movedBySemitone; }
+    int getNoteDragId() const noexcept { return gesture.noteMove().noteId; }
+    int getPointDragIndex() const noexcept { return gesture.pointMove().index; }
+
+    /** Ends the erase stroke: the next eraseAlong starts a fresh path. */
+    void endEraseStroke() noexcept { gesture.erase().mouseDown = false; }
+
+    /** The lane drags' refresh throttle: true (and the time taken as the last refresh) when more than
+        16 ms have passed since the last refresh, or 17 ms or more for a note-lane point handle.
+    */
+    bool isLaneApplyDue (std::int64_t nowMs, bool pointHandle) noexcept
+    {
+        return gesture.isLaneApplyDue (nowMs, pointHandle);
+    }
+
+    //==============================================================================
+    // ---- Release: public (PianoRollEditorRelease*.cpp) ----
+    /** The whole release: completes the gesture the press armed. */
+    void handleMouseRelease (const juce::MouseEvent& e);
+
+    /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */
+    void restoreToolCursor();
+
+    /** Arms the note that a left click on empty canvas adds at its release. */
+    void armClickAdd() noexcept { gesture.setClickAddPending (true); }
+
+    /** Arms a right press on a note (pressMs: wall-clock milliseconds of the press): a release within
+        250 ms deletes the note, a later one opens the note menu.
+    */
+    void armNoteHold (int noteId, juce::Point<float> pressPosition, juce::int64 pressMs) noexcept
+    {
+        gesture.armNoteHold (noteId, pressPosition, pressMs);
+    }
+
+    /** True while a right press on a note waits for its release (a note menu or a hold). */
+    bool isNoteHoldArmed() const noexcept { return gesture.isNoteHoldArmed(); }
+
+    /** The note whose edge a press armed for resizing (-1 when none), and whether it is the start edge. */
+    int getResizeNoteId() const noexcept { return gesture.resize().noteId; }
+    bool isResizeFromStart() const noexcept { return gesture.resize().fromStart; }
+
+    /** A right press on a note or pitch point dragged away: the note goes and the drag erases on; pending menus
+        are cancelled by moves without the right button. True when the drag event was taken.
+    */
+    bool dragRightPressDelete (const juce::MouseEvent& e);
+
+    /** Continues the ruler's range selection; true when one is running. */
+    bool dragRulerRange (const juce::MouseEvent& e);
+    RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
+
+    /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
+    int noteStartEdgeAt (float x, float y) const;
+
+    /** True when (x, y) lies on a control of the note design panel (empty rectangles never match). */
+    bool designPanelControlAt (float x, float y) const;
+
+    /** Rectangles of the note design panel's controls, stored by its painter on every paint. */
+    struct DesignPanelHitAreas
+    {
+        std::vector<juce::Rectangle<float>> fixedControls;
+        std::vector<juce::Rectangle<float>> bodyControls;
+        juce::Rectangle<float> bodyVisible;
+    };
+    DesignPanelHitAreas designPanelHitAreas;
+
+    //==============================================================================
+    // Canvas chrome: link badges, tool buttons, the quick action rail and the mode pills
+    // (PianoRollEditorChromeWidgets.cpp)
+    /** Link icons, attachment lines and badges over the notes. */
+    void drawLinkBadges (juce::Graphics& g);
+    juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
+    /** The note whose attach badge lies under (x, y), -1 none. */
+    int attachBadgeAt (float x, float y) const;
+
+    /** Draws the repeat span (see RollRepeatSpan::drawRepeatSpan). */
+    void drawRepeatSpan (juce::Graphics& g) { repeatSpan.drawRepeatSpan (g); }
+
+    void drawToolIcons (juce::Graphics& g);
+    /** The bar across the top: grid-menu, TRIGGER, gear and Space controls; stores their hit areas. */
+    void drawPlaybackBar (juce::Graphics& g);
+    RollToolButtons::Layout getToolButtonLayout() const;
+    RollToolButtons& getToolButtons() noexcept { return toolButtons; }
+    const RollToolButtons& getToolButtons() const noexcept { return toolButtons; }
+
+    /** The rail, from its image while nothing on it moves. */
+    void drawQuickActionBar (juce::Graphics& g);
+    RollQuickActionRail::Context makeQuickActionRailContext() const;
+    /** The area the rail covers (empty when nothing is laid out). */
+    juce::Rectangle<float> getQuickActionRailBounds() const;
+    /** A press on the rail: true when it took the press. */
+    bool pressQuickActionRail (juce::Point<float> position);
+    RollQuickActionRail& getQuickActionRail() noexcept { return quickActionRail; }
+    const RollQuickActionRail& getQuickActionRail() const noexcept { return quickActionRail; }
+    /** Flags the extensions for a reload (once until they load). */
+    void requestExtensionReload();
+    bool isExtensionReloadPending() const noexcept { return extensionReloadPending; }
+
+    /** The roll's extension state (RollExtensionState.h, RollExtensionMenus.cpp), made on first use. */
+    struct ExtState;
+    ExtState* getExtensionState() const noexcept { return extState.get(); }
+    /** Scans and loads the installed extensions unless they are loaded already; force always scans again. */
+    void loadExtensions (bool force);
+    /** The folder watch's tick: reloads when a script or JSON file under the Extensions folder changed. */
+    void checkExtensionFiles();
+    /** The full extension menu, or (quick) the starred extensions' entries and the Library item. */
+    RollMenu buildExtensionsMenu (bool quick);
+    void showExtensionsMenu (juce::Rectangle<float> area);
+    /** True for the ids 30000..31999, acted on or not. */
+    bool handleExtensionMenuResult (int id);
+    void extensionMenuItems (juce::StringArray& texts, std::vector<std::pair<int, int>>& pairs);
+    void runExtensionEntry (int hostIndex, int entryIndex, const juce::var& argument, const juce::String& text);
+    void showExtensionsLibrary();
+    void releaseExtensionUi();
+    /** The red time selection of the ruler (song beats) and the rows' own names and colours by MIDI note. */
+    bool timeSelectionOn = false;
+    double rangeStartBeat = 0.0, rangeEndBeat = 0.0;
+    std::map<int, RowSetting> rowSettings;
+
+    void drawModePills (juce::Graphics& g);
+    const RollModePills& getModePills() const noexcept { return modePills; }
+    /** A press on the pills' bar runs its pill (RollModePillPresses.cpp); true when the press was on the bar. */
+    bool pressModePills (const juce::MouseEvent& e, juce::Point<float> position);
+    /** The time signature menu (700 follows the host, 701..712 the meters); its ids go to runTimeSignatureCommand. */
+    RollMenu buildMeterMenu() const;
+    /** The snapping pills' menu: 1 toggles time snapping, 2 pitch snapping. */
+    RollMenu buildSnappingMenu() const;
+    void handleSnappingMenuResult (int id);
+    /** The equal-division grid's reference as a pitch-class name, with its cents when not whole. */
+    juce::String edoReferenceLabel() const;
+    float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)
+
+    /** The canvas below the header's top bands, inside the note area's side edges. */
+    juce::Rectangle<float> getCanvasBodyBounds() const;
+    /** Forgets the hover and pending time-range marks. */
+    void clearTransientMarks();
+
+private:
+    RollQuickActionRail quickActionRail;
+    RollModePills modePills;
+    RollToolButtons toolButtons;
+    bool extensionReloadPending = false;
+    std::shared_ptr<ExtState> extState;
+
+public:
+    //==============================================================================
+    /** Selects the notes whose rectangles meet the box between the two corners (pixels); with add the
+        box adds to the selection. The first selected note becomes primary when none is.
+    */
+    void selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add);
+
+    /** Opens the note context menu for a note (its commands are built with the context menus). */
+    void showNoteContextMenu (int noteId, juce::Point<float> position);
+
+    //==============================================================================
+    // Keys, selection commands and the note clipboard (PianoRollEditorKeys.cpp)
+    bool keyPressed (const juce::KeyPress& key) override;
+    RollKeys& getKeys() noexcept { return keys; }
+    RollClipboard& getClipboard() noexcept { return clipboard; }
+    const RollClipboard& getClipboard() const noexcept { return clipboard; }
+    /** Pastes the note clipboard at the playback cursor as one undo step; the copies become the selection. */
+    void pasteNotesAtCursor (bool stacked);
+    /** Adds every member of the selected notes' stack groups to the selection. */
+    void expandSelectionToStackGroups();
+    /** Steps the store's history back (or forward); true when something changed. */
+    bool undoOrRedo (bool redo);
+    /** Forgets the previews the roll sounds, without note-offs (an all-notes-off silences them). */
+    void forgetSoundingPreviews();
+    /** Play/stop (the header's Play button and commands): stops the processor's own playback, cancels a
+        running count-in, else counts in (Perform tool, or armed with "recordCountIn") or plays from the play
+        start beat through the owner. Space runs the same with the host hand-over (PianoRollEditorTransport.cpp).
+    */
+    void togglePlayback();
+    void pressSpaceForTransport();
+    void runTransportAction (RollSpaceAction action, const RollSpaceFacts& facts);
+    /** Ends the chord tool's running preview (its audition, preview notes and flags), through the tool's hook. */
+    void cancelChordPreview()
+    {
+        if (onCancelChordPreview)
+            onCancelChordPreview();
+    }
+    std::function<void()> onCancelChordPreview;
+    /** Focus that leaves the plug-in's window, with nothing playing, silences channels 2 to 15. */
+    void focusLost (FocusChangeType cause) override;
+    void visibilityChanged() override;
+    /** Posts one Space press to the host's top-level window; true in every case. */
+    bool handSpaceToHost();
+    /** The count-in's clock (the editor's timer): starts playback, or hands Space on, when it ends. */
+    void advanceCountIn();
+    RollCountIn countIn;
+    /** Hold to erase, the pointer's edit area and the modifier keys (PianoRollEditorHoldErase.cpp). */
+    void beginHoldErase (int keyCode);
+    void endHoldErase();
+    bool isPointInEditArea (float x, float y) const;
+    bool eraseAlongPointer (float x, float y, bool& pending);
+    void modifierKeysChanged (const juce::ModifierKeys& mods) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void applyMouseCursor (const juce::MouseCursor& next);
+    void updateModifierTip();
+    void pruneSelection();
+    RollHoldErase holdErase;
+
+    //==============================================================================
+    // Menus: the note and selection menus, the Grid & Feel menu, and the note edit hooks
+    // (RollNoteMenu*.cpp, RollGridMenu.cpp, RollNoteEditHooks.cpp)
+    void handleNoteMenuResult (int result, const NoteMenuContext& context);
+    void handleSelectionMenuResult (int result, int thisNoteId);
+
+    /** The selection menu for a right press at position with thisNoteId as its "this note", shown at once. */
+    void showSelectionMenu (int thisNoteId, juce::Point<float> position);
+
+    //==============================================================================
+    // Note solo (PianoRollEditorSolo.cpp): while any note is soloed every other note is muted
+    /** The notes a solo command on this note affects: the selection with the note when it is selected, else the
+        note alone.
+    */
+    std::set<int> soloTargets (int noteId) const;
+    /** "Solo Note", "Solo 3 notes", or "Unsolo ..." when every target is soloed already. */
+    juce::String soloMenuLabel (int noteId) const;
+    /** Solos the note's targets, or ends every solo when they are all soloed already. */
+    void toggleSolo (int noteId);
+    /** Solos exactly these notes (nothing without a processor). No undo step. */
+    void soloNotes (const std::set<int>& ids);
+    /** Ends every solo (nothing without a processor). No undo step. */
+    void clearSolo();
+
+    //==============================================================================
+    // Pitch point deletion
+    /** Deletes the pitch point (or the active point selection it belongs to) as one undo step; a note's first and
+        last points are never deleted. Nothing happens for a negative id or index.
+    */
+    void deletePitchPointsAt (int noteId, int pointIndex);
+    /** Deletes these (note id, point index) pairs by the same rules, as one undo step (none when none can go). */
+    void deletePitchPoints (const RollSelection::PointSet& points);
+    /** Lays the notes' curves flat at the typed pitch (one undo step); false when the text is not a pitch. */
+    bool applySetPitchText (const juce::String& text, const std::set<int>& ids);
+    RollMenuState& getMenuState() noexcept { return menuState; }
+    const RollMenuState& getMenuState() const noexcept { return menuState; }
+
+    RollMenu buildSnapMenu() const;
+    bool handleSnapMenuResult (int id);
+    juce::String gridDivisionLabel() const;
+    juce::String pitchDivisionMenuTitle() const;
+    RollMenu buildGridMenu() const;
+    void showGridMenu (juce::Point<float> position);
+    void handleGridMenuResult (int id);
+    /** The menu of one pitch LFO (1 Edit LFO, 2 Bake LFO to Points, 3 Delete LFO), shown at a roll position. */
+    static RollMenu buildPitchLfoMenu();
+    void showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position);
+    void handlePitchLfoMenuResult (int noteId, int lfoIndex, int result);
+
+    void noteEdited (int noteId);
+    void expressionEdited (int noteId);
+    void laneEdited (int laneId);
+    void syncLfoDialogToNote();
+
+private:
+    RollMenuState menuState;
+    std::unique_ptr<ConfirmDialog> confirmDialog;
+
+public:
+    //==============================================================================
+    // ---- Paint pass: public (PianoRollEditorPaint*.cpp) ----
+    /** Draws the whole canvas: the background, then the registered layers in order (grid, rulers, notes,
+        overlays, keys, panels). Never lays out and never blocks; reads the transport atomics only.
+    */
+    void paint (juce::Graphics& g) override;
+
+    /** The layers the paint pass walks, bottom first. */
+    const RollLayerList& getPaintLayers() const noexcept { return paintLayerList; }
+
+    /** Sizes the timeline for a frame from the content's end (whole beats). While a note drag runs it only
+        grows; otherwise it takes the end, and when "autoExpandTimeline" is off a longer timeline keeps the
+        visible beat span by scaling the zoom. The horizontal zoom is then limited to 1..max (timeline, 128).
+    */
+    void updateTimelineForFrame (int contentEndBeats, bool dragInProgress);
+
+    /** Applies the playhead follow modes and clamps the horizontal scroll for a frame (see RollFollow). */
+    void updateScrollForFrame();
+
+    bool paintRecursing = false; ///< true during the nested capture render
+    int paintFrameCount = 0;
+    int fullRepaintCount = 0;
+    double fullRepaintAverageMs = 0.0;
+    std::uint32_t instanceTint = 0;
+
+    /** How the view follows playback (the follow mode, camera path and followed note). */
+    const RollFollow& getFollow() const noexcept { return follow; }
+    RollFollow& getFollow() noexcept { return follow; }
+
+    bool captureArmed = false;
+    juce::Image captureImage;
+    std::vector<int> capturePlayheadXs;
+
+    // Header chrome, cursor and keys (PianoRollEditorChrome*.cpp): each painter keeps the rectangles it drew
+    const RollScrollApron::Areas& getScrollApronAreas() const noexcept { return apronAreas; }
+    const RollRuler& getRuler() const noexcept { return ruler; }
+    const RollTimelineBar& getTimelineBar() const noexcept { return timelineBar; }
+    const RollPlaybackCursor& getPlaybackCursor() const noexcept { return playbackCursor; }
+    const RollPianoKeys& getPianoKeys() const noexcept { return pianoKeys; }
+    const RollNavigationBar& getNavigationBar() const noexcept { return navigationBar; }
+    void collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const;
+    std::uint64_t soundingPitchesSignature() const;
+    std::vector<RollCanvasQueries::ReadoutPitch> collectReadoutPitches (double playPosition) const;
+    double computeScrollExtentBeats();
+    void scrollRowsBy (float steps);
+    void centreViewOnBeat (double beat);
+    void centreViewOn (double beat, double pitch);
+    juce::Rectangle<int> navBarMarkerRect (double beat) const;
+
+    /** A timer tick's playhead: takes the beat and repaints what it changed (the old and new playhead strips,
+        the navigation bar, the key column when the sounding pitches changed; the whole roll when the view
+        moved or moves with the playhead). Returns the area it asked to repaint. */
+    juce::RectangleList<int> advancePlayhead (double beat);
+    /** Half the width of the strip a playhead column repaint covers, in pixels. */
+    int getPlayheadHeadroom() const noexcept;
+    RollPlayheadRepaint playheadRepaint;
+
+    //==============================================================================
+    // Press, drag and release families: each is a part of its own that reaches the roll through its owner
+    RollLaneStripPresses laneStrip { *this };
+    RollPointHold pointHold { *this };
+    RollBaseNotes baseNotes { *this };
+    RollLinkedNotes linkedNotes { *this };
+    RollNoteReleases noteReleases { *this };
+    RollPreviews previews { *this };
+    RollNavControls navControls { *this };
+    RollCurveGestures curveGestures { *this };
+    RollFreeCurve freeCurve { *this };
+    RollSelectionBoxes selectionBoxes { *this };
+    RollNoteDrags noteDrags { *this };
+    RollRepeatSpan repeatSpan { *this };
+    RollCanvasPresses canvasPresses { *this };
+
+    // The Expression tool's state and preview (RollExpressionTool*.cpp), and the operations the keys, the quick
+    // actions and the teardown call
+    RollExpressionTool exprTool { *this };
+    void showExpressionTool() { exprTool.showExpressionTool(); }
+    bool isExpressionToolShowing() const { return exprTool.isExpressionToolShowing(); }
+    void cancelExpressionTool() { exprTool.cancelExpressionTool(); }
+    void requestExpressionApply() { exprTool.requestExpressionApply(); }
+    void discardExpressionPreview() { exprTool.discardExpressionPreview(); }
+
+    // The note painter, the note layer and the LFO overlay: parts of the paint pass that reach the roll the same way
+    RollNotePainter notePainter { *this };
+    RollNoteLayer noteLayer { *this };
+    RollLfoOverlay lfoOverlay { *this };
+
+private:
+    /** Scroll, zoom, the canvas's size and bands, and the folded rows. */
+    RollViewport viewport;
+
+    /** The selected notes, the primary note, and the selected pitch points and segments. */
+    RollSelection selection;
+
+    /** The press, drag and release state of every gesture family. */
+    RollGesture gesture;
+
+    /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
+    RollBoxGestures boxGestures;
+
+    /** The one toast card over the canvas. */
+    RollToast toast;
+
+    /** The Design panel's live slider values. */
+    RollDesignSliders designSliders;
+
+    /** The grid rendered once and blitted while nothing it reads changes. */
+    RollGridCache gridCache;
+
+    RollChordTool chordTool;
+
+    /** The follow mode, camera path and followed note, and the view kept while following. */
+    RollFollow follow;
+
+    /** The status line's message and its expiry. */
+    RollStatusLine statusLine;
+
+    /** The playhead, the transport flag, the animation timer's interval, the play cursor and the loop. */
+    RollPlayback playback;
+
+    /** The shown pattern's offset, and how often the store was replaced (it keeps working-copy versions of
+        different stores apart).
+    */
+    double patternOffset = 0.0;
+    std::int64_t storeSwitches = 0;
+
+    /** Ends what the canvas has under way on its store: the first step of setSequence. */
+    void endTransientEdits();
+
+    std::bitset<(size_t) InCanvasPanel::count> openPanels;
+
+    /** The key, scale, pitch grid and tuning snap. */
+    RollKeyScale keyScale;
+    RollTuningSnap tuningSnap { keyScale };
+    std::unique_ptr<RollTuningPanels> tuningPanels;
+
+    /** The time grid, groove, snapping switches and chord bass options. */
+    RollSnapping snapping;
+    RollKeys keys;
+    RollClipboard clipboard;
+
+    /** The expression panel under the roll. */
+    RollExpressionPanel exprPanel;
+
+    // View state mirrored into the saved state
+    bool cleanUi = false;
+    // Tool options start from the values a saved state without them restores
+    QuickRampSettings quickRamp { 7.0, 0.25, false, false };
+    StrumSettings strum { 0.125, 0, true };
+    double noteLengthSetting = 1.0;
+    int keyboardOctave = 3;
+
+    // Start-up options read from the settings
+    bool quickStartPending = false;
+    bool releaseNotesSeenBefore = false;
+
+    /** Reads the start-up options and installs the process-wide hooks (the constructor's body). */
+    void initialiseFromSettings();
+
+    /** The first vertical placement of the view: centres pitch 72 once the height is known. */
+    void placeViewInitially();
+
+    //==============================================================================
+    // ---- Note body and painter: private ----
+
+    /** The note pictures, the layer they are copied into and its frame (RollNotePainterSprites.cpp). */
+    RollNotePictures notePictures;
+
+    /** The pitch LFO edited on the canvas and the LFO rails' placement. */
+    RollLfoEdit lfoEdit;
+
+    /** The hover marks the note layer shows and the explanation card. */
+    RollHover pointerHover;
+    RollCursors cursors;
+    RollIcons icons;
+
+    /** The scan layers and the audio-to-notes preview. */
+    std::unique_ptr<RollScan> scan;
+
+    /** The drag-out button's bounds and looks. */
+    RollDragOutButton dragOutButton;
+    RollFileDrop fileDrop;
+
+    /** The wheel's zoom gesture and navigation count. */
+    RollWheel wheelState;
+
+    /** The theme's note colours as last applied to the notes. */
+    RollNoteTheme noteTheme;
+
+    /** The header's bands and the navigation bar's flags. */
+    RollHeaderBands headerBands;
+
+    /** Composites the layer image into g (layerGraphics is closed first). */
+    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+    {
+        notePictures.endFrame (g, layerGraphics);
+    }
+
+    // ---- Note layer: private ----
+    RollDeletePops deletePops; ///< at most 128
+
+public:
+    /** What the middle button, the tools' strokes and the ruler armed at the press. */
+    RollStripPress& getStripPress() noexcept { return stripPress; }
+    const RollStripPress& getStripPress() const noexcept { return stripPress; }
+
+    /** The quick action bar's action n (0 Ramp .. 8 Expression) on the selection, and its settings. */
+    void runQuickAction (int action);
+    void openQuickActionSettings (int action);
+
+    /** The x of the song-end line. */
+    float getSongEndX() const noexcept;
+
+private:
+    // ---- Press: private ----
+    /** The quick actions' selection completion, targets and the message of a missing tool. */
+    void completeQuickActionSelection (bool withPointOwners);
+    bool hasQuickActionTargets() const noexcept;
+    void showNotAvailableYet (const juce::String& what);
+    RollStripPress stripPress;
+
+    friend class RollHeaderStripPresses;
+    friend class RollTuningPanels;
+    friend class RollLanePresses;
+    friend class RollLaneStripPresses;
+    friend class RollPointHold;
+    friend class RollBaseNotes;
+    friend class RollLinkedNotes;
+    friend class RollNoteReleases;
+    friend class RollNotePainter;
+    friend class RollNoteLayer;
+    friend class RollLfoOverlay;
+    friend class RollPitchLfoBinding;
+    friend class RollPreviews;
+    friend class RollNavControls;
+    friend class RollCurveGestures;
+    friend class RollSelectionBoxes;
+    friend class RollNoteDrags;
+    friend class RollRepeatSpan;
+    friend class RollCanvasPresses;
+    friend class RollExpressionTool;
+    friend struct RollPitchPointMenu;
+
+    // Services of later parts of the roll; they do nothing here yet
+    bool isTutorialActive() const noexcept { return false; }
+    void notifyTutorialAction (const juce::String&) {}
+    juce::String currentTutorialStep() const { return {}; }
+    void applyDefaultExpression (int) {}
+    void applyActiveDesignToNote (int) {}
+    /** Gives the note its row's colour when the row has one (RollRowSettings.cpp). */
+    void applyRowColourToNote (int noteId, int pitch);
+    void sendLiveExpressionState (int) {}
+
+    // ---- Release: private ----
+    std::array<double, 3> mpeAutoExpression { 1.0, 0.5, 0.5 }; ///< pressure, slide, pan
+
+    //==============================================================================
+    // ---- Paint pass: private (PianoRollEditorPaint*.cpp) ----
+    /** The frame's work before the first layer: working copy, timeline, background, scroll. */
+    void paintPrepare (juce::Graphics& g);
+
+    /** Every registered layer of the frame, in order. */
+    void paintLayers (juce::Graphics& g);
+
+    /** Renders the frame once more into captureImage for a scripted diagnostic run. */
+    void renderCaptureFrame (const juce::Rectangle<int>& clip);
+
+    /** Adds the layers of the paint pass, bottom first (the constructor calls it once). */
+    void registerPaintLayers();
+    RollLayerList paintLayerList;
+
+    // Header chrome, cursor and keys
+    void drawScrollApron (juce::Graphics& g);
+    void drawBeatNumbers (juce::Graphics& g);
+    void drawTimelineBar (juce::Graphics& g);
+    void drawNavBar (juce::Graphics& g);
+    void drawNavPopup (juce::Graphics& g);
+    void drawPlaybackCursor (juce::Graphics& g);
+    void drawPianoKeys (juce::Graphics& g);
+    void drawKeyPitchTicks (juce::Graphics& g);
+    void fillPianoKeysInput (RollPianoKeys::Input& in) const;
+    RollNavigationBar::Input makeNavigationInput() const;
+    RollScrollApron::Areas apronAreas;
+    RollRuler ruler;
+    RollTimelineBar timelineBar;
+    RollPlaybackCursor playbackCursor;
+    RollPianoKeys pianoKeys;
+    RollPianoKeys::Input pianoKeysInput;
+    RollNavigationBar navigationBar;
+    int scrollExtentHighWater = 0;
+
+    /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
+    void drawKeyStripShadow (juce::Graphics& g);
+    void drawHeaderShadow (juce::Graphics& g);
+
+    /** The toast card; sets the toast's close bounds when it draws the close mark, empties them otherwise. */
+    void drawToastCard (juce::Graphics& g);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
+};

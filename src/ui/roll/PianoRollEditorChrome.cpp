@@ -1,0 +1,297 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr std::uint32_t defaultButtonTop = 0xf00a0e18, defaultButtonBottom = 0xf0050810;
+constexpr std::uint32_t defaultButtonHighlight = 0x15ffffff, defaultButtonOutline = 0xff475569;
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::drawScrollApron (juce::Graphics& g)
+{
+    apronAreas = RollScrollApron::paint (viewport, g, juce::Colour (getThemeManager().getCurrentTheme().bg),
+                                         viewport.getNoteArea().getBottom());
+}
+
+void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
+{
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+
+    // The bands above the ruler take the header colour until their own painters cover them
+    g.setColour (juce::Colour (theme.header));
+    g.fillRect (getHeaderBounds());
+
+    RollRuler::Input in;
+    in.rulerHeight = headerBands.getStripHeight();
+    in.numerator = timeSigNumerator;
+    in.denominator = timeSigDenominator;
+    in.startBar = playbackStartBar;
+    in.gridDivisions = getGridDivisionsPerBeat();
+    in.triplet = snapping.isTripletGrid();
+    in.uiScale = getPaintSettings().uiScale;
+    in.contentEndBeat = std::max (computeContentEndBeat(), (double) viewport.getTimelineBeats());
+    in.background = juce::Colour (theme.getRulerBackground());
+    in.baseline = juce::Colour (themes.applyLightnessOffset (theme.getGridColour()));
+    in.lightTheme = themes.isLightTheme();
+    ruler.paint (viewport, g, in);
+}
+
+void PianoRollEditor::drawTimelineBar (juce::Graphics& g)
+{
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+
+    RollTimelineBar::Input in;
+    in.rulerHeight = headerBands.getStripHeight();
+    in.uiScale = getPaintSettings().uiScale;
+    in.rulerBackground = juce::Colour (theme.getRulerBackground());
+    in.accent = juce::Colour (theme.accent);
+    in.playheadBeat = playback.getCursor();
+    in.playheadColour = juce::Colour (themes.getPlayheadColour());
+    in.selectionOn = playback.isLoopOn();
+    in.selectionStart = playback.getLoopStart();
+    in.selectionEnd = playback.getLoopEnd();
+    timelineBar.paint (viewport, g, in, ruler.getTicks());
+}
+
+RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
+{
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+
+    RollNavigationBar::Input in;
+    in.notes = &notes;
+    in.notesVersion = notesVersion;
+    in.contentEndBeat = computeContentEndBeat();
+    in.bar = navControls.navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
+    in.uiScale = getPaintSettings().uiScale;
+    in.navColour = juce::Colour (theme.getNavBarColour());
+    in.toolbarColour = juce::Colour (theme.getToolbarColour());
+    in.accent = juce::Colour (theme.accent);
+    in.accentOnLight = juce::Colour (themes.darkenForLightTheme (theme.accent));
+    in.playheadColour = juce::Colour (themes.getPlayheadColour());
+    in.buttonTop = juce::Colour (themes.getButtonColour (defaultButtonTop));
+    in.buttonBottom = juce::Colour (themes.getButtonTextColour (defaultButtonBottom));
+    in.buttonHighlight = juce::Colour (themes.getButtonLabelColour (defaultButtonHighlight));
+    in.buttonOutline = juce::Colour (themes.getButtonHoverColour (defaultButtonOutline));
+    in.brightButtons = juce::Colour (in.buttonTop).getBrightness() > 0.5f;
+    in.playing = playback.isRunning();
+    in.playBeat = in.playing ? playback.getPlayheadBeat() : playback.getCursor();
+    in.nowMs = juce::Time::getMillisecondCounterHiRes();
+    in.notesChanging = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    return in;
+}
+
+void PianoRollEditor::drawNavBar (juce::Graphics& g)
+{
+    if (! headerBands.isNavBarVisible())
+        return;
+
+    navigationBar.paintBar (viewport, g, makeNavigationInput());
+
+    // The press code reads the bar's controls from these rectangles
+    const auto& a = navigationBar.getAreas();
+    navControls.navAreas.barMap = a.overview;
+    navControls.navAreas.barViewBox = a.viewport;
+    navControls.navAreas.barDockButton = a.popupButton;
+    navControls.navAreas.barStepBack = a.scrollLeft;
+    navControls.navAreas.barStepForward = a.scrollRight;
+    navControls.navAreas.barTuningButton = navControls.navAreas.barSnapButton = {};
+}
+
+void PianoRollEditor::drawNavPopup (juce::Graphics& g)
+{
+    if (! headerBands.isNavBarVisible() || ! navControls.navDockOpen)
+        return;
+
+    juce::Rectangle<float> popup (navControls.navDockPos.x, navControls.navDockPos.y, navControls.navDockWidth,
+                                  navControls.navDockHeight);
+    navigationBar.paintPopup (viewport, g, makeNavigationInput(), popup);
+    navControls.navDockPos = popup.getPosition();
+
+    const auto& a = navigationBar.getAreas();
+    navControls.navAreas.dockMap = a.popupOverview;
+    navControls.navAreas.dockViewBox = a.viewport;
+    navControls.navAreas.dockClose = a.popupDock;
+    navControls.navAreas.dockStepBack = navControls.navAreas.dockStepForward = {};
+}
+
+//==============================================================================
+void PianoRollEditor::drawPlaybackCursor (juce::Graphics& g)
+{
+    const auto& themes = getThemeManager();
+    const auto& settings = getPaintSettings();
+
+    RollPlaybackCursor::Input in;
+    in.playing = playback.isRunning();
+    in.playheadBeat = playback.getPlayheadBeat();
+    in.mappedBeat = applyPlaybackOffset (in.playheadBeat);
+    in.contentEndBeat = std::max (computeContentEndBeat(), (double) viewport.getTimelineBeats());
+    in.noteArea = viewport.getNoteArea();
+    in.style = { juce::Colour (themes.getPlayheadColour()), 1.0f, RollPlaybackCursor::lineWidth };
+    in.standalone = juce::JUCEApplicationBase::isStandaloneApp();
+    in.showStopLine = settings.showStopLine;
+    in.showStartLine = settings.showStartLine;
+    in.playStartBeat = playback.getPlayStartBeat();
+    in.accent = juce::Colour (themes.getAccentColour());
+    in.picture = playheadPicture.isValid() ? &playheadPicture : nullptr;
+    in.pictureSize = settings.playheadImageSize;
+    in.anchorX = settings.playheadImageAnchorX;
+    in.anchorY = settings.playheadImageAnchorY;
+    in.pictureTint = settings.playheadImageTint;
+    playbackCursor.paint (viewport, g, in);
+}
+
+//==============================================================================
+void PianoRollEditor::collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const
+{
+    list.clear();
+
+    if (! playback.isRunning())
+        return;
+
+    const double beat = transientMarkBeat >= 0.0 ? transientMarkBeat : applyPlaybackOffset (playback.getPlayheadBeat());
+    RollPianoKeys::collectSoundingPitches (notes, beat, list);
+}
+
+void PianoRollEditor::fillPianoKeysInput (RollPianoKeys::Input& in) const
+{
+    const auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+    const auto& settings = getPaintSettings();
+
+    in.realistic = settings.realisticPianoKeys;
+    in.uiScale = settings.uiScale;
+    in.background = juce::Colour (theme.bg);
+    in.accent = juce::Colour (theme.accent);
+    in.divider = juce::Colour (themes.applyLightnessOffset (theme.getGridColour()));
+    in.scaleHighlight = keyScale.isHighlighted();
+    in.keyRoot = keyScale.isHighlighted() || keyScale.isKeyChosen() ? keyScale.getRoot() : -1;
+
+    for (int pc = 0; pc < 12; ++pc)
+        in.scalePitchClasses[(size_t) pc] = keyScale.contains (pc);
+
+    in.auditioned.reset();
+
+    if (previews.auditionNote >= 0 && previews.auditionNote <= 127)
+        in.auditioned.set ((size_t) previews.auditionNote);
+
+    in.scrubNotes = previews.scrubVoices;
+    in.chordNotes.clear();
+
+    for (const auto& voice : previews.chordPreviewVoices)
+        in.chordNotes.push_back (voice.note);
+
+    collectSoundingPitches (in.sounding);
+
+    if (in.rowLabel == nullptr)
+        in.rowLabel = [this] (int note) { return getRowLabel (note); };
+}
+
+void PianoRollEditor::drawPianoKeys (juce::Graphics& g)
+{
+    const auto column = getKeyColumnBounds();
+
+    if (column.isEmpty())
+        return;
+
+    fillPianoKeysInput (pianoKeysInput);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (column.withWidth (column.getWidth() + 1));
+    pianoKeys.paint (viewport, g, pianoKeysInput);
+}
+
+void PianoRollEditor::drawKeyPitchTicks (juce::Graphics& g)
+{
+    if (pianoKeysInput.sounding.empty())
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (getKeyColumnBounds());
+    pianoKeys.paintPitchTicks (viewport, g, pianoKeysInput, viewport.getNoteArea().getY());
+}
+
+//==============================================================================
+std::uint64_t PianoRollEditor::soundingPitchesSignature() const
+{
+    std::vector<RollPianoKeys::SoundingPitch> list;
+    collectSoundingPitches (list);
+    return RollCanvasQueries::soundingSignature (list);
+}
+
+std::vector<RollCanvasQueries::ReadoutPitch> PianoRollEditor::collectReadoutPitches (double playPosition) const
+{
+    std::vector<int> ids (selection.getNoteIds().begin(), selection.getNoteIds().end());
+
+    if (ids.empty() && selection.hasPrimary())
+        ids.push_back (selection.getPrimaryId());
+
+    return RollCanvasQueries::readoutPitches (notes, playPosition, ids);
+}
+
+double PianoRollEditor::computeScrollExtentBeats()
+{
+    RollCanvasQueries::ExtentInput in;
+    in.beatsPerBar = getBeatsPerBar();
+    in.autoExpand = getPaintSettings().autoExpandTimeline;
+    in.visibleBeatsBase = viewport.getTimelineBeats();
+    in.zoomX = viewport.getZoomX();
+    in.scrollBeat = viewport.getScrollBeat();
+    in.playPosition = playback.isRunning() ? playback.getPlayheadBeat() : -1.0;
+    return RollCanvasQueries::scrollExtentBeats (notes, in, scrollExtentHighWater);
+}
+
+void PianoRollEditor::scrollRowsBy (float steps)
+{
+    if (isViewFollowingPlayhead() || ! std::isfinite (steps))
+        return;
+
+    const float rows = viewport.getVisibleRowCount();
+    viewport.setScrollRow (
+        RollCanvasQueries::clampRow (viewport.getScrollRow() + 0.1f * rows * steps, rows, viewport.getRowCount()));
+    repaint();
+}
+
+void PianoRollEditor::centreViewOnBeat (double beat)
+{
+    if (isViewFollowingPlayhead() || ! std::isfinite (beat))
+        return;
+
+    viewport.setScrollBeat (
+        clampHorizontalScroll ((float) (beat - viewport.getVisibleBeatCount() / 2.0), getMaxHorizontalScroll()));
+    repaint();
+}
+
+void PianoRollEditor::centreViewOn (double beat, double pitch)
+{
+    if (isViewFollowingPlayhead() || ! std::isfinite (beat) || ! std::isfinite (pitch))
+        return;
+
+    const float rows = viewport.getVisibleRowCount();
+    viewport.setScrollBeat (
+        clampHorizontalScroll ((float) (beat - viewport.getVisibleBeatCount() / 2.0), getMaxHorizontalScroll()));
+    viewport.setScrollRow (RollCanvasQueries::clampRow ((float) viewport.pitchToRowPosition (pitch) - rows / 2.0f, rows,
+                                                        viewport.getRowCount()));
+    repaint();
+}
+
+juce::Rectangle<int> PianoRollEditor::navBarMarkerRect (double beat) const
+{
+    const auto bar = getNavBarBounds();
+    const double end = computeContentEndBeat();
+
+    if (! headerBands.isNavBarVisible() || navControls.navDockOpen || bar.isEmpty() || end < 0.01 || ! (beat >= 0.0)
+        || beat > end)
+        return {};
+
+    const double span = (double) (getWidth() - viewport.getKeyWidth() - 36);
+    return { (int) (beat / end * span + viewport.getKeyWidth() + 18) - 2, bar.getY(), 5, bar.getHeight() };
+}

@@ -1,0 +1,313 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/extensions/ExtensionFiles.h"
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollLinkBadges.h"
+#include "ui/roll/RollRepeatSpanPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+//==============================================================================
+// Rail bounds, the canvas body and transient marks
+juce::Rectangle<float> PianoRollEditor::getQuickActionRailBounds() const
+{
+    return quickActionRail.getBounds (viewport);
+}
+
+juce::Rectangle<float> PianoRollEditor::getCanvasBodyBounds() const
+{
+    const auto area = viewport.getNoteArea();
+    const float y = (float) (viewport.getHeaderHeight() - headerBands.getStripHeight());
+    return { area.getX() + 1.0f, y, area.getWidth() - 2.0f, (float) getHeight() - y - 1.0f };
+}
+
+void PianoRollEditor::clearTransientMarks()
+{
+    transientMarkBeat = -1.0;
+    pointerHover.setPoint (-1, -1);
+    pointerHover.setGripNearNoteId (-1);
+    pointerHover.setGripUnderPointer (false, -1);
+    repeatSpan.repeatSpanHoverPart = 0;
+    quickActionRail.setHoveredIndex (-1);
+}
+
+void PianoRollEditor::requestExtensionReload()
+{
+    // The extension runtime reads the flag when it loads; asking again before then changes nothing
+    extensionReloadPending = true;
+
+    // From the first request on, the rail shows its extensions button
+    if (! quickActionRail.isExtensionsButtonShown())
+    {
+        quickActionRail.setExtensionsButtonShown (true);
+        repaint();
+    }
+}
+
+//==============================================================================
+// Quick action rail
+void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
+{
+    if (quickActionRail.onRepaintArea == nullptr)
+        quickActionRail.onRepaintArea = [this] (juce::Rectangle<int> area) { repaint (area); };
+
+    if (quickActionRail.onExtensionsWanted == nullptr)
+    {
+        // The rail asks once, on its first paint: with an extension folder in place it shows its extensions
+        // button, whose menu loads the extensions when it first opens
+        quickActionRail.setExtensionsLoaded (false);
+        quickActionRail.onExtensionsWanted = [this]
+        {
+            quickActionRail.setExtensionsLoaded (true);
+
+            if (extensions::hasExtensionFolders())
+                requestExtensionReload();
+        };
+    }
+
+    quickActionRail.draw (g, viewport, makeQuickActionRailContext());
+}
+
+RollQuickActionRail::Context PianoRollEditor::makeQuickActionRailContext() const
+{
+    RollQuickActionRail::Context context;
+    context.uiScale = getAppSettings().getUiScale();
+    context.dragOutTop = getDragOutButtonTop();
+    // The Quick Start panel's open flag and top edge join here once that panel exists
+    context.focusedNote = findWorkingNote (selection.getPrimaryId()) != nullptr;
+    context.selectedCount = (int) selection.getNoteIds().size();
+    context.expressionToolShowing = toolWindows.exprToolWindow != nullptr;
+    context.extensionPanelActive = toolWindows.extensionPanel != nullptr;
+    context.pressedToolButton = toolButtons.getPressedButton();
+    context.softwareRenderer = getPaintSettings().useSoftwareRenderer;
+    context.nowMs = juce::Time::getMillisecondCounterHiRes();
+
+    if (isMouseOver())
+        context.pointer = getMouseXYRelative().toFloat();
+
+    return context;
+}
+
+bool PianoRollEditor::pressQuickActionRail (juce::Point<float> position)
+{
+    using Part = RollQuickActionRail::Part;
+    const auto hit = quickActionRail.hitTest (position);
+
+    switch (hit.part)
+    {
+        case Part::none:
+            return false;
+
+        case Part::chevron:
+            // The Help panel's close box and the floating panels over the rail are not in the roll yet
+            quickActionRail.setCollapsed (! quickActionRail.isCollapsed());
+            quickActionRail.setChevronHovered (false);
+            getAppSettings().setBool ("quickBarCollapsed", quickActionRail.isCollapsed());
+            break;
+
+        case Part::button:
+            if (hit.index == RollQuickActionRail::extensionsButton)
+            {
+                showExtensionsMenu ({ position.x, position.y, 1.0f, 1.0f });
+                return true;
+            }
+
+            if (hasQuickActionTargets())
+                runQuickAction (hit.index);
+            break;
+
+        case Part::gear:
+            openQuickActionSettings (hit.index);
+            return true;
+
+        case Part::flip:
+        case Part::flipFlyout:
+            if (selection.isNothingSelected())
+                return true;
+
+            // The flips with and without curves are not in the roll yet; the flyout's choice is remembered
+            if (hit.part == Part::flipFlyout)
+                quickActionRail.setFlipVariant (hit.index);
+
+            showNotAvailableYet ("Flip");
+            return true;
+    }
+
+    repaint();
+    return true;
+}
+
+//==============================================================================
+// Mode pills
+juce::String PianoRollEditor::edoReferenceLabel() const
+{
+    const double reference = keyScale.getEdoReferencePitch();
+    const int nearest = (int) std::lround (reference);
+    juce::String label = keyScale.pitchClassName (nearest);
+    const double cents = (reference - nearest) * 100.0;
+
+    if (std::abs (cents) > 1.0e-6)
+        label << " " << (cents > 0.0 ? "+" : "-") << juce::String (std::abs (cents), 2)
+              << juce::String::charToString ((juce::juce_wchar) 0x00a2);
+
+    return label;
+}
+
+void PianoRollEditor::drawModePills (juce::Graphics& g)
+{
+    RollModePills::State state;
+    // The Quick Start panel and the help overlay hide the bar too once they exist
+    state.hidden = designModalOpen || openPanels[(size_t) InCanvasPanel::exportPanel] || exprPanel.isOpen()
+                   || currentTool == RollTool::perform || playback.isRunning();
+
+    if (state.hidden)
+    {
+        modePills.clear();
+        return;
+    }
+
+    const auto mods = juce::ModifierKeys::getCurrentModifiers();
+    state.edoDivisions = keyScale.getEdoDivisions();
+    state.edoReference = keyScale.getEdoReferencePitch();
+    state.edoReferenceLabel = edoReferenceLabel();
+    state.meterNumerator = timeSigNumerator;
+    state.meterDenominator = timeSigDenominator;
+    state.followsHostMeter = rollHost != nullptr && rollHost->isTimeSignatureFollowingHost();
+    state.timeSnap = snapping.isTimeSnapEnabled();
+    state.pitchSnap = snapping.isPitchSnapEnabled();
+    state.altHeld = mods.isAltDown();
+    state.ctrlHeld = mods.isCtrlDown();
+    state.gridLabel = gridDivisionLabel();
+    state.tuningSnap = tuningSnap.isOn();
+    state.tuningLoaded = tuningSnap.isTuningLoaded();
+    state.tuningName = tuningSnap.getLoadedTuning().name;
+    state.scaleHighlight = keyScale.isHighlighted();
+    state.rootName = keyScale.getRootName();
+    state.scaleIndex = keyScale.getMode();
+    state.scaleLock = keyScale.isLocked();
+    state.uiScale = getAppSettings().getUiScale();
+    state.velocityPanelRight = velocityPanelRight;
+    state.bottomControlsBase = getBottomControlsBase();
+
+    if (isMouseOver())
+        state.pointer = getMouseXYRelative().toFloat();
+
+    modePills.paint (g, viewport, state);
+}
+
+//==============================================================================
+// Tool buttons
+RollToolButtons::Layout PianoRollEditor::getToolButtonLayout() const
+{
+    // Plug-in windows narrow the buttons further once the header's centre controls report their extent
+    return RollToolButtons::computeLayout ((float) getWidth(), (float) headerBands.getRulerHeight(),
+                                           getAppSettings().getUiScale());
+}
+
+void PianoRollEditor::drawToolIcons (juce::Graphics& g)
+{
+    toolButtons.paint (g, getToolButtonLayout(), (float) headerBands.getRulerHeight(), (float) getWidth(),
+                       toStoredToolValue (currentTool), getAppSettings().getUiScale());
+}
+
+//==============================================================================
+// Repeat span
+void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
+{
+    repeatSpanDuplicateRect = repeatSpanStartHandleRect = repeatSpanEndHandleRect = {};
+    syncRepeatSpan();
+
+    RollRepeatSpanPainter::Span span;
+    span.start = repeatSpanStart;
+    span.end = repeatSpanEnd;
+    span.contentStart = repeatSpanContentStart;
+    span.contentEnd = repeatSpanContentEnd;
+    span.shown = ! repeatSpanNoteIds.empty() && ! roll.selection.getNoteIds().empty();
+    span.dragPart = roll.gesture.repeatSpanDrag().part;
+    span.hoverPart = repeatSpanHoverPart;
+    span.pendingCopies = roll.gesture.repeatSpanDrag().pendingCopies;
+
+    bool any = false;
+
+    for (const auto& note : roll.notes)
+    {
+        if (! roll.selection.containsNote (note.id))
+            continue;
+
+        double low = note.exactPitch(), high = low;
+
+        for (const auto& point : note.pitchPoints)
+        {
+            low = std::min (low, note.exactPitch() + point.value);
+            high = std::max (high, note.exactPitch() + point.value);
+        }
+
+        span.selectionStart = any ? std::min (span.selectionStart, note.start) : note.start;
+        span.selectionEnd = any ? std::max (span.selectionEnd, note.start + note.length) : note.start + note.length;
+        span.lowestPitch = any ? std::min (span.lowestPitch, low) : low;
+        span.highestPitch = any ? std::max (span.highestPitch, high) : high;
+        any = true;
+    }
+
+    span.shown = span.shown && any;
+
+    const auto ghosts = [this] (juce::Graphics& ghostGraphics, double shift)
+    {
+        for (const auto& note : roll.notes)
+        {
+            if (! std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
+                continue;
+
+            auto copy = note;
+            copy.start += shift;
+            roll.drawNote (ghostGraphics, copy, false);
+        }
+    };
+
+    const auto rects = RollRepeatSpanPainter::paint (g, roll.viewport, span, ghosts);
+    repeatSpanDuplicateRect = rects.duplicateButton;
+    repeatSpanStartHandleRect = rects.startHandle;
+    repeatSpanEndHandleRect = rects.endHandle;
+}
+
+//==============================================================================
+// Link icons and attachment badges
+namespace
+{
+RollLinkBadges::Look makeBadgeLook (const PianoRollEditor& roll, double revealBeat)
+{
+    RollLinkBadges::Look look;
+    look.lightTheme = getThemeManager().isLightTheme();
+    look.hideAttachedNotes = roll.getPaintSettings().hideAttachedNotes;
+    look.revealBeat = revealBeat;
+    return look;
+}
+} // namespace
+
+void PianoRollEditor::drawLinkBadges (juce::Graphics& g)
+{
+    double revealBeat = -1.0;
+
+    if (revealMode && playback.isRunning())
+    {
+        revealBeat = transientMarkBeat >= 0.0 ? transientMarkBeat : applyPlaybackOffset (playback.getPlayheadBeat());
+
+        if (! (revealBeat >= 0.0))
+            revealBeat = -1.0;
+    }
+
+    RollLinkBadges::draw (g, viewport, notes, selection.getNoteIds(), makeBadgeLook (*this, revealBeat));
+}
+
+juce::Rectangle<float> PianoRollEditor::noteBadgeRect (const NoteData& note) const
+{
+    return RollLinkBadges::badgeRect (viewport, note);
+}
+
+int PianoRollEditor::attachBadgeAt (float x, float y) const
+{
+    return RollLinkBadges::badgeAt (viewport, notes, makeBadgeLook (*this, -1.0), x, y);
+}

@@ -1,0 +1,33 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "ui/widgets/ConfirmDialog.h"
+
+void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::String& message,
+                                         const juce::String& confirmLabel, const juce::String& initialText,
+                                         const juce::String& placeholder,
+                                         std::function<void (const juce::String&)> onConfirm)
+{
+    closeToolWindow (confirmDialog);
+
+    confirmDialog = std::make_unique<ConfirmDialog> (title, message, confirmLabel, false, "Cancel");
+    confirmDialog->addTextField (initialText, placeholder);
+
+    auto* dialog = confirmDialog.get();
+    dialog->onResult = [this, dialog, onConfirm = std::move (onConfirm)] (bool confirmed)
+    {
+        const auto text = dialog->getText();
+
+        // The dialog goes first, so a callback may open the next one
+        if (confirmDialog.get() == dialog)
+            closeToolWindow (confirmDialog);
+
+        if (confirmed && onConfirm)
+            onConfirm (text);
+
+        repaint();
+    };
+
+    addAndMakeVisible (*dialog);
+    dialog->setBounds (getLocalBounds());
+    dialog->grabKeyboardFocus();
+}

@@ -1,0 +1,114 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/scan/RollScan.h"
+
+#include "engine/settings/AppFolders.h"
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "model/notes/ModelHelpers.h"
+#include "ui/widgets/ConfirmDialog.h"
+#include "ui/widgets/ThemeLibrary.h"
+
+#include <atomic>
+
+namespace
+{
+constexpr int canvasTimerMs = 33;
+
+/** Set once any canvas of this process has shown the quick-start prompt. */
+std::atomic<bool> quickStartShownInProcess { false };
+
+/** Whether the release notes had been seen: read from the settings by the first canvas only. */
+bool releaseNotesSeenAtStartup()
+{
+    static const bool seen = getAppSettings().getString ("lastSeenWhatsNewVersion").isNotEmpty();
+    return seen;
+}
+} // namespace
+
+//==============================================================================
+PianoRollEditor::PianoRollEditor (NoteSequence& store)
+    : noteStore (&store)
+{
+    scan = std::make_unique<RollScan> (*this);
+    gesture.holdTicker().onTick = [this] { pointHold.pollPointTap(); };
+    registerPaintLayers();
+    initialiseFromSettings();
+    loadArtwork();
+    pointerHover.onCardChanged = [this] { repaint(); };
+}
+
+PianoRollEditor::~PianoRollEditor()
+{
+    // An open Expression tool's preview goes back into the store, which outlives the canvas
+    discardExpressionPreview();
+    playback.setTimerInterval (0);
+    removeMouseListener (&foldReleaseWatcher);
+
+    // Open tools put their kept notes back: the store outlives the roll and must not keep a preview
+    toolLaunchers.cancelOpenTools();
+    releaseExtensionUi();
+
+    // Children go before the canvas's own members; the framework must not see them half-destroyed
+    removeAllChildren();
+}
+
+void PianoRollEditor::initialiseFromSettings()
+{
+    auto& settings = getAppSettings();
+
+    restorePlayheadImage();
+    defaultBaseNoteRule.store (settings.getMpeBaseMode());
+    chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
+
+    // Process-wide hooks: the last canvas built wins, and nothing removes them
+    settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };
+    getColourOverrideHook() = [] (int slot) -> juce::uint32
+    {
+        if (slot < 1 || slot > 6)
+            return 0;
+
+        auto& appSettings = getAppSettings();
+        return appSettings.getThemeExprColour (appSettings.getCurrentThemeName(), slot);
+    };
+
+    setWantsKeyboardFocus (true);
+    addMouseListener (&foldReleaseWatcher, true);
+    setOpaque (true);
+
+    ThemeLibrary::getInstance().reload();
+
+    quickStartPending = (settings.getBool ("showQuickStartOnOpen") || ! settings.getBool ("tutorialSeen"))
+                        && ! quickStartShownInProcess.load();
+    releaseNotesSeenBefore = releaseNotesSeenAtStartup();
+
+    refreshThemeMetric();
+    headerBands.setNavBarVisible (settings.getBool ("navBarVisible"));
+    computeHeaderHeight();
+
+    playback.setTimerInterval (canvasTimerMs);
+}
+
+PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
+{
+    // Stateless, so one answers for every canvas without an owner
+    static NullHost noOwner;
+    return host != nullptr ? *host : noOwner;
+}
+
+void PianoRollEditor::markQuickStartShown() noexcept
+{
+    quickStartPending = false;
+    quickStartShownInProcess.store (true);
+}
+
+void PianoRollEditor::restorePlayheadImage()
+{
+    const auto file = getAppSettings().getPlayheadImageFile();
+
+    if (file == juce::File() || ! playheadPicture.load (file))
+        return;
+
+    playheadPictureName = "Playhead";
+}

@@ -1,0 +1,311 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+//==============================================================================
+void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    auto& scroll = gesture.handScroll();
+    auto& dragOut = gesture.dragOut();
+    auto& altPress = gesture.altPress();
+
+    const float x = e.position.x;
+    const float y = e.position.y;
+    const auto mods = e.mods;
+    const auto distance = (float) e.getDistanceFromDragStart();
+    gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
+
+    // The export panel takes every drag while it is open: only its drag chip starts a drag-out
+    if (exportPanel.isOpen())
+    {
+        exportPanel.drag (e.mouseDownPosition, e.position);
+        return;
+    }
+
+    // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
+    if (gesture.beginDragIfNew (e.mouseDownTime))
+    {
+        scroll.anchorX = e.mouseDownPosition.x;
+        scroll.anchorY = e.mouseDownPosition.y;
+        scroll.scrollFrom = e.mouseDownPosition;
+        scroll.startBeat = viewport.getScrollBeat();
+        scroll.startRow = viewport.getScrollRow();
+
+        // A new stroke takes its own undo step (the hold key's press has already decided it)
+        if (! gesture.erase().holdDragging)
+            gesture.erase().undoTaken = false;
+
+        if (gesture.erase().strokeActive && ! gesture.erase().mouseDown)
+        {
+            gesture.erase().lastPoint = e.mouseDownPosition;
+            gesture.erase().mouseDown = true;
+        }
+    }
+
+    // The framework owns the external drag once it has started
+    if (dragOut.active)
+        return;
+
+    if (dragOut.armed)
+    {
+        if (distance > 4.0f)
+        {
+            dragOut.armed = false;
+            dragOut.active = true;
+            dragOutButton.setPressed (false);
+            repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
+            notifyTutorialAction ("dragout");
+            startMidiDragOut();
+        }
+
+        return;
+    }
+
+    // The expression panel's resize and velocity painting
+    if (laneStrip.dragLanePanel (e))
+        return;
+
+    // A pending press-and-hold swallows small moves and is cancelled by larger ones
+    if (pointHold.trackPointTapMove (x, y))
+        return;
+
+    // Points, groups, segments, handles and rubber bands of the expression panel's lanes
+    if (lanePresses.drag (*this, laneStrip.getLanePressView(), e))
+        return;
+
+    // A pressure, slide or pan point on a note's body
+    if (curvePointPresses.drag (*this, e))
+        return;
+
+    // The repeat span's handles take the drag they were pressed for
+    if (repeatSpan.dragRepeatSpan (e))
+        return;
+
+    // A pending Alt press is a click only while the pointer stays within 4 px
+    if (altPress.noteId >= 0 && (std::abs (x - altPress.pos.x) > 4.0f || std::abs (y - altPress.pos.y) > 4.0f))
+        altPress.noteId = -1;
+
+    // A right press dragged off its note or point deletes it and erases on
+    if (dragRightPressDelete (e))
+        return;
+
+    // The ruler's range selection follows the pointer from its anchor
+    if (dragRulerRange (e))
+        return;
+
+    // The navigation bar scrolls through the song
+    if (navControls.navBarDrag (x, y))
+        return;
+
+    if (curveGestures.dragArmedHandlePull (e))
+        return;
+
+    // A grouped note is re-fitted before a point, resize or handle drag continues
+    if (gesture.refitsStackGroup())
+        noteDrags.refitStackGroupForDrag();
+
+    if (gesture.pencilDraw().active)
+    {
+        noteDrags.dragPencilNote (e);
+        return;
+    }
+
+    if (gesture.ghostSweep().active)
+    {
+        noteDrags.sweepGhostAt (x, y);
+        return;
+    }
+
+    if (gesture.erase().strokeActive)
+    {
+        noteDrags.eraseAlong (x, y, gesture.erase().undoTaken);
+        return;
+    }
+
+    // The middle-button drag: a hand scroll, or with Ctrl or Alt a zoom around the press point
+    if (scroll.active && mods.isMiddleButtonDown())
+    {
+        if (! std::isfinite (x) || ! std::isfinite (y))
+            return;
+
+        if (! mods.isCtrlDown() && ! mods.isAltDown())
+        {
+            noteDrags.dragHandScroll (x, y);
+            return;
+        }
+
+        const float dx = x - scroll.anchorX;
+        const float dy = y - scroll.anchorY;
+        const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;
+        noteDrags.dragZoomHorizontal (dx * speed);
+        noteDrags.dragZoomVertical (-dy * speed);
+        noteDrags.reanchorDragZoom (x, y);
+        return;
+    }
+
+    // A press on a resize grip becomes the resize once the pointer has moved 4 px
+    if (gesture.resize().pendingNoteId >= 0 && distance > 4.0f)
+    {
+        const int id = gesture.resize().pendingNoteId;
+        gesture.resize().pendingNoteId = -1;
+        noteReleases.armResizeAt (id, false, selection.noteCount() >= 2);
+    }
+
+    // Whatever moves notes or points shows the drag cursor
+    if (gesture.noteMove().active || gesture.pointMove().active || gesture.segmentMove().active
+        || gesture.resize().active || gesture.blockMove().active)
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+
+    // The block move of the selection takes every event it was armed for
+    if (gesture.blockMove().active)
+    {
+        noteDrags.dragBlockMove (e);
+        return;
+    }
+
+    if (boxGestures.noteBox.active)
+    {
+        selectionBoxes.dragNoteBox (e);
+        return;
+    }
+
+    if (boxGestures.pointBox.active)
+    {
+        selectionBoxes.dragPointBox (e);
+        return;
+    }
+
+    if (gesture.box().active)
+    {
+        selectionBoxes.dragRubberBand (e);
+        return;
+    }
+
+    if (curveGestures.dragLfoPoints (e))
+        return;
+
+    if (freeCurve.drag (e))
+        return;
+
+    if (curveGestures.dragPendingSegmentPress (e))
+        return;
+
+    if (curveGestures.dragPitchCurve (e))
+        return;
+
+    if (gesture.resize().active)
+    {
+        noteDrags.dragNoteResize (e);
+        return;
+    }
+
+    if (gesture.noteMove().active)
+    {
+        noteDrags.dragNoteMove (e);
+        return;
+    }
+
+    if (gesture.pointMove().active)
+    {
+        noteDrags.dragPointMove (e);
+        return;
+    }
+
+    if (gesture.segmentMove().active)
+        noteDrags.dragSegmentMove (e);
+}
+
+//==============================================================================
+void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalOnly)
+{
+    const float beatBefore = roll.viewport.getScrollBeat();
+    const float rowBefore = roll.viewport.getScrollRow();
+
+    roll.autoScrollAtEdges (x, y, horizontalOnly);
+
+    // Press anchors in screen coordinates stay on the same musical position
+    const float dx = (roll.viewport.getScrollBeat() - beatBefore) * roll.viewport.getPixelsPerBeat();
+    const float dy = (roll.viewport.getScrollRow() - rowBefore) * roll.viewport.getRowHeight();
+
+    if (dx != 0.0f || dy != 0.0f)
+    {
+        roll.gesture.noteMove().pressX -= dx;
+        roll.gesture.noteMove().pressY -= dy;
+        roll.gesture.pointMove().pressX -= juce::roundToInt (dx);
+        roll.gesture.pointMove().pressY -= juce::roundToInt (dy);
+        roll.gesture.segmentMove().pressX -= dx;
+        roll.gesture.segmentMove().pressY -= dy;
+    }
+
+    roll.repaint();
+}
+
+void RollNoteDrags::pushDragUndoOnce (bool& taken)
+{
+    if (taken || roll.noteStore == nullptr)
+        return;
+
+    roll.noteStore->pushUndoState();
+    taken = true;
+}
+
+//==============================================================================
+void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
+{
+    roll.syncNotesFromStore();
+
+    const auto found =
+        std::find_if (roll.notes.begin(), roll.notes.end(), [noteId] (const NoteData& n) { return n.id == noteId; });
+
+    if (found == roll.notes.end())
+        return;
+
+    auto& move = roll.gesture.noteMove();
+    move.active = true;
+    move.noteId = noteId;
+    move.origin = { found->pitch, found->micro, found->start };
+    move.pressX = x;
+    move.pressY = y;
+    move.pressBeat = roll.viewport.xToBeat (x);
+    move.pressPitch = roll.viewport.yToPitch (y);
+    move.appliedFraction = 0.0;
+    move.clickPending = true;
+    move.undoPushed = false;
+    move.movedBySemitone = false;
+    move.wholeOffset = 0;
+    move.fraction = 0.0;
+
+    // Every note the move takes along, as it was at the press
+    move.originals.clear();
+    move.originalMicros.clear();
+
+    std::set<int> moved = roll.selection.getNoteIds();
+    moved.insert (noteId);
+
+    for (const auto& n : roll.notes)
+        if (moved.count (n.id) != 0)
+        {
+            move.originals[n.id] = { n.pitch, n.start };
+            move.originalMicros[n.id] = n.micro;
+        }
+
+    move.duplicatePending = duplicate;
+    move.duplicateDone = false;
+    move.duplicatePrimarySourceId = noteId;
+    move.duplicateIdMap.clear();
+    move.duplicateOriginals.clear();
+}
+
+void RollNoteDrags::armPencilDraw (int noteId)
+{
+    auto& draw = roll.gesture.pencilDraw();
+    draw.active = true;
+    draw.noteId = noteId;
+    draw.lengthChanged = false;
+    draw.fraction = 0.0;
+}
+
+void RollNoteDrags::clearNoteDragState() { roll.gesture.clearDragRecords(); }

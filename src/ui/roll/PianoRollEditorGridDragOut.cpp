@@ -1,0 +1,116 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "ui/platform/ExternalFileDrag.h"
+#include "ui/widgets/DrawingHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+//==============================================================================
+float PianoRollEditor::getBottomControlsBase() const noexcept
+{
+    const float lowest = (float) getHeight() - 20.0f;
+    return std::min (viewport.getNoteArea().getBottom(), lowest);
+}
+
+float PianoRollEditor::getDragOutButtonTop() const noexcept
+{
+    // No other button is stacked below the drag-out button yet
+    return getBottomControlsBase() - 24.0f;
+}
+
+bool PianoRollEditor::hasExportableContent() const
+{
+    if (std::any_of (notes.begin(), notes.end(), [] (const NoteData& note) { return ! note.ghosted; }))
+        return true;
+
+    return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song && exportProcessorValues
+           && exportProcessorValues().songMode;
+}
+
+bool PianoRollEditor::startMidiDragOut()
+{
+    if (! hasExportableContent())
+        return false;
+
+    const auto path =
+        writeExportMidi (countSelectedForExport() > 0 ? MidiExportRequest::selection : MidiExportRequest::noSelection);
+
+    if (path.isEmpty() || juce::File (path).isDirectory())
+        return false;
+
+    const bool started = startExternalFileDrag ({ path });
+
+    if (auto* top = getTopLevelComponent(); top != nullptr && top->isShowing())
+        top->grabKeyboardFocus();
+
+    return started;
+}
+
+//==============================================================================
+void PianoRollEditor::clearSegmentButtonBar() noexcept
+{
+    for (auto& r : segmentButtonRects)
+        r = {};
+}
+
+void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
+{
+    dragOutButton.setBounds ({});
+
+    if (isOverlayOpen() || designModalOpen || currentTool == RollTool::perform)
+        return;
+
+    const float e = 24.0f;
+    const auto area = viewport.getNoteArea();
+    const juce::Rectangle<float> box (area.getRight() - 24.0f - 8.0f, getDragOutButtonTop(), e, e);
+    dragOutButton.setBounds (box);
+
+    const auto& themes = getThemeManager();
+    const float corner = 4.0f;
+    const auto inset = juce::Rectangle<float> (box.getX() + 0.5f, box.getY() + 0.5f, e - 1.0f, e - 1.0f);
+    fillGlowPill (g, box, corner, 1.0f);
+
+    juce::Colour icon;
+
+    if (hasExportableContent())
+    {
+        std::uint32_t fill = themes.getPlayColour();
+
+        if (dragOutButton.isPressed())
+            fill = colourmath::scaled (fill, 1.0f / 1.15f);
+        else if (dragOutButton.isHovered())
+            fill = colourmath::lifted (fill, 1.0f / 1.12f);
+
+        g.setColour (juce::Colour (fill));
+        g.fillRoundedRectangle (box, corner);
+        g.setColour (juce::Colour (colourmath::scaled (fill, 1.0f / 1.45f)));
+        g.drawRoundedRectangle (inset, corner, 1.0f);
+        icon = colourmath::perceived (fill) > 0.55f ? juce::Colour (0xff05070a) : juce::Colours::white;
+    }
+    else
+    {
+        g.setColour (juce::Colour (themes.getFloatingPanelColour()));
+        g.fillRoundedRectangle (box, corner);
+        g.setColour (juce::Colour (themes.getFieldColour()));
+        g.drawRoundedRectangle (inset, corner, 1.0f);
+        icon = juce::Colour (themes.isLightTheme() ? 0xff66736fu : 0xff64748bu);
+    }
+
+    // Arrow down onto a base bar
+    const float cx = box.getCentreX();
+    const float cy = box.getCentreY();
+    juce::Path arrow;
+    arrow.startNewSubPath (cx, cy - 6.0f);
+    arrow.lineTo (cx, cy + 2.0f);
+    arrow.startNewSubPath (cx - 4.0f, cy - 2.0f);
+    arrow.lineTo (cx, cy + 2.0f);
+    arrow.lineTo (cx + 4.0f, cy - 2.0f);
+    arrow.startNewSubPath (cx - 6.0f, cy + 5.5f);
+    arrow.lineTo (cx + 6.0f, cy + 5.5f);
+
+    g.setColour (icon);
+    g.strokePath (arrow, juce::PathStrokeType (1.7f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+}

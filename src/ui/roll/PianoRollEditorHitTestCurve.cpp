@@ -1,0 +1,113 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "model/notes/CurveEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float curveReach = 12.0f;
+constexpr float regionReach = 4.0f;
+constexpr double spanReachT = 0.01;
+constexpr float rowsAround = 6.0f;
+constexpr float minPixelsPerBeat = 8.0f;
+} // namespace
+
+//==============================================================================
+std::pair<int, int> PianoRollEditor::curveSegmentHit (float x, float y) const
+{
+    if (! std::isfinite (x) || ! std::isfinite (y) || viewport.getPixelsPerBeat() < minPixelsPerBeat)
+        return { -1, -1 };
+
+    const juce::Point<float> pos { x, y };
+    const float rowHeight = viewport.getRowHeight();
+    std::pair<int, int> best { -1, -1 };
+    float bestSquared = curveReach * curveReach;
+
+    // The plain pitch curve under an LFO's wave (ghosted notes included): the wave is drawn over it
+    for (const int index : notesNear (x, curveReach))
+    {
+        const auto& n = notes[(size_t) index];
+        const float centre = noteRowCentreY (viewport, n);
+
+        if (n.lfos.empty() || n.pitchPoints.size() < 2 || std::abs (centre - y) > rowsAround * rowHeight)
+            continue;
+
+        const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
+
+        for (const auto& lfo : n.lfos)
+        {
+            if (lfo.renderedPoints.empty())
+                continue;
+
+            const float x0 = nx + (float) lfo.t0 * nw, x1 = nx + (float) lfo.t1 * nw;
+
+            if (x < std::min (x0, x1) - curveReach || x > std::max (x0, x1) + curveReach)
+                continue;
+
+            for (size_t i = 0; i + 1 < n.pitchPoints.size(); ++i)
+            {
+                const double ta = n.pitchPoints[i].t, tb = n.pitchPoints[i + 1].t;
+
+                if (tb < lfo.t0 - spanReachT || ta > lfo.t1 + spanReachT)
+                    continue;
+
+                const float sx0 = nx + (float) ta * nw, sx1 = nx + (float) tb * nw;
+
+                if (x < std::min (sx0, sx1) - curveReach || x > std::max (sx0, sx1) + curveReach)
+                    continue;
+
+                const int steps = std::max ((int) ((sx1 - sx0) / 8.0f), 6);
+
+                for (int j = 0; j <= steps; ++j)
+                {
+                    const double t = ta + (tb - ta) * j / steps;
+                    const juce::Point<float> sample {
+                        nx + (float) t * nw, centre + pitchOffsetHeight (viewport, n, evalPitchCurve (n.pitchPoints, t))
+                    };
+                    const float squared = pos.getDistanceSquaredFrom (sample);
+
+                    if (squared < bestSquared)
+                    {
+                        bestSquared = squared;
+                        best = { n.id, (int) i };
+                    }
+                }
+            }
+        }
+    }
+
+    return best;
+}
+
+std::pair<int, int> PianoRollEditor::pitchLfoRegionAt (float x, float y) const
+{
+    if (! std::isfinite (x) || ! std::isfinite (y))
+        return { -1, -1 };
+
+    for (const auto& n : notes)
+    {
+        const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
+        const float centre = noteRowCentreY (viewport, n);
+
+        for (int i = 0; i < (int) n.lfos.size(); ++i)
+        {
+            const auto& lfo = n.lfos[(size_t) i];
+            const float x0 = nx + (float) lfo.t0 * nw, x1 = nx + (float) lfo.t1 * nw;
+
+            if (x < x0 || x > x1)
+                continue;
+
+            // The flat region the LFO spans: its mid value, plus and minus its depth
+            const double middle = (lfo.p0 + lfo.p1) * 0.5;
+            const float a = centre + pitchOffsetHeight (viewport, n, middle - lfo.depth);
+            const float b = centre + pitchOffsetHeight (viewport, n, middle + lfo.depth);
+
+            if (y >= std::min (a, b) - regionReach && y <= std::max (a, b) + regionReach)
+                return { n.id, i };
+        }
+    }
+
+    return { -1, -1 };
+}

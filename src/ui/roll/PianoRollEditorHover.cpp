@@ -1,0 +1,656 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollTuningPanels.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/RollCanvasQueries.h"
+#include "ui/roll/RollHoverHints.h"
+#include "ui/roll/RollPanelHover.h"
+
+#include <cmath>
+
+namespace
+{
+using Hints = RollHoverHints::Lfo;
+
+int toolCommand (int tool) noexcept
+{
+    static const int commands[] = { KeyMap::toolPencil, KeyMap::toolPoint, KeyMap::toolSelect, KeyMap::toolCut,
+                                    KeyMap::toolBrush,  KeyMap::toolStamp, KeyMap::toolPerform };
+    return tool >= 0 && tool < 7 ? commands[tool] : KeyMap::toolPencil;
+}
+
+juce::String toolKey (int tool) { return getKeyBindingMap().getKeyText (toolCommand (tool)); }
+
+bool lfosHavePoints (const NoteData& n) noexcept
+{
+    for (const auto& lfo : n.lfos)
+        if (! lfo.depthEnv.empty() || ! lfo.speedEnv.empty())
+            return true;
+
+    return false;
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::loadArtwork()
+{
+    icons.build (getThemeManager().getCurrentTheme().header);
+    cursors.build (getThemeManager().getCurrentTheme().note, 0xff52ba63, RollIcons::makeHandPicture());
+    setMouseCursor (cursors.pencilCursor);
+}
+
+juce::MouseCursor PianoRollEditor::noteEdgeCursor (int side, bool joined) const
+{
+    return cursors.noteEdgeCursor (side, joined);
+}
+
+//==============================================================================
+// The hover walk: the first place that claims the pointer sets the cursor, the marks and a hint line.
+// Places of panels and tools this roll does not have yet are skipped where they stand in the order.
+void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
+{
+    const float x = (float) e.x, y = (float) e.y;
+    const juce::Point<float> p (x, y);
+    auto& marks = pointerHover.marks();
+    auto& hover = gesture.hover();
+
+    // (The pinned Design modal and the trigger strip belong to later parts.)
+
+    if (exportPanel.isOpen())
+    {
+        exportPanel.move (p);
+        return;
+    }
+
+    // End badge nearest the pointer
+    if (const int badge = nearestEndBadgeAt (x, y); badge != pointerHover.getGripNearNoteId())
+    {
+        pointerHover.setGripNearNoteId (badge);
+        repaint();
+    }
+
+    // Mode pills: the last pill containing the pointer wins
+    if (const int pill = modePills.pillAt (p); pill != marks.modePill)
+    {
+        marks.modePill = pill;
+        repaint (modePills.getBarBounds().getSmallestIntegerContainer().expanded (2));
+    }
+
+    // Header transport buttons
+    {
+        const int button = playbackBarButtonRects[0].contains (p) ? 1 : playbackBarButtonRects[1].contains (p) ? 2 : 0;
+
+        if (button != hover.playbackBarButton)
+        {
+            hover.playbackBarButton = button;
+            repaint (playbackBarButtonRects[0].getUnion (playbackBarButtonRects[1]).toNearestInt().expanded (2));
+        }
+    }
+
+    // (Modifier tips and time selection edges belong to later parts.)
+
+    // The drag-out tile: a drag carries the notes out, a click opens the export options
+    if (const bool overTile = dragOutButton.contains (p); overTile != dragOutButton.isHovered())
+    {
+        dragOutButton.setHovered (overTile);
+        repaint (dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
+    }
+
+    if (dragOutButton.isHovered())
+    {
+        setMouseCursor (hasExportableContent() ? juce::MouseCursor::DraggingHandCursor
+                                               : juce::MouseCursor::PointingHandCursor);
+
+        if (const auto text = dragTileText(); text != pointerHover.getHoverHintText())
+        {
+            pointerHover.setHoverHintText (text);
+            repaint();
+        }
+
+        return;
+    }
+
+    if (isOverlayOpen() && ! isInCanvasPanelOpen (InCanvasPanel::mpeRecord)
+        && ! isInCanvasPanelOpen (InCanvasPanel::setPitch))
+    {
+        // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+
+        if (isInCanvasPanelOpen (InCanvasPanel::tuningSnap))
+            getTuningPanels().hoverPanel (p);
+
+        return;
+    }
+
+    // (Free Transform, DETUNE handles, hold-to-erase and the notice card belong to later parts.)
+
+    // The card goes as soon as the pointer leaves its anchor
+    if (pointerHover.hasCard() && ! pointerHover.getCard().anchor.contains (p))
+    {
+        pointerHover.clearCard();
+        repaint();
+    }
+
+    // (The zoom drag's cursor hold, the Stamp key strip, shortcut overlay, scan, MPE record, record arm,
+    // Set Pitch panel, navigation bar and expression panel header belong to later parts.)
+    pointerHover.setDragHintText ({});
+
+    // (The key column edge belongs to a later part.)
+
+    const auto pointUnder = pitchPointHit (x, y);
+    const bool anyPointUnder = pointUnder.first >= 0;
+
+    // Pull-up rails (LFO add bars), unless a pitch point lies under the pointer
+    {
+        int rail = -1;
+
+        if (! anyPointUnder)
+            for (size_t i = 0; i < lfoEdit.pullUpRails.size(); ++i)
+                if (lfoEdit.pullUpRails[i].box.expanded (4.0f).contains (p))
+                {
+                    rail = (int) i;
+                    break;
+                }
+
+        if (rail != lfoEdit.hoveredPullUpRail)
+        {
+            lfoEdit.hoveredPullUpRail = rail;
+            repaint();
+        }
+
+        if (rail >= 0)
+        {
+            setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+            pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::addBar));
+            return;
+        }
+    }
+
+    // (Stack group badges belong to a later part.)
+    if (noteBadgeAt (x, y) >= 0)
+    {
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::linkedNotes));
+        return;
+    }
+
+    // While an LFO is edited on the canvas, a pitch point keeps its own cursor and an empty line
+    // (the envelope points belong to a later part)
+    if (lfoEdit.isOpen() && anyPointUnder)
+    {
+        setMouseCursor (cursors.moveCursor);
+        pointerHover.setHoverHintText ({});
+        return;
+    }
+
+    // The edited LFO's controls as the overlay last drew them: speed locks, phase button, shape chip, bound tabs
+    if (lfoEdit.isOpen())
+    {
+        const auto& drawn = lfoEdit.widgets;
+        const struct
+        {
+            juce::Rectangle<float> box;
+            juce::MouseCursor::StandardCursorType cursor;
+            Hints hint;
+        } controls[] = {
+            { drawn.speedLocks[0], juce::MouseCursor::PointingHandCursor, Hints::speedLockStart },
+            { drawn.speedLocks[1], juce::MouseCursor::PointingHandCursor, Hints::speedLockEnd },
+            { drawn.phaseButton, juce::MouseCursor::PointingHandCursor, Hints::phase },
+            { drawn.shapeChip, juce::MouseCursor::PointingHandCursor, Hints::shape },
+            { drawn.bounds[0], juce::MouseCursor::LeftRightResizeCursor, Hints::boundTab },
+            { drawn.bounds[1], juce::MouseCursor::LeftRightResizeCursor, Hints::boundTab },
+        };
+
+        for (const auto& control : controls)
+            if (! control.box.isEmpty() && control.box.expanded (3.0f).contains (p))
+            {
+                setMouseCursor (control.cursor);
+                pointerHover.setHoverHintText (RollHoverHints::lfo (control.hint));
+                return;
+            }
+    }
+
+    // LFO band marks
+    {
+        int handle = -1, band = -1;
+
+        if (! anyPointUnder)
+        {
+            handle = lfoDepthHandleAt (x, y).first;
+            band = handle < 0 ? activePitchLfoAt (x, y).first : -1;
+        }
+
+        if (handle != marks.lfoDepthHandle || band != marks.lfoBand)
+        {
+            marks.lfoDepthHandle = handle;
+            marks.lfoBand = band;
+            repaint();
+        }
+
+        if (handle >= 0)
+        {
+            setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+            pointerHover.setHoverHintText (
+                RollHoverHints::lfo (lfoEdit.isOpen() ? Hints::depthHandleEditing : Hints::depthHandle));
+            return;
+        }
+
+        // (The LFO speed box belongs to a later part.)
+
+        if (band >= 0)
+        {
+            const auto lfoHit = activePitchLfoAt (x, y);
+            const bool envelope = e.mods.isAltDown() && lfoEdit.isEdited (lfoHit.first, lfoHit.second);
+            setMouseCursor (envelope ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::UpDownResizeCursor);
+            pointerHover.setHoverHintText (RollHoverHints::lfo (envelope ? Hints::envelopeAlt : Hints::depthBand));
+            return;
+        }
+    }
+
+    // (The segment button bar and the envelope's outer handles belong to later parts.)
+    pointerHover.setHoverHintText (lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit) : juce::String());
+
+    // (Tuning Snap, MPE defaults, Stretch, Design modal, quick action bar, flip buttons, tool-settings chip,
+    // toolbar toggle, export, Adjust Timing and playback settings belong to later parts.)
+
+    // Header tool icons
+    if (const int tool = toolButtons.buttonAt (p); tool >= 0)
+    {
+        RollHoverHints::ToolContext context;
+        context.key = toolKey (tool);
+        context.rightClickMode = getAppSettings().getInt ("rightClickMode");
+        context.rightClickPointsMode = getAppSettings().getInt ("rightClickPointsMode");
+        // (The Stamp's family, chord and hold key belong to the Stamp's part.)
+        pointerHover.setHoverHintText (RollHoverHints::toolIcon (tool, context));
+        toolButtons.setHoveredButton (tool);
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        return;
+    }
+
+    // (The curve-layer buttons, header buttons, time selection, trigger markers, drag-out tile, help, STATES,
+    // shortcut overlay, corner button, help panel, connect card, preferences, note design, camera and layers
+    // panels belong to later parts.)
+
+    hoverCanvas (e, pointUnder);
+}
+
+//==============================================================================
+void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> point)
+{
+    const float x = (float) e.x, y = (float) e.y;
+    auto& marks = pointerHover.marks();
+    auto& hover = gesture.hover();
+    const int tool = (int) currentTool;
+
+    // (The Stamp chord preview belongs to the Stamp's part.)
+
+    // Loop flag, on the song end's line at the top of the note area. The song end has no handle of its own
+    // yet and the roll does not know yet whether the host's loop is in charge, so the flag's plain hint shows.
+    {
+        const auto area = viewport.getNoteArea();
+        const bool onFlag = y >= area.getY() && y < area.getY() + 14.0f && std::abs (x - getSongEndX()) < 13.0f;
+
+        if (onFlag != marks.loopFlagHovered)
+        {
+            marks.loopFlagHovered = onFlag;
+            repaint();
+        }
+
+        if (onFlag)
+        {
+            pointerHover.setHoverHintText (RollHoverHints::loopFlag (false, false, false, false));
+            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            return;
+        }
+    }
+
+    // (The repeat span's hover, the transform tip and the ruler-sound toggle belong to later parts.)
+
+    // Timeline band: the hand, and the walk goes on
+    if (y >= (float) toolPillStripHeight && y < (float) viewport.getHeaderHeight()
+        && x >= (float) viewport.getKeyWidth())
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    // The selected-notes box's handles, then the selected-points box's centre (move) and handles (scale)
+    if (selectionBoxes.noteBoxHandleAt (x, y) >= 0)
+    {
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        repaint();
+        return;
+    }
+
+    {
+        static const juce::MouseCursor::StandardCursorType scale[] = { juce::MouseCursor::TopLeftCornerResizeCursor,
+                                                                       juce::MouseCursor::UpDownResizeCursor,
+                                                                       juce::MouseCursor::TopRightCornerResizeCursor,
+                                                                       juce::MouseCursor::LeftRightResizeCursor };
+        // (the Point tool asks the same box again: it answers the same)
+        if (const int handle = selectionBoxes.pointBoxHandleAt (x, y); handle >= 0 && handle <= 8)
+        {
+            setMouseCursor (handle == 8 ? juce::MouseCursor::DraggingHandCursor : scale[handle % 4]);
+            pointerHover.setDragHintText (handle == 8 ? RollHoverHints::pointBoxMove()
+                                                      : RollHoverHints::pointBoxScale());
+            return;
+        }
+    }
+
+    const int noteUnder = point.first >= 0 ? point.first : noteIndexAt (x, y);
+    auto setDot = [&] (bool shown, float dotX, float dotY)
+    {
+        if (shown != marks.cursorDotShown || (shown && (dotX != marks.cursorDotX || dotY != marks.cursorDotY)))
+            repaint();
+
+        marks.cursorDotShown = shown;
+        marks.cursorDotX = dotX;
+        marks.cursorDotY = dotY;
+    };
+    auto rowCentre = [&] (float py)
+    {
+        const int row = viewport.yToNoteNumber (py);
+        return viewport.pitchToY ((double) row) + viewport.getRowHeight() * 0.5f;
+    };
+
+    switch (currentTool)
+    {
+        case RollTool::point:
+        {
+            setMouseCursor (cursors.pointCursor);
+            int tail = -1;
+            const float rowHeight = viewport.getRowHeight();
+
+            for (const int index : notesNear (x, 28.0f))
+            {
+                const auto& n = notes[(size_t) index];
+
+                if (n.pitchPoints.empty())
+                    continue;
+
+                const auto last = pitchPointScreenPos (viewport, n, (int) n.pitchPoints.size() - 1, false);
+
+                if (x >= last.x + 8.0f && x <= last.x + 28.0f && std::abs (y - last.y) <= 0.7f * rowHeight)
+                {
+                    tail = n.id;
+                    break;
+                }
+            }
+
+            if (tail != marks.curveTailNoteId)
+            {
+                marks.curveTailNoteId = tail;
+                repaint();
+            }
+
+            if (tail >= 0)
+            {
+                setMouseCursor (cursors.moveCursor);
+            }
+            else
+            {
+                bool onHandle = false;
+
+                for (const auto& n : notes)
+                {
+                    bool inHandle = false;
+
+                    if (! n.pitchPoints.empty() && pitchPointAt (viewport, n.id, x, y, inHandle) >= 0 && inHandle)
+                    {
+                        onHandle = true;
+                        break;
+                    }
+                }
+
+                if (onHandle)
+                {
+                    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+                    pointerHover.setDragHintText (RollHoverHints::bezierHandle());
+                }
+                else if (noteUnder >= 0)
+                {
+                    setMouseCursor (cursors.moveCursor);
+                }
+            }
+
+            float dotX = x;
+            bool snapped = false;
+
+            if (e.mods.isCtrlDown())
+            {
+                dotX = viewport.beatToX (snapBeat (viewport.xToBeat (x), false));
+                snapped = true;
+            }
+
+            if (e.mods.isAltDown())
+                setDot (true, dotX, rowCentre (y));
+            else
+                setDot (snapped, dotX, y);
+
+            return;
+        }
+
+        case RollTool::highlight:
+        {
+            const auto& selected = selection.getNoteIds();
+            const bool onSelected = noteUnder >= 0 && selected.count (noteUnder) > 0;
+            setMouseCursor (onSelected ? cursors.moveCursor : cursors.highlightCursor);
+            return;
+        }
+
+        case RollTool::cut:
+        {
+            setMouseCursor (cursors.cutCursor);
+
+            if (e.mods.isAltDown())
+                setDot (false, x, y);
+            else if (e.mods.isShiftDown())
+                setDot (true, viewport.beatToX (snapBeat (viewport.xToBeat (x), false)), rowCentre (y));
+            else
+                setDot (true, viewport.beatToX (snapBeat (viewport.xToBeat (x), false)), y);
+
+            return;
+        }
+
+        case RollTool::brush:
+            // (The Brush panel and the brush colour of the row belong to the Brush's part.)
+            setMouseCursor (noteUnder >= 0 ? cursors.moveCursor : cursors.brushCursor);
+            return;
+
+        case RollTool::stamp:
+            // (The Stamp panel and the chord tool's anchor button belong to the Stamp's part.)
+            setMouseCursor (noteUnder >= 0 ? cursors.moveCursor : cursors.stampCursor);
+            return;
+
+        case RollTool::perform:
+        {
+            // (The Perform panel belongs to the Perform part.)
+            setMouseCursor (cursors.performCursor);
+            constexpr int none = std::numeric_limits<int>::min();
+            const int row = viewport.yToNoteNumber (y);
+            const int keyWidth = viewport.getKeyWidth();
+            const int rowHeight = (int) viewport.getRowHeight();
+            auto band = [&] (int r)
+            { repaint (keyWidth, (int) viewport.pitchToY ((double) r) - 2, getWidth() - keyWidth, rowHeight + 5); };
+
+            if (hover.performRow[0] != none && hover.performRow[0] != row)
+                band (hover.performRow[0]);
+
+            band (row);
+
+            if (hover.performRow[1] != none && hover.performRow[2] != none)
+                repaint (hover.performRow[1] + 8, hover.performRow[2] - 20, 220, 42);
+
+            repaint (e.x + 8, e.y - 20, 220, 42);
+            hover.performRow = { { row, e.x, e.y } };
+            return;
+        }
+
+        case RollTool::shape:
+        case RollTool::pencil:
+        default:
+            break;
+    }
+
+    if (RollPanelHover::hover (*this, e))
+        return;
+
+    // (The collapsed panel's pills belong to the expression panel's part.)
+    if (currentTool == RollTool::shape)
+    {
+        setMouseCursor (juce::MouseCursor::CrosshairCursor);
+        return;
+    }
+
+    hoverPencilCanvas (e, tool, point, noteUnder);
+}
+
+//==============================================================================
+void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> point, int noteUnder)
+{
+    const float x = (float) e.x, y = (float) e.y;
+    auto& marks = pointerHover.marks();
+    auto& hover = gesture.hover();
+    const auto layer = gesture.getCurveLayer();
+    const juce::String key = toolKey (tool == 7 ? 0 : tool);
+
+    if (layer == RollGesture::CurveLayer::pressure
+        && RollCanvasQueries::curvePointAt (viewport, notes, RollCanvasQueries::Curve::pressure, x, y).first >= 0)
+    {
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        return;
+    }
+
+    if (! pointerHover.isPointHovered (point.first, point.second))
+    {
+        pointerHover.setPoint (point.first, point.second);
+        repaint();
+    }
+
+    if (noteUnder != hover.noteId)
+    {
+        hover.noteId = noteUnder;
+        repaint();
+    }
+
+    // End handle: a curve end badge, else the end edge of a plain note
+    const bool badgeWas = pointerHover.getGripUnderPointerNoteId() >= 0
+                          && pointerHover.isGripUnderPointer (pointerHover.getGripUnderPointerNoteId());
+    const int badgeNoteWas = pointerHover.getGripUnderPointerNoteId();
+    int badge = point.first >= 0 ? -1 : endBadgeAt (x, y);
+    int endEdgeNote = -1;
+    float endEdgeX = 0.0f;
+
+    if (badge < 0)
+    {
+        const float rowHeight = viewport.getRowHeight();
+
+        for (const int index : notesNear (x, 6.0f))
+        {
+            const auto& n = notes[(size_t) index];
+
+            if (! n.pitchPoints.empty() || lfosHavePoints (n))
+                continue;
+
+            const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
+            const float endX = nx + nw;
+            const float reach = juce::jlimit (3.0f, 6.0f, nw * 0.15f);
+            const float top = viewport.pitchToY (n.exactPitch());
+
+            if (std::abs (x - endX) <= reach && y >= top && y <= top + rowHeight)
+            {
+                endEdgeNote = n.id;
+                endEdgeX = endX;
+                break;
+            }
+        }
+    }
+
+    pointerHover.setGripUnderPointer (badge >= 0, badge);
+
+    if ((badge >= 0) != badgeWas || (badge >= 0 && badge != badgeNoteWas))
+        repaint();
+
+    if (badge >= 0)
+    {
+        setMouseCursor (cursors.moveCursor);
+        return;
+    }
+
+    const int startEdgeNote = layer == RollGesture::CurveLayer::pitch ? noteStartEdgeAt (x, y) : -1;
+    marks.edgeJoinHovered = false;
+
+    if (endEdgeNote >= 0)
+    {
+        marks.endEdgeChosen = true;
+
+        if (startEdgeNote >= 0)
+            if (const auto* next = findWorkingNote (startEdgeNote))
+            {
+                const float startX = noteScreenX (viewport, *next);
+
+                if (std::abs (startX - endEdgeX) <= 3.0f)
+                {
+                    marks.edgeJoinHovered = true;
+                    marks.endEdgeChosen = x < (startX + endEdgeX) * 0.5f;
+                }
+            }
+
+        if (marks.endEdgeChosen)
+        {
+            setMouseCursor (noteEdgeCursor (1, marks.edgeJoinHovered));
+            pointerHover.setDragHintText (RollHoverHints::endEdge (true));
+            return;
+        }
+    }
+    else if (startEdgeNote >= 0)
+    {
+        marks.endEdgeChosen = false;
+    }
+
+    if (point.first < 0)
+    {
+        if (const int primary = selection.getPrimaryId(); primary >= 0)
+        {
+            bool inHandle = false;
+
+            if (pitchPointAt (viewport, primary, x, y, inHandle) >= 0 && inHandle)
+            {
+                setMouseCursor (juce::MouseCursor::PointingHandCursor);
+                pointerHover.setDragHintText (RollHoverHints::bezierHandle());
+                return;
+            }
+        }
+
+        if (startEdgeNote >= 0)
+        {
+            setMouseCursor (noteEdgeCursor (0, marks.edgeJoinHovered));
+            pointerHover.setDragHintText (RollHoverHints::startEdge());
+            return;
+        }
+
+        // (The playhead grip belongs to a later part.)
+        // (The channel prefix asks the processor's routing, which belongs to a later part: no prefix.)
+        const auto segment = segmentHit (x, y);
+
+        if (segment.first >= 0)
+        {
+            setMouseCursor (cursors.moveCursor);
+            pointerHover.setDragHintText (RollHoverHints::pencilSegment ({}, key));
+            return;
+        }
+
+        if (noteUnder >= 0)
+        {
+            setMouseCursor (cursors.moveCursor);
+            pointerHover.setDragHintText (RollHoverHints::pencilNote ({}, key));
+            return;
+        }
+
+        setMouseCursor (cursors.forTool (tool == 7 ? 0 : tool));
+        pointerHover.setDragHintText (RollHoverHints::pencilEmpty (key));
+        return;
+    }
+
+    setMouseCursor (cursors.moveCursor);
+    pointerHover.setDragHintText (RollHoverHints::pencilPoint (key));
+}

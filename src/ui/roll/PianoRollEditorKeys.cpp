@@ -1,0 +1,177 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
+
+#include "model/notes/NoteLinks.h"
+
+bool PianoRollEditor::keyPressed (const juce::KeyPress& key) { return keys.route (*this, key); }
+
+//==============================================================================
+void PianoRollEditor::pasteNotesAtCursor (bool stacked)
+{
+    if (noteStore == nullptr || clipboard.isEmpty())
+        return;
+
+    auto& store = *noteStore;
+    store.pushUndoState();
+    const double cursor = playback.getCursor();
+    selection.clearNotes();
+    selection.clearPrimary();
+
+    NoteRemapContext context;
+    context.store = &store;
+    context.fromOtherStore = clipboard.getSourceSerial() != store.getStoreSerial();
+
+    {
+        const NoteSequence::ScopedBatch batch (store);
+
+        for (const auto& source : clipboard.getNotes())
+        {
+            auto copy = source;
+            remapNoteLinkIds (context, copy);
+            copy.start += cursor;
+            copy.stackGroup = 0;
+
+            if (stacked)
+            {
+                const NoteSequence::ScopedLock lock (store.getMutex());
+
+                if (const auto* live = store.findNoteLocked (source.id))
+                {
+                    int group = live->stackGroup;
+
+                    if (group <= 0)
+                    {
+                        group = store.newStackGroupId();
+
+                        if (auto* editable = store.findNoteLocked (source.id))
+                            editable->stackGroup = group;
+
+                        store.publish();
+                    }
+
+                    copy.stackGroup = group;
+                }
+            }
+
+            const int id = store.addNote (copy);
+
+            if (id < 0)
+                continue;
+
+            selection.selectNote (id);
+
+            if (! selection.hasPrimary())
+                selection.setPrimaryId (id);
+        }
+    }
+
+    selection.clearCurveParts();
+    syncNotesFromStore();
+    // the pasted notes are snapped to the tuning grid once tuning snap exists
+    repaint();
+}
+
+void PianoRollEditor::expandSelectionToStackGroups()
+{
+    std::set<int> groups;
+
+    for (const auto& note : notes)
+        if (note.stackGroup > 0 && selection.containsNote (note.id))
+            groups.insert (note.stackGroup);
+
+    if (groups.empty())
+        return;
+
+    for (const auto& note : notes)
+        if (note.stackGroup > 0 && groups.count (note.stackGroup) != 0)
+            selection.selectNote (note.id);
+}
+
+bool PianoRollEditor::undoOrRedo (bool redo)
+{
+    // An open tool window gets the step first. Of the store's history and the arrangement's, undo takes the
+    // newer step and redo the older one, so both stay in the order they were made.
+    if (toolLaunchers.routeUndoToOpenTool (redo))
+        return true;
+
+    {
+        // The free curve's history joins in the same order
+        const std::uint64_t own = noteStore == nullptr ? 0
+                                  : redo               ? noteStore->newestRedoSerial()
+                                                       : noteStore->newestUndoSerial();
+        const auto other = getHost().getArrangementHistoryStamp (redo);
+        const auto curve = freeCurve.newestSerial (redo);
+        const auto first = [redo] (std::uint64_t a, std::uint64_t b)
+        { return a != 0 && (b == 0 || (redo ? a < b : a > b)); };
+
+        if (first (curve, own) && first (curve, other))
+            return freeCurve.stepHistory (redo);
+
+        if (first (other, own))
+        {
+            getHost().stepArrangementHistory (redo);
+            repaint();
+            return true;
+        }
+    }
+
+    if (noteStore == nullptr || ! (redo ? noteStore->canRedo() : noteStore->canUndo()))
+        return false;
+
+    clearDeletePops();
+
+    // A step keeps its serial in either history: the owner finds what it tied to the step by it
+    const auto serial = redo ? noteStore->newestRedoSerial() : noteStore->newestUndoSerial();
+
+    if (redo)
+        noteStore->redo();
+    else
+        noteStore->undo();
+
+    syncNotesFromStore();
+    getHost().noteStoreStepped (serial, redo);
+
+    pruneSelection();
+
+    // A selection that undo or redo leaves behind answers presses as a freshly boxed one (a press on it moves it)
+    boxGestures.selectionJustBoxed = selection.hasNotes();
+    repaint();
+    return true;
+}
+
+void PianoRollEditor::pruneSelection()
+{
+    std::set<int> live;
+
+    for (const auto& note : notes)
+        live.insert (note.id);
+
+    if (selection.hasPrimary() && live.count (selection.getPrimaryId()) == 0)
+        selection.clearPrimary();
+
+    std::set<int> kept;
+
+    for (const int id : selection.getNoteIds())
+        if (live.count (id) != 0)
+            kept.insert (id);
+
+    selection.setNoteIds (kept);
+
+    if (! selection.hasPrimary() && ! kept.empty())
+        selection.setPrimaryId (*kept.begin());
+
+    // Point indices of a changed curve would point elsewhere: the point selections start afresh
+    selection.clearCurveParts();
+    menuState.exprPointSelection.clear();
+    menuState.lanePointSelection.clear();
+
+    if (live.count (menuState.exprPointOwner) == 0)
+        menuState.exprPointOwner = -1;
+}
+
+void PianoRollEditor::forgetSoundingPreviews()
+{
+    previews.auditionNote = -1;
+    previews.scrubVoices.clear();
+    previews.chordPreviewVoices.clear();
+}

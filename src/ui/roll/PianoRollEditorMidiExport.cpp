@@ -1,0 +1,107 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
+
+#include <algorithm>
+
+//==============================================================================
+// MIDI export: the roll's notes, selection, loop and lanes with the export settings and the processor's values.
+namespace
+{
+MidiExportSources exportSourcesOf (const PianoRollEditor& roll, int numerator, int denominator)
+{
+    MidiExportSources s;
+
+    if (roll.exportProcessorValues)
+        s.processor = roll.exportProcessorValues();
+
+    s.timeSigNumerator = numerator;
+    s.timeSigDenominator = denominator;
+    s.loopStart = roll.getPlayback().getLoopStart();
+    s.effectiveSongLength = roll.getPlayback().getLoopEnd();
+    s.hasSelection = roll.getSelectionBeatRange (s.selectionStart, s.selectionEnd);
+    return s;
+}
+} // namespace
+
+int PianoRollEditor::exportMode() const
+{
+    return exportModeFor (MidiExportSettings::fromAppSettings(),
+                          exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+}
+
+bool PianoRollEditor::isExportRangeAvailable (MidiExportScope scope) const
+{
+    return ::isExportRangeAvailable (scope, exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+}
+
+MidiExportOptions PianoRollEditor::makeExportOptions() const
+{
+    return ::makeExportOptions (MidiExportSettings::fromAppSettings(),
+                                exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+}
+
+juce::String PianoRollEditor::buildExportMidiFile (const MidiExportOptions& options,
+                                                   const std::vector<NoteData>& exportNotes,
+                                                   const juce::String& baseName) const
+{
+    const auto lanes = noteStore != nullptr ? noteStore->copyLanes() : NoteSequence::LaneList();
+    return ::buildExportMidiFile (options, exportNotes, lanes, baseName);
+}
+
+juce::String PianoRollEditor::dragTileText() const
+{
+    return dragTileTextFor (hasExportableContent(), countSelectedForExport(), MidiExportSettings::fromAppSettings(),
+                            exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+}
+
+int PianoRollEditor::countSelectedForExport() const
+{
+    if (noteStore == nullptr)
+        return 0;
+
+    const NoteSequence::ScopedLock lock (noteStore->getMutex());
+    int count = 0;
+
+    for (const int id : selection.getNoteIds())
+        if (const auto* note = noteStore->findNoteLocked (id); note != nullptr && ! note->ghosted)
+            ++count;
+
+    return count;
+}
+
+// One selected note is dragged alone only with the selection as the export range
+int PianoRollEditor::countDraggedNotes() const
+{
+    const auto count = (int) std::count_if (notes.begin(), notes.end(),
+                                            [this] (const NoteData& note)
+                                            { return ! note.ghosted && selection.containsNote (note.id); });
+    const bool oneCounts = getAppSettings().getInt ("exportMidiRange") == (int) MidiExportScope::selection;
+
+    return count >= 2 || (count == 1 && oneCounts) ? count : 0;
+}
+
+juce::String PianoRollEditor::writeExportMidi (MidiExportRequest request)
+{
+    if (noteStore == nullptr)
+        return {};
+
+    MidiExportNotes from;
+    from.lanes = noteStore->copyLanes();
+    from.pattern = [this] { return noteStore->copyNotes(); };
+    from.song = [this] { return songNotesForExport ? songNotesForExport() : noteStore->copyNotes(); };
+    from.selected = [this]
+    {
+        std::vector<NoteData> picked;
+        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+
+        for (const int id : selection.getNoteIds())
+            if (const auto* note = noteStore->findNoteLocked (id))
+                picked.push_back (*note);
+
+        return picked;
+    };
+
+    return writeExportMidiFile (request, MidiExportSettings::fromAppSettings(),
+                                exportSourcesOf (*this, timeSigNumerator, timeSigDenominator), from);
+}

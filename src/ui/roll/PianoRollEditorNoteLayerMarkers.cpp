@@ -1,0 +1,212 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "ui/roll/PianoRollEditorNoteLayerShared.h"
+#include "ui/tools/QuantizeDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace notelayer;
+
+namespace
+{
+/** The grip's outline in its own units (about -6..7 wide and -9..9 high). */
+void addGripShape (juce::Path& path, float cx, float cy, float n)
+{
+    auto at = [cx, cy, n] (float u, float v) { return juce::Point<float> (cx + 0.92f * n * u, cy + 1.28f * n * v); };
+
+    path.startNewSubPath (at (-1.6f, -6.3f));
+    path.lineTo (at (5.3f, -1.1f));
+    path.quadraticTo (at (6.9f, 0.0f), at (5.3f, 1.1f));
+    path.lineTo (at (-1.6f, 6.3f));
+    path.quadraticTo (at (-5.4f, 8.9f), at (-4.8f, 5.0f));
+    path.cubicTo (at (-1.6f, 2.8f), at (-1.6f, -2.8f), at (-4.8f, -5.0f));
+    path.quadraticTo (at (-5.4f, -8.9f), at (-1.6f, -6.3f));
+    path.closeSubPath();
+}
+} // namespace
+
+//==============================================================================
+void RollNoteLayer::drawEndGrips (juce::Graphics& g)
+{
+    if (! roll.selection.hasPrimary()
+        || (roll.pointerHover.getGripNearNoteId() < 0 && roll.pointerHover.getGripUnderPointerNoteId() < 0))
+        return;
+
+    const bool lightBackground = perceivedBrightness (juce::Colour (getThemeManager().getCurrentTheme().bg)) > 0.5f;
+
+    for (const auto& note : roll.notes)
+    {
+        if (! roll.selection.isNoteSelected (note.id)
+            || (note.id != roll.pointerHover.getGripNearNoteId()
+                && note.id != roll.pointerHover.getGripUnderPointerNoteId()))
+            continue;
+
+        // The grip of a note being moved stays hidden
+        if (roll.gesture.noteMove().active
+            && (note.id == roll.gesture.noteMove().noteId || roll.gesture.noteMove().originals.count (note.id) != 0))
+            continue;
+
+        // Notes with a flat curve have no grip (the box is the one the grip hit tests use)
+        juce::Rectangle<float> box, hitBox;
+
+        if (! roll.curveEndBadgeRect (roll.viewport, note, box, hitBox))
+            continue;
+
+        const bool hovered = roll.pointerHover.isGripUnderPointer (note.id);
+
+        if (hovered)
+            box = box.withSizeKeepingCentre (box.getWidth() * 1.1f, box.getHeight() * 1.1f);
+
+        const float e = hovered ? 1.0f : 0.45f;
+        auto c = note.pointColourOn ? juce::Colour (note.pointColour) : roll.notePainter.getNoteColourAt (note, 0.5f);
+
+        if (hovered)
+            c = liftedChannels (c, 0.71428573f);
+
+        const float n = box.getWidth() / 24.0f;
+        const auto centre = box.getCentre();
+        auto& shape = scratchPath (0);
+        addGripShape (shape, centre.x, centre.y, n);
+
+        g.setColour (juce::Colours::black.withAlpha (e * (lightBackground ? 0.16f : 0.45f)));
+        g.fillPath (shape, juce::AffineTransform::translation (0.7f * n, 1.3f * n));
+
+        g.setGradientFill (juce::ColourGradient (atAlpha (liftedChannels (c, 0.7407407f), e), centre.x,
+                                                 centre.y - 7.0f * n, atAlpha (c, e), centre.x, centre.y + 7.0f * n,
+                                                 false));
+        g.fillPath (shape);
+
+        g.setColour (atAlpha (scaledChannels (c, 2.0f / 3.0f), e));
+        g.strokePath (shape, juce::PathStrokeType (std::max (1.0f, 1.1f * n), juce::PathStrokeType::curved,
+                                                   juce::PathStrokeType::rounded));
+    }
+}
+
+void RollNoteLayer::drawOldPositionOutlines (juce::Graphics& g)
+{
+    const bool fromAdjustTiming =
+        roll.adjustTimingOpen && roll.adjustTimingMode == 0 && ! roll.adjustTimingSourceNotes.empty();
+    const bool fromQuantize = roll.toolWindows.quantizeWindow != nullptr && ! roll.quantizeSourceNotes.empty();
+
+    if (! fromAdjustTiming && ! fromQuantize)
+        return;
+
+    const auto& kept = roll.adjustTimingOpen ? roll.adjustTimingSourceNotes : roll.quantizeSourceNotes;
+    const float rowH = roll.viewport.getRowHeight();
+    const float ppb = roll.viewport.getPixelsPerBeat();
+    g.setColour (juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 0x4c));
+
+    for (const auto& k : kept)
+    {
+        const auto it =
+            std::find_if (roll.notes.begin(), roll.notes.end(), [&k] (const NoteData& n) { return n.id == k.id; });
+
+        if (it == roll.notes.end()
+            || (std::abs (it->start - k.start) < 1.0e-6 && std::abs (it->length - k.length) < 1.0e-6))
+            continue;
+
+        g.drawRoundedRectangle (roll.viewport.beatToX (k.start), roll.viewport.pitchToY (k.exactPitch()) + 1.0f,
+                                (float) k.length * ppb, rowH - 2.0f, 2.0f, 1.0f);
+    }
+}
+
+void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots,
+                                           int numSlots)
+{
+    if (! recordingActive || slots == nullptr)
+        return;
+
+    const auto area = viewport.getNoteArea();
+    const float rowH = viewport.getRowHeight();
+    const float ppb = viewport.getPixelsPerBeat();
+    const auto& themes = getThemeManager();
+    const juce::Colour noteColour (themes.getCurrentTheme().note);
+    const juce::Colour accent (themes.getAccentColour());
+    const float pulse = std::sin ((float) juce::Time::getMillisecondCounter() * 0.006f) * 0.5f + 0.5f;
+    const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    for (int i = 0; i < std::min (numSlots, 16); ++i)
+    {
+        const auto& slot = slots[i];
+
+        if (! slot.active || slot.end - slot.start < 0.01)
+            continue;
+
+        const float x = viewport.beatToX (slot.start);
+        const float w = (float) (slot.end - slot.start) * ppb;
+        const float y = viewport.noteNumberToY (slot.note);
+
+        if (x + w < area.getX() || x > area.getRight() || area.getY() > y + rowH || y > (float) getHeight())
+            continue;
+
+        g.setColour (noteColour.withAlpha (0.45f));
+        g.fillRoundedRectangle (x, y + 1.0f, w, rowH - 2.0f, 2.0f);
+        g.setColour (juce::Colour (0xffef4444).withAlpha (0.7f * pulse));
+        g.drawRoundedRectangle (x, y + 1.0f, w, rowH - 2.0f, 2.0f, 1.5f);
+        g.setColour (accent.withAlpha (0.3f * pulse + 0.7f));
+        g.fillRect (x + w - 2.0f, y + 1.0f, 2.0f, rowH - 2.0f);
+
+        auto trace = [&] (const RollRecordingTrace& tr, int minCount, auto yOf, bool toEnd) -> juce::Path&
+        {
+            auto& path = scratchPath (0);
+            const int count = std::min (tr.count, 128);
+
+            if (count < minCount)
+                return path;
+
+            for (int s = 0; s < count; ++s)
+            {
+                const juce::Point<float> p (x + w * tr.position[(size_t) s], yOf (tr.value[(size_t) s]));
+
+                if (s == 0)
+                    path.startNewSubPath (p);
+                else
+                    path.lineTo (p);
+            }
+
+            if (toEnd)
+                path.lineTo (x + w, yOf (tr.value[(size_t) count - 1]));
+
+            return path;
+        };
+
+        const float mid = y + rowH / 2.0f;
+
+        if (auto& p = trace (
+                slot.pitch, 1, [&] (float v) { return mid + viewport.pitchSpanToHeight (slot.note, v); }, true);
+            ! p.isEmpty())
+        {
+            g.setColour (noteColour.withAlpha (0.65f));
+            g.strokePath (p, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+
+        if (auto& p = trace (
+                slot.pressure, 2, [&] (float v) { return mid - 2.0f * rowH * v; }, false);
+            ! p.isEmpty())
+        {
+            g.setColour (juce::Colour (0xfff472b6).withAlpha (0.4f));
+            g.strokePath (p, thin);
+        }
+
+        if (auto& p = trace (
+                slot.slide, 2, [&] (float v) { return mid + 2.0f * rowH * (v - 0.5f); }, false);
+            ! p.isEmpty())
+        {
+            g.setColour (juce::Colour (0xff60a5fa).withAlpha ((juce::uint8) 0x66));
+            g.strokePath (p, thin);
+        }
+    }
+}
+
+//==============================================================================
+// Small services of later parts of the roll, in their plain form until those parts land
+
+void PianoRollEditor::drawEquationPreview (juce::Graphics& g)
+{
+    // The equation dialog keeps no preview notes yet
+    juce::ignoreUnused (g);
+}

@@ -1,0 +1,309 @@
+#include "ui/roll/PianoRollEditorNotePainterInternal.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/tuning/KeySpelling.h"
+#include "ui/roll/GuideDrawing.h"
+#include "ui/widgets/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace notepaint;
+
+namespace
+{
+const juce::Colour handleStarColour (0xfff97316);
+const juce::Colour handleLineColour (0x99f97316);
+
+/** The label colour: a light tint of the note's colour on dark fills, a dark tint on light ones. */
+juce::Colour labelColourFor (juce::Colour base, juce::Colour brightnessSource, bool ghost)
+{
+    const float r = brightnessSource.getFloatRed(), g = brightnessSource.getFloatGreen();
+    const float b = brightnessSource.getFloatBlue();
+    const float perceived = std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
+    juce::Colour colour;
+
+    if (perceived < 0.5f)
+        colour = juce::Colour (base.getHue(), std::min (0.18f, base.getSaturation()), 0.97f, 1.0f);
+    else
+        colour = juce::Colour (base.getHue(), base.getSaturation(), std::min (0.22f, base.getBrightness()), 1.0f);
+
+    return colour.withAlpha (ghost ? 0.5f : 0.85f);
+}
+} // namespace
+
+//==============================================================================
+namespace
+{
+/** The row label of the nearest key, then the cents off it from half a cent ("C4 +25¢"). */
+juce::String rowLabelWithCents (const PianoRollEditor& roll, double exact)
+{
+    const double nearest = std::round (exact);
+    auto text = roll.getRowLabel ((int) nearest);
+    const double cents = (exact - nearest) * 100.0;
+
+    if (std::abs (cents) >= 0.5)
+        text << (cents > 0.0 ? " +" : " ") << juce::String ((int) std::lround (cents))
+             << juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
+
+    return text;
+}
+} // namespace
+
+juce::String notepaint::noteLabelText (const PianoRollEditor& roll, const NoteData& note)
+{
+    return rowLabelWithCents (roll, note.exactPitch());
+}
+
+juce::String PianoRollEditor::formatEdoRootName() const
+{
+    const double pc = std::fmod (std::fmod (getEdoReferencePitch() - 60.0, 12.0) + 12.0, 12.0);
+    const double nearest = std::round (pc);
+    const double cents = (pc - nearest) * 100.0;
+    auto text = sharpPitchClassName ((int) nearest);
+
+    if (std::abs (cents) >= 0.05)
+        text << (cents > 0.0 ? " +" : " ") << juce::String (cents, 1) << " c";
+
+    return text;
+}
+
+juce::String PianoRollEditor::formatRatioRowLabel (double pitch) const
+{
+    if (! std::isfinite (pitch))
+        return {};
+
+    return usesEdoGrid() ? formatPitchName (pitch) : rowLabelWithCents (*this, pitch);
+}
+
+juce::String PianoRollEditor::getRowLabel (int noteNumber) const
+{
+    if (const auto row = rowSettings.find (noteNumber); row != rowSettings.end() && row->second.customName.isNotEmpty())
+        return row->second.customName;
+
+    return keyScale.noteName (noteNumber);
+}
+
+juce::String PianoRollEditor::formatPitchName (double pitch) const
+{
+    if (! std::isfinite (pitch))
+        return {};
+
+    if (! usesEdoGrid())
+        return getRowLabel ((int) std::lround (pitch));
+
+    // Equal divisions: the step number from the grid's reference, with the nearest key's name
+    const double step = getEdoStepSemitones();
+    const double steps = step > 1.0e-9 ? (pitch - getEdoReferencePitch()) / step : 0.0;
+    const int whole = (int) std::lround (steps);
+    const int divisions = std::max (1, (int) std::lround (12.0 / std::max (1.0e-9, step)));
+    const int degree = ((whole % divisions) + divisions) % divisions;
+    return juce::String (degree) + "\\" + juce::String (divisions) + " " + getRowLabel ((int) std::lround (pitch));
+}
+
+//==============================================================================
+std::pair<float, float> RollNotePainter::getNoteLabelExtent (const NoteData& note, float x, float w,
+                                                             bool hasReference) const
+{
+    const float left = std::max (x + 8.0f, (float) roll.viewport.getKeyWidth() + 2.0f);
+    float right = x + w - 2.0f;
+
+    if (! hasReference && ! note.pitchPoints.empty())
+        right = std::min (x + w * (float) juce::jlimit (0.0, 1.0, note.pitchPoints.front().t) - 4.0f, right);
+    else if (! hasReference)
+        right = std::min (x + w - 4.0f, right);
+
+    return { left, right };
+}
+
+bool RollNotePainter::mayDrawNoteLabelText (const NoteData& note, float x, float w, float rowHeight) const
+{
+    if (roll.cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
+        || std::min (13.0f, rowHeight - 2.0f) < 7.0f)
+        return false;
+
+    // Any reference note widens the extent (no room is taken off for the curve), so assume one
+    const auto [left, right] = getNoteLabelExtent (note, x, w, note.ratioFrom > 0);
+    return right - left > 18.0f;
+}
+
+void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w,
+                                     float rowHeight, bool selected)
+{
+    if (roll.cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w)
+        || ! std::isfinite (rowHeight))
+        return;
+
+    // 1. Size
+    const float size = std::min (13.0f, rowHeight - 2.0f);
+
+    if (size < 7.0f)
+        return;
+
+    // 3 and 4. Extent and the just-intonation suffix
+    const NoteData* reference = nullptr;
+
+    if (note.ratioFrom > 0)
+        for (const auto& other : roll.notes)
+            if (other.ratioKey == note.ratioFrom && other.id != note.id)
+                reference = &other;
+
+    const auto [left, right] = getNoteLabelExtent (note, x, w, reference != nullptr);
+
+    // 5. Room enough for a label
+    if (right - left <= 18.0f)
+        return;
+
+    juce::String suffix;
+
+    if (reference != nullptr)
+    {
+        juce::String ratio = note.ratioExpr[0] != 0 ? juce::String (juce::CharPointer_UTF8 (note.ratioExpr))
+                                                    : juce::String (note.ratioNum) + "/" + juce::String (note.ratioDen);
+        const auto name = roll.usesEdoGrid() ? roll.formatPitchName (reference->exactPitch())
+                                             : roll.getRowLabel ((int) std::lround (reference->exactPitch()));
+        suffix << "  " << ratio << " (" << name.trimCharactersAtEnd ("-0123456789") << ")";
+    }
+
+    // 6. Pitch text
+    juce::String pitchText;
+
+    if (roll.usesEdoGrid())
+        pitchText = roll.formatPitchName (note.exactPitch());
+    else if (reference != nullptr)
+        pitchText = roll.getRowLabel ((int) std::lround (note.exactPitch()));
+    else
+        pitchText = noteLabelText (roll, note);
+
+    // 2. Colour
+    const auto& look = getNoteLook();
+    const auto base = getNoteColourAt (note, 0.0f);
+    const auto colour = labelColourFor (base, selected ? selectedFillOf (note, look.selectedFill) : base, note.ghosted);
+
+    // 7 and 8. Channel prefix and drawing
+    const int patternChannel = 0; // patterns carry no channel of their own yet
+    const int channel = note.channel > 0 ? note.channel : patternChannel;
+    const auto font = makeLabelFontBold (size);
+    g.setFont (font);
+
+    const int top = (int) std::floor (y + 1.0f);
+    const int height = std::max (1, (int) std::lround (rowHeight - 2.0f));
+    const auto justification = juce::Justification::centredLeft;
+
+    if (note.channel > 0)
+    {
+        const float indent = juce::jlimit (7.0f, 13.0f, rowHeight * 0.5f) * 0.45f;
+        const juce::String text =
+            juce::String (channel) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) + pitchText + suffix;
+        g.setColour (colour);
+        g.drawText (text, juce::Rectangle<float> (left + indent, (float) top, right - left - indent, (float) height),
+                    justification, false);
+    }
+    else if (channel > 0)
+    {
+        const juce::String prefix = juce::String (channel) + juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 "));
+        const float prefixWidth = font.getStringWidthFloat (prefix);
+        g.setColour (colour.withMultipliedAlpha (0.45f));
+        g.drawText (prefix, juce::Rectangle<float> (left, (float) top, right - left, (float) height), justification,
+                    false);
+        g.setColour (colour);
+        g.drawText (pitchText + suffix,
+                    juce::Rectangle<float> (left + prefixWidth, (float) top,
+                                            std::max (0.0f, right - left - prefixWidth), (float) height),
+                    justification, false);
+    }
+    else
+    {
+        g.setColour (colour);
+        g.drawText (pitchText + suffix, juce::Rectangle<float> (left, (float) top, right - left, (float) height),
+                    justification, false);
+    }
+}
+
+//==============================================================================
+bool RollNotePainter::arePointHandlesShown (const NoteData& note, int pointIndex) const
+{
+    if (pointIndex < 0 || pointIndex >= (int) note.pitchPoints.size())
+        return false;
+
+    const auto& point = note.pitchPoints[(size_t) pointIndex];
+
+    if (! point.hasHandles())
+        return false;
+
+    if (! showsPointHandles (roll.currentTool))
+        return false;
+
+    const bool pointSelected = roll.selection.containsPoint (note.id, pointIndex);
+    bool noteHasSelectedPoint = false;
+
+    for (auto it = roll.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+         it != roll.selection.getPoints().end() && it->first == note.id; ++it)
+        noteHasSelectedPoint = true;
+
+    const bool noteSelected = roll.selection.containsNote (note.id) || roll.selection.getPrimaryId() == note.id;
+
+    if (! pointSelected && ! noteHasSelectedPoint && ! noteSelected)
+        return false;
+
+    // A note being dragged shows no handles; a dragged point hides its own and the next point's
+    if (roll.isNoteDragActive() && roll.getNoteDragId() == note.id)
+        return false;
+
+    if (roll.isPointDragActive() && roll.selection.getPrimaryId() == note.id
+        && (pointIndex == roll.getPointDragIndex() || pointIndex == roll.getPointDragIndex() + 1))
+        return false;
+
+    return true;
+}
+
+void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& note, bool selected)
+{
+    if (note.pitchPoints.empty() || ! std::isfinite (note.start) || ! std::isfinite (note.length))
+        return;
+
+    if (! selected)
+    {
+        const auto it = roll.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+
+        if (it == roll.selection.getPoints().end() || it->first != note.id)
+            return;
+    }
+
+    const float x = roll.viewport.beatToX (note.start);
+    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
+    const float rowHeight = roll.viewport.getRowHeight();
+    const float y = roll.viewport.pitchToY (note.exactPitch());
+
+    if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! std::isfinite (rowHeight))
+        return;
+
+    const float starRadius = std::max (3.5f, 4.8f * getNoteLabelScale());
+
+    for (int i = 0; i < (int) note.pitchPoints.size(); ++i)
+    {
+        if (! arePointHandlesShown (note, i))
+            continue;
+
+        const auto& p = note.pitchPoints[(size_t) i];
+        const juce::Point<float> point (
+            x + w * (float) p.t, y + rowHeight * 0.5f + roll.viewport.pitchSpanToHeight (note.exactPitch(), p.value));
+
+        auto drawHandle = [&] (double hx, double hy)
+        {
+            if (hx == 0.0 && hy == 0.0)
+                return;
+
+            const juce::Point<float> end (point.x + (float) hx * w, point.y - (float) hy * rowHeight);
+
+            if (! std::isfinite (end.x) || ! std::isfinite (end.y))
+                return;
+
+            drawGuideLine (g, point, end, handleLineColour, 1.0f, p.broken);
+            drawSparkle (g, end, starRadius, handleStarColour, 0.8f, 1.0f);
+        };
+
+        drawHandle (p.inX, p.inY);
+        drawHandle (p.outX, p.outY);
+    }
+}

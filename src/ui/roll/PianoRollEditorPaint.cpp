@@ -1,0 +1,180 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollTuningPanels.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollHoverCardPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+double nowMs() noexcept { return juce::Time::getMillisecondCounterHiRes(); }
+
+/** A pixel coordinate for an integer list: finite and well inside the int range. */
+int toPixel (float x) noexcept
+{
+    if (! std::isfinite (x))
+        return 0;
+
+    return (int) std::lround (std::clamp (x, -1.0e6f, 1.0e6f));
+}
+} // namespace
+
+//==============================================================================
+void PianoRollEditor::paint (juce::Graphics& g)
+{
+    const auto clip = g.getClipBounds();
+
+    if (! paintRecursing)
+        renderCaptureFrame (clip);
+
+    ++paintFrameCount;
+
+    // The canvas rectangle of the full-repaint test, inset by one more pixel on each side
+    const auto noteArea = viewport.getNoteArea();
+    const int canvasLeft = toPixel (noteArea.getX()) + 2;
+    const int canvasRight = toPixel (noteArea.getRight()) - 2;
+    const int canvasTop = viewport.getHeaderHeight() - headerBands.getStripHeight() + 1;
+    const int canvasBottom = getHeight() - 2;
+    const bool fullRepaint =
+        ! paintRecursing && canvasRight > canvasLeft && canvasBottom > canvasTop
+        && clip.contains (juce::Rectangle<int>::leftTopRightBottom (canvasLeft, canvasTop, canvasRight, canvasBottom));
+
+    if (fullRepaint)
+        ++fullRepaintCount;
+
+    const double frameStartMs = fullRepaint ? nowMs() : 0.0;
+
+    paintPrepare (g);
+    paintLayers (g);
+
+    if (! fullRepaint)
+        return;
+
+    const double frameMs = nowMs() - frameStartMs;
+    fullRepaintAverageMs =
+        fullRepaintAverageMs == 0.0 ? frameMs : fullRepaintAverageMs + 0.1 * (frameMs - fullRepaintAverageMs);
+}
+
+void PianoRollEditor::paintPrepare (juce::Graphics& g)
+{
+    syncNotesFromStore();
+
+    // The timeline keeps its length until the content end is measured; the zoom is still limited
+    updateTimelineForFrame (viewport.getTimelineBeats(), false);
+
+    g.fillAll (juce::Colour (getThemeManager().getCurrentTheme().bg));
+    updateScrollForFrame();
+}
+
+void PianoRollEditor::renderCaptureFrame (const juce::Rectangle<int>& clip)
+{
+    if (! captureArmed || paintRecursing || ! captureImage.isValid())
+        return;
+
+    const auto part = clip.getIntersection (captureImage.getBounds());
+
+    if (! part.isEmpty())
+    {
+        captureImage.clear (part);
+
+        juce::Graphics capture (captureImage);
+        capture.reduceClipRegion (part);
+
+        const juce::ScopedValueSetter<bool> recursing (paintRecursing, true);
+        paint (capture);
+    }
+
+    if (playback.isRunning())
+        capturePlayheadXs.push_back (toPixel (viewport.beatToX (playback.getPlayheadBeat())));
+}
+
+//==============================================================================
+void PianoRollEditor::registerPaintLayers()
+{
+    using Roll = PianoRollEditor;
+
+    paintLayerList.add ("grid",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            const juce::Graphics::ScopedSaveState saved (g);
+                            r.drawGrid (g);
+                            r.drawScrollApron (g);
+                        });
+    paintLayerList.add ("beat numbers", [] (Roll& r, juce::Graphics& g) { r.drawBeatNumbers (g); });
+    // The tool buttons sit at the right end of the playback bar
+    paintLayerList.add ("tool buttons",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            r.drawPlaybackBar (g);
+                            r.drawToolIcons (g);
+                        });
+    paintLayerList.add ("timeline bar", [] (Roll& r, juce::Graphics& g) { r.drawTimelineBar (g); });
+    paintLayerList.add ("navigation bar", [] (Roll& r, juce::Graphics& g) { r.drawNavBar (g); });
+
+    // Notes and what sits on them
+    paintLayerList.add ("key strip shadow", [] (Roll& r, juce::Graphics& g) { r.drawKeyStripShadow (g); });
+    paintLayerList.add ("notes",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            r.noteLayer.drawNotes (g);
+                            r.viewport.setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+                        });
+    paintLayerList.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.drawExtractPreview (g); });
+    paintLayerList.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
+    paintLayerList.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
+    paintLayerList.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.lfoOverlay.drawLfoEditOverlay (g); });
+    paintLayerList.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
+
+    // Overlays: cursor and keys
+    paintLayerList.add ("segment buttons", [] (Roll& r, juce::Graphics&) { r.clearSegmentButtonBar(); });
+    paintLayerList.add ("quick action rail", [] (Roll& r, juce::Graphics& g) { r.drawQuickActionBar (g); });
+    paintLayerList.add ("repeat span", [] (Roll& r, juce::Graphics& g) { r.repeatSpan.drawRepeatSpan (g); });
+    paintLayerList.add ("playback cursor", [] (Roll& r, juce::Graphics& g) { r.drawPlaybackCursor (g); });
+    paintLayerList.add ("piano keys", [] (Roll& r, juce::Graphics& g) { r.drawPianoKeys (g); });
+    paintLayerList.add ("key pitch ticks", [] (Roll& r, juce::Graphics& g) { r.drawKeyPitchTicks (g); });
+    // The mode pills read where the panel's header tab ended
+    paintLayerList.add ("expression panel", [] (Roll& r, juce::Graphics& g) { r.drawVelocityPanel (g); });
+    paintLayerList.add ("mode pills", [] (Roll& r, juce::Graphics& g) { r.drawModePills (g); });
+
+    // Panels
+    paintLayerList.add ("MIDI drag-out button", [] (Roll& r, juce::Graphics& g) { r.drawMidiDragOutButton (g); });
+    // The Tuning Snap panel paints in the pop-up's layer, over it
+    paintLayerList.add ("navigation pop-up",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            r.drawNavPopup (g);
+                            r.getTuningPanels().paintPanel (g);
+                        });
+    paintLayerList.add ("extension busy mark", [] (Roll& r, juce::Graphics& g) { drawScriptBusyMark (r, g); });
+    // The hover card sits under the toast, in the toast's layer
+    paintLayerList.add ("toast",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            const auto& hover = r.pointerHover;
+                            RollHoverCardPainter::paint (
+                                g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(),
+                                getAppSettings().getUiScale(),
+                                hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
+                            r.drawToastCard (g);
+                        });
+    paintLayerList.add ("export panel",
+                        [] (Roll& r, juce::Graphics& g)
+                        {
+                            if (r.exportPanel.isOpen())
+                                r.exportPanel.drawExportModal (g);
+                        });
+    paintLayerList.add ("file drop overlay", [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r); });
+}
+
+void PianoRollEditor::paintLayers (juce::Graphics& g)
+{
+    // No instance registry is kept yet, so this instance has no tint of its own
+    instanceTint = 0;
+
+    paintLayerList.paintAll (*this, g);
+}

@@ -1,0 +1,86 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "ui/widgets/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+void PianoRollEditor::drawKeyStripShadow (juce::Graphics& g)
+{
+    const auto area = viewport.getNoteArea();
+
+    if (! (area.getHeight() > 0.0f) || viewport.getKeyWidth() >= getWidth())
+        return;
+
+    const auto left = (float) viewport.getKeyWidth();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x38000000), left, 0.0f, juce::Colour (0x00000000),
+                                             left + 7.0f, 0.0f, false));
+    g.fillRect (left, area.getY(), 7.0f, area.getHeight());
+}
+
+void PianoRollEditor::drawHeaderShadow (juce::Graphics& g)
+{
+    const float depth = 7.0f;
+    const auto top = (float) viewport.getHeaderHeight();
+
+    if (viewport.getKeyWidth() >= getWidth() || top >= (float) getHeight() || ! (depth > 0.0f))
+        return;
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.2f), 0.0f, top,
+                                             juce::Colours::transparentBlack, 0.0f, top + depth, false));
+    g.fillRect ((float) viewport.getKeyWidth(), top, (float) (getWidth() - viewport.getKeyWidth()), depth);
+}
+
+//==============================================================================
+void PianoRollEditor::drawToastCard (juce::Graphics& g)
+{
+    if (! toast.isVisible() || ! (toast.getLife() > 0.0f))
+    {
+        toast.setCloseBounds ({});
+        return;
+    }
+
+    const float alpha = std::min (1.0f, toast.getLife());
+    const auto titleFont = makeUiFontSemiBold (18.0f);
+    const auto textFont = makeUiFont (13.0f);
+
+    const float widest = std::max (getTextWidthWithFallback (titleFont, toast.getTitle()),
+                                   getTextWidthWithFallback (textFont, toast.getText()));
+    const float textWidth = std::min (std::max (520.0f, widest + 32.0f), std::max (160.0f, (float) getWidth() - 40.0f));
+
+    const float centreX = (float) getWidth() * 0.5f;
+    const float contentTop = (float) getHeight() * 0.5f - toast.getSlide() - 27.0f;
+    const juce::Rectangle<float> card (centreX - (textWidth + 40.0f) * 0.5f, contentTop - 12.0f, textWidth + 40.0f,
+                                       78.0f);
+
+    g.setColour (juce::Colours::black.withAlpha (0.65f * alpha));
+    g.fillRoundedRectangle (card, 10.0f);
+
+    auto drawShadowedLine = [&] (const juce::String& text, const juce::Font& font, float top, float lineAlpha)
+    {
+        const juce::Rectangle<float> box (centreX - textWidth * 0.5f, top, textWidth, font.getHeight());
+
+        g.setColour (juce::Colours::black.withAlpha (0.7f * lineAlpha));
+        drawTextWithFallback (g, text, font, box.translated (2.0f, 2.0f), juce::Justification::centred);
+        g.setColour (juce::Colours::white.withAlpha (lineAlpha));
+        drawTextWithFallback (g, text, font, box, juce::Justification::centred);
+    };
+
+    drawShadowedLine (toast.getTitle(), titleFont, contentTop, alpha);
+    drawShadowedLine (toast.getText(), textFont, contentTop + 34.0f, 0.75f * alpha);
+
+    if (! toast.hasCloseMark())
+    {
+        toast.setCloseBounds ({});
+        return;
+    }
+
+    const float size = 9.0f;
+    const juce::Rectangle<float> mark (card.getRight() - 11.0f - size, card.getY() + 11.0f, size, size);
+
+    g.setColour (juce::Colours::white.withAlpha (0.7f * alpha));
+    g.drawLine (mark.getX(), mark.getY(), mark.getRight(), mark.getBottom(), 1.6f);
+    g.drawLine (mark.getRight(), mark.getY(), mark.getX(), mark.getBottom(), 1.6f);
+
+    toast.setCloseBounds (mark.expanded (7.0f));
+}

@@ -1,0 +1,88 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "ui/widgets/ConfirmDialog.h"
+
+//==============================================================================
+// The shown pattern: its store and offset, its loop and marks
+void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
+{
+    if (&store == noteStore && offsetBeats == patternOffset)
+        return;
+
+    endTransientEdits();
+
+    noteStore = &store;
+    patternOffset = offsetBeats;
+    ++storeSwitches;
+
+    // The groove the grid uses travels with the roll to the store it edits
+    setGrooveSettings (snapping.getGroove());
+
+    notesVersion = -1;
+    syncNotesFromStore();
+    dropStaleLfoEditTarget();
+    repaint();
+}
+
+void PianoRollEditor::endTransientEdits()
+{
+    // The Expression tool's preview goes back into the old store first, as its Cancel does
+    if (toolWindows.exprToolWindow != nullptr)
+        cancelExpressionTool();
+
+    // The open note tools are cancelled first, on the store they previewed in
+    toolLaunchers.cancelOpenTools();
+    // So is an extension tool's preview
+    releaseExtensionUi();
+
+    // The tools' state on the old store: the edited LFO, the panels that work on its notes, and the notes the
+    // tool windows kept to show what they change
+    setLfoEditTarget (-1, -1);
+    closeJiRatioDialog();
+
+    for (const auto panel : { InCanvasPanel::setPitch, InCanvasPanel::stretchBpm, InCanvasPanel::adjustTiming })
+        setInCanvasPanelOpen (panel, false);
+
+    adjustTimingOpen = false;
+    lfoPreviewByNote.clear();
+    quantizeSourceNotes.clear();
+    adjustTimingSourceNotes.clear();
+
+    // Every tool window and overlay but the tutorial's goes, with a text prompt still open
+    toolWindows.closeAllButTutorial();
+    closeToolWindow (confirmDialog);
+
+    // The selection and what the pointer marks are ids of the old store's notes
+    selection.clearNotes();
+    selection.clearPrimary();
+    selection.clearCurveParts();
+    clearTransientMarks();
+    pointerHover.clearTransient();
+
+    // Previews that still sound
+    previews.stopAuditionNote();
+    previews.stopScrubAudition();
+    bool sent = false;
+    previews.releaseHeldNotes (sent);
+}
+
+void PianoRollEditor::setPatternLoop (const RollPatternLoop& loop)
+{
+    playback.setPatternLoop (loop);
+    repaint();
+}
+
+void PianoRollEditor::setTriggerPatternMark (bool isTrigger)
+{
+    playback.setTriggerPatternMark (isTrigger);
+    repaint();
+}
+
+void PianoRollEditor::setTimelineSwitch (bool timelineShown)
+{
+    if (headerStripPresses.timelineSourceIsTimeline == timelineShown)
+        return;
+
+    headerStripPresses.timelineSourceIsTimeline = timelineShown;
+    repaint();
+}

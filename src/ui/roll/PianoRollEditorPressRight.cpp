@@ -1,0 +1,255 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "ui/roll/RollPointMenus.h"
+#include "ui/roll/RollSelectionMenu.h"
+
+#include <cmath>
+
+namespace
+{
+bool isPointEditingTool (RollTool tool) noexcept
+{
+    return tool == RollTool::pencil || tool == RollTool::point || tool == RollTool::highlight || tool == RollTool::cut
+           || tool == RollTool::brush || tool == RollTool::perform;
+}
+
+juce::PopupMenu::Options menuOptionsAt (juce::Component& target, juce::Point<float> position)
+{
+    const auto screen = target.localPointToGlobal (position.roundToInt());
+    return juce::PopupMenu::Options().withTargetComponent (&target).withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
+}
+
+/** Unghost Note, Delete Note for the ghost note under a right press; the result acts when the roll still exists. */
+void showGhostNoteMenu (PianoRollEditor& roll, int ghostId, juce::Point<float> position)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Unghost Note");
+    menu.addItem (2, "Delete Note");
+    menu.showMenuAsync (menuOptionsAt (roll, position),
+                        [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ghostId] (int result)
+                        {
+                            if (auto* r = safe.getComponent(); r != nullptr && result != 0)
+                                RollPointMenus::handleGhostNoteMenu (*r, ghostId, result);
+                        });
+}
+} // namespace
+
+//==============================================================================
+bool RollCanvasPresses::isInsideSelectionBounds (float x, float y) const
+{
+    double first = 0.0, last = 0.0, highest = 0.0, lowest = 0.0;
+    bool any = false;
+
+    for (const auto& n : roll.notes)
+    {
+        if (! roll.selection.containsNote (n.id))
+            continue;
+
+        const double pitch = n.exactPitch();
+        first = any ? std::min (first, n.start) : n.start;
+        last = any ? std::max (last, n.start + n.length) : n.start + n.length;
+        highest = any ? std::max (highest, pitch) : pitch;
+        lowest = any ? std::min (lowest, pitch) : pitch;
+        any = true;
+    }
+
+    if (! any)
+        return false;
+
+    const float top = roll.viewport.noteNumberToY ((int) std::ceil (highest));
+    const float bottom = roll.viewport.noteNumberToY ((int) std::floor (lowest)) + roll.viewport.getRowHeight();
+    return roll.viewport.beatToX (first) <= x && x <= roll.viewport.beatToX (last) && top <= y && y <= bottom;
+}
+
+void RollCanvasPresses::armRightPressOnPoint (int noteId, int index, juce::Point<float> position)
+{
+    auto& right = roll.gesture.rightPress();
+
+    if (! roll.selection.containsPoint (noteId, index))
+    {
+        roll.selection.clearPoints();
+        roll.selection.clearSegments();
+        roll.selection.selectPoint (noteId, index);
+    }
+
+    right.pointNoteId = noteId;
+    right.pointIndex = index;
+    right.pointPos = position;
+
+    if (getAppSettings().getInt ("rightClickPointsMode") != 1)
+    {
+        roll.selection.setPrimaryId (noteId);
+        right.pointMenuPending = true;
+        return;
+    }
+
+    right.pointHold = true;
+    right.pointHoldTimeMs = (juce::int64) roll.gesture.holdNow();
+}
+
+void RollCanvasPresses::startRightEraseStroke()
+{
+    auto& erase = roll.gesture.erase();
+    erase.strokeActive = true;
+    erase.undoTaken = false;
+    erase.mouseDown = false;
+    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+}
+
+bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
+{
+    // A Brush stroke keeps the right button while it runs, and the Stamp tool's right presses belong to the
+    // Stamp tool: both are answered once those tools take presses here
+    if (roll.currentTool == RollTool::stamp)
+        return false;
+
+    const juce::Point<float> position { x, y };
+    const bool pitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+
+    // A pitch point under the pointer: its menu on release, or a quick delete in press-and-hold mode
+    if (pitchLayer && isPointEditingTool (roll.currentTool))
+    {
+        const auto [pointNote, pointIndex] = roll.pitchPointHit (x, y);
+        const bool ignored = roll.currentTool != RollTool::point && roll.selection.noteCount() >= 2
+                             && roll.selection.containsNote (pointNote);
+
+        if (pointNote >= 0 && ! ignored)
+        {
+            armRightPressOnPoint (pointNote, pointIndex, position);
+            roll.repaint();
+            return true;
+        }
+    }
+
+    int noteId = roll.noteIndexAt (x, y);
+
+    // A point of a selected note that the point step passed over stands for its note
+    if (noteId < 0 && pitchLayer && isPointEditingTool (roll.currentTool))
+        if (const int pointNote = roll.pitchPointHit (x, y).first;
+            pointNote >= 0 && roll.selection.containsNote (pointNote))
+            noteId = pointNote;
+
+    // The pitch curve under an LFO's wave stands for its note too
+    if (noteId < 0)
+        noteId = roll.curveSegmentHit (x, y).first;
+
+    // A ghost note has its own menu
+    if (noteId < 0)
+        if (const int ghost = roll.noteIndexAt (x, y, false, true); ghost >= 0)
+        {
+            showGhostNoteMenu (roll, ghost, position);
+            return true;
+        }
+
+    if (noteId < 0 && roll.selection.hasNotes())
+    {
+        // Empty canvas with a selection: the selection goes and the press erases what it crosses
+        roll.gesture.rightPress().deselected = true;
+        roll.selection.clearNotes();
+        roll.selection.clearPrimary();
+        roll.selection.clearCurveParts();
+        roll.gesture.rightPress().menuPending = false;
+        startRightEraseStroke();
+        roll.repaint();
+        return true;
+    }
+
+    // Two or more selected notes: a press on one of them or inside their bounds opens the selection menu
+    if (roll.selection.noteCount() >= 2 && (roll.selection.containsNote (noteId) || isInsideSelectionBounds (x, y)))
+    {
+        const int thisNote = roll.selection.containsNote (noteId) ? noteId : *roll.selection.getNoteIds().begin();
+        roll.showSelectionMenu (thisNote, position);
+        return true;
+    }
+
+    // Expression layers erase their points once the expression panel's presses land here
+    if (! pitchLayer)
+        return false;
+
+    if (roll.currentTool == RollTool::cut || roll.currentTool == RollTool::shape)
+    {
+        // The free curve's point nearest the press goes
+        if (roll.currentTool == RollTool::shape && ! roll.freeCurve.shapeCurvePoints.empty()
+            && roll.freeCurve.removeNearestPoint (x, y))
+            return true;
+
+        roll.selection.clearPrimary();
+        roll.selection.clearNotes();
+        roll.selection.clearCurveParts();
+        roll.repaint();
+        return true;
+    }
+
+    if (noteId < 0)
+    {
+        if (const int baseNote = roll.baseNotes.baseLineNoteAt (x, y); baseNote >= 0)
+        {
+            auto& press = roll.gesture.baseLinePress();
+            press.noteId = baseNote;
+            press.savedSelection = { roll.selection.getNoteIds(), roll.selection.getPrimaryId(),
+                                     roll.selection.getPoints(), roll.selection.getSegments() };
+        }
+
+        auto& right = roll.gesture.rightPress();
+        right.deselected = roll.selection.hasNotes() || roll.selection.hasPrimary();
+        roll.selection.clearNotes();
+        roll.selection.clearPrimary();
+        roll.selection.clearCurveParts();
+        right.menuPending = false;
+        right.menuNoteId = -1;
+
+        // With a free curve on the canvas the press takes its nearest point instead of erasing
+        if (! roll.freeCurve.shapeCurvePoints.empty())
+        {
+            roll.freeCurve.removeNearestPoint (x, y);
+            roll.repaint();
+            return true;
+        }
+
+        startRightEraseStroke();
+        roll.repaint();
+        return true;
+    }
+
+    // A note: it becomes the selection, and its menu opens on release (or a quick release deletes it)
+    if (! roll.selection.containsNote (noteId))
+    {
+        roll.selection.setNoteIds ({ noteId });
+        roll.selection.setPrimaryId (noteId);
+    }
+
+    auto& right = roll.gesture.rightPress();
+
+    if (getAppSettings().getInt ("rightClickMode") != 1)
+    {
+        right.menuPending = true;
+        right.menuNoteId = noteId;
+        right.menuPos = position;
+    }
+    else
+    {
+        right.hold = true;
+        right.holdNoteId = noteId;
+        right.holdPos = position;
+        right.holdTimeMs = (juce::int64) roll.gesture.holdNow();
+    }
+
+    juce::ignoreUnused (e);
+    roll.repaint();
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::showSelectionMenu (int thisNoteId, juce::Point<float> position)
+{
+    const auto facts = gatherSelectionMenu (*this, thisNoteId);
+
+    buildSelectionMenu (facts).toPopupMenu().showMenuAsync (
+        menuOptionsAt (*this, position),
+        [safe = juce::Component::SafePointer<PianoRollEditor> (this), thisNoteId] (int result)
+        {
+            if (auto* roll = safe.getComponent(); roll != nullptr && result != 0)
+                roll->handleSelectionMenuResult (result, thisNoteId);
+        });
+}

@@ -1,0 +1,372 @@
+#include "model/notes/CurveEval.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditor.h"
+
+#include <cmath>
+
+namespace
+{
+/** The grab zone at a note's edges: 0.15 of its width, 3 to 6 px. */
+float edgeZoneFor (float width) noexcept { return juce::jlimit (3.0f, 6.0f, width * 0.15f); }
+
+bool hasPitchCurve (const NoteData& note)
+{
+    if (! note.pitchPoints.empty())
+        return true;
+
+    for (const auto& lfo : note.lfos)
+        if (! lfo.renderedPoints.empty())
+            return true;
+
+    return false;
+}
+} // namespace
+
+//==============================================================================
+int PianoRollEditor::noteStartEdgeAt (float x, float y) const
+{
+    const float rowHeight = viewport.getRowHeight();
+
+    const auto matches = [&] (const NoteData& note)
+    {
+        const float startX = viewport.beatToX (note.start);
+        const float tolerance = edgeZoneFor ((float) note.length * viewport.getPixelsPerBeat());
+
+        if (std::abs (x - startX) > tolerance)
+            return false;
+
+        const float rowTop = viewport.pitchToY (note.exactPitch());
+
+        if (note.pitchPoints.empty())
+            return rowTop <= y && y <= rowTop + rowHeight;
+
+        // The curve's offset where the note starts (from a covering LFO wave, else the pitch curve)
+        double t = 0.0;
+
+        if (note.originStart >= 0.0)
+            t = note.length < 0.0001 ? 0.0 : juce::jlimit (0.0, 1.0, (note.start - note.originStart) / note.length);
+
+        double offset = evalPitchCurve (note.pitchPoints, t);
+
+        for (const auto& lfo : note.lfos)
+            if (! lfo.renderedPoints.empty() && lfo.t0 <= t && t <= lfo.t1)
+            {
+                offset = evalPitchCurve (lfo.renderedPoints, t);
+                break;
+            }
+
+        const float centre = rowTop + viewport.pitchSpanToHeight (note.exactPitch(), offset) + rowHeight * 0.5f;
+        return std::abs (y - centre) <= rowHeight * 0.5f;
+    };
+
+    const auto near = notesNear (x, 6.0f);
+
+    for (int pass = 0; pass < 2; ++pass)
+        for (const int index : near)
+        {
+            const auto& note = notes[(size_t) index];
+            const bool selected = note.id == selection.getPrimaryId() || selection.containsNote (note.id);
+
+            if (selected == (pass == 0) && ! note.ghosted && ! isNoteHiddenAttached (note) && matches (note))
+                return note.id;
+        }
+
+    return -1;
+}
+
+bool PianoRollEditor::designPanelControlAt (float x, float y) const
+{
+    const juce::Point<float> p { x, y };
+
+    for (const auto& r : designPanelHitAreas.fixedControls)
+        if (! r.isEmpty() && r.contains (p))
+            return true;
+
+    if (designPanelHitAreas.bodyVisible.contains (p))
+        for (const auto& r : designPanelHitAreas.bodyControls)
+            if (! r.isEmpty() && r.contains (p))
+                return true;
+
+    return false;
+}
+
+//==============================================================================
+void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
+{
+    auto& resize = roll.gesture.resize();
+
+    if (roll.noteStore != nullptr)
+    {
+        roll.noteStore->pushUndoState();
+        resize.undoTaken = true;
+        resize.undoVersion = roll.noteStore->getVersion();
+        resize.undoSerial = roll.noteStore->newestUndoSerial();
+    }
+
+    resize.active = true;
+    resize.grabOffset = 0.0;
+    resize.clearOriginals();
+    roll.setDragMode (RollGesture::DragMode::noteResize);
+
+    resize.fromStart = fromStart;
+    resize.noteId = noteId;
+    roll.selection.setPrimaryId (noteId);
+
+    if (! multi)
+        roll.selection.setNoteIds ({ noteId });
+
+    for (const auto& note : roll.notes)
+        if (note.id == noteId || (multi && roll.selection.containsNote (note.id)))
+        {
+            resize.originalLengths[note.id] = note.length;
+
+            if (fromStart)
+                resize.originalStarts[note.id] = note.start;
+        }
+}
+
+bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
+{
+    const float x = e.position.x, y = e.position.y;
+    const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
+    const float rowHeight = roll.viewport.getRowHeight();
+
+    // 1. End edge of a note without a pitch curve
+    const NoteData* endCandidate = nullptr;
+    float endCandidateX = 0.0f;
+
+    for (const auto& note : roll.notes)
+    {
+        if (note.ghosted || roll.isNoteHiddenAttached (note) || hasPitchCurve (note))
+            continue;
+
+        const float noteX = roll.viewport.beatToX (note.start);
+        const float w = pixelsPerBeat * (float) note.length;
+        const float endX = noteX + w;
+        const float z = edgeZoneFor (w);
+        const float top = roll.viewport.pitchToY (note.exactPitch());
+
+        if (endX - z <= x && x <= endX + z && top <= y && y <= top + rowHeight)
+        {
+            endCandidate = &note;
+            endCandidateX = endX;
+            break;
+        }
+    }
+
+    // 2. Start edge, and 3. the seam between two touching notes
+    int startId = roll.noteStartEdgeAt (x, y);
+    int endId = endCandidate != nullptr ? endCandidate->id : -1;
+
+    if (startId >= 0 && endId >= 0 && startId != endId)
+        if (const auto* startNote = roll.findWorkingNote (startId))
+        {
+            const float startX = roll.viewport.beatToX (startNote->start);
+
+            if (std::abs (startX - endCandidateX) < 3.0f)
+            {
+                if (x < (startX + endCandidateX) * 0.5f)
+                    startId = -1;
+                else
+                    endId = -1;
+            }
+        }
+
+    const bool nothingSelected = roll.selection.isNothingSelected();
+
+    // 4. Start-edge resize
+    if (startId >= 0 && (nothingSelected || roll.selection.isNoteSelected (startId)))
+    {
+        const bool multi = roll.selection.noteCount() >= 2 && roll.selection.containsNote (startId);
+        roll.noteReleases.armResizeAt (startId, true, multi);
+        roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        roll.repaint();
+        return true;
+    }
+
+    // 5. The curve-end badge of a selected note
+    if (! nothingSelected)
+        for (const auto& note : roll.notes)
+        {
+            juce::Rectangle<float> badge, hit;
+
+            if (roll.curveEndBadgeRect (roll.viewport, note, badge, hit))
+            {
+                hit = hit.withSizeKeepingCentre (std::max (28.0f, hit.getWidth()), std::max (28.0f, hit.getHeight()));
+
+                if (hit.contains (e.position))
+                {
+                    roll.gesture.resize().pendingNoteId = note.id;
+                    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+                    roll.repaint();
+                    return true;
+                }
+            }
+        }
+
+    // 6. End-edge resize
+    if (endId >= 0)
+    {
+        const bool multi = roll.selection.noteCount() >= 2 && roll.selection.containsNote (endId);
+        roll.noteReleases.armResizeAt (endId, false, multi);
+        roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        roll.repaint();
+        return true;
+    }
+
+    // 7. The note under the press
+    const int id = roll.noteIndexAt (x, y);
+    const auto* hitNote = roll.findWorkingNote (id);
+
+    if (id < 0 || hitNote == nullptr)
+        return false;
+
+    const NoteData note = *hitNote;
+    const float noteX = roll.viewport.beatToX (note.start);
+    const float w = pixelsPerBeat * (float) note.length;
+
+    // 8. Add-pitch-points modifier: remember the segment under the press for the release
+    if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, e.mods) && ! e.mods.isCtrlDown())
+    {
+        const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
+        roll.gesture.altPress().noteId = id;
+        roll.gesture.altPress().pos = e.position;
+
+        const int count = (int) note.pitchPoints.size();
+
+        if (count >= 2)
+        {
+            int segment = count - 2;
+
+            for (int i = 0; i + 1 < count; ++i)
+                if (note.pitchPoints[(size_t) i].t - 1.0e-9 <= t && t <= note.pitchPoints[(size_t) i + 1].t + 1.0e-9)
+                {
+                    segment = i;
+                    break;
+                }
+
+            roll.gesture.altPress().segmentClick = { id, segment, x, y };
+        }
+
+        if (! e.mods.isShiftDown())
+        {
+            roll.repaint();
+            return true;
+        }
+    }
+
+    // The pressed note sounds on the preview channel, bent as the curve is at the pressed spot
+    const auto auditionPressedNote = [&] (bool updateAutoExpression)
+    {
+        if (roll.rollHost == nullptr || roll.selection.noteCount() >= 2)
+            return;
+
+        roll.previews.stopAuditionNote();
+        roll.previews.auditionNote = note.pitch;
+
+        const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / std::max (1.0f, w))) : 0.0;
+        const int wheel = roll.pitchBendValueAt (note, t);
+        roll.previews.sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f),
+                                       (std::uint8_t) ((wheel >> 7) & 0x7f));
+
+        if (updateAutoExpression)
+            roll.mpeAutoExpression = { note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
+                                       note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
+                                       note.panPoints.empty() ? 0.5 : note.panPoints.front().value };
+
+        roll.sendLiveExpressionState (16);
+        roll.previews.auditionNoteOn (note.pitch, 1, note.velocity);
+    };
+
+    // 9. Shift press: add to the selection and arm a duplicate of it
+    if (e.mods.isShiftDown())
+    {
+        if (! roll.selection.containsNote (id))
+        {
+            if (roll.selection.hasPrimary())
+                roll.selection.selectNote (roll.selection.getPrimaryId());
+
+            roll.selection.selectNote (id);
+        }
+
+        roll.selection.setPrimaryId (id);
+        roll.noteDrags.armNoteMove (id, x, y, true);
+        roll.gesture.noteMove().duplicatePrimarySourceId = id;
+        roll.setDragMode (RollGesture::DragMode::noteMove);
+        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        auditionPressedNote (false);
+        roll.repaint();
+        return true;
+    }
+
+    // 10. Plain press
+    const auto& segmentClick = roll.gesture.altPress().segmentClick;
+    const bool segmentPress = segmentClick.noteId == id && segmentClick.segmentIndex >= 0;
+
+    if (! roll.selection.containsNote (id))
+        roll.selection.setNoteIds ({ id });
+
+    roll.selection.setPrimaryId (id);
+
+    if (! segmentPress)
+    {
+        roll.selection.clearCurveParts();
+    }
+
+    roll.setNoteLengthSetting (std::max (1.0 / 32.0, note.length));
+
+    if (! note.pitchPoints.empty())
+    {
+        double maxT = 0.0;
+
+        for (const auto& p : note.pitchPoints)
+            maxT = std::max (maxT, p.t);
+
+        if (w > 0.0f && (x - noteX) / w > maxT + 0.02 && maxT < 0.95)
+        {
+            roll.noteReleases.armResizeAt (id, false, roll.selection.noteCount() >= 2);
+            roll.repaint();
+            return true;
+        }
+    }
+    else if (x >= noteX + w - edgeZoneFor (w))
+    {
+        roll.noteReleases.armResizeAt (id, false, roll.selection.noteCount() >= 2);
+        roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        roll.repaint();
+        return true;
+    }
+
+    // The move takes its undo step with its first motion, so a plain click on a note leaves none
+    roll.noteDrags.armNoteMove (id, x, y, false);
+    roll.setDragMode (RollGesture::DragMode::noteMove);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    roll.gesture.altPress().noteId = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && onPitchLayer) ? id : -1;
+    roll.gesture.altPress().pos = e.position;
+
+    // 11. Audition of the pressed note
+    auditionPressedNote (true);
+
+    // 12. A lone note with a pitch curve: the segment under the press can be grabbed
+    if (note.pitchPoints.size() >= 2 && roll.selection.noteCount() < 2)
+    {
+        const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
+        int a = 0;
+
+        for (size_t i = 0; i + 1 < note.pitchPoints.size(); ++i)
+            if (note.pitchPoints[i].t <= t && t <= note.pitchPoints[i + 1].t)
+            {
+                a = (int) i;
+                break;
+            }
+
+        roll.noteDrags.armSegmentMove (id, a, x, y);
+        roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+        roll.selection.setPoints ({ { id, a }, { id, a + 1 } });
+        roll.selection.clearSegments();
+    }
+
+    roll.repaint();
+    return true;
+}

@@ -1,0 +1,71 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "processor/plugin/RollHost.h"
+
+//==============================================================================
+std::set<int> PianoRollEditor::soloTargets (int noteId) const
+{
+    if (selection.containsNote (noteId))
+    {
+        auto targets = selection.getNoteIds();
+        targets.insert (noteId);
+        return targets;
+    }
+
+    return { noteId };
+}
+
+juce::String PianoRollEditor::soloMenuLabel (int noteId) const
+{
+    const auto targets = soloTargets (noteId);
+    bool allSoloed = true;
+
+    for (const auto& n : notes)
+        if (targets.count (n.id) != 0 && ! n.solo)
+            allSoloed = false;
+
+    return juce::String (allSoloed ? "Unsolo " : "Solo ")
+           + (targets.size() == 1 ? juce::String ("Note") : juce::String ((int) targets.size()) + " notes");
+}
+
+void PianoRollEditor::toggleSolo (int noteId)
+{
+    const auto targets = soloTargets (noteId);
+
+    for (const auto& n : notes)
+        if (targets.count (n.id) != 0 && ! n.solo)
+        {
+            soloNotes (targets);
+            return;
+        }
+
+    clearSolo();
+}
+
+void PianoRollEditor::soloNotes (const std::set<int>& ids)
+{
+    if (rollHost == nullptr || noteStore == nullptr)
+        return;
+
+    noteStore->setSoloSet (ids);
+    rollHost->setSoloCount (noteStore->countSoloedNotes());
+    syncNotesFromStore();
+
+    showStatusMessage (ids.size() == 1 ? juce::String ("Solo: every other note is muted. Right-click to unsolo.")
+                                       : "Solo " + juce::String ((int) ids.size())
+                                             + " notes: every other note is muted. Right-click to unsolo.",
+                       3000);
+    repaint();
+}
+
+void PianoRollEditor::clearSolo()
+{
+    if (rollHost == nullptr || noteStore == nullptr)
+        return;
+
+    noteStore->setSoloSet ({});
+    rollHost->setSoloCount (0);
+    syncNotesFromStore();
+    showStatusMessage ("Solo off", 1500);
+    repaint();
+}

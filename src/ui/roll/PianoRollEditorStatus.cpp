@@ -1,0 +1,129 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollTuningPanels.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "model/notes/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+//==============================================================================
+void PianoRollEditor::showStatusMessage (const juce::String& text, int durationMs)
+{
+    showStatusMessageAt (text, durationMs, juce::Time::getMillisecondCounter());
+}
+
+void PianoRollEditor::showStatusMessageAt (const juce::String& text, int durationMs, juce::uint32 nowMs)
+{
+    statusLine.showAt (text, durationMs, nowMs);
+    repaint();
+}
+
+juce::String PianoRollEditor::getStatusMessage() { return getStatusMessageAt (juce::Time::getMillisecondCounter()); }
+
+juce::String PianoRollEditor::getStatusText()
+{
+    const auto message = getStatusMessage();
+    return message.isNotEmpty() ? message : pointerHover.getHintLine();
+}
+
+juce::String PianoRollEditor::getStatusMessageAt (juce::uint32 nowMs) { return statusLine.readAt (nowMs); }
+
+//==============================================================================
+void PianoRollEditor::setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept
+{
+    // Tuning Snap is a painted panel of its own: it opens and closes itself and the flag follows it
+    if (panel == InCanvasPanel::tuningSnap)
+        getTuningPanels().setPanelOpen (open);
+    else if (panel != InCanvasPanel::count)
+        openPanels.set ((size_t) panel, open);
+}
+
+//==============================================================================
+bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
+{
+    if (noteStore == nullptr)
+        return false;
+
+    bool found = false;
+    double lo = 0.0, hi = 0.0;
+
+    for (const int id : selection.getNoteIds())
+    {
+        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+
+        if (const auto* note = noteStore->findNoteLocked (id))
+        {
+            lo = found ? std::min (lo, note->start) : note->start;
+            hi = found ? std::max (hi, note->start + note->length) : note->start + note->length;
+            found = true;
+        }
+    }
+
+    if (found)
+    {
+        start = lo;
+        end = hi;
+    }
+
+    return found;
+}
+
+void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings)
+{
+    snapping.setGroove (settings);
+
+    if (noteStore == nullptr)
+        return;
+
+    NoteSequence::GrooveValues values;
+    values.swing = settings.swing;
+    values.tighten = settings.tighten;
+    values.divisions = settings.divisionsPerBeat;
+    values.active = settings.isActive();
+
+    const NoteSequence::ScopedLock lock (noteStore->getMutex());
+    noteStore->setGroove (values);
+}
+
+void PianoRollEditor::beginVoiceTrail (int trailLaneKind) { voiceTrail.begin (trailLaneKind); }
+
+void PianoRollEditor::addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind,
+                                          float pressure, float slide, float pan)
+{
+    if (! voiceTrail.add ({ (float) beat, pitch, level, laneValue, pressure, slide, pan }, trailLaneKind))
+        return;
+
+    const float contentEnd = (float) std::max (1, viewport.getTimelineBeats());
+    const float width = (float) (getWidth() - viewport.getKeyWidth());
+    const float x = (float) viewport.getKeyWidth()
+                    + ((float) beat - viewport.getScrollBeat()) * width / (contentEnd / viewport.getZoomX());
+
+    if (! std::isfinite (x))
+        return;
+
+    const int top = (int) viewport.getNoteArea().getY();
+    repaint ((int) std::clamp (x, -1.0e6f, 1.0e6f) - 24, top, 48, std::max (0, getHeight() - top));
+}
+
+//==============================================================================
+void PianoRollEditor::refreshThemeMetric()
+{
+    auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+    const bool light = juce::Colour (theme.bg).getBrightness() > 0.5f;
+    float opacity = light ? theme.gridOpacityLight : theme.gridOpacityDark;
+
+    const auto overrides = getAppSettings().getValue ("themeGridOpacity");
+
+    if (auto* map = overrides.getDynamicObject())
+        if (const auto name = themes.getCurrentThemeName(); map->hasProperty (name))
+            if (const auto& value = map->getProperty (name); value.isDouble() || value.isInt() || value.isInt64())
+                opacity = narrowToFloat ((double) value, 0.0f, 1.0f, opacity);
+
+    if (std::isfinite (opacity))
+        gridOpacity = juce::jlimit (0.0f, 1.0f, opacity);
+
+    themes.setChanged (false);
+}

@@ -1,0 +1,24 @@
+// Printing a voice take onto the roll.
+
+#include "ui/roll/PianoRollEditor.h"
+
+int PianoRollEditor::paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+                                          bool continuesTake)
+{
+    if (noteStore == nullptr)
+        return 0;
+
+    auto settings = voicePrintSettings;
+    const double tempo = voiceTempoSource ? voiceTempoSource() : 0.0;
+    settings.tempo = tempo > 0.0 ? tempo : 120.0;
+
+    const int made = printVoiceTake (*noteStore, frames, args, settings, ! continuesTake);
+
+    if (made > 0)
+    {
+        syncNotesFromStore();
+        repaint();
+    }
+
+    return made;
+}

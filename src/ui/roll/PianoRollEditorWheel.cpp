@@ -1,0 +1,139 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollTuningPanels.h"
+
+#include "engine/settings/AppSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+//==============================================================================
+void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const float dx = wheel.deltaX;
+    const float dy = wheel.deltaY;
+
+    if (! std::isfinite (dx) || ! std::isfinite (dy) || (std::abs (dx) < 0.001f && std::abs (dy) < 0.001f))
+        return;
+
+    // An open in-canvas panel or modal takes the wheel
+    if (isOverlayOpen())
+    {
+        if (isInCanvasPanelOpen (InCanvasPanel::tuningSnap))
+            getTuningPanels().wheelPanel (e.position, dy);
+
+        return;
+    }
+
+    const auto& settings = getAppSettings();
+    const bool smooth = wheel.isSmooth;
+    const bool inertial = wheel.isInertial;
+    const float s = smooth ? 1.0f : settings.getFloat ("mouseWheelSpeed");
+    const auto mods = e.mods;
+    const float x = e.position.x;
+    const float y = e.position.y;
+    const bool vertical = std::abs (dy) > 0.001f;
+
+    const float visible = (float) viewport.getTimelineBeats() / viewport.getZoomX();
+    const float limit = std::max ((float) viewport.getTimelineBeats() - visible, 0.0f);
+
+    // Past the end of the song the view gives only a quarter of the overshoot
+    auto scrollHorizontallyTo = [this, limit] (float wanted)
+    {
+        if (! std::isfinite (wanted))
+            return;
+
+        if (wanted > limit && wanted > viewport.getScrollBeat())
+        {
+            const float base = std::max (limit, viewport.getScrollBeat());
+            viewport.setScrollBeat (base + (wanted - base) * 0.25f);
+        }
+        else
+        {
+            viewport.setScrollBeat (clampHorizontalScroll (wanted, limit));
+        }
+    };
+
+    if (mods.isCtrlDown() || mods.isAltDown())
+    {
+        if (inertial)
+            return;
+
+        const float a = std::abs (dx) >= std::abs (dy) ? -dx : dy;
+
+        if (std::abs (a) < 0.001f)
+            return;
+
+        wheelState.setZoomGestureActive (true);
+
+        if (mods.isCtrlDown())
+        {
+            const float factor = std::clamp (std::exp ((smooth ? 0.9f : 0.3f * s) * a), 0.5f, 2.0f);
+            zoomHorizontalAt (x, factor);
+            notifyTutorialAction ("zoomx");
+        }
+        else
+        {
+            const float factor = std::clamp (std::exp (a * (smooth ? 1.0f : 0.3f * s)), 0.5f, 2.0f);
+            zoomVerticalAt (y, factor);
+            notifyTutorialAction ("zoomy");
+        }
+    }
+    else if (mods.isShiftDown() && currentTool != RollTool::stamp)
+    {
+        const float u = std::abs (dx) <= std::abs (dy) ? dy : dx;
+        scrollHorizontallyTo (viewport.getScrollBeat() - visible * 0.08f * s * u);
+    }
+    else
+    {
+        if (! inertial)
+            wheelState.setZoomGestureActive (false);
+        else if (wheelState.isZoomGestureActive())
+            return;
+
+        if (std::abs (dx) > 0.001f)
+            scrollHorizontallyTo (viewport.getScrollBeat() - visible * 0.06f * scrollResponse (smooth, dx, s));
+
+        if (vertical)
+        {
+            const float rows = 128.0f / viewport.getZoomY();
+            const float step = (std::abs (dx) > 0.001f ? 0.12f : 0.1f) * rows * scrollResponse (smooth, dy, s);
+            viewport.setScrollRow (viewport.clampVerticalScroll (viewport.getScrollRow() - step));
+        }
+
+        if (isTutorialActive())
+        {
+            if (wheelState.addNavigation (std::abs (dx) + std::abs (dy)))
+                notifyTutorialAction ("nav");
+        }
+    }
+
+    repaint();
+}
+
+void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
+{
+    if (! std::isfinite (scaleFactor) || ! (scaleFactor > 0.0f))
+        return;
+
+    const float x = e.position.x;
+    const float y = e.position.y;
+
+    // With the Stamp tool a pinch over the key column zooms the rows only
+    if (currentTool == RollTool::stamp && x < (float) viewport.getKeyWidth() && y >= (float) viewport.getHeaderHeight())
+    {
+        zoomVerticalAt (y, scaleFactor);
+        repaint();
+        return;
+    }
+
+    zoomHorizontalAt (x, scaleFactor);
+    zoomVerticalAt (y, scaleFactor);
+
+    if (isTutorialActive())
+    {
+        notifyTutorialAction ("zoomx");
+        notifyTutorialAction ("zoomy");
+    }
+
+    repaint();
+}

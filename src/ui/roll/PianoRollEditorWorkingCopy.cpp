@@ -1,0 +1,90 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** The MIDI row nearest to a pitch in semitones (halves away from zero), clamped to 0..127. */
+int nearestRow (double pitch) noexcept
+{
+    if (! std::isfinite (pitch))
+        return pitch > 0.0 ? 127 : 0;
+
+    return (int) std::clamp (std::round (pitch), 0.0, 127.0);
+}
+
+void markRow (std::array<std::uint64_t, 2>& rows, double pitch) noexcept
+{
+    const int n = nearestRow (pitch);
+    rows[(size_t) (n / 64)] |= std::uint64_t { 1 } << (n % 64);
+}
+} // namespace
+
+void PianoRollEditor::syncNotesFromStore()
+{
+    if (noteStore == nullptr)
+        return;
+
+    // The version read before copying is the one kept: a publish during the copies copies again next time.
+    // Each store counts its own publishes, so the number of store switches goes into the high bits: what is
+    // kept per working-copy version never takes a version of another store for its own.
+    const auto version = (storeSwitches << 40) + (std::int64_t) noteStore->getVersion();
+
+    if (version == notesVersion)
+        return;
+
+    {
+        // Notes are copied into the working copy's own storage in place: each mostly reuses the storage of the
+        // note it replaces, so a refresh allocates little
+        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+        const auto& live = noteStore->liveNotesLocked();
+        notes.resize (live.size());
+
+        for (size_t i = 0; i < live.size(); ++i)
+            notes[i] = live[i];
+    }
+
+    {
+        std::vector<CCAutomationLane> copy;
+        {
+            const NoteSequence::ScopedLock lock (noteStore->getMutex());
+            copy = noteStore->liveLanesLocked();
+        }
+        ccLanes = std::move (copy);
+    }
+
+    notesVersion = version;
+
+    usedPitchRows = {};
+
+    for (const auto& note : notes)
+    {
+        const double bent = (double) note.pitch + note.micro;
+        markRow (usedPitchRows, (double) note.pitch);
+        markRow (usedPitchRows, bent);
+
+        for (const auto& point : note.pitchPoints)
+            markRow (usedPitchRows, bent + point.value);
+    }
+
+    if (designSourceNoteId >= 0 && designSourceStore == noteStore)
+    {
+        const auto it = std::find_if (notes.begin(), notes.end(),
+                                      [this] (const NoteData& n) { return n.id == designSourceNoteId; });
+
+        if (it != notes.end())
+        {
+            designSourceNote = *it;
+            designSourceNoteValid = true;
+        }
+    }
+}
+
+bool PianoRollEditor::isPitchRowUsed (int noteNumber) const noexcept
+{
+    if (noteNumber < 0 || noteNumber > 127)
+        return false;
+
+    return ((usedPitchRows[(size_t) (noteNumber / 64)] >> (noteNumber % 64)) & 1u) != 0;
+}

@@ -1,0 +1,280 @@
+#include "ui/roll/PitchCurveCleanup.h"
+
+#include "model/notes/CurveEval.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteCommands.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+juce::String noteCount (int n) { return juce::String (n) + (n == 1 ? " note" : " notes"); }
+
+/** Whole semitones, halves away from zero. */
+int roundHalfAway (double v) noexcept { return (int) (v < 0.0 ? -std::floor (-v + 0.5) : std::floor (v + 0.5)); }
+
+/** True when a is covered by b: same start and length within 1/32 beat, and the same pitch within 0.35 semitone at
+    seven points along a.
+*/
+bool liesUnder (const NoteData& a, const NoteData& b)
+{
+    constexpr double tolerance = 1.0 / 32.0;
+
+    if (std::abs (a.start - b.start) > tolerance || std::abs (a.length - b.length) > tolerance)
+        return false;
+
+    for (int i = 0; i < 7; ++i)
+    {
+        const double beat = a.start + a.length * (i + 0.5) / 7.0;
+        const double pa = a.exactPitch() + a.pitchOffsetAt (beat);
+        const double pb = b.exactPitch() + b.pitchOffsetAt (beat);
+
+        if (std::abs (pa - pb) > 0.35)
+            return false;
+    }
+
+    return true;
+}
+} // namespace
+
+int PitchCurveCleanup::removePitchPoints (PianoRollEditor& roll, const std::vector<int>& ids)
+{
+    const int n = RollNoteCommands::editEachNote (
+        roll, ids, [] (const NoteData& note) { return ! note.pitchPoints.empty() || ! note.lfos.empty(); },
+        [] (NoteData& live)
+        {
+            CurvePoints::applyLfoOffsets (live.pitchPoints, live.lfos, -1.0);
+            live.lfos.clear();
+            live.pitchPoints.clear();
+            live.refitPitchLfos();
+            return true;
+        });
+
+    roll.showStatusMessage (n == 0 ? juce::String ("No pitch points to remove") : "Flattened " + noteCount (n), 4000);
+    return n;
+}
+
+int PitchCurveCleanup::deleteNoteLfos (PianoRollEditor& roll, const std::vector<int>& ids)
+{
+    const int n = RollNoteCommands::editEachNote (
+        roll, ids, [] (const NoteData& note) { return ! note.lfos.empty() || ! note.exprLfos.empty(); },
+        [] (NoteData& live)
+        {
+            CurvePoints::applyLfoOffsets (live.pitchPoints, live.lfos, -1.0);
+            live.lfos.clear();
+            live.exprLfos.clear();
+            return true;
+        });
+
+    roll.showStatusMessage (n == 0 ? juce::String ("No LFOs on these notes") : "Deleted LFOs from " + noteCount (n),
+                            4000);
+    return n;
+}
+
+int PitchCurveCleanup::polishNotes (PianoRollEditor& roll, const std::vector<int>& ids)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return 0;
+
+    // The curve polish comes with the curve tools; until then no note has anything to polish, and a polish that
+    // changes nothing takes no undo step
+    int polished = 0;
+    roll.syncNotesFromStore();
+
+    if (polished == 0)
+        roll.showStatusMessage (ids.size() == 1 ? "Nothing to polish on this note" : "Nothing to polish on these notes",
+                                4000);
+    else if (ids.size() == 1)
+        roll.showStatusMessage ("Polished: clean levels, easy glides", 4000);
+    else
+        roll.showStatusMessage ("Polished " + juce::String (polished) + " of " + juce::String ((int) ids.size())
+                                    + " notes: clean levels, easy glides",
+                                4000);
+
+    return polished;
+}
+
+int PitchCurveCleanup::captureVibrato (PianoRollEditor& roll, const std::vector<int>& ids, int clickedNoteId)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return 0;
+
+    // The vibrato detector comes with the curve tools; until then nothing is captured (and no undo step taken),
+    // and the clicked note's report counts its turning points only
+    int total = 0, turningPoints = 0;
+    for (const int id : ids)
+        if (const auto* note = roll.findWorkingNote (id); note != nullptr && id == clickedNoteId)
+            for (size_t i = 1; i + 1 < note->pitchPoints.size(); ++i)
+            {
+                const double a = note->pitchPoints[i - 1].value, b = note->pitchPoints[i].value,
+                             c = note->pitchPoints[i + 1].value;
+                turningPoints += ((b > a && b > c) || (b < a && b < c)) ? 1 : 0;
+            }
+
+    if (total == 0 && ids.size() > 1)
+        roll.showStatusMessage ("No capture: no steady vibrato found on the selected notes", 6000);
+    else if (total == 0 && turningPoints < 7)
+        roll.showStatusMessage ("No capture: only " + juce::String (turningPoints) + " swings detected", 6000);
+    else if (total == 0)
+        roll.showStatusMessage ("No capture: no steady vibrato found", 6000);
+
+    roll.repaint();
+    return total;
+}
+
+int PitchCurveCleanup::convertToStandardMidi (PianoRollEditor& roll, const std::vector<int>& ids)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return 0;
+
+    std::vector<NoteData> sources;
+
+    for (const auto& n : store->copyNotes())
+        if (std::find (ids.begin(), ids.end(), n.id) != ids.end() && ! n.pitchPoints.empty())
+            sources.push_back (n);
+
+    // Without a bent note among them there is nothing to convert and no undo step
+    if (sources.empty())
+        return 0;
+
+    store->pushUndoState();
+    auto& selection = roll.getSelection();
+    selection.clearNotes();
+    selection.clearPrimary();
+    int added = 0;
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& source : sources)
+        {
+            store->removeNoteById (source.id);
+            const int velocity = juce::jlimit (1, 127, source.velocity);
+            const double s = source.start, e = source.start + source.length;
+            std::vector<std::pair<double, int>> samples;
+
+            auto pitchAt = [&source] (double beat)
+            { return juce::jlimit (0, 127, source.pitch + roundHalfAway (source.pitchOffsetAt (beat))); };
+
+            for (int i = 0;; ++i)
+            {
+                const double t = s + 0.05 * i;
+
+                if (t >= e)
+                    break;
+
+                samples.emplace_back (t, pitchAt (t));
+            }
+
+            samples.emplace_back (e, pitchAt (e - 0.001));
+
+            if (samples.size() < 2)
+                continue;
+
+            double runStart = samples.front().first;
+            int runPitch = samples.front().second;
+
+            for (size_t i = 1; i < samples.size(); ++i)
+            {
+                const bool last = i + 1 == samples.size();
+
+                if (samples[i].second == runPitch && ! last)
+                    continue;
+
+                if (samples[i].first - runStart > 0.01)
+                {
+                    NoteData plain;
+                    plain.pitch = runPitch;
+                    plain.start = runStart;
+                    plain.length = samples[i].first - runStart;
+                    plain.velocity = velocity;
+                    plain.customColours = source.customColours;
+                    plain.colourTop = source.colourTop;
+                    plain.colourBottom = source.colourBottom;
+                    plain.colourStops = source.colourStops;
+                    plain.channel = source.channel;
+                    plain.vc = source.vc;
+
+                    if (const int id = store->addNote (plain); id > 0)
+                    {
+                        selection.selectNote (id);
+
+                        if (! selection.hasPrimary())
+                            selection.setPrimaryId (id);
+
+                        ++added;
+                    }
+                }
+
+                if (! last)
+                {
+                    runStart = samples[i].first;
+                    runPitch = samples[i].second;
+                }
+            }
+        }
+    }
+
+    roll.syncNotesFromStore();
+    roll.repaint();
+    return added;
+}
+
+int PitchCurveCleanup::removeDuplicateNotes (PianoRollEditor& roll, const std::vector<int>& scope)
+{
+    auto* store = roll.getNoteSequence();
+    roll.noteLayer.updateSelectionInfo();
+    std::set<int> doomed;
+
+    for (const auto& a : roll.notes)
+    {
+        if (roll.noteLayer.hiddenDuplicateIds.count (a.id) == 0 || doomed.count (a.id) != 0)
+            continue;
+
+        if (! scope.empty() && std::find (scope.begin(), scope.end(), a.id) == scope.end())
+            continue;
+
+        for (const auto& b : roll.notes)
+        {
+            if (b.id == a.id || doomed.count (b.id) != 0 || ! liesUnder (a, b))
+                continue;
+
+            // Of a pair the ghost goes before the audible note; otherwise the covered one goes
+            doomed.insert (b.ghosted && ! a.ghosted ? b.id : a.id);
+            break;
+        }
+    }
+
+    const int n = (int) doomed.size();
+
+    if (store != nullptr && n > 0)
+    {
+        store->pushUndoState();
+        roll.spawnDeletePops (std::vector<int> (doomed.begin(), doomed.end()));
+
+        {
+            const NoteSequence::ScopedBatch batch (*store);
+
+            for (const int id : doomed)
+                store->removeNoteById (id);
+        }
+
+        for (const int id : doomed)
+            roll.getSelection().forgetNote (id);
+
+        roll.syncNotesFromStore();
+    }
+
+    roll.showStatusMessage (n == 0 ? juce::String ("No duplicates to remove")
+                                   : "Removed " + juce::String (n) + (n == 1 ? " duplicate note" : " duplicate notes"),
+                            4000);
+    roll.repaint();
+    return n;
+}

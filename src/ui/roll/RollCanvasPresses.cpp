@@ -1,0 +1,363 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/KeyMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float triggerCardWidth = 280.0f;
+constexpr double shortestDrawnLength = 1.0 / 32.0;
+} // namespace
+
+//==============================================================================
+juce::Rectangle<float> RollCanvasPresses::getTriggerCardBounds() const noexcept
+{
+    const float h = (float) roll.getHeight();
+    const float left = ((float) roll.getWidth() - triggerCardWidth) * 0.5f;
+
+    if (roll.triggerCardExpanded)
+        return { left, h - 108.0f, triggerCardWidth, 100.0f };
+
+    return { left, h - 30.0f, triggerCardWidth, 22.0f };
+}
+
+bool RollCanvasPresses::pressTriggerCard (float x, float y)
+{
+    const auto card = getTriggerCardBounds();
+
+    if (! card.contains (x, y))
+        return false;
+
+    if (y < card.getY() + 24.0f)
+    {
+        roll.triggerCardExpanded = ! roll.triggerCardExpanded;
+        roll.repaint();
+        return true;
+    }
+
+    if (! roll.triggerCardExpanded)
+        return false;
+
+    const float firstX = card.getX() + 10.0f + (card.getWidth() - 198.0f) / 2.0f + 44.0f;
+    const juce::Rectangle<float> buttons[] = { { firstX, card.getY() + 42.0f, 65.0f, 20.0f },
+                                               { firstX + 69.0f, card.getY() + 42.0f, 65.0f, 20.0f } };
+
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        if (buttons[mode].contains (x, y))
+        {
+            roll.triggerMode = mode;
+
+            if (roll.rollHost != nullptr)
+                roll.rollHost->setPlaybackMode (mode);
+
+            roll.repaint();
+        }
+    }
+
+    return true;
+}
+
+//==============================================================================
+void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+    const bool right = mods.isRightButtonDown();
+
+    if (pressTriggerCard (x, y))
+        return;
+
+    // The strips below the note area are not note space
+    if (roll.getBottomBarBounds().toFloat().contains (x, y) || roll.getLanesAreaBounds().toFloat().contains (x, y))
+        return;
+
+    // The edited pitch LFO's widgets lie over the notes
+    if (e.getNumberOfClicks() < 2 && roll.lfoOverlay.pressLfoWidgets (e, x, y))
+        return;
+
+    // The Point tool's double press on a segment straightens it
+    if (e.getNumberOfClicks() >= 2 && roll.currentTool == RollTool::point && ! right && pressPointToolSegment (e, x, y))
+        return;
+
+    if (e.getNumberOfClicks() >= 2
+        && ! (right && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+              && roll.pitchPointHit (x, y).first >= 0))
+        return;
+
+    // Pressure, slide and pan points of the Pencil
+    if (roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch && roll.currentTool == RollTool::pencil
+        && ! right)
+    {
+        roll.curvePointPresses.press (roll, (RollCurvePointPresses::Layer) (int) roll.gesture.getCurveLayer(), e);
+        return;
+    }
+
+    if (roll.currentTool == RollTool::pencil && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+        && roll.selection.noteCount() >= 2 && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()
+        && roll.noteDrags.pressSelectionEndPoint (x, y))
+        return;
+
+    if (pressBeforeToolBranches (e, x, y))
+        return;
+
+    // A right press on a pitch LFO's region opens the LFO's menu before the note's own right press; a pitch point
+    // there keeps its menu
+    if (right && (roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
+        && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first < 0
+        && roll.curveGestures.pressPitchCurve (e, x, y))
+        return;
+
+    // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point, LFO or point of the
+    // free curve) opens the Grid & Feel menu; the Stamp tool keeps its right presses
+    if (right && roll.currentTool != RollTool::stamp && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+        && roll.noteIndexAt (x, y, false, true) < 0 && roll.pitchPointHit (x, y).first < 0
+        && roll.pitchLfoAt (x, y).first < 0 && roll.freeCurve.pointNear (x, y) < 0)
+    {
+        roll.showGridMenu ({ x, y });
+        return;
+    }
+
+    // The Stamp panel's own area is not in the roll yet: the Stamp tool erases from a curve part under it
+    if (right && roll.currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
+    {
+        pressStampErase (x, y);
+        return;
+    }
+
+    if (right && pressRight (e, x, y))
+        return;
+
+    if (roll.currentTool == RollTool::cut && ! right)
+    {
+        pressCut (x, y, mods.isAltDown());
+        return;
+    }
+
+    // The Highlight tool moves a selection as a block from any of its notes (Shift copies it first)
+    if (! right && roll.currentTool == RollTool::highlight && roll.selection.hasNotes())
+        if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.selection.containsNote (id))
+        {
+            roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
+            roll.previews.auditionSelectionAt (x);
+            roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+            return;
+        }
+
+    // The shape tool picks up a point of the free curve or adds one
+    if (! right && roll.currentTool == RollTool::shape)
+    {
+        roll.freeCurve.pressShapeTool (e, x, y);
+        return;
+    }
+
+    // Other right presses and the Highlight, Perform and Cut tools are not handled here yet: they end the press
+    // without placing anything
+    if (right || roll.currentTool == RollTool::highlight || roll.currentTool == RollTool::cut
+        || roll.currentTool == RollTool::perform)
+        return;
+
+    // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes
+    // before the notes
+    if ((roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
+        && roll.curveGestures.pressPitchCurve (e, x, y))
+        return;
+
+    if (roll.currentTool == RollTool::brush && mods.isLeftButtonDown() && ! isCurvePartAt (x, y, mods.isAltDown()))
+    {
+        pressBrush (e, x, y);
+        return;
+    }
+
+    if (roll.currentTool == RollTool::point && pressPointTool (e, x, y))
+        return;
+
+    if (roll.currentTool == RollTool::point && roll.curveGestures.pressPitchCurvePoints (e, x, y))
+        return;
+
+    // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
+    if ((roll.currentTool == RollTool::brush || roll.currentTool == RollTool::point) && roll.noteIndexAt (x, y) < 0)
+        return;
+
+    if (roll.currentTool == RollTool::stamp && roll.pitchPointHit (x, y).first < 0)
+        return;
+
+    if (pressOnNote (e))
+        return;
+
+    pressEmptyNoteArea (e, x, y);
+}
+
+//==============================================================================
+void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+    const bool alt = mods.isAltDown();
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) && mods.isLeftButtonDown())
+    {
+        auto& box = roll.gesture.box();
+        box.selectsPoints = false;
+
+        if (! mods.isShiftDown())
+            roll.selection.clearNotes();
+
+        box.active = true;
+        roll.setDragMode (RollGesture::DragMode::rubberBand);
+        box.startBeat = roll.viewport.xToBeat (x);
+        const float rowHeight = roll.viewport.getRowHeight();
+        box.startRow = (rowHeight > 0.0f ? (y - roll.viewport.getNoteArea().getY()) / rowHeight : 0.0f)
+                       + roll.viewport.getScrollRow();
+        roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+        roll.repaint();
+        return;
+    }
+
+    roll.selection.clearPrimary();
+    roll.selection.clearCurveParts();
+
+    // Pitch and time under the pointer
+    double beat = roll.viewport.xToBeat (x);
+    const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
+                                            : (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
+    const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
+
+    if (! alt)
+        beat = roll.snapBeat (beat, false);
+
+    beat = std::max (0.0, beat);
+
+    // A press just past a note's end on its row starts right after it, even when the grid snapped back
+    if (roll.isPitchCellOccupied (pitch, beat))
+    {
+        const double rawBeat = roll.viewport.xToBeat (x);
+        const double half = roll.getEdoStepSemitones() * 0.5 - 0.000001;
+
+        for (const auto& n : roll.notes)
+        {
+            if (n.ghosted || roll.isNoteHiddenAttached (n) || std::abs (n.pitch + n.micro - pitch) > half)
+                continue;
+
+            const double end = n.start + n.length;
+
+            if (n.start <= beat && beat < end && end <= rawBeat)
+                beat = end;
+        }
+
+        if (roll.isPitchCellOccupied (pitch, beat))
+            return;
+    }
+
+    if (alt && ! mods.isRightButtonDown())
+    {
+        for (const auto& n : roll.notes)
+        {
+            bool isIn = false;
+            const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn);
+
+            if (point < 0)
+                continue;
+
+            store->pushUndoState();
+            roll.selection.setPrimaryId (n.id);
+            store->setPitchPointBroken (n.id, point, true);
+            auto& handle = roll.gesture.handleDrag();
+            handle.active = true;
+            handle.noteId = n.id;
+            handle.index = point;
+            handle.side = isIn ? RollGesture::HandleSide::in : RollGesture::HandleSide::out;
+            handle.pointMode = false;
+            roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+            roll.syncNotesFromStore();
+            roll.repaint();
+            return;
+        }
+    }
+
+    if (const auto lfo = roll.pitchLfoAt (x, y); lfo.first >= 0)
+    {
+        if (const auto* n = roll.findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
+        {
+            store->pushUndoState();
+            auto& span = roll.gesture.lfoSpanDrag();
+            span.noteId = lfo.first;
+            span.index = lfo.second;
+            span.part = 0;
+            span.pressPos = { x, y };
+            span.lfoBackup = n->lfos[(size_t) lfo.second];
+            span.pitchPointsBackup = n->pitchPoints;
+            roll.setDragMode (RollGesture::DragMode::pitchPoints);
+            roll.repaint();
+            return;
+        }
+    }
+
+    placeNewNote (noteNumber, pitch, beat, alt, x, y);
+    roll.repaint();
+}
+
+void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat, bool alt, float x, float y)
+{
+    auto* store = roll.getNoteSequence();
+
+    // One undo step covers the note and everything its drag does
+    store->pushUndoState();
+
+    double length = alt ? shortestDrawnLength : std::max (shortestDrawnLength, roll.getNoteLengthSetting());
+
+    if (roll.isTutorialActive() && roll.tutorialFirstNoteId < 0)
+        length = roll.getBeatsPerBar();
+
+    const int id = store->addNoteAt (noteNumber, beat, length);
+
+    if (id < 0)
+    {
+        // Nothing was added: the click leaves no undo step behind
+        store->revertToLastUndoState();
+        return;
+    }
+
+    if (roll.isTutorialActive())
+    {
+        if (roll.tutorialFirstNoteId < 0)
+            roll.tutorialFirstNoteId = id;
+
+        roll.notifyTutorialAction ("place");
+    }
+
+    if (roll.usesEdoGrid())
+        store->setNoteMicro (id, pitch - noteNumber);
+
+    roll.applyDefaultExpression (id);
+    roll.applyActiveDesignToNote (id);
+    roll.applyRowColourToNote (id, noteNumber);
+    roll.snapNoteAndNeighboursToTuning (id);
+    roll.syncNotesFromStore();
+
+    roll.selection.setPrimaryId (id);
+    roll.selection.setNoteIds ({ id });
+    roll.selection.clearCurveParts();
+
+    roll.gesture.pencilDraw().pressPos = { x, y };
+    roll.noteDrags.armPencilDraw (id);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+
+    if (roll.rollHost == nullptr || ! roll.previews.previewAllowedFor (0))
+        return;
+
+    if (roll.previews.auditionNote >= 0)
+        roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
+
+    roll.previews.auditionNote = noteNumber;
+    const double wheel = std::round (roll.getBendUnitsPerSemitone() * (pitch - noteNumber)) + 8192.0;
+    const int w = std::isfinite (wheel) ? (int) std::clamp (wheel, 0.0, 16383.0) : 8192;
+    roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
+    roll.sendLiveExpressionState (16);
+    roll.previews.auditionNoteOn (noteNumber, 0, -1);
+}

@@ -1,0 +1,423 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "model/notes/NoteLinks.h"
+#include "ui/roll/KeyMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int outOfRangeMessageMs = 4000;
+constexpr double shortestPlacedLength = 1.0 / 32.0;
+constexpr double shortestLength = 1.0 / 64.0;
+} // namespace
+
+//==============================================================================
+bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, float x, float y)
+{
+    roll.boxGestures.flatCurve = {};
+    roll.boxGestures.handlePull = {};
+
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+        return false;
+
+    if (pressOutOfRange (e, x, y))
+        return true;
+
+    const bool right = e.mods.isRightButtonDown();
+
+    // The Detune tool's pull from the top or bottom handle is offered the press first once that tool exists
+    if (roll.currentTool == RollTool::pencil && ! right)
+        if (const int handle = roll.selectionBoxes.noteBoxHandleAt (x, y); handle >= 0)
+        {
+            roll.selectionBoxes.startNoteBoxDrag (handle, x, y);
+            return true;
+        }
+
+    if (roll.currentTool == RollTool::pencil && ! right)
+        if (const int handle = roll.selectionBoxes.pointBoxHandleAt (x, y); handle >= 0)
+        {
+            roll.selectionBoxes.startPointBoxDrag (handle);
+            return true;
+        }
+
+    if (roll.selectionBoxes.pressInsideBoxedSelection (e, x, y))
+        return true;
+
+    flattenCurveForAddPoints (e, x, y);
+
+    // Alt on a Bezier handle breaks it out in the pitch-curve press
+
+    if (pressAddPointInEmptySpace (e, x, y))
+        return true;
+
+    if (pressSegmentChips (x, y))
+        return true;
+
+    // The link marks' menus are opened by the link badges' own press
+
+    return pressStackedDuplicate (e, x, y);
+}
+
+bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+
+    if (roll.currentTool != RollTool::pencil || mods.isRightButtonDown() || ! roll.boxGestures.selectionJustBoxed)
+        return false;
+
+    // With two or more notes selected a plain left press has already been offered to their end points
+    if (roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.selection.noteCount() >= 2
+        && mods.isLeftButtonDown() && ! mods.isShiftDown())
+        return false;
+
+    const int id = roll.noteIndexAt (x, y);
+
+    if (id < 0 || ! roll.selection.containsNote (id))
+    {
+        roll.boxGestures.selectionJustBoxed = false;
+        return false;
+    }
+
+    // End grips, end badges and the curve past the last point belong to their own gestures
+    for (const auto& n : roll.notes)
+    {
+        if (! roll.selection.containsNote (n.id))
+            continue;
+
+        const float left = roll.viewport.beatToX (n.start);
+        const float width = (float) n.length * roll.viewport.getPixelsPerBeat();
+        const float right = left + width;
+
+        if (n.pitchPoints.empty())
+        {
+            const float reach = std::max (std::min (6.0f, 0.15f * width), 3.0f);
+            const float top = roll.viewport.noteNumberToY (n.pitch);
+
+            if (std::abs (x - right) <= reach && y >= top && y < top + roll.viewport.getRowHeight())
+                return false;
+
+            continue;
+        }
+
+        juce::Rectangle<float> badge, badgeHit;
+
+        if (roll.curveEndBadgeRect (roll.viewport, n, badge, badgeHit) && badgeHit.contains (x, y))
+            return false;
+
+        double lastT = 0.0;
+
+        for (const auto& p : n.pitchPoints)
+            lastT = std::max (lastT, p.t);
+
+        const double t = width > 0.0f ? (double) ((x - left) / width) : 0.0;
+
+        if (lastT < 0.95 && t > lastT + 0.02 && x >= left && x <= right)
+            return false;
+    }
+
+    roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
+    roll.previews.auditionSelectionAt (x);
+    roll.selection.setPrimaryId (id);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+
+    // A single note sounds live at the pitch under the pointer
+    if (roll.rollHost != nullptr && roll.selection.noteCount() < 2)
+        if (const auto* n = roll.findWorkingNote (id))
+        {
+            if (roll.previews.auditionNote >= 0)
+                roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
+
+            roll.previews.auditionNote = n->pitch;
+            const float width = (float) n->length * roll.viewport.getPixelsPerBeat();
+            const double t =
+                width > 0.0f ? std::clamp ((double) ((x - roll.viewport.beatToX (n->start)) / width), 0.0, 1.0) : 0.0;
+            const int wheel = std::clamp (roll.pitchBendValueAt (*n, t), 0, 16383);
+            roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
+            roll.sendLiveExpressionState (16);
+            roll.previews.auditionNoteOn (n->pitch, 1, n->velocity);
+        }
+
+    roll.repaint();
+    return true;
+}
+
+bool RollCanvasPresses::pressOutOfRange (const juce::MouseEvent& e, float x, float y)
+{
+    if (y < roll.viewport.getNoteArea().getY())
+        return false;
+
+    const double beat = roll.viewport.xToBeat (x);
+    const int key = roll.viewport.yToNoteNumber (y);
+    const bool inRows = key >= 0 && key <= 127;
+
+    if (beat < 0.0)
+    {
+        // A rubber band may start left of bar 1
+        if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, e.mods) && e.mods.isLeftButtonDown()
+            && ! e.mods.isRightButtonDown() && inRows)
+            return false;
+
+        roll.showStatusMessage ("Before bar 1 - the song starts at the bright line", outOfRangeMessageMs);
+        roll.repaint();
+        return true;
+    }
+
+    if (! inRows)
+    {
+        roll.showStatusMessage ("Past the end of the keyboard - no notes out here", outOfRangeMessageMs);
+        roll.repaint();
+        return true;
+    }
+
+    return false;
+}
+
+void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+
+    if (! (mods.isAltDown() || KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods))
+        || ! mods.isLeftButtonDown() || mods.isRightButtonDown()
+        || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || (roll.currentTool != RollTool::pencil && roll.currentTool != RollTool::point))
+        return;
+
+    const int id = roll.noteIndexAt (x, y);
+    const auto before = roll.noteStore->findNote (id);
+
+    if (! before || before->ghosted || before->pitchPoints.size() >= 2)
+        return;
+
+    // The undo step is taken before the curve changes, so that Ctrl+Z brings the original point back; what the
+    // rest of the press does shares this one step
+    roll.noteStore->pushUndoState();
+    auto& flat = roll.boxGestures.flatCurve;
+    flat.serial = roll.noteStore->newestUndoSerial();
+    flat.noteId = id;
+    flat.before = *before;
+
+    const double value = before->pitchPoints.empty() ? 0.0 : before->pitchPoints.front().value;
+    CurvePointList points (2);
+    points[0].t = 0.0;
+    points[1].t = 1.0;
+    points[0].value = points[1].value = value;
+    roll.noteStore->setPitchPoints (id, std::move (points));
+    roll.syncNotesFromStore();
+}
+
+bool RollCanvasPresses::reuseFlatCurveUndo()
+{
+    auto& flat = roll.boxGestures.flatCurve;
+
+    if (flat.serial == 0 || roll.noteStore == nullptr || roll.noteStore->newestUndoSerial() != flat.serial)
+        return false;
+
+    return true;
+}
+
+//==============================================================================
+bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+
+    if (roll.currentTool != RollTool::pencil || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || ! KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) || mods.isRightButtonDown()
+        || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || roll.noteIndexAt (x, y) >= 0)
+        return false;
+
+    if (roll.pitchPointHit (x, y).first >= 0 || roll.segmentHit (x, y).first >= 0)
+        return false;
+
+    for (const auto& n : roll.notes)
+    {
+        bool isIn = false;
+
+        if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
+            return false;
+    }
+
+    double beat = std::max (0.0, roll.viewport.xToBeat (x));
+
+    if (! mods.isShiftDown())
+        beat = roll.snapBeat (beat, false);
+
+    int id = roll.selection.getPrimaryId();
+
+    if (roll.findWorkingNote (id) == nullptr)
+    {
+        // No primary note: a short note with one pitch point is made at the pointer
+        const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
+                                                : (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
+        const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
+
+        roll.noteStore->pushUndoState();
+        id = roll.noteStore->addNoteAt (noteNumber, beat, shortestPlacedLength);
+
+        if (id < 0)
+        {
+            roll.noteStore->revertToLastUndoState();
+            return true;
+        }
+
+        if (roll.usesEdoGrid())
+            roll.noteStore->setNoteMicro (id, pitch - noteNumber);
+
+        roll.applyDefaultExpression (id);
+        roll.applyActiveDesignToNote (id);
+        roll.applyRowColourToNote (id, noteNumber);
+        roll.noteStore->insertPitchPoint (id, 0.0, 0.0);
+        roll.snapNoteAndNeighboursToTuning (id);
+        roll.syncNotesFromStore();
+        roll.selection.setPrimaryId (id);
+        roll.repaint();
+        return true;
+    }
+
+    // A primary note: the point extends its curve
+    const NoteData note = *roll.findWorkingNote (id);
+    const double exact = note.exactPitch();
+    const bool ctrl = mods.isCtrlDown();
+    double offset = roll.viewport.heightToPitchSpan (
+        exact, y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
+
+    if (roll.snapping.isPitchSnapEnabled() && ! ctrl)
+        offset = roll.snapPitchOffsetToEdo (exact, offset);
+
+    if (roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
+        offset = roll.snapPitchToScale (note.pitch + (int) std::lround (offset)) - note.pitch;
+
+    if (! std::isfinite (offset))
+        return true;
+
+    roll.noteStore->pushUndoState();
+
+    if (beat > note.start + note.length)
+        roll.noteStore->setNoteLengthScaled (id, std::max (shortestLength, beat - note.start));
+
+    const auto fresh = roll.noteStore->findNote (id);
+    const double t = fresh && fresh->length > 0.0 ? std::clamp ((beat - fresh->start) / fresh->length, 0.0, 1.0) : 0.0;
+    {
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->insertPitchPoint (id, t, offset);
+        roll.snapPitchPointAtT (id, t);
+    }
+
+    roll.syncNotesFromStore();
+
+    int nearest = -1;
+    double best = 1.0e18;
+
+    if (const auto* n = roll.findWorkingNote (id))
+        for (int i = 0; i < (int) n->pitchPoints.size(); ++i)
+            if (const double d = std::abs (n->pitchPoints[(size_t) i].t - t); d < best)
+            {
+                best = d;
+                nearest = i;
+            }
+
+    roll.selection.clearCurveParts();
+
+    if (nearest >= 0)
+        roll.selection.selectPoint (id, nearest);
+
+    roll.boxGestures.handlePull = { true, id, t, nearest };
+    roll.repaint();
+    return true;
+}
+
+//==============================================================================
+bool RollCanvasPresses::pressSegmentChips (float x, float y)
+{
+    const auto& chips = roll.segmentButtonRects;
+    const juce::Point<float> at { x, y };
+
+    if (! chips[0].contains (at) && ! chips[1].contains (at))
+        return false;
+
+    // The Chop chip opens the Chop window here once it exists
+    if (! chips[0].contains (at))
+        return true;
+
+    const auto& segments = roll.selection.getSegments();
+
+    if (! segments.empty())
+    {
+        const auto [id, index] = *segments.begin();
+        roll.showLfoDialog (id, index, index + 1);
+        return true;
+    }
+
+    // Without a segment: the whole curve of the primary note, which gets a point at its start first
+    const int id = roll.selection.getPrimaryId();
+
+    if (id < 0 || roll.noteStore == nullptr || roll.findWorkingNote (id) == nullptr)
+        return true;
+
+    if (const auto* note = roll.findWorkingNote (id); note->pitchPoints.empty() || note->pitchPoints.front().t > 0.0)
+    {
+        roll.noteStore->addPitchStartPoint (id);
+        roll.syncNotesFromStore();
+    }
+
+    if (const auto* note = roll.findWorkingNote (id); note != nullptr && note->pitchPoints.size() >= 2)
+        roll.showLfoDialog (id, 0, (int) note->pitchPoints.size() - 1);
+
+    return true;
+}
+
+bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float x, float y)
+{
+    if (! e.mods.isRightButtonDown() || ! e.mods.isShiftDown()
+        || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, e.mods))
+        return false;
+
+    const int pressedId = roll.noteIndexAt (x, y);
+    auto source = roll.noteStore->findNote (pressedId);
+
+    if (! source)
+        return false;
+
+    roll.noteStore->pushUndoState();
+    int group = source->stackGroup;
+
+    {
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+
+        if (group <= 0)
+        {
+            const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+            group = roll.noteStore->newStackGroupId();
+
+            if (auto* editable = roll.noteStore->findNoteLocked (pressedId))
+                editable->stackGroup = group;
+        }
+
+        roll.noteStore->publish();
+    }
+
+    NoteRemapContext context;
+    context.store = roll.noteStore;
+    auto copy = *source;
+    remapNoteLinkIds (context, copy);
+    copy.stackGroup = group;
+    const int copyId = roll.noteStore->addNote (copy);
+
+    if (copyId < 0)
+    {
+        roll.noteStore->revertToLastUndoState();
+        roll.syncNotesFromStore();
+        return true;
+    }
+
+    roll.syncNotesFromStore();
+    roll.selection.setNoteIds ({ copyId });
+    roll.selection.setPrimaryId (copyId);
+    roll.noteDrags.armNoteMove (copyId, x, y, false);
+    roll.gesture.noteMove().undoPushed = true;
+    roll.setDragMode (RollGesture::DragMode::noteMove);
+    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    roll.repaint();
+    return true;
+}

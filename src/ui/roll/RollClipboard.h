@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/notes/NoteData.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace juce
+{
+class KeyPress;
+}
+
+class PianoRollEditor;
+
+/**
+    The roll's note clipboard and the selection and clipboard commands that the keys and the menus run:
+    channel keys, Select All, Deselect All, Copy, Cut, Paste, Duplicate After / Before and Delete.
+
+    The clipboard keeps the copied notes with their starts relative to the copy origin and the serial of
+    the store they came from, for the roll's lifetime. Every command that changes notes takes one undo
+    snapshot first and writes its changes in one store batch, so one command is one undo step and one
+    publish. A command with nothing to work on changes nothing and takes no snapshot.
+*/
+class RollClipboard
+{
+public:
+    //==============================================================================
+    // Channel keys
+    /** Ctrl+0..9 and Ctrl+Shift+0..5 with selected notes: sets their channel. False when the key names no
+        channel (it goes on to the other keys).
+    */
+    bool applyChannelKey (PianoRollEditor& roll, const juce::KeyPress& key);
+
+    /** Sets the channel (0 automatic, 1..15) of every selected note; remembers it for the store. */
+    void setSelectedChannel (PianoRollEditor& roll, int channel);
+
+    /** The channel last set by a channel key and the serial of the store it was set in (0, 0 none). */
+    int getLastChannelKey() const noexcept { return lastChannelKey; }
+    std::uint64_t getLastChannelStore() const noexcept { return lastChannelStore; }
+
+    //==============================================================================
+    // Selection
+    void selectAll (PianoRollEditor& roll);
+    void deselectAll (PianoRollEditor& roll);
+
+    /** Set by selectAll, cleared by deselectAll and by any other change of the selection the roll makes. */
+    bool isSelectedByAll() const noexcept { return selectedByAll; }
+    void clearSelectedByAll() noexcept { selectedByAll = false; }
+
+    //==============================================================================
+    // Clipboard
+    /** Copies the selected notes (widened to whole stack groups); with nothing selected the clipboard
+        ends up empty.
+    */
+    void copy (PianoRollEditor& roll);
+
+    /** Copies and removes the selected notes; nothing happens without selected notes. */
+    void cut (PianoRollEditor& roll);
+
+    /** Pastes the clipboard at the playback cursor; stacked pastes join the originals' stack groups.
+        Nothing happens with an empty clipboard.
+    */
+    void paste (PianoRollEditor& roll, bool stacked);
+
+    /** Copies of the selected notes right after them (before them when before is set). */
+    void duplicate (PianoRollEditor& roll, bool before);
+
+    /** Delete / Backspace: the selected pitch points (Point tool), else the selected notes, else the
+        primary note. False when there was nothing to delete.
+    */
+    bool deleteSelection (PianoRollEditor& roll);
+
+    const std::vector<NoteData>& getNotes() const noexcept { return clipNotes; }
+    std::uint64_t getSourceSerial() const noexcept { return sourceSerial; }
+    bool isEmpty() const noexcept { return clipNotes.empty(); }
+
+private:
+    bool deleteSelectedPitchPoints (PianoRollEditor& roll);
+    void copySelectedNotes (PianoRollEditor& roll);
+
+    std::vector<NoteData> clipNotes;
+    std::uint64_t sourceSerial = 0;
+    int lastChannelKey = 0;
+    std::uint64_t lastChannelStore = 0;
+    bool selectedByAll = false;
+};

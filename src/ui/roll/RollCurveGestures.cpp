@@ -1,0 +1,325 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "model/notes/CurveEval.h"
+#include "model/notes/LfoRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float railReach = 4.0f;
+
+CurvePointList flatEnvelope()
+{
+    CurvePointList env (2);
+    env[0].t = 0.0;
+    env[1].t = 1.0;
+    env[0].value = env[1].value = 1.0;
+    return env;
+}
+} // namespace
+
+//==============================================================================
+void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, float y)
+{
+    takeCurveUndo ({ point.first });
+    auto& handle = roll.gesture.handleDrag();
+    handle.active = true;
+    handle.noteId = point.first;
+    handle.index = point.second;
+    handle.side = RollGesture::HandleSide::out;
+    handle.pointMode = true;
+    handle.pullPending = true;
+    handle.pressPos = { x, y };
+    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+    roll.repaint();
+}
+
+void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
+{
+    auto& undo = roll.gesture.curveEditUndo();
+    undo = {};
+
+    if (roll.noteStore == nullptr)
+        return;
+
+    // The Add Pitch Points press may have taken the step already, before it flattened a curve
+    if (roll.canvasPresses.reuseFlatCurveUndo())
+    {
+        const auto& flat = roll.boxGestures.flatCurve;
+        undo.before[flat.noteId] = flat.before;
+        roll.boxGestures.flatCurve = {};
+    }
+    else
+    {
+        roll.noteStore->pushUndoState();
+    }
+
+    undo.taken = true;
+    undo.serial = roll.noteStore->newestUndoSerial();
+
+    const auto keep = [&] (int id)
+    {
+        if (undo.before.count (id) != 0)
+            return;
+
+        if (const auto note = roll.noteStore->findNote (id))
+            undo.before[id] = *note;
+    };
+
+    for (const int id : noteIds)
+        keep (id);
+
+    for (const auto& [id, index] : roll.selection.getPoints())
+        if (undo.before.count (id) == 0)
+            keep (id);
+}
+
+void RollCurveGestures::giveBackUnchangedCurveUndo()
+{
+    auto& undo = roll.gesture.curveEditUndo();
+
+    if (undo.taken && roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == undo.serial)
+    {
+        bool unchanged = true;
+
+        for (const auto& [id, before] : undo.before)
+        {
+            const auto now = roll.noteStore->findNote (id);
+            unchanged = unchanged && now && *now == before;
+        }
+
+        if (unchanged)
+        {
+            roll.noteStore->revertToLastUndoState();
+            roll.syncNotesFromStore();
+        }
+    }
+
+    undo = {};
+}
+
+//==============================================================================
+bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+
+    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+        return false;
+
+    // A right press on a pitch LFO's region opens that LFO's menu
+    if (mods.isRightButtonDown())
+        return pressPitchLfoMenu (x, y);
+
+    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    bool isIn = false;
+    int handleNote = -1, handlePoint = -1;
+
+    for (const auto& n : roll.notes)
+        if (const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn); point >= 0)
+        {
+            handleNote = n.id;
+            handlePoint = point;
+            break;
+        }
+
+    // A pull-up rail makes a pitch LFO over its stretch of points
+    if (! mods.isMiddleButtonDown() && ! roll.lfoEdit.isOpen() && roll.gesture.lfoCreateDrag().noteId < 0
+        && handleNote < 0)
+        for (const auto& rail : roll.lfoEdit.pullUpRails)
+            if (rail.box.expanded (railReach).contains (x, y))
+                return pressPullUpRail (rail, y);
+
+    // The speed post of an LFO (its cycles), then the band of the LFO being edited (its depth)
+    if (handleNote < 0)
+    {
+        const auto post = roll.lfoDepthHandleAt (x, y);
+        const auto band = post.first >= 0 ? post : roll.activePitchLfoAt (x, y);
+
+        if (const auto* n = roll.findWorkingNote (band.first); n != nullptr && band.second < (int) n->lfos.size())
+        {
+            takeCurveUndo ({ band.first });
+            auto& span = roll.gesture.lfoSpanDrag();
+            span.noteId = band.first;
+            span.index = band.second;
+            span.part = post.first >= 0 ? 2 : 0;
+            span.stage = span.part;
+            span.pressPos = { x, y };
+            span.lfoBackup = n->lfos[(size_t) band.second];
+            span.pitchPointsBackup = n->pitchPoints;
+            roll.setDragMode (RollGesture::DragMode::pitchPoints);
+            roll.repaint();
+            return true;
+        }
+    }
+
+    // A Bezier handle, unless a pitch point lies at the same spot (points win over handles; with the Point tool
+    // and Alt the handle wins)
+    const bool pointTool = roll.currentTool == RollTool::point;
+
+    if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || roll.pitchPointHit (x, y).first < 0))
+    {
+        takeCurveUndo ({ handleNote });
+        roll.selection.setPrimaryId (handleNote);
+        auto& handle = roll.gesture.handleDrag();
+        handle.active = true;
+        handle.noteId = handleNote;
+        handle.index = handlePoint;
+        handle.side = isIn ? RollGesture::HandleSide::in : RollGesture::HandleSide::out;
+        handle.pointMode = false;
+        handle.pullPending = false;
+        handle.pressPos = { x, y };
+        roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+
+        // The Pencil with Alt breaks the point so that its handles move apart; the Point tool's Alt does not
+        if (mods.isAltDown() && ! pointTool)
+            roll.noteStore->setPitchPointBroken (handleNote, handlePoint, true);
+
+        roll.pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
+        roll.repaint();
+        return true;
+    }
+
+    if (mods.isAltDown() && onPitchLayer)
+    {
+        // Alt on a point pulls new handles out of it; the first 4 px of the drag pick the side
+        if (const auto hit = roll.pitchPointHit (x, y); hit.first >= 0)
+        {
+            roll.selection.setPrimaryId (hit.first);
+            roll.selection.setPoints ({ hit });
+            roll.selection.clearSegments();
+            armPointHandlePull (hit, x, y);
+            return true;
+        }
+
+        // Alt on a segment bends it; both end points get independent handles at once
+        if (const auto segment = segmentUnder (x, y); segment.first >= 0)
+        {
+            takeCurveUndo ({ segment.first });
+            auto& bend = roll.gesture.segmentBend();
+            bend.active = true;
+            bend.noteId = segment.first;
+            bend.index = segment.second;
+            bend.anchor = { x, y };
+            roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+
+            if (! mods.isShiftDown())
+                roll.selection.clearCurveParts();
+
+            roll.selection.selectSegment (segment.first, segment.second);
+            roll.selection.selectPoint (segment.first, segment.second);
+            roll.selection.selectPoint (segment.first, segment.second + 1);
+            roll.gesture.altPress().noteId = segment.first;
+            roll.gesture.altPress().pos = { x, y };
+
+            {
+                const NoteSequence::ScopedBatch batch (*roll.noteStore);
+                roll.noteStore->setPitchPointBroken (segment.first, segment.second, true);
+                roll.noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
+            }
+
+            roll.syncNotesFromStore();
+            roll.repaint();
+            return true;
+        }
+    }
+
+    // The Point tool's own branch comes before its segment and point presses
+    return roll.currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
+}
+
+bool RollCurveGestures::pressPitchLfoMenu (float x, float y)
+{
+    const auto [noteId, lfo] = roll.pitchLfoRegionAt (x, y);
+
+    if (noteId < 0)
+        return false;
+
+    roll.showPitchLfoMenu (noteId, lfo, { x, y });
+    return true;
+}
+
+std::pair<int, int> RollCurveGestures::segmentUnder (float x, float y) const
+{
+    const auto segment = roll.segmentHit (x, y);
+    return segment.first >= 0 ? segment : roll.curveSegmentHit (x, y);
+}
+
+bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
+{
+    const auto before = roll.noteStore->findNote (rail.noteId);
+
+    if (! before)
+        return true;
+
+    // The rail's point indices were drawn before a start point may be put in front of the curve
+    const bool startPointAdded = ! before->pitchPoints.empty() && before->pitchPoints.front().t > 0.01;
+
+    roll.noteStore->pushUndoState();
+    const auto serial = roll.noteStore->newestUndoSerial();
+    roll.noteStore->addPitchStartPoint (rail.noteId);
+    roll.syncNotesFromStore();
+
+    const auto giveBack = [&]
+    {
+        // A press that makes no LFO leaves neither an undo step nor the start point behind
+        if (roll.noteStore->newestUndoSerial() == serial)
+            roll.noteStore->revertToLastUndoState();
+
+        roll.syncNotesFromStore();
+        return true;
+    };
+
+    const auto* note = roll.findWorkingNote (rail.noteId);
+
+    if (note == nullptr || note->pitchPoints.size() < 2)
+        return giveBack();
+
+    const int n = (int) note->pitchPoints.size();
+    const int shift = startPointAdded ? 1 : 0;
+    const int i0 = juce::jlimit (0, n - 1, std::max (0, rail.firstPoint) + (rail.firstPoint >= 0 ? shift : 0));
+    const int i1 = rail.lastPoint < 0 ? n - 1 : juce::jlimit (0, n - 1, rail.lastPoint + shift);
+
+    if (i0 >= i1)
+        return giveBack();
+
+    const auto& remembered = RollLfoEdit::rememberedLfo();
+    const auto& a = note->pitchPoints[(size_t) i0];
+    const auto& b = note->pitchPoints[(size_t) i1];
+    NoteLfo lfo;
+    lfo.t0 = a.t;
+    lfo.t1 = b.t;
+    lfo.p0 = a.value;
+    lfo.p1 = b.value;
+    lfo.ai0 = i0;
+    lfo.ai1 = i1;
+    const double span = (lfo.t1 - lfo.t0) * std::max (0.000000001, note->length);
+    lfo.cycles = remembered.set ? std::max (1.0, remembered.ratePerBeat * span) : 1.0;
+    lfo.depth = 0.001;
+    lfo.tied = true;
+    lfo.perp = remembered.set && remembered.perp;
+    lfo.shape = remembered.shape.size() >= 2 ? remembered.shape : makeDefaultSineShape();
+    lfo.depthEnv = flatEnvelope();
+    lfo.speedEnv = flatEnvelope();
+    const auto base = note->pitchPoints;
+    lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
+
+    if (! std::isfinite (lfo.cycles) || ! roll.noteStore->addPitchLfo (rail.noteId, lfo))
+        return giveBack();
+
+    roll.syncNotesFromStore();
+    note = roll.findWorkingNote (rail.noteId);
+    const int index = note != nullptr ? (int) note->lfos.size() - 1 : -1;
+
+    if (index < 0)
+        return giveBack();
+
+    roll.gesture.lfoCreateDrag() = { rail.noteId, index, y };
+    roll.gesture.curveEditUndo() = {};
+    roll.selection.setPrimaryId (rail.noteId);
+    roll.selection.setNoteIds ({ rail.noteId });
+    roll.setDragMode (RollGesture::DragMode::pitchPoints);
+    roll.repaint();
+    return true;
+}

@@ -1,0 +1,290 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "model/notes/CurveEval.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pointSnapStartPx = 3.0f;
+constexpr double pointGap = 0.01;
+constexpr double depthRaiseAbove = 1.02;
+
+bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
+
+} // namespace
+
+//==============================================================================
+bool RollCurveGestures::lfoPointPosition (const RollViewport& view, const NoteData& note, int lfo, int point,
+                                          juce::Point<float>& pos) const
+{
+    if (lfo < 0 || lfo >= (int) note.lfos.size())
+        return false;
+
+    const auto& l = note.lfos[(size_t) lfo];
+
+    if (point < 0 || point >= (int) l.depthEnv.size())
+        return false;
+
+    const auto& p = l.depthEnv[(size_t) point];
+    const double t = std::clamp (p.t, 0.0, 1.0);
+    const double curveT = l.t0 + (l.t1 - l.t0) * t;
+    const double sign = roll.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
+    const double curve = evalPitchCurve (note.pitchPoints, curveT);
+    const float centre = roll.noteRowCentreY (view, note);
+    pos = { roll.noteScreenX (view, note) + (float) curveT * roll.noteScreenWidth (view, note),
+            centre + roll.pitchOffsetHeight (view, note, sign * l.depth * std::clamp (p.value, 0.0, 1.0) + curve) };
+
+    // The band may have been moved off its rail; the point moves with it
+    float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
+
+    if (roll.lfoRail (view, note, lfo, x0, x1, railY) && x1 - x0 > 0.001f)
+    {
+        const double envelope = std::clamp (evalLaneCurve (l.depthEnv, t), 0.0, 1.0);
+        const float rawEdge = centre + roll.pitchOffsetHeight (view, note, sign * l.depth * envelope + curve);
+        pos.y += roll.lfoBandEdgeY (view, note, lfo, pos.x) - rawEdge;
+    }
+
+    return finite (pos);
+}
+
+//==============================================================================
+bool RollCurveGestures::armLfoPointDrag (int point, int side, juce::Point<float> pressPos)
+{
+    const auto* note = roll.findWorkingNote (roll.lfoEdit.getNoteId());
+    const int lfo = roll.lfoEdit.getIndex();
+
+    if (roll.noteStore == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size() || point < 0
+        || point >= (int) note->lfos[(size_t) lfo].depthEnv.size())
+        return false;
+
+    takeCurveUndo ({ note->id });
+    auto& drag = roll.gesture.lfoPointDrag();
+    drag = {};
+    drag.point = point;
+    drag.side = juce::jlimit (-1, 1, side);
+    drag.pressPos = pressPos;
+    roll.setDragMode (side == 0 ? RollGesture::DragMode::pitchPoints : RollGesture::DragMode::handleOrSegment);
+    roll.repaint();
+    return true;
+}
+
+bool RollCurveGestures::armLfoSpeedPointDrag (int speedPoint, juce::Point<float> pressPos)
+{
+    const auto* note = roll.findWorkingNote (roll.lfoEdit.getNoteId());
+    const int lfo = roll.lfoEdit.getIndex();
+
+    if (roll.noteStore == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size() || speedPoint < 0
+        || speedPoint >= (int) note->lfos[(size_t) lfo].speedEnv.size())
+        return false;
+
+    takeCurveUndo ({ note->id });
+    auto& drag = roll.gesture.lfoPointDrag();
+    drag = {};
+    drag.speedPoint = speedPoint;
+    drag.pressPos = pressPos;
+    roll.setDragMode (RollGesture::DragMode::pitchPoints);
+    roll.repaint();
+    return true;
+}
+
+bool RollCurveGestures::dragLfoPoints (const juce::MouseEvent& e)
+{
+    const auto& drag = roll.gesture.lfoPointDrag();
+
+    if (! drag.active())
+        return false;
+
+    const auto* note = roll.findWorkingNote (roll.lfoEdit.getNoteId());
+    const int lfo = roll.lfoEdit.getIndex();
+
+    // A position that is not a number, or an LFO that went away, changes nothing
+    if (roll.noteStore == nullptr || ! finite (e.position) || note == nullptr || lfo < 0
+        || lfo >= (int) note->lfos.size())
+        return true;
+
+    bool changed = false;
+
+    {
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+
+        if (drag.speedPoint >= 0)
+            changed = dragLfoSpeedPoint (*note, lfo, e);
+        else if (drag.side != 0)
+            changed = dragLfoDepthHandle (*note, lfo, e.position);
+        else
+            changed = dragLfoDepthPoint (*note, lfo, e);
+
+        if (changed)
+            roll.noteEdited (note->id);
+    }
+
+    roll.syncNotesFromStore();
+    roll.repaint();
+    return true;
+}
+
+bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce::Point<float> pos)
+{
+    const auto& l = note.lfos[(size_t) lfo];
+    const int j = roll.gesture.lfoPointDrag().point;
+    const int n = (int) l.depthEnv.size();
+    const float w = roll.noteScreenWidth (roll.viewport, note) * (float) (l.t1 - l.t0);
+    juce::Point<float> at;
+
+    if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6) || ! lfoPointPosition (roll.viewport, note, lfo, j, at))
+        return false;
+
+    const double direction = roll.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
+    const double dx = (pos.x - at.x) / w;
+    const double dy = direction * roll.viewport.heightToPitchSpanLinear (pos.y - at.y) / l.depth;
+
+    if (! std::isfinite (dx) || ! std::isfinite (dy))
+        return false;
+
+    auto points = l.depthEnv;
+    auto& p = points[(size_t) j];
+    const bool first = j == 0, last = j == n - 1;
+
+    if (roll.gesture.lfoPointDrag().side < 0)
+    {
+        p.inX = std::min (0.0, dx);
+        p.inY = dy;
+        RollNoteDrags::limitHandle (p.inX, p.inY, p.t);
+
+        if (! p.broken)
+        {
+            p.outX = -p.inX;
+            p.outY = -p.inY;
+            RollNoteDrags::limitHandle (p.outX, p.outY, 1.0 - p.t);
+        }
+
+        if (last)
+            p.outX = p.outY = 0.0;
+    }
+    else
+    {
+        p.outX = std::max (0.0, dx);
+        p.outY = dy;
+        RollNoteDrags::limitHandle (p.outX, p.outY, 1.0 - p.t);
+
+        if (! p.broken)
+        {
+            p.inX = -p.outX;
+            p.inY = -p.outY;
+            RollNoteDrags::limitHandle (p.inX, p.inY, p.t);
+        }
+
+        if (first)
+            p.inX = p.inY = 0.0;
+    }
+
+    return roll.noteStore->setPitchLfoPoints (note.id, lfo, std::move (points));
+}
+
+bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
+{
+    const auto& l = note.lfos[(size_t) lfo];
+    const int j = roll.gesture.lfoPointDrag().point;
+    const int n = (int) l.depthEnv.size();
+    const float noteWidth = roll.noteScreenWidth (roll.viewport, note);
+    const float w = noteWidth * (float) (l.t1 - l.t0);
+
+    if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6))
+        return false;
+
+    auto points = l.depthEnv;
+    auto& p = points[(size_t) j];
+
+    if (j == 0)
+        p.t = 0.0;
+    else if (j == n - 1)
+        p.t = 1.0;
+    else
+    {
+        double f = (e.position.x - roll.noteScreenX (roll.viewport, note)) / noteWidth;
+        const bool moved = e.position.getDistanceFrom (roll.gesture.lfoPointDrag().pressPos) > pointSnapStartPx;
+
+        if (note.length > 0.0 && moved && ! e.mods.isAltDown() && ! e.mods.isCtrlDown())
+            f = (roll.snapBeat (note.start + f * note.length, false) - note.start) / note.length;
+
+        const double u = (f - l.t0) / (l.t1 - l.t0);
+        const double low = points[(size_t) j - 1].t + pointGap, high = points[(size_t) j + 1].t - pointGap;
+
+        if (! std::isfinite (u))
+            return false;
+
+        p.t = std::clamp (u, low, std::max (low, high));
+    }
+
+    const double base = evalPitchCurve (note.pitchPoints, l.t0 + (l.t1 - l.t0) * p.t);
+    const float centre = roll.noteRowCentreY (roll.viewport, note);
+    const double o = roll.viewport.heightToPitchSpan (note.exactPitch(), e.position.y - centre);
+    const double direction = roll.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
+    const double raw = direction * (o - base) / l.depth;
+
+    if (! std::isfinite (raw))
+        return false;
+
+    p.value = std::clamp (raw, 0.0, 1.0);
+
+    if (! e.mods.isCtrlDown())
+        p.value = std::clamp (roll.snapNearWhole (p.value * l.depth) / l.depth, 0.0, 1.0);
+
+    bool changed = roll.noteStore->setPitchLfoPoints (note.id, lfo, std::move (points));
+
+    // Dragging past the top raises the LFO's depth
+    if (raw > depthRaiseAbove)
+        changed = roll.noteStore->setPitchLfoDepth (note.id, lfo, std::max (0.01, raw * l.depth)) || changed;
+
+    return changed;
+}
+
+bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
+{
+    const auto& l = note.lfos[(size_t) lfo];
+    const int j = roll.gesture.lfoPointDrag().speedPoint;
+    const int n = (int) l.speedEnv.size();
+    const auto box = roll.lfoEdit.getSpeedBox();
+
+    if (j < 0 || j >= n || ! (box.getWidth() > 0.0f) || ! (box.getHeight() > 0.0f))
+        return false;
+
+    auto points = l.speedEnv;
+    auto& p = points[(size_t) j];
+
+    if (j == 0)
+        p.t = 0.0;
+    else if (j == n - 1)
+        p.t = 1.0;
+    else
+    {
+        double f = (e.position.x - box.getX()) / box.getWidth();
+        const double span = l.t1 - l.t0;
+
+        if (! e.mods.isAltDown() && span > 1.0e-9 && note.length > 1.0e-9)
+        {
+            const double beat = note.start + note.length * (l.t0 + f * span);
+            f = ((roll.snapBeat (beat, false) - note.start) / note.length - l.t0) / span;
+        }
+
+        const double low = points[(size_t) j - 1].t + pointGap, high = points[(size_t) j + 1].t - pointGap;
+        p.t = std::clamp (f, low, std::max (low, high));
+    }
+
+    p.value = std::clamp ((double) ((box.getBottom() - e.position.y) / box.getHeight()), 0.0, 1.0);
+    return roll.noteStore->setPitchLfoEnvelopePoints (note.id, lfo, std::move (points));
+}
+
+bool RollCurveGestures::releaseLfoPoints()
+{
+    if (! roll.gesture.lfoPointDrag().active())
+        return false;
+
+    // The undo step is given back, when nothing changed, and the drag ended with every release
+    roll.setDragMode (RollGesture::DragMode::none);
+    roll.syncNotesFromStore();
+    roll.repaint();
+    return true;
+}

@@ -1,0 +1,200 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double smallestDrawnDepth = 0.05;
+
+CurvePointList flatEnvelopeOf()
+{
+    CurvePointList env (2);
+    env[1].t = 1.0;
+    env[0].value = env[1].value = 1.0;
+    return env;
+}
+} // namespace
+
+//==============================================================================
+bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releaseDistance)
+{
+    if (releaseNewLfo (e))
+        return true;
+
+    if (releaseLfoSpan (releaseDistance))
+        return true;
+
+    auto& handle = roll.gesture.handleDrag();
+
+    if (handle.active)
+    {
+        clickPitchHandle (e, releaseDistance);
+
+        if (releaseDistance > 3)
+        {
+            roll.notifyTutorialAction (handle.pointMode ? "pull" : "handle");
+            const auto* note = roll.findWorkingNote (handle.noteId);
+
+            if (! handle.pointMode && note != nullptr && handle.index >= 0
+                && handle.index < (int) note->pitchPoints.size() && note->pitchPoints[(size_t) handle.index].broken)
+                roll.notifyTutorialAction ("break");
+        }
+
+        giveBackUnchangedCurveUndo();
+        roll.setDragMode (RollGesture::DragMode::none);
+        roll.repaint();
+        return true;
+    }
+
+    if (roll.gesture.segmentBend().active)
+    {
+        if (releaseDistance > 4)
+            roll.notifyTutorialAction ("bend");
+
+        if (roll.isTutorialActive() && roll.currentTutorialStep() == "bend" && roll.currentTool == RollTool::point)
+            handBackToPencil();
+
+        giveBackUnchangedCurveUndo();
+        roll.setDragMode (RollGesture::DragMode::none);
+        roll.syncNotesFromStore();
+        roll.repaint();
+        return true;
+    }
+
+    if (roll.gesture.pointMove().active)
+        foldDraggedStartOffsets();
+
+    // The point drag's own state is reset with the other drags after the note gestures
+    return false;
+}
+
+void RollCurveGestures::foldDraggedStartOffsets()
+{
+    if (roll.noteStore == nullptr)
+        return;
+
+    if (roll.selection.hasPrimary() && roll.gesture.pointMove().index >= 0)
+        roll.noteEdited (roll.selection.getPrimaryId());
+
+    if (roll.selection.pointCount() < 2)
+    {
+        roll.syncNotesFromStore();
+        return;
+    }
+
+    // Whole semitones at the start of each dragged curve go into its note's pitch, published once
+    {
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+
+        for (const auto& [id, index] : roll.selection.getPoints())
+        {
+            const auto* note = roll.findWorkingNote (id);
+            const bool firstPointRule =
+                note != nullptr
+                && (note->bendMode == toInt (BendMode::first) || note->bendMode == toInt (BendMode::global));
+
+            if (index == 0 && firstPointRule)
+                roll.noteStore->foldPitchOffset (id);
+        }
+    }
+
+    roll.syncNotesFromStore();
+}
+
+bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
+{
+    auto& create = roll.gesture.lfoCreateDrag();
+
+    if (create.noteId < 0)
+        return false;
+
+    const auto made = create;
+    roll.syncNotesFromStore();
+    roll.setDragMode (RollGesture::DragMode::none);
+
+    const auto* note = roll.findWorkingNote (made.noteId);
+
+    if (note == nullptr || made.index >= (int) note->lfos.size())
+    {
+        roll.repaint();
+        return true;
+    }
+
+    const double depth = note->lfos[(size_t) made.index].depth;
+    const float scale = (float) getAppSettings().getUiScalePercent() / 100.0f;
+    const bool tooSmall = ! std::isfinite (e.position.y) || std::abs (e.position.y - made.pressY) <= 6.0f * scale
+                          || depth < smallestDrawnDepth;
+
+    if (tooSmall && roll.noteStore != nullptr)
+    {
+        // A drawing given up leaves neither the LFO, nor the start point its press added, nor an undo step
+        roll.noteStore->revertToLastUndoState();
+        roll.syncNotesFromStore();
+        roll.repaint();
+        return true;
+    }
+
+    roll.setLfoEditTarget (made.noteId, made.index);
+    roll.notifyTutorialAction ("lfo");
+    roll.repaint();
+    return true;
+}
+
+bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
+{
+    auto& span = roll.gesture.lfoSpanDrag();
+
+    if (span.noteId < 0)
+        return false;
+
+    const int noteId = span.noteId, index = span.index, part = span.part;
+    roll.setDragMode (RollGesture::DragMode::none);
+    giveBackUnchangedCurveUndo();
+
+    if (const auto* note = roll.findWorkingNote (noteId); note != nullptr && index < (int) note->lfos.size())
+    {
+        roll.setLfoEditTarget (noteId, index);
+        const auto lfo = note->lfos[(size_t) index];
+
+        if (roll.noteStore != nullptr && lfo.depthEnv.empty())
+        {
+            roll.noteStore->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
+            roll.syncNotesFromStore();
+        }
+
+        if (roll.noteStore != nullptr && lfo.speedEnv.empty())
+        {
+            roll.noteStore->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
+            roll.syncNotesFromStore();
+        }
+
+        if (part != 2 && releaseDistance > 4)
+            roll.notifyTutorialAction ("depth");
+
+        if (part == 2)
+        {
+            if (releaseDistance > 4)
+                roll.notifyTutorialAction ("rate");
+
+            // The LFO's rate, shape and perp flag become those of the next new LFO
+            RollLfoEdit::rememberLfoDefaults (lfo, note->length);
+        }
+    }
+
+    // An open LFO window on this note shows the pressed LFO's settings
+    roll.selectLfoDialogSpan (noteId, index);
+    roll.repaint();
+    return true;
+}
+
+void RollCurveGestures::handBackToPencil()
+{
+    // The tool the lesson leaves is not kept: the roll has no tool to go back to
+    roll.currentTool = RollTool::pencil;
+    roll.pointerHover.setHoverHintText ({});
+    roll.setMouseCursor (roll.cursors.pencilCursor);
+    roll.showStatusMessage ("Back to the Pencil for the next step", 1800);
+}

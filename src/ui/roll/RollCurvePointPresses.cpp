@@ -1,0 +1,326 @@
+#include "ui/roll/RollCurvePointPresses.h"
+
+#include "model/notes/CurveEval.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteLanes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pointReach = 8.0f;
+constexpr double sameT = 0.002;
+
+/** The expression panel's lane kind (1 pressure, 2 slide, 3 pan) of a layer. */
+int kindOf (RollCurvePointPresses::Layer layer) noexcept
+{
+    return layer == RollCurvePointPresses::pressure ? 1 : layer == RollCurvePointPresses::slide ? 2 : 3;
+}
+
+int laneOf (RollCurvePointPresses::Layer layer) noexcept { return rollnotelanes::laneOfKind (kindOf (layer)); }
+
+const CurvePointList& curveOf (const NoteData& note, RollCurvePointPresses::Layer layer) noexcept
+{
+    return rollnotelanes::curveOf (note, kindOf (layer));
+}
+
+RollGesture::DragMode dragModeOf (RollCurvePointPresses::Layer layer) noexcept
+{
+    return layer == RollCurvePointPresses::pressure ? RollGesture::DragMode::pressure
+           : layer == RollCurvePointPresses::slide  ? RollGesture::DragMode::slide
+                                                    : RollGesture::DragMode::pan;
+}
+
+std::uint8_t midiValue (double v) noexcept
+{
+    return (std::uint8_t) juce::jlimit (0, 127, juce::roundToInt (v * 127.0));
+}
+} // namespace
+
+//==============================================================================
+float RollCurvePointPresses::baseLineY (const PianoRollEditor& roll, const NoteData& note)
+{
+    double lowest = note.exactPitch();
+
+    for (const auto& p : note.pitchPoints)
+        lowest = std::min (lowest, note.exactPitch() + p.value);
+
+    const auto& view = roll.getViewport();
+    const int n = (int) std::lround (lowest);
+    return view.noteNumberToY (n) + view.pitchSpanToHeight (n, lowest - n) + view.getRowHeight() * 0.5f;
+}
+
+float RollCurvePointPresses::valueToY (const PianoRollEditor& roll, const NoteData& note, double v)
+{
+    return baseLineY (roll, note) - 5.0f * roll.getViewport().getRowHeight() * (float) v;
+}
+
+double RollCurvePointPresses::yToValue (const PianoRollEditor& roll, const NoteData& note, float y)
+{
+    const float rowHeight = roll.getViewport().getRowHeight();
+
+    if (rowHeight < 0.001f)
+        return 0.0;
+
+    return std::clamp ((double) (-(y - baseLineY (roll, note)) / (5.0f * rowHeight)), 0.0, 1.0);
+}
+
+bool RollCurvePointPresses::boxContains (const PianoRollEditor& roll, const NoteData& note, float x, float y)
+{
+    const auto& view = roll.getViewport();
+    const float left = view.beatToX (note.start);
+    const float right = left + (float) note.length * view.getPixelsPerBeat();
+    const float base = baseLineY (roll, note), rowHeight = view.getRowHeight();
+    return x >= left && x <= right && y >= base - 5.0f * rowHeight && y <= base + rowHeight * 0.5f;
+}
+
+std::pair<int, int> RollCurvePointPresses::pointAt (const PianoRollEditor& roll, Layer layer, float x, float y)
+{
+    const auto& view = roll.getViewport();
+    const int primary = roll.getSelection().getPrimaryId();
+    std::pair<int, int> best { -1, -1 };
+    float bestDistance = pointReach;
+
+    const auto test = [&] (const NoteData& note)
+    {
+        const float left = view.beatToX (note.start);
+        const float width = (float) note.length * view.getPixelsPerBeat();
+        const auto& curve = curveOf (note, layer);
+
+        for (int i = 0; i < (int) curve.size(); ++i)
+        {
+            const juce::Point<float> at { left + width * (float) curve[(size_t) i].t,
+                                          valueToY (roll, note, curve[(size_t) i].value) };
+
+            if (const float d = at.getDistanceFrom ({ x, y }); d < bestDistance)
+                best = { note.id, i }, bestDistance = d;
+        }
+    };
+
+    if (const auto* note = roll.findWorkingNote (primary); note != nullptr && ! note->ghosted)
+        test (*note);
+
+    if (best.first >= 0)
+        return best;
+
+    for (const auto& note : roll.notes)
+        if (note.id != primary && ! note.ghosted)
+            test (note);
+
+    return best;
+}
+
+//==============================================================================
+void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juce::MouseEvent& e)
+{
+    const float x = e.position.x, y = e.position.y;
+    const int clicks = e.getNumberOfClicks();
+    auto& selection = roll.getSelection();
+    auto* store = roll.getNoteSequence();
+    auto& drag = drags[(size_t) layer - 1];
+
+    if (store == nullptr)
+        return;
+
+    const auto makePrimary = [&] (int noteId)
+    {
+        selection.setPrimaryId (noteId);
+        selection.selectNote (noteId);
+        roll.repaint();
+    };
+
+    const auto [pointNote, pointIndex] = pointAt (roll, layer, x, y);
+
+    if (pointNote >= 0 && pointNote == selection.getPrimaryId())
+    {
+        const auto stored = store->findNote (pointNote);
+
+        if (clicks >= 2 && pointIndex >= 1 && stored && curveOf (*stored, layer).size() >= 3)
+        {
+            store->pushUndoState();
+            store->removeExpressionPoint (pointNote, laneOf (layer), pointIndex);
+            roll.syncNotesFromStore();
+            roll.repaint();
+            return;
+        }
+
+        drag = {};
+        drag.active = true;
+        drag.noteId = pointNote;
+        drag.index = pointIndex;
+        roll.setDragMode (dragModeOf (layer));
+        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        store->pushUndoState();
+        drag.undoSerial = store->newestUndoSerial();
+        drag.before = stored;
+
+        if (const auto* note = roll.findWorkingNote (pointNote); note != nullptr && roll.getRollHost() != nullptr)
+        {
+            if (roll.previews.auditionNote >= 0)
+                roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
+
+            roll.previews.auditionNote = note->pitch;
+            roll.previews.sendPreviewMidi (0xef, 0x00, 0x40);
+
+            // The note's expression at the pressed point: channel pressure, CC 74 and CC 10 on channel 16
+            const double t = curveOf (*note, layer)[(size_t) pointIndex].t;
+            roll.previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (note->pressurePoints, t)), 0);
+            roll.previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (note->slidePoints, t)));
+            roll.previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (note->panPoints, t)));
+            roll.previews.auditionNoteOn (note->pitch, 2, note->velocity);
+        }
+
+        roll.repaint();
+        return;
+    }
+
+    if (pointNote >= 0)
+    {
+        makePrimary (pointNote);
+        return;
+    }
+
+    int noteId = roll.noteIndexAt (x, y, layer == slide, false);
+
+    if (noteId >= 0 && clicks == 1 && ! e.mods.isShiftDown())
+    {
+        makePrimary (noteId);
+        return;
+    }
+
+    if (noteId < 0)
+        for (const auto& n : roll.notes)
+            if (boxContains (roll, n, x, y))
+            {
+                noteId = n.id;
+                break;
+            }
+
+    if (noteId >= 0 && noteId == selection.getPrimaryId())
+    {
+        const auto* note = roll.findWorkingNote (noteId);
+        const auto& view = roll.getViewport();
+        const float width = (float) note->length * view.getPixelsPerBeat();
+        double t = width > 0.0f ? std::clamp ((double) ((x - view.beatToX (note->start)) / width), 0.0, 1.0) : 0.0;
+
+        if (! e.mods.isAltDown() && note->length > 0.0)
+            t = std::clamp ((roll.snapBeat (note->start + t * note->length, false) - note->start) / note->length, 0.0,
+                            1.0);
+
+        const double value = yToValue (roll, *note, y);
+        store->pushUndoState();
+        store->addExpressionPoint (noteId, laneOf (layer), t, value);
+        drag.active = true;
+        drag.noteId = noteId;
+        roll.setDragMode (dragModeOf (layer));
+
+        if (const auto stored = store->findNote (noteId))
+        {
+            const auto& curve = curveOf (*stored, layer);
+
+            for (int i = 0; i < (int) curve.size(); ++i)
+                if (std::abs (curve[(size_t) i].t - t) <= sameT)
+                {
+                    drag.index = i;
+                    break;
+                }
+        }
+
+        roll.syncNotesFromStore();
+        roll.repaint();
+        return;
+    }
+
+    if (noteId >= 0)
+    {
+        makePrimary (noteId);
+        return;
+    }
+
+    roll.showLayerHint();
+}
+
+//==============================================================================
+void PianoRollEditor::showLayerHint()
+{
+    RollHover::Card card;
+    card.title = "Switch to Pitch mode to place notes";
+    card.body = "Press Alt+1 or click the Pitch lane button";
+    card.anchor = getCanvasBodyBounds();
+    card.placement = card.anchor.withSizeKeepingCentre (std::min (card.anchor.getWidth(), 320.0f), 64.0f);
+    card.showAtMs = juce::Time::getMillisecondCounterHiRes();
+    pointerHover.setCard (card);
+    repaint();
+}
+
+//==============================================================================
+bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent& e)
+{
+    const auto running = std::find_if (drags.begin(), drags.end(), [] (const Drag& d) { return d.active; });
+
+    if (running == drags.end())
+        return false;
+
+    const auto layer = (Layer) (1 + (int) (running - drags.begin()));
+    const float x = e.position.x, y = e.position.y;
+    auto* store = roll.getNoteSequence();
+
+    if (! std::isfinite (x) || ! std::isfinite (y) || store == nullptr)
+        return true;
+
+    auto note = store->findNote (running->noteId);
+    const int index = running->index;
+    const auto& view = roll.getViewport();
+
+    if (! note || note->length <= 0.0 || index < 0 || index >= (int) curveOf (*note, layer).size())
+        return true;
+
+    const float width = (float) note->length * view.getPixelsPerBeat();
+
+    if (! (width > 0.0f))
+        return true;
+
+    double t = std::clamp ((double) ((x - view.beatToX (note->start)) / width), 0.0, 1.0);
+
+    if (! e.mods.isAltDown())
+        t = std::clamp ((roll.snapBeat (note->start + t * note->length, false) - note->start) / note->length, 0.0, 1.0);
+
+    auto curve = curveOf (*note, layer);
+    const double low = index > 0 ? curve[(size_t) index - 1].t + 0.001 : 0.0;
+    const double high = index + 1 < (int) curve.size() ? curve[(size_t) index + 1].t - 0.001 : 1.0;
+    curve[(size_t) index].t = low <= high ? std::clamp (t, low, high) : curve[(size_t) index].t;
+    curve[(size_t) index].value = yToValue (roll, *note, y);
+    store->setExpressionPoints (note->id, laneOf (layer), curve);
+    roll.syncNotesFromStore();
+
+    // The sounding audition voice hears the note's pressure, slide and pan at the point
+    if (const auto* edited = roll.findWorkingNote (note->id); edited != nullptr && roll.previews.auditionNote >= 0)
+    {
+        const double at = curve[(size_t) index].t;
+        roll.previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (edited->pressurePoints, at)), 0);
+        roll.previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (edited->slidePoints, at)));
+        roll.previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (edited->panPoints, at)));
+    }
+
+    roll.repaint();
+    return true;
+}
+
+void RollCurvePointPresses::giveBackUnchangedUndo (PianoRollEditor& roll)
+{
+    auto* store = roll.getNoteSequence();
+
+    for (auto& d : drags)
+    {
+        if (store != nullptr && d.before && d.undoSerial != 0 && store->newestUndoSerial() == d.undoSerial)
+            if (const auto now = store->findNote (d.noteId); now && *now == *d.before)
+            {
+                store->revertToLastUndoState();
+                roll.syncNotesFromStore();
+            }
+
+        d.undoSerial = 0;
+        d.before.reset();
+    }
+}

@@ -1,0 +1,239 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "model/notes/CurveEval.h"
+#include "ui/roll/KeyMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr juce::uint32 pointAddGuardMs = 500;
+
+/** Adds a pitch point; an empty curve also gets a start point at 0 and an auto end point with the same value. */
+void addPitchPoint (NoteSequence& store, const NoteData& note, double t, double value)
+{
+    if (! note.pitchPoints.empty())
+    {
+        store.insertPitchPoint (note.id, t, value);
+        return;
+    }
+
+    CurvePointList curve;
+
+    if (t > 0.01)
+        curve.emplace_back (0.0, 0.0);
+
+    curve.emplace_back (t, value);
+
+    if (t < 0.99)
+        curve.emplace_back (1.0, value, 0.0, 0.0, 0.0, 0.0, false, true);
+
+    store.setPitchPoints (note.id, std::move (curve));
+}
+} // namespace
+
+//==============================================================================
+bool PianoRollEditor::addLfoDepthPoint (float x)
+{
+    const auto* note = findWorkingNote (lfoEdit.getNoteId());
+    const int index = lfoEdit.getIndex();
+
+    if (note == nullptr || noteStore == nullptr || index < 0 || index >= (int) note->lfos.size())
+        return false;
+
+    const auto& lfo = note->lfos[(size_t) index];
+    const float width = noteScreenWidth (viewport, *note);
+    const double at = width > 0.0f ? (double) ((x - noteScreenX (viewport, *note)) / width) : lfo.t0;
+    const double inSpan = std::max (lfo.t0 + 0.0001, std::min (at, lfo.t1 - 0.0001));
+    const double f = (inSpan - lfo.t0) / std::max (lfo.t1 - lfo.t0, 1.0e-9);
+
+    auto points = lfo.depthEnv;
+
+    if (points.empty())
+    {
+        points.emplace_back (0.0, 1.0);
+        points.emplace_back (1.0, 1.0);
+    }
+
+    const double depth = std::clamp (evalLaneCurve (points, f), 0.0, 1.0);
+    points.emplace_back (f, depth);
+    std::stable_sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.t < b.t; });
+
+    const int noteId = note->id;
+    noteStore->pushUndoState();
+    noteStore->setPitchLfoPoints (noteId, index, std::move (points));
+    noteEdited (noteId);
+    syncNotesFromStore();
+    notifyTutorialAction ("depthpt");
+    repaint();
+    return true;
+}
+
+//==============================================================================
+void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto mods = e.mods;
+    const float x = e.position.x, y = e.position.y;
+
+    if (mods.isRightButtonDown())
+        return;
+
+    gesture.cancelHold();
+
+    if (isHoldShortcutDown())
+        return;
+
+    // The Scan Audio panel's zoom strip takes the double click here once the panel exists
+
+    if (isOverlayOpen())
+        return;
+
+    if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()
+        && getExpressionPanelBounds().contains (x, y))
+    {
+        const auto view = laneStrip.getLanePressView();
+        int firstClickNote = -1, firstClickValue = -1;
+
+        if (view.tab == 0)
+        {
+            firstClickNote = lanePresses.velocity.undoNote;
+            firstClickValue = lanePresses.takeBackVelocityPress (*this, view.velocityMode);
+        }
+
+        if (laneStrip.openLaneValueEntry (x, y))
+            return;
+
+        lanePresses.restoreVelocityPress (*this, firstClickNote, firstClickValue, view.velocityMode);
+    }
+
+    if (lfoEdit.isOpen() && ! mods.isAltDown() && isOverActiveLfoZone (x, y) && addLfoDepthPoint (x))
+        return;
+
+    // A point on a help panel strip and renaming the instance in the Layers panel come here once those panels
+    // are drawn
+
+    const auto area = viewport.getNoteArea();
+
+    if (y >= (float) headerBands.getRulerHeight() && y < area.getY() && x >= area.getX() && playback.isLoopOn())
+    {
+        setLoopRange (false, 0.0, 0.0);
+        repaint();
+        return;
+    }
+
+    if (x < area.getX() || y < area.getY() || noteStore == nullptr)
+        return;
+
+    // A pitch LFO (or its depth handle) opens the LFO window on it
+    auto lfoHit = activePitchLfoAt (x, y);
+
+    if (lfoHit.first < 0)
+        lfoHit = lfoDepthHandleAt (x, y);
+
+    if (const auto* lfoNote = findWorkingNote (lfoHit.first);
+        lfoNote != nullptr && lfoHit.second >= 0 && lfoHit.second < (int) lfoNote->lfos.size())
+    {
+        const auto& lfo = lfoNote->lfos[(size_t) lfoHit.second];
+        const int count = (int) lfoNote->pitchPoints.size();
+        const bool anchored = lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < count;
+        toolLaunchers.getPitchLfo().editPitchLfo (lfoHit.first, lfoHit.second, anchored ? lfo.ai0 : 0,
+                                                  anchored ? lfo.ai1 : count - 1);
+        return;
+    }
+
+    const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+
+    if (mods.isAltDown() && pitchLayer)
+    {
+        const auto [segmentNote, segment] = segmentHit (x, y);
+
+        if (const auto* note = findWorkingNote (segmentNote);
+            note != nullptr && segment >= 0 && segment + 1 < (int) note->pitchPoints.size())
+        {
+            const auto& a = note->pitchPoints[(size_t) segment];
+            const auto& b = note->pitchPoints[(size_t) segment + 1];
+            noteStore->pushUndoState();
+
+            {
+                const NoteSequence::ScopedBatch batch (*noteStore);
+                noteStore->setPitchPointHandles (segmentNote, segment, a.inX, a.inY, 0.0, 0.0);
+                noteStore->setPitchPointHandles (segmentNote, segment + 1, 0.0, 0.0, b.outX, b.outY);
+            }
+
+            noteEdited (segmentNote);
+            syncNotesFromStore();
+            repaint();
+            return;
+        }
+    }
+
+    int noteId = noteIndexAt (x, y, false, false);
+
+    if (noteId < 0 && selection.hasPrimary())
+        for (const float dx : { -4.0f, 0.0f, 4.0f })
+            for (const float dy : { -4.0f, 0.0f, 4.0f })
+                if ((dx != 0.0f || dy != 0.0f) && noteId < 0
+                    && noteIndexAt (x + dx, y + dy) == selection.getPrimaryId())
+                    noteId = selection.getPrimaryId();
+
+    const auto* note = findWorkingNote (noteId);
+
+    if (note == nullptr)
+        return;
+
+    const auto point = pitchLayer ? pitchPointHit (x, y) : std::make_pair (-1, -1);
+
+    if (point.first < 0)
+    {
+        if (! selection.isNoteSelected (noteId) || gesture.press().onOtherNote || mods.isAltDown())
+            return;
+
+        selection.setPrimaryId (noteId);
+        selection.setNoteIds ({ noteId });
+        selection.clearCurveParts();
+        getMenuState().exprPointSelection.clear();
+        getMenuState().exprPointOwner = -1;
+
+        const float width = noteScreenWidth (viewport, *note);
+        double t = width > 0.0f ? std::clamp ((double) ((x - noteScreenX (viewport, *note)) / width), 0.0, 1.0) : 0.0;
+
+        if (note->length > 0.0)
+            t = std::clamp ((snapBeat (note->start + note->length * t, false) - note->start) / note->length, 0.0, 1.0);
+
+        const double pitch = note->exactPitch();
+        double value = viewport.heightToPitchSpan (pitch, y - noteRowCentreY (viewport, *note));
+
+        if (! mods.isCtrlDown() && snapping.isPitchSnapEnabled())
+            value = note->pitchOffsetAt (note->start + note->length * t);
+
+        if (keyScale.snapsToScale() && ! usesEdoGrid() && ! mods.isCtrlDown())
+            value = snapPitchToScale ((int) std::lround (value + pitch)) - pitch;
+
+        noteStore->pushUndoState();
+        addPitchPoint (*noteStore, *note, t, value);
+        notifyTutorialAction ("convert");
+        lastPointAddTime = juce::Time::getMillisecondCounter();
+        syncNotesFromStore();
+        repaint();
+        return;
+    }
+
+    if (e.getNumberOfClicks() >= 3 || juce::Time::getMillisecondCounter() - lastPointAddTime < pointAddGuardMs)
+        return;
+
+    if (const auto stored = noteStore->findNote (point.first);
+        stored && point.second < (int) stored->pitchPoints.size())
+    {
+        auto curve = stored->pitchPoints;
+        curve.erase (curve.begin() + point.second);
+        noteStore->pushUndoState();
+        noteStore->setPitchPoints (point.first, std::move (curve));
+        noteEdited (point.first);
+        auto points = selection.getPoints();
+        points.erase ({ point.first, point.second });
+        selection.setPoints (std::move (points));
+        syncNotesFromStore();
+        repaint();
+    }
+}

@@ -1,0 +1,628 @@
+#include "ui/roll/RollExpressionTool.h"
+
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionWriteBack.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/notes/ExprShapeSettings.h"
+#include "ui/extensions/ExtensionPanel.h"
+#include "ui/tools/ExpressionToolDialog.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr size_t maxHistorySteps = 400;
+constexpr int toolTimerMs = 33;
+
+/** Where the user left the window (x < 0: never) and where it was last placed on opening, for the process. */
+juce::Point<int> exprToolLastPos { -1, -1 };
+juce::Point<int> exprToolOpenPos { -1, -1 };
+} // namespace
+
+RollExpressionTool::RollExpressionTool (PianoRollEditor& owner)
+    : roll (owner)
+{
+}
+
+RollExpressionTool::~RollExpressionTool() = default;
+
+ExpressionToolDialog* RollExpressionTool::getWindow() const noexcept
+{
+    return roll.getToolWindows().exprToolWindow.get();
+}
+
+juce::Point<int> RollExpressionTool::getRememberedPosition() noexcept { return exprToolLastPos; }
+
+void RollExpressionTool::forgetRememberedPosition() noexcept
+{
+    exprToolLastPos = { -1, -1 };
+    exprToolOpenPos = { -1, -1 };
+}
+
+bool RollExpressionTool::isExpressionToolShowing() const
+{
+    const auto* window = getWindow();
+    return window != nullptr && window->isVisible();
+}
+
+//==============================================================================
+std::set<int> RollExpressionTool::effectiveExprSelection() const
+{
+    const auto& selected = roll.getSelection().getNoteIds();
+    const int primary = roll.getSelection().getPrimaryId();
+    const std::set<int> pressed { primary };
+    const auto& chosen = selected.empty() && primary >= 0 ? pressed : selected;
+
+    // Only stack followers are swapped for a mate: with no stacked note the choice stands as it is
+    if (std::none_of (roll.notes.begin(), roll.notes.end(), [] (const NoteData& n) { return n.stackGroup >= 1; }))
+        return chosen;
+
+    const NoteIdIndex working (roll.notes);
+
+    std::set<int> result;
+
+    for (const int id : chosen)
+    {
+        const auto found = working.find (id);
+        const NoteData* note = found != NoteIdIndex::npos ? &roll.notes[found] : nullptr;
+        int kept = id;
+
+        if (note != nullptr && note->stackGroup >= 1)
+        {
+            const ExprLayer* shown = nullptr;
+            bool ownShape = false;
+
+            for (const auto& layer : note->exprLayers)
+            {
+                if (layer.group < 0 && shown == nullptr)
+                    shown = &layer;
+
+                if (layer.group > 0 && layer.target >= 0 && layer.target <= 2)
+                    ownShape = true;
+            }
+
+            if (shown != nullptr && ! ownShape)
+            {
+                // A stack follower that shows a mate's shape: the mate holding it is the one shaped
+                const int held = -shown->group;
+
+                for (const auto& mate : roll.notes)
+                {
+                    if (mate.id == id || mate.stackGroup != note->stackGroup)
+                        continue;
+
+                    const bool holds = std::any_of (mate.exprLayers.begin(), mate.exprLayers.end(),
+                                                    [held] (const ExprLayer& l) { return l.group == held; });
+
+                    if (holds)
+                    {
+                        kept = mate.id;
+                        break;
+                    }
+                }
+            }
+        }
+
+        result.insert (result.end(), kept);
+    }
+
+    return result;
+}
+
+int RollExpressionTool::largestWorkingGroup() const
+{
+    int largest = 0;
+
+    for (const auto& note : roll.notes)
+        for (const auto& layer : note.exprLayers)
+            largest = std::max (largest, layer.group);
+
+    return largest;
+}
+
+void RollExpressionTool::takeBaseCopies (const std::set<int>& groups)
+{
+    exprBaseNotes.clear();
+
+    for (const auto& note : roll.notes)
+    {
+        const bool mate = std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
+                                       [&groups] (const ExprLayer& l) { return groups.count (l.group) > 0; });
+
+        if (exprNoteIds.count (note.id) > 0 || mate)
+            exprBaseNotes.push_back (note);
+    }
+}
+
+ExprGroupPlan RollExpressionTool::planFor (int target, bool rephrase) const
+{
+    return planExprGroup (exprBaseNotes, exprNoteIds, target, exprPinnedGroup, &exprJoiningIds, rephrase);
+}
+
+int RollExpressionTool::exprGroupForTarget (int target) const { return planFor (target, false).group; }
+
+void RollExpressionTool::writeBaseCopiesBack()
+{
+    if (auto* store = roll.getNoteSequence())
+        applyShapedNotesToSequence (*store, exprBaseNotes, exprVelocityBaselines, &exprGroupBaselines);
+
+    exprVelocityBaselines.clear();
+    exprGroupBaselines.clear();
+}
+
+//==============================================================================
+void RollExpressionTool::addNotesToExpressionTool (const std::vector<int>& ids, bool record)
+{
+    auto* window = getWindow();
+    auto* store = roll.getNoteSequence();
+
+    if (window == nullptr || ! window->isVisible() || store == nullptr)
+        return;
+
+    ExprAddStep step;
+    step.joinedIds = ids;
+
+    for (const int id : ids)
+    {
+        const auto live = store->findNote (id);
+
+        if (! live)
+            continue;
+
+        const bool copied =
+            std::any_of (exprBaseNotes.begin(), exprBaseNotes.end(), [id] (const NoteData& n) { return n.id == id; });
+
+        if (! copied)
+        {
+            exprBaseNotes.push_back (*live);
+            step.copiedIds.push_back (id);
+        }
+
+        exprNoteIds.insert (id);
+        exprJoiningIds.insert (id);
+    }
+
+    if (record)
+    {
+        foldRollUndoSteps();
+        exprAddUndo.push_back (std::move (step));
+        exprUndoLog.push_back ('A');
+        exprRedoLog.clear();
+        exprAddRedo.clear();
+    }
+
+    window->edited = true;
+    window->repaint();
+    shapeExpressionNotes();
+}
+
+void RollExpressionTool::foldRollUndoSteps()
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    if (store->undoDepth() > exprUndoDepthSeen && ! exprHistoryBusy)
+    {
+        if (auto* window = getWindow())
+        {
+            exprHistoryBusy = true;
+            window->commitHistory (true);
+            exprHistoryBusy = false;
+        }
+    }
+
+    const int depth = store->undoDepth();
+
+    for (int i = exprUndoDepthSeen; i < depth && exprUndoLog.size() < maxHistorySteps; ++i)
+        exprUndoLog.push_back ('R');
+
+    if (depth > exprUndoDepthSeen)
+    {
+        exprRedoLog.clear();
+        exprAddRedo.clear();
+    }
+
+    exprUndoDepthSeen = depth;
+}
+
+void RollExpressionTool::recordWindowEdit()
+{
+    if (! exprHistoryBusy)
+        foldRollUndoSteps();
+
+    exprUndoLog.push_back ('P');
+    exprRedoLog.clear();
+    exprAddRedo.clear();
+
+    if (exprUndoLog.size() > maxHistorySteps)
+        exprUndoLog.erase (exprUndoLog.begin());
+}
+
+void RollExpressionTool::resetHistory()
+{
+    exprUndoLog.clear();
+    exprRedoLog.clear();
+    exprAddUndo.clear();
+    exprAddRedo.clear();
+
+    if (auto* store = roll.getNoteSequence())
+        exprUndoDepthSeen = store->undoDepth();
+}
+
+void RollExpressionTool::recaptureExpressionNotes()
+{
+    roll.syncNotesFromStore();
+
+    std::set<int> groups;
+
+    for (const auto& note : roll.notes)
+        if (exprNoteIds.count (note.id) > 0)
+            for (const auto& layer : note.exprLayers)
+                if (layer.group >= 1)
+                    groups.insert (layer.group);
+
+    if (auto* store = roll.getNoteSequence())
+        exprNewGroupId = std::max (largestWorkingGroup() + 1, store->newExprLayerGroup());
+
+    exprPinnedGroup = 0;
+    exprJoiningIds.clear();
+    takeBaseCopies (groups);
+    shapeExpressionNotes();
+
+    if (auto* window = getWindow())
+        window->edited = false;
+}
+
+bool RollExpressionTool::closeExpressionToolIfStoreReplaced()
+{
+    auto* store = roll.getNoteSequence();
+
+    if (getWindow() == nullptr || store == nullptr || store->getReloadCount() == exprStoreGeneration)
+        return false;
+
+    exprBaseNotes.clear();
+    closeExpressionTool();
+    return true;
+}
+
+void RollExpressionTool::closeExpressionTool()
+{
+    auto& slot = roll.getToolWindows().exprToolWindow;
+
+    if (slot != nullptr && slot->getPosition() != exprToolOpenPos)
+        exprToolLastPos = slot->getPosition();
+
+    exprPinnedGroup = 0;
+    exprBaseNotes.clear();
+    exprNoteIds.clear();
+    exprPlanIds.clear();
+    exprJoiningIds.clear();
+    exprVelocityBaselines.clear();
+    exprGroupBaselines.clear();
+    exprToolMarks.clear();
+    exprMergedNotes = {};
+
+    if (auto* store = roll.getNoteSequence())
+        store->clearToolMarks();
+
+    roll.getHover().clearTransient();
+
+    // The window may be inside its own callback: it leaves the roll now and is deleted later
+    roll.closeToolWindow (slot);
+
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+void RollExpressionTool::requestExpressionApply()
+{
+    if (auto* window = getWindow(); window != nullptr && window->onApply)
+        window->onApply();
+}
+
+//==============================================================================
+void RollExpressionTool::showExpressionTool()
+{
+    auto& slot = roll.getToolWindows().exprToolWindow;
+
+    if (slot != nullptr && slot->isVisible())
+    {
+        slot->toFront (false);
+        return;
+    }
+
+    // A hidden window still holds its preview: it is cancelled before the tool opens again
+    if (slot != nullptr)
+        cancelExpressionTool();
+
+    if (const auto& panel = roll.getToolWindows().extensionPanel; panel != nullptr && panel->isVisible())
+    {
+        roll.showToast ("Expression waits while an extension's tool is open", "Apply or Cancel it first.");
+        return;
+    }
+
+    auto& selection = roll.getSelection();
+
+    if (! selection.hasNotes() && selection.getPrimaryId() >= 0)
+        selection.selectNote (selection.getPrimaryId());
+
+    if (! selection.hasNotes())
+    {
+        roll.showToast ("Expression", "Select notes first: the panel shapes the notes it opens on.");
+        return;
+    }
+
+    roll.syncNotesFromStore();
+
+    const auto chosen = effectiveExprSelection();
+    exprNoteIds.clear();
+    std::set<int> groups;
+
+    for (const auto& note : roll.notes)
+    {
+        if (chosen.count (note.id) == 0)
+            continue;
+
+        exprNoteIds.insert (note.id);
+
+        for (const auto& layer : note.exprLayers)
+            if (layer.group > 0)
+                groups.insert (layer.group);
+    }
+
+    if (exprNoteIds.empty())
+        return;
+
+    auto* store = roll.getNoteSequence();
+    exprNewGroupId = std::max (largestWorkingGroup() + 1, store->newExprLayerGroup());
+    exprPinnedGroup = 0;
+    exprJoiningIds.clear();
+    takeBaseCopies (groups);
+    openWindow();
+}
+
+void RollExpressionTool::openWindow()
+{
+    auto* store = roll.getNoteSequence();
+    auto window = std::make_unique<ExpressionToolDialog>();
+    auto* w = window.get();
+    w->setTempo (tempoFollowedBy (roll.getRollHost()));
+
+    // A closed window may still call back before its posted deletion (its history timer, a menu result), and may
+    // outlive the roll: every callback acts only while the roll exists and this window is still the tool's
+    const auto live = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), w]() -> RollExpressionTool*
+    { return safe != nullptr && safe->getToolWindows().exprToolWindow.get() == w ? &safe->exprTool : nullptr; };
+
+    w->onChange = [live]
+    {
+        if (auto* tool = live(); tool != nullptr && ! tool->opening)
+            tool->shapeExpressionNotes();
+    };
+    w->onHistoryChanged = [live]
+    {
+        if (auto* tool = live())
+            tool->recordWindowEdit();
+    };
+    w->onTargetRestored = [live] (int lane)
+    {
+        if (auto* tool = live())
+        {
+            tool->exprPinnedGroup = 0;
+            tool->roll.getExpressionPanel().showNoteLane (exprLaneToPanelLane (lane));
+            tool->roll.repaint();
+        }
+    };
+    w->onCancel = [live]
+    {
+        if (auto* tool = live())
+            tool->cancelExpressionTool();
+    };
+    w->onJoinGroupMenu = [live] (juce::Component* at)
+    {
+        if (auto* tool = live())
+            tool->showExprGroupMenu (at);
+    };
+    w->onTargetRequest = [live] (int lane)
+    {
+        if (auto* tool = live())
+            tool->requestExpressionLane (lane);
+    };
+    w->onTargetSwitch = [live] (int lane)
+    {
+        if (auto* tool = live())
+            tool->retargetExpressionTool (lane);
+    };
+    w->onApply = [live]
+    {
+        if (auto* tool = live())
+            tool->applyExpressionTool();
+    };
+    w->shouldAskBeforeUnlink = [live]
+    {
+        auto* tool = live();
+        return tool == nullptr || tool->exprFitWouldChange();
+    };
+    w->onUnlink = [live] (bool keep)
+    {
+        if (auto* tool = live())
+            tool->unlinkExprGroup (keep);
+    };
+    // Bake and Remove come with their own step
+    w->onBake = [live]
+    {
+        if (auto* tool = live())
+            tool->roll.showStatusMessage ("Bake: not available yet", 2500);
+    };
+    w->onRemoveGroup = [live]
+    {
+        if (auto* tool = live())
+            tool->roll.showStatusMessage ("Remove: not available yet", 2500);
+    };
+
+    resetHistory();
+    exprStoreGeneration = store->getReloadCount();
+
+    opening = true;
+    placeWindow (*w);
+
+    auto& slot = roll.getToolWindows().exprToolWindow;
+    roll.closeToolWindow (slot);
+    slot = std::move (window);
+    roll.addAndMakeVisible (*w);
+    w->toFront (false);
+
+    chooseLaneAndShape (*w);
+
+    auto& panel = roll.getExpressionPanel();
+    panel.showNoteLane (exprLaneToPanelLane (w->getSettings().target));
+
+    // A hidden lane area opens with its animation
+    if (! panel.isOpen())
+    {
+        roll.setExpressionPanelOpen (true);
+        roll.kickAnimation();
+    }
+
+    opening = false;
+    shapeExpressionNotes();
+    w->edited = false;
+    roll.playback.startTimerIfStopped (toolTimerMs);
+    roll.repaint();
+}
+
+void RollExpressionTool::placeWindow (ExpressionToolDialog& window)
+{
+    const float s = (float) getAppSettings().getUiScalePercent() / 100.0f;
+    const int w = (int) (s * 360.0f), h = (int) (s * 480.0f);
+    const int rollW = roll.getWidth(), rollH = roll.getHeight();
+    int x = 0, y = 0;
+
+    if (exprToolLastPos.x >= 0)
+    {
+        x = exprToolLastPos.x;
+        y = exprToolLastPos.y;
+    }
+    else
+    {
+        y = rollH - h - 70;
+        double sum = 0.0;
+        int count = 0;
+
+        for (const auto& note : roll.notes)
+        {
+            if (exprNoteIds.count (note.id) == 0)
+                continue;
+
+            sum += roll.getViewport().beatToX (note.start + note.length * 0.5);
+            ++count;
+        }
+
+        if (count == 0 || sum / count < rollW * 0.5)
+            x = rollW - (int) (s * 56.0f) - w;
+        else
+            x = roll.getViewport().getKeyWidth() + (int) (s * 12.0f);
+    }
+
+    x = x < 10 ? 10 : std::min (x, std::max (rollW - w - 10, 10));
+    y = y < 30 ? 30 : std::min (y, std::max (rollH - h - 10, 30));
+
+    window.setBounds (x, y, w, h);
+    exprToolOpenPos = { x, y };
+}
+
+void RollExpressionTool::loadGroupShape (ExpressionToolDialog& window, int group)
+{
+    for (const auto& note : exprBaseNotes)
+    {
+        for (const auto& layer : note.exprLayers)
+        {
+            if (layer.group == group)
+            {
+                window.loadSettings (ShapeSpec (layer));
+                return;
+            }
+        }
+    }
+}
+
+void RollExpressionTool::chooseLaneAndShape (ExpressionToolDialog& window)
+{
+    const auto& panel = roll.getExpressionPanel();
+    const int startLane = panel.isOpen() ? panelLaneToExprLane (panel.getTab()) : -1;
+
+    for (int target = 0; target < 4; ++target)
+    {
+        if (startLane >= 0 && target != startLane)
+            continue;
+
+        if (const int group = planFor (target, false).group; group > 0)
+        {
+            loadGroupShape (window, group);
+            return;
+        }
+    }
+
+    if (hasLastExprLayer)
+        window.loadSettings (ShapeSpec (lastExprLayer));
+
+    if (startLane >= 0)
+        window.setTarget (startLane);
+}
+
+//==============================================================================
+bool RollExpressionTool::requestExpressionLane (int target)
+{
+    auto* window = getWindow();
+
+    if (window == nullptr || ! window->isVisible() || target == window->getSettings().target)
+        return true;
+
+    if (window->edited)
+    {
+        roll.showToast (juce::String ("Expression: ") + expressionTargetName (window->getSettings().target)
+                            + " has unapplied changes",
+                        "Apply or Cancel to shape another lane.");
+        return false;
+    }
+
+    if (window->onTargetSwitch)
+        window->onTargetSwitch (target);
+
+    return true;
+}
+
+void RollExpressionTool::retargetExpressionTool (int target)
+{
+    auto* window = getWindow();
+
+    if (window == nullptr)
+        return;
+
+    exprPinnedGroup = 0;
+    const int group = exprGroupForTarget (target);
+    roll.getExpressionPanel().showNoteLane (exprLaneToPanelLane (target));
+
+    if (group > 0)
+        loadGroupShape (*window, group);
+    else
+        window->setTarget (target);
+
+    window->edited = false;
+    roll.repaint();
+}
+
+bool RollExpressionTool::isExprLaneBlocked (int target) const
+{
+    const auto* window = getWindow();
+    return window != nullptr && window->isVisible() && window->edited && target != window->getSettings().target;
+}
+
+juce::uint32 RollExpressionTool::exprTargetColour() const
+{
+    const auto* window = getWindow();
+    return exprLaneColour (window != nullptr ? window->getSettings().target : 0);
+}

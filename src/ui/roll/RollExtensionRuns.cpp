@@ -1,0 +1,726 @@
+#include "ui/roll/RollExtensionState.h"
+
+#include "engine/extensions/ExtensionFiles.h"
+#include "engine/extensions/ScriptLanes.h"
+#include "engine/extensions/ScriptModulation.h"
+#include "engine/extensions/ScriptNotes.h"
+#include "engine/settings/AppFolders.h"
+#include "model/notes/NoteLinks.h"
+#include "model/platform/SafeFileCopy.h"
+#include "model/tuning/ScaleType.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/widgets/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int maxNoteEntries = 20000;
+constexpr int maxSelectEntries = 100000;
+constexpr int errorToastChars = 160;
+constexpr int maxSkippedTexts = 5;
+
+using Object = juce::DynamicObject;
+
+juce::var makeObject (std::initializer_list<std::pair<const char*, juce::var>> members)
+{
+    auto* object = new Object();
+
+    for (const auto& [key, value] : members)
+        object->setProperty (key, value);
+
+    return juce::var (object);
+}
+
+juce::String firstLine (const juce::String& text)
+{
+    return text.upToFirstOccurrenceOf ("\n", false, false).trimCharactersAtEnd ("\r");
+}
+
+/** The first count entries of a result member that is a list; null when it is no list. */
+const juce::Array<juce::var>* listOf (const juce::var& result, const char* key)
+{
+    return extensions::scriptHasKey (result, key) ? result[key].getArray() : nullptr;
+}
+
+/** A whole number of a script value, held inside the int range. */
+int wholeNumberOf (const juce::var& value)
+{
+    const auto d = (double) value;
+    return std::isfinite (d) ? (int) juce::jlimit (-2147483648.0, 2147483647.0, d) : 0;
+}
+
+juce::var scaleToScript (const RollKeyScale& keyScale)
+{
+    const auto index = juce::jlimit (0, ScaleType::numScales - 1, keyScale.getMode());
+    const auto& scale = ScaleType::get (index);
+    juce::Array<juce::var> classes;
+
+    for (int degree = 0; degree < 12; ++degree)
+        if (scale.inScale[(size_t) degree])
+            classes.add ((degree + keyScale.getRoot()) % 12);
+
+    return makeObject ({ { "on", keyScale.isHighlighted() },
+                         { "root", keyScale.getRoot() },
+                         { "name", juce::String (scale.name) },
+                         { "pitchClasses", classes } });
+}
+
+/** "VST3", "AU" or "CLAP" by a plug-in file's ending, in any case; "" for anything else. */
+juce::String pluginFormatOf (const juce::String& path)
+{
+    const auto lower = path.toLowerCase();
+
+    if (lower.endsWith (".vst3"))
+        return "VST3";
+
+    if (lower.endsWith (".component"))
+        return "AU";
+
+    if (lower.endsWith (".clap"))
+        return "CLAP";
+
+    return {};
+}
+
+juce::var synthToScript (const RollHost& host, double bendRange)
+{
+    const auto synth = host.getSynthSummary();
+    return makeObject ({ { "name", synth.hosted ? synth.name : juce::String() },
+                         { "hosted", synth.hosted },
+                         { "output", host.isSingleChannelOutput() ? "pitchWheel" : "mpe" },
+                         { "format", synth.hosted ? pluginFormatOf (synth.filePath) : juce::String() },
+                         { "bendRange", bendRange },
+                         { "paramCount", synth.hosted ? synth.paramCount : 0 },
+                         { "engine", synth.hosted ? juce::String ("hosted") : synth.engine } });
+}
+
+juce::var patternsToScript (const RollHost& host, int openPattern)
+{
+    juce::Array<juce::var> list;
+
+    for (const auto& pattern : host.getPatternSummaries())
+        list.add (makeObject ({ { "id", pattern.id },
+                                { "name", pattern.name },
+                                { "length", pattern.length },
+                                { "current", pattern.id == openPattern } }));
+
+    return list;
+}
+/** One member per row entry, keyed by its MIDI note: {"name": text or null, "color": "#rrggbb" or null}. */
+juce::var rowsToScript (const std::map<int, RowSetting>& rows)
+{
+    auto* object = new Object();
+    const juce::var result (object);
+
+    for (const auto& [note, row] : rows)
+        object->setProperty (
+            juce::String (note),
+            makeObject (
+                { { "name", row.customName.isEmpty() ? juce::var() : juce::var (row.customName) },
+                  { "color", row.autoColour ? juce::var (extensions::colourToText (row.colour)) : juce::var() } }));
+
+    return result;
+}
+} // namespace
+
+juce::var buildScriptContext (const PianoRollEditor& roll)
+{
+    const auto offset = roll.getPatternOffset();
+    const auto& selection = roll.getSelection();
+    const auto& playback = roll.getPlayback();
+    const auto& keyScale = roll.getKeyScale();
+    const auto& viewport = roll.getViewport();
+    const auto* rollHost = roll.getRollHost();
+    const auto* state = roll.getExtensionState();
+    const auto notes =
+        roll.getNoteSequence() != nullptr ? roll.getNoteSequence()->copyNotes() : NoteSequence::NoteList();
+    juce::Array<juce::var> noteList, selectedIds;
+    noteList.ensureStorageAllocated ((int) notes.size());
+
+    for (const auto& note : notes)
+    {
+        const bool selected = selection.isNoteSelected (note.id);
+        noteList.add (extensions::noteToScript (note, selected));
+
+        if (selected)
+            selectedIds.add (note.id);
+    }
+
+    auto* context = new Object();
+    const juce::var result (context);
+    context->setProperty ("api", 3);
+    context->setProperty ("notes", noteList);
+    context->setProperty ("selection", selectedIds);
+    context->setProperty ("tempo", rollHost != nullptr ? tempoFollowedBy (rollHost) : 120.0);
+
+    if (state != nullptr && ! state->clicked.isVoid())
+        context->setProperty ("clicked", state->clicked);
+
+    const double bendRange = activeBendRangeOf (rollHost);
+
+    if (rollHost != nullptr)
+        context->setProperty ("synth", synthToScript (*rollHost, bendRange));
+
+    context->setProperty ("playhead", playback.getCursor() - offset);
+    context->setProperty ("playing", playback.isRunning());
+    context->setProperty ("playPosition", playback.getPlayheadBeat() - offset);
+    const bool rangeOn = roll.timeSelectionOn && roll.rangeEndBeat > roll.rangeStartBeat;
+    context->setProperty ("range", makeObject ({ { "on", rangeOn },
+                                                 { "start", (rangeOn ? roll.rangeStartBeat : 0.0) - offset },
+                                                 { "end", (rangeOn ? roll.rangeEndBeat : 0.0) - offset } }));
+
+    if (rollHost != nullptr)
+    {
+        const auto unit = roll.getBeatUnitLength();
+        context->setProperty ("meter", makeObject ({ { "num", (int) std::lround (roll.getBeatsPerBar() / unit) },
+                                                     { "den", (int) std::lround (4.0 / unit) } }));
+    }
+
+    const int divisions = roll.getGridDivisionsPerBeat();
+    context->setProperty ("grid", makeObject ({ { "step", divisions < 1 ? roll.getBeatsPerBar() : 1.0 / divisions },
+                                                { "snap", roll.getSnapping().isTimeSnapEnabled() },
+                                                { "triplet", roll.getSnapping().isTripletGrid() } }));
+    context->setProperty ("scale", scaleToScript (keyScale));
+
+    const int edo = keyScale.getEdoDivisions();
+    const double stepSemis = edo < 2 ? 1.0 : 12.0 / edo;
+    context->setProperty ("tuning",
+                          makeObject ({ { "stepSemis", stepSemis }, { "edo", (int) std::lround (12.0 / stepSemis) } }));
+    context->setProperty ("loop", makeObject ({ { "on", playback.isLoopOn() },
+                                                { "start", playback.getLoopStart() - offset },
+                                                { "end", roll.getSongLengthBeats() - offset } }));
+
+    context->setProperty ("rows", rowsToScript (roll.rowSettings));
+    context->setProperty ("ccLanes", extensions::ccLanesToScript (roll.getNoteSequence() != nullptr
+                                                                      ? roll.getNoteSequence()->copyLanes()
+                                                                      : NoteSequence::LaneList()));
+
+    if (rollHost != nullptr)
+    {
+        const int openPattern = rollHost->getOpenPatternId();
+        context->setProperty ("patterns", patternsToScript (*rollHost, openPattern));
+        context->setProperty ("pattern", openPattern);
+    }
+
+    const auto area = viewport.getNoteArea();
+    const auto viewStart = (double) viewport.getScrollBeat();
+    context->setProperty ("view", makeObject ({ { "start", viewStart },
+                                                { "end", viewStart + area.getWidth() / viewport.getPixelsPerBeat() },
+                                                { "low", viewport.yToNoteNumber (area.getBottom() - 1.0f) },
+                                                { "high", viewport.yToNoteNumber (area.getY() + 1.0f) } }));
+
+    context->setProperty ("bendRange", bendRange);
+
+    if (! selectedIds.isEmpty())
+    {
+        double start = 1.0e12, end = -1.0e12;
+        int low = 127, high = 0;
+
+        for (const auto& note : notes)
+        {
+            if (! selection.isNoteSelected (note.id))
+                continue;
+
+            start = juce::jmin (start, note.start);
+            end = juce::jmax (end, note.start + note.length);
+            low = juce::jmin (low, note.pitch);
+            high = juce::jmax (high, note.pitch);
+        }
+
+        context->setProperty ("selectionRange",
+                              makeObject ({ { "start", start }, { "end", end }, { "low", low }, { "high", high } }));
+    }
+
+    return result;
+}
+
+int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applying, std::set<int>* changed,
+                     std::vector<int>* added)
+{
+    if (roll.getNoteSequence() == nullptr || ! result.isObject())
+        return 0;
+
+    auto& store = *roll.getNoteSequence();
+    const NoteSequence::ScopedBatch batch (store);
+    int count = 0;
+    // (note id, the entry's LFOs and chop still to write), in the order the notes were handled
+    std::vector<std::pair<int, juce::var>> carry;
+    const auto carryFrom = [&carry] (int id, const juce::var& entry, const NoteData* before)
+    {
+        if (! extensions::hasModulationKeys (entry))
+            return;
+
+        const auto remaining = before != nullptr ? extensions::stripUnchangedModulation (entry, *before) : entry;
+
+        if (extensions::hasModulationKeys (remaining))
+            carry.emplace_back (id, remaining);
+    };
+
+    if (const auto* updates = listOf (result, "update"))
+    {
+        for (int i = 0; i < juce::jmin (updates->size(), maxNoteEntries); ++i)
+        {
+            const auto& entry = updates->getReference (i);
+            auto live = store.findNote (wholeNumberOf (entry.getProperty ("id", -1)));
+
+            if (! live.has_value())
+                continue;
+
+            auto edited = *live;
+            extensions::applyScriptNoteFields (edited, entry);
+            store.replaceNoteById (live->id, edited);
+            carryFrom (live->id, entry, &*live);
+
+            if (changed != nullptr)
+                changed->insert (live->id);
+
+            ++count;
+        }
+    }
+
+    if (const auto* additions = listOf (result, "add"))
+    {
+        NoteRemapContext remap;
+        remap.store = &store;
+        NoteSequence::NoteList batchToAdd;
+        std::vector<juce::var> batchCarry;
+        std::optional<NoteData> firstPlain;
+
+        for (int i = 0; i < juce::jmin (additions->size(), maxNoteEntries); ++i)
+        {
+            const auto& entry = additions->getReference (i);
+            std::optional<NoteData> source;
+
+            if (extensions::scriptHasKey (entry, "from"))
+                source = store.findNote (wholeNumberOf (entry["from"]));
+
+            NoteData note;
+
+            if (source.has_value())
+            {
+                note = *source;
+                note.id = 0;
+                note.stackGroup = 0;
+                remapNoteLinkIds (remap, note);
+                extensions::applyScriptNoteFields (note, entry);
+            }
+            else
+            {
+                note.pitch = 60;
+                note.start = 0.0;
+                note.length = 1.0;
+                note.velocity = 100;
+                extensions::applyScriptNoteFields (note, entry);
+
+                if (! firstPlain.has_value())
+                {
+                    const int id = store.addNote (note);
+
+                    if (id < 0)
+                        continue;
+
+                    firstPlain = store.findNote (id);
+
+                    if (added != nullptr)
+                        added->push_back (id);
+
+                    carryFrom (id, entry, nullptr);
+                    ++count;
+                    continue;
+                }
+
+                note.copyLook (*firstPlain);
+            }
+
+            batchToAdd.push_back (std::move (note));
+            batchCarry.push_back (source.has_value() && extensions::hasModulationKeys (entry)
+                                      ? extensions::stripUnchangedModulation (entry, *source)
+                                      : entry);
+        }
+
+        if (! batchToAdd.empty())
+        {
+            // The new ids come back in the order of the batch: ids only grow
+            size_t k = 0;
+
+            for (const int id : store.removeAndAddNotes ({}, batchToAdd))
+            {
+                if (added != nullptr)
+                    added->push_back (id);
+
+                if (k < batchCarry.size())
+                    carryFrom (id, batchCarry[k++], nullptr);
+
+                ++count;
+            }
+        }
+    }
+
+    if (const auto* removals = applying ? listOf (result, "remove") : nullptr)
+        for (int i = 0; i < juce::jmin (removals->size(), maxNoteEntries); ++i)
+            if (store.removeNoteById (wholeNumberOf (removals->getReference (i))))
+                ++count;
+
+    juce::StringArray skipped;
+    double budget = extensions::scriptModulationBudget;
+
+    for (const auto& [id, entry] : carry)
+    {
+        if (! store.hasNote (id))
+            continue;
+
+        const auto error = extensions::applyScriptModulation (store, id, entry, budget);
+
+        if (error.isNotEmpty() && skipped.size() < maxSkippedTexts)
+            skipped.add ("note " + juce::String (id) + ": " + error);
+    }
+
+    for (const auto& text : skipped)
+        extensions::appendExtensionLog ("SKIPPED " + text);
+
+    if (auto* state = roll.getExtensionState(); state != nullptr && ! skipped.isEmpty())
+        state->lastMessage = "skipped: " + skipped[0];
+
+    return count;
+}
+
+std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var& select, const std::vector<int>& added)
+{
+    std::set<int> ids;
+    const auto take = [&] (const juce::var& entry)
+    {
+        if (entry.isString())
+        {
+            if (entry.toString() == "added")
+                ids.insert (added.begin(), added.end());
+        }
+        else if (entry.isInt() || entry.isInt64() || entry.isDouble())
+        {
+            const int id = wholeNumberOf (entry);
+
+            if (roll.getNoteSequence() != nullptr && roll.getNoteSequence()->hasNote (id))
+                ids.insert (id);
+        }
+    };
+
+    if (const auto* list = select.getArray())
+        for (int i = 0; i < juce::jmin (list->size(), maxSelectEntries); ++i)
+            take (list->getReference (i));
+    else
+        take (select);
+
+    return ids;
+}
+
+void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& result)
+{
+    if (! result.isObject())
+        return;
+
+    const auto has = [&result] (const char* key) { return extensions::scriptHasKey (result, key); };
+    std::vector<int> added;
+    auto* noteStore = roll.getNoteSequence();
+    const bool editsNotes = has ("update") || has ("add") || has ("remove") || has ("expression") || has ("cc");
+    // The notes' edits and the recolouring of rows share one undo step
+    const bool stepOpen = noteStore != nullptr && (editsNotes || resultRecoloursRows (result));
+    NoteSequence::NoteList notesBefore;
+    NoteSequence::LaneList lanesBefore;
+
+    if (stepOpen)
+    {
+        notesBefore = noteStore->copyNotes();
+        lanesBefore = noteStore->copyLanes();
+        noteStore->pushUndoState();
+    }
+
+    if (noteStore != nullptr && editsNotes)
+    {
+        const int count = applyToolResult (roll, result, true, nullptr, &added);
+        roll.syncNotesFromStore();
+        roll.repaint();
+
+        if (! has ("toast"))
+            roll.showStatusMessage (
+                extensionName + ": " + juce::String (count) + (count == 1 ? " note" : " notes") + " changed", 2500);
+    }
+
+    if (has ("select"))
+    {
+        const auto ids = selectionFromResult (roll, result["select"], added);
+        auto& selection = roll.getSelection();
+        selection.setNoteIds (ids);
+        selection.setPrimaryId (ids.empty() ? -1 : *ids.begin());
+        selection.clearPoints();
+        roll.repaint();
+    }
+
+    applySongChanges (roll, extensionName, result, stepOpen);
+
+    // A result that leaves the notes as they were takes its undo step back again
+    if (stepOpen && noteStore->copyNotes() == notesBefore && noteStore->copyLanes() == lanesBefore)
+    {
+        noteStore->revertToLastUndoState();
+        roll.syncNotesFromStore();
+    }
+
+    if (has ("toast"))
+    {
+        const auto& toastValue = result["toast"];
+        roll.showToast (extensionName + ": " + toastValue["title"].toString().substring (0, 120),
+                        toastValue["text"].toString().substring (0, 300), 0.0f);
+    }
+
+    if (has ("save"))
+        ExtensionSaveJob::start (roll, extensionName, result["save"]);
+}
+
+void ExtensionSaveJob::writeTo (const juce::File& file) const
+{
+    auto* target = roll.getComponent();
+
+    if (target == nullptr || file == juce::File())
+        return;
+
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    const bool written = writeFileChecked (temporary.getFile(), bytes.getData(), bytes.getSize())
+                         && temporary.overwriteTargetFileWithTemporary();
+
+    if (written)
+        target->showStatusMessage (name + ": saved " + file.getFileName(), 3000);
+    else
+        reportScriptError (*target, name, "could not write " + file.getFullPathName());
+}
+
+void ExtensionSaveJob::start (PianoRollEditor& roll, const juce::String& extensionName, const juce::var& save)
+{
+    ExtensionSaveJob job { &roll, extensionName, {} };
+    juce::String error;
+
+    if (! extensions::commandSaveBytes (save, job.bytes, error))
+    {
+        reportScriptError (roll, extensionName, error);
+        return;
+    }
+
+    const auto fileName = extensions::commandSaveName (save);
+    const auto dot = fileName.lastIndexOfChar ('.');
+    const auto filter = "*." + (dot >= 0 ? fileName.substring (dot + 1) : fileName);
+    auto chooser = std::make_shared<juce::FileChooser> ("Save " + fileName,
+                                                        getUserDocumentsFolder().getChildFile (fileName), filter);
+    auto shared = std::make_shared<ExtensionSaveJob> (std::move (job));
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [shared, chooser] (const juce::FileChooser& done) { shared->writeTo (done.getResult()); });
+}
+
+void reportScriptError (PianoRollEditor& roll, const juce::String& extensionName, const juce::String& error)
+{
+    const auto line = firstLine (error);
+    roll.showToast (extensionName + " - script error", line.substring (0, errorToastChars), 0.0f);
+    extensions::appendExtensionLog ("ERROR " + extensionName + ": " + error);
+
+    if (auto* state = roll.getExtensionState())
+        state->lastMessage = extensionName + ": " + line;
+}
+
+void ExtensionCommandRun::run (const juce::var& file) const
+{
+    auto* target = roll.getComponent();
+    auto* state = target != nullptr ? target->getExtensionState() : nullptr;
+
+    if (state == nullptr || hostIndex < 0 || hostIndex >= (int) state->library.extensions.size())
+        return;
+
+    auto& host = *state->library.extensions[(size_t) hostIndex];
+
+    // A preview of a closed panel may still run on the worker: the command waits its turn there
+    if (isScriptRunning (*target))
+    {
+        target->showStatusMessage (name + ": wait for the running script to finish", 2500);
+        return;
+    }
+
+    // The worker owns the context and the file from here; the run and its answer meet again on the message thread
+    auto outcome = std::make_shared<ScriptOutcome>();
+    auto* worked = &host;
+    const auto finished = *this;
+    const bool started = host.worker.start (
+        [worked, outcome, id = entry.id, context = buildScriptContext (*target), file = file.clone()]
+        {
+            worked->userCaused = true;
+            outcome->result = worked->runCommand (id, context, file, outcome->error);
+            worked->userCaused = false;
+        },
+        [finished, outcome]
+        {
+            auto* done = finished.roll.getComponent();
+            auto* doneState = done != nullptr ? done->getExtensionState() : nullptr;
+
+            if (doneState == nullptr)
+                return;
+
+            doneState->runningCommands.removeString (finished.name);
+            done->repaint();
+
+            if (outcome->error.isNotEmpty())
+            {
+                reportScriptError (*done, finished.name, outcome->error);
+                return;
+            }
+
+            applyCommandResult (*done, finished.name, outcome->result);
+            applySynthResult (*done, finished.hostIndex, outcome->result["synth"]);
+            finishSynthChanges (*done, true, finished.name);
+        });
+
+    if (started)
+    {
+        state->runningCommands.add (name);
+        target->repaint();
+    }
+}
+
+bool isScriptRunning (const PianoRollEditor& roll)
+{
+    const auto* state = roll.getExtensionState();
+    return state != nullptr && (state->applyRunning || ! state->runningCommands.isEmpty());
+}
+
+bool waitForScriptRuns (PianoRollEditor& roll, int timeoutMs)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    // A done may start another job (a preview marked while one ran): look again until a pass finds none busy
+    for (;;)
+    {
+        auto* state = roll.getExtensionState();
+        bool anyBusy = false;
+
+        if (state != nullptr)
+        {
+            for (const auto& host : state->library.extensions)
+            {
+                if (! host->worker.isBusy())
+                    continue;
+
+                anyBusy = true;
+                host->worker.runUntilIdle (juce::jmax (0, (int) (until - juce::Time::getMillisecondCounterHiRes())));
+            }
+        }
+
+        if (! anyBusy)
+            return true;
+
+        if (juce::Time::getMillisecondCounterHiRes() >= until)
+            return false;
+    }
+}
+
+juce::Rectangle<float> getScriptBusyMarkBounds (const PianoRollEditor& roll)
+{
+    const auto* state = roll.getExtensionState();
+
+    if (state == nullptr || state->runningCommands.isEmpty())
+        return {};
+
+    const auto area = roll.getViewport().getNoteArea();
+    const float width = juce::jmin (260.0f, area.getWidth() - 16.0f);
+    return { area.getRight() - width - 8.0f, area.getY() + 8.0f, width, 26.0f };
+}
+
+void drawScriptBusyMark (const PianoRollEditor& roll, juce::Graphics& g)
+{
+    const auto mark = getScriptBusyMarkBounds (roll);
+
+    if (mark.isEmpty() || ! (mark.getWidth() > 40.0f))
+        return;
+
+    g.setColour (juce::Colour (0xe00b1220u));
+    g.fillRoundedRectangle (mark, 13.0f);
+    g.setColour (juce::Colour (0xff38bdf8u));
+    g.drawRoundedRectangle (mark.reduced (0.5f), 13.0f, 1.0f);
+
+    // A ring with a bright quarter: the script is still at work
+    const auto ring = juce::Rectangle<float> (mark.getX() + 8.0f, mark.getCentreY() - 6.0f, 12.0f, 12.0f);
+    g.setColour (juce::Colour (0xff334155u));
+    g.drawEllipse (ring, 2.0f);
+    juce::Path quarter;
+    quarter.addCentredArc (ring.getCentreX(), ring.getCentreY(), 6.0f, 6.0f, 0.0f, 0.0f,
+                           juce::MathConstants<float>::halfPi, true);
+    g.setColour (juce::Colour (0xff38bdf8u));
+    g.strokePath (quarter, juce::PathStrokeType (2.0f));
+
+    const auto& names = roll.getExtensionState()->runningCommands;
+    g.setColour (juce::Colour (0xffe2e8f0u));
+    g.setFont (makeUiFont (12.0f));
+    g.drawText (names[0] + " running", mark.withTrimmedLeft (26.0f).withTrimmedRight (10.0f),
+                juce::Justification::centredLeft, true);
+}
+
+void revertToolPreview (PianoRollEditor& roll)
+{
+    if (roll.getExtensionState() == nullptr || roll.getNoteSequence() == nullptr)
+        return;
+
+    auto& state = *roll.getExtensionState();
+    auto& store = *roll.getNoteSequence();
+
+    if (state.lanesTouched)
+    {
+        store.setLanes (state.lanesAtOpen);
+        state.lanesTouched = false;
+    }
+
+    std::set<int> groups;
+    const auto collectGroups = [&groups] (const NoteData& note)
+    {
+        for (const auto& layer : note.exprLayers)
+            if (layer.group > 0)
+                groups.insert (layer.group);
+    };
+
+    for (const int id : state.changedIds)
+    {
+        if (const auto live = store.findNote (id))
+            collectGroups (*live);
+
+        if (const auto saved = state.notesAtOpen.find (id); saved != state.notesAtOpen.end())
+            collectGroups (saved->second);
+    }
+
+    for (const int id : state.addedIds)
+        if (const auto live = store.findNote (id))
+            collectGroups (*live);
+
+    {
+        const NoteSequence::ScopedBatch batch (store);
+
+        if (! state.addedIds.empty())
+            store.removeAndAddNotes (std::set<int> (state.addedIds.begin(), state.addedIds.end()), {});
+
+        for (const int id : state.changedIds)
+            if (const auto saved = state.notesAtOpen.find (id); saved != state.notesAtOpen.end() && store.hasNote (id))
+                store.replaceNoteById (id, saved->second);
+
+        if (! groups.empty())
+        {
+            for (const auto& [id, saved] : state.notesAtOpen)
+            {
+                if (state.changedIds.count (id) != 0 || ! store.hasNote (id))
+                    continue;
+
+                const bool inGroup =
+                    std::any_of (saved.exprLayers.begin(), saved.exprLayers.end(),
+                                 [&groups] (const ExprLayer& layer) { return groups.count (layer.group) != 0; });
+
+                if (inGroup)
+                    store.replaceNoteById (id, saved);
+            }
+        }
+    }
+
+    state.addedIds.clear();
+    state.changedIds.clear();
+}

@@ -1,0 +1,435 @@
+#include "ui/roll/RollKeys.h"
+
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditor.h"
+
+namespace
+{
+constexpr int shiftBit = KeyMap::shiftBit, ctrlBit = KeyMap::ctrlBit, altBit = KeyMap::altBit;
+
+int heldBits (const juce::KeyPress& key) noexcept { return key.getModifiers().getRawFlags() & 7; }
+
+int lowerCode (int code) noexcept { return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code; }
+
+bool isPlain (const juce::KeyPress& key, int code) noexcept { return RollKeys::isExactly (key, code, 0); }
+
+bool isEscape (const juce::KeyPress& key) noexcept { return isPlain (key, juce::KeyPress::escapeKey); }
+
+bool isEnter (const juce::KeyPress& key) noexcept { return isPlain (key, juce::KeyPress::returnKey); }
+
+bool isCtrl (const juce::KeyPress& key, int code) noexcept { return RollKeys::isExactly (key, code, ctrlBit); }
+
+bool isCtrlShift (const juce::KeyPress& key, int code) noexcept
+{
+    return RollKeys::isExactly (key, code, ctrlBit | shiftBit);
+}
+
+bool isDeleteKey (const juce::KeyPress& key) noexcept
+{
+    const int code = key.getKeyCode();
+    return code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey;
+}
+
+void saveSettings() { getAppSettings().save(); }
+} // namespace
+
+//==============================================================================
+bool RollKeys::isExactly (const juce::KeyPress& key, int keyCode, int modifiers) noexcept
+{
+    if (heldBits (key) != (modifiers & 7))
+        return false;
+
+    const int code = key.getKeyCode();
+
+    if (code < 256 && keyCode < 256)
+        return lowerCode (code) == lowerCode (keyCode);
+
+    return code == keyCode;
+}
+
+void RollKeys::toggleHelpOverlay() noexcept
+{
+    helpOverlayOpen = ! helpOverlayOpen;
+    helpFilter.clear();
+    helpScroll = 0.0f;
+}
+
+void RollKeys::beginShortcutCapture (int command, bool alt) noexcept
+{
+    shortcutEditMode = true;
+    shortcutCapture = true;
+    shortcutCaptureAlt = alt;
+    shortcutCaptureCommand = command;
+    shortcutStatus.clear();
+}
+
+//==============================================================================
+bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
+{
+    const int held = heldBits (key);
+    const int code = key.getKeyCode();
+
+    if (keyHook && keyHook (key))
+        return true;
+
+    if (held == altBit && code >= '1' && code <= '9' && onNumberKey && onNumberKey (code - '0'))
+        return true;
+
+    if ((held & ctrlBit) != 0 && (held & altBit) == 0 && roll.getClipboard().applyChannelKey (roll, key))
+        return true;
+
+    // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
+    // step its value, through the panel's own operations).
+    if (roll.adjustTimingOpen || roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::adjustTiming))
+        return true;
+
+    // Ctrl+Alt keys go to the extension shortcuts, Ctrl+Shift+T opens the Adjust Timing panel and the Stamp
+    // tool's audition-key prompt takes its key here, once those exist.
+
+    if (helpOverlayOpen)
+        return routeOverlayKey (roll, key);
+
+    // The free-transform box and the DETUNE overlay take their keys here, and Ctrl+T starts the stretch box,
+    // once they exist.
+
+    if (stretchHintShown && (code == juce::KeyPress::returnKey || isEscape (key)))
+    {
+        stretchHintShown = false;
+        hintLine.clear();
+        roll.repaint();
+        return true;
+    }
+
+    // The Note Design panel's name entry takes every key here once the panel exists.
+
+    if (routeEscapeEnter (roll, key))
+        return true;
+
+    const bool stampWithProcessor = roll.getCurrentTool() == RollTool::stamp && roll.getRollHost() != nullptr;
+
+    // The Stamp tool's audition key takes its key first; computer-keyboard notes come next.
+    if (stampWithProcessor && onStampAuditionKey && onStampAuditionKey (key))
+        return true;
+
+    // Hold to erase runs from the key's press until it is found up; with Alt the key goes on down the list.
+    if ((held & altBit) == 0 && getKeyBindingMap().matches (KeyMap::holdErase, key))
+    {
+        if (! roll.holdErase.isActive())
+            roll.beginHoldErase (code);
+
+        return true;
+    }
+
+    // Space, with any modifiers, plays and stops; with the Stamp tool its audition step runs first.
+    if (code == juce::KeyPress::spaceKey)
+    {
+        if (! (stampWithProcessor && onStampSpace && onStampSpace()))
+            roll.pressSpaceForTransport();
+
+        return true;
+    }
+
+    // Ctrl+S saves; with no save bound it opens the export panel's SCRIVET page
+    if (isCtrl (key, 'S'))
+    {
+        if (onSaveShortcut)
+            onSaveShortcut();
+        else
+            roll.exportPanel.open (ExportPage::scrivet);
+
+        return true;
+    }
+
+    if (isCtrl (key, 'Z'))
+    {
+        roll.undoOrRedo (false);
+        return true;
+    }
+
+    if (isCtrlShift (key, 'Z') || isCtrl (key, 'Y'))
+    {
+        roll.undoOrRedo (true);
+        return true;
+    }
+
+    return routeCommands (roll, key);
+}
+
+//==============================================================================
+bool RollKeys::routeEscapeEnter (PianoRollEditor& roll, const juce::KeyPress& key)
+{
+    using Panel = PianoRollEditor::InCanvasPanel;
+
+    if (isEnter (key) && roll.isExpressionToolShowing())
+    {
+        roll.requestExpressionApply();
+        return true;
+    }
+
+    if (! isEscape (key))
+        return false; // the chord build's Enter and the tool windows' apply keys come here
+
+    for (const auto panel : { Panel::exportPanel })
+    {
+        if (roll.isInCanvasPanelOpen (panel))
+        {
+            roll.setInCanvasPanelOpen (panel, false);
+            roll.repaint();
+            return true;
+        }
+    }
+
+    if (roll.designModalOpen)
+    {
+        roll.designModalOpen = false;
+        roll.repaint();
+        return true;
+    }
+
+    // The camera panel closes here once it exists.
+
+    for (const auto panel : { Panel::mpeRecord, Panel::setPitch })
+    {
+        if (roll.isInCanvasPanelOpen (panel))
+        {
+            roll.setInCanvasPanelOpen (panel, false);
+            roll.repaint();
+            return true;
+        }
+    }
+
+    // The other tool windows' cancel actions, the Equation window and the chord build come here.
+
+    if (roll.isExpressionToolShowing())
+    {
+        roll.cancelExpressionTool();
+        return true;
+    }
+
+    if (auto* host = roll.getRollHost())
+    {
+        host->requestAllNotesOff();
+        roll.forgetSoundingPreviews();
+        roll.repaint();
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+bool RollKeys::routeOverlayKey (PianoRollEditor& roll, const juce::KeyPress& key)
+{
+    if (shortcutEditMode && shortcutCapture)
+        return routeCaptureKey (roll, key);
+
+    if (shortcutEditMode)
+    {
+        if (isEscape (key))
+        {
+            shortcutEditMode = false;
+            shortcutCapture = false;
+            shortcutStatus.clear();
+            roll.repaint();
+        }
+
+        return true;
+    }
+
+    const auto typed = key.getTextCharacter();
+
+    if (typed == '?' || typed == '/' || isEscape (key))
+    {
+        helpOverlayOpen = false;
+        helpFilter.clear();
+    }
+    else if (key.getKeyCode() == juce::KeyPress::backspaceKey)
+    {
+        if (helpFilter.isNotEmpty())
+            helpFilter = helpFilter.dropLastCharacters (1);
+    }
+    else if (typed >= 32 && typed <= 126)
+    {
+        helpFilter += juce::String::charToString (typed);
+    }
+    else
+    {
+        return true;
+    }
+
+    helpScroll = 0.0f;
+    roll.repaint();
+    return true;
+}
+
+bool RollKeys::routeCaptureKey (PianoRollEditor& roll, const juce::KeyPress& key)
+{
+    auto& map = getKeyBindingMap();
+    const int command = shortcutCaptureCommand;
+
+    if (isEscape (key))
+    {
+        shortcutCapture = false;
+        shortcutStatus.clear();
+        roll.repaint();
+        return true;
+    }
+
+    if (shortcutCaptureAlt && isDeleteKey (key))
+    {
+        map.removeAltKey (command);
+        shortcutStatus = "Removed alt key";
+        saveSettings();
+        shortcutCapture = false;
+        roll.repaint();
+        return true;
+    }
+
+    int modifiers = 0;
+    int character = (int) key.getTextCharacter();
+
+    if (! shortcutCaptureAlt)
+    {
+        modifiers = heldBits (key);
+
+        if (modifiers != 0)
+        {
+            const int code = key.getKeyCode();
+            character = lowerCode (code >= 1 && code <= 127 ? code : (int) key.getTextCharacter());
+        }
+    }
+
+    if (character < 32 || character > 126)
+        return true;
+
+    const auto check = map.validateBinding (command, character, modifiers);
+
+    if (! check.accepted)
+    {
+        if (check.message.isNotEmpty())
+        {
+            shortcutStatus = check.message;
+            roll.repaint();
+        }
+
+        return true;
+    }
+
+    shortcutStatus.clear();
+
+    if (check.conflict)
+        shortcutStatus << "Unbound \"" << check.conflictName << "\" (was " << modifierPrefix (modifiers)
+                       << (character == ' ' ? juce::String ("Space")
+                                            : juce::String::charToString ((juce::juce_wchar) character).toUpperCase())
+                       << ")";
+
+    if (shortcutCaptureAlt)
+        map.setAltKey (command, character);
+    else
+        map.setBinding (command, character, modifiers);
+
+    saveSettings();
+    shortcutCapture = false;
+    roll.repaint();
+    return true;
+}
+
+//==============================================================================
+bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
+{
+    auto& map = getKeyBindingMap();
+    auto& clipboard = roll.getClipboard();
+
+    if (isCtrl (key, 'A'))
+    {
+        clipboard.selectAll (roll);
+        return true;
+    }
+
+    if (map.matches (KeyMap::deselectAll, key) || isCtrlShift (key, 'A'))
+    {
+        clipboard.deselectAll (roll);
+        return true;
+    }
+
+    if (isCtrl (key, 'C'))
+    {
+        clipboard.copy (roll);
+        return true;
+    }
+
+    if (isCtrl (key, 'X'))
+    {
+        clipboard.cut (roll);
+        return true;
+    }
+
+    if (isCtrl (key, 'V') || isCtrlShift (key, 'V'))
+    {
+        clipboard.paste (roll, isCtrlShift (key, 'V'));
+        return true;
+    }
+
+    if (map.matches (KeyMap::duplicateAfter, key))
+    {
+        clipboard.duplicate (roll, false);
+        return true;
+    }
+
+    if (map.matches (KeyMap::duplicateBefore, key))
+    {
+        clipboard.duplicate (roll, true);
+        return true;
+    }
+
+    if (isDeleteKey (key))
+    {
+        clipboard.deleteSelection (roll);
+        return true;
+    }
+
+    // Shift+Q opens Quantize, Q repeats its last Apply
+    if (map.matches (KeyMap::quantizeDialog, key))
+    {
+        roll.showQuantizeDialog();
+        return true;
+    }
+
+    if (map.matches (KeyMap::quickQuantize, key))
+    {
+        roll.quickQuantize();
+        return true;
+    }
+
+    if (map.matches (KeyMap::unison, key))
+    {
+        if (roll.getSelection().hasNotes())
+        {
+            roll.showUnisonDialog();
+            roll.repaint();
+        }
+
+        return true;
+    }
+
+    if (map.matches (KeyMap::groove, key))
+    {
+        roll.showGrooveDialog();
+        return true;
+    }
+
+    // Pitch and time moves, scrolling, zoom to fit (arrows and their companions), then the other tool keys, tool
+    // windows and view toggles come here.
+
+    if (map.matches (KeyMap::expressionTool, key))
+    {
+        // While the tool shows this only brings its window to the front
+        roll.showExpressionTool();
+        roll.repaint();
+        return true;
+    }
+
+    return false;
+}

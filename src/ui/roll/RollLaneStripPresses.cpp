@@ -1,0 +1,201 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "ui/roll/LaneValueEntry.h"
+#include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollLaneTabMenus.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float resizeEdgeReach = 3.0f;
+}
+
+//==============================================================================
+RollLanePresses::View RollLaneStripPresses::getLanePressView() const
+{
+    RollLanePresses::View view;
+    view.tab = roll.exprPanel.getTab();
+    view.laneId = roll.exprPanel.getSelectedLaneId();
+    view.velocityMode = roll.exprPanel.getVelocitySubTab();
+    view.snapOn = roll.exprPanel.isSnapOn();
+    view.body = roll.getExpressionPanelBounds();
+    return view;
+}
+
+bool RollLaneStripPresses::openLaneValueEntry (float x, float y)
+{
+    const auto body = roll.getExpressionPanelBounds();
+    LaneValueEntry::PanelView view;
+    view.exprTab = roll.exprPanel.getTab();
+    view.velocitySubTab = roll.exprPanel.getVelocitySubTab();
+    view.selectedLaneId = roll.exprPanel.getSelectedLaneId();
+    view.stemNoteId = view.exprTab == 0 ? roll.velocityStemAt (x, y) : -1;
+    view.valueToY = [body] (double value) { return rolllanes::laneValueToY (value, body); };
+    return LaneValueEntry::openLaneValueEntry (roll, view, x, y);
+}
+
+bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
+{
+    const auto p = e.position;
+    const bool right = e.mods.isRightButtonDown();
+    const auto& layout = roll.exprPanel.getLayout();
+    const auto rulerStrip = roll.getLaneRulerBounds();
+
+    if (std::abs (p.y - rulerStrip.getY()) <= resizeEdgeReach)
+    {
+        roll.lanePresses.panelResize = { true, p.y, roll.viewport.getDockHeight() };
+        roll.setDragMode (RollGesture::DragMode::panelResize);
+        roll.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+        return true;
+    }
+
+    const float stripTop = roll.viewport.getNoteArea().getBottom();
+
+    if (p.y < stripTop || p.y >= rulerStrip.getY())
+        return false;
+
+    const bool inStrip = layout.tabStrip.contains (p);
+
+    for (int k = 0; k < 4 && inStrip; ++k)
+    {
+        if (layout.fixedTabs[(size_t) k].contains (p))
+        {
+            // The open Expression tool may refuse another lane (its window has unapplied changes)
+            if (! roll.exprTool.requestExpressionLane (panelLaneToExprLane (k)))
+            {
+                roll.repaint();
+                return true;
+            }
+
+            roll.exprPanel.showNoteLane (k);
+
+            if (right && k == RollExpressionPanel::pressureTab)
+                RollLaneTabMenus::showPressureTabMenu (roll, e.getScreenPosition());
+            else if (right)
+                RollLaneTabMenus::showLaneTabMenu (roll, e.getScreenPosition());
+
+            roll.repaint();
+            return true;
+        }
+    }
+
+    for (size_t i = 0; i < layout.ccTabs.size() && inStrip; ++i)
+    {
+        if (layout.ccTabs[i].contains (p))
+        {
+            if (right && i < roll.ccLanes.size())
+                RollLaneTabMenus::showCcLaneMenu (roll, roll.ccLanes[i].id, e.getScreenPosition());
+            else if (i < roll.ccLanes.size())
+                roll.exprPanel.showCCLane (roll.ccLanes[i].id);
+
+            roll.repaint();
+            return true;
+        }
+    }
+
+    if (inStrip && layout.addLaneTab.contains (p))
+    {
+        RollLaneTabMenus::showAddLaneMenu (roll, e.getScreenPosition());
+        return true;
+    }
+
+    if (layout.resizeModes[0].contains (p) || layout.resizeModes[1].contains (p))
+    {
+        getAppSettings().setBool ("resizeStretchCurves", layout.resizeModes[1].contains (p), false);
+        getAppSettings().save();
+    }
+    else if (inStrip && roll.exprPanel.getTab() == 0
+             && (layout.velocitySubTabs[0].contains (p) || layout.velocitySubTabs[1].contains (p)))
+    {
+        roll.exprPanel.setVelocitySubTab (layout.velocitySubTabs[1].contains (p) ? 1 : 0);
+    }
+    else if (layout.snapButton.contains (p))
+    {
+        roll.exprPanel.setSnapOn (! roll.exprPanel.isSnapOn());
+    }
+    else if (layout.lockButton.contains (p))
+    {
+        roll.exprPanel.setLockOn (! roll.exprPanel.isLockOn());
+    }
+    else if (layout.recButton.contains (p))
+    {
+        const int tab = roll.exprPanel.getTab(), laneId = roll.exprPanel.getSelectedLaneId();
+        roll.exprPanel.setRecArmed (tab, laneId, ! roll.exprPanel.isRecArmed (tab, laneId));
+    }
+    else if (layout.simpButton.contains (p))
+    {
+        return true; // the Simplify windows open here once they exist
+    }
+    else if (layout.headerTab.contains (p))
+    {
+        roll.setExpressionPanelOpen (false);
+    }
+    else
+    {
+        return true;
+    }
+
+    roll.repaint();
+    return true;
+}
+
+bool RollLaneStripPresses::pressHeaderAndLanes (const juce::MouseEvent& e)
+{
+    const auto p = e.position;
+
+    if (roll.headerStripPresses.pressHeader (roll, e))
+        return true;
+
+    if (! roll.exprPanel.isOpen())
+    {
+        if (roll.exprPanel.getLayout().headerTab.contains (p))
+        {
+            roll.setExpressionPanelOpen (true);
+            roll.repaint();
+            return true;
+        }
+
+        return roll.headerStripPresses.pressBottomPills (roll, e);
+    }
+
+    if (p.y < roll.viewport.getNoteArea().getBottom() - resizeEdgeReach)
+        return false;
+
+    if (roll.canvasPresses.pressTriggerCard (p.x, p.y) || pressLaneStrip (e))
+        return true;
+
+    if (pressLaneRuler (e) || roll.getLaneRulerBounds().contains (p))
+        return true;
+
+    if (p.x >= (float) roll.viewport.getKeyWidth() && p.x < roll.viewport.beatToX (0.0))
+    {
+        roll.showStatusMessage ("Before bar 1 - expression starts at bar 1. Scroll right or click from bar 1 on.",
+                                2500);
+        roll.repaint();
+        return true;
+    }
+
+    if (p.y < roll.getExpressionPanelBounds().getY())
+        return false;
+
+    return roll.lanePresses.press (roll, getLanePressView(), e);
+}
+
+bool RollLaneStripPresses::dragLanePanel (const juce::MouseEvent& e)
+{
+    if (roll.lanePresses.panelResize.active)
+    {
+        const auto& resize = roll.lanePresses.panelResize;
+        roll.viewport.setDockHeight (
+            juce::jlimit (60, 400, resize.heightAtPress + juce::roundToInt (resize.pressY - e.position.y)));
+        roll.repaint();
+        return true;
+    }
+
+    if (dragLaneRuler (e))
+        return true;
+
+    return roll.lanePresses.dragVelocity (roll, getLanePressView(), e.position.x, e.position.y);
+}

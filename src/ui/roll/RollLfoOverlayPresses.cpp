@@ -1,0 +1,512 @@
+#include "ui/roll/RollLfoOverlay.h"
+
+#include "model/notes/CurveEval.h"
+#include "model/notes/LfoRender.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/tools/LFODialog.h"
+
+#include <algorithm>
+
+// Presses on the pitch LFO edited on the canvas. They are tried in a fixed order: the depth points' handles, the
+// depth points, the speed locks, (pitch points and their handles win from here on) the cycles grip, the region
+// bar, the anchor grips, the phase button, the shape chip, the speed box, the band; near misses of a depth point
+// are swallowed, and a press off the LFO closes the editor.
+
+namespace
+{
+constexpr float handleReach = 9.0f, depthPointReach = 11.0f, speedPointReach = 12.0f, nearMissReach = 18.0f;
+constexpr double newHandleWidth = 0.08;
+
+bool hits (juce::Rectangle<float> r, juce::Point<float> at, float grow)
+{
+    return ! r.isEmpty() && r.expanded (grow).contains (at);
+}
+} // namespace
+
+bool RollLfoOverlay::depthHandleEnd (const NoteData& note, int index, int point, int side,
+                                     juce::Point<float>& end) const
+{
+    juce::Point<float> at;
+
+    if (! roll.curveGestures.lfoPointPosition (roll.viewport, note, index, point, at))
+        return false;
+
+    const auto& lfo = note.lfos[(size_t) index];
+    const auto& p = lfo.depthEnv[(size_t) point];
+    const float spanWidth = roll.noteScreenWidth (roll.viewport, note) * (float) (lfo.t1 - lfo.t0);
+    const float direction = roll.isLfoRailBelow (note, index) ? -1.0f : 1.0f;
+    const double hx = side < 0 ? p.inX : p.outX, hy = side < 0 ? p.inY : p.outY;
+    end = { at.x + (float) hx * spanWidth, at.y - direction * (float) (hy * lfo.depth) * roll.viewport.getRowHeight() };
+    return std::isfinite (end.x) && std::isfinite (end.y);
+}
+
+void RollLfoOverlay::showMoveCursor()
+{
+    // The roll's own move cursor, so that the release refreshes the hover cursor as after any move
+    roll.setMouseCursor (roll.getCursors().moveCursor);
+}
+
+void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList points, bool pushUndo)
+{
+    if (pushUndo)
+        roll.noteStore->pushUndoState();
+
+    roll.noteStore->setPitchLfoPoints (noteId, index, std::move (points));
+    roll.noteEdited (noteId);
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList points, bool pushUndo)
+{
+    if (pushUndo)
+        roll.noteStore->pushUndoState();
+
+    roll.noteStore->setPitchLfoEnvelopePoints (noteId, index, std::move (points));
+    roll.noteEdited (noteId);
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+void RollLfoOverlay::armSpanDrag (const NoteData& note, int index, int part, juce::Point<float> at)
+{
+    roll.curveGestures.takeCurveUndo ({ note.id });
+    auto& span = roll.gesture.lfoSpanDrag();
+    span = {};
+    span.noteId = note.id;
+    span.index = index;
+    span.part = part;
+    span.stage = part;
+    span.pressPos = at;
+    span.lfoBackup = note.lfos[(size_t) index];
+    span.pitchPointsBackup = note.pitchPoints;
+    roll.setDragMode (RollGesture::DragMode::pitchPoints);
+    roll.repaint();
+}
+
+//==============================================================================
+bool RollLfoOverlay::pressDepthHandles (const juce::MouseEvent& e, const NoteData& note, int index,
+                                        juce::Point<float> at)
+{
+    const auto& points = note.lfos[(size_t) index].depthEnv;
+    const int last = (int) points.size() - 1;
+
+    for (int j = 0; j <= last; ++j)
+    {
+        if (! points[(size_t) j].hasHandles())
+            continue;
+
+        juce::Point<float> in, out;
+        const bool nearIn = j > 0 && depthHandleEnd (note, index, j, -1, in) && in.getDistanceFrom (at) <= handleReach;
+        const bool nearOut =
+            j < last && depthHandleEnd (note, index, j, 1, out) && out.getDistanceFrom (at) <= handleReach;
+
+        if (! nearIn && ! nearOut)
+            continue;
+
+        auto changed = points;
+
+        if (e.mods.isRightButtonDown())
+        {
+            changed[(size_t) j].clearHandles();
+            writeDepthPoints (note.id, index, std::move (changed), true);
+            return true;
+        }
+
+        // The drag takes the press's undo step; Alt breaks the point first so that its handles move apart
+        roll.curveGestures.armLfoPointDrag (j, nearIn ? -1 : 1, at);
+
+        if (e.mods.isAltDown() && ! changed[(size_t) j].broken)
+        {
+            changed[(size_t) j].broken = true;
+            writeDepthPoints (note.id, index, std::move (changed), false);
+        }
+
+        showMoveCursor();
+        return true;
+    }
+
+    return false;
+}
+
+bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData& note, int index,
+                                       juce::Point<float> at)
+{
+    const auto& points = note.lfos[(size_t) index].depthEnv;
+    const int last = (int) points.size() - 1;
+
+    for (int j = 0; j <= last; ++j)
+    {
+        juce::Point<float> pos;
+
+        if (! roll.curveGestures.lfoPointPosition (roll.viewport, note, index, j, pos)
+            || pos.getDistanceFrom (at) > depthPointReach)
+            continue;
+
+        auto changed = points;
+        auto& p = changed[(size_t) j];
+
+        if (e.mods.isRightButtonDown())
+        {
+            // An LFO keeps at least two depth points
+            if (points.size() >= 3)
+            {
+                changed.erase (changed.begin() + j);
+                writeDepthPoints (note.id, index, std::move (changed), true);
+            }
+
+            return true;
+        }
+
+        const int pullSide = j == last ? -1 : 1;
+
+        if (e.mods.isMiddleButtonDown())
+        {
+            if (p.hasHandles())
+            {
+                p.clearHandles();
+                writeDepthPoints (note.id, index, std::move (changed), true);
+                return true;
+            }
+
+            // New handles, none outside the span: the first point gets no in-handle, the last no out-handle
+            p.outX = j == last ? 0.0 : std::min (newHandleWidth, 1.0 - p.t);
+            p.inX = j == 0 ? 0.0 : -std::min (newHandleWidth, p.t);
+            p.inY = p.outY = 0.0;
+            p.broken = false;
+            roll.curveGestures.armLfoPointDrag (j, pullSide, at);
+            writeDepthPoints (note.id, index, std::move (changed), false);
+            showMoveCursor();
+            return true;
+        }
+
+        // Alt pulls fresh handles out of the point
+        const bool alt = e.mods.isAltDown();
+        roll.curveGestures.armLfoPointDrag (j, alt ? pullSide : 0, at);
+
+        if (alt && p.hasHandles())
+        {
+            p.clearHandles();
+            p.broken = false;
+            writeDepthPoints (note.id, index, std::move (changed), false);
+        }
+
+        if (alt)
+            showMoveCursor();
+
+        return true;
+    }
+
+    return false;
+}
+
+bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at)
+{
+    const auto mods = e.mods;
+
+    if (! mods.isRightButtonDown() && ! mods.isMiddleButtonDown())
+    {
+        // The cycles grip: the handle bar at the middle of the region
+        float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
+
+        if (roll.lfoDepthHandle (roll.viewport, note, index, gripX, top, bottom) && std::abs (at.x - gripX) <= 7.0f
+            && at.y >= std::min (top, bottom) - 5.0f && at.y <= std::max (top, bottom) + 5.0f)
+        {
+            armSpanDrag (note, index, 2, at);
+            return true;
+        }
+
+        // The region bar
+        float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
+
+        if (roll.lfoRail (roll.viewport, note, index, x0, x1, railY) && std::abs (at.y - railY) <= 7.0f
+            && at.x >= x0 - 4.0f && at.x <= x1 + 4.0f)
+        {
+            armSpanDrag (note, index, 0, at);
+            return true;
+        }
+    }
+
+    // The anchor grips drag the pitch point the region's end is tied to
+    const auto& lfo = note.lfos[(size_t) index];
+
+    for (int end = 0; end < 2; ++end)
+    {
+        const int anchor = end == 0 ? lfo.ai0 : lfo.ai1;
+
+        if (! hits (roll.lfoEdit.widgets.bounds[(size_t) end], at, 3.0f) || anchor < 0
+            || anchor >= (int) note.pitchPoints.size())
+            continue;
+
+        roll.curveGestures.takeCurveUndo ({ note.id });
+        roll.selection.setPrimaryId (note.id);
+        roll.noteDrags.armPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
+        auto& move = roll.gesture.pointMove();
+        move.undoPushed = true;
+        move.originalPoints.clear();
+        move.originalSpans.clear();
+        roll.setDragMode (RollGesture::DragMode::pitchPoints);
+        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        return true;
+    }
+
+    return false;
+}
+
+bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteData& note, int index,
+                                        juce::Point<float> at)
+{
+    auto* store = roll.noteStore;
+    const auto& drawn = roll.lfoEdit.widgets;
+    const bool right = e.mods.isRightButtonDown();
+    const int noteId = note.id;
+
+    // The phase button turns the wave upside down (an LFO without a shape of its own has the default sine)
+    if (! right && hits (drawn.phaseButton, at, 3.0f))
+    {
+        auto shape = note.lfos[(size_t) index].shape;
+
+        if (shape.empty())
+            shape = makeDefaultSineShape();
+
+        for (auto& p : shape)
+        {
+            p.value = std::clamp (-p.value, -1.0, 1.0);
+            p.inY = -p.inY;
+            p.outY = -p.outY;
+        }
+
+        if (shape != note.lfos[(size_t) index].shape)
+        {
+            store->pushUndoState();
+            store->setPitchLfoShape (noteId, index, std::move (shape));
+            roll.noteEdited (noteId);
+            roll.syncNotesFromStore();
+            roll.selectLfoDialogSpan (noteId, index);
+        }
+
+        roll.repaint();
+        return true;
+    }
+
+    // The shape chip opens the LFO window on the LFO, between its anchors (else over the whole curve)
+    if (hits (drawn.shapeChip, at, 3.0f))
+    {
+        const auto& lfo = note.lfos[(size_t) index];
+        const int last = (int) note.pitchPoints.size() - 1;
+        const bool anchored = lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 <= last;
+        roll.getToolLaunchers().getPitchLfo().editPitchLfo (noteId, index, anchored ? lfo.ai0 : 0,
+                                                            anchored ? lfo.ai1 : last);
+
+        if (roll.getToolWindows().lfoWindow != nullptr)
+            roll.notifyTutorialAction ("shape");
+
+        return true;
+    }
+
+    return false;
+}
+
+bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at)
+{
+    const auto box = roll.lfoEdit.getSpeedBox();
+
+    if (! hits (box, at, 6.0f))
+        return false;
+
+    const auto& lfo = note.lfos[(size_t) index];
+    const auto& points = lfo.speedEnv;
+    const bool right = e.mods.isRightButtonDown();
+
+    for (int k = 0; k < (int) points.size(); ++k)
+    {
+        const auto& p = points[(size_t) k];
+        const juce::Point<float> pos { box.getX() + box.getWidth() * (float) p.t,
+                                       box.getBottom() - box.getHeight() * (float) std::clamp (p.value, 0.0, 1.0) };
+
+        if (pos.getDistanceFrom (at) > speedPointReach)
+            continue;
+
+        if (! right)
+            roll.curveGestures.armLfoSpeedPointDrag (k, at);
+        else if (points.size() >= 3)
+        {
+            auto changed = points;
+            changed.erase (changed.begin() + k);
+            writeSpeedPoints (note.id, index, std::move (changed), true);
+        }
+
+        return true;
+    }
+
+    if (right || e.mods.isMiddleButtonDown() || box.getWidth() <= 0.0f || box.getHeight() <= 0.0f)
+        return true;
+
+    // A new point, on the grid unless Alt is held, never on the box's ends
+    double t = (at.x - box.getX()) / box.getWidth();
+    const double span = lfo.t1 - lfo.t0;
+
+    if (span > 1.0e-9 && note.length > 1.0e-9)
+    {
+        const double beat = roll.snapBeat (note.start + note.length * (lfo.t0 + t * span), e.mods.isAltDown());
+        t = ((beat - note.start) / note.length - lfo.t0) / span;
+    }
+
+    t = std::clamp (t, 0.001, 0.999);
+    const double value = std::clamp ((double) ((box.getBottom() - at.y) / box.getHeight()), 0.0, 1.0);
+    auto changed = points;
+    changed.push_back (CurvePoint (t, value));
+    std::stable_sort (changed.begin(), changed.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    writeSpeedPoints (note.id, index, std::move (changed), true);
+
+    if (const auto* now = roll.findWorkingNote (note.id); now != nullptr && index < (int) now->lfos.size())
+    {
+        const auto& written = now->lfos[(size_t) index].speedEnv;
+
+        for (int k = 0; k < (int) written.size(); ++k)
+            if (std::abs (written[(size_t) k].t - t) <= 1.0e-9)
+            {
+                auto& drag = roll.gesture.lfoPointDrag();
+                drag = {};
+                drag.speedPoint = k;
+                drag.pressPos = at;
+                roll.setDragMode (RollGesture::DragMode::pitchPoints);
+                break;
+            }
+    }
+
+    return true;
+}
+
+bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at)
+{
+    const float width = roll.noteScreenWidth (roll.viewport, note);
+
+    if (e.mods.isRightButtonDown() || width <= 1.0f
+        || roll.activePitchLfoAt (at.x, at.y) != std::make_pair (note.id, index))
+        return false;
+
+    const auto& lfo = note.lfos[(size_t) index];
+
+    if (! e.mods.isAltDown() && ! e.mods.isMiddleButtonDown())
+    {
+        // A double click is the double-click handler's
+        if (e.getNumberOfClicks() < 2)
+            armSpanDrag (note, index, 0, at);
+        else
+            roll.repaint();
+
+        return true;
+    }
+
+    // Alt or the middle button adds a depth point on the band where it is pressed
+    const double tRel =
+        std::clamp ((double) (at.x - roll.noteScreenX (roll.viewport, note)) / width, lfo.t0 + 0.0001, lfo.t1 - 0.0001);
+    const double u = (tRel - lfo.t0) / std::max (1.0e-9, lfo.t1 - lfo.t0);
+    auto points = lfo.depthEnv;
+
+    if (points.empty())
+        points = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) };
+
+    points.push_back (CurvePoint (u, std::clamp (evalLaneCurve (points, u), 0.0, 1.0)));
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    const int added = (int) (std::find_if (points.begin(), points.end(), [u] (const CurvePoint& p) { return p.t == u; })
+                             - points.begin());
+    writeDepthPoints (note.id, index, std::move (points), true);
+    roll.notifyTutorialAction ("depthpt");
+
+    auto& drag = roll.gesture.lfoPointDrag();
+    drag = {};
+    drag.point = added;
+    drag.side = 1;
+    drag.pressPos = at;
+    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+    showMoveCursor();
+    return true;
+}
+
+//==============================================================================
+bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float y)
+{
+    auto& edit = roll.lfoEdit;
+
+    if (! edit.isOpen() || roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+        return false;
+
+    const int noteId = edit.getNoteId(), index = edit.getIndex();
+    const juce::Point<float> at { x, y };
+    const bool right = e.mods.isRightButtonDown();
+
+    if (const auto* found = roll.findWorkingNote (noteId);
+        found != nullptr && index >= 0 && index < (int) found->lfos.size())
+    {
+        const auto note = *found; // the presses write to the store, which refreshes the working copy
+
+        if (pressDepthHandles (e, note, index, at) || pressDepthPoints (e, note, index, at))
+            return true;
+
+        // The START and END speed locks
+        for (int end = 0; end < 2; ++end)
+            if (! right && hits (edit.widgets.speedLocks[(size_t) end], at, 3.0f))
+            {
+                roll.toggleLfoSpeedLock (end);
+                return true;
+            }
+
+        // From here on the pitch curve's own points and handles win
+        bool isIn = false;
+
+        if (! right)
+            for (const auto& n : roll.notes)
+                if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
+                    return false;
+
+        if (! hits (edit.getSpeedBox(), at, 6.0f) && roll.pitchPointHit (x, y).first >= 0)
+            return false;
+
+        if (pressSpanGrips (e, note, index, at) || pressFixedWidgets (e, note, index, at)
+            || pressSpeedBox (e, note, index, at) || pressBand (e, note, index, at))
+            return true;
+
+        // A near miss of a depth point or of one of its handles does nothing
+        const auto& points = note.lfos[(size_t) index].depthEnv;
+        const bool wide = roll.noteScreenWidth (roll.viewport, note)
+                              * (float) (note.lfos[(size_t) index].t1 - note.lfos[(size_t) index].t0)
+                          > 1.0f;
+
+        for (int j = 0; j < (int) points.size(); ++j)
+        {
+            juce::Point<float> pos, in, out;
+            const bool nearPoint = roll.curveGestures.lfoPointPosition (roll.viewport, note, index, j, pos)
+                                   && pos.getDistanceFrom (at) <= nearMissReach;
+            const bool nearHandle =
+                wide && points[(size_t) j].hasHandles()
+                && ((depthHandleEnd (note, index, j, -1, in) && in.getDistanceFrom (at) <= nearMissReach)
+                    || (depthHandleEnd (note, index, j, 1, out) && out.getDistanceFrom (at) <= nearMissReach));
+
+            if (nearPoint || nearHandle)
+            {
+                roll.repaint();
+                return true;
+            }
+        }
+    }
+
+    // Off the LFO the editor closes; a press on an open band, or on a curve's end badge, goes on (the middle
+    // button's presses elsewhere scroll and leave the editor open)
+    if (e.mods.isMiddleButtonDown())
+        return false;
+
+    const bool onBadge = roll.endBadgeAt (x, y) >= 0;
+    const bool onBand = roll.activePitchLfoAt (x, y).first >= 0;
+
+    if (onBadge || ! onBand)
+    {
+        roll.setLfoEditTarget (-1, -1);
+        roll.repaint();
+    }
+
+    return ! onBadge && ! onBand;
+}

@@ -1,0 +1,224 @@
+#include "engine/settings/AppSettings.h"
+#include "ui/roll/PianoRollEditor.h"
+
+//==============================================================================
+bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const
+{
+    const auto* pressed = roll.findWorkingNote (noteId);
+
+    if (pressed == nullptr)
+        return false;
+
+    const int key = pressed->attachedTo > 0 ? pressed->attachedTo : pressed->attachKey;
+    bool allFollow = true, allStretch = true;
+    const NoteData* lead = nullptr;
+
+    state = {};
+    state.noteId = noteId;
+    state.isLead = pressed->attachedTo < 1;
+
+    for (const auto& note : roll.notes)
+    {
+        if (key <= 0)
+            break;
+
+        if (note.attachedTo == key)
+        {
+            state.attachedIds.push_back (note.id);
+            allFollow = allFollow && note.attachFollowsPitch;
+            allStretch = allStretch && note.attachStretches;
+        }
+
+        if (note.attachKey == key)
+            lead = &note;
+    }
+
+    state.leadId = lead != nullptr ? lead->id : -1;
+    const juce::String leadName = lead != nullptr ? roll.getRowLabel (lead->pitch) : juce::String();
+
+    if (! state.isLead)
+    {
+        state.shownFollow = pressed->attachFollowsPitch;
+        state.shownStretch = pressed->attachStretches;
+        menu.addSectionHeader ("Attached to " + leadName);
+        menu.addItem (2, "Select the lead note (" + leadName + ")");
+        menu.addItem (3, "Follow its pitch too", true, pressed->attachFollowsPitch);
+        menu.addItem (7, "Stretch with it  (timing + length scale)", true, pressed->attachStretches);
+        menu.addSeparator();
+        menu.addItem (4, "Detach this note");
+        return true;
+    }
+
+    const int n = (int) state.attachedIds.size();
+    state.shownFollow = allFollow;
+    state.shownStretch = allStretch;
+    menu.addSectionHeader ("Attached notes  -  " + juce::String (n));
+    menu.addItem (1, "Select the " + juce::String (n) + " attached notes");
+    menu.addItem (5, "Select it with its attached notes");
+    menu.addItem (3, "Attached notes follow its pitch too", true, n > 0 && allFollow);
+    menu.addItem (7, "Attached notes stretch with it  (timing + length scale)", true, n > 0 && allStretch);
+    menu.addItem (6, getAppSettings().getBool ("hideAttachedNotes") ? "Show attached notes"
+                                                                    : "Hide attached notes  (they still play)");
+    menu.addSeparator();
+    menu.addItem (4, "Detach all");
+    return true;
+}
+
+void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuState& state, int result)
+{
+    if (result == 0)
+        return;
+
+    if (result == 1 || result == 5)
+    {
+        roll.selection.setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
+
+        if (result == 5)
+        {
+            roll.selection.selectNote (state.noteId);
+            roll.selection.setPrimaryId (state.noteId);
+        }
+        else
+        {
+            roll.selection.setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
+        }
+
+        roll.repaint();
+        return;
+    }
+
+    if (result == 2)
+    {
+        if (state.leadId >= 0)
+        {
+            roll.selection.setNoteIds ({ state.leadId });
+            roll.selection.setPrimaryId (state.leadId);
+            roll.repaint();
+        }
+
+        return;
+    }
+
+    if (result == 6)
+    {
+        auto& settings = getAppSettings();
+        const bool hide = ! settings.getBool ("hideAttachedNotes");
+        settings.setBool ("hideAttachedNotes", hide);
+
+        if (hide)
+            for (const int id : state.attachedIds)
+                roll.selection.deselectNote (id);
+
+        roll.syncNotesFromStore();
+        roll.repaint();
+        return;
+    }
+
+    if (roll.noteStore == nullptr)
+        return;
+
+    if (result == 3 || result == 7)
+    {
+        roll.noteStore->pushUndoState();
+        const bool value = ! (result == 3 ? state.shownFollow : state.shownStretch);
+        const std::set<int> targets = state.isLead ? std::set<int> (state.attachedIds.begin(), state.attachedIds.end())
+                                                   : std::set<int> { state.noteId };
+        {
+            const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+
+            auto& live = roll.noteStore->liveNotesLocked();
+
+            for (size_t i = 0; i < live.size(); ++i)
+            {
+                if (live[i].attachedTo >= 1 && targets.count (live[i].id) != 0)
+                {
+                    auto& note = live.edit (i);
+                    (result == 3 ? note.attachFollowsPitch : note.attachStretches) = value;
+                }
+            }
+
+            roll.noteStore->publish();
+        }
+
+        roll.syncNotesFromStore();
+        roll.repaint();
+        return;
+    }
+
+    if (result == 4)
+    {
+        roll.noteStore->pushUndoState();
+        roll.noteStore->detachNotes ({ state.noteId });
+        roll.syncNotesFromStore();
+        roll.repaint();
+    }
+}
+
+//==============================================================================
+void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
+{
+    if (roll.noteStore == nullptr)
+        return;
+
+    std::vector<int> ids { thisNoteId };
+
+    for (const int id : roll.selection.getNoteIds())
+        if (id != thisNoteId)
+            ids.push_back (id);
+
+    // Linking fewer than two notes changes nothing and takes no undo step
+    if (ids.size() < 2 || ! roll.noteStore->hasNote (thisNoteId))
+        return;
+
+    roll.noteStore->pushUndoState();
+    {
+        const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+
+        if (auto* self = roll.noteStore->findNoteLocked (thisNoteId))
+        {
+            const int group = self->stackGroup > 0 ? self->stackGroup : roll.noteStore->newStackGroupId();
+            const std::set<int> listed (ids.begin(), ids.end());
+
+            auto& live = roll.noteStore->liveNotesLocked();
+
+            for (size_t i = 0; i < live.size(); ++i)
+                if (listed.count (live[i].id) != 0)
+                    live.edit (i).stackGroup = group;
+
+            roll.noteStore->updateStackGroupLocked (thisNoteId);
+            roll.noteStore->dissolveSingletonGroups();
+            roll.noteStore->publish();
+        }
+    }
+
+    roll.syncNotesFromStore();
+    roll.showStatusMessage ("Linked " + juce::String ((int) ids.size())
+                                + " notes - they share one bend + expression now (click a link icon for options)",
+                            4000);
+    roll.repaint();
+}
+
+void RollLinkedNotes::attachSelectedNotesTo (int thisNoteId, bool followPitch)
+{
+    if (roll.noteStore == nullptr)
+        return;
+
+    std::vector<int> ids;
+
+    for (const int id : roll.selection.getNoteIds())
+        if (id != thisNoteId)
+            ids.push_back (id);
+
+    if (ids.empty() || ! roll.noteStore->hasNote (thisNoteId))
+        return;
+
+    roll.noteStore->pushUndoState();
+    roll.noteStore->attachNotes (thisNoteId, ids, followPitch);
+    roll.syncNotesFromStore();
+
+    const int count = (int) ids.size();
+    roll.showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")
+                                + " - they move, copy and delete with it; drag one alone to set its timing",
+                            4500);
+    roll.repaint();
+}

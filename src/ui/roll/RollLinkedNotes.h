@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "model/notes/NoteData.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class PianoRollEditor;
+
+/**
+    Linked notes (smart copies) and attached notes: the note menu's link and attach commands and the
+    attached-notes menu with its result. Message thread only.
+*/
+class RollLinkedNotes
+{
+public:
+    explicit RollLinkedNotes (PianoRollEditor& owner) noexcept
+        : roll (owner)
+    {
+    }
+
+    // Linked notes (smart copies) and attached notes
+    /** What an attached-notes menu showed, kept by its result callback. */
+    struct AttachedNotesMenuState
+    {
+        bool isLead = false;
+        int noteId = -1, leadId = -1;
+        std::vector<int> attachedIds;
+        bool shownFollow = false, shownStretch = false;
+    };
+
+    void handleAttachedNotesMenuResult (const AttachedNotesMenuState& state, int result);
+
+    /** Builds what the menus show (also used by their result callbacks); false when nothing is shown. */
+    bool buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const;
+
+    /** Note-menu link and attach commands; thisNoteId is the note the menu was opened for. */
+    void linkNotesAsSmartCopies (int thisNoteId);
+    void attachSelectedNotesTo (int thisNoteId, bool followPitch);
+
+private:
+    PianoRollEditor& roll;
+
+    JUCE_DECLARE_NON_COPYABLE (RollLinkedNotes)
+};

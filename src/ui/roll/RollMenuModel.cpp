@@ -1,0 +1,131 @@
+#include "ui/roll/RollMenuModel.h"
+
+namespace
+{
+const RollMenuItem* findIn (const std::vector<RollMenuItem>& items, int id) noexcept
+{
+    for (const auto& item : items)
+    {
+        if (item.kind == RollMenuItem::Kind::item && item.id == id)
+            return &item;
+
+        if (item.kind == RollMenuItem::Kind::submenu)
+            if (const auto* found = findIn (item.children, id))
+                return found;
+    }
+
+    return nullptr;
+}
+
+const RollMenuItem* findSubIn (const std::vector<RollMenuItem>& items, const juce::String& prefix) noexcept
+{
+    for (const auto& item : items)
+    {
+        if (item.kind != RollMenuItem::Kind::submenu)
+            continue;
+
+        if (item.label.startsWith (prefix))
+            return &item;
+
+        if (const auto* found = findSubIn (item.children, prefix))
+            return found;
+    }
+
+    return nullptr;
+}
+
+juce::PopupMenu toPopup (const std::vector<RollMenuItem>& items)
+{
+    juce::PopupMenu menu;
+
+    for (const auto& item : items)
+    {
+        switch (item.kind)
+        {
+            case RollMenuItem::Kind::item:
+                if (item.colour.isTransparent())
+                    menu.addItem (item.id, item.label, item.enabled, item.ticked);
+                else
+                    menu.addColouredItem (item.id, item.label, item.colour, item.enabled, item.ticked);
+                break;
+            case RollMenuItem::Kind::separator:
+                menu.addSeparator();
+                break;
+            case RollMenuItem::Kind::header:
+                menu.addSectionHeader (item.label);
+                break;
+            case RollMenuItem::Kind::submenu:
+                menu.addSubMenu (item.label, toPopup (item.children), item.enabled, nullptr, item.ticked);
+                break;
+        }
+    }
+
+    return menu;
+}
+} // namespace
+
+RollMenu& RollMenu::addItem (int id, const juce::String& label, bool enabled, bool ticked)
+{
+    RollMenuItem item;
+    item.id = id;
+    item.label = label;
+    item.enabled = enabled;
+    item.ticked = ticked;
+    items.push_back (std::move (item));
+    return *this;
+}
+
+RollMenu& RollMenu::addColouredItem (int id, const juce::String& label, juce::Colour colour, bool enabled, bool ticked)
+{
+    addItem (id, label, enabled, ticked);
+    items.back().colour = colour;
+    return *this;
+}
+
+RollMenu& RollMenu::addSeparator()
+{
+    RollMenuItem item;
+    item.kind = RollMenuItem::Kind::separator;
+    items.push_back (std::move (item));
+    return *this;
+}
+
+RollMenu& RollMenu::addHeader (const juce::String& label)
+{
+    RollMenuItem item;
+    item.kind = RollMenuItem::Kind::header;
+    item.label = label;
+    items.push_back (std::move (item));
+    return *this;
+}
+
+RollMenu& RollMenu::addSubMenu (const juce::String& label, const RollMenu& subMenu, bool enabled, bool ticked)
+{
+    RollMenuItem item;
+    item.kind = RollMenuItem::Kind::submenu;
+    item.label = label;
+    item.enabled = enabled;
+    item.ticked = ticked;
+    item.children = subMenu.items;
+    items.push_back (std::move (item));
+    return *this;
+}
+
+const RollMenuItem* RollMenu::findItem (int id) const noexcept { return findIn (items, id); }
+
+const RollMenuItem* RollMenu::findSubMenu (const juce::String& prefix) const noexcept
+{
+    return findSubIn (items, prefix);
+}
+
+juce::StringArray RollMenu::topLevelLabels() const
+{
+    juce::StringArray labels;
+
+    for (const auto& item : items)
+        labels.add (item.kind == RollMenuItem::Kind::separator ? juce::String ("-") : item.label);
+
+    return labels;
+}
+
+juce::PopupMenu RollMenu::toPopupMenu() const { return toPopup (items); }

@@ -1,0 +1,539 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "model/notes/CurveEval.h"
+#include "model/notes/NoteLinks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double fractionEpsilon = 1.0e-4;
+
+bool hasCurve (const NoteData& note) noexcept { return ! note.pitchPoints.empty() || ! note.lfos.empty(); }
+} // namespace
+
+//==============================================================================
+void RollNoteDrags::refitStackGroupForDrag()
+{
+    // Only the point, resize and handle drags of a grouped note re-fit the group first
+    if (roll.noteStore == nullptr || roll.gesture.getDragMode() == RollGesture::DragMode::noteMove
+        || ! roll.selection.hasPrimary())
+        return;
+
+    const auto note = roll.noteStore->findNote (roll.selection.getPrimaryId());
+
+    if (! note.has_value() || note->stackGroup < 1)
+        return;
+
+    roll.noteStore->updateStackGroup (roll.selection.getPrimaryId());
+    roll.syncNotesFromStore();
+}
+
+//==============================================================================
+int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wholeSteps) const
+{
+    int target = pitch + wholeSteps;
+
+    if (rowMode)
+    {
+        const int row = juce::roundToInt (roll.viewport.pitchToRowPosition (pitch)) - rowDelta;
+
+        if (roll.viewport.hasFoldedRows() && ! roll.viewport.getFoldedRows().empty())
+        {
+            const int last = (int) roll.viewport.getFoldedRows().size() - 1;
+
+            // Rows past the table continue a semitone per row from its ends
+            if (row < 0)
+                target = roll.viewport.getFoldedRows().front() - row;
+            else if (row > last)
+                target = roll.viewport.getFoldedRows().back() - (row - last);
+            else
+                target = roll.viewport.getFoldedRows()[(size_t) row];
+        }
+        else
+        {
+            target = 127 - row;
+        }
+    }
+
+    return roll.snapPitchToScale (std::clamp (target, 0, 127));
+}
+
+bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
+{
+    auto& move = roll.gesture.noteMove();
+
+    if (ctrlDown || roll.noteStore == nullptr)
+        return false;
+
+    const auto note = roll.noteStore->findNote (noteId);
+
+    if (! note.has_value() || hasCurve (*note))
+        return false;
+
+    const auto stored = move.originalMicros.find (noteId);
+    const bool hasStored = stored != move.originalMicros.end();
+    double micro = hasStored ? stored->second + offset : offset - move.appliedFraction + note->micro;
+
+    // The micro offset carries into the next semitone unless the scale holds the pitch
+    const bool scaleHolds = roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid();
+
+    if (hasStored && ! scaleHolds)
+    {
+        if (micro > 0.5 && note->pitch + 1 <= 127)
+        {
+            roll.noteStore->moveNote (noteId, note->pitch + 1, note->start);
+            micro -= 1.0;
+        }
+        else if (micro < -0.5 && note->pitch - 1 >= 0)
+        {
+            roll.noteStore->moveNote (noteId, note->pitch - 1, note->start);
+            micro += 1.0;
+        }
+    }
+
+    roll.noteStore->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
+    return true;
+}
+
+void RollNoteDrags::shiftPitchCurveBack (int noteId)
+{
+    if (roll.noteStore == nullptr)
+        return;
+
+    const auto note = roll.noteStore->findNote (noteId);
+
+    // A note whose fraction went into its micro offset has nothing on its curve to take back
+    if (! note.has_value() || ! hasCurve (*note))
+        return;
+
+    roll.noteStore->shiftPitchCurve (noteId, -roll.gesture.noteMove().appliedFraction);
+}
+
+void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
+{
+    auto& move = roll.gesture.noteMove();
+
+    if (roll.noteStore == nullptr)
+        return;
+
+    if (move.wholeOffset != 0)
+        move.movedBySemitone = true;
+
+    const auto note = roll.noteStore->findNote (noteId);
+
+    if (! note.has_value())
+        return;
+
+    if (! freeMove)
+    {
+        if (edoMode || roll.getTuningSnap().isOn())
+            return;
+
+        double keep = 0.0;
+
+        if (noteId == move.noteId && singleNote)
+            keep = move.origin.micro;
+        else if (const auto it = move.originalMicros.find (noteId); it != move.originalMicros.end())
+            keep = it->second;
+
+        // A fraction left by fine mode earlier in the drag goes too: the micro follows the press snapshot
+        if (! hasCurve (*note))
+        {
+            const double target = move.movedBySemitone ? 0.0 : keep;
+
+            if (std::abs (note->micro - target) > 1.0e-6)
+                roll.noteStore->setNoteMicro (noteId, target);
+        }
+
+        return;
+    }
+
+    if (applyFinePitchMove (noteId, move.fraction, ctrlDown))
+        return;
+
+    if (std::abs (move.fraction - move.appliedFraction) > fractionEpsilon)
+    {
+        if (note->pitchPoints.empty())
+            roll.noteStore->addPitchStartPoint (noteId);
+
+        roll.noteStore->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
+    }
+}
+
+//==============================================================================
+bool RollNoteDrags::makeDuplicatesForDrag()
+{
+    if (roll.noteStore == nullptr)
+        return false;
+
+    std::set<int> sources = roll.selection.getNoteIds();
+    sources.insert (roll.gesture.noteMove().duplicatePrimarySourceId);
+    sources = roll.noteStore->withAttachedNotes (sources);
+
+    pushDragUndoOnce (roll.gesture.noteMove().undoPushed);
+
+    auto& move = roll.gesture.noteMove();
+    move.duplicateIdMap = addInPlaceCopies (*roll.noteStore, sources);
+    move.duplicateOriginals.clear();
+
+    for (const auto& [oldId, newId] : move.duplicateIdMap)
+        if (const auto copy = roll.noteStore->findNote (newId))
+            move.duplicateOriginals[newId] = { copy->pitch, copy->start };
+
+    roll.gesture.noteMove().duplicatePending = false;
+
+    if (roll.gesture.noteMove().duplicateIdMap.empty())
+        return false;
+
+    if (const auto it = roll.gesture.noteMove().duplicateIdMap.find (roll.gesture.noteMove().duplicatePrimarySourceId);
+        it != roll.gesture.noteMove().duplicateIdMap.end())
+    {
+        roll.gesture.noteMove().noteId = it->second;
+        roll.selection.setPrimaryId (it->second);
+    }
+
+    roll.selection.clearNotes();
+    for (const auto& [oldId, newId] : roll.gesture.noteMove().duplicateIdMap)
+        roll.selection.selectNote (newId);
+
+    roll.gesture.noteMove().duplicateDone = true;
+    roll.notifyTutorialAction ("dup");
+    roll.syncNotesFromStore();
+    return true;
+}
+
+//==============================================================================
+void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
+{
+    auto& move = roll.gesture.noteMove();
+
+    if (roll.noteStore == nullptr)
+        return;
+
+    const float x = e.position.x;
+    const float y = e.position.y;
+    const auto mods = e.mods;
+
+    if (move.clickPending && (std::abs (x - move.pressX) > 3.0f || std::abs (y - move.pressY) > 3.0f))
+        move.clickPending = false;
+
+    if (roll.gesture.segmentMove().active)
+    {
+        dragSegmentMove (e);
+        return;
+    }
+
+    if (move.duplicatePending)
+    {
+        if (std::hypot (x - move.pressX, y - move.pressY) < 5.0f)
+            return;
+
+        makeDuplicatesForDrag();
+    }
+
+    // A moved note that is gone (deleted meanwhile) ends the event
+    if (! roll.noteStore->hasNote (move.noteId))
+        return;
+
+    double beatDelta = roll.viewport.xToBeat (x) - move.pressBeat;
+    const double pitchDelta = roll.viewport.yToPitch (y) - move.pressPitch;
+
+    const bool ctrl = mods.isCtrlDown();
+    const bool alt = mods.isAltDown();
+    const bool fineMode = ctrl || ! roll.snapping.isPitchSnapEnabled();
+
+    int wholeSteps = 0;
+    double fraction = 0.0;
+
+    if (fineMode)
+    {
+        wholeSteps = (int) std::floor (pitchDelta + 0.5);
+        fraction = pitchDelta - wholeSteps;
+    }
+    else
+    {
+        wholeSteps = (int) std::round (pitchDelta);
+    }
+
+    const bool edoMode = roll.usesEdoGrid() && ! fineMode;
+    const bool rowMode = roll.viewport.hasFoldedRows() && ! fineMode;
+    const int rowDelta = rowMode ? (int) std::round (roll.viewport.pitchToRowPosition (move.pressPitch)
+                                                     - roll.viewport.pitchToRowPosition (roll.viewport.yToPitch (y)))
+                                 : 0;
+
+    // Time: a dead zone of half a grid step, then the primary note's start snaps
+    if (! alt)
+    {
+        if (roll.snapping.isTimeSnapEnabled() && std::abs (beatDelta) < roll.getGridStepBeats() * 0.5)
+            beatDelta = 0.0;
+        else
+            beatDelta = roll.snapBeat (move.origin.start + beatDelta, false) - move.origin.start;
+    }
+
+    moveNotesForDrag (beatDelta, wholeSteps, fraction, fineMode, ctrl, edoMode, rowDelta, rowMode);
+
+    // One moved note: the audition voice follows its pitch at the pointer's place along it
+    if (roll.previews.auditionNote >= 0 && (roll.selection.noteCount() < 2 || move.originals.size() < 2))
+        if (const auto moved = roll.noteStore->findNote (move.noteId); moved.has_value() && moved->length > 0.0)
+        {
+            const double t = std::clamp ((roll.viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
+            roll.previews.followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t),
+                                              moved->velocity);
+        }
+
+    roll.syncNotesFromStore();
+    finishDragWithAutoScroll (x, y, false);
+}
+
+void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
+                                      bool edoMode, int rowDelta, bool rowMode)
+{
+    auto& move = roll.gesture.noteMove();
+
+    move.wholeOffset = wholeSteps;
+    move.fraction = fraction;
+
+    // The moving set and where each one started
+    const auto& origins = move.duplicateDone ? move.duplicateOriginals : move.originals;
+    std::vector<int> moving;
+
+    if (move.duplicateDone)
+    {
+        for (const auto& entry : move.duplicateOriginals)
+            moving.push_back (entry.first);
+    }
+    else if (roll.selection.noteCount() >= 2 && ! move.originals.empty())
+    {
+        for (const int id : roll.selection.getNoteIds())
+            if (move.originals.count (id) != 0)
+                moving.push_back (id);
+    }
+
+    const bool single = moving.empty();
+
+    if (single)
+        moving.push_back (move.noteId);
+
+    // No moved note may start before beat 0; the others keep their offsets
+    if (! single)
+    {
+        double earliest = std::numeric_limits<double>::max();
+        for (const int id : moving)
+            earliest = std::min (earliest, origins.at (id).second);
+        beatDelta = std::max (beatDelta, -earliest);
+    }
+
+    const auto originOf = [&] (int id) -> std::pair<int, double>
+    {
+        if (single && ! move.duplicateDone && id == move.noteId)
+            return { move.origin.pitch, move.origin.start };
+
+        if (const auto it = origins.find (id); it != origins.end())
+            return it->second;
+
+        return { move.origin.pitch, move.origin.start };
+    };
+
+    const auto microOf = [&] (int id)
+    {
+        if (single && id == move.noteId)
+            return move.origin.micro;
+
+        const auto it = move.originalMicros.find (id);
+        return it != move.originalMicros.end() ? it->second : 0.0;
+    };
+
+    const double fullDelta = wholeSteps + fraction;
+
+    // Where each note goes; nothing is written (and no undo state taken) until something changes
+    struct Target
+    {
+        int id;
+        int pitch;
+        double start;
+        double exact;
+    };
+
+    std::vector<Target> targets;
+    targets.reserve (moving.size());
+    bool changes = std::abs (fraction - move.appliedFraction) > fractionEpsilon;
+
+    for (const int id : moving)
+    {
+        const auto current = roll.noteStore->findNote (id);
+
+        if (! current.has_value())
+            continue;
+
+        const auto [pitch0, start0] = originOf (id);
+        Target t { id, pitch0, std::max (0.0, start0 + beatDelta), 0.0 };
+
+        if (edoMode && ! move.duplicateDone)
+        {
+            t.exact = roll.snapPitchToEdo ((double) pitch0 + microOf (id) + fullDelta);
+            t.pitch = (int) std::clamp (std::round (t.exact), 0.0, 127.0);
+        }
+        else
+        {
+            t.pitch = movedNotePitch (pitch0, rowMode, rowDelta, wholeSteps);
+        }
+
+        if (t.pitch != current->pitch || std::abs (t.start - current->start) > 1.0e-9)
+            changes = true;
+
+        targets.push_back (t);
+    }
+
+    if (! changes || targets.empty())
+        return;
+
+    pushDragUndoOnce (move.undoPushed);
+
+    NoteSequence::ScopedBatch batch (*roll.noteStore);
+
+    // Coming back from fine mode takes the fraction off the curves first
+    if (! fineMode && std::abs (move.appliedFraction) > fractionEpsilon && ! move.duplicateDone)
+    {
+        for (const auto& t : targets)
+            shiftPitchCurveBack (t.id);
+
+        move.appliedFraction = 0.0;
+    }
+
+    for (const auto& t : targets)
+    {
+        roll.noteStore->moveNote (t.id, t.pitch, t.start);
+
+        if (move.duplicateDone)
+            continue;
+
+        if (edoMode)
+        {
+            roll.noteStore->setNoteMicro (t.id, t.exact - t.pitch);
+            continue;
+        }
+
+        if (! roll.getTuningSnap().isOn())
+            restoreMovedNoteMicro (t.id, fineMode, edoMode, single, ctrl);
+    }
+
+    roll.snapMovedNotesToTuning ({ moving.begin(), moving.end() });
+
+    if (fineMode && ! move.duplicateDone && ! edoMode && ! roll.getTuningSnap().isOn())
+        move.appliedFraction = fraction;
+}
+
+//==============================================================================
+void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
+{
+    auto& draw = roll.gesture.pencilDraw();
+
+    if (roll.noteStore == nullptr)
+        return;
+
+    const auto note = roll.noteStore->findNote (draw.noteId);
+
+    if (! note.has_value())
+        return;
+
+    const float x = e.position.x;
+    const float y = e.position.y;
+    const bool alt = e.mods.isAltDown();
+    const bool ctrl = e.mods.isCtrlDown();
+
+    // The drawn note's pencil stroke is one gesture with the placement that pushed its undo state
+    if (e.mods.isShiftDown())
+    {
+        const double end = roll.snapBeat (roll.viewport.xToBeat (x), alt);
+        double length = 0.0;
+
+        if (alt)
+            length = std::max (1.0 / 32.0, end - note->start);
+        else
+            length =
+                std::max (1.0 / 32.0, roll.snapBeatToGrid (std::max (roll.snapBeatToGrid (0.25), end - note->start)));
+
+        {
+            NoteSequence::ScopedBatch batch (*roll.noteStore);
+            roll.noteStore->setNoteLengthScaled (draw.noteId, length);
+
+            if (! note->pitchPoints.empty())
+                roll.noteStore->addPitchStartPoint (draw.noteId);
+        }
+
+        draw.lengthChanged = true;
+        roll.syncNotesFromStore();
+        finishDragWithAutoScroll (x, y, false);
+        return;
+    }
+
+    const double beat = roll.snapBeat (roll.viewport.xToBeat (x), alt);
+    double pitch = 0.0;
+
+    if (ctrl)
+        pitch = roll.viewport.yToPitch (y);
+    else if (roll.usesEdoGrid())
+        pitch = roll.snapPitchToEdo (roll.viewport.yToPitch (y));
+    else
+        pitch = (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
+
+    const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
+
+    {
+        NoteSequence::ScopedBatch batch (*roll.noteStore);
+        roll.noteStore->moveNote (draw.noteId, whole, std::max (0.0, beat));
+
+        if (ctrl)
+        {
+            if (note->pitchPoints.empty())
+                roll.noteStore->addPitchStartPoint (draw.noteId);
+
+            const double fraction = pitch - whole;
+            roll.noteStore->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
+            draw.fraction = fraction;
+
+            if (roll.usesEdoGrid())
+                roll.noteStore->setNoteMicro (draw.noteId, 0.0);
+        }
+        else
+        {
+            if (std::abs (draw.fraction) > 0.0)
+            {
+                roll.noteStore->shiftPitchCurve (draw.noteId, -draw.fraction);
+                draw.fraction = 0.0;
+            }
+
+            if (roll.usesEdoGrid())
+                roll.noteStore->setNoteMicro (draw.noteId, pitch - whole);
+        }
+    }
+
+    // The drawing preview sounds the note under the pointer, bent to its exact pitch
+    if (roll.rollHost != nullptr && roll.previews.previewAllowedFor (0))
+    {
+        const int bend =
+            std::clamp ((int) std::lround (roll.getBendUnitsPerSemitone() * (pitch - whole)) + 8192, 0, 16383);
+        const auto sendWheel = [this, bend]
+        { roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f)); };
+
+        if (whole != roll.previews.auditionNote)
+        {
+            if (roll.previews.auditionNote >= 0)
+                roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
+
+            roll.previews.auditionNote = whole;
+            sendWheel();
+            roll.previews.sendPreviewMidi (0x9f, (std::uint8_t) whole, 80);
+        }
+        else if (roll.usesEdoGrid() || ctrl)
+        {
+            sendWheel();
+        }
+    }
+
+    roll.syncNotesFromStore();
+    finishDragWithAutoScroll (x, y, false);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "model/notes/NoteData.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <set>
+#include <utility>
+#include <vector>
+
+class PianoRollEditor;
+
+/**
+    The note layer of the paint pass: collects the visible notes every paint and paints them in order with
+    the guide lines under them and the markers over them (pitch points, duplicate marks, solo, chop ranges, end
+    grips, old positions, hold rings), through the note painter. Keeps the per-paint note lists and the
+    duplicate marks of the selection. Message thread only.
+*/
+class RollNoteLayer
+{
+public:
+    explicit RollNoteLayer (PianoRollEditor& owner) noexcept
+        : roll (owner)
+    {
+    }
+
+    /** Paints every note of the working copy with the guide lines under them and the markers over them,
+        inside the note area (and the reveal clip). Leaves the graphics state as it found it.
+    */
+    void drawNotes (juce::Graphics& g);
+
+    /** In reveal mode while playing, clips to the part of the note area left of the play position.
+        True when it clipped; false when it applied no clip.
+    */
+    bool applyRevealClip (juce::Graphics& g);
+
+    /** The paint order of notes: higher pitch first, then the earlier start, then the longer note. */
+    static bool comparePaintOrder (const NoteData* a, const NoteData* b) noexcept;
+
+    /** Finds the duplicate notes: two notes sounding within 0.35 semitone of each other over the same time (one
+        covering the other's whole span within a 32nd of a beat at each end), and which of them lies on top. Runs
+        again only when the working notes or the selection changed.
+    */
+    void updateSelectionInfo();
+
+    /** Whether note a lies on top of note b (their selection and their indices in the working notes): a selected
+        note over an unselected one, then the lower note number, the later start, the shorter note, the later index.
+    */
+    static bool stacksAbove (const NoteData& a, bool aSelected, std::size_t aIndex, const NoteData& b, bool bSelected,
+                             std::size_t bIndex) noexcept;
+
+    /** Notes covered by a duplicate, and the notes that cover at least one and are not covered themselves. */
+    std::set<int> hiddenDuplicateIds;
+    std::set<int> coveringDuplicateIds;
+    /** The inputs of the last duplicate scan (working notes' version, selection); all bits set before the first. */
+    std::uint64_t duplicateScanHash = ~std::uint64_t {};
+    /** One period of the 45-degree hatching on covered duplicates, made on first use. */
+    juce::Image duplicateHatchTile;
+
+    /** The dots of one note's pitch points (nothing for a ghosted note, a note without points, or an
+        unsoloed note while soloActive).
+    */
+    void drawPitchPoints (juce::Graphics& g, const NoteData& note, const RollNotePainter::PointLayout& layout,
+                          bool soloActive);
+
+    /** The pitch-curve offset that wins the one shared pitch wheel at a beat (0 when nothing sounds). */
+    static double sharedBendOffsetAt (const std::vector<NoteData>& noteList, double beat);
+
+    /** A band along the pitch the note really gets on a shared pitch wheel, when that departs from its own curve. */
+    void drawPitchWheelConflicts (juce::Graphics& g, const NoteData& note, const std::vector<NoteData>& noteList);
+
+    /** The progress ring of a press-and-hold on a point of layer 0 (pitch), 1 (expression) or 2 (CC lanes). */
+    void drawHoldRing (juce::Graphics& g, int layer);
+
+    std::vector<const NoteData*> layerUnselected; ///< visible notes, rebuilt every paint (capacity kept)
+    std::vector<const NoteData*> layerSelected;
+
+    void drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area);
+    void drawLfoBaseCurves (juce::Graphics& g);
+    void collectVisibleNotes (juce::Graphics& g, const juce::Rectangle<float>& area);
+    void paintNoteList (juce::Graphics& g, const std::vector<const NoteData*>& list, bool selected, bool lfoPreview);
+    void drawDuplicateMarks (juce::Graphics& g, const std::vector<const NoteData*>& list);
+    void drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList);
+    void drawChopRanges (juce::Graphics& g);
+    void drawEndGrips (juce::Graphics& g);
+    void drawOldPositionOutlines (juce::Graphics& g);
+    void clipToNoteLayer (juce::Graphics& g);
+    bool isSoloActive() const noexcept;
+
+private:
+    PianoRollEditor& roll;
+
+    JUCE_DECLARE_NON_COPYABLE (RollNoteLayer)
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/roll/RollMenuModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class PianoRollEditor;
+
+/** What the note menu captured when it was built; handed unchanged to its result handler. */
+struct NoteMenuContext
+{
+    juce::Component::SafePointer<PianoRollEditor> editor;
+    int clickedNoteId = -1;
+    int underneathNoteId = -1; ///< a hidden duplicate under the pointer; -1 when none
+    int lfoSpanStart = -1, lfoSpanEnd = -1; ///< pitch-point span a new pitch LFO would cover
+    bool needsCurve = false; ///< the clicked note has fewer than two pitch points
+    int lfoIndex = -1; ///< the clicked note's pitch LFO under the pointer
+    int segmentStart = -1, segmentEnd = -1; ///< the curve segment under the pointer
+    double beatAtPointer = 0.0;
+    int noteNumberAtPointer = 0;
+};
+
+/** Everything the note menu's labels and states depend on, gathered from the roll before building. */
+struct NoteMenuFacts
+{
+    int count = 1; ///< selected notes, at least 1
+    int selectedPointCount = 0;
+    bool underneathOffered = false;
+    bool duplicatesExist = false;
+    bool clipboardHasNotes = false;
+    bool timeSelectionActive = false;
+    bool hasJustRatio = false;
+    int pitchDivisions = 12;
+    bool pitchCopied = false;
+    bool anyPitchPoints = false;
+    int lfoIndex = -1;
+    int lfoSpanStart = -1;
+    bool hasChop = false;
+    bool freeTransformShortcut = false;
+    float opacity = 1.0f;
+    bool anySelectedGhost = false;
+    int soloTargets = 1;
+    bool allTargetsSoloed = false;
+    int channel = 0;
+    bool followsClickedNote = false;
+    juce::String holdName; ///< the clicked note's name when it is in the store, else empty
+
+    // Key texts of the commands the labels name (gathered from the key map; these are its defaults)
+    juce::String quickJoinKey = "J", chopKey = "K", unisonKey = "U", alignNoteOnShortcut = "N",
+                 quantizeShortcut = "Shift+Q", adjustTimingShortcut = "Ctrl+Shift+T",
+                 freeTransformShortcutText = "Ctrl+T";
+};
+
+/** The note menu's items for these facts, in menu order. */
+RollMenu buildNoteMenu (const NoteMenuFacts& facts);
+
+/** Captures the menu context and the facts for a menu asked for at a point of the roll. */
+void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> position, NoteMenuContext& context,
+                     NoteMenuFacts& facts);

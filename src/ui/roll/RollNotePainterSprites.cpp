@@ -1,0 +1,494 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "engine/tuning/NoteNames.h"
+#include "ui/roll/PianoRollEditorNoteLayerShared.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace notelayer;
+
+// A dense view holds thousands of notes whose bodies are anti-aliased paths with shadows, gradients and
+// edge bands. Painting them again every frame is what makes a busy roll slow, while between two frames
+// almost none of them changes. Each note's body, label and handles, its pitch-point dots and its duplicate
+// mark are therefore painted once into pictures and copied from then on, into a layer image that is
+// composited in one go. Layer and pictures are kept in the display's pixels, and pictures sit at whole
+// display pixels: a note may sit up to half a pixel from where it would be painted directly, and what is
+// drawn over it moves with it.
+
+namespace
+{
+/** At most this many pictures are painted in one frame's batch. */
+constexpr int maxParallelPicturesPerFrame = 8192;
+
+std::uint64_t mixFloat (std::uint64_t h, float v) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return fnvMix (h, bits);
+}
+
+std::uint64_t mixDouble (std::uint64_t h, double v) noexcept
+{
+    std::uint64_t bits = 0;
+    std::memcpy (&bits, &v, sizeof (bits));
+    return fnvMix (h, bits);
+}
+} // namespace
+
+//==============================================================================
+std::uint64_t RollNotePainter::mixSelectedPoints (std::uint64_t h, int noteId) const noexcept
+{
+    for (auto it = roll.selection.getPoints().lower_bound ({ noteId, std::numeric_limits<int>::min() });
+         it != roll.selection.getPoints().end() && it->first == noteId; ++it)
+        h = fnvMix (h, (std::uint64_t) (std::int64_t) it->second);
+
+    return fnvMix (h, 0xfffffffful);
+}
+
+juce::Rectangle<float> RollNotePainter::getNotePaintSpan() const noexcept
+{
+    if (roll.notePictures.isPaintingPicture())
+        return { -1.0e7f, -1.0e7f, 2.0e7f, 2.0e7f };
+
+    return roll.viewport.getNoteArea();
+}
+
+std::uint64_t RollNotePainter::computeNoteSpriteContext() const
+{
+    const auto& look = getNoteLook();
+    const auto& settings = roll.getPaintSettings();
+    std::uint64_t h = fnvStart;
+
+    // View
+    h = mixFloat (h, roll.viewport.getPixelsPerBeat());
+    h = mixFloat (h, roll.viewport.getRowHeight());
+    h = mixFloat (h, defaultNoteLineWidth);
+    h = fnvMix (h, roll.usesEdoGrid() ? 1u : 0u);
+    h = mixDouble (h, roll.getEdoStepSemitones());
+    h = mixDouble (h, roll.getEdoReferencePitch());
+    h = fnvMix (h, roll.viewport.hasFoldedRows() ? 1u : 0u);
+
+    if (roll.viewport.hasFoldedRows())
+        for (int pitch = 0; pitch < 128; ++pitch)
+            h = mixDouble (h, roll.viewport.pitchToRowPosition ((double) pitch));
+
+    // Theme and note design
+    for (const float v : { look.shadowOpacity, look.shadowDistance, look.noteDepth, look.noteStrength, look.curveDepth,
+                           look.curveStrength, look.roundEnds })
+        h = mixFloat (h, v);
+
+    for (const int v : { look.noteShading, look.bentShading, look.bentGradient })
+        h = fnvMix (h, (std::uint64_t) (std::int64_t) v);
+
+    for (const bool v : { look.noteOutline, look.mpeOutline, look.bentSlices, look.dimUnselected, look.light })
+        h = fnvMix (h, v ? 1u : 0u);
+
+    for (const std::uint32_t v : { look.background, look.top, look.bottom, look.selectedFill })
+        h = fnvMix (h, v);
+
+    for (const auto& stop : look.stops)
+    {
+        h = mixFloat (h, stop.position);
+        h = fnvMix (h, stop.colour);
+    }
+
+    h = mixDouble (h, look.pitchLow);
+    h = mixDouble (h, look.pitchHigh);
+
+    // Labels
+    h = fnvMix (h, roll.cleanUi ? 1u : 0u);
+    const auto& spelling = roll.keyScale.getSpelling();
+
+    for (size_t pc = 0; pc < 12; ++pc)
+        h = fnvMix (h, (std::uint64_t) (std::int64_t) (spelling.letter[pc] * 8 + spelling.accidental[pc]));
+
+    h = fnvMix (h, spelling.preferFlats ? 1u : 0u);
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) effectiveMiddleCOctave());
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) roll.viewport.getKeyWidth());
+    h = fnvMix (h, roll.selection.hasNotes() ? 0u : 1u);
+    h = fnvMix (h, roll.instanceTint);
+    h = mixFloat (h, roll.notePictures.getScale());
+    return h;
+}
+
+bool RollNotePainter::beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+{
+    if (! roll.notePictures.beginFrame (g, roll.getLocalBounds(), layerGraphics))
+        return false;
+
+    roll.notePictures.setContext (computeNoteSpriteContext());
+    return true;
+}
+
+//==============================================================================
+template <typename Bounds, typename Painter>
+const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, const NoteData& note,
+                                                                    std::uint64_t context, float x, float y,
+                                                                    Bounds&& localBounds, Painter&& paint)
+{
+    const std::int64_t key = ((std::int64_t) note.id << 3) | (std::int64_t) (pass & 7);
+    const auto found = roll.notePictures.getCache().lookUp (key, note, context);
+
+    if (found.sprite != nullptr || ! found.paint)
+        return found.sprite;
+
+    const juce::Rectangle<float> local = localBounds();
+
+    if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
+    {
+        roll.notePictures.getCache().refuse (key, note, context);
+        return nullptr;
+    }
+
+    const auto bounds = (local * roll.notePictures.getScale()).getSmallestIntegerContainer();
+
+    if (bounds.isEmpty() || ! roll.notePictures.getCache().canStore (bounds.getWidth() * bounds.getHeight()))
+        return nullptr;
+
+    std::optional<NoteSpriteCache::Sprite> sprite;
+
+    {
+        const juce::ScopedValueSetter<bool> painting (roll.notePictures.paintingPictureFlag(), true);
+        sprite = roll.notePictures.paintSprite (bounds, x, y, paint);
+    }
+
+    // A picture painted up to its edge may have lost something there: that note is painted directly
+    if (! sprite.has_value())
+    {
+        roll.notePictures.getCache().refuse (key, note, context);
+        return nullptr;
+    }
+
+    return roll.notePictures.getCache().store (key, note, context, std::move (*sprite));
+}
+
+bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected, const NotePlacement& at,
+                                             NotePictureLook& look)
+{
+    // Notes coloured or shaped by the pattern's controller lanes follow those lanes, and the ribbon painter
+    // notes where a pitch LFO's band edges lie on screen: such notes are painted directly
+    if (note.exprColourSource == toInt (NoteExprSource::ccLane) || note.widthSource == toInt (NoteExprSource::ccLane)
+        || ! note.lfos.empty() || note.hasChop)
+        return false;
+
+    if (! (at.w <= 2048.0f) || ! (at.rowHeight <= 256.0f))
+        return false;
+
+    const bool bent = ! note.pitchPoints.empty();
+    look.labelInside =
+        ! roll.cleanUi && note.ratioFrom <= 0 && at.x + 8.0f >= (float) roll.viewport.getKeyWidth() + 2.0f;
+    const bool shadowDrawn = bent && notePaintPass == 2 && noteShapes.isShadowDrawn (note.id);
+    const int joins = bent ? 0 : getNoteJoinFlags (note.id);
+
+    // A selected bent note's handles are part of its picture, except while a drag moves or hides them
+    look.mayHaveHandles = bent && (selected || roll.selection.hasPointsOn (note.id));
+    look.handlesInside = look.mayHaveHandles && ! roll.isNoteDragActive() && ! roll.isPointDragActive();
+
+    std::uint64_t context = roll.notePictures.getContext();
+    context =
+        fnvMix (context, (std::uint64_t) (selected ? 1 : 0) | (look.labelInside ? 2u : 0u) | (shadowDrawn ? 4u : 0u)
+                             | (look.handlesInside ? 8u : 0u) | ((std::uint64_t) joins << 4));
+    context = fnvMix (context, at.dim.getARGB());
+    context = mixFloat (context, at.alpha);
+
+    if (look.handlesInside)
+        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (roll.currentTool)), note.id);
+
+    look.context = context;
+    return true;
+}
+
+juce::Rectangle<float> RollNotePainter::getNotePictureBounds (const NoteData& note, const NotePlacement& at,
+                                                              const NotePictureLook& look)
+{
+    // What the body can cover around the note's own row: shadow below, outline strokes around, for a bent
+    // note the stroked outline of its curve, and the handles with the stars at their ends
+    const float w = at.w, rowHeight = at.rowHeight;
+    juce::Rectangle<float> local (0.0f, 0.0f, w, rowHeight);
+
+    if (! note.pitchPoints.empty())
+    {
+        const auto outline = getNoteOutlinePath (note).getBounds();
+
+        if (! outline.isEmpty())
+            local = local.getUnion (outline.translated (-at.x, -at.y).expanded (rowHeight * 0.5f));
+    }
+
+    if (look.handlesInside)
+    {
+        const float star = std::max (3.5f, 4.8f * getNoteLabelScale()) + 3.0f;
+
+        for (const auto& p : note.pitchPoints)
+        {
+            const juce::Point<float> point (
+                w * (float) p.t, rowHeight * 0.5f + roll.viewport.pitchSpanToHeight (note.exactPitch(), p.value));
+
+            for (const auto& [hx, hy] : { std::pair (p.inX, p.inY), std::pair (p.outX, p.outY) })
+            {
+                const juce::Point<float> end (point.x + (float) hx * w, point.y - (float) hy * rowHeight);
+
+                if (std::isfinite (end.x) && std::isfinite (end.y))
+                    local = local.getUnion (juce::Rectangle<float> (end, end).expanded (star));
+            }
+        }
+    }
+
+    return local.expanded (4.0f).withTrimmedBottom (-std::abs (getNoteShadowOffset()));
+}
+
+bool RollNotePainter::paintNotePicture (juce::Graphics& sg, const NoteData& note, bool selected,
+                                        const NotePlacement& at, const NotePictureLook& look)
+{
+    if (! drawNoteBody (sg, note, selected, at.alpha, at.dim, at.x, at.y, at.w, at.rowHeight))
+        return false;
+
+    if (look.labelInside)
+        drawNoteLabel (sg, note, at.x, at.y, at.w, at.rowHeight, selected);
+
+    if (look.handlesInside)
+        drawPitchPointHandles (sg, note, selected);
+
+    return true;
+}
+
+void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview)
+{
+    if (! roll.notePictures.isFrameActive() || roll.notePictures.getParallelism() < 2 || notePaintPass != 0)
+        return;
+
+    struct Job
+    {
+        const NoteData* note = nullptr;
+        bool selected = false;
+        NotePlacement at;
+        NotePictureLook look;
+        std::int64_t key = 0;
+        juce::Rectangle<int> bounds;
+        std::optional<NoteSpriteCache::Sprite> sprite;
+    };
+
+    std::vector<Job> jobs;
+    auto& cache = roll.notePictures.getCache();
+    const float scale = roll.notePictures.getScale();
+
+    for (const auto* list : { &roll.noteLayer.layerUnselected, &roll.noteLayer.layerSelected })
+    {
+        const bool selected = list == &roll.noteLayer.layerSelected;
+
+        if (selected && ! withSelected)
+            break;
+
+        for (const auto* note : *list)
+        {
+            if (lfoPreview && roll.lfoPreviewByNote.count (note->id) != 0)
+                continue;
+
+            Job job;
+            job.note = note;
+            job.selected = selected;
+
+            if (! std::isfinite (note->start) || ! std::isfinite (note->length) || ! std::isfinite (note->exactPitch())
+                || ! placeNote (*note, selected, job.at) || ! chooseNotePictureLook (*note, selected, job.at, job.look))
+                continue;
+
+            // Text is laid out through the fonts' shared caches: a picture with a label in it is painted in
+            // the note's own turn
+            if (job.look.labelInside && mayDrawNoteLabelText (*note, job.at.x, job.at.w, job.at.rowHeight))
+                continue;
+
+            job.key = ((std::int64_t) note->id << 3);
+
+            if (! cache.wantsPicture (job.key, *note, job.look.context))
+                continue;
+
+            const auto local = getNotePictureBounds (*note, job.at, job.look);
+
+            if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
+                continue;
+
+            job.bounds = (local * scale).getSmallestIntegerContainer();
+
+            if (job.bounds.isEmpty() || ! cache.canStore (job.bounds.getWidth() * job.bounds.getHeight()))
+                continue;
+
+            jobs.push_back (std::move (job));
+
+            if ((int) jobs.size() >= maxParallelPicturesPerFrame)
+                break;
+        }
+    }
+
+    if (jobs.size() < 2)
+        return;
+
+    {
+        // The message thread waits for the whole batch: the painters read the roll's state as it stands, and
+        // each writes only its own picture
+        const juce::ScopedValueSetter<bool> painting (roll.notePictures.paintingPictureFlag(), true);
+
+        roll.notePictures.runInParallel (
+            (int) jobs.size(),
+            [this, &jobs] (int i)
+            {
+                auto& job = jobs[(size_t) i];
+                job.sprite = roll.notePictures.paintSprite (
+                    job.bounds, job.at.x, job.at.y,
+                    [&] (juce::Graphics& sg)
+                    { return paintNotePicture (sg, *job.note, job.selected, job.at, job.look); });
+            });
+    }
+
+    for (auto& job : jobs)
+    {
+        if (job.sprite.has_value())
+            cache.store (job.key, *job.note, job.look.context, std::move (*job.sprite));
+        else
+            cache.refuse (job.key, *job.note, job.look.context);
+    }
+}
+
+bool RollNotePainter::drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
+                                          juce::Colour dim, float x, float y, float w, float rowHeight)
+{
+    if (! roll.notePictures.isFrameActive() || roll.notePictures.isPaintingPicture()
+        || roll.notePictures.isPaintingChopSlices())
+        return false;
+
+    const NotePlacement at { x, y, w, rowHeight, alpha, dim };
+    NotePictureLook look;
+
+    if (! chooseNotePictureLook (note, selected, at, look))
+        return false;
+
+    const auto* sprite = findOrPaintPicture (
+        notePaintPass, note, look.context, x, y, [&] { return getNotePictureBounds (note, at, look); },
+        [&] (juce::Graphics& sg) { return paintNotePicture (sg, note, selected, at, look); });
+
+    if (sprite == nullptr)
+        return false;
+
+    const auto origin = roll.notePictures.originOf (x, y);
+    roll.notePictures.blit (*sprite, origin);
+
+    // The label (when it isn't in the picture) and the handles (during a drag) go where the picture put the note
+    const bool labelLeft = ! look.labelInside && ! roll.cleanUi;
+    const bool handlesLeft = look.mayHaveHandles && ! look.handlesInside;
+
+    if (labelLeft || handlesLeft)
+    {
+        // Drawn through the layer's graphics: its rows have to be clear first (a label stays in its row)
+        roll.notePictures.clearTo (
+            handlesLeft ? roll.notePictures.getClip().getBottom()
+                        : (int) origin.y + (int) std::ceil ((rowHeight + 2.0f) * roll.notePictures.getScale()));
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::translation (origin.x / roll.notePictures.getScale() - x,
+                                                            origin.y / roll.notePictures.getScale() - y));
+
+        if (labelLeft)
+            drawNoteLabel (g, note, x, y, w, rowHeight, selected);
+
+        if (handlesLeft)
+            drawPitchPointHandles (g, note, selected);
+    }
+
+    return true;
+}
+
+bool RollNotePainter::drawDuplicateMarkFromSprite (const NoteData& note, bool covered)
+{
+    if (! roll.notePictures.isFrameActive() || note.exprColourSource == toInt (NoteExprSource::ccLane))
+        return false;
+
+    const float x = roll.viewport.beatToX (note.start);
+    const float y = roll.viewport.pitchToY (note.exactPitch());
+    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
+
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f))
+        return false;
+
+    const auto context = fnvMix (roll.notePictures.getContext(), covered ? 1u : 2u);
+    auto boundsOfMark = [&] { return getNoteOutlinePath (note).getBounds().translated (-x, -y).expanded (3.0f); };
+    const auto* sprite = findOrPaintPicture (3, note, context, x, y, boundsOfMark,
+                                             [&] (juce::Graphics& sg)
+                                             {
+                                                 drawDuplicateMark (sg, note, covered);
+                                                 return true;
+                                             });
+
+    if (sprite == nullptr)
+        return false;
+
+    roll.notePictures.blit (*sprite, roll.notePictures.originOf (x, y));
+    return true;
+}
+
+bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout)
+{
+    if (! roll.notePictures.isFrameActive() || note.ghosted || note.pitchPoints.empty())
+        return false;
+
+    // A hovered or dragged point is drawn as it changes
+    if (note.id == roll.gesture.hover().noteId || note.id == roll.pointerHover.getPointNoteId()
+        || roll.gesture.pointMove().active || note.exprColourSource == toInt (NoteExprSource::ccLane))
+        return false;
+
+    const bool sel = roll.selection.isNoteSelected (note.id);
+
+    // Dots show on selected notes, notes with selected points and every note under the Point tool
+    if (! sel && roll.currentTool != RollTool::point && ! roll.selection.hasPointsOn (note.id))
+        return true;
+
+    const float x = roll.viewport.beatToX (note.start);
+    const float y = roll.viewport.pitchToY (note.exactPitch());
+    const float w = layout.pixelsPerBeat * (float) note.length;
+
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f) || x + w < (float) layout.canvasX - 16.0f
+        || x > (float) (layout.canvasX + layout.canvasWidth) + 16.0f)
+        return false;
+
+    std::uint64_t context = fnvMix (roll.notePictures.getContext(), sel ? 1u : 2u);
+    context = fnvMix (context, (std::uint64_t) toStoredToolValue (roll.currentTool));
+    context = fnvMix (context, roll.getPaintSettings().showPitchPoints ? 1u : 0u);
+    context = mixFloat (context, layout.labelScale);
+    context = mixFloat (context, layout.labelFade);
+    context = mixFloat (context, roll.pointSize);
+    context = fnvMix (context, (std::uint64_t) getThemeManager().getCurrentTheme().note);
+    context = mixSelectedPoints (context, note.id);
+
+    auto boundsOfPoints = [&]
+    {
+        const float reach = layout.labelScale * roll.pointSize + 6.0f;
+        juce::Rectangle<float> local (0.0f, 0.0f, 1.0f, 1.0f);
+
+        for (const auto& p : note.pitchPoints)
+        {
+            const double v = p.isAuto ? note.pitchOffsetAtT (p.t) : p.value;
+            const juce::Point<float> centre (
+                w * (float) p.t, layout.rowHeight * 0.5f + roll.viewport.pitchSpanToHeight (note.exactPitch(), v));
+
+            if (std::isfinite (centre.x) && std::isfinite (centre.y))
+                local = local.getUnion (juce::Rectangle<float> (centre, centre).expanded (reach));
+        }
+
+        return local;
+    };
+
+    auto paintPicture = [&] (juce::Graphics& sg)
+    {
+        roll.noteLayer.drawPitchPoints (sg, note, layout, false);
+        return true;
+    };
+
+    const auto* sprite = findOrPaintPicture (4, note, context, x, y, boundsOfPoints, paintPicture);
+
+    if (sprite == nullptr)
+        return false;
+
+    roll.notePictures.blit (*sprite, roll.notePictures.originOf (x, y));
+    return true;
+}

@@ -1,0 +1,176 @@
+#include "ui/roll/RollNotePictures.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+void RollNotePictures::setEnabled (bool on) noexcept
+{
+    enabled = on;
+
+    if (! on)
+        cache.clear();
+}
+
+bool RollNotePictures::beginFrame (juce::Graphics& g, juce::Rectangle<int> localBounds,
+                                   std::optional<juce::Graphics>& layerGraphics)
+{
+    frameActive = false;
+
+    if (! enabled)
+        return false;
+
+    // The layer and the pictures are kept in the display's pixels
+    auto& internal = g.getInternalContext();
+    const float displayScale = internal.getPhysicalPixelScaleFactor();
+
+    if (internal.isVectorDevice() || ! (displayScale >= 0.5f && displayScale <= 4.0f))
+        return false;
+
+    const auto frameClip = g.getClipBounds().getIntersection (localBounds);
+
+    if (frameClip.isEmpty())
+        return false;
+
+    const int layerWidth = std::max (1, (int) std::ceil ((float) localBounds.getWidth() * displayScale));
+    const int layerHeight = std::max (1, (int) std::ceil ((float) localBounds.getHeight() * displayScale));
+
+    if (layerImage.getWidth() < layerWidth || layerImage.getHeight() < layerHeight)
+        layerImage = juce::Image (juce::Image::ARGB, layerWidth, layerHeight, false, juce::SoftwareImageType());
+
+    layerPixels = std::make_unique<juce::Image::BitmapData> (layerImage, juce::Image::BitmapData::readWrite);
+    scale = displayScale;
+    logicalClip = frameClip;
+    clip = (frameClip.toFloat() * displayScale)
+               .getSmallestIntegerContainer()
+               .getIntersection ({ 0, 0, layerImage.getWidth(), layerImage.getHeight() });
+    clearedTo = clip.getY();
+
+    layerGraphics.emplace (layerImage);
+
+    if (displayScale != 1.0f)
+        layerGraphics->addTransform (juce::AffineTransform::scale (displayScale));
+
+    layerGraphics->reduceClipRegion (frameClip);
+
+    cache.beginFrame();
+    frameActive = true;
+    return true;
+}
+
+void RollNotePictures::endFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+{
+    if (! frameActive)
+        return;
+
+    clearTo (clip.getBottom());
+    frameActive = false;
+    layerGraphics.reset();
+    layerPixels.reset();
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (logicalClip);
+    g.setOpacity (1.0f); // images are drawn at the opacity of the last colour set
+
+    if (scale == 1.0f)
+        g.drawImageAt (layerImage, 0, 0);
+    else
+        g.drawImageTransformed (layerImage, juce::AffineTransform::scale (1.0f / scale));
+}
+
+juce::Point<float> RollNotePictures::originOf (float x, float y) const noexcept
+{
+    return { std::round (x * scale), std::round (y * scale) };
+}
+
+void RollNotePictures::blit (const NoteSpriteCache::Sprite& sprite, juce::Point<float> origin) noexcept
+{
+    const int left = (int) origin.x + sprite.offset.x, top = (int) origin.y + sprite.offset.y;
+    clearTo (top + sprite.height);
+    NoteSpriteCache::blit (sprite, *layerPixels, left, top, clip);
+}
+
+void RollNotePictures::clearTo (int bottom) noexcept
+{
+    // The layer is cleared just ahead of the notes, which come top to bottom: the rows are still in the
+    // cache when the pictures land on them
+    if (! frameActive || layerPixels == nullptr)
+        return;
+
+    bottom = std::min (bottom, clip.getBottom());
+    const auto rowBytes = (size_t) clip.getWidth() * sizeof (juce::PixelARGB);
+
+    for (; clearedTo < bottom; ++clearedTo)
+        std::memset (layerPixels->getPixelPointer (clip.getX(), clearedTo), 0, rowBytes);
+}
+
+//==============================================================================
+std::optional<NoteSpriteCache::Sprite>
+    RollNotePictures::paintSprite (juce::Rectangle<int> bounds, float x, float y,
+                                   const std::function<bool (juce::Graphics&)>& paint) const
+{
+    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
+
+    {
+        juce::Graphics sg (image);
+        sg.addTransform (juce::AffineTransform::scale (scale).translated (-(float) bounds.getX() - x * scale,
+                                                                          -(float) bounds.getY() - y * scale));
+
+        if (! paint (sg))
+            return std::nullopt;
+    }
+
+    auto sprite = NoteSpriteCache::fromImage (image, bounds.getPosition());
+
+    if (NoteSpriteCache::touchesEdge (sprite))
+        return std::nullopt;
+
+    return sprite;
+}
+
+int RollNotePictures::getParallelism() const noexcept
+{
+    return juce::jlimit (1, 8, (int) std::thread::hardware_concurrency());
+}
+
+void RollNotePictures::runInParallel (int count, const std::function<void (int)>& job)
+{
+    const int helpers = std::min (getParallelism() - 1, count - 1);
+
+    if (helpers <= 0)
+    {
+        for (int i = 0; i < count; ++i)
+            job (i);
+
+        return;
+    }
+
+    if (workers == nullptr)
+        workers = std::make_unique<juce::ThreadPool> (getParallelism() - 1);
+
+    // Everything the helpers use lives on this stack frame until the last of them has signalled
+    std::atomic<int> next { 0 };
+    std::atomic<int> helpersLeft { helpers };
+    juce::WaitableEvent allDone;
+
+    auto work = [&]
+    {
+        for (int i = next.fetch_add (1); i < count; i = next.fetch_add (1))
+            job (i);
+    };
+
+    for (int h = 0; h < helpers; ++h)
+        workers->addJob (
+            [&]
+            {
+                work();
+
+                if (helpersLeft.fetch_sub (1) == 1)
+                    allDone.signal();
+            });
+
+    work();
+    allDone.wait();
+}

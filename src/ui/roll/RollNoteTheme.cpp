@@ -1,0 +1,11 @@
+#include "ui/roll/RollNoteTheme.h"
+
+juce::String RollNoteTheme::signatureOf (const std::vector<ColourStop>& stops)
+{
+    juce::String result;
+
+    for (const auto& s : stops)
+        result << juce::String (s.position, 3) << ":" << juce::String::toHexString ((juce::int64) s.colour) << ",";
+
+    return result;
+}

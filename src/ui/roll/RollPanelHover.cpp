@@ -1,0 +1,412 @@
+#include "ui/roll/RollPanelHover.h"
+#include "ui/roll/RollNoteLanes.h"
+
+#include "model/notes/CurveEval.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHoverHints.h"
+#include "ui/roll/RollLaneGeometry.h"
+
+#include <cmath>
+
+namespace RollPanelHover
+{
+namespace
+{
+constexpr float resizeEdgeReach = 3.0f;
+constexpr float handleReach = 10.0f;
+constexpr float notePointReach = 10.0f;
+constexpr float ccPointReach = 12.0f;
+constexpr float segmentReach = 12.0f;
+
+using rollnotelanes::curveOf;
+
+bool hasHandles (const CurvePoint& p) noexcept
+{
+    return p.inX != 0.0 || p.inY != 0.0 || p.outX != 0.0 || p.outY != 0.0;
+}
+
+bool contains (const std::vector<int>& indices, int index)
+{
+    return std::find (indices.begin(), indices.end(), index) != indices.end();
+}
+
+/** The point's in-handle end, then its out-handle end, each when set; true when one lies within reach of p. */
+bool handleWithin (const CurvePoint& point, juce::Point<float> at, float xScale, juce::Rectangle<float> body,
+                   juce::Point<float> p)
+{
+    const auto near = [&] (double hx, double hy)
+    {
+        if (hx == 0.0 && hy == 0.0)
+            return false;
+
+        const juce::Point<float> end (at.x + (float) hx * xScale, at.y - rolllanes::laneValueSpanToPixels (hy, body));
+        return end.getDistanceFrom (p) <= handleReach;
+    };
+
+    return near (point.inX, point.inY) || near (point.outX, point.outY);
+}
+
+/** A hand, the hint, a repaint: how a header place or a handle claims the pointer. */
+bool claim (PianoRollEditor& roll, const juce::String& hint)
+{
+    roll.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    roll.getHover().setDragHintText (hint);
+    roll.repaint();
+    return true;
+}
+
+bool hoverHeader (PianoRollEditor& roll, juce::Point<float> p)
+{
+    const auto& panel = roll.getExpressionPanel();
+    const auto& layout = panel.getLayout();
+
+    for (int mode = 0; mode < 2; ++mode)
+        if (layout.resizeModes[(size_t) mode].contains (p))
+            return claim (roll, resizeModeHint (mode));
+
+    if (layout.tabStrip.contains (p))
+    {
+        for (int k = 0; k < 4; ++k)
+            if (layout.fixedTabs[(size_t) k].contains (p))
+                return claim (roll, noteTabHint (k));
+
+        for (const auto& tab : layout.ccTabs)
+            if (tab.contains (p))
+                return claim (roll, ccTabHint());
+
+        if (layout.addLaneTab.contains (p))
+            return claim (roll, addLaneHint());
+
+        if (panel.getTab() == RollExpressionPanel::velocityTab)
+            for (int sub = 0; sub < 2; ++sub)
+                if (layout.velocitySubTabs[(size_t) sub].contains (p))
+                    return claim (roll, velocitySubTabHint (sub));
+
+        if (panel.getTabScroll() > 0.5f)
+        {
+            roll.getHover().setDragHintText (tabRowScrollHint());
+            roll.repaint();
+            return true;
+        }
+    }
+
+    const int tab = panel.getTab(), laneId = panel.getSelectedLaneId();
+    const std::pair<juce::Rectangle<float>, ButtonTip> buttons[] = {
+        { layout.snapButton, stripButtonTip (StripButton::snap, panel.isSnapOn()) },
+        { layout.lockButton, stripButtonTip (StripButton::lock, panel.isLockOn()) },
+        { layout.recButton, stripButtonTip (StripButton::record, panel.isRecArmed (tab, laneId)) },
+        { layout.simpButton, stripButtonTip (StripButton::simplify, false) },
+    };
+
+    for (const auto& [area, tip] : buttons)
+        if (area.contains (p))
+        {
+            roll.getHover().setHoverCard (area, tip.title, tip.body, tip.tip, juce::Time::getMillisecondCounterHiRes());
+            return claim (roll, tip.hint);
+        }
+
+    if (layout.headerTab.contains (p))
+        return claim (roll, RollHoverHints::expressionHeader (true));
+
+    return false;
+}
+
+bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& marks)
+{
+    const auto& panel = roll.getExpressionPanel();
+    const auto& view = roll.getViewport();
+    const auto& state = roll.getMenuState();
+    const auto body = roll.getExpressionPanelBounds();
+    const int tab = panel.getTab(), laneId = panel.getSelectedLaneId();
+    const int primaryId = roll.getSelection().getPrimaryId();
+    const auto* primary = roll.findWorkingNote (primaryId);
+    auto& hover = roll.getHover();
+
+    hover.setDragHintText (bodyHint (tab, primary != nullptr,
+                                     state.exprPointOwner >= 0 ? (int) state.exprPointSelection.size() : 0,
+                                     (int) roll.getSelection().getNoteIds().size()));
+
+    if (tab == RollExpressionPanel::velocityTab)
+        marks.velocityNoteId = roll.velocityStemAt (p.x, p.y);
+
+    const CCAutomationLane* lane = nullptr;
+
+    if (tab == RollExpressionPanel::ccTab && laneId >= 0)
+        for (const auto& l : roll.ccLanes)
+            if (l.id == laneId)
+                lane = &l;
+
+    // Handles of the selected points
+    if (lane != nullptr && state.lanePointOwner == laneId)
+        for (size_t i = 0; i < lane->points.size(); ++i)
+        {
+            const auto& point = lane->points[i];
+
+            if (hasHandles (point) && contains (state.lanePointSelection, (int) i)
+                && handleWithin (point, { view.beatToX (point.t), rolllanes::laneValueToY (point.value, body) },
+                                 view.getPixelsPerBeat(), body, p))
+                return claim (roll, handleHint());
+        }
+
+    if (tab >= RollExpressionPanel::pressureTab && tab <= RollExpressionPanel::panTab && primary != nullptr
+        && state.exprPointOwner == primary->id)
+    {
+        const float x0 = view.beatToX (primary->start);
+        const float w = view.beatToX (primary->start + primary->length) - x0;
+        const auto& curve = curveOf (*primary, tab);
+
+        if (w > 1.0f)
+            for (size_t i = 0; i < curve.size(); ++i)
+            {
+                const auto& point = curve[i];
+
+                if (hasHandles (point) && contains (state.exprPointSelection, (int) i)
+                    && handleWithin (point, { x0 + w * (float) point.t, rolllanes::laneValueToY (point.value, body) },
+                                     w, body, p))
+                    return claim (roll, handleHint());
+            }
+    }
+
+    // Points and segments of the CC lane
+    if (lane != nullptr)
+    {
+        const auto& points = lane->points;
+
+        for (size_t i = 0; i < points.size(); ++i)
+            if (juce::Point<float> (view.beatToX (points[i].t), rolllanes::laneValueToY (points[i].value, body))
+                    .getDistanceFrom (p)
+                <= ccPointReach)
+            {
+                marks.ccPointLaneId = laneId;
+                marks.ccPointIndex = (int) i;
+                roll.setMouseCursor (roll.getCursors().moveCursor);
+                hover.setDragHintText (pointHint());
+                roll.repaint();
+                return true;
+            }
+
+        const double beat = view.xToBeat (p.x);
+
+        if (points.size() >= 2 && beat >= points.front().t && beat <= points.back().t
+            && std::abs (rolllanes::laneValueToY (lane->valueAt (beat), body) - p.y) <= segmentReach)
+        {
+            roll.setMouseCursor (roll.getCursors().moveCursor);
+            hover.setDragHintText (segmentHint (true));
+            roll.repaint();
+            return true;
+        }
+    }
+
+    // Points and segments of the note lanes: the focused note as the store holds it, then every other note
+    if (tab >= RollExpressionPanel::pressureTab && tab <= RollExpressionPanel::panTab)
+    {
+        std::optional<NoteData> stored;
+
+        if (primaryId >= 0 && roll.getNoteSequence() != nullptr)
+            stored = roll.getNoteSequence()->findNote (primaryId);
+
+        if (stored.has_value() ? laneHoverTip (roll, *stored, tab, body, p, marks)
+                               : primary != nullptr && laneHoverTip (roll, *primary, tab, body, p, marks))
+            return true;
+
+        for (const auto& n : roll.notes)
+            if (n.id != primaryId && laneHoverTip (roll, n, tab, body, p, marks))
+                return true;
+    }
+
+    roll.setMouseCursor (roll.getCursors().pencilCursor);
+    roll.repaint();
+    return true;
+}
+} // namespace
+
+//==============================================================================
+bool hover (PianoRollEditor& roll, const juce::MouseEvent& e)
+{
+    const auto& panel = roll.getExpressionPanel();
+    const juce::Point<float> p ((float) e.x, (float) e.y);
+    const float top = roll.getViewport().getNoteArea().getBottom();
+    const auto ruler = roll.getLaneRulerBounds();
+    RollLaneHover marks;
+    bool claimed = false;
+
+    if (! panel.isOpen() || p.y < top)
+    {
+        claimed = false;
+    }
+    else if (std::abs (p.y - ruler.getY()) < resizeEdgeReach)
+    {
+        roll.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+        claimed = true;
+    }
+    else if (ruler.contains (p) && panel.getTab() != RollExpressionPanel::velocityTab
+             && roll.findWorkingNote (roll.getSelection().getPrimaryId()) != nullptr)
+    {
+        claimed = claim (roll, rulerHint());
+    }
+    else if (p.y < ruler.getY())
+    {
+        claimed = hoverHeader (roll, p);
+    }
+    else
+    {
+        claimed = hoverBody (roll, p, marks);
+    }
+
+    if (marks != panel.getLaneHover())
+    {
+        roll.getExpressionPanel().getLaneHover() = marks;
+        roll.repaint();
+    }
+
+    return claimed;
+}
+
+bool laneHoverTip (PianoRollEditor& roll, const NoteData& note, int tab, juce::Rectangle<float> body,
+                   juce::Point<float> p, RollLaneHover& marks)
+{
+    const auto& view = roll.getViewport();
+    const auto& points = curveOf (note, tab);
+    const float x0 = view.beatToX (note.start), x1 = view.beatToX (note.start + note.length);
+
+    if (x1 - x0 <= 1.0f || body.getHeight() <= 0.0f)
+        return false;
+
+    const auto valueToY = [&body] (double value)
+    {
+        const double h = juce::jlimit (0.0, 1.0, (value + 0.1) / 1.1);
+        return body.getBottom() - (float) h * body.getHeight();
+    };
+
+    for (size_t i = 0; i < points.size(); ++i)
+        if (juce::Point<float> (x0 + (float) points[i].t * (x1 - x0), valueToY (points[i].value)).getDistanceFrom (p)
+            <= notePointReach)
+        {
+            marks.notePointNoteId = note.id;
+            marks.notePointIndex = (int) i;
+            roll.setMouseCursor (roll.getCursors().moveCursor);
+            roll.getHover().setDragHintText (pointHint());
+            roll.repaint();
+            return true;
+        }
+
+    if (points.size() >= 2 && p.x >= x0 && p.x <= x1)
+    {
+        const double u = juce::jlimit (0.0, 1.0, (double) ((p.x - x0) / (x1 - x0)));
+
+        if (std::abs (valueToY (evalLaneCurve (points, u)) - p.y) <= segmentReach)
+        {
+            roll.setMouseCursor (roll.getCursors().moveCursor);
+            roll.getHover().setDragHintText (segmentHint (false));
+            roll.repaint();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+//==============================================================================
+juce::String rulerHint()
+{
+    return "Ruler  |  LClick: Set paste cursor  |  RDrag: Select range  |  Ctrl+C: Copy selection";
+}
+
+juce::String resizeModeHint (int mode)
+{
+    return mode == 0 ? "Resize: Keep  |  Dragging a note's edge keeps its curves in time (Shift: stretch)"
+                     : "Resize: Stretch  |  Dragging a note's edge scales its curves with it (Shift: keep)";
+}
+
+juce::String noteTabHint (int tab)
+{
+    static const char* const texts[] = {
+        "Velocity  |  Note strike intensity (MIDI velocity 0-127)",
+        "Pressure / MPE Z  |  Aftertouch per note (channel pressure or MPE Z-axis)",
+        "Slide / MPE Y  |  Timbre control per note (CC74 or MPE Y-axis)",
+        "Pan / MPE X  |  Left-right stereo position (CC10 or MPE X-axis)",
+    };
+    return texts[juce::jlimit (0, 3, tab)];
+}
+
+juce::String ccTabHint() { return "Automation lane  |  LClick: Show  |  RClick: Lane options"; }
+
+juce::String addLaneHint() { return "Add an automation lane  |  MIDI CC, or Learn a synth parameter"; }
+
+juce::String velocitySubTabHint (int subTab)
+{
+    return subTab == 0 ? "Strike  |  Edit note-on velocity (how hard the note is hit)"
+                       : "Release  |  Edit note-off velocity (how fast the key is released)";
+}
+
+juce::String tabRowScrollHint() { return "Lane tabs  |  Wheel: scroll the row (more lanes than fit)"; }
+
+juce::String handleHint() { return "Drag: mirrored handle  |  Alt+Drag: independent handle  |  Alt+Click: remove it"; }
+
+juce::String pointHint() { return "Drag to move  |  Alt+Click: bezier handles  |  RClick: menu"; }
+
+juce::String segmentHint (bool ccLane)
+{
+    return ccLane ? "Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  RClick: Add LFO  |  Click: "
+                    "Add point"
+                  : "Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  Click: Add point";
+}
+
+juce::String bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes)
+{
+    if (tab == RollExpressionPanel::velocityTab)
+        return "Velocity  |  Click/Drag: Set velocity  |  Ctrl+A: Select all";
+
+    const juce::String name = tab == 1 ? "Pressure / Z (Aftertouch)" : tab == 2 ? "Slide / Y (CC74)" : "Pan / X (CC10)";
+
+    if (! hasPrimary)
+        return name + "  |  Select a note to edit expression";
+
+    if (selectedLanePoints >= 2)
+        return name + "  |  " + juce::String (selectedLanePoints)
+               + " pts selected  |  RClick: Add LFO  |  Del: Delete  |  Ctrl+C: Copy  |  Drag: Move";
+
+    if (selectedNotes >= 2)
+        return name + "  |  " + juce::String (selectedNotes)
+               + " notes selected  |  Click + drag: paint the point onto ALL of them (one Undo)  |  Select one note to "
+                 "edit it alone";
+
+    return name
+           + "  |  Click: Add point  |  Drag point: Move  |  Ctrl+Click: Select multi  |  RClick: Add LFO (2+ pts)  |  "
+             "Ruler: Time select";
+}
+
+ButtonTip stripButtonTip (StripButton button, bool on)
+{
+    switch (button)
+    {
+        case StripButton::snap:
+            return { "Snap expression points to beat grid", "Snap",
+                     "Expression points land on the beat grid as you draw and drag them.",
+                     on ? "TIP: Click to draw freely, off the grid." : "TIP: Click to snap points to the grid." };
+
+        case StripButton::lock:
+            return { on ? "Locked: CC points move with notes  |  Click to unlock"
+                        : "Lock CC points to move with notes when dragged",
+                     "Lock to notes",
+                     "CC points travel with their notes when the notes move. Unlocked, the automation stays put in "
+                     "time.",
+                     on ? "TIP: Click to unlock." : "TIP: Click to lock." };
+
+        case StripButton::record:
+            return { on ? "Recording armed  |  Press Record on transport + Play to capture  |  Click to disarm"
+                        : "Arm recording for this lane  |  Also enable Record on transport bar to capture",
+                     "Record arm",
+                     "Arms this lane for recording. With it armed, press Record on the transport and Play to capture "
+                     "incoming expression here.",
+                     on ? "TIP: Click to disarm." : "TIP: Only armed lanes are written to." };
+
+        case StripButton::simplify:
+        default:
+            return { "Simplify  |  Reduce automation points while preserving shape  |  Ctrl+Q", "Simplify",
+                     "Thins out the automation points in this lane while keeping its shape, so the curve is easier to "
+                     "edit.",
+                     "TIP: Ctrl+Q does the same." };
+    }
+}
+} // namespace RollPanelHover

@@ -1,0 +1,165 @@
+#include "ui/roll/RollPitchLfoBinding.h"
+
+#include "model/notes/LfoRender.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHeaderMetrics.h"
+#include "ui/tools/LFODialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The spans and notes beyond the main span: further marked spans of the edited note and the other selected notes
+
+double RollPitchLfoBinding::matchedCycles (double cycles, int speedAnchor) noexcept
+{
+    if (speedAnchor == (int) LfoSpeedAnchor::both)
+        return std::max (1.0, std::round (cycles));
+
+    return std::clamp (cycles, 0.1, 1000.0);
+}
+
+double RollPitchLfoBinding::matchedLfoRate() const
+{
+    const auto* window = roll.getToolWindows().lfoWindow.get();
+
+    if (window == nullptr || ! isOpenOnPitch() || ! window->isSameSpeed())
+        return 0.0;
+
+    const auto* note = roll.findWorkingNote (roll.getToolWindows().lfoNoteId);
+
+    if (note == nullptr)
+        return 0.0;
+
+    const double beats = (lfoSpanView[1] - lfoSpanView[0]) * note->length;
+    return beats > 1.0e-6 ? window->getSettings().cycles / beats : 0.0;
+}
+
+void RollPitchLfoBinding::refreshLfoSlotSpans (const NoteData& note)
+{
+    const auto placed = std::min (note.lfos.size(), lfoSlots.size());
+    const auto first = note.lfos.size() - placed;
+
+    for (std::size_t i = 0; i < placed; ++i)
+    {
+        const auto& lfo = note.lfos[first + i];
+
+        if (! (lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1))
+            continue;
+
+        if (const int slot = lfoSlots[i]; slot == 0)
+        {
+            lfoSpanStart = lfo.ai0;
+            lfoSpanEnd = lfo.ai1;
+        }
+        else if (slot > 0 && slot < (int) lfoSpanTable.size())
+        {
+            lfoSpanTable[(size_t) slot] = { lfo.ai0, lfo.ai1 };
+        }
+    }
+
+    if (! lfoSpanTable.empty() && lfoSpanStart >= 0)
+        lfoSpanTable.front() = { lfoSpanStart, lfoSpanEnd };
+}
+
+std::vector<NoteLfo> RollPitchLfoBinding::lfosForOtherNote (const NoteData& note, const NoteLfo& lfoTemplate,
+                                                            double rate) const
+{
+    std::vector<NoteLfo> result;
+    const int count = (int) note.pitchPoints.size();
+
+    if (count < 2)
+        return result;
+
+    // One span per run of marked segments, else the selected points first to last, else the whole curve
+    const auto& selection = roll.getSelection();
+    auto spans = RollHeaderMetrics::collectIdRuns (selection.getSegments(), note.id);
+
+    if (spans.empty())
+    {
+        std::vector<int> picked;
+
+        for (const auto& [id, index] : selection.getPoints())
+            if (id == note.id)
+                picked.push_back (index);
+
+        std::sort (picked.begin(), picked.end());
+
+        if (picked.size() >= 2)
+            spans.push_back ({ picked.front(), picked.back() });
+        else
+            spans.push_back ({ 0, count - 1 });
+    }
+
+    for (const auto [a, b] : spans)
+    {
+        if (! (a >= 0 && a < b && b < count))
+            continue;
+
+        auto lfo = lfoTemplate;
+        lfo.t0 = note.pitchPoints[(size_t) a].t;
+        lfo.t1 = note.pitchPoints[(size_t) b].t;
+        lfo.ai0 = a;
+        lfo.ai1 = b;
+        lfo.xe = lfo.cs = lfo.ce = false;
+        lfo.followOffset = 0.0;
+
+        if (rate > 0.0)
+            lfo.cycles = matchedCycles ((lfo.t1 - lfo.t0) * note.length * rate, lfo.speedAnchor);
+
+        lfo = anchorLfoToCurve (note.pitchPoints, lfo);
+
+        if (std::none_of (note.lfos.begin(), note.lfos.end(),
+                          [&lfo] (const NoteLfo& x) { return lfo.t1 > x.t0 && lfo.t0 < x.t1; }))
+            result.push_back (std::move (lfo));
+    }
+
+    return result;
+}
+
+void RollPitchLfoBinding::previewLfoOnOtherNotes()
+{
+    lfoOtherPreviews.clear();
+
+    if (! isOpenOnPitch() || lfoOtherNotes.empty())
+        return;
+
+    const auto lfoTemplate = lfoFromDialog();
+    const double rate = matchedLfoRate();
+
+    for (const int id : lfoOtherNotes)
+    {
+        const auto* found = roll.findWorkingNote (id);
+
+        if (found == nullptr)
+            continue;
+
+        // A note without a curve is shown as it will be: flat points at its two ends
+        auto note = *found;
+
+        if (note.pitchPoints.size() < 2)
+        {
+            const double value = note.pitchPoints.empty() ? 0.0 : note.pitchPoints.front().value;
+            note.pitchPoints = { CurvePoint (0.0, value, 0, 0, 0, 0),
+                                 CurvePoint (1.0, value, 0, 0, 0, 0, false, true) };
+        }
+
+        if (auto lfos = lfosForOtherNote (note, lfoTemplate, rate); ! lfos.empty())
+            lfoOtherPreviews[id] = std::move (lfos);
+    }
+}
+
+int RollPitchLfoBinding::applyLfoToOtherNote (const NoteData& note, const NoteLfo& lfoTemplate, double rate)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return 0;
+
+    int added = 0;
+
+    for (const auto& lfo : lfosForOtherNote (note, lfoTemplate, rate))
+        if (store->addPitchLfo (note.id, lfo))
+            ++added;
+
+    return added;
+}

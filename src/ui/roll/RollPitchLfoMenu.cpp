@@ -1,0 +1,99 @@
+#include "ui/roll/PianoRollEditor.h"
+
+#include "ui/roll/RollNoteCommands.h"
+
+namespace
+{
+namespace pitchlfomenu
+{
+enum : int
+{
+    edit = 1,
+    bake = 2,
+    remove = 3
+};
+} // namespace pitchlfomenu
+} // namespace
+
+//==============================================================================
+RollMenu PianoRollEditor::buildPitchLfoMenu()
+{
+    RollMenu menu;
+    menu.addItem (pitchlfomenu::edit, "Edit LFO")
+        .addItem (pitchlfomenu::bake, "Bake LFO to Points")
+        .addSeparator()
+        .addItem (pitchlfomenu::remove, "Delete LFO");
+    return menu;
+}
+
+void PianoRollEditor::showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position)
+{
+    const auto screen = localPointToGlobal (position.roundToInt());
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+    buildPitchLfoMenu().toPopupMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+        [safe, noteId, lfoIndex] (int result)
+        {
+            if (auto* roll = safe.getComponent())
+                roll->handlePitchLfoMenuResult (noteId, lfoIndex, result);
+        });
+}
+
+void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int result)
+{
+    switch (result)
+    {
+        case pitchlfomenu::edit:
+        {
+            syncNotesFromStore();
+
+            // The window opens over the pitch points the LFO spans
+            if (const auto* note = findWorkingNote (noteId);
+                note != nullptr && lfoIndex >= 0 && lfoIndex < (int) note->lfos.size())
+            {
+                const auto& lfo = note->lfos[(size_t) lfoIndex];
+                const auto& points = note->pitchPoints;
+                int start = 0, end = (int) points.size() - 1;
+
+                for (int i = 0; i < (int) points.size(); ++i)
+                    if (points[(size_t) i].t >= lfo.t0 - 0.001)
+                    {
+                        start = i;
+                        break;
+                    }
+
+                for (int i = (int) points.size() - 1; i >= 0; --i)
+                    if (points[(size_t) i].t <= lfo.t1 + 0.001)
+                    {
+                        end = i;
+                        break;
+                    }
+
+                // An LFO that does not sit on points: its anchors, else the points around it
+                if (start >= end && lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < (int) points.size())
+                {
+                    start = lfo.ai0;
+                    end = lfo.ai1;
+                }
+                else if (start >= end)
+                {
+                    start = 0;
+                    end = (int) points.size() - 1;
+                }
+
+                toolLaunchers.getPitchLfo().editPitchLfo (noteId, lfoIndex, start, end);
+            }
+
+            repaint();
+            break;
+        }
+        case pitchlfomenu::bake:
+            RollNoteCommands::bakeLfo (*this, noteId, lfoIndex);
+            break;
+        case pitchlfomenu::remove:
+            RollNoteCommands::deleteLfo (*this, noteId, lfoIndex);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollSelection.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class PianoRollEditor;
+
+/** What the pitch point menu offers, read from the clicked point and the point selection when it is built. */
+struct PitchPointMenuFacts
+{
+    int selectedCount = 0;
+    bool clickedSelected = false;
+    bool multiDeleteForm = false; ///< the first item deletes every selected point
+    bool clickedHasHandles = false;
+    bool pitchCopied = false;
+    int lfoNoteId = -1, lfoStart = -1, lfoEnd = -1; ///< "Add LFO..." and its span; -1 when not offered
+    juce::String adjustTimingShortcut;
+};
+
+/** The result id of each item; -1 for an item the menu does not have. */
+struct PitchPointMenuIds
+{
+    int deleteClicked = 1, deleteSelected = -1, setPitch = 2, adjustTiming = 3, copyPitch = 4, pastePitch = 5,
+        tunePoints = 6, smooth = 7, addLfo = -1;
+};
+
+/** What the menu's callback keeps: the clicked point, a copy of the point selection and the ids. */
+struct PitchPointMenuChoice
+{
+    int noteId = -1, pointIndex = -1;
+    RollSelection::PointSet points;
+    PitchPointMenuFacts facts;
+    PitchPointMenuIds ids;
+};
+
+/**
+    The menu of one pitch point on a note's curve (a right click on the point): delete the point or the selected
+    points, set their pitch, adjust their timing, copy and paste a pitch, tune, smooth, and an LFO over a run of
+    selected points. Each edit is one undo step and one publish; a choice that changes nothing pushes none.
+*/
+struct RollPitchPointMenu
+{
+    static PitchPointMenuChoice gather (const PianoRollEditor& roll, int noteId, int pointIndex);
+    static PitchPointMenuIds idsFor (const PitchPointMenuFacts& facts) noexcept;
+    static RollMenu build (const PitchPointMenuFacts& facts);
+
+    /** Shows the menu at position (roll coordinates) and carries out the item chosen while the roll exists. */
+    static void showPointMenu (PianoRollEditor& roll, int noteId, int pointIndex, juce::Point<float> position);
+
+    /** Carries out one item; 0 or an unknown id does nothing. */
+    static void handlePointMenuResult (PianoRollEditor& roll, const PitchPointMenuChoice& choice, int result);
+};

@@ -1,0 +1,83 @@
+#include "ui/roll/RollPlayback.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int playingTimerMs = 16;
+constexpr int idleTimerMs = 33;
+} // namespace
+
+void RollPlayback::setRunning (bool running) noexcept
+{
+    const bool wasRunning = playing.exchange (running);
+    const bool timerRunning = timerMs > 0;
+
+    if (running)
+    {
+        if (! (wasRunning && timerRunning))
+            timerMs = playingTimerMs;
+    }
+    else if (wasRunning && timerRunning)
+    {
+        timerMs = idleTimerMs;
+    }
+}
+
+void RollPlayback::startTimerIfStopped (int ms) noexcept
+{
+    if (timerMs == 0)
+        timerMs = ms;
+}
+
+void RollPlayback::setLoop (bool on, double start, double end) noexcept
+{
+    loopOn = on;
+    loopStart = start;
+
+    if (isHandSetEndInForce())
+        handSetEnd = end;
+    else
+        loopEnd = end;
+}
+
+void RollPlayback::setPatternLoop (const RollPatternLoop& loop) noexcept
+{
+    loopOn = ! loop.off;
+    loopStart = loop.start;
+    handSetEnd = loop.handSetEnd;
+    endSetByHand = loop.endSetByHand;
+    repeatCount = loop.repeatCount;
+}
+
+RollPatternLoop RollPlayback::getPatternLoop() const noexcept
+{
+    RollPatternLoop loop;
+    loop.start = loopStart;
+    loop.handSetEnd = handSetEnd;
+    loop.endSetByHand = endSetByHand;
+    loop.off = ! loopOn;
+    loop.repeatCount = repeatCount;
+    return loop;
+}
+
+double RollPlayback::getPlayStartBeat() const noexcept
+{
+    const double end = getLoopEnd();
+
+    if (loopOn && end > loopStart)
+        return (cursorBeat >= loopStart && cursorBeat < end) ? cursorBeat : loopStart;
+
+    return cursorBeat;
+}
+
+double RollPlayback::wrapIntoLoop (double beat) const noexcept
+{
+    // Playback runs from the cursor through the loop: a beat past the loop's end wraps into it
+    const double end = getLoopEnd();
+
+    if (loopOn && end > loopStart && beat >= end)
+        return loopStart + std::fmod (beat - loopStart, end - loopStart);
+
+    return beat;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "model/notes/NoteData.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class PianoRollEditor;
+
+/**
+    Press-and-hold on curve handles: arms the hold on a press, follows the pointer's drift, polls the hold's
+    clock and fires the hold's action once it has lasted long enough. The hold's record is the roll's gesture.
+    Message thread only.
+*/
+class RollPointHold
+{
+public:
+    explicit RollPointHold (PianoRollEditor& owner) noexcept
+        : roll (owner)
+    {
+    }
+
+    // Press-and-hold on curve handles
+    void armPointTap (int kind, int target, int index, int side, float x, float y, const juce::MouseEvent& e);
+    void pollPointTap();
+    bool trackPointTapMove (float x, float y);
+    void firePointTap();
+
+    /** Clock used by the hold (replaceable in tests through the gesture). */
+    juce::uint32 pointTapNow() const;
+
+    /** The hold as the timer runs it, at a given millisecond clock value. */
+    void pollPointTapAt (juce::uint32 nowMs);
+
+private:
+    PianoRollEditor& roll;
+
+    JUCE_DECLARE_NON_COPYABLE (RollPointHold)
+};

@@ -1,0 +1,286 @@
+#include "ui/roll/RollPointMenus.h"
+#include "ui/roll/RollNoteLanes.h"
+
+#include "model/notes/CurveEval.h"
+#include "ui/roll/PianoRollEditor.h"
+
+#include <algorithm>
+
+namespace
+{
+using rollnotelanes::curveOf;
+
+bool hasHandle (double x, double y) noexcept { return x != 0.0 || y != 0.0; }
+} // namespace
+
+void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteId, int kind,
+                                                const std::vector<int>& indices, int result)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    auto& state = roll.getMenuState();
+
+    switch (result)
+    {
+        case 1:
+        {
+            const auto note = store->findNote (noteId);
+
+            if (! note || curveOf (*note, kind).size() <= 2)
+                return;
+
+            store->pushUndoState();
+            auto curve = curveOf (*note, kind);
+            auto order = indices;
+            std::sort (order.rbegin(), order.rend());
+
+            for (const int m : order)
+                if (m >= 0 && m < (int) curve.size() && curve.size() > 2)
+                    curve.erase (curve.begin() + m);
+
+            store->setExpressionPoints (noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
+            state.exprPointSelection.clear();
+            state.exprPointOwner = -1;
+            roll.syncNotesFromStore();
+            roll.repaint();
+            break;
+        }
+        case 2:
+        {
+            const auto note = store->findNote (noteId);
+
+            if (note && ! indices.empty())
+                if (const auto& curve = curveOf (*note, kind);
+                    indices.front() >= 0 && indices.front() < (int) curve.size())
+                    state.exprValueClipboard = curve[(size_t) indices.front()].value;
+
+            break;
+        }
+        case 3:
+        {
+            const auto note = store->findNote (noteId);
+
+            if (! note || state.exprValueClipboard < 0.0)
+                return;
+
+            store->pushUndoState();
+            auto curve = curveOf (*note, kind);
+
+            for (const int i : indices)
+                if (i >= 0 && i < (int) curve.size())
+                    curve[(size_t) i].value = state.exprValueClipboard;
+
+            store->setExpressionPoints (noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
+            roll.syncNotesFromStore();
+            roll.repaint();
+            break;
+        }
+        case 6:
+            state.exprPointSelection = indices;
+            state.exprPointOwner = noteId;
+            roll.getExpressionPanel().showNoteLane (kind);
+            // Adjust Timing opens on the points once its panel exists
+            break;
+        case 4:
+        {
+            // The LFO window on the span from the lowest to the highest selected point
+            const auto [low, high] = std::minmax_element (indices.begin(), indices.end());
+
+            if (indices.size() >= 2)
+                roll.showLfoDialogForExpression (noteId, kind, *low, *high, -1);
+
+            break;
+        }
+        default:
+            // Simplify opens its dialog once it exists
+            break;
+    }
+}
+
+void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, const std::vector<int>& indices,
+                                          int result)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    auto& state = roll.getMenuState();
+    CCAutomationLane lane;
+
+    if (! store->getLane (laneId, lane))
+        return;
+
+    if (result == 1)
+    {
+        if (lane.points.size() < 2)
+            return;
+
+        store->pushUndoState();
+        auto order = indices;
+        std::sort (order.rbegin(), order.rend());
+
+        // All removals in one lane edit: the lanes publish once
+        store->findLaneForEdit (laneId,
+                                [&order] (CCAutomationLane& live)
+                                {
+                                    for (const int d : order)
+                                    {
+                                        if (d < 0 || d >= (int) live.points.size() || live.points.size() <= 1)
+                                            continue;
+
+                                        live.points.erase (live.points.begin() + d);
+                                        auto& regions = live.regions;
+                                        regions.erase (std::remove_if (regions.begin(), regions.end(),
+                                                                       [d] (const CCLaneLfo& r)
+                                                                       { return r.ai0 == d || r.ai1 == d; }),
+                                                       regions.end());
+
+                                        for (auto& region : regions)
+                                        {
+                                            region.ai0 -= region.ai0 > d ? 1 : 0;
+                                            region.ai1 -= region.ai1 > d ? 1 : 0;
+                                        }
+                                    }
+                                });
+        store->publishLanesIfChanged();
+        roll.ccLanes = store->copyLanes();
+        state.lanePointSelection.clear();
+        state.lanePointOwner = -1;
+        roll.repaint();
+    }
+    else if (result == 2)
+    {
+        if (! indices.empty() && indices.front() >= 0 && indices.front() < (int) lane.points.size())
+            state.laneValueClipboard = lane.points[(size_t) indices.front()].value;
+    }
+    else if (result == 3)
+    {
+        if (state.laneValueClipboard < 0.0)
+            return;
+
+        store->pushUndoState();
+        const double value = std::clamp (state.laneValueClipboard, 0.0, 1.0);
+        auto order = indices;
+        std::sort (order.begin(), order.end());
+        store->findLaneForEdit (laneId,
+                                [&order, value] (CCAutomationLane& live)
+                                {
+                                    for (const int i : order)
+                                        if (i >= 0 && i < (int) live.points.size())
+                                            live.points[(size_t) i].value = value;
+                                });
+        store->publishLanesIfChanged();
+        roll.ccLanes = store->copyLanes();
+        roll.repaint();
+    }
+
+    else if (result == 4 && indices.size() >= 2)
+    {
+        // The LFO window on the span from the lowest to the highest selected point
+        const auto [low, high] = std::minmax_element (indices.begin(), indices.end());
+        roll.showLfoDialogForCcLane (laneId, *low, *high, -1);
+    }
+}
+
+void RollPointMenus::handleGhostNoteMenu (PianoRollEditor& roll, int ghostId, int result)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr || (result != 1 && result != 2) || ! store->hasNote (ghostId))
+        return;
+
+    auto& selection = roll.getSelection();
+    store->pushUndoState();
+
+    if (result == 1)
+    {
+        store->setNoteGhosted (ghostId, false);
+        selection.setNoteIds ({ ghostId });
+        selection.setPrimaryId (ghostId);
+    }
+    else
+    {
+        roll.spawnDeletePopForNote (ghostId);
+        store->removeNoteById (ghostId);
+        selection.forgetNote (ghostId);
+    }
+
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+//==============================================================================
+RollPointMenus::CurveEdit RollPointMenus::toggleHandleBreak (int index, bool keepIn, bool& wasBroken)
+{
+    return [index, keepIn, &wasBroken] (CurvePointList& points)
+    {
+        if (index < 0 || index >= (int) points.size())
+            return;
+
+        auto& p = points[(size_t) index];
+        wasBroken = p.broken;
+
+        if (p.broken)
+        {
+            if (keepIn)
+            {
+                p.outX = -p.inX;
+                p.outY = -p.inY;
+            }
+            else
+            {
+                p.inX = -p.outX;
+                p.inY = -p.outY;
+            }
+
+            p.broken = false;
+        }
+        else
+        {
+            p.broken = true;
+        }
+    };
+}
+
+RollPointMenus::CurveEdit RollPointMenus::straightenSegment (int index)
+{
+    return [index] (CurvePointList& points)
+    {
+        if (index < 0 || index + 1 >= (int) points.size())
+            return;
+
+        auto& a = points[(size_t) index];
+        auto& b = points[(size_t) index + 1];
+        a.outX = a.outY = 0.0;
+        b.inX = b.inY = 0.0;
+        a.broken = hasHandle (a.inX, a.inY);
+        b.broken = hasHandle (b.outX, b.outY);
+    };
+}
+
+RollPointMenus::CurveEdit RollPointMenus::removeHandle (int index, bool outSide)
+{
+    return [index, outSide] (CurvePointList& points)
+    {
+        if (index < 0 || index >= (int) points.size())
+            return;
+
+        auto& p = points[(size_t) index];
+
+        if (outSide)
+            p.outX = p.outY = 0.0;
+        else
+            p.inX = p.inY = 0.0;
+
+        p.broken = hasHandle (p.inX, p.inY) || hasHandle (p.outX, p.outY);
+    };
+}
+
+std::function<double (double)> RollPointMenus::pitchCurveAt (const CurvePointList& curve)
+{
+    return [curve] (double t) { return evalPitchCurve (curve, t); };
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "model/notes/NoteData.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class PianoRollEditor;
+
+/**
+    The roll's previews: the channel-16 preview voice, the chord preview of the selection and the scrub
+    audition, all sent through the processor's UI MIDI ring (RollHost). Keeps the voices it sounds so that it
+    can silence them. Message thread only.
+*/
+class RollPreviews
+{
+public:
+    explicit RollPreviews (PianoRollEditor& owner) noexcept
+        : roll (owner)
+    {
+    }
+
+    // Previews: the channel-16 preview voice and the chord preview (all through the UI MIDI ring)
+    /** False while playback runs, unless "auditionWhilePlaying" is on. */
+    bool previewsAllowed() const;
+    /** kind 0 draw, 1 move, 2 points, 3 arrows, 4 piano keys (sounds during playback too). */
+    bool previewAllowedFor (int kind) const;
+    /** The velocity previews use: min (v, 127) with "previewNoteVelocity" on and v above 0, else 80. */
+    int previewVelocity (int velocity) const;
+    /** A note-on of the preview voice (channel 16) when the kind of preview is allowed. */
+    void auditionNoteOn (int note, int kind, int velocity);
+    /** Keeps the sounding preview voice on a fractional pitch while a drag changes it. */
+    void followPreviewPitch (double pitch, int velocity);
+    /** Sounds every selected note under x (up to 8 voices on channels 2..9), after stopping the last chord. */
+    void auditionSelectionAt (float x);
+    /** Bends every voice of the chord preview by shiftSemitones from the pitch it started on (a block move
+        sounds where the notes now are).
+    */
+    void bendChordPreview (double shiftSemitones);
+    /** Silences the chord preview; sentSomething is set when there was a voice to silence. */
+    void releaseHeldNotes (bool& sentSomething);
+    /** Note-off for the preview voice when it sounds; auditionNote becomes -1. */
+    void stopAuditionNote();
+    /** Hands one short message to the processor's UI MIDI ring; false without a processor or when full. */
+    bool sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+
+    /** The scrub audition (Alt + right drag): silences the notes it holds, then sounds the visible notes
+        at the beat (at most 8, on the preview channel). Nothing without a processor.
+    */
+    void scrubToBeat (double beat);
+    /** Silences every note the scrub audition holds. */
+    void stopScrubAudition();
+    std::vector<int> scrubVoices; ///< note numbers the scrub audition holds
+
+    struct ChordPreviewVoice
+    {
+        int note = 0, channel = 0, wheel = 8192;
+    };
+    std::vector<ChordPreviewVoice> chordPreviewVoices;
+
+    int auditionNote = -1; ///< note sounding on channel 16, -1 silent
+
+private:
+    PianoRollEditor& roll;
+
+    /** Pitch-wheel units per semitone of the chord preview's channels (the output's bend range). */
+    double chordBendUnitsPerSemitone() const;
+
+    JUCE_DECLARE_NON_COPYABLE (RollPreviews)
+};

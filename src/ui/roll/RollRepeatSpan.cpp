@@ -1,0 +1,287 @@
+#include "model/notes/NoteLinks.h"
+#include "ui/roll/PianoRollEditor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int maxRepeatCopies = 64;
+} // namespace
+
+double RollRepeatSpan::snapDownToGridLine (double x) const
+{
+    const int division = roll.snapping.getGridDivisionChoice();
+
+    if (roll.snapping.isDottedGrid() && division > 0)
+    {
+        const double step = 1.5 / std::pow (2.0, division - 1);
+        const double bar = roll.timeSigNumerator * 4.0 / roll.timeSigDenominator;
+        const double k = std::floor (x / bar + 1.0e-9);
+        return std::max (std::floor ((x - k * bar) / step + 1.0e-6), 0.0) * step + k * bar;
+    }
+
+    const double g = roll.getGridStepBeats();
+    return g <= 0.0 ? x : std::floor (x / g + 1.0e-6) * g;
+}
+
+double RollRepeatSpan::snapUpToGridLine (double x) const
+{
+    const int division = roll.snapping.getGridDivisionChoice();
+
+    if (roll.snapping.isDottedGrid() && division > 0)
+    {
+        const double step = 1.5 / std::pow (2.0, division - 1);
+        const double bar = roll.timeSigNumerator * 4.0 / roll.timeSigDenominator;
+        const double s = std::floor (x / bar) * bar;
+        return std::min (s + std::ceil ((x - s) / step - 1.0e-6) * step, s + bar);
+    }
+
+    const double g = roll.getGridStepBeats();
+    return g <= 0.0 ? x : std::ceil (x / g - 1.0e-6) * g;
+}
+
+void RollRepeatSpan::syncRepeatSpan()
+{
+    std::vector<int> ids (roll.selection.getNoteIds().begin(), roll.selection.getNoteIds().end());
+    double a = 1.0e9, b = -1.0e9;
+
+    for (const auto& note : roll.notes)
+        if (roll.selection.containsNote (note.id))
+        {
+            a = std::min (a, note.start);
+            b = std::max (b, note.start + note.length);
+        }
+
+    const auto fit = [this] (double lo, double hi)
+    {
+        if (roll.snapping.isTimeSnapEnabled())
+        {
+            const double tolerance = std::max (roll.getGridStepBeats(), 1.0e-6) * 0.25;
+
+            const double startUp = snapUpToGridLine (lo), startDown = snapDownToGridLine (lo);
+            double start = (startUp - lo <= tolerance && startUp - lo < lo - startDown) ? startUp : startDown;
+            start = std::max (0.0, start);
+
+            const double endDown = snapDownToGridLine (hi), endUp = snapUpToGridLine (hi);
+            const double end = (hi - endDown <= tolerance && hi - endDown < endUp - hi) ? endDown : endUp;
+
+            if (start < end)
+            {
+                repeatSpanStart = start;
+                repeatSpanEnd = end;
+                return;
+            }
+        }
+
+        repeatSpanStart = lo;
+        repeatSpanEnd = hi;
+    };
+
+    if (ids != repeatSpanNoteIds)
+    {
+        repeatSpanNoteIds = ids;
+        repeatSpanAuto = true;
+
+        if (b > a)
+            fit (a, b);
+    }
+    else if (a < b)
+    {
+        if (repeatSpanAuto)
+        {
+            fit (a, b);
+        }
+        else if (a != repeatSpanContentStart || b != repeatSpanContentEnd)
+        {
+            repeatSpanStart += a - repeatSpanContentStart;
+            repeatSpanEnd += b - repeatSpanContentEnd;
+
+            if (repeatSpanEnd - repeatSpanStart < 0.001)
+            {
+                repeatSpanStart = a;
+                repeatSpanEnd = b;
+            }
+        }
+    }
+
+    repeatSpanContentStart = a;
+    repeatSpanContentEnd = b;
+}
+
+int RollRepeatSpan::repeatSpanPartAt (juce::Point<float> p) const
+{
+    const auto hits = [p] (const juce::Rectangle<float>& r, float grow)
+    { return r.getWidth() > 0.0f && r.getHeight() > 0.0f && r.expanded (grow).contains (p); };
+
+    if (hits (repeatSpanDuplicateRect, 2.0f))
+        return 3;
+
+    if (hits (repeatSpanEndHandleRect, 3.0f))
+        return 2;
+
+    if (hits (repeatSpanStartHandleRect, 3.0f))
+        return 1;
+
+    return 0;
+}
+
+int RollRepeatSpan::repeatSpanCopiesBefore() const
+{
+    const double length = repeatSpanEnd - repeatSpanStart;
+
+    if (length <= 0.0 || ! (repeatSpanContentStart < repeatSpanContentEnd))
+        return 0;
+
+    return juce::jlimit (0, maxRepeatCopies, (int) std::floor (repeatSpanContentStart / length + 1.0e-9));
+}
+
+bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
+{
+    auto& spanDrag = roll.gesture.repeatSpanDrag();
+
+    if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
+        return false;
+
+    const int part = repeatSpanPartAt (e.position);
+
+    if (part == 0)
+        return false;
+
+    spanDrag.part = part;
+    spanDrag.pendingCopies = 0;
+    spanDrag.pressX = e.position.x;
+    roll.repaint();
+    return true;
+}
+
+bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
+{
+    auto& spanDrag = roll.gesture.repeatSpanDrag();
+
+    if (spanDrag.part == 0)
+        return false;
+
+    if (spanDrag.part == 3)
+    {
+        const float w = std::max (roll.viewport.getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
+        int n = (int) std::floor ((e.position.x - spanDrag.pressX) / w + 0.5f);
+        n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
+        spanDrag.pendingCopies = n;
+        roll.repaint();
+        return true;
+    }
+
+    const bool free = e.mods.isAltDown() || ! roll.snapping.isTimeSnapEnabled();
+    double minimum = 0.0625;
+
+    if (! free)
+    {
+        const int divisions = roll.getGridDivisionsPerBeat();
+        minimum = divisions > 0 ? 1.0 / divisions : roll.getBeatsPerBar();
+    }
+
+    const double beat = std::max (0.0, roll.snapBeat (roll.viewport.xToBeat (e.position.x), e.mods.isAltDown()));
+    repeatSpanAuto = false;
+
+    if (spanDrag.part == 1)
+        repeatSpanStart = std::min (repeatSpanEnd - minimum, beat);
+    else
+        repeatSpanEnd = std::max (repeatSpanStart + minimum, beat);
+
+    roll.repaint();
+    return true;
+}
+
+bool RollRepeatSpan::releaseRepeatSpan (const juce::MouseEvent& e)
+{
+    auto& spanDrag = roll.gesture.repeatSpanDrag();
+
+    if (spanDrag.part == 0)
+        return false;
+
+    const int part = spanDrag.part;
+    spanDrag.part = 0;
+
+    const int d = juce::roundToInt (e.mouseDownPosition.getDistanceFrom (e.position));
+
+    if (part == 3)
+    {
+        makeRepeatCopies (d < 4 ? 1 : spanDrag.pendingCopies);
+        roll.notifyTutorialAction ("repeat");
+    }
+    else if (d > 3)
+    {
+        roll.notifyTutorialAction ("repeatspan");
+    }
+
+    spanDrag.pendingCopies = 0;
+    roll.repaint();
+    return true;
+}
+
+//==============================================================================
+void RollRepeatSpan::makeRepeatCopies (int n)
+{
+    const double length = repeatSpanEnd - repeatSpanStart;
+
+    if (roll.noteStore == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
+        return;
+
+    if (n < 0)
+        n = -std::min (repeatSpanCopiesBefore(), -n);
+
+    if (n == 0)
+        return;
+
+    std::vector<NoteData> sources;
+
+    for (const auto& note : roll.notes)
+        if (std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
+            sources.push_back (note);
+
+    if (sources.empty())
+        return;
+
+    roll.noteStore->pushUndoState();
+    const double shift = n > 0 ? length : -length;
+    const int count = std::abs (n);
+    std::vector<int> lastCopy;
+
+    {
+        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+
+        for (int i = 1; i <= count; ++i)
+        {
+            // Each copy gets its own attach keys, tied only within the copy
+            NoteRemapContext context;
+            context.store = roll.noteStore;
+            context.inPlace = true;
+            lastCopy.clear();
+
+            for (const auto& source : sources)
+            {
+                NoteData copy = roll.noteStore->takeNote (source);
+                remapNoteLinkIds (context, copy);
+                copy.start = std::max (0.0, source.start + i * shift);
+                const int id = roll.noteStore->addNote (copy);
+
+                if (id >= 0)
+                    lastCopy.push_back (id);
+            }
+        }
+    }
+
+    std::sort (lastCopy.begin(), lastCopy.end());
+    roll.selection.setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
+    roll.selection.setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
+    roll.selection.clearCurveParts();
+    roll.syncNotesFromStore();
+
+    repeatSpanNoteIds = lastCopy;
+    const double moved = count * shift;
+    repeatSpanStart += moved;
+    repeatSpanEnd += moved;
+    repeatSpanContentStart += moved;
+    repeatSpanContentEnd += moved;
+    roll.repaint();
+}

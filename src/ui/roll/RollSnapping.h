@@ -1,0 +1,60 @@
+#pragma once
+
+#include "model/notes/GrooveSettings.h"
+
+/**
+    How the roll snaps: the time grid (division choice, triplets, dots, groove), the time and pitch snapping
+    switches and the chord tool's bass options.
+
+    The grid's division choice runs -1..5: -1 automatic (finer divisions appear as a beat gets wider on
+    screen, from the grid settings), 0 bars, 1 beats, 2.. halves of the one before (thirds with triplets).
+    A dotted grid restarts at every bar line.
+*/
+class RollSnapping
+{
+public:
+    //==============================================================================
+    // Grid and groove
+    void setGridDivision (int choice, bool triplet, bool dotted) noexcept;
+    int getGridDivisionChoice() const noexcept { return divisionChoice; }
+    bool isTripletGrid() const noexcept { return tripletGrid; }
+    bool isDottedGrid() const noexcept { return dottedGrid; }
+
+    void setGroove (const GrooveSettings& settings) { groove = settings; }
+    const GrooveSettings& getGroove() const noexcept { return groove; }
+
+    /** Grid lines per beat at a zoom of pixelsPerBeat; 0 when the grid is coarser than a beat. */
+    int getDivisionsPerBeat (float pixelsPerBeat) const;
+
+    /** Beats between grid lines (a bar when the grid is coarser than a beat). */
+    double getStepBeats (float pixelsPerBeat, double beatsPerBar) const;
+
+    /** The nearest grid line (a beat that is not a number stays as it is). */
+    double snapToGrid (double beat, float pixelsPerBeat, double beatsPerBar) const;
+
+    /** The beat snapped to the grooved grid while time snapping is on and bypass is not set. */
+    double snap (double beat, bool bypass, float pixelsPerBeat, double beatsPerBar) const;
+
+    //==============================================================================
+    // Switches
+    void setTimeSnapEnabled (bool on) noexcept { timeSnapEnabled = on; }
+    bool isTimeSnapEnabled() const noexcept { return timeSnapEnabled; }
+    void setPitchSnapEnabled (bool on) noexcept { pitchSnapEnabled = on; }
+    bool isPitchSnapEnabled() const noexcept { return pitchSnapEnabled; }
+
+    /** The chord tool: whether it adds a bass note, and whether the bass goes an octave below the root. */
+    void setChordBassOptions (bool addBass, bool bassBelow) noexcept;
+    bool addsChordBass() const noexcept { return chordAddBass; }
+    bool putsChordBassBelow() const noexcept { return chordBassBelow; }
+
+private:
+    int divisionChoice = -1;
+    bool tripletGrid = false;
+    bool dottedGrid = false;
+    GrooveSettings groove;
+
+    bool timeSnapEnabled = true;
+    bool pitchSnapEnabled = true;
+    bool chordAddBass = false;
+    bool chordBassBelow = true;
+};

@@ -1,0 +1,349 @@
+#include "ui/roll/RollToolLaunchers.h"
+
+#include "engine/settings/AppSettings.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/tools/ArpDialog.h"
+#include "ui/tools/ExpressionToolDialog.h"
+#include "ui/tools/GrooveDialog.h"
+#include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/UnisonDialog.h"
+
+#include <algorithm>
+
+namespace
+{
+float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+} // namespace
+
+//==============================================================================
+bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
+{
+    const auto& expression = roll.getToolWindows().exprToolWindow;
+
+    if (expression == nullptr || ! expression->isVisible())
+        return false;
+
+    roll.showToast (toolName + " waits while Expression is open", "Apply or Cancel first.", 0.0f);
+    return true;
+}
+
+juce::Rectangle<int> RollToolLaunchers::placeBottomRight (int rollWidth, int rollHeight, int width, int height) noexcept
+{
+    return { rollWidth - width >= 30 ? rollWidth - width - 20 : 10,
+             rollHeight - height >= 100 ? rollHeight - height - 70 : 30, width, height };
+}
+
+juce::Rectangle<int> RollToolLaunchers::placeCentredRight (int rollWidth, int rollHeight, int width,
+                                                           int height) noexcept
+{
+    const int x = std::clamp (2 * rollWidth / 3 - width / 2, 10, std::max (rollWidth - width - 10, 10));
+    const int y = (rollHeight - height) / 2 >= 30 ? (rollHeight - height) / 2 : 30;
+    return { x, y, width, height };
+}
+
+juce::Rectangle<int> RollToolLaunchers::placeCentredLow (int rollWidth, int rollHeight, int width, int height) noexcept
+{
+    const int x = (rollWidth - width) / 2 < 1 ? 0 : (rollWidth - width) / 2;
+    const int y = std::min (std::max (rollHeight - height - 8, 0), (int) ((double) rollHeight * 0.62));
+    return { x, y, width, height };
+}
+
+namespace
+{
+// A closed window lives on until its deferred deletion; a slider notice still queued for it must not reach
+// the launchers, which may be gone by then
+template <typename Window>
+void disconnectToolWindow (Window& window)
+{
+    window.onPreview = nullptr;
+    window.onApply = nullptr;
+    window.onCancel = nullptr;
+}
+} // namespace
+
+void RollToolLaunchers::closeWindow (juce::Component* window)
+{
+    auto& windows = roll.getToolWindows();
+
+    const auto release = [this] (auto& slot)
+    {
+        disconnectToolWindow (*slot);
+        roll.closeToolWindow (slot);
+    };
+
+    if (window == nullptr)
+        return;
+
+    if (window == windows.unisonWindow.get())
+        release (windows.unisonWindow);
+    else if (window == windows.arpWindow.get())
+        release (windows.arpWindow);
+    else if (window == windows.quantizeWindow.get())
+        release (windows.quantizeWindow);
+    else if (window == windows.grooveWindow.get())
+    {
+        windows.grooveWindow->onBake = nullptr;
+        windows.grooveWindow->onScopeChanged = nullptr;
+        release (windows.grooveWindow);
+    }
+}
+
+std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()
+{
+    roll.syncNotesFromStore();
+    std::vector<NoteData> selected;
+
+    for (const auto& note : roll.notes)
+        if (roll.getSelection().containsNote (note.id))
+            selected.push_back (note);
+
+    return selected;
+}
+
+void RollToolLaunchers::refresh()
+{
+    roll.syncNotesFromStore();
+    roll.repaint();
+}
+
+bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
+{
+    auto& windows = roll.getToolWindows();
+    const auto step = [this, redo] (auto& history)
+    {
+        if (! (redo ? history.redo() : history.undo()))
+            roll.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
+    };
+
+    if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
+        step (unison->history);
+    else if (auto* arp = windows.arpWindow.get(); arp != nullptr && arp->isVisible())
+        step (arp->history);
+    else if (auto* quantize = windows.quantizeWindow.get(); quantize != nullptr && quantize->isVisible())
+        step (quantize->history);
+    else if (auto* groove = windows.grooveWindow.get(); groove != nullptr && groove->isVisible())
+        step (groove->history);
+    else
+        return false;
+
+    return true;
+}
+
+void RollToolLaunchers::cancelOpenTools()
+{
+    auto& windows = roll.getToolWindows();
+
+    if (windows.unisonWindow != nullptr)
+        cancelUnison();
+
+    if (windows.arpWindow != nullptr)
+        cancelArp();
+
+    if (windows.quantizeWindow != nullptr)
+        cancelQuantize();
+
+    if (windows.grooveWindow != nullptr)
+        cancelGroove();
+
+    if (pitchLfo.isOpenOnPitch())
+        pitchLfo.cancel();
+
+    if (spanLfo.isActive())
+        spanLfo.cancel();
+}
+
+//==============================================================================
+// Fresh notes: the sources leave the store at launch, each preview step replaces the last one's notes
+void RollToolLaunchers::writeFreshPreview (std::vector<int>& previewIds, std::vector<NoteData> result)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : previewIds)
+            store->removeNoteById (id);
+
+        previewIds.clear();
+
+        for (const auto& note : result)
+            if (const int id = store->addNote (note); id > 0)
+                previewIds.push_back (id);
+    }
+
+    selectPreview (previewIds);
+
+    refresh();
+}
+
+void RollToolLaunchers::selectPreview (const std::vector<int>& previewIds)
+{
+    auto& selection = roll.getSelection();
+    selection.setNoteIds ({ previewIds.begin(), previewIds.end() });
+
+    if (! previewIds.empty())
+        selection.setPrimaryId (previewIds.front());
+}
+
+void RollToolLaunchers::takeBackFreshPreview (std::vector<int>& previewIds, const std::vector<KeptNote>& kept)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    const std::set<int> preview (previewIds.begin(), previewIds.end());
+    const NoteSequence::ScopedLock lock (store->getMutex());
+    auto& live = store->liveNotesLocked();
+    live.eraseIf ([&preview] (const NoteData& n) { return preview.count (n.id) != 0; });
+
+    // Back at their old places, in their old order; an id taken meanwhile keeps the note that holds it
+    for (const auto& k : kept)
+    {
+        const bool taken =
+            std::any_of (live.begin(), live.end(), [&k] (const NoteData& n) { return n.id == k.note.id; });
+
+        if (! taken)
+            live.insert (std::min (k.index, live.size()), k.note);
+    }
+
+    previewIds.clear();
+    store->publish();
+}
+
+void RollToolLaunchers::commitFreshPreview (const std::vector<int>& previewIds, const std::vector<KeptNote>& kept)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    // The undo step holds the notes as they were at launch: the preview is taken out and the sources put back
+    // for the snapshot, then the preview goes in again under its own ids, all in one publish
+    NoteSequence::ScopedBatch batch (*store);
+    const NoteSequence::ScopedLock lock (store->getMutex());
+    const std::set<int> preview (previewIds.begin(), previewIds.end());
+    std::vector<NoteData> previewNotes;
+
+    for (const auto& n : store->liveNotesLocked())
+        if (preview.count (n.id) != 0)
+            previewNotes.push_back (n);
+
+    auto ids = previewIds;
+    takeBackFreshPreview (ids, kept);
+    store->pushUndoStateLocked();
+
+    auto& live = store->liveNotesLocked();
+    std::set<int> sourceIds;
+
+    for (const auto& k : kept)
+        sourceIds.insert (k.note.id);
+
+    live.eraseIf ([&sourceIds] (const NoteData& n) { return sourceIds.count (n.id) != 0; });
+
+    for (auto& note : previewNotes)
+        live.push_back (std::move (note));
+
+    store->publish();
+}
+
+//==============================================================================
+// Arp
+void RollToolLaunchers::showArpDialog()
+{
+    auto* store = roll.getNoteSequence();
+    auto& selection = roll.getSelection();
+
+    if (blockedByExpressionTool ("Arp") || store == nullptr)
+        return;
+
+    // A run still open is cancelled first: its sources come back (and stay selected) before the new run takes them
+    if (roll.getToolWindows().arpWindow != nullptr)
+        cancelArp();
+
+    if (! selection.hasNotes())
+        return;
+
+    arpSourceNotes.clear();
+    arpSourceIds = selection.getNoteIds();
+    arpPreviewIds.clear();
+
+    const auto all = store->copyNotes();
+
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (arpSourceIds.count (all[i].id) != 0)
+            arpSourceNotes.push_back ({ i, all[i] });
+
+    if (arpSourceNotes.empty())
+    {
+        arpSourceIds.clear();
+        return;
+    }
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& k : arpSourceNotes)
+            store->removeNoteById (k.note.id);
+    }
+
+    auto& slot = roll.getToolWindows().arpWindow;
+    slot = std::make_unique<ArpDialog>();
+    auto& window = *slot;
+    window.barLength = roll.getBeatsPerBar();
+
+    for (const auto& k : arpSourceNotes)
+        window.sourceNotes.push_back (k.note);
+
+    window.bindHistory();
+    // A closed window may still deliver a knob change before its posted deletion, maybe after the roll went:
+    // only the open window of a living roll previews
+    window.onPreview = [this, safeRoll = juce::Component::SafePointer<PianoRollEditor> (&roll),
+                        open = &window] (std::vector<NoteData> result)
+    {
+        if (auto* r = safeRoll.getComponent(); r != nullptr && r->getToolWindows().arpWindow.get() == open)
+            writeFreshPreview (arpPreviewIds, std::move (result));
+    };
+    window.onApply = [this] { applyArp(); };
+    window.onCancel = [this] { cancelArp(); };
+
+    const float s = window.getDrawScale();
+    window.setBounds (placeCentredRight (roll.getWidth(), roll.getHeight(), (int) ((float) ArpDialog::baseWidth * s),
+                                         (int) ((float) ArpDialog::baseHeight * s)));
+    roll.addAndMakeVisible (window);
+
+    // The first preview: the sources never stand absent from the store while the window shows
+    window.regenerate();
+}
+
+void RollToolLaunchers::applyArp()
+{
+    commitFreshPreview (arpPreviewIds, arpSourceNotes);
+
+    selectPreview (arpPreviewIds);
+
+    arpSourceNotes.clear();
+    arpSourceIds.clear();
+    arpPreviewIds.clear();
+    closeWindow (roll.getToolWindows().arpWindow.get());
+    refresh();
+}
+
+void RollToolLaunchers::cancelArp()
+{
+    takeBackFreshPreview (arpPreviewIds, arpSourceNotes);
+
+    auto& selection = roll.getSelection();
+    selection.setNoteIds (arpSourceIds);
+
+    if (! arpSourceIds.empty())
+        selection.setPrimaryId (*arpSourceIds.begin());
+
+    arpSourceNotes.clear();
+    arpSourceIds.clear();
+    closeWindow (roll.getToolWindows().arpWindow.get());
+    refresh();
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "model/notes/GrooveSettings.h"
+#include "model/notes/NoteData.h"
+#include "model/tools/QuantizeEngine.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <set>
+#include <vector>
+
+class PianoRollEditor;
+
+/**
+    The roll's side of the note tool windows: it decides which notes a tool works on, keeps what it needs to take
+    the tool back, opens the tool's window as a child of the roll, turns the window's callbacks into store writes
+    and closes the window.
+
+    Two ways of previewing: Unison and Arp write their result as fresh notes (the sources leave the store while the window is
+    open), Quantize and Groove overwrite the notes by id. Every preview step is one store batch, so the audio
+    thread sees one publish per step. A run adds at most one undo step, at its Apply (or Bake), and that step
+    holds the notes as they were at launch; Cancel puts the kept notes back by id and adds none. A store switch
+    and the roll's teardown cancel every open tool first.
+*/
+class RollToolLaunchers
+{
+public:
+    explicit RollToolLaunchers (PianoRollEditor& owner)
+        : roll (owner)
+        , pitchLfo (owner)
+        , spanLfo (owner)
+    {
+    }
+
+    /** With the Expression tool open and visible: shows "<name> waits while Expression is open" and says yes. */
+    bool blockedByExpressionTool (const juce::String& toolName);
+
+    /** Unison on the primary selected note (else the lowest selected id); an open window only comes to the front. */
+    void showUnisonDialog();
+    void showArpDialog();
+
+    /** The open Unison window's voices, written in place of the last preview's. */
+    void previewUnison (std::vector<NoteData> voices);
+    void showQuantizeDialog();
+    void showGrooveDialog();
+
+    /** Write the kept notes of the Quantize or the Groove window back over the live notes of their ids (a note
+        deleted meanwhile stays deleted), in one publish.
+    */
+    void restoreQuantizeSourceNotes();
+    void restoreGrooveSourceNotes();
+
+    /** The last applied Quantize settings on the selection, one undo step; before any Apply, opens the window. */
+    void quickQuantize();
+
+    /** Detuned voices of every selected note with the last applied Unison settings (3 voices, 0.2 semitones
+        before any): one undo step, one publish; the voices end selected.
+    */
+    void quickUnison();
+
+    /** While a tool window of this part shows, the undo and redo keys step its settings history instead of the
+        store's; true when the key was taken.
+    */
+    bool routeUndoToOpenTool (bool redo);
+
+    /** The LFO window on a span of a note's pitch. */
+    RollPitchLfoBinding& getPitchLfo() noexcept { return pitchLfo; }
+    /** The LFO window on a span of an expression curve or a CC lane. */
+    RollSpanLfoBinding& getSpanLfo() noexcept { return spanLfo; }
+
+    /** Cancels every open tool of this part: previews taken back, kept notes written back, windows closed. */
+    void cancelOpenTools();
+
+    //==============================================================================
+    // The tools' store work, also run by the windows' callbacks
+    void previewQuantize (const QuantizeSettings& settings);
+    void quantizeNotes (const std::vector<NoteData>& sources, const QuantizeSettings& settings);
+    void previewGroove (const GrooveSettings& groove);
+    void commitGroove (bool keepGrid);
+    void setGrooveSelectionOnly (bool selectionOnly);
+
+    /** The window's values on the roll's grid groove, switched on. */
+    GrooveSettings grooveFromWindow() const;
+
+    //==============================================================================
+    // Tool state, read by the painters and the tests
+    bool isGrooveWindowOpen() const noexcept { return grooveWindowOpen; }
+    bool hasLastQuantize() const noexcept { return hasLastQuantizeSettings; }
+    const QuantizeSettings& getLastQuantizeSettings() const noexcept { return lastQuantizeSettings; }
+    const std::vector<int>& getArpPreviewIds() const noexcept { return arpPreviewIds; }
+    const std::vector<int>& getUnisonPreviewIds() const noexcept { return unisonPreviewIds; }
+    bool hasLastUnison() const noexcept { return hasLastUnisonSettings; }
+    int getLastUnisonVoices() const noexcept { return lastUnisonVoices; }
+    double getLastUnisonDetune() const noexcept { return lastUnisonDetune; }
+
+    /** The sizes the windows are placed with: the roll's size, the window's base size and the UI scale. */
+    static juce::Rectangle<int> placeBottomRight (int rollWidth, int rollHeight, int width, int height) noexcept;
+    static juce::Rectangle<int> placeCentredRight (int rollWidth, int rollHeight, int width, int height) noexcept;
+    static juce::Rectangle<int> placeCentredLow (int rollWidth, int rollHeight, int width, int height) noexcept;
+
+private:
+    /** A note taken out of the store while a fresh-notes tool runs, with the place it had in the store. */
+    struct KeptNote
+    {
+        std::size_t index = 0;
+        NoteData note;
+    };
+
+    void closeWindow (juce::Component* window);
+
+    /** Copies of the selected notes of the freshly synced working copy, in its order. */
+    std::vector<NoteData> selectedWorkingNotes();
+    void refresh();
+
+    // Fresh-notes tools
+    void writeFreshPreview (std::vector<int>& previewIds, std::vector<NoteData> result);
+    /** The preview's notes become the selection, the first of them the primary note. */
+    void selectPreview (const std::vector<int>& previewIds);
+    void takeBackFreshPreview (std::vector<int>& previewIds, const std::vector<KeptNote>& kept);
+    void commitFreshPreview (const std::vector<int>& previewIds, const std::vector<KeptNote>& kept);
+    void applyArp();
+    void cancelArp();
+    void applyUnison();
+    void cancelUnison();
+
+    // Same-id tools
+    void applyQuantize();
+    void cancelQuantize();
+    void cancelGroove();
+    void overwriteGrooved (const GrooveSettings& groove);
+
+    PianoRollEditor& roll;
+    RollPitchLfoBinding pitchLfo;
+    RollSpanLfoBinding spanLfo;
+
+    // Arp
+    std::vector<KeptNote> arpSourceNotes;
+    std::set<int> arpSourceIds;
+    std::vector<int> arpPreviewIds;
+
+    // Quantize (its kept notes are the roll's quantizeSourceNotes, which the note layer marks)
+    QuantizeSettings lastQuantizeSettings;
+    bool hasLastQuantizeSettings = false;
+
+    // Groove
+    std::vector<NoteData> grooveSourceNotes;
+    std::vector<NoteData> grooveStraightNotes;
+    GrooveSettings grooveAtLaunch;
+    std::set<int> grooveLaunchSelection;
+    bool grooveSelectionOnly = false;
+    bool grooveWindowOpen = false;
+
+    // Unison: one source note, taken out of the store while the window is open
+    std::vector<KeptNote> unisonSourceNote;
+    int unisonSourceId = -1;
+    std::vector<int> unisonPreviewIds;
+
+    // Unison's last applied settings (the quick variant reads them)
+    bool hasLastUnisonSettings = false;
+    int lastUnisonVoices = 3;
+    double lastUnisonDetune = 0.2;
+    CurvePointList lastUnisonDepth;
+};

@@ -1,0 +1,365 @@
+#include "ui/roll/RollToolLaunchers.h"
+
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/tools/GrooveDialog.h"
+#include "ui/tools/QuantizeDialog.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace
+{
+/** Each kept note overwrites the live note of its id (a note deleted meanwhile stays deleted), in one publish. */
+void writeBackById (PianoRollEditor& roll, const std::vector<NoteData>& sources)
+{
+    if (auto* store = roll.getNoteSequence())
+    {
+        NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& note : sources)
+            store->replaceNoteById (note);
+    }
+}
+} // namespace
+
+void RollToolLaunchers::restoreQuantizeSourceNotes() { writeBackById (roll, roll.quantizeSourceNotes); }
+
+void RollToolLaunchers::restoreGrooveSourceNotes() { writeBackById (roll, grooveSourceNotes); }
+
+//==============================================================================
+// Quantize
+void RollToolLaunchers::showQuantizeDialog()
+{
+    if (blockedByExpressionTool ("Quantize"))
+        return;
+
+    auto& windows = roll.getToolWindows();
+    auto& sources = roll.quantizeSourceNotes;
+
+    if (windows.quantizeWindow != nullptr)
+        cancelQuantize();
+
+    sources = selectedWorkingNotes();
+
+    if (sources.empty())
+        return;
+
+    windows.quantizeWindow = std::make_unique<QuantizeDialog>();
+    auto& window = *windows.quantizeWindow;
+
+    if (hasLastQuantizeSettings)
+    {
+        window.settings = lastQuantizeSettings;
+        window.forceWindowFields();
+        window.repaint();
+    }
+
+    window.bindHistory();
+    window.onPreview = [this] (const QuantizeSettings& settings) { previewQuantize (settings); };
+    window.onApply = [this] { applyQuantize(); };
+    window.onCancel = [this] { cancelQuantize(); };
+
+    const float s = window.getDrawScale();
+    window.setBounds (placeCentredLow (roll.getWidth(), roll.getHeight(), (int) (568.0f * s), (int) (300.0f * s)));
+    roll.addAndMakeVisible (window);
+    window.grabKeyboardFocus();
+
+    previewQuantize (window.settings);
+}
+
+void RollToolLaunchers::previewQuantize (const QuantizeSettings& settings)
+{
+    auto* store = roll.getNoteSequence();
+    const auto& sources = roll.quantizeSourceNotes;
+
+    if (store == nullptr || sources.empty())
+        return;
+
+    const auto result =
+        ::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()), quantizeSeedForNotes (sources));
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& note : result.notes)
+            store->replaceNoteById (note);
+    }
+
+    if (auto* window = roll.getToolWindows().quantizeWindow.get())
+        if (window->inferredStartDivisions != result.startDivisionsUsed
+            || window->inferredEndDivisions != result.endDivisionsUsed)
+        {
+            window->inferredStartDivisions = result.startDivisionsUsed;
+            window->inferredEndDivisions = result.endDivisionsUsed;
+            window->repaint();
+        }
+
+    refresh();
+}
+
+void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, const QuantizeSettings& settings)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr || sources.empty())
+        return;
+
+    const auto result =
+        ::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()), quantizeSeedForNotes (sources));
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        store->pushUndoState();
+
+        for (const auto& note : result.notes)
+            store->replaceNoteById (note);
+
+        // With "Lock to notes" on, the shown lane's points under each moved note travel with it
+        if (const int laneId = roll.getExpressionPanel().laneFollowingNotes(); laneId >= 0)
+        {
+            std::unordered_map<int, const NoteData*> quantized;
+
+            for (const auto& note : result.notes)
+                quantized.emplace (note.id, &note);
+
+            std::vector<NoteSequence::LaneSpanMove> moves;
+
+            for (const auto& source : sources)
+                if (const auto found = quantized.find (source.id); found != quantized.end())
+                    moves.push_back ({ source.start, source.start + source.length, found->second->start,
+                                       found->second->start + found->second->length });
+
+            store->moveLanePointsWithSpans (laneId, moves);
+        }
+    }
+
+    refresh();
+}
+
+void RollToolLaunchers::applyQuantize()
+{
+    auto* window = roll.getToolWindows().quantizeWindow.get();
+    const auto sources = roll.quantizeSourceNotes;
+
+    if (window != nullptr)
+    {
+        lastQuantizeSettings = window->settings;
+        hasLastQuantizeSettings = true;
+    }
+
+    // The sources go back and the quantize runs on them, under the one undo step, in one publish
+    if (auto* store = roll.getNoteSequence())
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        restoreQuantizeSourceNotes();
+        quantizeNotes (sources, lastQuantizeSettings);
+    }
+
+    roll.quantizeSourceNotes.clear();
+    closeWindow (window);
+    refresh();
+}
+
+void RollToolLaunchers::cancelQuantize()
+{
+    restoreQuantizeSourceNotes();
+    roll.quantizeSourceNotes.clear();
+    closeWindow (roll.getToolWindows().quantizeWindow.get());
+    refresh();
+}
+
+void RollToolLaunchers::quickQuantize()
+{
+    const auto& selection = roll.getSelection();
+
+    if (! selection.hasNotes())
+        return;
+
+    if (! hasLastQuantizeSettings)
+    {
+        showQuantizeDialog();
+        return;
+    }
+
+    const auto sources = selectedWorkingNotes();
+
+    quantizeNotes (sources, lastQuantizeSettings);
+}
+
+//==============================================================================
+// Groove
+GrooveSettings RollToolLaunchers::grooveFromWindow() const
+{
+    auto groove = roll.getSnapping().getGroove();
+    groove.enabled = true;
+
+    if (const auto* window = roll.getToolWindows().grooveWindow.get())
+    {
+        groove.divisionsPerBeat = window->settings.divisionsPerBeat;
+        groove.swing = window->settings.swing;
+        groove.tighten = window->settings.tighten;
+        groove.accent = window->settings.accent;
+        groove.tail = window->settings.tail;
+    }
+
+    return groove;
+}
+
+void RollToolLaunchers::showGrooveDialog()
+{
+    auto* store = roll.getNoteSequence();
+
+    if (blockedByExpressionTool ("Groove") || store == nullptr)
+        return;
+
+    auto& windows = roll.getToolWindows();
+
+    if (windows.grooveWindow != nullptr)
+        cancelGroove();
+
+    grooveSourceNotes = store->copyNotes();
+    grooveAtLaunch = roll.getSnapping().getGroove();
+    grooveStraightNotes = grooveSourceNotes;
+    applyGrooveToNotes (grooveStraightNotes, grooveAtLaunch, true);
+
+    const auto& selection = roll.getSelection();
+    grooveSelectionOnly = false;
+    grooveLaunchSelection = selection.getNoteIds();
+
+    if (grooveLaunchSelection.empty() && selection.hasPrimary())
+        grooveLaunchSelection.insert (selection.getPrimaryId());
+
+    windows.grooveWindow = std::make_unique<GrooveDialog>();
+    auto& window = *windows.grooveWindow;
+    window.settings.divisionsPerBeat = grooveAtLaunch.divisionsPerBeat;
+    window.settings.swing = grooveAtLaunch.swing;
+    window.settings.tighten = grooveAtLaunch.tighten;
+    window.settings.accent = grooveAtLaunch.accent;
+    window.settings.tail = grooveAtLaunch.tail;
+    window.hasNotes = ! grooveSourceNotes.empty();
+    window.anyChops =
+        std::any_of (grooveSourceNotes.begin(), grooveSourceNotes.end(), [] (const NoteData& n) { return n.hasChop; });
+    window.selectionAvailable = ! grooveLaunchSelection.empty();
+
+    const auto count = (int) grooveLaunchSelection.size();
+    window.selectionLabel = "Selection - " + juce::String (count) + (count == 1 ? " note" : " notes");
+
+    window.bindHistory();
+    window.onScopeChanged = [this] (bool selectionOnly) { setGrooveSelectionOnly (selectionOnly); };
+    grooveWindowOpen = true;
+    window.onPreview = [this] (const GrooveDialog::Values&) { previewGroove (grooveFromWindow()); };
+    window.onApply = [this] { commitGroove (true); };
+    window.onBake = [this] { commitGroove (false); };
+    window.onCancel = [this] { cancelGroove(); };
+
+    const float s = window.getDrawScale();
+    window.setBounds (placeCentredLow (roll.getWidth(), roll.getHeight(), (int) (520.0f * s), (int) (286.0f * s)));
+    roll.addAndMakeVisible (window);
+    window.grabKeyboardFocus();
+
+    previewGroove (grooveFromWindow());
+}
+
+void RollToolLaunchers::overwriteGrooved (const GrooveSettings& groove)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr || grooveStraightNotes.empty())
+        return;
+
+    auto grooved = grooveStraightNotes;
+    applyGrooveToNotes (grooved, groove, false);
+
+    NoteSequence::ScopedBatch batch (*store);
+
+    for (const auto& note : grooved)
+        if (! grooveSelectionOnly || grooveLaunchSelection.count (note.id) != 0)
+            store->replaceNoteById (note);
+}
+
+void RollToolLaunchers::previewGroove (const GrooveSettings& groove)
+{
+    auto* store = roll.getNoteSequence();
+
+    if (store == nullptr)
+        return;
+
+    // The grid groove and the notes change in one publish
+    {
+        NoteSequence::ScopedBatch batch (*store);
+
+        if (! grooveSelectionOnly)
+            roll.setGrooveSettings (groove);
+
+        if (! grooveSelectionOnly || ! grooveLaunchSelection.empty())
+            overwriteGrooved (groove);
+    }
+
+    refresh();
+}
+
+void RollToolLaunchers::setGrooveSelectionOnly (bool selectionOnly)
+{
+    grooveSelectionOnly = selectionOnly;
+
+    if (auto* store = roll.getNoteSequence())
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        restoreGrooveSourceNotes();
+
+        if (selectionOnly)
+            roll.setGrooveSettings (grooveAtLaunch);
+
+        if (roll.getToolWindows().grooveWindow != nullptr)
+            previewGroove (grooveFromWindow());
+    }
+
+    refresh();
+}
+
+void RollToolLaunchers::commitGroove (bool keepGrid)
+{
+    const auto groove = grooveFromWindow();
+
+    if (auto* store = roll.getNoteSequence())
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        const bool writes = ! grooveSourceNotes.empty() && (! grooveSelectionOnly || ! grooveLaunchSelection.empty());
+
+        // Back to the launch state for the one undo step, then the grooved notes and the grid groove
+        restoreGrooveSourceNotes();
+        roll.setGrooveSettings (grooveAtLaunch);
+
+        if (writes)
+        {
+            store->pushUndoState();
+            overwriteGrooved (groove);
+        }
+
+        if (! grooveSelectionOnly)
+            roll.setGrooveSettings (keepGrid ? groove : GrooveSettings {});
+    }
+
+    grooveWindowOpen = false;
+    grooveSourceNotes.clear();
+    grooveStraightNotes.clear();
+    closeWindow (roll.getToolWindows().grooveWindow.get());
+    refresh();
+}
+
+void RollToolLaunchers::cancelGroove()
+{
+    if (auto* store = roll.getNoteSequence())
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        restoreGrooveSourceNotes();
+        roll.setGrooveSettings (grooveAtLaunch);
+    }
+
+    grooveWindowOpen = false;
+    grooveSourceNotes.clear();
+    grooveStraightNotes.clear();
+    closeWindow (roll.getToolWindows().grooveWindow.get());
+    refresh();
+}

@@ -1,0 +1,157 @@
+#include "model/tools/UnisonEngine.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/tools/UnisonDialog.h"
+
+#include <algorithm>
+
+//==============================================================================
+// Unison: one note becomes its detuned voices, written as fresh notes while the window is open
+void RollToolLaunchers::showUnisonDialog()
+{
+    auto* store = roll.getNoteSequence();
+    auto& selection = roll.getSelection();
+
+    if (blockedByExpressionTool ("Unison") || store == nullptr)
+        return;
+
+    int sourceId = selection.getPrimaryId();
+
+    if (sourceId < 0)
+    {
+        if (! selection.hasNotes())
+            return;
+
+        sourceId = *selection.getNoteIds().begin();
+    }
+
+    if (sourceId < 0)
+        return;
+
+    auto& slot = roll.getToolWindows().unisonWindow;
+
+    if (slot != nullptr)
+    {
+        slot->toFront (true);
+        return;
+    }
+
+    const auto all = store->copyNotes();
+    const auto found =
+        std::find_if (all.begin(), all.end(), [sourceId] (const NoteData& n) { return n.id == sourceId; });
+
+    if (found == all.end())
+        return;
+
+    unisonSourceId = sourceId;
+    unisonPreviewIds.clear();
+    unisonSourceNote = { { (std::size_t) std::distance (all.begin(), found), *found } };
+    store->removeNoteById (sourceId);
+
+    slot = std::make_unique<UnisonDialog>();
+    auto& window = *slot;
+    window.sourceNote = *found;
+    window.setUnisonKeyText (getKeyBindingMap().getKeyText (KeyMap::unison));
+    // The window may still deliver a slider change after it closed (it is deleted on the message loop, maybe
+    // after the roll): only the open window of a living roll previews
+    window.onPreview = [safeRoll = juce::Component::SafePointer<PianoRollEditor> (&roll),
+                        open = &window] (std::vector<NoteData> voices)
+    {
+        if (auto* r = safeRoll.getComponent(); r != nullptr && r->getToolWindows().unisonWindow.get() == open)
+            r->getToolLaunchers().previewUnison (std::move (voices));
+    };
+    window.onApply = [this] { applyUnison(); };
+    window.onCancel = [this] { cancelUnison(); };
+
+    const float s = window.getDrawScale();
+    window.setBounds (placeBottomRight (roll.getWidth(), roll.getHeight(), (int) ((float) UnisonDialog::baseWidth * s),
+                                        (int) ((float) UnisonDialog::baseHeight * s)));
+    roll.addAndMakeVisible (window);
+    window.toFront (true);
+
+    // The first preview: the source never stands absent from the store while the window shows
+    window.regenerate();
+}
+
+void RollToolLaunchers::previewUnison (std::vector<NoteData> voices)
+{
+    writeFreshPreview (unisonPreviewIds, std::move (voices));
+}
+
+void RollToolLaunchers::applyUnison()
+{
+    if (auto* window = roll.getToolWindows().unisonWindow.get())
+    {
+        lastUnisonVoices = window->getVoices();
+        lastUnisonDetune = window->getDetuneSemitones();
+        lastUnisonDepth = window->getEnvelope();
+        hasLastUnisonSettings = true;
+    }
+
+    commitFreshPreview (unisonPreviewIds, unisonSourceNote);
+
+    selectPreview (unisonPreviewIds);
+
+    unisonSourceNote.clear();
+    unisonSourceId = -1;
+    unisonPreviewIds.clear();
+    closeWindow (roll.getToolWindows().unisonWindow.get());
+    refresh();
+}
+
+void RollToolLaunchers::cancelUnison()
+{
+    takeBackFreshPreview (unisonPreviewIds, unisonSourceNote);
+
+    auto& selection = roll.getSelection();
+    selection.setNoteIds (unisonSourceId >= 0 ? std::set<int> { unisonSourceId } : std::set<int> {});
+    selection.setPrimaryId (unisonSourceId);
+
+    unisonSourceNote.clear();
+    unisonSourceId = -1;
+    closeWindow (roll.getToolWindows().unisonWindow.get());
+    refresh();
+}
+
+//==============================================================================
+// Unison without its window
+void RollToolLaunchers::quickUnison()
+{
+    auto* store = roll.getNoteSequence();
+    auto& selection = roll.getSelection();
+
+    if (blockedByExpressionTool ("Unison") || store == nullptr)
+        return;
+
+    const auto sources = selectedWorkingNotes();
+
+    if (sources.empty())
+        return;
+
+    std::set<int> voiceIds;
+    int primary = -1;
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+        store->pushUndoState();
+
+        for (const auto& source : sources)
+        {
+            store->removeNoteById (source.id);
+
+            for (const auto& voice : makeUnisonNotes (source, lastUnisonVoices, lastUnisonDetune, lastUnisonDepth))
+                if (const int id = store->addNote (voice); id > 0)
+                {
+                    voiceIds.insert (id);
+
+                    if (primary < 0)
+                        primary = id;
+                }
+        }
+    }
+
+    selection.setNoteIds (voiceIds);
+    selection.setPrimaryId (primary);
+    refresh();
+}

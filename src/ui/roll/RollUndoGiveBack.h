@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/notes/NoteSequence.h"
+
+#include <cstdint>
+#include <map>
+
+/** Gives back the undo step a gesture took when the gesture changed nothing: when the store's newest undo
+    step is still the one taken at the press (undoSerial) and every note in before is as it was.
+*/
+inline void giveBackUnchangedUndoStep (NoteSequence* store, std::uint64_t undoSerial,
+                                       const std::map<int, NoteData>& before)
+{
+    if (store == nullptr || store->newestUndoSerial() != undoSerial)
+        return;
+
+    for (const auto& [id, note] : before)
+    {
+        const auto now = store->findNote (id);
+
+        if (! now || ! (*now == note))
+            return;
+    }
+
+    store->revertToLastUndoState();
+}

@@ -1,0 +1,25 @@
+#include "ui/roll/RollVoiceTrail.h"
+
+void RollVoiceTrail::begin (int newLaneKind)
+{
+    points.clear();
+    points.reserve (maxPoints);
+    laneKind = newLaneKind;
+}
+
+bool RollVoiceTrail::add (const Point& point, int newLaneKind)
+{
+    if (newLaneKind != laneKind)
+    {
+        for (auto& p : points)
+            p.laneValue = -1.0f;
+
+        laneKind = newLaneKind;
+    }
+
+    if (points.size() >= maxPoints)
+        return false;
+
+    points.push_back (point);
+    return true;
+}

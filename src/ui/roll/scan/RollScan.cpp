@@ -1,0 +1,634 @@
+#include "ui/roll/scan/RollScan.h"
+
+#include "engine/analysis/basicpitch/ModelRunner.h"
+#include "engine/analysis/extract/ExtractJob.h"
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NoteSequence.h"
+#include "model/notes/NumberText.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/scan/PreviewShaping.h"
+
+#include <algorithm>
+#include <cmath>
+
+using velmora::extract::ExtractionResult;
+using velmora::extract::ExtractStatus;
+
+namespace
+{
+constexpr int maxScanLayers = 8;
+
+juce::String secondsText (double seconds) { return juce::String (seconds, 1); }
+} // namespace
+
+RollScan::RollScan (PianoRollEditor& owner)
+    : extractSliders (presetSliders (4))
+    , roll (owner)
+{
+}
+
+// The job's thread ends here; results still posted find no roll (their callbacks hold a safe pointer), and so do
+// the analysers' change notices
+RollScan::~RollScan() = default;
+
+std::array<float, 8> RollScan::presetSliders (int index) noexcept
+{
+    static constexpr std::array<std::array<float, 8>, 5> table { {
+        { 0.60f, 0.13f, 0.20f, 0.64f, 0.80f, 0.15f, 0.60f, 0.00f }, // VOICE
+        { 0.80f, 0.21f, 0.13f, 0.14f, 0.20f, 0.20f, 0.30f, 0.30f }, // BASS
+        { 0.70f, 0.08f, 0.10f, 0.64f, 1.00f, 0.10f, 0.80f, 0.00f }, // LEAD
+        { 0.80f, 0.00f, 0.00f, 0.36f, 1.00f, 0.00f, 0.00f, 0.00f }, // ALL
+        { 0.40f, 0.205f, 0.425f, 0.50f, 1.00f, 0.00f, 0.00f, 0.00f }, // POLYPHONIC
+    } };
+    return table[(size_t) std::clamp (index, 0, 4)];
+}
+
+//==============================================================================
+void RollScan::setScanLayers (velmora::spectral::ScanLayerList* list)
+{
+    scanLayers = list;
+    selectActiveScanLayer();
+    wireScanLayerCallbacks();
+}
+
+const velmora::spectral::ScanLayer* RollScan::activeLayer() const
+{
+    if (scanLayers == nullptr)
+        return nullptr;
+
+    for (const auto& layer : scanLayers->getLayers())
+        if (layer.id == scanLayers->getActiveId())
+            return &layer;
+
+    return nullptr;
+}
+
+std::shared_ptr<const velmora::spectral::SpectralAnalysisSnapshot> RollScan::activeSnapshot() const
+{
+    return activeScanAnalyser != nullptr ? activeScanAnalyser->getSnapshot() : nullptr;
+}
+
+bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double startOffset, const juce::String& name,
+                             int kind, bool replaceActive, bool deleteFileWithLayer, double sourceBpm, int channel,
+                             int detail, double sectionStart, double sectionEnd)
+{
+    const juce::File file (path);
+
+    if (scanLayers == nullptr || path.isEmpty() || ! file.existsAsFile())
+        return false;
+
+    // Only a list that was empty before any replacement counts as getting its first layer
+    const bool firstLayer = scanLayers->getLayers().empty();
+
+    if (replaceActive && scanLayers->getActiveId() >= 0)
+        scanLayers->removeLayer (scanLayers->getActiveId());
+
+    if ((int) scanLayers->getLayers().size() >= maxScanLayers)
+    {
+        if (! replaceActive)
+            roll.showToast ("Scan layers are full", "Delete one of the 8 layers, then try again", 0.0f);
+
+        if (deleteFileWithLayer)
+            file.deleteFile();
+
+        return false;
+    }
+
+    velmora::spectral::ScanLayer layer;
+    layer.id = scanLayers->takeNextId();
+    layer.name = name.isNotEmpty() ? name : file.getFileName(); // the file's own name, never split by hand
+    layer.kind = kind;
+    layer.analyser = std::make_shared<velmora::spectral::SpectralAnalyzer>();
+    layer.sourcePath = path;
+    layer.ownsFile = deleteFileWithLayer;
+    const int id = layer.id;
+    auto analyser = layer.analyser;
+    scanLayers->appendLayer (std::move (layer));
+    scanLayers->selectLayer (id);
+
+    // The scan panel opens on its view page for a first layer
+    if (firstLayer)
+        getAppSettings().setInt ("scanPanelTab", 1);
+
+    analyser->setColourMap (0);
+    wireScanLayerCallbacks();
+    analyser->channel = std::clamp (channel, 0, 2);
+    analyser->detailChoice = detail;
+    analyser->audioTempo = sourceBpm > 0.0 ? sourceBpm : -1.0;
+    analyser->sectionStartSeconds = sectionStart;
+    analyser->sectionEndSeconds = sectionEnd;
+    selectActiveScanLayer();
+
+    try
+    {
+        analyser->startAnalysis (path, tempoBpm > 0.0 ? tempoBpm : 120.0, startOffset);
+    }
+    catch (...)
+    {
+        // A thread that cannot start leaves the layer without a scan; it shows as not analysed
+    }
+
+    roll.repaint();
+    return true;
+}
+
+void RollScan::selectActiveScanLayer()
+{
+    int id = -1;
+    activeScanAnalyser.reset();
+
+    if (scanLayers != nullptr)
+    {
+        id = scanLayers->getActiveId();
+
+        if (const auto* layer = activeLayer())
+            activeScanAnalyser = layer->analyser;
+    }
+
+    if (id == activeScanLayerId)
+        return;
+
+    if (activeScanLayerId != -1 && hasConversion())
+        clearExtractPreview();
+
+    activeScanLayerId = id;
+}
+
+void RollScan::clearScanLayers()
+{
+    if (hasConversion())
+        clearExtractPreview();
+
+    if (scanLayers != nullptr)
+        scanLayers->clear();
+
+    selectActiveScanLayer();
+    roll.repaint();
+}
+
+void RollScan::wireScanLayerCallbacks()
+{
+    if (scanLayers == nullptr)
+        return;
+
+    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+
+    for (const auto& layer : scanLayers->getLayers())
+        if (layer.analyser != nullptr)
+            layer.analyser->setChangeCallback (
+                [safe]
+                {
+                    juce::MessageManager::callAsync (
+                        [safe]
+                        {
+                            if (safe != nullptr)
+                                safe->repaint();
+                        });
+                });
+}
+
+void RollScan::followProjectTempo (juce::uint32 nowMs)
+{
+    if (roll.getRollHost() == nullptr || scanLayers == nullptr || scanLayers->getLayers().empty())
+        return;
+
+    const double tempo = hostTempo();
+
+    if (tempo > 0.0 && std::abs (tempo - followedTempo) > 0.01)
+    {
+        followedTempo = tempo;
+        tempoChangedAtMs = nowMs;
+        return;
+    }
+
+    if (! tempoChangedAtMs.has_value() || nowMs - *tempoChangedAtMs <= 400)
+        return;
+
+    tempoChangedAtMs.reset();
+
+    for (const auto& layer : scanLayers->getLayers())
+    {
+        const auto& analyser = layer.analyser;
+
+        if (analyser == nullptr || ! layer.visible || analyser->isAnalysing())
+            continue;
+
+        if (const auto snapshot = analyser->getSnapshot();
+            snapshot != nullptr && std::abs (snapshot->tempo - followedTempo) > 0.01)
+            analyser->restretchToTempo (followedTempo);
+    }
+}
+
+bool RollScan::swapScanLayerAB()
+{
+    if (scanLayers == nullptr || ! scanLayers->swapCompare())
+        return false;
+
+    selectActiveScanLayer();
+    roll.repaint();
+    return true;
+}
+
+double RollScan::guessTempoFromFileName (const juce::File& file)
+{
+    const auto name = file.getFileNameWithoutExtension();
+    const int length = name.length();
+    double best = 0.0;
+
+    for (int i = 0; i < length;)
+    {
+        if (! juce::CharacterFunctions::isDigit (name[i]))
+        {
+            ++i;
+            continue;
+        }
+
+        int end = i;
+
+        while (end < length && (juce::CharacterFunctions::isDigit (name[end]) || name[end] == '.'))
+            ++end;
+
+        const auto token = name.substring (i, end);
+        const double value = readNumber (token).value_or (0.0);
+        const bool standalone = i == 0 || ! juce::CharacterFunctions::isLetterOrDigit (name[i - 1]);
+        int after = end;
+
+        while (after < length && name[after] == ' ')
+            ++after;
+
+        if (name.substring (after, after + 3) == "bpm" && value >= 40.0 && value <= 300.0)
+            return value;
+
+        const auto whole = token.upToFirstOccurrenceOf (".", false, false);
+        const bool nextFits =
+            end >= length || ! juce::CharacterFunctions::isLetter (name[end]) || name.substring (end, end + 3) == "bpm";
+
+        if (best == 0.0 && standalone && (whole.length() == 2 || whole.length() == 3) && ! whole.startsWith ("0")
+            && value >= 60.0 && value <= 200.0 && nextFits)
+            best = value;
+
+        i = end;
+    }
+
+    return best;
+}
+
+//==============================================================================
+double RollScan::hostTempo() const
+{
+    const auto* host = roll.getRollHost();
+    const double tempo = host != nullptr ? host->getCurrentTempo() : 120.0;
+    return std::isfinite (tempo) ? tempo : 120.0;
+}
+
+int RollScan::hostBendRange() const
+{
+    const auto* host = roll.getRollHost();
+    return host != nullptr ? host->getMpeBendRange() : 48;
+}
+
+int RollScan::snapPitch (int pitch) const
+{
+    const auto& key = roll.getKeyScale();
+
+    for (int i = 0; i <= 6; ++i)
+    {
+        if (pitch + i <= 127 && key.contains (pitch + i))
+            return pitch + i;
+
+        if (pitch - i >= 0 && key.contains (pitch - i))
+            return pitch - i;
+    }
+
+    return pitch;
+}
+
+double RollScan::snapBeat (double beat) const { return roll.snapBeat (beat, false); }
+
+velmora::extract::ExtractRequest RollScan::buildRequest() const
+{
+    velmora::extract::ExtractRequest request;
+    auto& s = request.settings;
+    const auto slider = [this] (int i) { return (double) std::clamp (extractSliders[(size_t) i], 0.0f, 1.0f); };
+    s.backend = extractPolyphonic ? "basic-pitch/1" : "native-yin/1";
+    s.minHz = 30.0;
+    s.maxHz = 4200.0;
+    s.monophonic = ! extractPolyphonic;
+    s.noteSplitting = slider (0);
+    s.shortestNoteMs = slider (1) * 390.0 + 10.0;
+    s.joinGapMs = slider (2) * 300.0;
+    s.vibratoRangeCents = slider (3) * 280.0 + 20.0;
+    s.confidenceNeeded = extractPolyphonic ? slider (3) * 0.9 + 0.05 : 0.5;
+    s.vibratoFromAudio = extractPolyphonic ? extractVibratoFromAudio : true;
+    s.slidesFromAudio = extractPolyphonic ? extractSlidesFromAudio : true;
+    request.channel = 0;
+    request.layerId = activeScanLayerId;
+
+    if (auto* store = roll.getNoteSequence())
+    {
+        request.noteStore = (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
+        request.noteStoreVersion = store->getVersion();
+    }
+
+    return request;
+}
+
+void RollScan::startExtraction (bool remake)
+{
+    if (scanLayers == nullptr || activeScanAnalyser == nullptr)
+        return;
+
+    if (extractJob == nullptr)
+        extractJob = std::make_unique<velmora::extract::ExtractJob>();
+
+    // The polyphonic model is the one built into the program (registered once per process)
+    static const bool modelRegistered = basicpitch::registerBuiltInModel();
+    juce::ignoreUnused (modelRegistered);
+
+    if (extractRunning && ! remake)
+    {
+        extractJob->cancel();
+        extractStatus = "Cancelling...";
+        roll.repaint();
+        return;
+    }
+
+    if (extractMethod == 1)
+    {
+        // The heat-map method finds no notes in this build
+        extractStatus = "not in this build";
+        roll.repaint();
+        return;
+    }
+
+    const auto snapshot = activeSnapshot();
+    const auto source = snapshot != nullptr ? snapshot->source : nullptr;
+
+    if (source == nullptr || source->samples == nullptr || source->samples->empty())
+    {
+        extractStatus = "Scan a file first.";
+        roll.repaint();
+        return;
+    }
+
+    const auto total = (std::int64_t) source->samples->size();
+    const double rate = source->sampleRate;
+    std::int64_t start = 0, length = total;
+    const auto& playback = roll.getPlayback();
+    const bool selection = playback.isLoopOn() && playback.getLoopEnd() > playback.getLoopStart() + 1.0e-6;
+
+    if (selection)
+    {
+        const double tempo = source->projectTempo > 0.0 ? source->projectTempo : 120.0;
+        const double origin = source->firstSampleBeat();
+        const auto toSample = [&] (double beat)
+        {
+            const double v = std::round ((beat - origin) * 60.0 / tempo * rate);
+            return std::isfinite (v)
+                       ? std::clamp ((std::int64_t) std::clamp (v, -1.0e15, 1.0e15), (std::int64_t) 0, total)
+                       : (std::int64_t) 0;
+        };
+        start = toSample (playback.getLoopStart());
+        length = toSample (playback.getLoopEnd()) - start;
+
+        if (length < (std::int64_t) (rate * 0.05))
+        {
+            extractStatus = "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
+            roll.repaint();
+            return;
+        }
+    }
+
+    auto request = buildRequest();
+    request.source = source;
+    request.snapshotId = (std::uint32_t) snapshot->generation;
+    request.startSample = start;
+    request.lengthSamples = length;
+
+    extractJob->setGeneration (extractGeneration);
+    extractRunning = true;
+
+    if (! remake)
+        extractStatus = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
+                        + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
+
+    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    extractTaskId = extractJob->submit (std::move (request),
+                                        [safe] (std::shared_ptr<const ExtractionResult> result)
+                                        {
+                                            if (safe != nullptr)
+                                                safe->getScan().handleExtractionResult (std::move (result));
+                                        });
+    roll.repaint();
+}
+
+void RollScan::dropPreview()
+{
+    curveFits.clear();
+    extractResult.reset();
+    extractPreviewNotes.clear();
+    extractWarnings.clear();
+}
+
+void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> result)
+{
+    if (result == nullptr || result->generation != extractGeneration || result->serial != extractTaskId)
+        return;
+
+    extractRunning = false;
+    const auto status = result->status;
+
+    if (status == ExtractStatus::notes || status == ExtractStatus::noNotes)
+    {
+        const auto snapshot = activeSnapshot();
+
+        if (activeScanLayerId != result->layerId || snapshot == nullptr
+            || (std::uint32_t) snapshot->generation != result->snapshotId)
+        {
+            dropPreview();
+            extractStatus = "The layer changed while analyzing - analyze again.";
+            roll.repaint();
+            return;
+        }
+
+        if (extractResult != result)
+            curveFits.clear();
+
+        extractResult = result;
+        extractLayerId = result->layerId;
+        extractSnapshotId = (std::int64_t) result->snapshotId;
+
+        if (status == ExtractStatus::notes)
+        {
+            rebuildExtractPreview();
+            const auto time = result->analysisMs > 0.5
+                                  ? juce::String (std::llround (result->analysisMs + result->shapingMs)) + " ms"
+                                  : "re-shaped in " + juce::String (result->shapingMs, 1) + " ms";
+            extractStatus = juce::String ((int) extractPreviewNotes.size()) + " notes (" + time
+                            + "). Drag the sliders - Accept inserts them.";
+        }
+        else
+        {
+            extractPreviewNotes.clear();
+            extractWarnings.clear();
+            extractStatus = result->shapingMs > 0.0 && result->analysisMs <= 0.5
+                                ? "No notes at these settings - ease the last slider back."
+                                : "No notes found in this layer.";
+        }
+    }
+    else if (status == ExtractStatus::cancelled)
+    {
+        extractStatus = "Cancelled.";
+    }
+    else if (status == ExtractStatus::superseded)
+    {
+        return;
+    }
+    else if (status == ExtractStatus::failed)
+    {
+        dropPreview();
+        extractStatus = "Failed: " + juce::String (result->message);
+    }
+
+    roll.repaint();
+}
+
+void RollScan::rebuildExtractPreview()
+{
+    extractPreviewNotes.clear();
+    extractWarnings.clear();
+
+    if (extractResult == nullptr)
+        return;
+
+    extractBendRange = hostBendRange();
+    PreviewShaping shaping;
+    shaping.keepBends = extractSliders[4];
+    shaping.keepTuning = extractKeepTuning;
+    shaping.ignoreQuiet = extractSliders[5];
+    shaping.pressureFromLoudness = extractSliders[6];
+    shaping.quantize = extractSliders[7];
+    shaping.snapToKey = extractSnapToKey && roll.getKeyScale().isHighlighted();
+    shaping.vibratoAsLfo = extractVibratoAsLfo;
+    shaping.fitCurves = true;
+    shaping.secondsPerBeat = 60.0 / std::max (hostTempo(), 20.0);
+
+    extractPreviewNotes = shapePreviewNotes (
+        *extractResult, shaping, extractBendRange < 2 ? 1.0 : (double) extractBendRange,
+        [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, extractWarnings,
+        &curveFits);
+
+    for (const auto& warning : extractResult->warnings)
+        extractWarnings.push_back (warning);
+}
+
+void RollScan::acceptExtractPreview()
+{
+    auto* store = roll.getNoteSequence();
+
+    if (extractResult == nullptr || extractPreviewNotes.empty() || store == nullptr)
+        return;
+
+    const bool sameStore = extractResult->status == ExtractStatus::notes
+                           && extractResult->noteStore == (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
+    const auto snapshot = activeSnapshot();
+    const bool sameScan = activeScanLayerId == extractLayerId && snapshot != nullptr
+                          && (std::int64_t) (std::uint32_t) snapshot->generation == extractSnapshotId;
+
+    if (sameStore && sameScan)
+    {
+        const auto preview = extractPreviewNotes;
+        store->pushUndoState();
+        auto& selection = roll.getSelection();
+        selection.clearNotes();
+        selection.clearPrimary();
+        selection.clearPoints();
+        selection.clearSegments();
+        std::set<int> added;
+        int first = -1;
+
+        {
+            NoteSequence::ScopedBatch batch (*store);
+
+            for (const auto& note : preview)
+            {
+                const int id = store->addNote (note);
+
+                if (id >= 0)
+                {
+                    added.insert (id);
+
+                    if (first < 0)
+                        first = id;
+                }
+            }
+        }
+
+        selection.setNoteIds (std::move (added));
+
+        if (first >= 0)
+            selection.setPrimaryId (first);
+
+        endConversion();
+        extractStatus = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
+        roll.syncNotesFromStore();
+    }
+    else
+    {
+        extractStatus = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
+                                 : "The scan changed since this preview - re-made it, Accept again.";
+        roll.showToast ("Preview re-made", extractStatus, 0.0f);
+        startExtraction (sameScan);
+    }
+
+    roll.repaint();
+}
+
+void RollScan::endConversion()
+{
+    // A new generation: every answer still on its way is stale
+    ++extractGeneration;
+
+    if (extractJob != nullptr)
+    {
+        extractJob->setGeneration (extractGeneration);
+        extractJob->cancel();
+    }
+
+    extractRunning = false;
+    dropPreview();
+}
+
+void RollScan::clearExtractPreview()
+{
+    endConversion();
+    extractStatus.clear();
+    roll.repaint();
+}
+
+void RollScan::extractSliderChanged (int index)
+{
+    if (index > 3)
+        rebuildExtractPreview();
+    else if (hasConversion())
+        startExtraction (true);
+
+    roll.repaint();
+}
+
+void RollScan::applyExtractPreset (int index)
+{
+    if ((unsigned) index > 4u)
+        return;
+
+    extractPreset = index;
+    extractPolyphonic = index == 4;
+    extractSliders = presetSliders (index);
+    extractKeepTuning = index != 1;
+
+    if (hasConversion())
+        startExtraction (true);
+
+    roll.repaint();
+}

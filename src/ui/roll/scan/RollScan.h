@@ -1,0 +1,146 @@
+#pragma once
+
+#include "engine/analysis/extract/ExtractTypes.h"
+#include "engine/analysis/spectral/ScanLayerList.h"
+#include "model/notes/NoteData.h"
+#include "ui/roll/scan/CurveFit.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class PianoRollEditor;
+
+namespace velmora::extract
+{
+class ExtractJob;
+}
+
+/**
+    The roll's audio scan layers and the conversion of the active one into notes: the layer list it is handed,
+    the active analyser, and the preview the conversion keeps (its request, its result, the notes shaped from
+    it and the status line). The extraction job analyses on its own thread; its results come back on the
+    message thread and count only while their generation and serial are the newest and their layer and
+    snapshot still the active ones. Message thread only.
+*/
+class RollScan
+{
+public:
+    explicit RollScan (PianoRollEditor& owner);
+    ~RollScan();
+
+    //==============================================================================
+    // Scan layers
+    /** Takes the layer list (not owned; null: none), selects its active layer and wires its analysers. */
+    void setScanLayers (velmora::spectral::ScanLayerList* list);
+    velmora::spectral::ScanLayerList* getScanLayers() const noexcept { return scanLayers; }
+    std::shared_ptr<velmora::spectral::SpectralAnalyzer> getActiveAnalyser() const { return activeScanAnalyser; }
+    int getActiveLayerId() const noexcept { return activeScanLayerId; }
+
+    /** Adds a layer for an audio file (at most 8) and starts its analysis; false when nothing was added (a
+        file the layer was to own is then deleted). An empty name names the layer after the file.
+    */
+    bool addScanLayer (const juce::String& path, double tempoBpm, double startOffset, const juce::String& name,
+                       int kind, bool replaceActive, bool deleteFileWithLayer, double sourceBpm, int channel,
+                       int detail, double sectionStart, double sectionEnd);
+    /** Follows the list's active layer; a change of layer drops the conversion. */
+    void selectActiveScanLayer();
+    /** Drops the conversion and every layer. */
+    void clearScanLayers();
+    /** Every analyser's changes repaint the roll (posted to the message thread). */
+    void wireScanLayerCallbacks();
+    /** Shows the other layer of the A/B pair and follows it; false without a pair. */
+    bool swapScanLayerAB();
+    /** One tick of the layers following the project tempo (the window's timer calls it): once a new tempo has
+        held for 400 ms, every shown layer with an analysis made at another tempo, and not analysing, is
+        analysed again at it. Needs the roll's host.
+    */
+    void followProjectTempo (juce::uint32 nowMs);
+
+    /** The audio's own tempo as a file's name gives it ("Riff 128bpm", "Loop_92.5_Am"), 0 when none. */
+    static double guessTempoFromFileName (const juce::File& file);
+
+    //==============================================================================
+    // Conversion
+    /** Starts a conversion of the active layer, or cancels the running one; remake re-makes the preview after
+        a change of settings (it replaces a running request and leaves the status line).
+    */
+    void startExtraction (bool remake);
+    void handleExtractionResult (std::shared_ptr<const velmora::extract::ExtractionResult> result);
+    /** Re-shapes the kept result into preview notes with the current shaping (no new analysis). */
+    void rebuildExtractPreview();
+    /** Inserts the preview as one undo step while it still belongs to the layer and store, else re-makes it. */
+    void acceptExtractPreview();
+    /** Cancels and drops everything (results on their way are then ignored). */
+    void clearExtractPreview();
+    /** After a slider (0..7) was set: 4 and above re-shape, the others re-run a conversion that exists. */
+    void extractSliderChanged (int index);
+    /** A sound preset 0..4 (VOICE, BASS, LEAD, ALL, POLYPHONIC) sets the sliders; larger indices do nothing. */
+    void applyExtractPreset (int index);
+    /** Paints the preview notes over the canvas, clipped to the note area. */
+    void drawExtractPreview (juce::Graphics& g);
+
+    /** The nearest pitch of the roll's key, +i before -i for i up to 6; the pitch itself when none fits. */
+    int snapPitch (int pitch) const;
+    /** The roll's time snapping of a beat. */
+    double snapBeat (double beat) const;
+
+    // The convert page's settings (the panel writes them, then calls the operations above)
+    std::array<float, 8> extractSliders {};
+    bool extractKeepTuning = true, extractSnapToKey = false, extractPolyphonic = true;
+    bool extractVibratoFromAudio = true, extractVibratoAsLfo = true, extractSlidesFromAudio = true;
+    int extractPreset = 4, extractMethod = 0, extractPreviewMode = 0;
+
+    // What the conversion shows
+    bool isExtractRunning() const noexcept { return extractRunning; }
+    const std::vector<NoteData>& getPreviewNotes() const noexcept { return extractPreviewNotes; }
+    const std::vector<std::string>& getWarnings() const noexcept { return extractWarnings; }
+    const juce::String& getStatus() const noexcept { return extractStatus; }
+    std::shared_ptr<const velmora::extract::ExtractionResult> getResult() const noexcept { return extractResult; }
+    std::uint64_t getGeneration() const noexcept { return extractGeneration; }
+    std::uint64_t getTaskId() const noexcept { return extractTaskId; }
+    int getBendRange() const noexcept { return extractBendRange; }
+
+    /** The eight slider values of a preset (0..4). */
+    static std::array<float, 8> presetSliders (int index) noexcept;
+
+private:
+    bool hasConversion() const noexcept { return extractResult != nullptr || extractRunning; }
+    double hostTempo() const;
+    int hostBendRange() const;
+    velmora::extract::ExtractRequest buildRequest() const;
+    const velmora::spectral::ScanLayer* activeLayer() const;
+    /** The active layer's current snapshot, or none. */
+    std::shared_ptr<const velmora::spectral::SpectralAnalysisSnapshot> activeSnapshot() const;
+    void dropPreview();
+    /** Raises the generation, cancels the job and drops the result and preview. */
+    void endConversion();
+
+    PianoRollEditor& roll;
+
+    velmora::spectral::ScanLayerList* scanLayers = nullptr;
+    double followedTempo = 0.0; ///< the project tempo last read by followProjectTempo
+    std::optional<juce::uint32> tempoChangedAtMs; ///< when it last changed, until the layers followed it
+    std::shared_ptr<velmora::spectral::SpectralAnalyzer> activeScanAnalyser;
+    int activeScanLayerId = -1;
+
+    std::unique_ptr<velmora::extract::ExtractJob> extractJob;
+    std::uint64_t extractGeneration = 1;
+    std::uint64_t extractTaskId = 0; ///< the serial the job stamped on the last request
+    bool extractRunning = false;
+    std::shared_ptr<const velmora::extract::ExtractionResult> extractResult;
+    std::vector<NoteData> extractPreviewNotes;
+    std::vector<std::string> extractWarnings;
+    int extractBendRange = 0;
+    int extractLayerId = -1; ///< the layer the kept result was made from
+    std::int64_t extractSnapshotId = -1; ///< the analysis snapshot it was made from
+    juce::String extractStatus;
+    CurveFitCache curveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
+
+    JUCE_DECLARE_NON_COPYABLE (RollScan)
+};

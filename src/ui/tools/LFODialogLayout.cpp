@@ -1,0 +1,403 @@
+#include "ui/tools/LFODialog.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "ui/widgets/DrawingHelpers.h"
+#include "ui/widgets/Fonts.h"
+
+#include <cmath>
+
+namespace
+{
+int scaled (int length, float s) { return juce::roundToInt (length * s); }
+
+} // namespace
+
+void LFODialog::drawPills (juce::Graphics& g, const juce::Rectangle<int>* rects, int count, int selected,
+                           const char* const* labels, const juce::Colour* colours, const juce::Font& font)
+{
+    const auto& theme = getThemeManager();
+    const bool light = theme.isLightTheme();
+    juce::Rectangle<int> whole;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto r = rects[i];
+
+        if (r.isEmpty())
+            continue;
+
+        whole = whole.isEmpty() ? r : whole.getUnion (r);
+        const auto colour = light ? juce::Colour (theme.darkenForLightTheme (colours[i].getARGB())) : colours[i];
+
+        if (i == selected)
+        {
+            g.setColour (colours[i].withAlpha ((juce::uint8) 0x2e));
+            g.fillRect (r.reduced (1));
+        }
+
+        g.setFont (font);
+        g.setColour (i == selected ? colour : juce::Colour (light ? 0xff555555 : 0xffb0bec5));
+        g.drawText (labels[i], r, juce::Justification::centred, false);
+
+        if (i > 0)
+        {
+            g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (0.8f));
+            g.fillRect (r.getX(), r.getY(), 1, r.getHeight());
+        }
+    }
+
+    if (! whole.isEmpty())
+    {
+        g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (1.0f).brighter (0.1f));
+        g.drawRoundedRectangle (whole.toFloat(), 2.0f, 1.0f);
+    }
+}
+
+void LFODialog::layoutValueRow (juce::Label& caption, juce::Slider& slider, juce::Label& entry, int y)
+{
+    // The caption as wide as the wider of the two captions, the entry at the right edge, the slider between
+    const float s = uiScale();
+    const int m = scaled (10, s);
+    const int row = scaled (22, s);
+    const auto captionFont = makeUiFontSemiBold (10.5f);
+    const int captionWidth = (int) std::ceil (std::max (captionFont.getStringWidthFloat ("Depth"),
+                                                        captionFont.getStringWidthFloat ("Cycles")))
+                             + scaled (10, s);
+
+    caption.setBounds (m, y, captionWidth, row);
+    entry.setBounds (getWidth() - m - scaled (32, s), y, scaled (32, s), row);
+    slider.setBounds (m + captionWidth, y, entry.getX() - scaled (6, s) - m - captionWidth, row);
+}
+
+void LFODialog::setPage (int index)
+{
+    page = juce::jlimit (0, 2, index);
+    resized();
+    repaint();
+}
+
+void LFODialog::updatePageVisibility()
+{
+    const bool open = presetViewOpen;
+    const bool shape = page == 0 && ! open, depth = page == 1 && ! open, speed = page == 2 && ! open;
+    shapeCanvas.setVisible (shape);
+    depthCanvas.setVisible (depth);
+    speedCanvas.setVisible (speed);
+    speedReadout.setVisible (speed);
+
+    for (auto& b : shapeButtons)
+        b.setVisible (shape);
+
+    for (auto& b : editButtons)
+        b.setVisible (shape);
+
+    nudgeCaption.setVisible (shape);
+    flipCaption.setVisible (shape);
+
+    for (auto& b : envelopeButtons)
+        b.setVisible (depth || speed);
+
+    savedButton.setVisible (! open);
+    plusButton.setVisible (! open);
+    rateLabel.setVisible (! open && isSameSpeed() && rateLabel.getWidth() >= 1);
+}
+
+void LFODialog::resized()
+{
+    const float s = uiScale();
+    const int m = scaled (10, s);
+    const int w = getWidth(), h = getHeight();
+    const int row = scaled (22, s);
+
+    // Colours and fonts of the labels and value entries, for the current theme.
+    {
+        const auto& theme = getThemeManager();
+        const bool bright = juce::Colour (theme.getCurrentTheme().bg).getBrightness() > 0.5f;
+        const auto dim = juce::Colour (bright ? 0xff555555 : 0xffb0bec5);
+        const auto accent = juce::Colour (theme.getAccentColour());
+        for (auto* label : { &nudgeCaption, &flipCaption, &cyclesCaption, &depthCaption })
+            label->setColour (juce::Label::textColourId, dim);
+        cyclesCaption.setFont (makeUiFontSemiBold (10.5f));
+        depthCaption.setFont (makeUiFontSemiBold (10.5f));
+        const auto editorBackground =
+            theme.isLightTheme() ? juce::Colour (0xfff3f5f8)
+                                 : juce::Colour (theme.getCurrentTheme().bg).withMultipliedBrightness (0.7246377f);
+        for (auto* entry : { &cyclesEntry, &depthEntry, &rateLabel })
+        {
+            entry->setColour (juce::Label::textColourId, accent);
+            entry->setColour (juce::Label::outlineWhenEditingColourId, accent);
+            entry->setColour (juce::Label::backgroundWhenEditingColourId, editorBackground);
+            entry->setColour (juce::Label::textWhenEditingColourId, juce::Colour (bright ? 0xff111111 : 0xfff1f5f9));
+            entry->setColour (juce::TextEditor::highlightColourId, accent.withAlpha ((juce::uint8) 0x4c));
+        }
+        cyclesEntry.setFont (makeUiFontSemiBold (10.5f));
+        depthEntry.setFont (makeUiFontSemiBold (10.5f));
+        rateLabel.setFont (makeUiFont (10.5f));
+        speedReadout.setFont (makeUiFont (10.0f));
+        speedReadout.setMinimumHorizontalScale (0.8f);
+        speedReadout.setColour (juce::Label::textColourId, juce::Colour (theme.getAccent2Colour()));
+        speedCanvas.curveColour = theme.getAccent2Colour();
+    }
+
+    // Header: title, three tabs, close button, grip and the target count.
+    const auto titleFont = makeUiFontSemiBold (14.0f);
+    const int headerY = scaled (8, s);
+    areas.title = { m, headerY, 2 + (int) std::ceil (titleFont.getStringWidthFloat ("LFO")), row };
+    int x = areas.title.getRight() + scaled (10, s);
+    const int tabHeight = scaled (20, s);
+
+    for (auto& tab : areas.tabs)
+    {
+        tab = { x, headerY + (row - tabHeight) / 2, scaled (50, s), tabHeight };
+        x += tab.getWidth();
+    }
+
+    const int closeSize = scaled (16, s);
+    areas.close = { w + scaled (4, s) - closeSize - m, headerY + (row - closeSize) / 2, closeSize, closeSize };
+    areas.grip = { areas.close.getX() - scaled (6, s) - scaled (12, s), headerY + (row - closeSize) / 2, scaled (12, s),
+                   closeSize };
+    const int countX = areas.tabs[2].getRight() + scaled (8, s);
+    areas.targetCount = { countX, headerY, std::max (0, areas.grip.getX() - scaled (6, s) - countX), row };
+    areas.headerBottom = headerY + row;
+
+    // Row 2: presets, SAVE and the two grid steppers.
+    const int y2 = scaled (6, s) + row + scaled (8, s);
+    areas.row2Y = y2;
+    const int stepperWidth = scaled (48, s);
+    areas.gridDivisions = { w - stepperWidth - m, y2, stepperWidth, row };
+    areas.gridLines = { areas.gridDivisions.getX() - scaled (4, s) - stepperWidth, y2, stepperWidth, row };
+    areas.separatorX = areas.gridLines.getX() - scaled (13, s) / 2 - 1;
+    saveButton.setBounds (areas.gridLines.getX() - scaled (13, s) - scaled (44, s), y2, scaled (44, s), row);
+    areas.presets = { m, y2, std::max (0, saveButton.getX() - scaled (4, s) - m), row };
+    presetsBox.setBounds (areas.presets);
+
+    // Row 3 and the canvas.
+    const int y3 = y2 + row + scaled (6, s);
+    const int yc = y3 + scaled (4, s) + row;
+    const int gap = scaled (multiTarget ? 38 : 12, s);
+    const int canvasHeight = std::max (scaled (100, s), h - (gap + scaled (12 + 3 + 8 + 24 + 66 + 4, s) + yc));
+    shapeCanvas.setBounds (m, yc, w - 2 * m, canvasHeight);
+    speedCanvas.setBounds (m, yc, w - 2 * m, canvasHeight);
+    depthCanvas.setBounds (m, y3, w - 2 * m, canvasHeight + scaled (26, s));
+
+    // Row 3 on SHAPE: "Nudge" < >, "Flip" H V.
+    const auto smallFont = makeUiFont (10.0f);
+    const int nudgeWidth = scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Nudge"));
+    const int flipWidth = scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Flip"));
+    const int editWidth = std::max (0, (w - 2 * scaled (3, s) - 2 * m - scaled (14, s) - flipWidth - nudgeWidth) / 4);
+    nudgeCaption.setBounds (m, y3, nudgeWidth, row);
+    editButtons[0].setBounds (nudgeCaption.getRight(), y3, editWidth, row);
+    editButtons[1].setBounds (editButtons[0].getRight() + scaled (3, s), y3, editWidth, row);
+    flipCaption.setBounds (editButtons[1].getRight() + scaled (14, s), y3, flipWidth, row);
+    editButtons[2].setBounds (flipCaption.getRight(), y3, editWidth, row);
+    editButtons[3].setBounds (editButtons[2].getRight() + scaled (3, s), y3,
+                              std::max (0, w - m - editButtons[2].getRight() - scaled (3, s)), row);
+
+    // Row 3 on SPEED: the "Keep fixed" heading, then START, END and BOTH.
+    const int keepFixedRight = m + scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Keep fixed"));
+    for (int i = 0; i < 3; ++i)
+        areas.keepFixed[i] = held.keepFixedShown
+                                 ? juce::Rectangle<int> (keepFixedRight + i * scaled (44, s), y3, scaled (44, s), row)
+                                 : juce::Rectangle<int>();
+
+    const int readoutX = held.keepFixedShown ? areas.keepFixed[2].getRight() + scaled (8, s) : m;
+    speedReadout.setBounds (readoutX, y3, w - m - readoutX, row);
+
+    // Row 4: shape or envelope buttons, SAVED and "+".
+    const int y4 = yc + canvasHeight + scaled (6, s);
+    areas.presetGrid = { m, y3, w - 2 * m, 2 * row + scaled (4, s) + canvasHeight + scaled (6, s) };
+    plusButton.setBounds (w - m - row, y4, row, row);
+    savedButton.setBounds (plusButton.getX() - scaled (4, s) - scaled (50, s), y4, scaled (50, s), row);
+    const int right = savedButton.getX() - scaled (8, s);
+    const int span = right + scaled (3, s) - m;
+
+    for (int k = 0; k < 8; ++k)
+    {
+        const int left = m + span * k / 8;
+        const int end = k == 7 ? right : m + span * (k + 1) / 8 - scaled (3, s);
+        shapeButtons[(size_t) k].setBounds (left, y4, std::max (0, end - left), row);
+    }
+
+    areas.envelopeHeading = { m, y4, scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Envelope")),
+                              row };
+    const int headingRight = areas.envelopeHeading.getRight();
+    const int envelopeWidth = std::max (0, std::min (scaled (34, s), (right - 4 * scaled (3, s) - headingRight) / 5));
+
+    for (int k = 0; k < 5; ++k)
+        envelopeButtons[(size_t) k].setBounds (headingRight + k * (envelopeWidth + scaled (3, s)), y4, envelopeWidth,
+                                               row);
+
+    // Row 5: SAME CYCLES / SAME SPEED with several targets.
+    int y5 = y4 + row + scaled (6, s);
+
+    if (multiTarget)
+    {
+        areas.sameCycles = { m, y5, scaled (76, s), scaled (20, s) };
+        areas.sameSpeed = { m + scaled (76, s), y5, scaled (76, s), scaled (20, s) };
+        rateLabel.setBounds (m + scaled (8 + 152, s), y5,
+                             getAppSettings().getBool ("lfoMatchSpeed") ? scaled (90, s) : 0, scaled (20, s));
+        y5 += scaled (26, s);
+    }
+    else
+    {
+        areas.sameCycles = areas.sameSpeed = {};
+        rateLabel.setBounds ({});
+    }
+
+    // Slider rows.
+    layoutValueRow (cyclesCaption, cyclesSlider, cyclesEntry, y5);
+    layoutValueRow (depthCaption, depthSlider, depthEntry, y5 + row + scaled (4, s));
+
+    // Buttons.
+    const int y6 = y5 + 2 * row + scaled (4 + 8, s);
+    areas.footerY = y6 - scaled (4, s);
+    applyButton.setBounds (w - m - scaled (70, s), y6, scaled (70, s), scaled (24, s));
+    bakeButton.setBounds (applyButton.getX() - scaled (6 + 58, s), y6, scaled (58, s), scaled (24, s));
+    cancelButton.setBounds (bakeButton.getX() - scaled (2 + 62, s), y6, scaled (62, s), scaled (24, s));
+    deleteButton.setBounds (m - scaled (8, s), y6, scaled (58, s), scaled (24, s));
+
+    updatePageVisibility();
+}
+
+void LFODialog::drawGridStepper (juce::Graphics& g, juce::Rectangle<int> r, bool horizontal, int value)
+{
+    if (r.isEmpty())
+        return;
+    const float s = uiScale();
+    const auto& theme = getThemeManager();
+    const bool light = theme.isLightTheme();
+    const auto box = r.toFloat();
+    g.setColour (juce::Colour (theme.getPanelColour()).withAlpha (1.0f));
+    g.fillRoundedRectangle (box, 2.0f);
+    g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (1.0f));
+    g.drawRoundedRectangle (box.reduced (0.5f), 2.0f, 1.0f);
+
+    g.setColour (juce::Colour (theme.getSecondaryTextColour()));
+    const float bx = box.getX() + 10.0f * s, cy = box.getCentreY();
+    for (int i = -1; i <= 1; ++i)
+    {
+        const float offset = 3.2f * s * (float) i;
+        if (horizontal)
+            g.fillRect (bx - 4.5f * s, cy + offset - 0.5f, 9.0f * s, 1.0f);
+        else
+            g.fillRect (bx + offset - 0.5f, cy - 4.5f * s, 1.0f, 9.0f * s);
+    }
+
+    g.setColour (juce::Colour (theme.getTextColour()));
+    g.setFont (makeUiFontSemiBold (10.5f));
+    g.drawText (juce::String (value),
+                juce::Rectangle<float> (box.getX() + 18.0f * s, box.getY(),
+                                        std::max (0.0f, box.getRight() - 12.0f * s - box.getX() - 18.0f * s),
+                                        box.getHeight()),
+                juce::Justification::centred, false);
+
+    const float ax = box.getRight() - 7.0f * s, half = 2.8f * s;
+    juce::Path arrows;
+    arrows.addTriangle (ax - half, cy - 1.0f * s, ax + half, cy - 1.0f * s, ax, cy - 5.0f * s);
+    arrows.addTriangle (ax - half, cy + 1.0f * s, ax + half, cy + 1.0f * s, ax, cy + 5.0f * s);
+    g.setColour (juce::Colour (light ? 0xff555555 : 0xffb0bec5));
+    g.fillPath (arrows);
+}
+
+void LFODialog::paint (juce::Graphics& g)
+{
+    const float s = uiScale();
+    const auto& theme = getThemeManager();
+
+    drawToolWindowFrame (g, getLocalBounds().toFloat(), s, (float) areas.footerY);
+
+    g.setFont (makeUiFontSemiBold (14.0f));
+    g.setColour (juce::Colour (theme.getTextColour()));
+    g.drawText ("LFO", areas.title, juce::Justification::centredLeft, false);
+
+    const auto headerText = statusText.isNotEmpty()
+                                ? statusText
+                                : (targetCount > 1 ? juce::String (targetCount) + " notes" : juce::String());
+
+    if (headerText.isNotEmpty())
+    {
+        g.setFont (makeUiFont (10.5f));
+        g.setColour (juce::Colour (theme.getSecondaryTextColour()));
+        g.drawText (headerText, areas.targetCount, juce::Justification::centredLeft, true);
+    }
+
+    static const char* const tabLabels[] = { "SHAPE", "DEPTH", "SPEED" };
+    const juce::Colour tabColours[] = { juce::Colour (theme.getAccentColour()), juce::Colour (theme.getAccent3Colour()),
+                                        juce::Colour (theme.getAccent2Colour()) };
+    drawPills (g, areas.tabs, 3, page, tabLabels, tabColours, makeUiFontSemiBold (10.0f));
+
+    drawGripDots (g, areas.grip.toFloat(), s);
+    drawWindowCloseButton (g, areas.close.toFloat(), s, closeHovered);
+
+    // The presets box's face (the box itself never shows; a press opens the preset view).
+    {
+        const auto r = areas.presets.toFloat();
+        const juce::Colour panel (theme.getPanelColour());
+        g.setColour ((presetsHovered ? panel.brighter (0.08f) : panel).withAlpha (1.0f));
+        g.fillRoundedRectangle (r, 2.0f);
+        g.setColour (presetViewOpen ? juce::Colour (theme.getAccentColour())
+                                    : juce::Colour (theme.getRaisedColour()).withAlpha (1.0f));
+        g.drawRoundedRectangle (r.reduced (0.5f), 2.0f, 1.0f);
+        const bool selected = presetsBox.getSelectedId() > 0;
+        g.setFont (makeUiFont (11.5f));
+        g.setColour (juce::Colour (selected ? theme.getTextColour() : theme.getSecondaryTextColour()));
+        g.drawText (selected ? presetsBox.getText() : juce::String ("Presets..."),
+                    r.withTrimmedLeft (8.0f).withWidth (std::max (0.0f, r.getWidth() - 28.0f)),
+                    juce::Justification::centredLeft, true);
+        juce::Path chevron;
+        chevron.startNewSubPath (r.getRight() - 13.5f, r.getCentreY() - 1.8f);
+        chevron.lineTo (r.getRight() - 10.0f, r.getCentreY() + 2.0f);
+        chevron.lineTo (r.getRight() - 6.5f, r.getCentreY() - 1.8f);
+        g.setColour (juce::Colour (theme.getAccentColour()));
+        g.strokePath (chevron, juce::PathStrokeType (1.4f));
+    }
+
+    if (areas.separatorX > 0)
+    {
+        g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (0.8f));
+        g.fillRect (areas.separatorX, areas.row2Y + scaled (3, s), 1, scaled (22, s) - 2 * scaled (3, s));
+    }
+
+    auto& canvas = currentCanvas();
+    drawGridStepper (g, areas.gridLines, true, canvas.valueDivisions);
+    drawGridStepper (g, areas.gridDivisions, false, canvas.timeDivisions);
+
+    if (presetViewOpen)
+    {
+        paintPresetView (g);
+        return;
+    }
+
+    if (page != 0)
+    {
+        g.setFont (makeUiFont (10.0f));
+        g.setColour (juce::Colour (theme.getSecondaryTextColour()));
+        g.drawText ("Envelope", areas.envelopeHeading, juce::Justification::centredLeft, false);
+    }
+
+    if (page == 2 && held.keepFixedShown)
+    {
+        static const char* const anchors[] = { "START", "END", "BOTH" };
+        const auto a2 = juce::Colour (theme.getAccent2Colour());
+        const juce::Colour colours[] = { a2, a2, a2 };
+        g.setFont (makeUiFont (10.0f));
+        g.setColour (juce::Colour (theme.getSecondaryTextColour()));
+        g.drawText ("Keep fixed",
+                    juce::Rectangle<int> (juce::roundToInt (10 * s), areas.keepFixed[0].getY(),
+                                          areas.keepFixed[0].getX() - juce::roundToInt (10 * s),
+                                          areas.keepFixed[0].getHeight()),
+                    juce::Justification::centredLeft, true);
+        drawPills (g, areas.keepFixed, 3, held.speedAnchor, anchors, colours, makeUiFontSemiBold (9.5f));
+    }
+
+    if (multiTarget)
+    {
+        static const char* const labels[] = { "SAME CYCLES", "SAME SPEED" };
+        const auto accent = juce::Colour (theme.getAccentColour());
+        const juce::Colour colours[] = { accent, accent };
+        const juce::Rectangle<int> rects[] = { areas.sameCycles, areas.sameSpeed };
+        drawPills (g, rects, 2, getAppSettings().getBool ("lfoMatchSpeed") ? 1 : 0, labels, colours,
+                   makeUiFontSemiBold (9.5f));
+    }
+}

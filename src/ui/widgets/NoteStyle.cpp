@@ -1,0 +1,58 @@
+#include "ui/widgets/NoteStyle.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+
+#include <cmath>
+
+ColourStopList NoteStyle::gradientColours (const Theme& theme)
+{
+    if (theme.rollStops.size() >= 3)
+        return theme.rollStops;
+
+    if (theme.rollBottom != 0 && theme.rollBottom != theme.bg)
+        return { { 0.0f, theme.bg }, { 1.0f, theme.rollBottom } };
+
+    return { { 0.0f, theme.bg } };
+}
+
+//==============================================================================
+std::uint32_t getThemeNoteTopColour() { return getThemeManager().getCurrentTheme().getNoteColour().front().colour; }
+
+std::uint32_t getThemeNoteBottomColour() { return getThemeManager().getCurrentTheme().note; }
+
+ColourStopList getThemeNoteStops()
+{
+    auto& stops = getThemeManager().getCurrentTheme().noteStops;
+    return stops.size() >= 3 ? stops : ColourStopList();
+}
+
+std::uint32_t getSelectedNoteFillColour()
+{
+    auto note = getThemeManager().getCurrentTheme().note;
+    return colourmath::withAlpha (colourmath::lifted (note, 0.45454544f), 0.95f);
+}
+
+void addInteriorColourStops (juce::ColourGradient& gradient, const ColourStopList& stops, float alphaFactor)
+{
+    auto factor = std::isfinite (alphaFactor) ? juce::jlimit (0.0f, 1.0f, alphaFactor) : 1.0f;
+
+    for (auto& stop : stops)
+    {
+        auto position = std::isfinite (stop.position) ? juce::jlimit (0.001f, 0.999f, stop.position) : 0.5f;
+        gradient.addColour ((double) position, juce::Colour (stop.colour).withMultipliedAlpha (factor));
+    }
+}
+
+//==============================================================================
+float getNoteShadowOpacity()
+{
+    return getAppSettings().getThemeNoteShadow (getCurrentThemeName(), getThemeManager().isLightTheme());
+}
+
+float getNoteShadowDistance() { return getAppSettings().getThemeShadowDist (getCurrentThemeName()); }
+float getNoteDepth() { return getAppSettings().getThemeShadingDepth (getCurrentThemeName()); }
+float getNoteShadingStrength() { return getAppSettings().getThemeShadeStrength (getCurrentThemeName()); }
+float getCurveNoteDepth() { return getAppSettings().getThemeMpeShadingDepth (getCurrentThemeName()); }
+float getCurveNoteShadingStrength() { return getAppSettings().getThemeMpeShadeStrength (getCurrentThemeName()); }
+float getCurveRoundEnds() { return getAppSettings().getThemeBendRound (getCurrentThemeName()); }

@@ -1,0 +1,206 @@
+#include "ui/widgets/PlayheadPicture.h"
+#include "model/platform/SafeText.h"
+#include "model/platform/SafeXml.h"
+
+#include "engine/settings/Theme.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int maxSvgNesting = 256;
+
+int readBigEndian16 (const juce::uint8* p) noexcept { return (p[0] << 8) | p[1]; }
+int readLittleEndian16 (const juce::uint8* p) noexcept { return p[0] | (p[1] << 8); }
+
+juce::int64 readBigEndian32 (const juce::uint8* p) noexcept
+{
+    return ((juce::int64) p[0] << 24) | ((juce::int64) p[1] << 16) | ((juce::int64) p[2] << 8) | (juce::int64) p[3];
+}
+
+// The size a bitmap's header announces, for the formats whose decoders allocate the whole picture at once.
+// Returns false when the header can't be read (the decoder then decides).
+bool readAnnouncedSize (const juce::MemoryBlock& data, juce::int64& width, juce::int64& height)
+{
+    auto* b = static_cast<const juce::uint8*> (data.getData());
+    auto size = data.getSize();
+
+    if (size >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
+    {
+        width = readBigEndian32 (b + 16);
+        height = readBigEndian32 (b + 20);
+        return true;
+    }
+
+    if (size >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F')
+    {
+        width = readLittleEndian16 (b + 6);
+        height = readLittleEndian16 (b + 8);
+        return true;
+    }
+
+    if (size >= 4 && b[0] == 0xff && b[1] == 0xd8)
+    {
+        // walk the JPEG segments to the first start-of-frame marker
+        size_t i = 2;
+
+        while (i + 9 < size)
+        {
+            if (b[i] != 0xff)
+                return false;
+
+            auto marker = b[i + 1];
+
+            if (marker == 0xff)
+            {
+                ++i;
+                continue;
+            }
+
+            auto isFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+
+            if (isFrame)
+            {
+                height = readBigEndian16 (b + i + 5);
+                width = readBigEndian16 (b + i + 7);
+                return true;
+            }
+
+            i += 2 + (size_t) readBigEndian16 (b + i + 2);
+        }
+    }
+
+    return false;
+}
+} // namespace
+
+void PlayheadPicture::clear()
+{
+    drawable.reset();
+    image = {};
+    aspectRatio = 1.0f;
+    cache.clear();
+}
+
+bool PlayheadPicture::load (const juce::File& file)
+{
+    if (file.isDirectory() || ! file.existsAsFile() || file.getSize() > maxFileBytes)
+        return false;
+
+    if (file.getFileExtension().equalsIgnoreCase (".svg"))
+        return loadSvgText (loadTextFileStrictly (file));
+
+    juce::MemoryBlock data;
+
+    if (! file.loadFileAsData (data) || data.getSize() == 0)
+        return false;
+
+    juce::int64 width = 0, height = 0;
+
+    if (readAnnouncedSize (data, width, height) && (width > maxBitmapSide || height > maxBitmapSide))
+        return false;
+
+    auto decoded = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+
+    if (! decoded.isValid() || decoded.getWidth() <= 0 || decoded.getHeight() <= 0)
+        return false;
+
+    drawable.reset();
+    image = decoded;
+    aspectRatio = (float) decoded.getWidth() / (float) decoded.getHeight();
+    cache.clear();
+    return true;
+}
+
+bool PlayheadPicture::loadSvgText (const juce::String& svgText)
+{
+    auto text = svgText.replace ("currentColor", "#000000");
+
+    auto xml = parseXmlSafely (text, maxSvgNesting, true);
+
+    if (xml == nullptr)
+        return false;
+
+    auto parsed = juce::Drawable::createFromSVG (*xml);
+
+    if (parsed == nullptr)
+        return false;
+
+    auto bounds = parsed->getDrawableBounds();
+
+    if (! (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f))
+        return false;
+
+    drawable = std::move (parsed);
+    image = {};
+    aspectRatio = bounds.getWidth() / bounds.getHeight();
+    cache.clear();
+    return true;
+}
+
+juce::Point<float> PlayheadPicture::fitSize (float box) const noexcept
+{
+    if (aspectRatio >= 1.0f)
+        return { box, box / aspectRatio };
+
+    return { box * aspectRatio, box };
+}
+
+juce::Image PlayheadPicture::renderAt (int pixels)
+{
+    auto found = cache.find (pixels);
+
+    if (found != cache.end())
+        return found->second;
+
+    auto size = fitSize ((float) pixels);
+    auto w = juce::jmax (1, juce::roundToInt (size.x));
+    auto h = juce::jmax (1, juce::roundToInt (size.y));
+
+    juce::Image rendered (juce::Image::ARGB, w, h, true);
+
+    {
+        juce::Graphics g (rendered);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+        if (drawable != nullptr)
+            drawable->drawWithin (g, { 0.0f, 0.0f, (float) w, (float) h }, juce::RectanglePlacement::stretchToFit,
+                                  1.0f);
+        else
+            g.drawImage (image, 0, 0, w, h, 0, 0, image.getWidth(), image.getHeight());
+    }
+
+    if (cache.size() >= 8)
+        cache.clear();
+
+    cache[pixels] = rendered;
+    return rendered;
+}
+
+void PlayheadPicture::draw (juce::Graphics& g, juce::Rectangle<float> area, bool tint, juce::Colour colour,
+                            float opacity)
+{
+    if (! isValid() || area.isEmpty() || ! std::isfinite (area.getWidth()) || ! std::isfinite (area.getHeight()))
+        return;
+
+    // Rendered at twice the display's pixels, which the window's transform may make more than its units
+    const auto physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto longer = juce::jmax (area.getWidth(), area.getHeight())
+                  * (std::isfinite (physicalScale) ? juce::jlimit (1.0f, 4.0f, physicalScale) : 1.0f);
+    auto pixels = juce::jlimit (8, 512, (int) std::ceil (2.0f * longer));
+    auto rendered = renderAt (pixels);
+    auto alpha = juce::jlimit (0.0f, 1.0f, opacity);
+
+    juce::Graphics::ScopedSaveState state (g);
+
+    if (tint)
+    {
+        g.setColour (colour.withMultipliedAlpha (alpha));
+        g.drawImage (rendered, area, juce::RectanglePlacement::stretchToFit, true);
+    }
+    else
+    {
+        g.setOpacity (alpha);
+        g.drawImage (rendered, area, juce::RectanglePlacement::stretchToFit);
+    }
+}

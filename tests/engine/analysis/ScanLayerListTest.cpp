@@ -1,0 +1,78 @@
+#include "engine/analysis/spectral/ScanLayerList.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::spectral;
+
+namespace
+{
+void fill (ScanLayerList& list, int count)
+{
+    for (int id = 1; id <= count; ++id)
+        list.appendLayer ({ id, std::make_shared<SpectralAnalyzer>() });
+}
+
+std::vector<int> idsOf (const ScanLayerList& list)
+{
+    std::vector<int> ids;
+
+    for (const auto& layer : list.getLayers())
+        ids.push_back (layer.id);
+
+    return ids;
+}
+} // namespace
+
+TEST (ScanLayerList, SelectRemoveMoveAndSolo)
+{
+    ScanLayerList list;
+    fill (list, 3);
+    EXPECT_FALSE (list.selectLayer (9));
+    ASSERT_TRUE (list.selectLayer (2));
+    EXPECT_EQ (list.getActiveId(), 2);
+    EXPECT_EQ (list.getActiveAnalyzer(), list.getLayers()[1].analyser);
+
+    // Removing the active layer makes the last one active; removing the only one leaves none.
+    list.abFirstId = 1;
+    ASSERT_TRUE (list.removeLayer (2));
+    EXPECT_EQ (idsOf (list), (std::vector<int> { 1, 3 }));
+    EXPECT_EQ (list.getActiveId(), 3);
+    EXPECT_EQ (list.abFirstId, -1);
+    EXPECT_FALSE (list.removeLayer (2));
+
+    EXPECT_FALSE (list.moveLayer (3, 1)); // already last
+    EXPECT_TRUE (list.moveLayer (3, -10));
+    EXPECT_EQ (idsOf (list), (std::vector<int> { 3, 1 }));
+
+    list.setLayerVisible (1, false);
+    list.setSolo (1, true);
+    EXPECT_TRUE (list.getLayers()[1].solo && list.getLayers()[1].visible);
+    EXPECT_FALSE (list.getLayers()[0].solo);
+    list.setSolo (1, false);
+    EXPECT_FALSE (list.getLayers()[1].solo);
+
+    ScanLayerList single;
+    fill (single, 1);
+    single.selectLayer (1);
+    single.removeLayer (1);
+    EXPECT_EQ (single.getActiveId(), -1);
+    EXPECT_EQ (single.getActiveAnalyzer(), nullptr);
+}
+
+TEST (ScanLayerList, OnlyALayerThatOwnsItsFileDeletesIt)
+{
+    testsupport::TemporaryFolder temp;
+    const auto recording = temp.folder.getChildFile ("take.wav"), userFile = temp.folder.getChildFile ("mine.wav");
+    recording.replaceWithText ("x");
+    userFile.replaceWithText ("x");
+
+    ScanLayerList list;
+    list.appendLayer ({ 1, std::make_shared<SpectralAnalyzer>(), recording.getFullPathName(), true });
+    list.appendLayer ({ 2, std::make_shared<SpectralAnalyzer>(), userFile.getFullPathName(), false });
+    list.removeLayer (1);
+    list.removeLayer (2);
+
+    EXPECT_FALSE (recording.existsAsFile());
+    EXPECT_TRUE (userFile.existsAsFile());
+}

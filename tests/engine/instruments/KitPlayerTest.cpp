@@ -1,0 +1,468 @@
+#include "engine/instruments/InstrumentTestHelpers.h"
+#include "engine/instruments/SampleTestFiles.h"
+
+#include "engine/instruments/KitModulation.h"
+#include "engine/instruments/KitPlayer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace instrumenttests;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+/** A kit whose pads hold a 375 Hz sine (period 128 samples at 48 kHz). */
+class KitPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kit.prepareToPlay (rate, blockSize);
+        sine = writeMonoWav (temp.folder.getChildFile ("Sine.wav"), makeSine (375.0, rate, 48000, 0.5), rate);
+    }
+
+    void load (int pad) { ASSERT_TRUE (kit.loadPadSampleFile (pad, sine.getFullPathName())); }
+
+    std::vector<float> render (std::initializer_list<juce::MidiMessage> messages, int blocks = 1, int channels = 2)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& m : messages)
+            midi.addEvent (m, 0);
+
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            kit.renderBlock (buffer, b == 0 ? midi : juce::MidiBuffer());
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+
+        return out;
+    }
+
+    int activeVoicesOf (int pad) const
+    {
+        int n = 0;
+
+        for (int v = 0; v < KitPlayer::numVoices; ++v)
+            n += kit.getVoice (v).active && kit.getVoice (v).pad == pad
+                 && kit.getVoice (v).envState != SampleVoice::EnvelopeState::release;
+
+        return n;
+    }
+
+    testsupport::TemporaryFolder temp;
+    KitPlayer kit;
+    juce::File sine;
+};
+
+juce::MidiMessage on (int channel, int note, int velocity = 100)
+{
+    return juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity);
+}
+} // namespace
+
+//==============================================================================
+TEST_F (KitPlayerTest, PadsPlayAtTheirPitch)
+{
+    load (0);
+    load (12);
+    auto& across = kit.getPad (12);
+    across.keyMode = (int) PadKeyMode::acrossKeys;
+    across.note = 60;
+    across.rootNote = 66;
+    kit.publishPadSnapshot();
+
+    const struct
+    {
+        int note;
+        double hz;
+    } cases[] = { { 36, 375.0 }, { 66, 375.0 }, { 78, 750.0 }, { 61, 375.0 * std::pow (2.0, -5.0 / 12.0) } };
+
+    for (const auto& c : cases)
+    {
+        const auto out = render ({ on (1, c.note) }, 12);
+        EXPECT_NEAR (zeroCrossingFrequency (out.data() + 512, (int) out.size() - 512, rate), c.hz, c.hz * 0.003)
+            << c.note;
+        render ({ juce::MidiMessage::controllerEvent (1, 120, 0) }, 4);
+    }
+}
+
+TEST_F (KitPlayerTest, NoteChoosesPads)
+{
+    for (int p : { 0, 1, 6, 7 })
+        load (p);
+
+    kit.getPad (1).note = 36; // pads 0 and 1 share note 36
+    kit.getPad (6).keyMode = kit.getPad (7).keyMode = (int) PadKeyMode::acrossKeys;
+    kit.getPad (6).note = 50;
+    kit.getPad (6).highestKey = 55;
+    kit.getPad (7).note = 40;
+    kit.getPad (7).highestKey = 45;
+    kit.publishPadSnapshot();
+
+    const struct
+    {
+        int note;
+        std::vector<int> pads;
+    } cases[] = { { 36, { 0, 1 } }, { 30, { 7 } }, { 44, { 7 } }, { 52, { 6 } }, { 80, {} } };
+
+    for (const auto& c : cases)
+    {
+        render ({ on (1, c.note) });
+
+        for (int p : { 0, 1, 6, 7 })
+            EXPECT_EQ (activeVoicesOf (p) > 0, std::find (c.pads.begin(), c.pads.end(), p) != c.pads.end())
+                << "note " << c.note << " pad " << p;
+
+        render ({ juce::MidiMessage::controllerEvent (1, 120, 0) }, 4);
+    }
+}
+
+TEST_F (KitPlayerTest, MutedPadsFlashOnClickButStaySilent)
+{
+    load (2);
+    kit.getPad (2).mute = true;
+    kit.publishPadSnapshot();
+
+    kit.queuePadTrigger (2, true, 0.85f);
+    const auto clicked = render ({}, 4);
+    EXPECT_EQ (kit.getHitCount (2), 1);
+    EXPECT_EQ (peakOf (clicked.data(), (int) clicked.size()), 0.0f);
+
+    render ({ on (1, 38) });
+    EXPECT_EQ (kit.getHitCount (2), 1) << "a MIDI note on a muted pad starts nothing";
+}
+
+TEST_F (KitPlayerTest, ChokeGroupsEndOtherPads)
+{
+    load (4);
+    load (5);
+    render ({ on (1, 42) });
+    render ({ on (1, 42) });
+    EXPECT_EQ (activeVoicesOf (4), 2) << "a pad never chokes itself";
+
+    render ({ on (1, 46) });
+    EXPECT_EQ (activeVoicesOf (4), 0);
+    EXPECT_EQ (activeVoicesOf (5), 1);
+}
+
+TEST_F (KitPlayerTest, AllVoicesBusyStealsTheOldestReleasingThenTheOldest)
+{
+    load (0);
+    kit.getPad (0).playMode = (int) PadPlayMode::gate;
+    kit.publishPadSnapshot();
+
+    for (int i = 0; i < KitPlayer::numVoices; ++i)
+        render ({ on (1 + i % 16, 36) });
+
+    render ({ juce::MidiMessage::noteOff (5, 36) }); // releases voices 4 and 20
+    const auto orderBefore = kit.getVoice (20).order;
+    render ({ on (1, 36) });
+    EXPECT_GT (kit.getVoice (4).order, orderBefore) << "the oldest releasing voice was taken";
+
+    render ({ on (1, 36) });
+    EXPECT_GT (kit.getVoice (20).order, orderBefore);
+    render ({ on (1, 36) });
+    EXPECT_EQ (kit.getVoice (0).order, (uint64_t) 35) << "then the oldest";
+}
+
+TEST_F (KitPlayerTest, BendRangesFollowTheChannel)
+{
+    load (0);
+    kit.getPad (0).playMode = (int) PadPlayMode::gate;
+    kit.publishPadSnapshot();
+    kit.setManagerBendRange (12.0, true);
+    kit.setPerNoteBendRange (48.0);
+
+    render (
+        { on (1, 36), on (2, 36), juce::MidiMessage::pitchWheel (1, 16383), juce::MidiMessage::pitchWheel (2, 16383) });
+
+    EXPECT_NEAR (kit.getVoice (0).pitchInput, 11.9985, 1e-4);
+    EXPECT_NEAR (kit.getVoice (1).pitchInput, 48.0 * 8191.0 / 8192.0, 1e-9);
+}
+
+TEST_F (KitPlayerTest, OneShotsIgnoreNoteOffButNotSoundOff)
+{
+    load (0);
+    render ({ on (1, 36) });
+    render ({ juce::MidiMessage::noteOff (1, 36), juce::MidiMessage::allNotesOff (1) });
+    EXPECT_EQ (kit.getVoice (0).key, -1);
+    EXPECT_EQ (activeVoicesOf (0), 1);
+
+    render ({ juce::MidiMessage::controllerEvent (1, 120, 0) });
+    EXPECT_FALSE (kit.getVoice (0).active) << "sound off ends it within 3 ms";
+}
+
+TEST_F (KitPlayerTest, AOneChannelBufferLeavesTheClicksQueued)
+{
+    load (0);
+    kit.queuePadTrigger (0, true, 0.85f);
+    render ({}, 1, 1);
+    EXPECT_EQ (kit.getHitCount (0), 0);
+
+    render ({});
+    EXPECT_EQ (kit.getHitCount (0), 1);
+}
+
+TEST_F (KitPlayerTest, AuxiliaryOutputsOnlyWhenTheBusIsLive)
+{
+    AuxOutputs aux;
+    aux.prepare (blockSize);
+    kit.setAuxOutputs (&aux);
+    load (0);
+    kit.getPad (0).output = 3;
+    kit.publishPadSnapshot();
+
+    for (const bool live : { false, true })
+    {
+        aux.clearFlags();
+        aux.lastBlockSize = blockSize;
+        aux.auxOutActive[2] = live;
+        aux.anyAuxOutActive = live;
+
+        const auto main = render ({ on (1, 36) }, 2);
+        const float auxPeak = peakOf (aux.auxOutBuffer.getReadPointer (4), blockSize);
+        EXPECT_EQ (peakOf (main.data(), (int) main.size()) > 0.0f, ! live);
+        EXPECT_EQ (auxPeak > 0.0f, live);
+        render ({ juce::MidiMessage::controllerEvent (1, 120, 0) }, 4);
+    }
+
+    EXPECT_EQ (kitOutputBusName (0), "Main");
+    EXPECT_EQ (kitOutputBusName (1), "Out 3-4");
+    EXPECT_EQ (kitOutputBusName (15), "Out 31-32");
+}
+
+TEST_F (KitPlayerTest, LoudSumsAreSoftClipped)
+{
+    // Three sines of amplitude 0.5 at full velocity sum to peaks of 1.5.
+    for (int p = 0; p < 3; ++p)
+    {
+        load (p);
+        kit.getPad (p).note = 36;
+    }
+
+    kit.publishPadSnapshot();
+    const auto out = render ({ on (1, 36, 127) }, 8);
+    EXPECT_TRUE (allFinite (out.data(), (int) out.size()));
+    EXPECT_LT (peakOf (out.data(), (int) out.size()), 1.0f);
+    EXPECT_GT (peakOf (out.data(), (int) out.size()), 0.9f);
+}
+
+//==============================================================================
+TEST_F (KitPlayerTest, SnapshotCopiesCarryRegionLoopAndFine)
+{
+    load (0);
+    auto& pad = kit.getPad (0);
+    const int length = pad.sample->length;
+
+    const struct
+    {
+        int playMode, start, end, loopStart, loopEnd;
+        float fine;
+        int loopMode, expectEnd, expectLoopEnd, crossfade, fineCents;
+    } cases[] = {
+        { 1, 0, 0, 1000, 2000, 0.0f, 0, 0, length, 512, 0 }, // gate: no loop, whatever the points
+        { 2, 0, 0, 1000, 1100, 12.5f, 1, 0, 1100, 25, -13 }, // 100 samples: a quarter
+        { 2, 0, 0, 0, 0, -12.5f, 1, 0, length, 384, 13 }, // 1 s at 48 kHz: at most 8 ms
+        { 3, 10, 5, -1, 0, 0.0f, 2, 11, 11, 0, 0 }, // end before start
+    };
+
+    for (const auto& c : cases)
+    {
+        pad.playMode = c.playMode;
+        pad.start = c.start;
+        pad.end = c.end;
+        pad.loopStart = c.loopStart;
+        pad.loopEnd = c.loopEnd;
+        pad.fine = c.fine;
+        kit.publishPadSnapshot();
+
+        const auto* s = (*kit.getPublishedSnapshot())[0].sample;
+        EXPECT_EQ ((int) s->loopMode, c.loopMode) << c.playMode;
+        EXPECT_EQ (s->endPosition, c.expectEnd);
+        EXPECT_EQ (s->loopEnd, c.expectLoopEnd);
+        EXPECT_EQ (s->crossfadeLength, c.crossfade);
+        EXPECT_EQ (s->fineCents, c.fineCents);
+        EXPECT_EQ (s->rootNote, 60);
+    }
+
+    EXPECT_EQ (pad.loopStart, -1) << "the pad keeps its own points";
+}
+
+TEST_F (KitPlayerTest, SoloAndMuteDecideWhatIsAudible)
+{
+    const struct
+    {
+        bool muteA, soloA, soloB, audibleA;
+    } cases[] = { { false, false, false, true },
+                  { true, false, false, false },
+                  { false, false, true, false },
+                  { false, true, true, true },
+                  { true, true, false, false } };
+
+    for (const auto& c : cases)
+    {
+        kit.getPad (0).mute = c.muteA;
+        kit.getPad (0).solo = c.soloA;
+        kit.getPad (1).solo = c.soloB;
+        kit.publishPadSnapshot();
+        EXPECT_EQ ((*kit.getPublishedSnapshot())[0].audible, c.audibleA);
+    }
+}
+
+TEST_F (KitPlayerTest, RetiredItemsWaitForTwoBlocks)
+{
+    load (0);
+    kit.reclaimRetired (true);
+
+    for (int i = 0; i < 5; ++i)
+        kit.publishPadSnapshot();
+
+    EXPECT_EQ (kit.getNumRetired(), 10u) << "nothing is freed while the audio is stopped";
+
+    render ({});
+    render ({});
+    kit.reclaimRetired (false);
+    EXPECT_EQ (kit.getNumRetired(), 0u);
+}
+
+//==============================================================================
+TEST (KitModulation, RoutesMoveTheirTargets)
+{
+    KitPadSnapshot s;
+    s.audible = true;
+    s.cutoff = 20000.0;
+    s.routeCount = 1;
+
+    const struct
+    {
+        PadRoute route;
+        PadSourceValues sources;
+        float expectSum;
+    } cases[] = {
+        { { 0, 0, -1.0f, false }, { 1.0f, 0, 0, 0 }, -1.0f }, { { 0, 0, -1.0f, false }, { 0.0f, 0, 0, 0 }, 0.0f },
+        { { 1, 1, 1.0f, true }, { 0, 0.0f, 0, 0 }, -1.0f },   { { 1, 1, 1.0f, true }, { 0, 0.5f, 0, 0 }, 0.0f },
+        { { 3, 2, 1.0f, true }, { 0, 0, 0, -0.5f }, -0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        s.routes[0] = c.route;
+        const auto sums = computePadRouteSums (c.sources, s);
+        EXPECT_FLOAT_EQ (sums[(size_t) c.route.target], c.expectSum);
+    }
+
+    // Velocity to level at depth -1 mutes; pressure to pan bipolar moves fully left.
+    SampleVoice voice;
+    PadRouteSums sums {};
+    sums[0] = -1.0f;
+    applyPadModulation (voice, s, sums, true);
+    EXPECT_EQ (voice.targetGain[0], 0.0f);
+
+    sums = {};
+    sums[1] = -1.0f;
+    applyPadModulation (voice, s, sums, true);
+    EXPECT_NEAR (voice.targetGain[0], std::sqrt (2.0f), 1e-6f);
+    EXPECT_NEAR (voice.targetGain[1], 0.0f, 1e-6f);
+
+    // Decay: a source of 0 changes nothing; value 1 at depth 1 gives 10 s.
+    s.decay = 2.0;
+    sums = {};
+    applyPadEnvelope (voice, s, sums);
+    EXPECT_DOUBLE_EQ (voice.decay, 2.0);
+    sums[7] = 1.0f;
+    applyPadEnvelope (voice, s, sums);
+    EXPECT_NEAR (voice.decay, 10.0, 1e-9);
+
+    EXPECT_FLOAT_EQ (kitRouteTargetValue (7, 0.0f), 0.005f);
+    EXPECT_FLOAT_EQ (kitRouteTargetValue (9, 0.0f), 0.002f);
+    EXPECT_NEAR (kitRouteTargetValue (3, 0.5f), 632.46f, 0.01f);
+    EXPECT_EQ (kitRouteTargetValue (12, 0.5f), 0.0f);
+}
+
+//==============================================================================
+TEST_F (KitPlayerTest, EditingPadsKeepsWhatItShould)
+{
+    load (3);
+    auto& pad = kit.getPad (3);
+    pad.name = "Mine";
+    pad.start = 40000;
+    pad.end = 47000;
+
+    const auto shorter = writeMonoWav (temp.folder.getChildFile ("Short.wav"), makeSine (375.0, rate, 1000), rate);
+    KitSampleCache cache (kit);
+    ASSERT_TRUE (kit.relinkPadSample (3, shorter.getFullPathName(), cache));
+    EXPECT_EQ (pad.start, 998);
+    EXPECT_EQ (pad.end, 1000);
+    EXPECT_EQ (pad.name, "Mine");
+
+    for (int r = 0; r < 8; ++r)
+        EXPECT_TRUE (kit.setPadRoute (3, r % 4, r, 0.5f, false));
+
+    EXPECT_FALSE (kit.setPadRoute (3, 0, 9, 0.5f, false)) << "a ninth route is refused";
+    EXPECT_TRUE (kit.setPadRoute (3, 0, 0, -3.0f, true)) << "an existing pair is replaced";
+    EXPECT_EQ (pad.routes[0].depth, -1.0f);
+
+    EXPECT_FALSE (kit.loadPadSampleFile (16, sine.getFullPathName()));
+    EXPECT_FALSE (kit.loadPadSampleFile (0, temp.folder.getFullPathName()));
+    kit.clearPadSample (3);
+    EXPECT_FALSE (pad.hasSample());
+    EXPECT_EQ (pad.routes.size(), 8u);
+}
+
+TEST_F (KitPlayerTest, SlicingLaysSlicesOntoPads)
+{
+    EXPECT_TRUE (kit.makeEvenSliceCuts (4).empty()) << "no source yet";
+    ASSERT_TRUE (kit.loadSlicerSample (sine.getFullPathName()));
+    EXPECT_TRUE (kit.makeEvenSliceCuts (1).empty());
+    EXPECT_EQ (kit.makeEvenSliceCuts (20).size(), 15u);
+
+    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (6));
+    EXPECT_EQ (kit.getSliceCount(), 6);
+    kit.getPad (1).note = 80;
+    kit.getPad (7).name = "Keep";
+    kit.publishPadSnapshot();
+
+    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (4));
+
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ (kit.getPad (p).name, "Slice " + juce::String (p + 1));
+
+    EXPECT_EQ (kit.getPad (1).note, 80) << "a slice pad keeps what the user gave it";
+    EXPECT_FALSE (kit.getPad (4).hasSample());
+    EXPECT_EQ (kit.getPad (4).name, "Closed hat");
+    EXPECT_EQ (kit.getPad (7).name, "Keep");
+    EXPECT_EQ (kit.getPad (3).end, 0) << "the last slice plays to the end";
+
+    const auto tiny = writeMonoWav (temp.folder.getChildFile ("Tiny.wav"), makeSine (375.0, rate, 1500), rate);
+    ASSERT_TRUE (kit.loadSlicerSample (tiny.getFullPathName()));
+    EXPECT_TRUE (kit.detectSliceHits (8, 1.0f).empty());
+}
+
+TEST_F (KitPlayerTest, DetectSliceHitsFindsOnsets)
+{
+    std::vector<float> hits (48000, 0.0f);
+
+    for (int onset : { 6000, 18000, 30000 })
+        for (int i = 0; i < 3000; ++i)
+            hits[(size_t) (onset + i)] = (float) (0.8 * std::exp (-i / 600.0) * std::sin (i * 0.3));
+
+    const auto file = writeMonoWav (temp.folder.getChildFile ("Hits.wav"), hits, rate);
+    ASSERT_TRUE (kit.loadSlicerSample (file.getFullPathName()));
+
+    const auto cuts = kit.detectSliceHits (8, 0.5f);
+    ASSERT_EQ (cuts.size(), 3u);
+
+    for (size_t i = 0; i < cuts.size(); ++i)
+        EXPECT_NEAR (cuts[i], 6000 + 12000 * (int) i, 400);
+
+    EXPECT_TRUE (kit.detectSliceHits (1, 0.5f).empty());
+}

@@ -1,0 +1,134 @@
+#include "engine/instruments/InstrumentTestHelpers.h"
+
+#include "engine/instruments/SampleAnalysis.h"
+#include "engine/instruments/SampleFileLoading.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace instrumenttests;
+
+namespace
+{
+/** Writes a WAV file of the given channels (each a list of samples) and returns it. */
+juce::File writeWav (const juce::File& file, const std::vector<std::vector<float>>& channels, double rate,
+                     int bitsPerSample)
+{
+    const int numChannels = (int) channels.size();
+    const int length = (int) channels[0].size();
+    juce::AudioBuffer<float> audio (numChannels, length);
+
+    for (int c = 0; c < numChannels; ++c)
+        audio.copyFrom (c, 0, channels[(size_t) c].data(), length);
+
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), rate, (unsigned int) numChannels, bitsPerSample, {}, 0));
+
+    if (writer != nullptr)
+    {
+        stream.release(); // the writer owns it now
+        writer->writeFromAudioSampleBuffer (audio, 0, length);
+    }
+
+    return file;
+}
+
+class SampleFileLoading : public ::testing::Test
+{
+protected:
+    testsupport::TemporaryFolder temp;
+    juce::String error;
+};
+
+TEST_F (SampleFileLoading, DecodesAStereoWavIntoACompleteRecord)
+{
+    const auto left = makeSine (441.0, 44100.0, 12000, 0.5);
+    const auto right = makeSine (882.0, 44100.0, 12000, 0.25);
+    const auto file = writeWav (temp.folder.getChildFile ("Soft Pad.wav"), { left, right }, 44100.0, 24);
+
+    const auto sample = decodeSampleFile (file, {}, error);
+    ASSERT_NE (sample, nullptr) << error;
+
+    EXPECT_EQ (sample->name, "Soft Pad");
+    EXPECT_EQ (sample->sourceRate, 44100.0);
+    EXPECT_EQ (sample->length, 12000);
+    EXPECT_EQ (sample->numChannels, 2);
+    EXPECT_EQ (sample->rootNote, 60);
+    EXPECT_EQ (sample->loopMode, SampleData::LoopMode::off);
+    EXPECT_EQ (sample->loopEnd, 12000);
+    EXPECT_EQ (sample->crossfadeLength, 512);
+    EXPECT_TRUE (sample->levels.empty());
+    EXPECT_NEAR (sample->channel0[1234], left[1234], 1e-5f);
+    EXPECT_NEAR (sample->channel1[1234], right[1234], 1e-5f);
+
+    // What a loader does next: the root of the left channel, a crossfade, the levels.
+    EXPECT_EQ (detectRootNote (sample->channel0, sample->length, sample->sourceRate), 69);
+    sample->loopMode = SampleData::LoopMode::forward;
+    sample->loopStart = 2000;
+    sample->loopEnd = 10000;
+    sample->rebuildLoopCrossfade();
+    rebuildSamplePlaybackData (*sample);
+    EXPECT_EQ (sample->loopCrossfade.getNumSamples(), 512);
+    EXPECT_EQ (sample->levels.size(), 4u);
+}
+
+TEST_F (SampleFileLoading, LimitsChannelsAndSecondsWhenAsked)
+{
+    const std::vector<float> ramp (48000, 0.1f);
+    const auto file = writeWav (temp.folder.getChildFile ("three.wav"), { ramp, ramp, ramp }, 16000.0, 16);
+
+    const auto all = decodeSampleFile (file, {}, error);
+    ASSERT_NE (all, nullptr) << error;
+    EXPECT_EQ (all->numChannels, 3);
+    EXPECT_EQ (all->length, 48000);
+
+    const auto limited = decodeSampleFile (file, { 2, 1.5 }, error);
+    ASSERT_NE (limited, nullptr) << error;
+    EXPECT_EQ (limited->numChannels, 2);
+    EXPECT_EQ (limited->length, 24000);
+
+    const auto mono = decodeSampleFile (file, { 1, 0.0 }, error);
+    ASSERT_NE (mono, nullptr) << error;
+    EXPECT_EQ (mono->channel1, mono->channel0);
+}
+
+TEST_F (SampleFileLoading, NonFiniteSamplesInAFloatFileBecomeSilence)
+{
+    std::vector<float> values (1000, 0.5f);
+    values[10] = std::numeric_limits<float>::quiet_NaN();
+    values[11] = std::numeric_limits<float>::infinity();
+    values[12] = 1.0e30f;
+    const auto file = writeWav (temp.folder.getChildFile ("broken.wav"), { values }, 44100.0, 32);
+
+    const auto sample = decodeSampleFile (file, {}, error);
+    ASSERT_NE (sample, nullptr) << error;
+    EXPECT_TRUE (allFinite (sample->channel0, sample->length));
+    EXPECT_EQ (sample->channel0[10], 0.0f);
+    EXPECT_EQ (sample->channel0[11], 0.0f);
+    EXPECT_LE (sample->channel0[12], 64.0f);
+    EXPECT_EQ (sample->channel0[13], 0.5f);
+}
+
+TEST_F (SampleFileLoading, ReportsWhatWentWrong)
+{
+    EXPECT_EQ (decodeSampleFile (temp.folder.getChildFile ("missing.wav"), {}, error), nullptr);
+    EXPECT_EQ (error, "file not found");
+
+    EXPECT_EQ (decodeSampleFile (temp.folder, {}, error), nullptr) << "a folder";
+    EXPECT_EQ (error, "file not found");
+
+    const auto text = temp.folder.getChildFile ("notes.wav");
+    text.replaceWithText ("this is not audio");
+    EXPECT_EQ (decodeSampleFile (text, {}, error), nullptr);
+    EXPECT_EQ (error, "unsupported audio file");
+
+    const auto empty = writeWav (temp.folder.getChildFile ("empty.wav"), { {} }, 44100.0, 16);
+    EXPECT_EQ (decodeSampleFile (empty, {}, error), nullptr);
+    EXPECT_EQ (error, "empty audio file");
+}
+} // namespace

@@ -1,0 +1,112 @@
+#include "engine/settings/AppSettingsTestSupport.h"
+
+using settingstest::SettingsFolder;
+
+TEST (AppSettingsUiScale, FittedScaleForADisplay)
+{
+    struct Case
+    {
+        int width, height, expected;
+    };
+
+    for (const auto& c : { Case { 1920, 1080, 125 }, Case { 1880, 1000, 125 }, Case { 1879, 1080, 100 },
+                           Case { 2560, 1440, 175 }, Case { 3840, 2160, 200 }, Case { 1366, 768, 75 },
+                           Case { 1560, 840, 100 }, Case { 200, 200, 100 }, Case { 0, 0, 100 } })
+        EXPECT_EQ (fittedUiScaleFor ({ c.width, c.height }), c.expected) << c.width << " x " << c.height;
+}
+
+TEST (AppSettingsUiScale, RecommendedScaleForADisplay)
+{
+    struct Case
+    {
+        int width, height, expected;
+    };
+
+    for (const auto& c : { Case { 1920, 1080, 125 }, Case { 1366, 768, 100 }, Case { 2560, 1440, 150 },
+                           Case { 3840, 2160, 200 }, Case { 150, 150, 100 }, Case { 0, 0, 100 } })
+        EXPECT_EQ (recommendedUiScaleFor ({ c.width, c.height }), c.expected) << c.width << " x " << c.height;
+}
+
+TEST (AppSettingsUiScale, EffectiveScaleFollowsTheContext)
+{
+    struct Case
+    {
+        bool plugin;
+        int pluginScale, uiScale;
+        bool chosen;
+        int fitted, pluginDefault, expected;
+    };
+
+    const Case cases[] = {
+        { false, -1, 150, true, 100, 100, 150 }, // standalone: the stored scale
+        { false, 175, 90, false, 100, 100, 90 }, // the plug-in scale plays no part outside a plug-in
+        { true, 175, 150, true, 100, 100, 175 }, // plug-in scale set
+        { true, -1, 150, true, 125, 100, 125 }, // chosen: no larger than the fit
+        { true, -1, 110, true, 125, 100, 110 },
+        { true, -1, 150, false, 125, 100, 100 }, // not chosen: the plug-in default
+        { true, -1, 150, false, 125, 60, 75 }, // never under 75
+    };
+
+    SettingsFolder folder;
+
+    for (const auto& c : cases)
+    {
+        AppSettings settings (folder.file);
+        settings.setInt ("uiScalePlugin", c.pluginScale, false);
+        settings.setInt ("uiScale", c.uiScale, false);
+        settings.setBool ("uiScaleChosen", c.chosen, false);
+        settings.setPluginContext (c.plugin);
+        settings.setFittedPluginScale (c.fitted);
+        settings.setPluginDefaultScale (c.pluginDefault);
+
+        EXPECT_EQ (settings.getUiScalePercent(), c.expected)
+            << c.plugin << " " << c.pluginScale << " " << c.uiScale << " " << c.chosen << " " << c.fitted;
+        EXPECT_FLOAT_EQ (settings.getUiScale(), (float) c.expected / 100.0f);
+    }
+}
+
+TEST (AppSettingsUiScale, SetterStoresWhereTheContextSays)
+{
+    SettingsFolder folder;
+    AppSettings settings (folder.file);
+
+    settings.setUiScalePercent (300);
+    EXPECT_EQ (settings.getInt ("uiScale"), 200);
+    EXPECT_TRUE (settings.getBool ("uiScaleChosen"));
+    EXPECT_EQ ((int) folder.read()["uiScale"], 200) << "saved at once";
+
+    settings.setPluginContext (true);
+    settings.setUiScalePercent (50);
+    EXPECT_EQ (settings.getInt ("uiScalePlugin"), 75);
+    EXPECT_EQ (settings.getInt ("uiScale"), 200);
+    EXPECT_EQ (settings.getUiScalePercent(), 75);
+}
+
+TEST (AppSettingsUiScale, DefaultsForTheContext)
+{
+    SettingsFolder folder;
+
+    {
+        AppSettings settings (folder.file);
+        settings.applyUiScaleDefaults (true, 150, { 1920, 1080 });
+        EXPECT_TRUE (settings.isPluginContext());
+        EXPECT_EQ (settings.getFittedPluginScale(), 125);
+        EXPECT_EQ (settings.getPluginDefaultScale(), 125);
+        EXPECT_EQ (settings.getUiScalePercent(), 125);
+
+        settings.applyUiScaleDefaults (true, 100, {});
+        EXPECT_EQ (settings.getFittedPluginScale(), 100) << "no display";
+        EXPECT_EQ (settings.getPluginDefaultScale(), 100);
+    }
+    {
+        AppSettings settings (folder.file);
+        settings.applyUiScaleDefaults (false, 75, {});
+        EXPECT_EQ (settings.getInt ("uiScale"), 100) << "the recommendation is kept within 100..200";
+        settings.applyUiScaleDefaults (false, 175, {});
+        EXPECT_EQ (settings.getUiScalePercent(), 175);
+
+        settings.setUiScalePercent (90);
+        settings.applyUiScaleDefaults (false, 175, {});
+        EXPECT_EQ (settings.getUiScalePercent(), 90) << "a chosen scale stays";
+    }
+}

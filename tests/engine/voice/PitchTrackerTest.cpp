@@ -1,0 +1,499 @@
+#include "engine/voice/PitchTracker.h"
+#include "support/VoiceSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using Frame = PitchTracker::Frame;
+
+std::vector<Frame> run (PitchTracker& tracker, const std::vector<float>& samples)
+{
+    std::vector<Frame> frames;
+    tracker.analyseBlock (samples.data(), (int) samples.size(), frames);
+    return frames;
+}
+
+std::vector<Frame> analyse (const std::vector<float>& samples, double rate = 48000.0, int hop = 128)
+{
+    PitchTracker tracker;
+    tracker.prepare (rate, hop);
+    return run (tracker, samples);
+}
+
+float shapeLength (const float* shape)
+{
+    float sum = 0.0f;
+
+    for (int b = 0; b < 16; ++b)
+        sum += shape[b] * shape[b];
+
+    return std::sqrt (sum);
+}
+} // namespace
+
+//==============================================================================
+struct SineCase
+{
+    double hz, rate;
+    float note;
+};
+
+class PitchTrackerSine : public ::testing::TestWithParam<SineCase>
+{
+};
+
+TEST_P (PitchTrackerSine, PureToneGivesItsNoteWithinACent)
+{
+    const auto c = GetParam();
+    const auto frames = analyse (voicesignals::sine (c.hz, c.rate, 8192), c.rate, 256);
+    ASSERT_GT (frames.size(), 10u);
+
+    for (size_t i = 2; i < frames.size(); ++i)
+    {
+        EXPECT_NEAR (frames[i].pitchNote, c.note, 0.01f) << "hop " << i;
+        EXPECT_GT (frames[i].pitchConfidence, 0.99f);
+        EXPECT_LT (frames[i].growl, 0.05f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Tones, PitchTrackerSine,
+                          ::testing::Values (SineCase { 440.0, 48000.0, 69.0f }, SineCase { 110.0, 48000.0, 45.0f },
+                                             SineCase { 220.0, 44100.0, 57.0f }, SineCase { 880.0, 48000.0, 81.0f },
+                                             SineCase { 440.0, 96000.0, 69.0f }));
+
+TEST (PitchTracker, ToneBelowTheLowestPeriodGivesNoPitch)
+{
+    for (const auto& frame : analyse (voicesignals::sine (80.0, 48000.0, 8192)))
+        EXPECT_EQ (frame.pitchNote, 0.0f);
+}
+
+TEST (PitchTracker, GlideRisesWithTheSungPitch)
+{
+    const double rate = 48000.0;
+    const int count = 48000;
+    const auto frames = analyse (voicesignals::glide (110.0, 440.0, rate, count), rate, 128);
+    ASSERT_GT (frames.size(), 300u);
+
+    for (size_t i = 4; i < frames.size(); ++i)
+    {
+        // The window's centre sets the pitch it hears
+        const double centre = (double) frames[i].samplePos + 512.0;
+        const double hz = 110.0 * std::pow (4.0, centre / count);
+        const double note = 69.0 + 12.0 * std::log2 (hz / 440.0);
+        ASSERT_GT (frames[i].pitchNote, 0.0f) << "hop " << i;
+        EXPECT_NEAR (frames[i].pitchNote, note, 0.2) << "hop " << i;
+    }
+}
+
+TEST (PitchTracker, PeriodDoublingDrivesGrowlAndACleanToneDoesNot)
+{
+    const double rate = 48000.0;
+    std::vector<float> rough (16384);
+
+    // Every other cycle of a 200 Hz tone is weaker: the true period is two cycles
+    for (size_t i = 0; i < rough.size(); ++i)
+    {
+        const double cycle = std::floor ((double) i * 200.0 / rate);
+        const float gain = std::fmod (cycle, 2.0) < 1.0 ? 0.5f : 0.2f;
+        rough[i] = gain * (float) std::sin (juce::MathConstants<double>::twoPi * 200.0 * (double) i / rate);
+    }
+
+    const auto roughFrames = analyse (rough);
+    EXPECT_GT (roughFrames.back().growl, 0.5f);
+
+    const auto clean = analyse (voicesignals::sine (200.0, rate, 16384));
+    EXPECT_LT (clean.back().growl, 0.05f);
+}
+
+//==============================================================================
+TEST (PitchTracker, FirstHopFallsDueWithThe1024thSampleThenEveryHop)
+{
+    PitchTracker tracker;
+    tracker.prepare (48000.0, 128);
+    std::vector<int> due;
+
+    for (int i = 1; i <= 1024 + 3 * 128; ++i)
+        if (tracker.pushSample (0.0f))
+            due.push_back (i);
+
+    EXPECT_EQ (due, (std::vector<int> { 1024, 1152, 1280, 1408 }));
+
+    PitchTracker fresh;
+    fresh.prepare (48000.0, 128);
+    const auto frames = run (fresh, std::vector<float> (1024 + 128));
+    ASSERT_EQ (frames.size(), 2u);
+    EXPECT_EQ (frames[0].samplePos, 0);
+    EXPECT_EQ (frames[1].samplePos, 128);
+}
+
+TEST (PitchTracker, PrepareLimitsHopAndDerivesDecimationAndLags)
+{
+    PitchTracker tracker;
+    EXPECT_EQ (tracker.getHop(), 256);
+    EXPECT_EQ (tracker.getMinLag(), 44);
+    EXPECT_EQ (tracker.getMaxLag(), 630);
+
+    struct Case
+    {
+        double rate;
+        int hop, expectedHop, decimation, minLag, maxLag;
+    };
+
+    for (const auto& c : { Case { 48000.0, 10, 64, 1, 48, 512 }, Case { 96000.0, 5000, 1024, 2, 96, 512 },
+                           Case { 192000.0, 128, 128, 4, 192, 512 }, Case { 44100.0, 128, 128, 1, 44, 512 } })
+    {
+        tracker.prepare (c.rate, c.hop);
+        EXPECT_EQ (tracker.getHop(), c.expectedHop) << c.rate;
+        EXPECT_EQ (tracker.getDecimation(), c.decimation) << c.rate;
+        EXPECT_EQ (tracker.getMinLag(), c.minLag) << c.rate;
+        EXPECT_EQ (tracker.getMaxLag(), c.maxLag) << c.rate;
+    }
+}
+
+TEST (PitchTracker, DecimatedPitchStageStillFindsTheNote)
+{
+    PitchTracker tracker;
+    tracker.prepare (48000.0, 256);
+    tracker.decimationOverride.store (4);
+    const auto frames = run (tracker, voicesignals::sine (82.41, 48000.0, 16384));
+
+    // 82 Hz lies below the undecimated range but inside the decimated one
+    ASSERT_GT (frames.size(), 40u);
+    EXPECT_NEAR (frames.back().pitchNote, 40.0f, 0.05f);
+}
+
+//==============================================================================
+TEST (PitchTracker, SilenceSetsOnlyTheLevelFields)
+{
+    PitchTracker tracker;
+    tracker.prepare (48000.0, 128);
+    tracker.levelWindow.store (256);
+    const auto frames = run (tracker, std::vector<float> (4096));
+    ASSERT_FALSE (frames.empty());
+
+    for (const auto& f : frames)
+    {
+        EXPECT_EQ (f.rms, 0.0f);
+        EXPECT_EQ (f.peak, 0.0f);
+        EXPECT_EQ (f.peakIndex, 1024 - 256);
+        EXPECT_EQ (f.clip, 0.0f);
+        EXPECT_EQ (f.pitchNote, 0.0f);
+        EXPECT_EQ (f.jaw, -1.0f);
+        EXPECT_EQ (f.tongue, -1.0f);
+        EXPECT_EQ (f.f1Hz, -1.0f);
+        EXPECT_EQ (f.f2Hz, -1.0f);
+        EXPECT_EQ (f.reso, -1.0f);
+        EXPECT_FALSE (f.hasShape);
+        EXPECT_EQ (f.vowelLabel, -1);
+        EXPECT_EQ (f.fastCentroid, 0.5f);
+        EXPECT_EQ (f.brightness, 0.0f);
+    }
+}
+
+TEST (PitchTracker, FullScaleSquareClipsFully)
+{
+    std::vector<float> square (4096);
+
+    for (size_t i = 0; i < square.size(); ++i)
+        square[i] = (i / 55) % 2 == 0 ? 1.0f : -1.0f;
+
+    const auto frames = analyse (square);
+    ASSERT_FALSE (frames.empty());
+    EXPECT_FLOAT_EQ (frames.back().clip, 1.0f);
+    EXPECT_FLOAT_EQ (frames.back().peak, 1.0f);
+
+    // Below the threshold nothing counts
+    for (const auto& f : analyse (voicesignals::sine (440.0, 48000.0, 4096, 0.6f)))
+        EXPECT_EQ (f.clip, 0.0f);
+}
+
+TEST (PitchTracker, LevelWindowIsLimitedTo16Through1024)
+{
+    // Only the last 16 samples of the first window are loud
+    std::vector<float> samples (1024, 0.0f);
+
+    for (int i = 1008; i < 1024; ++i)
+        samples[(size_t) i] = 0.5f;
+
+    struct Case
+    {
+        int setting;
+        float rms;
+        int peakIndex;
+    };
+
+    for (const auto& c : { Case { 5, 0.5f, 1008 }, Case { 16, 0.5f, 1008 }, Case { 64, 0.25f, 1008 },
+                           Case { 1024, 0.0625f, 1008 }, Case { 5000, 0.0625f, 1008 } })
+    {
+        PitchTracker tracker;
+        tracker.prepare (48000.0, 128);
+        tracker.levelWindow.store (c.setting);
+        const auto frames = run (tracker, samples);
+        ASSERT_EQ (frames.size(), 1u);
+        EXPECT_NEAR (frames[0].rms, c.rms, 1.0e-6f) << c.setting;
+        EXPECT_EQ (frames[0].peakIndex, c.peakIndex) << c.setting;
+    }
+}
+
+TEST (PitchTracker, NoiseWithMuchAirNeverReachesTheFormantStage)
+{
+    // Differenced noise leans to the top of the spectrum, as breath does
+    auto white = voicesignals::noise (16384, 0.9f);
+    std::vector<float> breath (white.size());
+
+    for (size_t i = 1; i < white.size(); ++i)
+        breath[i] = 0.5f * (white[i] - white[i - 1]);
+
+    for (const auto& f : analyse (breath))
+    {
+        ASSERT_GE (f.air, 0.5f);
+        EXPECT_FALSE (f.hasShape);
+        EXPECT_EQ (f.jaw, -1.0f);
+        EXPECT_EQ (f.f1Hz, -1.0f);
+    }
+}
+
+//==============================================================================
+TEST (PitchTrackerFormants, SungVowelGivesAShapeFormantsAndAMapPosition)
+{
+    PitchTracker tracker;
+    tracker.prepare (48000.0, 128);
+    tracker.fastShapes.store (true);
+    const auto frames = run (tracker, voicesignals::vowel (150.0, 700.0, 1200.0, 48000.0, 24000));
+    ASSERT_GT (frames.size(), 50u);
+    const auto& last = frames.back();
+
+    ASSERT_TRUE (last.hasShape);
+    EXPECT_NEAR (shapeLength (last.shape), 1.0f, 1.0e-4f);
+    EXPECT_TRUE (last.hasFastShape);
+    EXPECT_NEAR (shapeLength (last.fastShape), 1.0f, 1.0e-4f);
+    EXPECT_GT (last.fastCentroid, 0.0f);
+    EXPECT_LT (last.fastCentroid, 1.0f);
+    EXPECT_NEAR (last.f1Hz, 700.0f, 90.0f);
+    EXPECT_GE (last.jaw, 0.0f);
+    EXPECT_LE (last.jaw, 1.0f);
+    EXPECT_GE (last.reso, 0.0f);
+    EXPECT_NEAR (last.pitchNote, 69.0f + 12.0f * std::log2 (150.0f / 440.0f), 0.1f);
+
+    // The first three voiced hops of a phrase give no map position
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ (frames[i].jaw, -1.0f) << i;
+}
+
+TEST (PitchTrackerFormants, JawAndTongueMoveAtMostTheirStepPerHop)
+{
+    std::vector<float> samples = voicesignals::vowel (140.0, 300.0, 2200.0, 48000.0, 24000);
+    const auto open = voicesignals::vowel (140.0, 850.0, 1300.0, 48000.0, 24000);
+    samples.insert (samples.end(), open.begin(), open.end());
+    const auto frames = analyse (samples);
+
+    for (size_t i = 1; i < frames.size(); ++i)
+    {
+        if (frames[i].jaw >= 0.0f && frames[i - 1].jaw >= 0.0f)
+            EXPECT_LE (std::abs (frames[i].jaw - frames[i - 1].jaw), 0.18f + 1.0e-5f) << i;
+
+        if (frames[i].tongue >= 0.0f && frames[i - 1].tongue >= 0.0f)
+            EXPECT_LE (std::abs (frames[i].tongue - frames[i - 1].tongue), 0.18f + 1.0e-5f) << i;
+    }
+
+    // The open vowel ends with the jaw wider than the closed one had it
+    float closedJaw = -1.0f;
+
+    for (size_t i = 0; i < frames.size() / 2; ++i)
+        if (frames[i].jaw >= 0.0f)
+            closedJaw = frames[i].jaw;
+
+    ASSERT_GE (closedJaw, 0.0f);
+    EXPECT_GT (frames.back().jaw, closedJaw);
+}
+
+TEST (PitchTrackerFormants, EqualJawRangeEndsStayFinite)
+{
+    PitchTracker tracker;
+    tracker.prepare (48000.0, 128);
+    tracker.jawLoHz.store (500.0f);
+    tracker.jawHiHz.store (500.0f);
+    tracker.tongueLoHz.store (1200.0f);
+    tracker.tongueHiHz.store (1200.0f);
+
+    for (const auto& f : run (tracker, voicesignals::vowel (150.0, 700.0, 1200.0, 48000.0, 12000)))
+    {
+        EXPECT_TRUE (std::isfinite (f.jaw));
+        EXPECT_TRUE (std::isfinite (f.tongue));
+        EXPECT_LE (f.jaw, 1.0f);
+        EXPECT_LE (f.tongue, 1.0f);
+    }
+}
+
+//==============================================================================
+namespace
+{
+/** A bank of templates all shaped like the given frame. */
+VowelTemplateBank bankLike (const Frame& frame, std::initializer_list<std::tuple<int, float, float, float>> entries)
+{
+    VowelTemplateBank bank;
+
+    for (const auto& [label, pitchHz, jaw, tongue] : entries)
+    {
+        const int i = bank.count++;
+        std::copy (frame.shape, frame.shape + 16, bank.shape[i]);
+        bank.label[i] = label;
+        bank.pitchHz[i] = pitchHz;
+        bank.jaw[i] = jaw;
+        bank.tongue[i] = tongue;
+    }
+
+    return bank;
+}
+
+struct VowelRun
+{
+    PitchTracker tracker;
+    std::vector<float> voice = voicesignals::vowel (220.0, 700.0, 1200.0, 48000.0, 12000);
+
+    VowelRun() { tracker.prepare (48000.0, 128); }
+
+    Frame warmUp() { return run (tracker, voice).back(); }
+    Frame next() { return run (tracker, voice).back(); }
+};
+} // namespace
+
+TEST (PitchTrackerVowels, EmptyBankLeavesEveryVowelFieldAtItsDefault)
+{
+    VowelRun r;
+    const auto warm = r.warmUp();
+    ASSERT_TRUE (warm.hasShape);
+    r.tracker.installVowelBank (VowelTemplateBank {});
+    EXPECT_EQ (r.tracker.getActiveBank(), -1);
+    const auto f = r.next();
+    EXPECT_EQ (f.vowelLabel, -1);
+    EXPECT_EQ (f.vowelJaw, -1.0f);
+    EXPECT_EQ (f.vowelTongue, -1.0f);
+    EXPECT_EQ (f.vowelMargin, 0.0f);
+    EXPECT_EQ (f.vowelConfidence, 0.0f);
+}
+
+TEST (PitchTrackerVowels, SingleTemplateGivesMarginOneAndItsTaughtPosition)
+{
+    VowelRun r;
+    r.tracker.installVowelBank (bankLike (r.warmUp(), { { 2, 0.0f, 0.8f, 0.3f } }));
+    const auto f = r.next();
+    EXPECT_EQ (f.vowelLabel, 2);
+    EXPECT_FLOAT_EQ (f.vowelMargin, 1.0f);
+    EXPECT_FLOAT_EQ (f.vowelJaw, 0.8f);
+    EXPECT_FLOAT_EQ (f.vowelTongue, 0.3f);
+    EXPECT_FLOAT_EQ (f.vowelStability, 1.0f);
+    EXPECT_GT (f.vowelConfidence, 0.9f);
+}
+
+TEST (PitchTrackerVowels, RegistersOfOneVowelNeverCountAgainstEachOther)
+{
+    VowelRun r;
+    r.tracker.installVowelBank (bankLike (r.warmUp(), { { 3, 110.0f, 0.6f, 0.6f }, { 3, 440.0f, 0.6f, 0.6f } }));
+    const auto f = r.next();
+    EXPECT_EQ (f.vowelLabel, 3);
+    EXPECT_FLOAT_EQ (f.vowelMargin, 1.0f);
+}
+
+TEST (PitchTrackerVowels, TemplateTaughtAnOctaveAwayLosesToOneAtThePitch)
+{
+    VowelRun r;
+    // Both templates have the sung shape; the one taught an octave up keeps ~0.22 of its score
+    r.tracker.installVowelBank (bankLike (r.warmUp(), { { 0, 440.0f, 0.1f, 0.1f }, { 4, 220.0f, 0.9f, 0.9f } }));
+    const auto f = r.next();
+    EXPECT_EQ (f.vowelLabel, 4);
+    // cosine 1 against exp(-1.5) ≈ 0.22: margin (1 - 0.22) * 4, limited to 1; blending weight exp(20 * -0.78) ≈ 0
+    EXPECT_FLOAT_EQ (f.vowelMargin, 1.0f);
+    EXPECT_NEAR (f.vowelJaw, 0.9f, 1.0e-3f);
+}
+
+TEST (PitchTrackerVowels, BanksAlternateBetweenTheTwoSlots)
+{
+    VowelRun r;
+    const auto warm = r.warmUp();
+    r.tracker.installVowelBank (bankLike (warm, { { 1, 0.0f, 0.5f, 0.5f } }));
+    EXPECT_EQ (r.tracker.getActiveBank(), 0);
+    r.tracker.installVowelBank (bankLike (warm, { { 2, 0.0f, 0.5f, 0.5f } }));
+    EXPECT_EQ (r.tracker.getActiveBank(), 1);
+    EXPECT_EQ (r.next().vowelLabel, 2);
+}
+
+//==============================================================================
+TEST (PitchTracker, BurstsOfAnUnsureToneGivePunchesWhenTheirFluxEnds)
+{
+    struct Case
+    {
+        std::vector<int> bursts, punchHops;
+    };
+
+    // Windows that do not overlap: a clean tone with windows of a loud tone in noise. A punch lands on the hop
+    // after its burst; the next 18 pitched hops cannot arm another
+    for (const auto& c : { Case { { 16 }, { 17 } }, Case { { 16, 26 }, { 17 } }, Case { { 16, 35 }, { 17 } },
+                           Case { { 16, 36 }, { 17, 37 } } })
+    {
+        auto samples = voicesignals::sine (300.0, 48000.0, 40 * 1024, 0.05f);
+        const auto hiss = voicesignals::noise (1024, 0.8f, 7);
+
+        for (int burst : c.bursts)
+            for (int i = 0; i < 1024; ++i)
+            {
+                auto& x = samples[(size_t) (burst * 1024 + i)];
+                x = 8.0f * x + hiss[(size_t) i];
+            }
+
+        std::vector<int> punchHops;
+
+        for (const auto& f : analyse (samples, 48000.0, 1024))
+        {
+            if (f.punch > 0.0f)
+            {
+                punchHops.push_back ((int) (f.samplePos / 1024));
+                EXPECT_GT (f.punch, 0.5f);
+                EXPECT_LE (f.punch, 1.0f);
+                // The strongest hop's centroid is the noisy one's
+                EXPECT_GT (f.punchHz, 2000.0f);
+            }
+        }
+
+        EXPECT_EQ (punchHops, c.punchHops) << c.bursts.back();
+    }
+}
+
+TEST (PitchTracker, ALineKeepsItsOctaveUnlessAGapEndedIt)
+{
+    // 220 Hz with a strong octave: the correlation at the octave's period is about 0.9 of the best, which a
+    // line sung at 440 Hz keeps (ratio 0.85 and the continuity bonus) and a fresh start refuses (ratio 0.96)
+    const double rate = 48000.0;
+    std::vector<float> mixed (12000);
+
+    for (size_t i = 0; i < mixed.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        mixed[i] = (float) (0.1117 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
+                            + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 440.0 * t));
+    }
+
+    struct Case
+    {
+        int leadIn, gapSamples;
+        float note;
+    };
+
+    // A line at 440 Hz, straight on or across a gap shorter than nine hops, keeps its octave; with no line
+    // before it the mix is heard at 220 Hz
+    for (const auto& c : { Case { 8192, 0, 69.0f }, Case { 8192, 1024 + 3 * 128, 69.0f }, Case { 0, 0, 57.0f } })
+    {
+        auto samples = voicesignals::sine (440.0, rate, c.leadIn);
+        samples.insert (samples.end(), (size_t) c.gapSamples, 0.0f);
+        const size_t mixedStart = samples.size();
+        samples.insert (samples.end(), mixed.begin(), mixed.end());
+
+        for (const auto& f : analyse (samples, rate, 128))
+            if (f.samplePos >= (std::int64_t) mixedStart + 1024)
+                ASSERT_NEAR (f.pitchNote, c.note, 0.3f) << c.gapSamples << " at " << f.samplePos;
+    }
+}

@@ -1,0 +1,66 @@
+#include "engine/voice/SungKeyDetect.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+/** Counts of sung notes by pitch class. */
+std::array<double, 12> notesOf (std::initializer_list<int> notes)
+{
+    std::array<double, 12> bins {};
+
+    for (const int n : notes)
+        bins[(size_t) (n % 12)] += 1.0;
+
+    return bins;
+}
+} // namespace
+
+TEST (SungKeys, MelodiesAreNamedByTheirKey)
+{
+    struct Case
+    {
+        const char* name;
+        std::array<double, 12> bins;
+        int root;
+        bool minor;
+    };
+
+    const Case cases[] {
+        { "C major scale with a tonic ending", notesOf ({ 60, 62, 64, 65, 67, 69, 71, 72, 67, 64, 60 }), 0, false },
+        { "A minor arpeggio and scale", notesOf ({ 57, 60, 64, 69, 71, 72, 74, 76, 69, 57, 64 }), 9, true },
+        { "G major tune", notesOf ({ 67, 71, 74, 78, 79, 74, 71, 67, 66, 67 }), 7, false },
+        { "E flat major triad", notesOf ({ 63, 67, 70, 63, 67, 70, 75 }), 3, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto keys = rankSungKeys (c.bins, 3);
+        ASSERT_EQ (keys.size(), 3u) << c.name;
+        EXPECT_EQ (keys[0].root, c.root) << c.name;
+        EXPECT_EQ (keys[0].minor, c.minor) << c.name;
+        EXPECT_GE (keys[0].match, keys[1].match) << c.name;
+        EXPECT_GE (keys[1].match, keys[2].match) << c.name;
+    }
+}
+
+TEST (SungKeys, TooLittleOrNothingToTellApartGivesNoKey)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::array<double, 12> even {};
+    even.fill (2.0);
+    std::array<double, 12> faint {};
+    faint[0] = 0.5;
+    std::array<double, 12> broken {};
+    broken[0] = nan;
+    broken[4] = -3.0;
+
+    EXPECT_TRUE (rankSungKeys ({}, 3).empty());
+    EXPECT_TRUE (rankSungKeys (faint, 3).empty()) << "less than one note's weight";
+    EXPECT_TRUE (rankSungKeys (even, 3).empty()) << "every class alike";
+    EXPECT_TRUE (rankSungKeys (broken, 3).empty()) << "no usable weight";
+    EXPECT_TRUE (rankSungKeys (notesOf ({ 60, 64 }), 0).empty());
+    EXPECT_EQ (rankSungKeys (notesOf ({ 60 }), 30).size(), 24u) << "at most the 24 keys";
+}

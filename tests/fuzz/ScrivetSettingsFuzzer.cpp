@@ -1,0 +1,74 @@
+// Feeds arbitrary bytes, read as a saved state's XML through the capped reader, to the state reader, and checks the
+// settings table: every number it read is finite, within a float where the field is one and within the row's
+// range, and the settings written from what was read read back the same.
+
+#include "engine/notes/ScrivetSettingsTable.h"
+#include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzXmlInput.h"
+#include "processor/plugin/ScrivetState.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+/** A number row's value, widened to a double; NaN for the rows that hold no number. */
+double numberOf (const ScrivetSettings& s, const ScrivetSettingSpec& row)
+{
+    if (row.floatField != nullptr)
+        return (double) (s.*row.floatField).load();
+
+    if (row.doubleField != nullptr)
+        return (s.*row.doubleField).load();
+
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+bool isNumberRow (const ScrivetSettingSpec& row)
+{
+    return row.kind == ScrivetSettingSpec::Kind::real32 || row.kind == ScrivetSettingSpec::Kind::real64;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    static const juce::ScopedJuceInitialiser_GUI juceForTheRun;
+    const auto root = xmlOfFuzzInput (data, size);
+
+    if (root == nullptr)
+        return 0;
+
+    ScrivetState state;
+    NoteSequence sequence;
+    juce::String error;
+
+    if (! state.readStateXml (*root, sequence, {}, error))
+        return 0;
+
+    for (const auto& row : getScrivetSettingSpecs())
+    {
+        if (! row.hasField() || ! isNumberRow (row))
+            continue;
+
+        const auto v = numberOf (state.settings, row);
+        require (std::isfinite (v));
+        require (row.kind != ScrivetSettingSpec::Kind::real32 || std::abs (v) <= std::numeric_limits<float>::max());
+        require (! row.clamped || (v >= row.minimum && v <= row.maximum));
+    }
+
+    const auto written = state.createStateXml (sequence);
+    require (written != nullptr);
+
+    ScrivetState again;
+    NoteSequence againSequence;
+    require (again.readStateXml (*written, againSequence, {}, error));
+
+    for (const auto& row : getScrivetSettingSpecs())
+        if (row.hasField() && isNumberRow (row) && row.readWhen == ScrivetSettingSpec::ReadWhen::always)
+            require (numberOf (again.settings, row) == numberOf (state.settings, row));
+
+    return 0;
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets: small inputs of each reader's form, among them the reproducers of
+faults found in the field (numbers too large for a float, exponents long enough to overflow an int in the
+framework's number reader). Each target's seeds go in corpus/<target>/; run again after changing this list."""
+
+import pathlib
+import shutil
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+# Numbers a reader must survive: too large for a float or a double, long exponents, not finite.
+HOSTILE = ["1e39", "-1e39", "1e308", "-1e308", "0e7777777777777", "1e7777777777777", "nan", "-inf"]
+
+
+def state_block(xml: str) -> bytes:
+    """A plug-in's own state block as setStateInformation receives it: "VC2!", the length, the XML and a zero."""
+    text = xml.encode("utf-8") + b"\0"
+    return b"VC2!" + struct.pack("<I", len(text)) + text
+
+
+SEEDS = {
+    "number_text_fuzzer": {
+        f"number-{i}.txt": value.encode()
+        for i, value in enumerate(HOSTILE + [".5", "-0.5e+00000000000000000000001", "1e-400", "  +2.5dB", "inf"])
+    },
+    "audio_send_state_fuzzer": {
+        "baseline.bin": state_block('<VelmoraFX bus="0" enabled="1" gainDb="0.0"/>'),
+        "gainDb-1e39.bin": state_block('<VelmoraFX bus="1" enabled="1" gainDb="1e39"/>'),
+        "gainDb-long-exponent.bin": state_block('<VelmoraFX bus="2" enabled="0" gainDb="0e7777777777777"/>'),
+    },
+    "scrivet_settings_fuzzer": {
+        "grooveSwing-1e308.xml": b'<Velmora schema="velmora-scrivet/1" grooveSwing="1e308" grooveAmount="-1e39"/>',
+        "long-exponents.xml": b'<Velmora tempoBpm="0e7777777777777" loopEndBeat="1e7777777777777"'
+                              b' viewZoomX="nan" metroVol="1e39" bisSfPreset="0" bisSfLevel="1e308"/>',
+        "fx-chain-gains.xml": b'<Velmora><FxChain masterGain="1e39" generatorGain="-1e308">'
+                              b'<Slot index="0" file="/nowhere/x.vst3" mix="nan" gain="1e39"/></FxChain></Velmora>',
+    },
+    "synth_state_fuzzer": {
+        "levels.xml": b'<Velmora bisLevel="1e39" bisDetune="0e7777777777777" bisFiltCut="-1e308" bisTune="nan">'
+                      b'<BisModRoutes><R s="1" t="2" d="1e39"/></BisModRoutes></Velmora>',
+    },
+    "voice_routes_fuzzer": {
+        "smoothing.xml": b'<VoiceRoutes><R n="loud" on="1" t="-1" s="1e39"/><R n="mouth" s="0e7777777777777"/>'
+                         b'</VoiceRoutes>',
+    },
+    "trigger_routes_fuzzer": {
+        "route-ends.xml": b'<Velmora triggerModRouteCount="1" triggerModRoute0Src="2" triggerModRoute0Tgt="1"'
+                          b' triggerModRoute0Anchor="0e7777777777777" triggerModRoute0OutMax="1e308"/>',
+    },
+    "kit_document_fuzzer": {
+        "levels.xml": b'<VLKit name="K" level="1e39"><Pad i="0" level="0e7777777777777" pan="-1e308"/></VLKit>',
+    },
+    "loomwork_reader_fuzzer": {
+        "gains.xml": b'<Loomwork on="1"><Layer i="0" gain="1e39" pan="0e7777777777777" send="nan">'
+                     b'<Route s="0" lo="-1e308" hi="1e39" curve="1e39" rise="0e7777777777777"/></Layer></Loomwork>',
+    },
+    "param_mappings_fuzzer": {
+        "values.xml": b'<Velmora><ParamMappings><Slot index="0" hostedParam="1" name="A" value="1e39"/>'
+                      b'<Slot index="1" hostedParam="2" name="B" value="0e7777777777777"/></ParamMappings></Velmora>',
+    },
+    "key_map_settings_fuzzer": {
+        "long-numbers.json": b'{"shortcuts": [[57777777777777777777777, 0e7777777777777]], "modifiers": [1e39]}',
+    },
+    "pitch_text_fuzzer": {"cents.txt": b"C4+0e7777777777777", "big.txt": b"A4-1e39"},
+    "lane_value_fuzzer": {"long-exponent.txt": b"0e7777777777777", "big.txt": b"-1e39"},
+}
+
+
+def main():
+    for target, files in SEEDS.items():
+        folder = HERE / target
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+
+        for name, data in files.items():
+            (folder / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,156 @@
+#include "model/notes/NotesXmlPlain.h"
+#include "model/notes/NotesXmlFixtures.h"
+#include "model/notes/NotesXmlText.h"
+#include "model/platform/SafeXml.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The notes as the state reader takes them from the framework's tree: every child of the element. */
+std::string notesThroughTree (const std::string& notesElement)
+{
+    const auto element = juce::parseXML (juce::String::fromUTF8 (notesElement.data(), (int) notesElement.size()));
+    std::vector<NoteData> notes;
+
+    if (element != nullptr)
+        for (auto* child : element->getChildIterator())
+            notes.push_back (noteFromXml (*child, 1));
+
+    std::string text;
+    notesxml::appendNotesText (text, notes);
+    return text;
+}
+} // namespace
+
+TEST (NotesXmlPlain, PlainNotesReadAsTheTreeReadsThem)
+{
+    auto plainNote = notesxmltest::fullNote();
+    plainNote.lfos.clear();
+    plainNote.exprLfos.clear();
+    plainNote.exprLayers.clear();
+    plainNote.hasChop = false;
+    plainNote.setRatioExpr ("3/2 & <b> \"q\" 'a'");
+
+    std::string written;
+    const std::vector<NoteData> notes { plainNote, NoteData(), plainNote };
+    notesxml::appendNotesText (written, notes);
+
+    struct Case
+    {
+        std::string content;
+        bool plain;
+    };
+
+    const Case cases[] = {
+        { "", true },
+        { written, true },
+        { "<Note id=\"1\" pitch=\"61\"/><X vel=\"3\"><PP t=\"0.5\" v=\"2\"/><Other a=\"1\"/></X>", true },
+        { "<Note id=\"1\" id=\"2\" jix=\"a&amp;&lt;&gt;&quot;&apos;b\" colA=\"ff00ff00\" solo=\"true\"/>", true },
+        { "<Note pitch=\"1e1\" vel=\" +7\" start=\"-3\" len=\"nan\"><PP t=\"2\" v=\"x\"/><PP t=\"0.25\"/></Note>",
+          true },
+        { "<Note jix=\"&#65;\"/>", false }, // a character reference
+        { "<Note/> <Note/>", false }, // text between notes
+        { "<Note/><!-- c --><Note/>", false }, // a comment
+        { "<Note id='1'/>", false }, // another quote
+        { "<Note id = \"1\"/>", false }, // blanks around '='
+        { "<Note><PP t=\"1\"><Q/></PP></Note>", false }, // a point with children
+        { "<Note><Lfo t0=\"0\"/></Note>", false }, // an LFO
+        { "<Note><![CDATA[x]]></Note>", false }, // a text child
+        { "<Nöte id=\"1\"/>", false }, // a name beyond ASCII
+    };
+
+    for (auto& c : cases)
+    {
+        const auto element = "<Notes>" + c.content + "</Notes>";
+        ASSERT_TRUE (isXmlTextSafeToParse (element.c_str(), maxSafeXmlDepth)) << c.content;
+
+        std::vector<NoteData> notes;
+        const auto* content = element.data() + 7;
+        ASSERT_EQ (notesxml::readPlainNotes (content, content + c.content.size(), notes), c.plain) << c.content;
+
+        if (c.plain)
+        {
+            std::string text;
+            notesxml::appendNotesText (text, notes);
+            EXPECT_EQ (text, notesThroughTree (element)) << c.content;
+        }
+    }
+}
+
+TEST (NotesXmlPlain, TheRootsNotesAreFound)
+{
+    struct Case
+    {
+        const char* document;
+        const char* content; // nullptr: none found
+    };
+
+    const Case cases[] = {
+        { "<?xml version=\"1.0\"?> <R a=\">\"><A><Notes>x</Notes></A><B/><Notes b=\"/>\"><N/></Notes></R>", "<N/>" },
+        { "\xef\xbb\xbf<!-- c --><R>t<![CDATA[<Notes>]]><!-- <Notes> --><NOTES><N><M/></N></NOTES><Notes/></R>",
+          "<N><M/></N>" },
+        { "<R><Notes/><Notes><N/></Notes></R>", nullptr },
+        { "<R><!---><Notes><N/></Notes>--></R>", nullptr },
+        { "<R><Notes></Notes></R>", nullptr },
+        { "<R/>", nullptr },
+        { "<R><A/></R>", nullptr },
+        { "<R><Nötes/><Notes><N/></Notes></R>", nullptr },
+    };
+
+    for (auto& c : cases)
+    {
+        const std::string document = c.document;
+        ASSERT_TRUE (isXmlTextSafeToParse (document.c_str(), maxSafeXmlDepth)) << document;
+
+        size_t begin = 0, end = 0;
+        const bool found = notesxml::findRootNotesContent (document.data(), document.size(), begin, end);
+        ASSERT_EQ (found, c.content != nullptr) << document;
+
+        if (found)
+            EXPECT_EQ (document.substr (begin, end - begin), c.content) << document;
+    }
+}
+
+TEST (NotesXmlPlain, ReadingTheRootsNotesInOnePassAgreesWithFindingThenReading)
+{
+    const char* const documents[] = {
+        "<R><A><Notes>x</Notes></A><Notes><Note id=\"1\" pitch=\"61\"><PP t=\"0\" v=\"1\"/></Note>"
+        "<Note id=\"2\"/></Notes><States/></R>",
+        "<R><Notes><Note id=\"1\"><PP t=\"0.5\" v=\"2\"/><PP t=\"0\" v=\"1\"/></Note></Notes></R>",
+        "<R><Notes></Notes></R>",
+        "<R><Notes/><Notes><Note id=\"1\"/></Notes></R>",
+        "<R><Notes><Note id=\"1\"/><!-- c --></Notes></R>",
+        "<R><Notes><Note id=\"1\"/> </Notes></R>",
+        "<R><Notes><Note id=\"1\"><Lfo t0=\"0\"><SP t=\"0\" v=\"1\"/></Lfo></Note></Notes></R>",
+        "<R><Notes><Note id=\"1\" name=\"a &amp; b\"/></Notes></R>",
+        "<R><Notes><Note id=\"1\" name=\"a &#38; b\"/></Notes></R>",
+        "<R/>",
+    };
+
+    for (const std::string document : documents)
+    {
+        ASSERT_TRUE (isXmlTextSafeToParse (document.c_str(), maxSafeXmlDepth)) << document;
+
+        size_t begin = 0, end = 0;
+        std::vector<NoteData> twoSteps;
+        const bool read = notesxml::findRootNotesContent (document.data(), document.size(), begin, end)
+                          && notesxml::readPlainNotes (document.data() + begin, document.data() + end, twoSteps);
+
+        size_t onePassBegin = 0, onePassEnd = 0;
+        std::vector<NoteData> onePass;
+        ASSERT_EQ (notesxml::readRootPlainNotes (document.data(), document.size(), onePassBegin, onePassEnd, onePass),
+                   read)
+            << document;
+
+        if (read)
+        {
+            EXPECT_EQ (onePassBegin, begin);
+            EXPECT_EQ (onePassEnd, end);
+            std::string a, b;
+            notesxml::appendNotesText (a, onePass);
+            notesxml::appendNotesText (b, twoSteps);
+            EXPECT_EQ (a, b) << document;
+        }
+    }
+}

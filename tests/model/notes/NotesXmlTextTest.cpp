@@ -1,0 +1,71 @@
+#include "model/notes/NotesXmlText.h"
+#include "model/notes/NotesXmlFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::XmlElement::TextFormat indentedFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "\n";
+    format.lineWrapLength = std::numeric_limits<int>::max();
+    return format.withoutHeader();
+}
+} // namespace
+
+TEST (NotesXmlText, ElementsAreWrittenAsTheFrameworkWritesThem)
+{
+    const char* const cases[] = {
+        "<A/>",
+        R"(<A x="1" y="a &amp; b &lt;c&gt; &quot;d&quot; 'e' é ∞ 𝄞" z="line&#10;two&#13;tab&#9;"/>)",
+        "<A><B c=\"1\"/><C><D/></C></A>",
+        "<A>text &amp; more\nline<B/>tail</A>",
+        "<A><B>inner text</B><C d=\"`^\"/></A>",
+        "<A>only text</A>",
+    };
+
+    for (auto* source : cases)
+    {
+        const auto element = juce::parseXML (juce::String::fromUTF8 (source));
+        ASSERT_NE (element, nullptr) << source;
+
+        std::string line, indented;
+        notesxml::appendElementText (line, *element, -1);
+        notesxml::appendElementText (indented, *element, 0);
+
+        EXPECT_EQ (line, element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString())
+            << source;
+        EXPECT_EQ (indented + "\n", element->toString (indentedFormat()).toStdString()) << source;
+    }
+}
+
+TEST (NotesXmlText, TheDocumentBytesAreTheNotesDocument)
+{
+    NotesDocumentHeader header;
+    header.programVersion = "1.2 é";
+    header.patternName = "Verse <1>";
+    header.tempo = 97.5;
+
+    auto plain = notesxmltest::fullNote();
+    plain.pitchPoints.clear();
+    const std::vector<std::vector<NoteData>> lists = { {},
+                                                       { notesxmltest::fullNote() },
+                                                       { plain, notesxmltest::fullNote(), plain } };
+
+    for (auto& notes : lists)
+    {
+        std::string line;
+        EXPECT_EQ (notesxml::writeNotesDocumentBytes (notes, header, &line),
+                   writeNotesDocument (notes, header).toStdString());
+
+        std::string direct;
+        notesxml::appendNotesText (direct, notes);
+        EXPECT_EQ (line, direct);
+
+        const auto element = notesToXml (notes);
+        const auto expected =
+            element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+        EXPECT_EQ (notes.empty() ? "<Notes/>" : "<Notes>" + direct + "</Notes>", expected);
+    }
+}

@@ -1,0 +1,21 @@
+#include "model/notes/PitchText.h"
+
+#include <gtest/gtest.h>
+
+TEST (PitchText, ReadsNoteNamesWithCents)
+{
+    const std::pair<const char*, double> cases[] = {
+        { "C4", 60.0 },   { "c4", 60.0 }, { "G#5", 80.0 }, { "C4 +40", 60.4 },     { "Eb3 -20", 50.8 }, { "A4", 69.0 },
+        { "Bb-1", 10.0 }, { "C-1", 0.0 }, { "Fx2", 43.0 }, { " D4+5.5 ", 62.055 }, { "G9", 127.0 },     { "C4", 60.0 },
+    };
+
+    for (const auto& [text, pitch] : cases)
+        EXPECT_NEAR (parsePitchText (text), pitch, 1e-9) << text;
+}
+
+TEST (PitchText, RefusesWhatIsNotAPitch)
+{
+    for (const char* text :
+         { "", "H4", "C", "C#", "4", "C4 cents", "C4 +4+0", "C4 1.2.3", "A9", "C-2", "C12345", "C4 ++", "Cb-1" })
+        EXPECT_LT (parsePitchText (text), 0.0) << text;
+}

@@ -1,0 +1,167 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "support/SynthHostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> stateRoot (VelmoraAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    juce::String error;
+    return ScrivetState::parseStateBlock (block.getData(), (int) block.getSize(), error);
+}
+
+juce::MemoryBlock stateBlock (VelmoraAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void trustTestPlugins (VelmoraAudioProcessor& processor)
+{
+    const auto folder = testsupport::testPlugin ("Velmora Test Sine").getParentDirectory();
+    processor.getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
+}
+} // namespace
+
+TEST (ProcessorHostedState, AReadPluginIsSavedAsReadUntilItsRestoreRunsThenByTheRunningHost)
+{
+    VelmoraAudioProcessor source;
+    trustTestPlugins (source);
+    ASSERT_TRUE (testsupport::loadAndWait (source.getSynthHost(),
+                                           testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
+                     .ok);
+    const auto saved = stateBlock (source);
+    const auto savedRoot = stateRoot (source);
+    ASSERT_NE (savedRoot, nullptr);
+    const auto* savedHosted = savedRoot->getChildByName ("HostedPlugin");
+    ASSERT_NE (savedHosted, nullptr);
+    ASSERT_NE (savedHosted->getChildByName ("PLUGIN"), nullptr);
+    ASSERT_NE (savedRoot->getChildByName ("FxChain"), nullptr);
+    ASSERT_NE (savedRoot->getChildByName ("MidiGenerator"), nullptr);
+
+    // A host that reads the state on another thread and saves before the message thread ran the restore.
+    VelmoraAudioProcessor reloaded;
+    trustTestPlugins (reloaded);
+    std::thread reader ([&] { reloaded.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    reader.join();
+
+    auto early = stateRoot (reloaded);
+    ASSERT_NE (early, nullptr);
+    ASSERT_NE (early->getChildByName ("HostedPlugin"), nullptr);
+    EXPECT_TRUE (early->getChildByName ("HostedPlugin")->isEquivalentTo (savedHosted, false));
+
+    // Once restored, the running host writes the plug-in.
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return reloaded.getSynthHost().isPluginReady(); }));
+    testsupport::pumpUntil ([&] { return ! reloaded.getSynthHost().loading.load(); });
+    const auto later = stateRoot (reloaded);
+    ASSERT_NE (later, nullptr);
+    const auto* laterHosted = later->getChildByName ("HostedPlugin");
+    ASSERT_NE (laterHosted, nullptr);
+    ASSERT_NE (laterHosted->getChildByName ("PLUGIN"), nullptr);
+    EXPECT_EQ (laterHosted->getStringAttribute ("filePath"), savedHosted->getStringAttribute ("filePath"));
+}
+
+TEST (ProcessorHostedState, EffectSlotsThatCannotLoadHereStayInTheSavedState)
+{
+    VelmoraAudioProcessor processor;
+    auto root = stateRoot (processor);
+    ASSERT_NE (root, nullptr);
+
+    auto* chain = root->getChildByName ("FxChain");
+    ASSERT_NE (chain, nullptr);
+    auto* slot = chain->createNewChildElement ("Slot");
+    slot->setAttribute ("index", 2);
+    slot->setAttribute ("file", "/nowhere/Gone.vst3");
+    slot->setAttribute ("name", "Gone");
+    slot->setAttribute ("bypass", "0");
+    slot->setAttribute ("recvMidi", "0");
+    slot->setAttribute ("mix", 0.5);
+    slot->setAttribute ("gain", 1.0);
+    slot->setAttribute ("state", "");
+
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*root, edited);
+    VelmoraAudioProcessor reloaded;
+    reloaded.setStateInformation (edited.getData(), (int) edited.getSize());
+    testsupport::pumpUntil ([] { return false; }, 50);
+
+    const auto again = stateRoot (reloaded);
+    ASSERT_NE (again, nullptr);
+    ASSERT_NE (again->getChildByName ("FxChain"), nullptr);
+    EXPECT_TRUE (again->getChildByName ("FxChain")->isEquivalentTo (chain, false));
+    EXPECT_TRUE (reloaded.getFxChain().getSlot (2).missing);
+}
+
+TEST (ProcessorHostedState, TheBuiltInSynthIsSavedAndRestoredWithTheScrivet)
+{
+    VelmoraAudioProcessor source;
+    source.getBuiltInSynth().setFilterCutoff (1234.0);
+    const auto saved = stateBlock (source);
+    const auto savedRoot = stateRoot (source);
+    ASSERT_NE (savedRoot, nullptr);
+    EXPECT_DOUBLE_EQ (savedRoot->getDoubleAttribute ("bisFiltCut"), 1234.0);
+    EXPECT_NE (savedRoot->getChildByName ("BisModRoutes"), nullptr);
+
+    // Read on another thread and saved before the message thread handed the settings to the synth.
+    VelmoraAudioProcessor reloaded;
+    std::thread reader ([&] { reloaded.setStateInformation (saved.getData(), (int) saved.getSize()); });
+    reader.join();
+    const auto early = stateRoot (reloaded);
+    ASSERT_NE (early, nullptr);
+    EXPECT_DOUBLE_EQ (early->getDoubleAttribute ("bisFiltCut"), 1234.0);
+    EXPECT_NE (early->getChildByName ("BisModRoutes"), nullptr);
+
+    testsupport::pumpUntil ([&] { return reloaded.getBuiltInSynth().getParameterStore().engine.cutoff == 1234.0; },
+                            2000);
+    EXPECT_DOUBLE_EQ (reloaded.getBuiltInSynth().getParameterStore().engine.cutoff, 1234.0);
+
+    const auto later = stateRoot (reloaded);
+    ASSERT_NE (later, nullptr);
+    EXPECT_DOUBLE_EQ (later->getDoubleAttribute ("bisFiltCut"), 1234.0);
+
+    // One of each: the running synth's attributes are not written again from the kept ones.
+    int routeElements = 0;
+
+    for (auto* child : later->getChildIterator())
+        routeElements += child->hasTagName ("BisModRoutes") ? 1 : 0;
+
+    EXPECT_EQ (routeElements, 1);
+
+    // The save before the read gives the same text as the one after it: the synth's settings in their places.
+    const auto text = [] (juce::XmlElement& root)
+    {
+        root.removeAttribute ("dirty");
+        return root.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    };
+    EXPECT_EQ (text (*early), text (*later));
+}
+
+TEST (ProcessorHostedState, ASoundLinkPlaysTheSourcesSynthFromOutsideThePluginFoldersAndEndingItUnloadsIt)
+{
+    // Neither instance trusts the test plug-ins' folder: the user loaded the synth into b by hand.
+    VelmoraAudioProcessor a, b;
+    const auto none = [] { return juce::Array<juce::File>(); };
+    a.getSynthHost().getScanFolders = none;
+    b.getSynthHost().getScanFolders = none;
+    a.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
+    b.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
+    ASSERT_TRUE (
+        testsupport::loadAndWait (b.getSynthHost(), testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
+            .ok);
+
+    a.linkSoundTo (b);
+    EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), &b);
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return a.getSynthHost().isPluginReady(); }));
+    EXPECT_EQ (a.getSynthHost().getPluginName(), b.getSynthHost().getPluginName());
+
+    // a hosted nothing of its own: ending the link leaves it without a synth again.
+    a.endSoundLink();
+    EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
+    EXPECT_FALSE (a.getSynthHost().isPluginReady());
+}

@@ -1,0 +1,42 @@
+// The notes held at the processor's input, counted for the editor's stuck-note warning.
+
+#include "processor/plugin/HeldInputNotes.h"
+#include "support/ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST (HeldInputNotes, NoteOnsAndOffsAcrossChannelsAndAllNotesOff)
+{
+    HeldInputNotes held;
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> list)
+    {
+        held.scan (proctest::messages (list));
+        return held.getCount();
+    };
+
+    EXPECT_EQ (block ({ juce::MidiMessage::noteOn (1, 60, 0.5f), juce::MidiMessage::noteOn (2, 60, 0.5f) }), 2);
+    EXPECT_EQ (block ({ juce::MidiMessage::noteOn (1, 60, 0.5f) }), 2) << "a repeated note-on holds one note";
+    EXPECT_EQ (block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0) }), 1) << "velocity 0 is a note-off";
+    EXPECT_EQ (block ({ juce::MidiMessage::noteOn (3, 64, 0.5f), juce::MidiMessage::noteOn (3, 67, 0.5f) }), 3);
+    EXPECT_EQ (block ({ juce::MidiMessage::allNotesOff (3) }), 1);
+    EXPECT_EQ (block ({ juce::MidiMessage::noteOff (2, 60) }), 0);
+    EXPECT_EQ (block ({ juce::MidiMessage::noteOff (5, 70) }), 0) << "a note-off of a note never held";
+
+    block ({ juce::MidiMessage::noteOn (16, 10, 0.5f) });
+    held.reset();
+    EXPECT_EQ (held.getCount(), 0);
+}
+
+TEST (HeldInputNotes, TheProcessorCountsWhatItsInputHolds)
+{
+    proctest::ProcessorRig rig;
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOn (1, 60, 0.8f), juce::MidiMessage::noteOn (1, 64, 0.8f) }));
+    EXPECT_EQ (rig.processor->getHeldInputCount(), 2);
+
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 60) }));
+    rig.run();
+    EXPECT_EQ (rig.processor->getHeldInputCount(), 1);
+
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 64) }));
+    EXPECT_EQ (rig.processor->getHeldInputCount(), 0);
+}

@@ -1,0 +1,210 @@
+#include "support/ProcessorTestSupport.h"
+
+#include "processor/plugin/InstanceRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<int> pitchesOf (NoteSequence& sequence)
+{
+    std::vector<int> pitches;
+
+    for (const auto& n : sequence.copyNotes())
+        pitches.push_back (n.pitch);
+
+    std::sort (pitches.begin(), pitches.end());
+    return pitches;
+}
+
+void setPitches (VelmoraAudioProcessor& p, std::initializer_list<int> pitches)
+{
+    NoteSequence::NoteList notes;
+    double beat = 0.0;
+
+    for (const int pitch : pitches)
+        notes.push_back (proctest::noteAt (pitch, beat++));
+
+    p.getMainSequence().replaceAllNotes (notes);
+}
+
+void unmapAll (VelmoraAudioProcessor& p)
+{
+    for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
+        p.unmapParameter (i);
+}
+
+using Pitches = std::vector<int>;
+} // namespace
+
+TEST (InstanceLinks, ANotesLinkMirrorsWritesBackAndEndingItBringsTheOwnNotesBack)
+{
+    VelmoraAudioProcessor a, b;
+    setPitches (a, { 60 });
+    setPitches (b, { 70, 72 });
+
+    a.linkNotesTo (b);
+    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 70, 72 }));
+    EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), &b);
+
+    // The others see the notes this instance had before it linked.
+    const auto shared = a.getNotesForSharing();
+    ASSERT_EQ (shared.size(), 1u);
+    EXPECT_EQ (shared.front().pitch, 60);
+
+    // An edit made while linked goes back into the source.
+    a.getMainSequence().addNote (proctest::noteAt (74, 4.0));
+    a.getInstanceLinks().pushWhenChanged();
+    EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 70, 72, 74 }));
+
+    // Nothing moved since: no further write (the source's own edit stays).
+    b.getMainSequence().addNote (proctest::noteAt (40, 8.0));
+    a.getInstanceLinks().pushWhenChanged();
+    EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 40, 70, 72, 74 }));
+
+    a.endNotesLink();
+    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 60 }));
+    EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
+    EXPECT_FALSE (a.getInstanceLinks().hasBackup());
+
+    // The restore is one undo step away from the mirrored notes.
+    a.getMainSequence().undo();
+    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 70, 72, 74 }));
+}
+
+TEST (InstanceLinks, ALinkBackToTheInstanceThatLinksIsRefused)
+{
+    VelmoraAudioProcessor a, b;
+    setPitches (a, { 60 });
+    setPitches (b, { 70 });
+
+    a.linkNotesTo (b);
+    b.linkNotesTo (a);
+    EXPECT_TRUE (b.getInstanceLinks().refusedLink.load());
+    EXPECT_EQ (b.getInstanceLinks().getNotesLinkSource(), nullptr);
+    EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 70 }));
+
+    a.linkSoundTo (b);
+    EXPECT_FALSE (a.getInstanceLinks().refusedLink.load());
+    b.linkSoundTo (a);
+    EXPECT_EQ (b.getInstanceLinks().getSoundLinkSource(), nullptr);
+
+    // Linking to itself or to an instance that is not registered does nothing.
+    a.linkNotesTo (a);
+    EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), &b);
+}
+
+TEST (InstanceLinks, ALeavingSourceEndsEveryLinkThatBorrowsFromIt)
+{
+    VelmoraAudioProcessor a;
+    a.mapParameter (0, 3, "Cutoff", -1);
+    setPitches (a, { 60, 64 });
+
+    {
+        VelmoraAudioProcessor b;
+        unmapAll (b);
+        setPitches (b, { 50 });
+        a.linkNotesTo (b);
+        a.linkSoundTo (b);
+        EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 50 }));
+        EXPECT_FALSE (a.getMappableParameter (0)->isMapped());
+    }
+
+    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 60, 64 }));
+    EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
+    EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
+    EXPECT_EQ (a.mappedParameterName (0), "Cutoff");
+    EXPECT_FALSE (a.getInstanceLinks().hasBackup());
+}
+
+TEST (InstanceLinks, ASoundLinkTakesTheMappingsKeepsMacrosAndEndingItRestoresThem)
+{
+    VelmoraAudioProcessor a, b;
+    unmapAll (b); // none of the defaults
+    a.mapParameter (0, 3, "Cutoff", -1);
+    a.mapParameter (1, MappableParameter::effectMix, "FX Mix", 2);
+    const int macro = a.getParameterMapping().assignSynthMacro ("Bright", {}, { MacroTarget { "cut", "Cut" } }, 0.5f);
+    ASSERT_GE (macro, 0);
+    const int macroSlot = a.getParameterMapping().getMacro (macro).hostSlot;
+    ASSERT_GE (macroSlot, 0);
+    b.mapParameter (5, 9, "Resonance", -1);
+    const auto ownFifth = a.getMappableParameter (5)->getBinding();
+    const auto ownFifthName = a.getMappableParameter (5)->getName (64);
+
+    a.linkSoundTo (b); // b hosts no synth: a keeps its own, its mappings follow b's
+    EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), &b);
+
+    const struct
+    {
+        int slot;
+        bool mapped;
+        const char* name;
+    } linked[] = { { 0, false, "Param 1" }, { 1, false, "Param 2" }, { 5, true, "Resonance" } };
+
+    for (const auto& c : linked)
+    {
+        auto* slot = a.getMappableParameter (c.slot);
+        EXPECT_EQ (slot->isMapped(), c.mapped) << c.slot;
+        EXPECT_EQ (slot->getName (64), c.name) << c.slot;
+    }
+
+    EXPECT_TRUE (a.getMappableParameter (macroSlot)->isMacro());
+
+    a.endSoundLink();
+    EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
+    EXPECT_EQ (a.getMappableParameter (0)->getMappedIndex(), 3);
+    EXPECT_EQ (a.getMappableParameter (0)->getName (64), "Cutoff");
+    EXPECT_EQ (a.getMappableParameter (1)->getBinding().mappedIndex, MappableParameter::effectMix);
+    EXPECT_EQ (a.getMappableParameter (1)->getFxSlot(), 2);
+    EXPECT_EQ (a.getMappableParameter (5)->getBinding().mappedIndex, ownFifth.mappedIndex);
+    EXPECT_EQ (a.getMappableParameter (5)->getName (64), ownFifthName);
+    EXPECT_TRUE (a.getMappableParameter (macroSlot)->isMacro());
+    EXPECT_FALSE (a.getInstanceLinks().hasBackup());
+}
+
+TEST (InstanceLinks, EndingANotesLinkThatIsNotThereKeepsTheNotes)
+{
+    VelmoraAudioProcessor a, b;
+    setPitches (a, { 60 });
+    a.linkSoundTo (b);
+
+    a.endNotesLink();
+    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 60 }));
+    EXPECT_TRUE (a.getInstanceLinks().hasBackup()); // the sound link's
+    a.endSoundLink();
+    EXPECT_FALSE (a.getInstanceLinks().hasBackup());
+}
+
+TEST (InstanceLinks, ReadingAStateEndsTheNotesLinkAndKeepsTheMirroredNotesOutOfTheSource)
+{
+    VelmoraAudioProcessor a, b, c;
+    setPitches (a, { 60 });
+    setPitches (b, { 70 });
+    setPitches (c, { 80, 81 });
+
+    juce::MemoryBlock state;
+    c.getStateInformation (state);
+
+    a.linkNotesTo (b);
+    a.setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
+    EXPECT_FALSE (a.getInstanceLinks().hasBackup());
+    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 80, 81 }));
+    EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 70 }));
+
+    // What the registry hands the others is the instance's own notes again.
+    EXPECT_EQ (a.getNotesForSharing().size(), 2u);
+}
+
+TEST (InstanceLinks, TheRegistryListsAnInstancesOwnNotesWhileItMirrorsAnother)
+{
+    VelmoraAudioProcessor a, b;
+    setPitches (a, { 60, 61, 62 });
+    setPitches (b, { 70 });
+    a.linkNotesTo (b);
+
+    for (const auto& listed : getInstanceRegistry().listInstances (&b))
+        if (listed.instance == &a)
+            EXPECT_EQ (listed.numNotes, 3);
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "support/AllocationCounter.h"
+#include "support/FakeMidiPorts.h"
+#include "support/ProcessorTestSupport.h"
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using proctest::noteAt;
+} // namespace
+
+/** The heaviest steady block: TRIGGER mode POLY with eight running slots over 1,000 notes with curves, the
+    output spread over channels, the MIDI output port open, two input ports fed from their own thread and a host
+    thread automating the slots. Once the window copies have their room, no block allocates.
+*/
+TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesNothing)
+{
+    testsupport::FakeMidiPorts ports ({ "Keys", "Pads" }, { "Out" });
+    proctest::ProcessorRig rig;
+    auto& p = *rig.processor;
+    rig.head.hasPosition = false;
+    auto& s = p.getSettings();
+    s.playbackMode.store (1);
+    s.triggerPolyMode.store (1);
+    s.triggerTieAtLoop.store (true);
+    s.multiChannelOut.store (true);
+
+    p.setMidiInputPortTable ({ "Keys", "Pads" });
+    ASSERT_TRUE (p.setMidiInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.setMidiInputEnabled ("Pads", true));
+    ASSERT_TRUE (p.openMidiOutput ("Out"));
+
+    NoteSequence::NoteList notes;
+
+    for (int n = 0; n < 1000; ++n)
+    {
+        auto note = noteAt (36 + n % 48, (n % 128) * 0.125, 0.5);
+
+        for (int k = 0; k < 16; ++k)
+        {
+            const double t = k / 15.0;
+            note.pitchPoints.emplace_back (t, std::sin (t * 6.0));
+            note.pressurePoints.emplace_back (t, 0.5);
+        }
+
+        notes.push_back (std::move (note));
+    }
+
+    p.getMainSequence().replaceAllNotes (std::move (notes));
+
+    std::vector<TriggerCue> cues;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        TriggerCue c;
+        c.note = 40 + i;
+        c.beat = i * 2.0;
+        c.endBeat = i * 2.0 + 2.0;
+        c.loopBack = i * 2.0 + 1.0;
+        cues.push_back (c);
+    }
+
+    p.getTriggerCues().getCues() = cues;
+    p.publishTriggerState();
+
+    for (int i = 0; i < 8; ++i)
+        rig.run (proctest::messages ({ juce::MidiMessage::noteOn (2 + i, 40 + i, (juce::uint8) 100) }));
+
+    NoteData polled;
+    p.pollAudioToUi (polled);
+
+    std::atomic<bool> stop { false };
+    std::thread feeder (
+        [&]
+        {
+            int i = 0;
+
+            while (! stop.load())
+            {
+                ports.play ("Keys", juce::MidiMessage::noteOn (1, 60 + i % 12, (juce::uint8) 90));
+                ports.play ("Pads", juce::MidiMessage::channelPressureChange (2, i % 128));
+                ports.play ("Keys", juce::MidiMessage::noteOff (1, 60 + i % 12));
+                ++i;
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
+
+    std::thread host (
+        [&]
+        {
+            int i = 0;
+
+            while (! stop.load())
+            {
+                if (auto* slot = p.getMappableParameter (i % VelmoraAudioProcessor::numMappableParameters))
+                    static_cast<juce::AudioProcessorParameter&> (*slot).setValue ((float) (i % 100) / 100.0f);
+
+                ++i;
+                std::this_thread::sleep_for (std::chrono::microseconds (20));
+            }
+        });
+
+    // Warm-up blocks grow nothing later; then count.
+    for (int i = 0; i < 50; ++i)
+        rig.run();
+
+    std::uint64_t allocations = 0;
+
+    for (int block = 0; block < 2000; ++block)
+    {
+        rig.midi.clear();
+        rig.midi.addEvent (juce::MidiMessage::pitchWheel (3, 8192 + block % 512), 0);
+        rig.audio.clear();
+
+        const testsupport::ScopedAllocationCounter counter;
+        p.processBlock (rig.audio, rig.midi);
+        allocations += counter.count();
+    }
+
+    stop = true;
+    feeder.join();
+    host.join();
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (p.getTriggerEngine().getHeldCount(), 8);
+}

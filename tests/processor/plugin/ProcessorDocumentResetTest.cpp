@@ -1,0 +1,72 @@
+// A new Scrivet empties the sections of the document the processor owns.
+
+#include "support/ProcessorTestSupport.h"
+
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTriggersMacrosOrInstruments)
+{
+    VelmoraAudioProcessor p;
+    auto& main = p.getMainSequence();
+    main.addNote (NoteData {});
+    ASSERT_GT (main.logState ("Verse"), 0);
+
+    PlaylistViewState view;
+    view.open = 1;
+    view.source = 1;
+    view.pick = true;
+    view.height = 300;
+    view.undocked = true;
+    view.loopOn = true;
+    view.loopStart = 4.0;
+    view.loopEnd = 8.0;
+    view.windowX = view.windowY = 10;
+    view.windowWidth = view.windowHeight = 400;
+    view.ghostMode = 2;
+    view.hiddenGhostPatterns = { 1, 3 };
+    p.setPlaylistViewState (view);
+    p.getSettings().triggerEnabled.store (true);
+    p.getTriggerCues().getModRoutes().push_back (TriggerModRoute {});
+    p.getTriggerCues().publishTriggerModRoutes();
+    ASSERT_EQ (p.getParameterMapping().assignSynthMacro ("Bright", "", { { "cut", "Cutoff" } }, 0.5f), 0);
+
+    p.resetDocumentSections();
+
+    const auto states = main.getStates();
+    EXPECT_TRUE (states == nullptr || states->empty());
+    EXPECT_EQ (main.copyNotes().size(), 1u) << "the notes themselves are the editor's to clear";
+    EXPECT_TRUE (p.getPlaylistViewState() == PlaylistViewState {});
+    EXPECT_FALSE (p.getSettings().triggerEnabled.load());
+    EXPECT_TRUE (p.getTriggerCues().getModRoutes().empty());
+    {
+        const auto published = p.getTriggerCues().acquireTriggerModRoutes();
+        EXPECT_TRUE (published.get() == nullptr || published->routes.empty()) << "the block sees no routes either";
+    }
+
+    for (int m = 0; m < 8; ++m)
+        EXPECT_EQ (p.getParameterMapping().getMacro (m).hostSlot, -1) << m;
+
+    EXPECT_FALSE (p.getSampler().hasSample());
+    EXPECT_FALSE (p.getSoundFontPlayer().isLoaded());
+}
+
+TEST (ProcessorDocumentReset, ANewWorkspaceDropsCustomNotesAndARackPresetWaitingForItsSynth)
+{
+    VelmoraAudioProcessor p;
+    auto& racks = VelmoraAudioProcessorTestAccess::racks (p);
+    racks.pendingRackState = std::make_unique<juce::XmlElement> ("Rack");
+    racks.pendingHostedState.append ("state", 5);
+
+    auto lists = p.getScrivetState().getLists();
+    lists.customNotes[60] = ScrivetCustomNote { "Kick", false, 0xFF112233u };
+    p.getScrivetState().setLists (lists);
+
+    p.resetToNewWorkspace();
+
+    EXPECT_EQ (racks.pendingRackState, nullptr);
+    EXPECT_TRUE (racks.pendingHostedState.isEmpty());
+    EXPECT_TRUE (p.getScrivetState().getLists().customNotes.empty());
+    EXPECT_EQ (p.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+}

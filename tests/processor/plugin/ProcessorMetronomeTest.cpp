@@ -1,0 +1,79 @@
+#include "support/ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST (ProcessorMetronome, MidiClickLandsOnTheBeatAndItsNoteOffIsCarriedAcrossBlocks)
+{
+    proctest::ProcessorRig rig (256);
+    auto& s = rig.processor->getSettings();
+    s.metroSound.store (2);
+    rig.processor->setMetronomeOn (true);
+
+    // Start just before beat 1 (not a bar line in 4/4, so no accent).
+    rig.head.playing = true;
+    rig.head.ppq = 1.0 - 100.0 * 2.0 / 48000.0; // 100 samples before the beat at 120 BPM
+
+    juce::int64 clock = 0;
+    juce::int64 onAt = -1, offAt = -1, wheelAt = -1;
+    int velocity = 0, note = -1;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        for (const auto meta : rig.run())
+        {
+            const auto m = meta.getMessage();
+
+            if (m.getChannel() != 16)
+                continue;
+
+            if (m.isPitchWheel() && wheelAt < 0)
+                wheelAt = clock + meta.samplePosition;
+            else if (m.isNoteOn() && onAt < 0)
+            {
+                onAt = clock + meta.samplePosition;
+                velocity = m.getVelocity();
+                note = m.getNoteNumber();
+            }
+            else if (m.isNoteOff() && offAt < 0)
+                offAt = clock + meta.samplePosition;
+        }
+
+        clock += 256;
+        rig.advance();
+    }
+
+    EXPECT_EQ (onAt, 100);
+    EXPECT_EQ (wheelAt, 100); // channel 16 gets a centred wheel first
+    EXPECT_EQ (note, 69);
+    EXPECT_EQ (velocity, 80);
+    // 0.25 of a beat at 120 BPM is 0.125 s, held to at most 0.12 s: 5760 samples later.
+    EXPECT_EQ (offAt, 100 + 5760);
+
+    const auto click = rig.processor->getClickTime (0);
+    EXPECT_EQ (click.beatInBar, 1);
+    EXPECT_EQ (click.beatsPerBar, 4);
+}
+
+TEST (ProcessorMetronome, BarLineClickIsAccented)
+{
+    proctest::ProcessorRig rig (256);
+    rig.processor->getSettings().metroSound.store (2);
+    rig.processor->setMetronomeOn (true);
+    rig.head.playing = true;
+    rig.head.ppq = 0.0;
+
+    int note = -1, velocity = 0;
+
+    for (const auto meta : rig.run())
+        if (meta.getMessage().isNoteOn() && meta.getMessage().getChannel() == 16)
+        {
+            note = meta.getMessage().getNoteNumber();
+            velocity = meta.getMessage().getVelocity();
+        }
+
+    EXPECT_EQ (note, 76);
+    EXPECT_EQ (velocity, 110);
+}
+} // namespace

@@ -1,0 +1,131 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "support/ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST (ProcessorMidiRecording, IncomingNotesAreRecordedWhileRecordingIsOnAndShownMeanwhile)
+{
+    VelmoraAudioProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::MidiBuffer midi;
+
+        for (const auto& m : messages)
+            midi.addEvent (m, 0);
+
+        p.processBlock (audio, midi);
+    };
+
+    auto& recorder = p.getMidiRecorder();
+    block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }); // not recording
+    EXPECT_FALSE (p.getRecordingSlots()[0].active);
+    block ({ juce::MidiMessage::noteOff (1, 60) });
+
+    recorder.setRecording (true);
+    const auto version = p.getRecordingPreview().getVersion();
+    block ({ juce::MidiMessage::noteOn (2, 64, (juce::uint8) 80) });
+    block ({ juce::MidiMessage::pitchWheel (2, 12288) });
+    EXPECT_GT (p.getRecordingPreview().getVersion(), version);
+    EXPECT_TRUE (p.getRecordingPreview().read()[0].shown);
+    EXPECT_EQ (p.getRecordingPreview().read()[0].key, 64);
+    block ({ juce::MidiMessage::noteOff (2, 64) });
+    recorder.setRecording (false);
+    block ({});
+    EXPECT_FALSE (p.getRecordingPreview().read()[0].shown);
+
+    NoteSequence store;
+    ASSERT_EQ (recorder.addFinishedNotesTo (store), 1);
+    const auto notes = store.copyNotes();
+    EXPECT_EQ (notes[0].pitch, 64);
+    EXPECT_EQ (notes[0].velocity, 80);
+    EXPECT_GE (notes[0].pitchPoints.size(), 2u);
+    p.releaseResources();
+}
+
+TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesInOneStep)
+{
+    proctest::ProcessorRig rig (6000); // a quarter beat a block at 120 bpm
+    auto& p = *rig.processor;
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> list)
+    {
+        rig.run (proctest::messages (list));
+
+        if (rig.head.playing)
+            rig.advance();
+    };
+
+    auto& main = p.getMainSequence();
+    main.addNoteAt (40, 0.0, 1.0);
+    main.pushUndoState();
+    const auto undoDepth = main.undoDepth();
+    auto& recorder = p.getMidiRecorder();
+
+    // Armed, but the transport stands still: nothing is recorded.
+    recorder.setCaptureNotesOn (true);
+    block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 60) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
+
+    // Playing: a take of three notes, handed over in two parts, is one undo step.
+    rig.head.playing = true;
+    block ({ juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 62), juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 1);
+    block ({ juce::MidiMessage::noteOff (1, 64), juce::MidiMessage::noteOn (1, 65, (juce::uint8) 90) });
+    rig.head.playing = false; // a note held when the transport stops ends there
+    block ({});
+    block ({});
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 2);
+    EXPECT_EQ (main.noteCount(), 4);
+    EXPECT_EQ (main.undoDepth(), undoDepth + 1);
+
+    main.undo();
+    EXPECT_EQ (main.noteCount(), 1);
+
+    // The next take is its own step.
+    rig.head.playing = true;
+    block ({ juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 67) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 1);
+    EXPECT_EQ (main.undoDepth(), undoDepth + 2);
+
+    // Disarmed: nothing more.
+    recorder.setCaptureNotesOn (false);
+    block ({ juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) });
+    block ({ juce::MidiMessage::noteOff (1, 69) });
+    EXPECT_EQ (recorder.addFinishedNotesTo (main), 0);
+}
+
+TEST (ProcessorMidiRecording, AKeyHeldWhenCaptureStartsSoundsAgainAndIsCapturedFromThere)
+{
+    proctest::ProcessorRig rig (6000);
+    auto& p = *rig.processor;
+    auto& recorder = p.getMidiRecorder();
+    recorder.setCaptureNotesOn (true);
+
+    // Stopped: the key goes down and is passed on once.
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 90) }));
+    EXPECT_FALSE (p.getRecordingSlots()[0].active);
+
+    const auto noteOnsOf60 = [] (const juce::MidiBuffer& out)
+    {
+        int n = 0;
+
+        for (const auto meta : out)
+            if (const auto m = meta.getMessage(); m.isNoteOn() && m.getNoteNumber() == 60)
+                n += meta.samplePosition == 0 && m.getVelocity() == 90 ? 1 : 0;
+
+        return n;
+    };
+
+    rig.head.playing = true;
+    rig.head.ppq = 4.0;
+    EXPECT_EQ (noteOnsOf60 (rig.run()), 1);
+    ASSERT_TRUE (p.getRecordingSlots()[0].active);
+    EXPECT_EQ (p.getRecordingSlots()[0].note, 60);
+    EXPECT_EQ (p.getRecordingSlots()[0].channel, 2);
+    rig.advance();
+    EXPECT_EQ (noteOnsOf60 (rig.run()), 0); // once only
+}

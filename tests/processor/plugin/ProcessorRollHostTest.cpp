@@ -1,0 +1,196 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "support/ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+
+TEST (ProcessorRollHost, AnswersFromTheProcessorAndWritesItsSettings)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    auto& settings = p.getSettings();
+
+    EXPECT_FALSE (host.isTransportRunning());
+    EXPECT_DOUBLE_EQ (host.getLastHostBeat(), -1.0);
+    EXPECT_EQ (host.getHostTimeSignaturePacked(), 0);
+
+    p.setInternalClockRunning (true);
+    EXPECT_TRUE (host.isTransportRunning());
+    p.setInternalClockRunning (false);
+
+    for (const int mode : { 0, 1 })
+    {
+        settings.midiOutputMode.store (mode);
+        EXPECT_EQ (host.isSingleChannelOutput(), mode == 1);
+    }
+
+    settings.mpePitchBendRange.store (24);
+    settings.monoBendRange.store (12);
+    EXPECT_EQ (host.getMpeBendRange(), 24);
+    EXPECT_EQ (host.getSingleChannelBendRange(), 12);
+
+    host.setPlaybackMode (1);
+    EXPECT_EQ (settings.playbackMode.load(), 1);
+
+    const bool followed = settings.timeSigFollowHost.load();
+    EXPECT_EQ (host.toggleTimeSignatureFollowsHost(), ! followed);
+    EXPECT_EQ (settings.timeSigFollowHost.load(), ! followed);
+
+    // Preview MIDI lands on the UI MIDI ring as it was sent
+    ASSERT_TRUE (host.pushPreviewMidi (0x9f, 60, 100));
+    ShortMidi item;
+    ASSERT_TRUE (p.uiMidiRing.pop (item));
+    EXPECT_EQ (item.size, 3);
+    EXPECT_EQ (item.bytes[0], 0x9f);
+    EXPECT_EQ (item.bytes[1], 60);
+    EXPECT_EQ (item.bytes[2], 100);
+}
+
+TEST (ProcessorRollHost, AnAllNotesOffRequestMakesTheNextBlockSilenceEveryChannel)
+{
+    proctest::ProcessorRig rig;
+    rig.run();
+
+    rig.processor->getRollHost().requestAllNotesOff();
+    int allNotesOff = 0;
+
+    for (const auto meta : rig.run())
+        allNotesOff += meta.getMessage().isAllNotesOff() ? 1 : 0;
+
+    EXPECT_EQ (allNotesOff, 16);
+
+    // once only
+    for (const auto meta : rig.run())
+        EXPECT_FALSE (meta.getMessage().isAllNotesOff());
+}
+
+TEST (ProcessorRollHost, KeepsTheNoteLaneNamesTrimmedToTwentyFourCharacters)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+
+    host.setExpressionLaneName (1, "  Bow  ");
+    EXPECT_EQ (host.getExpressionLaneName (1), "Bow");
+
+    host.setExpressionLaneName (2, juce::String::repeatedString ("abcdefghij", 3));
+    EXPECT_EQ (host.getExpressionLaneName (2), "abcdefghijabcdefghijabcd");
+
+    host.setExpressionLaneName (1, {});
+    EXPECT_TRUE (host.getExpressionLaneName (1).isEmpty());
+
+    // Lanes outside 0..3 are ignored
+    host.setExpressionLaneName (4, "x");
+    host.setExpressionLaneName (-1, "x");
+    EXPECT_TRUE (host.getExpressionLaneName (4).isEmpty());
+    EXPECT_TRUE (host.getExpressionLaneName (-1).isEmpty());
+
+    EXPECT_NE (host.getMappableParameter (0), nullptr);
+    EXPECT_EQ (host.getMappableParameter (128), nullptr);
+    EXPECT_EQ (host.getMappableParameter (-1), nullptr);
+}
+
+TEST (ProcessorRollHost, PressureModeIsTheSavedPitchWheelPressureSetting)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    auto& settings = p.getSettings();
+
+    EXPECT_TRUE (host.isPressureAsPolyAftertouch());
+    host.setPressureAsPolyAftertouch (false);
+    EXPECT_EQ (settings.pwPressureMode.load(), 0);
+    EXPECT_FALSE (host.isPressureAsPolyAftertouch());
+    settings.pwPressureMode.store (1);
+    EXPECT_TRUE (host.isPressureAsPolyAftertouch());
+}
+
+TEST (ProcessorRollHost, TheTempoIsTheHostsLastOneAndOneHundredTwentyWhenNoneIsKnown)
+{
+    proctest::ProcessorRig rig;
+    auto& host = rig.processor->getRollHost();
+    auto& settings = rig.processor->getSettings();
+
+    // A block with the host's play head brings its tempo
+    rig.head.bpm = 93.5;
+    rig.run();
+    EXPECT_DOUBLE_EQ (host.getCurrentTempo(), 93.5);
+
+    // The application's own tempo control writes the same setting; nonsense there counts as none
+    for (const auto& [stored, answered] : { std::pair { 140.0, 140.0 },
+                                            { 0.0, 120.0 },
+                                            { -5.0, 120.0 },
+                                            { std::numeric_limits<double>::quiet_NaN(), 120.0 } })
+    {
+        settings.tempoBpm.store (stored);
+        EXPECT_DOUBLE_EQ (host.getCurrentTempo(), answered) << stored;
+        EXPECT_DOUBLE_EQ (tempoFollowedBy (&host), answered);
+    }
+
+    EXPECT_DOUBLE_EQ (tempoFollowedBy (nullptr), 120.0) << "a roll without a processor";
+}
+
+TEST (ProcessorRollHost, EngineTimingIsThePreparedRateAndBlockSize)
+{
+    VelmoraAudioProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 256); // as the plug-in wrapper does before it prepares
+    p.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (p.getRollHost().getEngineSampleRate(), 48000.0);
+    EXPECT_EQ (p.getRollHost().getEngineBlockSize(), 256);
+    p.releaseResources();
+}
+
+TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)
+{
+    VelmoraAudioProcessor p;
+    auto& host = p.getRollHost();
+    auto& settings = p.getSettings();
+    const auto tempoBefore = (double) settings.tempoBpm.load();
+
+    // Inside a host the host sets the tempo; the application itself takes 20..999
+    EXPECT_FALSE (host.setStandaloneTempo (150.0));
+    EXPECT_EQ ((double) settings.tempoBpm.load(), tempoBefore);
+
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        VelmoraAudioProcessor application;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        auto& own = application.getRollHost();
+
+        for (const auto& [bpm, taken] : { std::pair { 150.0, true }, std::pair { 19.0, false },
+                                          std::pair { 1000.0, false }, std::pair { 97.5, true } })
+            EXPECT_EQ (own.setStandaloneTempo (bpm), taken) << bpm;
+
+        EXPECT_DOUBLE_EQ ((double) application.getSettings().tempoBpm.load(), 97.5);
+    }
+
+    EXPECT_TRUE (host.setTimeSignature (7, 8));
+    EXPECT_EQ (p.getTimeSignature(), std::make_pair (7, 8));
+    EXPECT_FALSE (host.setTimeSignature (7, 3));
+    EXPECT_EQ (p.getTimeSignature(), std::make_pair (7, 8));
+
+    NoteData tied;
+    tied.pitch = 50;
+    tied.attachKey = 7;
+    const int id = host.addPatternWithNotes ("Made", 12.0, { tied, tied });
+    const auto* made = p.getArrangement().findPattern (id);
+    ASSERT_NE (made, nullptr);
+    EXPECT_EQ (made->name, "Made");
+    EXPECT_EQ (made->length, 12.0);
+    EXPECT_TRUE (p.getArrangement().changed);
+    const auto notes = made->sequence->copyNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    EXPECT_EQ (notes[0].pitch, 50);
+    // The copies keep their link among themselves under a key of the new store
+    EXPECT_EQ (notes[0].attachKey, notes[1].attachKey);
+
+    const int slot = host.pinSynthMacro ("Bright", "ext.id", { { "cut", "Cutoff", 0.2f, 0.8f, "s" } }, 0.5f);
+    ASSERT_EQ (slot, 0);
+    const auto pinned = host.getPinnedMacros();
+    ASSERT_EQ (pinned.size(), 1u);
+    EXPECT_EQ (pinned[0].name, "Bright");
+    EXPECT_EQ (pinned[0].extensionId, "ext.id");
+    ASSERT_EQ (pinned[0].binds.size(), 1u);
+    EXPECT_EQ (pinned[0].binds[0].curve, "s");
+    EXPECT_FLOAT_EQ (pinned[0].binds[0].to, 0.8f);
+}

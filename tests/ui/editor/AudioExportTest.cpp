@@ -1,0 +1,164 @@
+#include "ui/editor/EditorTestSupport.h"
+
+#include "engine/io/AudioRender.h"
+#include "ui/editor/AudioExportCards.h"
+
+using namespace editortest;
+
+/** The renders land in the system's temporary folder: each test gets one of its own, so tests running side by
+    side never clear or count each other's renders.
+*/
+class AudioExport : public EditorFixture
+{
+protected:
+    const testsupport::ScopedEnvironmentVariable ownTemporaryFolder { "TMPDIR", temp.folder.getFullPathName() };
+};
+
+namespace
+{
+using Source = VelmoraAudioProcessor::InstrumentSource;
+
+/** Runs the message loop until the render has finished (its finishing message delivered). */
+void waitForRender (VelmoraAudioProcessorEditor& editor)
+{
+    for (int i = 0; i < 2000 && editor.getAudioExport().running; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+juce::Array<juce::File> exportFiles()
+{
+    return getAudioExportFolder().findChildFiles (juce::File::findFiles, false, "Velmora_render_*");
+}
+
+void clearExportFolder()
+{
+    for (const auto& f : exportFiles())
+        f.deleteFile();
+}
+} // namespace
+
+TEST_F (AudioExport, WithoutAnInstrumentItSaysSoAndRendersNothing)
+{
+    processor.setInstrumentSource (Source::hostedPlugin);
+    editor->exportAudio();
+    EXPECT_EQ (alerts,
+               juce::StringArray (
+                   "Export Audio|No synth loaded. Load a synth, built-in synth, or sampler first to render audio."));
+    EXPECT_FALSE (editor->getAudioExport().running);
+}
+
+TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
+{
+    clearExportFolder();
+    processor.setInstrumentSource (Source::builtInSynth);
+    processor.getSynthHost().loading.store (true);
+    editor->exportAudio();
+    processor.getSynthHost().loading.store (false);
+
+    EXPECT_EQ (alerts,
+               juce::StringArray ("Export Audio|Please wait for the synth to finish loading, then render again."));
+    EXPECT_FALSE (editor->getAudioExport().running);
+    EXPECT_EQ (editor->getAudioExport().progressCard, nullptr);
+    EXPECT_TRUE (exportFiles().isEmpty());
+}
+
+TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSilentFile)
+{
+    clearExportFolder();
+    processor.setInstrumentSource (Source::builtInSynth);
+    const auto outputBefore = processor.isOutputEnabled();
+    auto& o = editor->getAudioExport().options;
+    o.range = 0;
+    o.flac = true;
+    o.bitDepth = 32;
+    o.tailSeconds = 0.5;
+
+    double start = -1.0, end = -1.0;
+    editor->computeRenderRange (0, start, end);
+    EXPECT_EQ (start, 0.0);
+    EXPECT_EQ (end, 16.0);
+
+    processor.setInternalClockRunning (true);
+    editor->exportAudio();
+    EXPECT_TRUE (editor->getAudioExport().running);
+    EXPECT_FALSE (processor.isInternalClockRunning()) << "the render plays the notes, the own playback stops";
+    editor->exportAudio();
+    EXPECT_EQ (toasts, juce::StringArray ("A render is already running|Wait for it to finish or cancel it"));
+
+    waitForRender (*editor);
+    ASSERT_FALSE (editor->getAudioExport().running);
+    EXPECT_EQ (processor.isOutputEnabled(), outputBefore);
+    ASSERT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (alerts[0].startsWith ("Export is silent|")) << alerts[0];
+
+    auto* card = editor->getAudioExport().resultCard;
+    ASSERT_NE (card, nullptr);
+    auto* result = dynamic_cast<AudioExportResultComp*> (card->getContent());
+    ASSERT_NE (result, nullptr);
+    EXPECT_TRUE (result->getHeaderText().startsWith ("8.5s"));
+    EXPECT_TRUE (result->getHeaderText().endsWith ("24-bit 48kHz FLAC"));
+
+    const auto files = exportFiles();
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files[0].getFileExtension(), ".flac");
+
+    // Save As copies it beside the chosen name with the render's extension.
+    nextChoice = temp.folder.getChildFile ("Saved/my take.wav");
+    result->onSaveAs();
+    const auto saved = temp.folder.getChildFile ("Saved/my take.flac");
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (saved.getSize(), files[0].getSize());
+    EXPECT_EQ (toasts[1], "Saved my take.flac|" + saved.getParentDirectory().getFullPathName());
+
+    // Another extension is replaced; the render's own, typed in another case, is kept
+    nextChoice = temp.folder.getChildFile ("Saved/take.txt");
+    result->onSaveAs();
+    EXPECT_TRUE (temp.folder.getChildFile ("Saved/take.flac").existsAsFile());
+    EXPECT_FALSE (temp.folder.getChildFile ("Saved/take.txt").exists());
+    nextChoice = temp.folder.getChildFile ("Saved/LOUD.FLAC");
+    result->onSaveAs();
+    EXPECT_TRUE (temp.folder.getChildFile ("Saved")
+                     .findChildFiles (juce::File::findFiles, false, "LOUD.FLAC")
+                     .contains (temp.folder.getChildFile ("Saved/LOUD.FLAC")));
+    EXPECT_EQ (temp.folder.getChildFile ("Saved").getNumberOfChildFiles (juce::File::findFiles), 3);
+    clearExportFolder();
+}
+
+TEST_F (AudioExport, CancelLeavesNoFileAndSaysNothingWasWritten)
+{
+    clearExportFolder();
+    processor.setInstrumentSource (Source::builtInSynth);
+    auto& o = editor->getAudioExport().options;
+    o.range = 0;
+    o.tailSeconds = 100000.0; // long enough to be cancelled
+
+    editor->exportAudio();
+    auto* card = editor->getAudioExport().progressCard;
+    ASSERT_NE (card, nullptr);
+    card->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (editor->getAudioExport().cancelRequested.load());
+
+    waitForRender (*editor);
+    EXPECT_FALSE (editor->getAudioExport().running);
+    EXPECT_EQ (toasts, juce::StringArray ("Export cancelled|Nothing was written."));
+    EXPECT_TRUE (exportFiles().isEmpty());
+    EXPECT_EQ (editor->getAudioExport().resultCard, nullptr);
+}
+
+TEST_F (AudioExport, TheEstimateFallsBackToTheWholeTrackWithoutASelectionOrATempo)
+{
+    auto& o = editor->getAudioExport().options;
+    o.range = 2; // nothing is selected
+    const auto expected = juce::String::fromUTF8 ("16 beats \xc2\xb7 0:10 \xc2\xb7 ~2.7 MB");
+    ASSERT_TRUE (editor->getPianoRoll().exportPanel.renderSummary != nullptr);
+    EXPECT_EQ (editor->getPianoRoll().exportPanel.renderSummary(), expected);
+    EXPECT_EQ (o.range, 2);
+
+    processor.getSettings().tempoBpm.store (0.0);
+    EXPECT_EQ (editor->getPianoRoll().exportPanel.renderSummary(), expected);
+
+    o.includeEffects = false;
+    o.flac = true;
+    EXPECT_EQ (editor->getPianoRoll().exportPanel.renderSummary(),
+               juce::String::fromUTF8 ("16 beats \xc2\xb7 0:10 \xc2\xb7 ~1.6 MB (est.) \xc2\xb7 dry"));
+}

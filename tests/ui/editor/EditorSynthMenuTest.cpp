@@ -1,0 +1,162 @@
+#include "ui/editor/EditorTestSupport.h"
+
+#include "processor/hosting/HostLoadFiles.h"
+#include "processor/hosting/PluginCatalog.h"
+#include "processor/hosting/SynthHost.h"
+
+using namespace editortest;
+
+namespace
+{
+using Editor = VelmoraAudioProcessorEditor;
+using Source = VelmoraAudioProcessor::InstrumentSource;
+
+std::map<int, juce::String> menuItems (const juce::PopupMenu& menu)
+{
+    std::map<int, juce::String> items;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().itemID != 0)
+            items[it.getItem().itemID] = it.getItem().text;
+
+    return items;
+}
+
+const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93 "));
+
+struct SynthMenu : EditorFixture
+{
+    HostedPluginEditor& view()
+    {
+        for (auto* child : editor->getChildren())
+            if (auto* found = dynamic_cast<HostedPluginEditor*> (child))
+                return *found;
+
+        throw std::runtime_error ("no hosted view");
+    }
+};
+} // namespace
+
+TEST_F (SynthMenu, ListsTheBuiltInInstrumentsWithTheCurrentOneTickedAndNoDetectedSectionWhenEmpty)
+{
+    processor.setInstrumentSource (Source::kit);
+    const auto items = menuItems (editor->buildSynthMenu());
+
+    EXPECT_EQ (items.at (50), "Velmora Synth");
+    EXPECT_EQ (items.at (53), tick + "Velmora Kit");
+    EXPECT_EQ (items.at (1), "Browse for VST3...");
+    EXPECT_EQ (items.count (2), 0u) << "nothing to unload";
+    EXPECT_TRUE (items.at (3).endsWith ("Scan for all plug-ins..."));
+    EXPECT_EQ (items.lower_bound (100), items.end()) << "no detected synths";
+}
+
+TEST_F (SynthMenu, PickingABuiltInInstrumentSwitchesTheSourceAndShowsItsTab)
+{
+    struct Case
+    {
+        int id;
+        Source source;
+        int tab;
+    };
+
+    for (const auto& c : { Case { 51, Source::sampler, 1 }, Case { 52, Source::soundFont, 2 },
+                           Case { 53, Source::kit, 3 }, Case { 50, Source::builtInSynth, 0 } })
+    {
+        editor->handleSynthMenuResult (c.id);
+        EXPECT_EQ (processor.getInstrumentSource(), c.source) << c.id;
+
+        for (auto* child : editor->getChildren())
+            if (auto* shell = dynamic_cast<BuiltInSynthShell*> (child))
+            {
+                EXPECT_TRUE (shell->isVisible()) << c.id;
+                EXPECT_EQ (shell->getCurrentTab(), c.tab) << c.id;
+            }
+    }
+
+    editor->handleSynthMenuResult (0);
+    EXPECT_EQ (processor.getInstrumentSource(), Source::builtInSynth);
+}
+
+TEST_F (SynthMenu, ADetectedSynthLoadsFromTheCatalogueBehindTheLoadingScreen)
+{
+    PluginListEntry entry;
+    entry.name = "My.Synth";
+    entry.path = juce::File ("/nonexistent/Synths/My.Synth.vst3");
+    entry.tier = PluginListEntry::unknown;
+    processor.getPluginCatalog().deliverEntries ({ entry });
+
+    const auto items = menuItems (editor->buildSynthMenu());
+    ASSERT_EQ (items.at (100), "My.Synth");
+
+    editor->handleSynthMenuResult (100);
+    EXPECT_TRUE (view().showsPlaceholder());
+    EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
+
+    // A path the catalogue does not list is never loaded
+    view().setPlaceholder (0, {});
+    editor->loadHostedPluginFile ("/nonexistent/Other.vst3", false);
+    EXPECT_FALSE (view().showsPlaceholder());
+}
+
+TEST_F (SynthMenu, BrowseUnloadAndScanResultsReachTheChooserTheViewAndTheScanPrompt)
+{
+    // 1: the chooser takes bundle folders; the picked bundle joins the catalogue and loads behind the loading screen
+    nextChoice = temp.folder.getChildFile ("Picked.vst3");
+    nextChoice.createDirectory();
+    editor->handleSynthMenuResult (1);
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_EQ (choosers[0].title, "Select a plug-in");
+    EXPECT_TRUE (choosers[0].foldersToo);
+    EXPECT_FALSE (choosers[0].saveMode);
+    EXPECT_TRUE (processor.getPluginCatalog().listsPath (nextChoice.getFullPathName()));
+    EXPECT_TRUE (view().showsPlaceholder());
+    EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
+    view().setPlaceholder (0, {});
+
+    // 2: the docked editor goes and the sound is named "Sound" again
+    view().setPluginEditor (std::make_unique<juce::Component>(), "Some Synth");
+    editor->handleSynthMenuResult (2);
+    EXPECT_FALSE (view().hasPluginEditor());
+    EXPECT_FALSE (processor.getSynthHost().isPluginReady());
+
+    // 3: the deep scan asks first
+    editor->handleSynthMenuResult (3);
+    EXPECT_NE (view().getDeepScanPrompt(), nullptr);
+}
+
+TEST_F (SynthMenu, ADetectedSynthThatFailsToLoadLeavesItsBreadcrumbsAndTheBrowser)
+{
+    PluginListEntry entry;
+    entry.name = "Gone Synth";
+    entry.path = temp.folder.getChildFile ("Gone Synth.vst3");
+    processor.getPluginCatalog().deliverEntries ({ entry });
+
+    editor->handleSynthMenuResult (100);
+    ASSERT_TRUE (view().showsPlaceholder());
+
+    for (int i = 0; i < 500 && view().showsPlaceholder(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_FALSE (view().showsPlaceholder()) << "the loading screen goes when the load has failed";
+    EXPECT_FALSE (view().hasPluginEditor());
+    EXPECT_TRUE (view().searchBox.isVisible()) << "the browser is back";
+
+    const auto log = getBreadcrumbLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains ("[0] Load-from-file requested: " + entry.path.getFullPathName()));
+    EXPECT_TRUE (log.contains ("[8b] callAsync callback entered (success=false)"));
+}
+
+TEST_F (SynthMenu, ASynthThatCrashesWhilePlayingIsNamedToTheUserUntilTheWindowCloses)
+{
+    auto& host = processor.getSynthHost();
+    ASSERT_TRUE (host.onAudioFault != nullptr);
+
+    host.onAudioFault ("[AUDIO-AV] 'Surge's Pad' faulted inside processBlock at pad.so+0x1a2b (sr=48000 block=64 "
+                       "outs=2) - unloading, instance kept alive");
+    ASSERT_EQ (toasts.size(), 1);
+    EXPECT_EQ (toasts[0], "Surge's Pad crashed and was unloaded|The project keeps it as it was loaded. Load it again "
+                          "to play it.");
+
+    editor.reset();
+    EXPECT_TRUE (host.onAudioFault == nullptr);
+}

@@ -1,0 +1,510 @@
+#include "engine/settings/ThemeManager.h"
+#include "model/platform/SafeXml.h"
+#include "support/GuiTestHelpers.h"
+#include "support/TestSupport.h"
+#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
+
+#include <gtest/gtest.h>
+
+using namespace editortimer;
+
+//==============================================================================
+TEST (EditorTimerRate, SixtyHertzOnlyOnTheRollWhilePlayingOrHeld)
+{
+    struct Case
+    {
+        bool rollPage, playing, mouseDown;
+        int hz;
+    };
+
+    const Case cases[] = {
+        { true, false, false, 30 }, { true, true, false, 60 },  { true, false, true, 60 }, { true, true, true, 60 },
+        { false, true, false, 30 }, { false, false, true, 30 }, { false, true, true, 30 }, { false, false, false, 30 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (chooseRateHz (c.rollPage, c.playing, c.mouseDown), c.hz) << c.rollPage << c.playing << c.mouseDown;
+}
+
+TEST (EditorTimerRate, RestartsOnlyWhenTheIntervalIsMoreThanFiveMillisecondsOff)
+{
+    struct Case
+    {
+        int currentMs, wantedHz, restartHz;
+    };
+
+    const Case cases[] = {
+        { 33, 30, 0 },  { 16, 60, 0 }, { 33, 60, 60 }, { 16, 30, 30 }, { 21, 60, 0 },
+        { 22, 60, 60 }, { 11, 60, 0 }, { 10, 60, 60 }, { 28, 30, 0 },  { 27, 30, 30 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (rateToRestartAt (c.currentMs, c.wantedHz), c.restartHz) << c.currentMs << " " << c.wantedHz;
+}
+
+//==============================================================================
+TEST (EditorTimerCounters, ATickCounterFiresOnEachTickThatReachesItsPeriod)
+{
+    TickCounter counter (15);
+    std::vector<int> fired;
+
+    for (int tick = 1; tick <= 45; ++tick)
+        if (counter.advance())
+            fired.push_back (tick);
+
+    EXPECT_EQ (fired, (std::vector<int> { 15, 30, 45 }));
+}
+
+TEST (EditorTimerCounters, AnIntervalGateIsDueFirstThenAfterItsIntervalAndAfterAClockJumpBack)
+{
+    IntervalGate gate (1000);
+    EXPECT_TRUE (gate.isDue (50'000));
+    EXPECT_FALSE (gate.isDue (50'999));
+    EXPECT_TRUE (gate.isDue (51'000));
+    EXPECT_FALSE (gate.isDue (51'500));
+    EXPECT_TRUE (gate.isDue (10'000)); // the clock was set back
+    EXPECT_FALSE (gate.isDue (10'100));
+}
+
+//==============================================================================
+namespace
+{
+struct SharedTheme : ::testing::Test
+{
+    testsupport::TemporaryFolder temp;
+    juce::File file = temp.folder.getChildFile ("Settings").getChildFile ("current-theme.xml");
+    ThemeManager themes;
+    SharedThemeFile shared;
+
+    /** Another instance writes its theme; the file's time moves on as a later write's would. */
+    void writeFromElsewhere (int themeIndex)
+    {
+        ThemeManager other;
+        other.setCurrentThemeIndex (themeIndex);
+        const auto previous = file.getLastModificationTime();
+        juce::String error;
+        ASSERT_TRUE (other.saveStateFile (file, error)) << error;
+        file.setLastModificationTime (previous + juce::RelativeTime::seconds (2));
+    }
+};
+} // namespace
+
+TEST_F (SharedTheme, TheFirstPollCreatesAMissingFileAndNeverReadsItBack)
+{
+    auto outcome = shared.poll (themes, file);
+    EXPECT_TRUE (outcome.published);
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (parseXmlSafely (file.loadFileAsString())->toString(), themes.getStateText());
+
+    outcome = shared.poll (themes, file);
+    EXPECT_FALSE (outcome.loaded);
+    EXPECT_FALSE (outcome.published);
+}
+
+TEST_F (SharedTheme, AThemeSavedElsewhereIsAdoptedOnceWithTheOldColours)
+{
+    shared.poll (themes, file);
+    const auto oldAccent = themes.getAccentColour();
+    const auto oldPanel = themes.getPanelColour();
+
+    writeFromElsewhere (ThemeManager::defaultLightThemeIndex);
+    const auto outcome = shared.poll (themes, file);
+    EXPECT_TRUE (outcome.loaded);
+    EXPECT_FALSE (outcome.published);
+    EXPECT_EQ (themes.getCurrentThemeIndex(), ThemeManager::defaultLightThemeIndex);
+    EXPECT_EQ (outcome.oldAccent, oldAccent);
+    EXPECT_EQ (outcome.oldPanel, oldPanel);
+
+    const auto again = shared.poll (themes, file);
+    EXPECT_FALSE (again.loaded);
+    EXPECT_FALSE (again.published);
+}
+
+TEST_F (SharedTheme, AThemeChangedHereIsPublishedAndNotTakenBackAsAChange)
+{
+    shared.poll (themes, file);
+    themes.setCurrentThemeIndex (ThemeManager::defaultLightThemeIndex);
+
+    auto outcome = shared.poll (themes, file);
+    EXPECT_TRUE (outcome.published);
+
+    ThemeManager reader;
+    juce::String error;
+    ASSERT_TRUE (reader.loadStateFile (file, error)) << error;
+    EXPECT_EQ (reader.getCurrentThemeIndex(), ThemeManager::defaultLightThemeIndex);
+
+    outcome = shared.poll (themes, file);
+    EXPECT_FALSE (outcome.loaded);
+    EXPECT_FALSE (outcome.published);
+}
+
+TEST_F (SharedTheme, AnUnreadableFileChangesNothingAndAFailedWriteIsRetried)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<Theme skinIndex=\"1\"");
+    EXPECT_FALSE (shared.poll (themes, file).loaded);
+    EXPECT_EQ (themes.getCurrentThemeIndex(), 0);
+
+    // The settings folder cannot be made while a plain file sits in its place.
+    const auto blocked = temp.folder.getChildFile ("Blocked").getChildFile ("current-theme.xml");
+    blocked.getParentDirectory().replaceWithText ("not a folder");
+    EXPECT_FALSE (shared.poll (themes, blocked).published);
+
+    blocked.getParentDirectory().deleteFile();
+    EXPECT_TRUE (shared.poll (themes, blocked).published);
+    EXPECT_TRUE (blocked.existsAsFile());
+}
+
+//==============================================================================
+TEST (EditorTimerWarnings, PolyphonyWarnsFromFifteenVoicesAtMostOnceEveryCooldown)
+{
+    struct Case
+    {
+        int voices, ticks, warnings;
+    };
+
+    // Warnings fall on ticks 1, 181, 361, ...
+    const Case cases[] = { { 14, 1000, 0 }, { 15, 1, 1 }, { 15, 180, 1 }, { 15, 181, 2 }, { 40, 361, 3 } };
+
+    for (const auto& c : cases)
+    {
+        VoiceWarnings warnings;
+        int count = 0;
+
+        for (int tick = 0; tick < c.ticks; ++tick)
+            count += warnings.polyphonyTick (c.voices) ? 1 : 0;
+
+        EXPECT_EQ (count, c.warnings) << c.voices << " voices, " << c.ticks << " ticks";
+    }
+}
+
+TEST (EditorTimerWarnings, StuckNotesWarnAfterNinetyQuietTicksAndNotWhilePlayingOrHeld)
+{
+    VoiceWarnings warnings;
+
+    for (int tick = 1; tick <= 90; ++tick)
+        ASSERT_FALSE (warnings.stuckNoteTick (1, false, 0)) << tick;
+
+    EXPECT_TRUE (warnings.stuckNoteTick (1, false, 0)); // tick 91
+
+    for (int tick = 92; tick <= 390; ++tick)
+        ASSERT_FALSE (warnings.stuckNoteTick (1, false, 0)) << tick;
+
+    EXPECT_TRUE (warnings.stuckNoteTick (1, false, 0)); // tick 391: the cooldown of 300 ticks has run out
+
+    // Playing, held input notes and silence each start the count again.
+    for (const auto reset : { 0, 1, 2 })
+    {
+        VoiceWarnings w;
+
+        for (int tick = 0; tick < 60; ++tick)
+            w.stuckNoteTick (1, false, 0);
+
+        w.stuckNoteTick (reset == 0 ? 0 : 1, reset == 1, reset == 2 ? 3 : 0);
+
+        for (int tick = 0; tick < 90; ++tick)
+            ASSERT_FALSE (w.stuckNoteTick (1, false, 0)) << reset << " " << tick;
+
+        EXPECT_TRUE (w.stuckNoteTick (1, false, 0)) << reset;
+    }
+}
+
+//==============================================================================
+TEST (EditorTimerStatusLine, TheFirstMatchingSourceWins)
+{
+    struct Case
+    {
+        StatusLineInputs in;
+        StatusLineText expected;
+    };
+
+    auto make = [] (bool overlay, bool soundPage, bool playing, const char* hint, const char* readout)
+    {
+        StatusLineInputs in;
+        in.overlayCoversRoll = overlay;
+        in.soundPage = soundPage;
+        in.playing = playing;
+        in.hoverHint = hint;
+        in.chordReadout = readout;
+        in.rollStatus = "status";
+        return in;
+    };
+
+    const Case cases[] = {
+        { make (true, false, false, "hint", "Cmaj"), {} },
+        { make (false, false, false, "hint", "Cmaj"), { "hint", false } },
+        { make (false, false, false, "", "Cmaj"), { "Cmaj", true } },
+        { make (false, true, false, "", ""), {} },
+        { make (false, false, true, "", ""), { "status", false } },
+        { make (false, false, false, "", ""), { "status", false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ChordCache cache;
+        EXPECT_EQ (chooseStatusLine (c.in, cache, [] { return juce::String ("Am"); }), c.expected) << c.expected.text;
+    }
+}
+
+TEST (EditorTimerStatusLine, ThePlayheadChordRefreshesOnItsCountdownOrOnAChangeAfterTwoTicks)
+{
+    StatusLineInputs in;
+    in.playing = true;
+    in.showChordReadout = true;
+    in.rollStatus = "status";
+
+    ChordCache cache;
+    int asked = 0;
+    auto chord = [&asked] { return juce::String ("G7/") + juce::String (++asked); };
+
+    for (int tick = 1; tick <= 5; ++tick)
+        EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "status") << tick;
+
+    EXPECT_EQ (chooseStatusLine (in, cache, chord), (StatusLineText { "G7/1", true })); // the sixth tick
+
+    in.playheadChordChanged = true;
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "G7/1"); // age 1
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "G7/1"); // age 2
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "G7/2"); // age 3
+    EXPECT_EQ (asked, 2);
+
+    in.showChordReadout = false;
+    EXPECT_EQ (chooseStatusLine (in, cache, chord).text, "status");
+}
+
+//==============================================================================
+TEST (EditorTimerMenus, PopupColoursFollowTheThemesBrightness)
+{
+    ThemeManager themes;
+    themes.setCurrentThemeIndex (ThemeManager::defaultLightThemeIndex);
+    ASSERT_TRUE (themes.isLightTheme());
+    EXPECT_EQ (popupMenuColours (themes),
+               (std::array<std::uint32_t, 5> { 0xfff0f0f0u, 0xff111111u, 0xff333333u, 0xffffffffu, 0xff444444u }));
+
+    // A dark theme's menus take the theme's own panel and accent colours.
+    themes.setCurrentThemeIndex (ThemeManager::defaultDarkThemeIndex);
+    const auto dark = popupMenuColours (themes);
+    EXPECT_EQ (dark[0], themes.getPanelColour());
+    EXPECT_EQ (dark[2], themes.getAccentColour());
+}
+
+//==============================================================================
+TEST (EditorTimerCover, OnlyAVisibleOpaqueChildAboveTheViewThatFillsNinetyPercentCovers)
+{
+    juce::Component parent, below, view, small, hidden, faint, card;
+    parent.setBounds (0, 0, 100, 100);
+
+    for (auto* c : { &below, &view, &small, &hidden, &faint })
+    {
+        parent.addAndMakeVisible (c);
+        c->setBounds (parent.getLocalBounds());
+    }
+
+    below.setName ("Below");
+    small.setBounds (0, 0, 94, 94); // 88 % of the area
+    hidden.setVisible (false);
+    faint.setAlpha (0.04f);
+    EXPECT_EQ (findCoverName (parent, view), juce::String());
+
+    parent.addAndMakeVisible (card);
+    card.setName ("Card");
+    card.setBounds (-20, 5, 200, 95); // 95 % of the parent once clipped to it
+    EXPECT_EQ (findCoverName (parent, view), "Card");
+
+    card.setName ({});
+    EXPECT_TRUE (findCoverName (parent, view).isNotEmpty());
+}
+
+//==============================================================================
+namespace
+{
+struct EditorTimer : editortest::EditorFixture
+{
+    int markerPolls = 0;
+
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        editor->pollDebugMarkers = [this] { ++markerPolls; };
+    }
+
+    void ticks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->runTimerTick();
+    }
+};
+} // namespace
+
+TEST_F (EditorTimer, EveryTickRunsTheAutosave)
+{
+    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    ticks (1);
+    now += 2 * 60000;
+    ticks (1);
+
+    EXPECT_EQ (getAutosaveFolder().findChildFiles (juce::File::findFiles, false, "*-autosave-*.vl").size(), 1);
+}
+
+TEST_F (EditorTimer, TheDiagnosticPollRunsOnTheFirstTickThenOnceASecond)
+{
+    ticks (1);
+    now += 999;
+    ticks (5);
+    EXPECT_EQ (markerPolls, 1);
+
+    now += 1;
+    ticks (1);
+    EXPECT_EQ (markerPolls, 2);
+}
+
+TEST_F (EditorTimer, TheFifteenthTickPublishesTheThemeFile)
+{
+    const auto file = ThemeManager::getStateFile();
+    ASSERT_FALSE (file.existsAsFile());
+
+    ticks (14);
+    EXPECT_FALSE (file.existsAsFile());
+    ticks (1);
+    EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST_F (EditorTimer, RunsFasterOnlyWhileTheRollPlays)
+{
+    ticks (1); // the first tick only adopts a loaded plug-in
+    EXPECT_EQ (editor->getTimerPeriodMs(), 33);
+
+    processor.setInternalClockRunning (true);
+    ticks (1);
+    EXPECT_EQ (editor->getTimerPeriodMs(), 16);
+    EXPECT_TRUE (editor->getPianoRoll().isPlaybackRunning());
+
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    ticks (1);
+    EXPECT_EQ (editor->getTimerPeriodMs(), 33);
+
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+    ticks (1);
+    EXPECT_EQ (editor->getTimerPeriodMs(), 16);
+
+    processor.setInternalClockRunning (false);
+    ticks (1);
+    EXPECT_EQ (editor->getTimerPeriodMs(), 33);
+    EXPECT_FALSE (editor->getPianoRoll().isPlaybackRunning());
+}
+
+TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->setStatusAnchor ({ 0, 0, 300, 30 });
+
+    roll.showStatusMessage ("Copied 3 notes", 60000);
+    ticks (1);
+    EXPECT_EQ (editor->getStatusLineText(), "Copied 3 notes");
+    EXPECT_TRUE (editor->isStatusLineShown());
+
+    // A message whose time is over clears at the next reading.
+    roll.showStatusMessageAt ("Pasted", 1000, juce::Time::getMillisecondCounter() - 5000);
+    ticks (1);
+    EXPECT_EQ (editor->getStatusLineText(), juce::String());
+
+    // An open panel of the roll hides the line; so does an empty anchor.
+    roll.showStatusMessage ("Quantised", 60000);
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, true);
+    ticks (1);
+    EXPECT_EQ (editor->getStatusLineText(), juce::String());
+    EXPECT_FALSE (editor->isStatusLineShown());
+
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, false);
+    editor->setStatusAnchor ({});
+    ticks (1);
+    EXPECT_EQ (editor->getStatusLineText(), "Quantised");
+    EXPECT_FALSE (editor->isStatusLineShown());
+}
+
+TEST_F (EditorTimer, ARefusalIsPaintedInTheCollapsedExpressionRowWithoutAnyAnchorSetByHand)
+{
+    auto& roll = editor->getPianoRoll();
+    ASSERT_FALSE (roll.isExpressionPanelOpen());
+
+    // Painting lays the roll out; its collapsed expression row becomes the status line's place
+    testsupport::paintComponent (*editor);
+    const auto row = roll.getExpressionPanel().getCollapsedRowBounds();
+    ASSERT_FALSE (row.isEmpty());
+    ticks (1);
+    const auto before = testsupport::paintComponent (*editor);
+
+    roll.showStatusMessage ("Past the end of the keyboard - no notes out here", 60000);
+    ticks (1);
+    EXPECT_TRUE (editor->isStatusLineShown());
+    const auto after = testsupport::paintComponent (*editor);
+
+    // The text is drawn over the row, and nowhere else changed
+    const auto changed = testsupport::changedArea (before, after);
+    ASSERT_FALSE (changed.isEmpty());
+    const auto rowInEditor = row + roll.getPosition();
+    EXPECT_TRUE (changed.intersects (rowInEditor)) << changed.toString() << " vs " << rowInEditor.toString();
+    EXPECT_GT (testsupport::differingPixels (before, after), 200);
+
+    // Opening the expression panel takes the row away, and the line with it
+    roll.setExpressionPanelOpen (true);
+    testsupport::paintComponent (*editor);
+    ticks (1);
+    EXPECT_FALSE (editor->isStatusLineShown());
+}
+
+TEST_F (EditorTimer, MenuColoursFollowAnEditOfTheCustomThemeToo)
+{
+    auto& themes = getThemeManager();
+    const auto previousIndex = themes.getCurrentThemeIndex();
+    const auto previousCustom = themes.getCustomTheme();
+    auto menuBackground = [this]
+    { return editor->getLookAndFeel().findColour (juce::PopupMenu::backgroundColourId).getARGB(); };
+
+    themes.setCurrentThemeIndex (ThemeManager::customThemeIndex);
+    themes.setCustomColour (0, 0xff101418);
+    ticks (1);
+    EXPECT_EQ (menuBackground(), themes.getPanelColour());
+
+    // Same theme index, now bright: the menus turn light.
+    themes.setCustomColour (0, 0xfff8f8f8);
+    ticks (1);
+    EXPECT_EQ (menuBackground(), 0xfff0f0f0u);
+
+    themes.setCustomTheme (previousCustom);
+    themes.setCurrentThemeIndex (previousIndex);
+}
+
+TEST (EditorNotices, TheEditorsOwnHandlersShowNoticesOnTheRollAndItsTicksFadeTheToast)
+{
+    testsupport::TemporaryFolder temp;
+    setFolderOverrideRoot (temp.folder.getChildFile ("Root"));
+    AppSettings::resetInstanceForTests();
+
+    {
+        VelmoraAudioProcessor processor;
+        VelmoraAudioProcessorEditor editor (processor);
+        auto& roll = editor.getPianoRoll();
+
+        editor.showStatus ("Saved song.vl", 2500);
+        EXPECT_EQ (roll.getStatusMessage(), "Saved song.vl");
+
+        editor.showToast ("Stopped your DAW", "Space is set to PLUGIN - press Space again to play Velmora");
+        ASSERT_TRUE (roll.getToast().isVisible());
+
+        int ticks = 0;
+
+        while (roll.getToast().isVisible() && ticks < 1000)
+        {
+            editor.runTimerTick();
+            ++ticks;
+        }
+
+        EXPECT_FALSE (roll.getToast().isVisible()) << "the toast never faded";
+        EXPECT_GT (ticks, 100);
+    }
+
+    AppSettings::resetInstanceForTests();
+    setFolderOverrideRoot ({});
+}

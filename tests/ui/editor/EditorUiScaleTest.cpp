@@ -1,0 +1,155 @@
+#include "ui/editor/EditorTestSupport.h"
+
+#include "ui/widgets/Fonts.h"
+
+#include <cmath>
+
+using namespace editortest;
+
+namespace
+{
+struct EditorUiScale : EditorFixture
+{
+    void setUserScale (int percent)
+    {
+        getAppSettings().setUiScalePercent (percent);
+        editor->refreshUiScale();
+    }
+
+    /** A rectangle of the editor's content in physical pixels (through the editor's transform). */
+    juce::Rectangle<int> physical (juce::Rectangle<int> r) const
+    {
+        return r.toFloat().transformedBy (editor->getTransform()).toNearestInt();
+    }
+
+    /** The editor painted as its window would be: at its physical size, through its transform. */
+    juce::Image paintPhysical()
+    {
+        const auto size = editor->getPhysicalSize();
+        juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+        juce::Graphics g (image);
+        g.addTransform (editor->getTransform());
+        editor->paintEntireComponent (g, true);
+        return image;
+    }
+};
+
+/** The rows that hold ink of `text` drawn in `font` through `transform`. */
+int inkRows (const juce::Font& font, const juce::AffineTransform& transform)
+{
+    juce::Image image (juce::Image::ARGB, 400, 400, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (transform);
+        g.setColour (juce::Colours::white);
+        drawTextWithFallback (g, "H", font, { 10.0f, 10.0f, 100.0f, 100.0f }, juce::Justification::topLeft);
+    }
+
+    int top = -1, bottom = -1;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 128)
+            {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+
+    return top < 0 ? 0 : bottom - top + 1;
+}
+} // namespace
+
+TEST_F (EditorUiScale, HonoursTheHostsFactorTimesTheUsersScaleAndKeepsThePhysicalSize)
+{
+    struct Case
+    {
+        int userPercent;
+        float host;
+    };
+
+    const Case cases[] = { { 100, 2.0f }, { 150, 1.0f }, { 150, 2.0f }, { 75, 1.5f }, { 100, 1.0f } };
+
+    setUserScale (100);
+    editor->setSize (1400, 850);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.userPercent) + "% x " + juce::String (c.host));
+        setUserScale (c.userPercent);
+        editor->setScaleFactor (c.host);
+        const float scale = c.host * (float) c.userPercent / 100.0f;
+
+        EXPECT_FLOAT_EQ (editor->getContentScale(), scale);
+        EXPECT_TRUE (editor->getTransform() == juce::AffineTransform::scale (scale));
+
+        // The window keeps its physical size; the content is laid out in logical units
+        EXPECT_NEAR (editor->getPhysicalSize().x, 1400, 1);
+        EXPECT_NEAR (editor->getPhysicalSize().y, 850, 1);
+        EXPECT_EQ (editor->getPageArea().getY(), 48);
+        EXPECT_EQ (editor->getPianoRoll().getBounds(), editor->getPageArea());
+        EXPECT_NEAR (physical (editor->getPageArea()).getY(), 48.0f * scale, 1.0f);
+        EXPECT_NEAR (processor.getSettings().editorW.load(), 1400, 1) << "the saved size stays physical";
+    }
+}
+
+TEST_F (EditorUiScale, TheUsersScaleIsAppliedOnce)
+{
+    // Measured in physical pixels, 150% is 1.5 times 100% (scaling twice would make it 2.25 times)
+    setUserScale (100);
+    const auto header100 = physical (editor->getPageArea()).getY();
+    const auto ink100 = inkRows (makeUiFont (40.0f), editor->getTransform());
+
+    setUserScale (150);
+    const auto header150 = physical (editor->getPageArea()).getY();
+    const auto ink150 = inkRows (makeUiFont (40.0f), editor->getTransform());
+
+    EXPECT_EQ (header100, 48);
+    EXPECT_EQ (header150, 72);
+    ASSERT_GT (ink100, 10);
+    EXPECT_NEAR ((float) ink150 / (float) ink100, 1.5f, 0.1f);
+}
+
+TEST_F (EditorUiScale, NotePicturesAreDrawnAtPhysicalResolutionUnderTheEditorsTransform)
+{
+    // At 200% a note pictured in display pixels matches the note painted directly; a picture made at the
+    // logical size and stretched would blur every edge
+    setUserScale (200);
+    auto& roll = editor->getPianoRoll();
+    auto& sequence = processor.getMainSequence();
+
+    for (int i = 0; i < 6; ++i)
+        sequence.addNoteAt (60 + i, (double) i, 1.5);
+
+    roll.syncNotesFromStore();
+
+    roll.setNoteSpritesEnabled (false);
+    const auto direct = paintPhysical();
+    roll.setNoteSpritesEnabled (true);
+    paintPhysical();
+    const auto pictured = paintPhysical();
+    ASSERT_GE (roll.getNoteSprites().size(), 6u);
+
+    // Pictures sit at whole display pixels, so a pictured pixel may match its direct neighbour
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                           std::abs (a.getBlue() - b.getBlue()) });
+    };
+    int differing = 0;
+
+    for (int y = 1; y + 1 < direct.getHeight(); ++y)
+        for (int x = 1; x + 1 < direct.getWidth(); ++x)
+        {
+            int nearest = 255;
+
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    nearest =
+                        std::min (nearest, distance (pictured.getPixelAt (x, y), direct.getPixelAt (x + dx, y + dy)));
+
+            differing += nearest > 24 ? 1 : 0;
+        }
+
+    EXPECT_LE (differing, 300) << "pictures stretched from logical pixels differ at some 900";
+}

@@ -1,0 +1,329 @@
+#include "ui/editor/EditorTestSupport.h"
+
+#include "ui/editor/HeaderButtons.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollMenuModel.h"
+
+#include <algorithm>
+
+using namespace editortest;
+
+namespace
+{
+template <typename T>
+std::vector<T*> childrenOfType (juce::Component& parent)
+{
+    std::vector<T*> found;
+
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<T*> (child))
+            found.push_back (typed);
+
+    return found;
+}
+
+juce::MouseEvent leftMouse (juce::Component& c)
+{
+    const juce::Point<float> pos (5.0f, 5.0f);
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, pos, now, 1, false);
+}
+
+/** A full click: press, then release inside. */
+void click (juce::Component& button)
+{
+    button.setSize (std::max (button.getWidth(), 20), std::max (button.getHeight(), 20));
+    button.mouseDown (leftMouse (button));
+    button.mouseUp (leftMouse (button));
+}
+} // namespace
+
+TEST_F (EditorFixture, UndoAndRedoButtonsStepTheRollsHistory)
+{
+    auto& store = *editor->getPianoRoll().getNoteSequence();
+    NoteData n;
+    n.pitch = 60;
+    store.pushUndoState();
+    store.addNote (n);
+    editor->getPianoRoll().syncNotesFromStore();
+
+    const auto buttons = childrenOfType<UndoRedoButton> (*editor);
+    ASSERT_EQ (buttons.size(), 2u);
+    auto& undo = buttons[0]->isRedo ? *buttons[1] : *buttons[0];
+    auto& redo = buttons[0]->isRedo ? *buttons[0] : *buttons[1];
+
+    const struct
+    {
+        UndoRedoButton* button;
+        size_t notesAfter;
+    } steps[] = { { &undo, 0u }, { &undo, 0u }, { &redo, 1u }, { &redo, 1u } };
+
+    for (const auto& step : steps)
+    {
+        click (*step.button);
+        EXPECT_EQ (store.copyNotes().size(), step.notesAfter);
+        EXPECT_EQ (editor->getPianoRoll().notes.size(), step.notesAfter);
+    }
+}
+
+TEST_F (EditorFixture, RevealButtonFlipsTheRollsRevealMode)
+{
+    const auto reveal = childrenOfType<RevealButton> (*editor);
+    ASSERT_EQ (reveal.size(), 1u);
+    auto& roll = editor->getPianoRoll();
+    ASSERT_FALSE (roll.revealMode);
+    EXPECT_FALSE (reveal[0]->revealOn);
+
+    for (const bool expected : { true, false, true })
+    {
+        reveal[0]->mouseDown (leftMouse (*reveal[0]));
+        EXPECT_EQ (roll.revealMode, expected);
+        EXPECT_EQ (reveal[0]->revealOn, expected);
+    }
+}
+
+namespace
+{
+template <typename T>
+T& onlyChild (juce::Component& parent)
+{
+    const auto found = childrenOfType<T> (parent);
+    EXPECT_EQ (found.size(), 1u);
+    return *found.front();
+}
+} // namespace
+
+TEST_F (EditorFixture, FollowButtonTurnsTheRollsFollowModeOnAndOff)
+{
+    auto& follow = onlyChild<FollowButton> (*editor);
+    auto& roll = editor->getPianoRoll();
+
+    // followScope, then per click: the button's state and the roll's mode after it
+    const struct
+    {
+        int scope;
+        int buttonAfter, rollAfter;
+    } clicks[] = { { 0, 1, 1 }, { 0, 0, 0 }, { 2, 1, 0 }, { 2, 0, 0 } };
+
+    for (const auto& c : clicks)
+    {
+        getAppSettings().setInt ("followScope", c.scope, false);
+        follow.mouseDown (leftMouse (follow));
+        EXPECT_EQ (follow.followMode, c.buttonAfter) << c.scope;
+        EXPECT_EQ (roll.getFollow().getMode(), c.rollAfter) << c.scope;
+    }
+}
+
+TEST_F (EditorFixture, MixerAndPlaylistButtonsOpenAndCloseTheirPanels)
+{
+    auto& mixerButton = onlyChild<MixerNavButton> (*editor);
+    auto& playlistButton = onlyChild<PlaylistNavButton> (*editor);
+    auto& mixer = onlyChild<FxMixerPanel> (*editor);
+    auto& playlist = onlyChild<PlaylistView> (*editor);
+
+    const struct
+    {
+        juce::Component* button;
+        juce::Component* panel;
+        const char* setting;
+        std::function<bool()> isActive;
+    } pairs[] = { { &mixerButton, &mixer, "mixerPanelOpen", mixerButton.isActive },
+                  { &playlistButton, &playlist, "playlistOpen", playlistButton.isActive } };
+
+    for (const auto& p : pairs)
+    {
+        for (const bool open : { true, false })
+        {
+            click (*p.button);
+            EXPECT_EQ (getAppSettings().getBool (p.setting), open) << p.setting;
+            EXPECT_EQ (p.panel->isVisible(), open) << p.setting;
+            EXPECT_EQ (p.isActive(), open) << p.setting;
+        }
+    }
+}
+
+TEST_F (EditorFixture, FullscreenButtonSwitchesTheWindowAroundTheEditor)
+{
+    auto& button = onlyChild<FullscreenButton> (*editor);
+    click (button);
+    EXPECT_FALSE (button.isFullscreen()) << "no window around the editor: nothing happens";
+
+    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+    window.setContentNonOwned (editor.get(), true);
+
+    for (const bool expected : { true, false })
+    {
+        click (button);
+        EXPECT_EQ (button.isFullscreen(), expected);
+        EXPECT_EQ (window.isFullScreen(), expected);
+    }
+
+    window.clearContentComponent();
+}
+
+TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
+{
+    const auto kept = documents.getChildFile ("Kept.vl");
+    saveAs (kept);
+    getAppSettings().addRecentScrivet (documents.getChildFile ("Gone.vl").getFullPathName());
+
+    std::vector<std::pair<int, juce::String>> items;
+    const auto menu = editor->buildFileMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        items.emplace_back (it.getItem().itemID, it.getItem().text);
+
+    std::vector<std::pair<int, juce::String>> extensionItems;
+    const auto extensionsMenu = editor->getPianoRoll().buildExtensionsMenu (false).toPopupMenu();
+    for (juce::PopupMenu::MenuItemIterator it (extensionsMenu, true); it.next();)
+        extensionItems.emplace_back (it.getItem().itemID, it.getItem().text);
+
+    ASSERT_FALSE (extensionItems.empty());
+
+    std::vector<std::pair<int, juce::String>> expected {
+        { 16, "New Workspace" },
+        { 20, "Open Scrivet..." },
+        { 0, "Open Recent" },
+        { 1000, "Gone   " + juce::String::fromUTF8 ("\xc2\xb7") + "  Docs" },
+        { 1001, "Kept   " + juce::String::fromUTF8 ("\xc2\xb7") + "  Docs" },
+        { 0, "" },
+        { 999, "Clear Recent" },
+        { 21, "Save Scrivet  (Ctrl+S)" },
+        { 31, "Save Scrivet As..." },
+        { 0, "Templates" },
+        { 26, "Open Template..." },
+        { 27, "Save as Template..." },
+        { 47, "Show Velmora Folder" },
+        { 0, "Extensions" },
+        { 0, "" },
+        { 0, "Import" },
+        { 1, "MIDI / MPE..." },
+        { 13, "Merge MIDI / MPE into the roll..." },
+        { 0, "" },
+        { 7, "Scan Audio (Spectrogram)..." },
+        { 10, "Image..." },
+        { 41, "Video..." },
+        { 23, "Export..." },
+        { 0, "" },
+        { 17, "Visualizer  (O)" },
+        { 45, "Equation to MIDI...  (Y)" },
+        { 0, "" },
+        { 0, "Help" },
+        { 14, "Help..." },
+        { 28, "What's New" },
+        { 29, "Report a Problem..." },
+        { 46, "Copy Window Report" },
+    };
+    // The roll's Extensions sub-menu follows its title
+    const auto extensionsTitle =
+        std::find (expected.begin(), expected.end(), std::pair<int, juce::String> { 0, "Extensions" });
+    expected.insert (extensionsTitle + 1, extensionItems.begin(), extensionItems.end());
+    EXPECT_EQ (items, expected);
+
+    // The commands that run now are enabled
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (const int id = it.getItem().itemID;
+            id == 1 || id == 10 || id == 13 || id == 16 || id == 20 || id == 21 || id == 31 || id == 47)
+            EXPECT_TRUE (it.getItem().isEnabled) << id;
+
+    // Image... puts the chosen picture over the roll; Clear Image then shows in the menu and takes it off
+    juce::Image picture (juce::Image::ARGB, 4, 3, true);
+    const auto png = documents.getChildFile ("overlay.png");
+    {
+        juce::FileOutputStream out (png);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+
+    choosers.clear();
+    nextChoice = png;
+    editor->handleFileMenuResult (10);
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_EQ (choosers.front().title, "Import Image for Overlay");
+    EXPECT_EQ (choosers.front().pattern, "*.png;*.jpg;*.jpeg;*.bmp;*.gif");
+    ASSERT_TRUE (editor->getPianoRoll().imageOverlay.shown);
+    EXPECT_EQ (editor->getPianoRoll().imageOverlay.image.getWidth(), 4);
+
+    bool clearOffered = false;
+    const auto withImage = editor->buildFileMenu();
+    for (juce::PopupMenu::MenuItemIterator it (withImage, true); it.next();)
+        clearOffered = clearOffered || (it.getItem().itemID == 11 && it.getItem().text == "Clear Image");
+
+    EXPECT_TRUE (clearOffered);
+    editor->handleFileMenuResult (11);
+    EXPECT_FALSE (editor->getPianoRoll().imageOverlay.shown);
+    EXPECT_FALSE (editor->getPianoRoll().imageOverlay.image.isValid());
+
+    choosers.clear();
+    nextChoice = juce::File(); // the chooser is dismissed
+    editor->handleFileMenuResult (20);
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_FALSE (choosers.front().saveMode);
+
+    editor->handleFileMenuResult (1000);
+    EXPECT_EQ (getAppSettings().getRecentScrivets(), juce::StringArray (kept.getFullPathName()));
+    EXPECT_EQ (editor->getPianoRoll().getStatusMessage(), "Gone.vl is no longer there - removed from Open Recent");
+
+    editor->handleFileMenuResult (999);
+    EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
+
+    // The emptied list offers only its disabled placeholder, and no Clear Recent
+    std::vector<std::pair<juce::String, bool>> recentItems;
+    bool clearRecentOffered = false;
+    const auto emptied = editor->buildFileMenu();
+    for (juce::PopupMenu::MenuItemIterator it (emptied, true); it.next();)
+    {
+        const auto& item = it.getItem();
+        clearRecentOffered = clearRecentOffered || item.itemID == 999;
+
+        if (item.text == "No recent scrivets")
+            recentItems.emplace_back (item.text, item.isEnabled);
+    }
+
+    EXPECT_EQ (recentItems, (std::vector<std::pair<juce::String, bool>> { { "No recent scrivets", false } }));
+    EXPECT_FALSE (clearRecentOffered);
+
+    // The File button shows the menu
+    click (onlyChild<FileButton> (*editor));
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+}
+
+TEST_F (EditorFixture, TimerCopiesPlayingAndTheLoopIntoTheTransportButtons)
+{
+    auto& play = onlyChild<PlayButton> (*editor);
+    auto& loop = onlyChild<LoopButton> (*editor);
+    editor->runTimerTick();
+    EXPECT_FALSE (play.playing);
+    EXPECT_FALSE (loop.loopOn);
+
+    processor.setInternalClockRunning (true);
+    editor->getPianoRoll().setLoopRange (true, 0.0, 8.0);
+    editor->runTimerTick();
+    EXPECT_TRUE (play.playing);
+    EXPECT_TRUE (loop.loopOn);
+    EXPECT_FALSE (loop.hostLoopInCharge) << "the host is not playing";
+
+    processor.setInternalClockRunning (false);
+    editor->getPianoRoll().setLoopRange (false, 0.0, 8.0);
+    editor->runTimerTick();
+    EXPECT_FALSE (play.playing);
+    EXPECT_FALSE (loop.loopOn);
+}
+
+TEST_F (EditorFixture, MeterPillSaysDawWhileTheMeterFollowsTheHost)
+{
+    auto& roll = editor->getPianoRoll();
+    const auto meterWidth = [&roll]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.paint (g);
+        return roll.getModePills().getPillBounds (RollModePills::meter).getWidth();
+    };
+
+    ASSERT_GT (roll.getWidth(), 0);
+    processor.getSettings().timeSigFollowHost.store (false);
+    const float plain = meterWidth();
+    processor.getSettings().timeSigFollowHost.store (true);
+    EXPECT_GT (meterWidth(), plain + 10.0f);
+}

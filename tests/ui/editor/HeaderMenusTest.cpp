@@ -1,0 +1,222 @@
+#include "ui/editor/EditorTestSupport.h"
+
+#include "model/notes/ModelHelpers.h"
+#include "ui/editor/HeaderButtons.h"
+#include "ui/roll/PianoRollEditor.h"
+
+using namespace editortest;
+
+namespace
+{
+template <typename T>
+T& onlyChild (juce::Component& parent)
+{
+    T* found = nullptr;
+
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<T*> (child))
+            found = typed;
+
+    EXPECT_NE (found, nullptr);
+    return *found;
+}
+
+void pressWith (juce::Component& button, juce::ModifierKeys::Flags flags)
+{
+    button.setSize (std::max (button.getWidth(), 20), std::max (button.getHeight(), 20));
+    const juce::Point<float> pos (5.0f, 5.0f);
+    const auto now = juce::Time::getCurrentTime();
+    button.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                                        juce::ModifierKeys (flags), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button, &button, now,
+                                        pos, now, 1, false));
+}
+
+struct Item
+{
+    int id;
+    juce::String text;
+    bool enabled, ticked;
+
+    bool operator== (const Item& o) const
+    {
+        return id == o.id && text == o.text && enabled == o.enabled && ticked == o.ticked;
+    }
+};
+
+std::ostream& operator<< (std::ostream& os, const Item& i)
+{
+    return os << i.id << " \"" << i.text << "\" " << i.enabled << i.ticked;
+}
+
+std::vector<Item> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<Item> items;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+    {
+        const auto& item = it.getItem();
+        items.push_back (
+            { item.itemID, item.isSectionHeader ? "[" + item.text + "]" : item.text, item.isEnabled, item.isTicked });
+    }
+
+    return items;
+}
+
+const juce::String fullscreenTicked = juce::String::fromUTF8 ("\xe2\x9c\x93 Fullscreen  (F11)");
+} // namespace
+
+//==============================================================================
+TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
+{
+    // In a plug-in: six items, those whose panels are not built yet disabled, and no full screen
+    const std::vector<Item> plugin { { 3, "User Preferences...", false, false },
+                                     { 6, "MIDI Settings...", true, false },
+                                     { 4, "Recording Settings...", false, false },
+                                     { 0, "", true, false },
+                                     { 2, "Change Design", false, false },
+                                     { 1, "Customize Shortcuts", false, false },
+                                     { 0, "", true, false },
+                                     { 5, "Camera Settings...", false, false } };
+    EXPECT_EQ (itemsOf (editor->buildSettingsMenu()), plugin);
+
+    pressWith (onlyChild<SettingsButton> (*editor), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the gear shows the menu";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    // The standalone application adds Audio Settings and Fullscreen, which follows the window
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    VelmoraAudioProcessor standaloneProcessor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto standalone = std::make_unique<VelmoraAudioProcessorEditor> (standaloneProcessor);
+
+    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+    window.setContentNonOwned (standalone.get(), true);
+
+    for (const bool fullscreen : { false, true })
+    {
+        auto expected = plugin;
+        expected.insert (expected.begin() + 2, { 7, "Audio Settings...", false, false });
+        expected.push_back ({ 8, fullscreen ? fullscreenTicked : juce::String ("Fullscreen  (F11)"), true, false });
+        EXPECT_EQ (itemsOf (standalone->buildSettingsMenu()), expected);
+        EXPECT_EQ (window.isFullScreen(), fullscreen);
+
+        standalone->handleSettingsMenuResult (8);
+    }
+
+    // Items that open nothing yet, and stray ids, change nothing
+    for (const int id : { 1, 2, 3, 4, 5, 7, 99 })
+    {
+        standalone->handleSettingsMenuResult (id);
+        EXPECT_FALSE (window.isFullScreen()) << id;
+    }
+
+    EXPECT_EQ (standalone->getMidiSettingsDialog(), nullptr);
+    standalone->handleSettingsMenuResult (6);
+    EXPECT_NE (standalone->getMidiSettingsDialog(), nullptr) << "MIDI Settings... opens the dialog";
+
+    window.clearContentComponent();
+}
+
+//==============================================================================
+TEST_F (EditorFixture, FollowMenuSetsWhatFollowMoves)
+{
+    auto& follow = onlyChild<FollowButton> (*editor);
+    getAppSettings().setInt ("followScope", 1, false);
+    const std::vector<Item> items { { 0, "[Follow moves]", true, false },
+                                    { 1, "Roll", true, true },
+                                    { 2, "Timeline (Playlist)", true, false },
+                                    { 0, "", true, false },
+                                    { 10, "Camera settings...", false, false } };
+    EXPECT_EQ (itemsOf (editor->buildFollowMenu()), items);
+
+    pressWith (follow, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a right press shows the menu";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (follow.followMode, 0) << "and does not turn follow on";
+
+    // Scope shown, follow on before, the item chosen; then the scope and follow after it
+    const struct
+    {
+        int scope;
+        bool followOn;
+        int item;
+        int scopeAfter;
+        bool followAfter;
+    } cases[] = { { 0, true, 1, 2, true },  { 2, true, 2, 0, false },  { 0, false, 2, 1, false },
+                  { 1, true, 1, 0, false }, { 2, false, 1, 0, false }, { 1, true, 2, 0, true },
+                  { 1, true, 10, 1, true }, { 1, true, 7, 1, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.scope) + " " + juce::String (c.item));
+        getAppSettings().setInt ("followScope", c.scope, false);
+        editor->setFollowPlayback (c.followOn);
+        editor->handleFollowMenuResult (c.item, c.scope != 2, c.scope != 1);
+        EXPECT_EQ (getAppSettings().getInt ("followScope"), c.scopeAfter);
+        EXPECT_EQ (follow.followMode != 0, c.followAfter);
+    }
+}
+
+TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
+{
+    const auto tick = juce::String::fromUTF8 ("\xe2\x9c\x93 ");
+    EXPECT_EQ (itemsOf (editor->buildRecordMenu()),
+               (std::vector<Item> { { 1, "Notes", true, false },
+                                    { 0, "", true, false },
+                                    { 20, "Recording Settings...", false, false } }));
+
+    auto& lanes = processor.getMainSequence();
+    lanes.addLane (74, "Filter");
+    lanes.addLane (-1, {});
+    lanes.addLane (11, {});
+    editor->handleRecordMenuResult (1);
+    EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
+    EXPECT_TRUE (onlyChild<RecordButton> (*editor).armed);
+
+    const std::vector<Item> armed { { 1, tick + "Notes", true, false },
+                                    { 0, "", true, false },
+                                    { 20, "Recording Settings...", false, false },
+                                    { 0, "", true, false },
+                                    { 0, "[CC Automation]", true, false },
+                                    { 100, "Filter", false, false },
+                                    { 101, "Pitch Bend", false, false },
+                                    { 102, controllerName (11), false, false } };
+    EXPECT_EQ (itemsOf (editor->buildRecordMenu()), armed);
+
+    for (const int other : { 20, 100, 101, 7 })
+        editor->handleRecordMenuResult (other);
+
+    EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
+    editor->handleRecordMenuResult (1);
+    EXPECT_FALSE (processor.getMidiRecorder().isCaptureNotesOn());
+    EXPECT_FALSE (onlyChild<RecordButton> (*editor).armed);
+}
+
+TEST_F (EditorFixture, TheRecordButtonMirrorsTheArmAndPulsesWhileRecording)
+{
+    auto& record = onlyChild<RecordButton> (*editor);
+    auto& recorder = processor.getMidiRecorder();
+
+    // Armed from elsewhere (a host's state, the menu): the next tick shows it, and it does not pulse yet.
+    recorder.setCaptureNotesOn (true);
+    editor->runTimerTick();
+    EXPECT_TRUE (record.armed);
+    EXPECT_FALSE (record.recording);
+    EXPECT_FLOAT_EQ (record.pulsePhase, 0.0f);
+
+    recorder.setRecording (true);
+
+    for (int tick = 1; tick <= 4; ++tick)
+    {
+        editor->runTimerTick();
+        EXPECT_TRUE (record.recording);
+        EXPECT_NEAR (record.pulsePhase, 0.25f * (float) tick, 1.0e-5f);
+    }
+
+    recorder.setRecording (false);
+    recorder.setCaptureNotesOn (false);
+    editor->runTimerTick();
+    EXPECT_FALSE (record.armed);
+    EXPECT_FALSE (record.recording);
+    EXPECT_NEAR (record.pulsePhase, 1.0f, 1.0e-5f) << "the pulse rests where it stopped";
+}

@@ -1,0 +1,240 @@
+// The MIDI Settings dialog opened by the editor: where it shows, which tab, how clicks on it change the
+// processor and the settings, its refresh from the ports, and closing it.
+
+#include "ui/editor/EditorTestSupport.h"
+
+#include "processor/plugin/MidiBridgeOut.h"
+#include "support/FakeMidiPorts.h"
+#include "support/GuiTestHelpers.h"
+
+using namespace editortest;
+
+namespace
+{
+juce::MouseEvent clickAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                             mods.withFlags (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c,
+                             &c, now, p, now, 1, false);
+}
+} // namespace
+
+class MidiSettingsDialog : public EditorFixture
+{
+protected:
+    testsupport::FakeMidiPorts ports { { "Keys", "Pads" }, { "Synth" } };
+
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        getAppSettings().setUiScalePercent (100);
+        editor->setSize (1100, 800);
+    }
+
+    void TearDown() override
+    {
+        processor.getMidiBridgeOut().closeDevice();
+        EditorFixture::TearDown();
+    }
+
+    RoutingDialog& open (int tab)
+    {
+        editor->showMidiSettings (tab);
+        auto* dialog = editor->getMidiSettingsDialog();
+        EXPECT_NE (dialog, nullptr);
+        testsupport::paintComponent (*dialog);
+        return *dialog;
+    }
+
+    void click (RoutingDialog& dialog, juce::Rectangle<float> logical)
+    {
+        ASSERT_FALSE (logical.isEmpty());
+        dialog.mouseDown (clickAt (dialog, dialog.toPixels (logical).getCentre()));
+        testsupport::paintComponent (dialog);
+    }
+
+    void closeAndSettle (RoutingDialog& dialog)
+    {
+        EXPECT_TRUE (dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+};
+
+TEST_F (MidiSettingsDialog, OpensOverTheWholeWindowOnTheTabAskedOrTheLastOne)
+{
+    auto& dialog = open (-1);
+    EXPECT_EQ (dialog.activeTab, 0); // the very first opening
+    EXPECT_EQ (dialog.getBounds(), editor->getLocalBounds());
+    const int at = editor->getIndexOfChildComponent (&dialog);
+
+    for (int i = at + 1; i < editor->getNumChildComponents(); ++i)
+        EXPECT_TRUE (editor->getChildComponent (i)->isAlwaysOnTop()) << "only the grips stay over the dialog";
+    EXPECT_TRUE (dialog.isVisible());
+    EXPECT_TRUE (dialog.isTimerRunning());
+    EXPECT_EQ (dialog.getTimerInterval(), 100);
+    EXPECT_EQ (dialog.inputNames, juce::StringArray ({ "Keys", "Pads" }));
+    EXPECT_EQ (dialog.outputPortNames, juce::StringArray ("Synth"));
+
+    editor->setSize (1200, 900);
+    EXPECT_EQ (dialog.getBounds(), editor->getLocalBounds());
+
+    click (dialog, dialog.getHitAreas().tabs[2]);
+    EXPECT_EQ (editor->lastMidiSettingsTab, 2);
+
+    // Opening again while open keeps the same dialog and switches the tab
+    EXPECT_EQ (&open (1), &dialog);
+    EXPECT_EQ (dialog.activeTab, 1);
+    closeAndSettle (dialog);
+    EXPECT_EQ (editor->getMidiSettingsDialog(), nullptr);
+
+    EXPECT_EQ (open (-1).activeTab, 1);
+    closeAndSettle (*editor->getMidiSettingsDialog());
+    EXPECT_EQ (open (9).activeTab, 2);
+    click (*editor->getMidiSettingsDialog(), editor->getMidiSettingsDialog()->getHitAreas().done);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (editor->getMidiSettingsDialog(), nullptr);
+}
+
+TEST_F (MidiSettingsDialog, ClicksChangeTheProcessorAndTheSettings)
+{
+    auto& s = processor.getSettings();
+    auto& dialog = open (0);
+
+    // Pitch Wheel at +-12: the processor's mode and range follow
+    click (dialog, dialog.getHitAreas().modes[1]);
+    EXPECT_EQ (s.midiOutputMode.load(), 1);
+    click (dialog, dialog.getHitAreas().chips[2][2]);
+    EXPECT_EQ (s.monoBendRange.load(), 24);
+    click (dialog, dialog.getHitAreas().chips[2][1]);
+    EXPECT_EQ (s.monoBendRange.load(), 12);
+    EXPECT_TRUE (dialog.getPaintedTexts().contains ("Set your synth's bend range to 12 up / 12 down to match."));
+    click (dialog, dialog.getHitAreas().setupPills[2]);
+    EXPECT_EQ (s.bendSetup.load(), 2);
+    click (dialog, dialog.getHitAreas().baseNotes[1]);
+    EXPECT_EQ (getAppSettings().getInt ("mpeBaseMode"), 1);
+
+    // MIDI IN: a row switches its port on in the processor, and the refresh shows it
+    click (dialog, dialog.getHitAreas().tabs[1]);
+    click (dialog, dialog.getHitAreas().inputRows[0]);
+    EXPECT_TRUE (processor.getEnabledMidiInputs().contains ("Keys"));
+    dialog.timerCallback();
+    testsupport::paintComponent (dialog);
+    EXPECT_TRUE (dialog.getPaintedTexts().contains ("on - nothing yet"));
+    click (dialog, dialog.getHitAreas().toggles[(size_t) RoutingDialog::ToggleRow::liveKeys]);
+    EXPECT_TRUE (getAppSettings().getBool ("liveThroughEngine"));
+    click (dialog, dialog.getHitAreas().toggles[(size_t) RoutingDialog::ToggleRow::dawInput]);
+    EXPECT_TRUE (s.midiInIgnoreHost.load()); // a plug-in shows the host section
+
+    // MIDI OUT: thinning, offset and the output switches
+    click (dialog, dialog.getHitAreas().tabs[2]);
+    click (dialog, dialog.getHitAreas().thinning[2]);
+    EXPECT_EQ (s.midiOutRate.load(), 64);
+    dialog.mouseDown (clickAt (dialog, dialog.toPixels (dialog.getHitAreas().offsetPlus).getCentre(),
+                               juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (s.playOffsetMs.load(), 10);
+    click (dialog, dialog.getHitAreas().toggles[(size_t) RoutingDialog::ToggleRow::internalAudio]);
+    EXPECT_FALSE (s.internalAudioEnabled.load());
+    click (dialog, dialog.getHitAreas().toggles[(size_t) RoutingDialog::ToggleRow::passthrough]);
+    EXPECT_TRUE (processor.getMidiBridgeOut().passthrough.load());
+
+    // The refresh keeps the values the processor now holds
+    dialog.timerCallback();
+    EXPECT_EQ (dialog.midiOutRate, 64);
+    EXPECT_EQ (dialog.playOffsetMs, 10);
+    EXPECT_TRUE (dialog.passthrough);
+    closeAndSettle (dialog);
+}
+
+TEST_F (MidiSettingsDialog, ANewDeviceIsScrolledIntoViewAndMarked)
+{
+    auto& dialog = open (1);
+    EXPECT_EQ (dialog.newInputIndex, -1); // the first listing marks nothing
+
+    ports.setInputNames ({ "A", "B", "C", "D", "Keys", "Pads", "New" });
+    dialog.timerCallback();
+    EXPECT_EQ (dialog.inputNames.size(), 7);
+    EXPECT_EQ (dialog.newInputIndex, 0); // "A" is the first device not listed before
+    EXPECT_EQ (dialog.firstVisibleInput, 0);
+    EXPECT_EQ (dialog.noteAgeMs.size(), 7);
+
+    ports.setInputNames ({ "A", "B", "C", "D", "Keys", "Pads", "New", "Later" });
+    dialog.timerCallback();
+    EXPECT_EQ (dialog.newInputIndex, 7);
+    EXPECT_EQ (dialog.firstVisibleInput, 4); // scrolled so the new device is the last row
+    closeAndSettle (dialog);
+}
+
+namespace
+{
+/** A host transport that plays from beat 0 at 120 BPM. */
+struct PlayingHead : juce::AudioPlayHead
+{
+    double ppq = 0.0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition (ppq);
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+/** The last pitch-wheel value on channel 1 while the processor plays a note held 6 semitones up. */
+int wheelForANoteSixSemitonesUp (VelmoraAudioProcessor& processor)
+{
+    NoteData note;
+    note.pitch = 60;
+    note.start = 0.0;
+    note.length = 8.0;
+    note.pitchPoints = { CurvePoint (0.0, 6.0), CurvePoint (1.0, 6.0) };
+    processor.getMainSequence().clearNotes();
+    processor.getMainSequence().addNote (note);
+
+    PlayingHead head;
+    constexpr int blockSize = 256;
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    int wheel = -1;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        midi.clear();
+        audio.clear();
+        processor.processBlock (audio, midi);
+        head.ppq += 2.0 * blockSize / 48000.0;
+
+        for (const auto meta : midi)
+            if (const auto m = meta.getMessage(); m.isPitchWheel() && m.getChannel() == 1)
+                wheel = m.getPitchWheelValue();
+    }
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+    return wheel;
+}
+} // namespace
+
+TEST_F (MidiSettingsDialog, PitchWheelModeBendsThePlayedNotesOverTheChosenRange)
+{
+    auto& dialog = open (0);
+    click (dialog, dialog.getHitAreas().modes[1]);
+
+    // The chips of the pitch-wheel row: ±12 puts 6 semitones half way up the wheel, ±24 a quarter
+    struct Case
+    {
+        int chip, range, wheel;
+    };
+
+    for (const auto c : { Case { 1, 12, 8192 + 4096 }, Case { 2, 24, 8192 + 2048 } })
+    {
+        click (dialog, dialog.getHitAreas().chips[2][(size_t) c.chip]);
+        ASSERT_EQ (processor.getSettings().monoBendRange.load(), c.range);
+        EXPECT_NEAR (wheelForANoteSixSemitonesUp (processor), c.wheel, 2) << c.range;
+    }
+}

@@ -1,0 +1,180 @@
+#include "ui/editor/EditorTestSupport.h"
+
+#include "ui/hosting/ParamMappingStrip.h"
+#include "ui/instruments/BuiltInSynthShell.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+using namespace editortest;
+
+namespace
+{
+bool menuHas (const juce::PopupMenu& menu, int id, const juce::String& text, bool enabled)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().itemID == id)
+            return it.getItem().text == text && it.getItem().isEnabled == enabled;
+
+    return false;
+}
+} // namespace
+
+/** A Scrivet with a file, notes, a lane, a second pattern, a loop and a sampler. */
+class NewWorkspace : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        auto& notes = processor.getMainSequence();
+        notes.addNoteAt (60, 0.0, 1.0);
+        notes.addNoteAt (64, 8.0, 2.0);
+        notes.addLane (74, "Brightness");
+        processor.getArrangement().addPattern ("Verse", 32.0);
+        processor.getSettings().loopEndBeat.store (8.0);
+        processor.getSettings().loopMarkerGhosted.store (false);
+        processor.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler);
+        processor.getFxChain().getSlot (2).bypass.store (true);
+        saveAs (documents.getChildFile ("Song.vl"));
+        oldId = processor.getScrivetState().getIdentity().scrivetId;
+        ASSERT_TRUE (oldId.isNotEmpty());
+    }
+
+    juce::String oldId;
+};
+
+TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
+{
+    EXPECT_TRUE (menuHas (editor->buildFileMenu(), 16, "New Workspace", true));
+
+    editor->handleFileMenuResult (16);
+    auto* confirmation = shownConfirmation();
+    ASSERT_NE (confirmation, nullptr);
+    EXPECT_TRUE (confirmation->isDestructive());
+    EXPECT_EQ (confirmation->getBounds(), editor->getLocalBounds());
+
+    confirmation->answer (false);
+    EXPECT_EQ (shownConfirmation(), nullptr);
+    EXPECT_EQ (processor.getMainSequence().noteCount(), 2);
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile().getFileName(), "Song.vl");
+    EXPECT_EQ (processor.getScrivetState().getIdentity().scrivetId, oldId);
+    EXPECT_EQ (processor.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::sampler);
+}
+
+TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisabled)
+{
+    const auto menu = editor->buildFileMenu();
+    EXPECT_TRUE (menuHas (menu, 29, "Report a Problem...", true));
+
+    struct Case
+    {
+        int id;
+        const char* text;
+    };
+
+    for (const auto& c : { Case { 14, "Help..." }, Case { 28, "What's New" }, Case { 46, "Copy Window Report" },
+                           Case { 26, "Open Template..." }, Case { 27, "Save as Template..." }, Case { 41, "Video..." },
+                           Case { 17, "Visualizer  (O)" }, Case { 45, "Equation to MIDI...  (Y)" } })
+        EXPECT_TRUE (menuHas (menu, c.id, c.text, false)) << c.text;
+}
+
+TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLoop)
+{
+    editor->handleFileMenuResult (16);
+    ASSERT_NE (shownConfirmation(), nullptr);
+    shownConfirmation()->answer (true);
+
+    EXPECT_EQ (processor.getMainSequence().noteCount(), 0);
+    EXPECT_TRUE (processor.getMainSequence().copyLanes().empty());
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
+
+    const auto identity = processor.getScrivetState().getIdentity();
+    EXPECT_TRUE (identity.scrivetId.isNotEmpty());
+    EXPECT_NE (identity.scrivetId, oldId);
+    EXPECT_TRUE (identity.revisionId.isEmpty());
+    EXPECT_TRUE (identity.parentRevisionId.isEmpty());
+
+    const auto& arrangement = processor.getArrangement();
+    ASSERT_EQ (arrangement.patterns.size(), 1u);
+    EXPECT_EQ (arrangement.patterns.front()->name, "Pattern 1");
+    EXPECT_EQ (arrangement.patterns.front()->length, 16.0);
+    EXPECT_EQ (arrangement.findBoundPattern(), arrangement.patterns.front().get());
+    EXPECT_TRUE (arrangement.retiredPatterns.empty());
+    ASSERT_EQ (arrangement.tracks.size(), 1u);
+    EXPECT_EQ (arrangement.tracks.front().name, "MAIN");
+
+    auto& settings = processor.getSettings();
+    EXPECT_EQ (settings.loopEndBeat.load(), -1.0);
+    EXPECT_TRUE (settings.loopMarkerGhosted.load());
+    EXPECT_FALSE (settings.loopEndManual.load());
+    EXPECT_EQ (settings.loopCount.load(), 0.0);
+    EXPECT_GE (processor.readTransport().loopEndEffective, 999999.0);
+    EXPECT_FALSE (processor.readTransport().playRangeActive);
+
+    EXPECT_EQ (processor.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    EXPECT_FALSE (processor.getFxChain().getSlot (2).bypass.load());
+    EXPECT_EQ (editor->getPianoRoll().getViewport().getTimelineBeats(), 64);
+    EXPECT_EQ (editor->getPianoRoll().getViewport().getScrollBeat(), 0.0f);
+
+    // Nothing is left to save
+    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().getVersion());
+
+    // The empty document saves and reads back empty
+    const auto block = state();
+    VelmoraAudioProcessor other;
+    juce::String error;
+    ASSERT_TRUE (other.loadStateBlock (block.getData(), (int) block.getSize(), error)) << error;
+    EXPECT_EQ (other.getMainSequence().noteCount(), 0);
+}
+
+TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
+{
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    BuiltInSynthShell* shell = nullptr;
+    ParamMappingStrip* strip = nullptr;
+
+    for (auto* child : editor->getChildren())
+    {
+        if (auto* s = dynamic_cast<BuiltInSynthShell*> (child))
+            shell = s;
+
+        if (auto* m = dynamic_cast<ParamMappingStrip*> (child))
+            strip = m;
+    }
+
+    ASSERT_NE (shell, nullptr);
+    ASSERT_NE (strip, nullptr);
+    ASSERT_EQ (shell->getCurrentTab(), 1) << "the sampler's panel shows first";
+
+    editor->newWorkspace (true);
+    EXPECT_TRUE (shell->isVisible());
+    EXPECT_EQ (shell->getCurrentTab(), 0);
+    EXPECT_EQ (strip->headerName, "Velmora Synth");
+    EXPECT_EQ (strip->headerNote, "Fully MPE compatible out of the box");
+    EXPECT_EQ (strip->headerTier, 0);
+    EXPECT_FALSE (strip->isVisible());
+}
+
+TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
+{
+    EXPECT_FALSE (menuHas (editor->buildFileMenu(), 8, "Clear All Scans", true));
+
+    velmora::spectral::ScanLayer layer;
+    layer.id = processor.getScanLayers().takeNextId();
+    layer.analyser = std::make_shared<velmora::spectral::SpectralAnalyzer>();
+    processor.getScanLayers().appendLayer (std::move (layer));
+    EXPECT_TRUE (menuHas (editor->buildFileMenu(), 8, "Clear All Scans", true));
+
+    for (const bool confirmed : { false, true })
+    {
+        editor->handleFileMenuResult (8);
+        auto* confirmation = shownConfirmation();
+        ASSERT_NE (confirmation, nullptr);
+        confirmation->answer (confirmed);
+        EXPECT_EQ (shownConfirmation(), nullptr);
+        EXPECT_EQ (processor.getScanLayers().getLayers().empty(), confirmed);
+    }
+
+    EXPECT_EQ (processor.getMainSequence().noteCount(), 2);
+}

@@ -1,0 +1,128 @@
+#include "model/arrangement/Arrangement.h"
+#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlaybackModeController.h"
+
+#include <gtest/gtest.h>
+
+//==============================================================================
+// The roll shows the pattern the editor selects
+using PlaybackModeRollTest = editortest::EditorFixture;
+
+TEST_F (PlaybackModeRollTest, TheWindowOpensOnTheDefaultPatternOfAProcessorWithoutPatterns)
+{
+    VelmoraAudioProcessor fresh;
+    ASSERT_TRUE (fresh.getArrangement().patterns.empty());
+    VelmoraAudioProcessorEditor window (fresh);
+
+    const auto* first = fresh.getArrangement().findPattern (1);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->sequence, &fresh.getMainSequence());
+    EXPECT_EQ (window.getPlaybackModes().getEditedPatternId(), 1);
+    EXPECT_EQ (fresh.getCurrentPatternId(), 1);
+    EXPECT_EQ (window.getPianoRoll().getNoteSequence(), &fresh.getMainSequence());
+    EXPECT_EQ (window.getPianoRoll().getPatternOffset(), 0.0);
+}
+
+TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkInTheRoll)
+{
+    auto& arrangement = processor.getArrangement();
+    auto& verse = arrangement.addPattern ("Verse", 8.0);
+    verse.sequence->addNoteAt (67, 1.0, 2.0);
+    verse.isTrigger = true;
+    verse.loop.present = true;
+    verse.loop.start = 2.0;
+    verse.loop.rawEnd = 6.0;
+    verse.loop.manualEnd = true;
+    verse.loop.ghosted = false;
+    verse.loop.count = 3.0;
+    auto& bare = arrangement.addPattern ("Bare", 4.0);
+    auto& roll = editor->getPianoRoll();
+
+    editor->selectPattern (verse.id, 16.0);
+    EXPECT_EQ (roll.getNoteSequence(), verse.sequence);
+    EXPECT_EQ (roll.getPatternOffset(), 16.0);
+    ASSERT_EQ (roll.notes.size(), 1u);
+    EXPECT_EQ (roll.notes.front().pitch, 67);
+    EXPECT_EQ (roll.getPlayback().getPatternLoop(), (RollPatternLoop { 2.0, 6.0, true, false, 3.0 }));
+    EXPECT_TRUE (roll.getPlayback().isTriggerPattern());
+    EXPECT_EQ (editor->patternBeatToTimeline (2.0), std::nullopt); // no clip places it
+
+    // A pattern without a Loop element: loop off from 0, no hand-set end, endless
+    editor->selectPattern (bare.id, 0.0);
+    EXPECT_EQ (roll.getNoteSequence(), bare.sequence);
+    EXPECT_TRUE (roll.notes.empty());
+    EXPECT_EQ (roll.getPlayback().getPatternLoop(), RollPatternLoop {});
+    EXPECT_FALSE (roll.getPlayback().isTriggerPattern());
+}
+
+TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadArrangement)
+{
+    auto& modes = editor->getPlaybackModes();
+    auto& roll = editor->getPianoRoll();
+    auto& verse = processor.getArrangement().addPattern ("Verse", 8.0);
+    editor->selectPattern (verse.id, 0.0);
+    editor->runTimerTick(); // records the count of state reads, stores the pattern source
+    ASSERT_EQ (processor.getPlaylistViewState().source, 0);
+    const auto block = state();
+
+    modes.setMode (PlaybackModeController::timelineMode);
+    modes.setTimelineStartBeat (12.0);
+    editor->runTimerTick();
+    EXPECT_TRUE (roll.headerStripPresses.timelineSourceIsTimeline);
+    ASSERT_EQ (processor.getPlaylistViewState().source, 1);
+
+    // The read retires the shown pattern; the roll keeps it until the next tick shows a live one
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    ASSERT_FALSE (processor.getArrangement().retiredPatterns.empty());
+    editor->runTimerTick();
+
+    EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode);
+    EXPECT_EQ (modes.getTimelineStartBeat(), 0.0);
+    EXPECT_FALSE (roll.headerStripPresses.timelineSourceIsTimeline);
+    const auto* shown = processor.getArrangement().findPattern (processor.getCurrentPatternId());
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (roll.getNoteSequence(), shown->sequence);
+    EXPECT_EQ (modes.getEditedPatternId(), shown->id);
+    EXPECT_TRUE (processor.getArrangement().retiredPatterns.empty());
+}
+
+// Ctrl+Z in the roll (and the playlist, which hands its keys to the roll) steps whichever history holds the newer
+// step: a clip placed after a note edit is undone first; redo brings them back in the order they were made.
+TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistories)
+{
+    auto& arrangement = processor.getArrangement();
+    auto& roll = editor->getPianoRoll();
+    auto& store = *roll.getNoteSequence();
+    auto& track = arrangement.tracks.empty() ? arrangement.addTrack ("MAIN") : arrangement.tracks.front();
+    const auto trackId = track.id;
+    const auto clipsOnTrack = [&]
+    {
+        const auto* t = arrangement.findTrack (trackId);
+        return t == nullptr ? -1 : (int) t->clips.size();
+    };
+
+    store.pushUndoState();
+    store.addNoteAt (64, 0.0, 1.0);
+    roll.syncNotesFromStore();
+
+    auto before = arrangement.captureUndoState();
+    arrangement.addClip (track, 1, 4.0, 4.0);
+    ASSERT_TRUE (arrangement.commitUndoState (std::move (before)));
+    ASSERT_EQ (clipsOnTrack(), 1);
+
+    const auto undo = [&] { return roll.undoOrRedo (false); };
+    const auto redo = [&] { return roll.undoOrRedo (true); };
+
+    ASSERT_TRUE (undo());
+    EXPECT_EQ (clipsOnTrack(), 0) << "the clip came last";
+    EXPECT_EQ (roll.notes.size(), 1u);
+    ASSERT_TRUE (undo());
+    EXPECT_TRUE (roll.notes.empty());
+
+    ASSERT_TRUE (redo());
+    EXPECT_EQ (roll.notes.size(), 1u) << "the note edit came first";
+    EXPECT_EQ (clipsOnTrack(), 0);
+    ASSERT_TRUE (redo());
+    EXPECT_EQ (clipsOnTrack(), 1);
+    EXPECT_FALSE (redo());
+}

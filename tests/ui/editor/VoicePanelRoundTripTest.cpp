@@ -1,0 +1,128 @@
+#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct VoiceRoundTrip : editortest::EditorFixture
+{
+    std::unique_ptr<VoiceSettingsComponent> panel;
+
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        processor.voiceTracker.sensitivity.store (0.4f);
+        panel = std::make_unique<VoiceSettingsComponent> (*editor);
+        panel->stopTimer(); // the test drives the measurement's clock
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        processor.getInputRecorder().stopCapture();
+        EditorFixture::TearDown();
+    }
+
+    VoicePanelRoundTrip& trip() { return panel->roundTrip(); }
+    juce::String status() { return trip().roundTripStatusLabel.getText(); }
+
+    /** The voice channel's note messages the panel queued, as "on:81" or "off:81". */
+    std::vector<juce::String> notesSent()
+    {
+        std::vector<juce::String> out;
+        ShortMidi item;
+
+        while (processor.uiMidiRing.pop (item))
+        {
+            const juce::MidiMessage m (item.bytes, item.size);
+
+            if (m.isNoteOn())
+                out.push_back ("on:" + juce::String (m.getNoteNumber()));
+            else if (m.isNoteOff())
+                out.push_back ("off:" + juce::String (m.getNoteNumber()));
+        }
+
+        return out;
+    }
+};
+} // namespace
+
+TEST_F (VoiceRoundTrip, WithoutInputItSaysSoAndChangesNothing)
+{
+    trip().start (0.0);
+    EXPECT_FALSE (trip().isActive());
+    EXPECT_EQ (status(), "No input available - check the mic below");
+    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.4f);
+}
+
+TEST_F (VoiceRoundTrip, BothBeepsAreTimedFromTheirStartToWhenTheInputHearsThem)
+{
+    ASSERT_TRUE (processor.getInputRecorder().startCapture (48000.0, false));
+    notesSent();
+
+    trip().start (0.0);
+    EXPECT_TRUE (trip().isActive());
+    EXPECT_EQ (status(), "waiting for quiet...");
+    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.99f) << "the beeps start no notes";
+
+    trip().tick (100.0, 0.5f); // the room is still loud
+    trip().tick (200.0, 0.001f);
+    trip().tick (400.0, 0.001f);
+    EXPECT_EQ (status(), "waiting for quiet...") << "quiet for 200 ms is not yet enough";
+    trip().tick (460.0, 0.001f);
+    EXPECT_EQ (status(), "beep 1 - raw tone...");
+    EXPECT_TRUE (notesSent().empty()) << "the raw beep is the test tone, not a note";
+
+    trip().tick (480.0, 0.02f);
+    trip().tick (505.0, 0.2f);
+    EXPECT_DOUBLE_EQ (trip().getRawMs(), 45.0);
+    EXPECT_EQ (status(), "raw 45.0 ms - waiting for quiet...");
+
+    trip().tick (600.0, 0.001f);
+    trip().tick (860.0, 0.001f);
+    EXPECT_EQ (status(), "beep 2 - through the synth...");
+    EXPECT_EQ (notesSent(), (std::vector<juce::String> { "on:81" }));
+
+    trip().tick (921.5, 0.05f);
+    EXPECT_FALSE (trip().isActive());
+    EXPECT_DOUBLE_EQ (trip().getSynthMs(), 61.5);
+    EXPECT_EQ (status(), "Round trip: raw 45.0 ms, synth path 61.5 ms (the synth adds 16.5 ms)");
+    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.4f) << "put back";
+
+    trip().tick (960.0, 0.0f);
+    EXPECT_TRUE (notesSent().empty()) << "the note lasts its 120 ms";
+    trip().tick (990.0, 0.0f);
+    EXPECT_EQ (notesSent(), (std::vector<juce::String> { "off:81" }));
+}
+
+TEST_F (VoiceRoundTrip, ABeepNeverHeardEndsTheMeasurementAndClosingThePanelPutsTheClarityBack)
+{
+    ASSERT_TRUE (processor.getInputRecorder().startCapture (48000.0, false));
+
+    trip().start (0.0);
+    trip().tick (1500.0, 0.5f); // never quiet: the beep goes anyway after 1.5 s
+    EXPECT_EQ (status(), "beep 1 - raw tone...");
+    trip().tick (2999.0, 0.0f);
+    EXPECT_TRUE (trip().isActive());
+    trip().tick (3000.0, 0.0f);
+    EXPECT_FALSE (trip().isActive());
+    EXPECT_EQ (status(), "No beep heard - turn the speakers up a little, or hold an earcup to the mic.");
+    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.4f);
+    EXPECT_LT (trip().getRawMs(), 0.0);
+
+    trip().start (4000.0);
+    trip().start (4100.0); // a second press restarts, keeping the clarity saved first
+    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.99f);
+    panel.reset();
+    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.4f);
+}
+
+TEST_F (VoiceRoundTrip, OnlyTheStandaloneShowsTheButton)
+{
+    panel->setSize (480, 850);
+    panel->resized();
+    EXPECT_FALSE (trip().roundTripButton.isVisible()) << "inside a host the bus line takes the row";
+    EXPECT_EQ (trip().roundTripButton.getButtonText(), "Measure round-trip (beep)");
+    EXPECT_TRUE (trip().roundTripButton.getTooltip().startsWith ("Two beeps: a raw tone (pure system loop)"));
+}

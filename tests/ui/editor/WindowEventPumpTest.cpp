@@ -1,0 +1,188 @@
+// GoogleTest first: the X headers' macros (None, Bool) would clash with its names
+#include <gtest/gtest.h>
+
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "ui/platform/WindowEventPump.h"
+
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+struct ClickTarget final : juce::Component
+{
+    int presses = 0, releases = 0;
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    void mouseUp (const juce::MouseEvent&) override { ++releases; }
+};
+
+void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+/** Has the server send a click to the peer's window, then reads it off the socket into the client's queue
+    without dispatching it, as a paint's synchronisation with the server does; true once both events wait there.
+*/
+bool queueClickUnseen (juce::ComponentPeer& peer, juce::Point<int> at)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x = juce::X11Symbols::getInstance();
+    const auto window = (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+    for (const auto type : { ButtonPress, ButtonRelease })
+    {
+        XEvent event {};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = x->xRootWindow (display, x->xDefaultScreen (display));
+        event.xbutton.x = at.x;
+        event.xbutton.y = at.y;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        x->xSendEvent (display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+
+    x->xSync (display, False);
+    return x->xEventsQueued (display, QueuedAlready) >= 2;
+}
+
+/** A shown window whose peer the server has mapped. */
+struct ShownTarget
+{
+    ClickTarget target;
+
+    ShownTarget()
+    {
+        target.setBounds (40, 40, 200, 200);
+        target.addToDesktop (0);
+        target.setVisible (true);
+
+        for (int waited = 0; ! target.isShowing() && waited < 3000; waited += 20)
+            pump (20);
+
+        pump (200);
+    }
+};
+} // namespace
+
+TEST (WindowEventPump, AClickAlreadyReadOffTheSocketReachesTheWindow)
+{
+    if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    ShownTarget shown;
+    auto* peer = shown.target.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // Without the pump the click waits in the queue until some later event makes the socket readable
+    const juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
+    ASSERT_TRUE (queueClickUnseen (*peer, { 100, 100 }));
+    EXPECT_TRUE (platform::hasQueuedWindowEvents());
+
+    for (int waited = 0; shown.target.releases == 0 && waited < 2000; waited += 10)
+        pump (10);
+
+    EXPECT_EQ (shown.target.presses, 1);
+    EXPECT_EQ (shown.target.releases, 1);
+    EXPECT_FALSE (platform::hasQueuedWindowEvents());
+}
+
+namespace
+{
+/** Moves the server's keyboard focus to a window and handles the events that say so; with announce false, the
+    window's focus event is dropped first, as if it had not come yet.
+*/
+void moveFocus (::Window window, bool announce)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x = juce::X11Symbols::getInstance();
+
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock xLock;
+        x->xSetInputFocus (display, window, RevertToParent, CurrentTime);
+        x->xSync (display, False);
+
+        XEvent dropped;
+
+        while (! announce && x->xCheckTypedWindowEvent (display, window, FocusIn, &dropped))
+        {
+        }
+    }
+
+    // What the synchronisation read off the socket is handled as the message loop would
+    platform::dispatchQueuedWindowEvents();
+}
+
+/** The framework takes the process for a background one although the server gives the window the keyboard
+    focus: its focus event has not been handled yet. Then a menu opens on the window; whether it is still open
+    after 400 ms.
+*/
+bool menuStaysOpenWhileTheFocusEventIsMissing (ShownTarget& shown)
+{
+    auto* peer = shown.target.getPeer();
+    auto* x = juce::X11Symbols::getInstance();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+    const auto root = x->xRootWindow (display, x->xDefaultScreen (display));
+
+    // The window has the focus and the framework knows; then the focus leaves for the root window
+    moveFocus (root, true);
+    moveFocus (window, true);
+    pump (100);
+    EXPECT_TRUE (juce::Process::isForegroundProcess());
+
+    moveFocus (root, true);
+    pump (100);
+    EXPECT_FALSE (juce::Process::isForegroundProcess());
+
+    moveFocus (window, false);
+    EXPECT_TRUE (peer->isFocused());
+    EXPECT_FALSE (juce::Process::isForegroundProcess());
+
+    bool closed = false;
+    juce::PopupMenu menu;
+    menu.addItem (1, "One");
+    menu.addItem (2, "Two");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&shown.target),
+                        [&closed] (int) { closed = true; });
+    pump (400);
+
+    const bool open = ! closed;
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (50);
+    return open;
+}
+} // namespace
+
+// A menu opened while the framework still waits for the focus event of the window the server has focused (a window
+// manager focuses the window before the click that opens the menu is handled) closes at once by itself: it takes
+// the process for a background one. The pump hands the window its focus event ahead of the menu's check.
+TEST (WindowEventPump, AMenuOpenedBeforeTheFocusEventStaysOpen)
+{
+    if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    ShownTarget shown;
+    ASSERT_NE (shown.target.getPeer(), nullptr);
+
+    // What the framework does alone
+    EXPECT_FALSE (menuStaysOpenWhileTheFocusEventIsMissing (shown));
+
+    const juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
+    EXPECT_TRUE (menuStaysOpenWhileTheFocusEventIsMissing (shown));
+    EXPECT_TRUE (juce::Process::isForegroundProcess());
+    EXPECT_EQ (platform::findFocusedPeerTakenForBackground(), nullptr);
+}
+
+TEST (WindowEventPump, DispatchingWithNothingQueuedChangesNothing)
+{
+    if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    ShownTarget shown;
+    platform::dispatchQueuedWindowEvents();
+    pump (50);
+    EXPECT_EQ (shown.target.presses, 0);
+    EXPECT_FALSE (platform::hasQueuedWindowEvents());
+}
+#endif

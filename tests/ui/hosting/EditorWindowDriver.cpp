@@ -1,0 +1,198 @@
+#include "ui/hosting/EditorWindowDriver.h"
+
+#include "support/HostedPluginFixture.h"
+
+namespace editorwindow
+{
+DisplayInputLock::DisplayInputLock()
+    : lock ("velmora-display-input-"
+            + juce::File::createLegalFileName (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})))
+{
+    held = lock.enter (300000);
+}
+
+void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+std::optional<juce::String> runKeepingTheLoop (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (command))
+        return std::nullopt;
+
+    for (int waited = 0; process.isRunning() && waited < 10000; waited += 10)
+        pump (10);
+
+    if (process.isRunning())
+    {
+        process.kill();
+        return std::nullopt;
+    }
+
+    const auto output = process.readAllProcessOutput();
+    return process.getExitCode() == 0 ? std::optional<juce::String> (output) : std::nullopt;
+}
+
+void DisplayInputTest::SetUp()
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    inputLock.emplace();
+    ASSERT_TRUE (inputLock->isHeld()) << "another test kept the display's pointer and keyboard";
+    ASSERT_TRUE (runKeepingTheLoop ({ "xdotool", "version" }).has_value()) << "xdotool is needed";
+}
+
+juce::String runMidoOn (const juce::MidiMessageSequence& sequence, const juce::File& file, const char* script)
+{
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (960);
+    midiFile.addTrack (sequence);
+
+    {
+        juce::FileOutputStream stream (file);
+
+        if (! stream.openedOk() || ! midiFile.writeTo (stream))
+            return "could not write " + file.getFullPathName();
+    }
+
+    const auto output = runKeepingTheLoop ({ "/usr/bin/python3", "-c", script, file.getFullPathName() });
+    return output.has_value() ? output->trim() : juce::String ("python3-mido failed");
+}
+
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    const bool ran = runKeepingTheLoop (command).has_value();
+    pump (150);
+    return ran;
+}
+
+void raiseToTheTop (juce::AudioProcessorEditor& editor)
+{
+    editor.toFront (false);
+    pump (50);
+}
+
+bool keyOnRoll (juce::AudioProcessorEditor& editor, const juce::String& pluginWindow, const juce::String& key)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        raiseToTheTop (editor);
+        const auto x = juce::String (editor.getWidth() / 2), y = juce::String (editor.getHeight() / 2);
+
+        if (! xdotool ({ "mousemove", "--window", pluginWindow, x, y }) || ! xdotool ({ "click", "2" }))
+            continue;
+
+        const auto focus = runKeepingTheLoop ({ "xdotool", "getwindowfocus" });
+
+        if (focus.has_value() && focus->trim() == pluginWindow)
+            return xdotool ({ "key", key });
+    }
+
+    return false;
+}
+
+juce::String waitForMenuWindow()
+{
+    juce::String menu;
+
+    for (int waited = 0; menu.isEmpty() && waited < 5000; waited += 100)
+    {
+        menu = runKeepingTheLoop ({ "xdotool", "search", "--onlyvisible", "--name", "^menu$" })
+                   .value_or (juce::String())
+                   .trim()
+                   .upToFirstOccurrenceOf ("\n", false, false);
+        pump (100);
+    }
+
+    return menu;
+}
+
+juce::String pluginWindowIn (juce::AudioProcessorEditor& editor)
+{
+    auto* peer = editor.getPeer();
+
+    if (peer == nullptr)
+        return {};
+
+    auto window = juce::String ((juce::int64) (juce::pointer_sized_int) peer->getNativeHandle());
+    const auto sizeOf = [] (const juce::String& line)
+    { return line.fromLastOccurrenceOf (")", false, false).trim().upToFirstOccurrenceOf ("+", false, false); };
+    const auto size = juce::String (editor.getWidth()) + "x" + juce::String (editor.getHeight());
+
+    for (int depth = 0; depth < 8; ++depth)
+    {
+        const auto listing = runKeepingTheLoop ({ "xwininfo", "-children", "-id", window });
+
+        if (! listing.has_value())
+            return {};
+
+        juce::String next;
+
+        for (const auto& line : juce::StringArray::fromLines (*listing))
+            if (line.trim().startsWith ("0x") && sizeOf (line) == size)
+                next = line.trim().upToFirstOccurrenceOf (" ", false, false);
+
+        if (next.isEmpty())
+            break;
+
+        window = juce::String (next.getHexValue64());
+    }
+
+    return window;
+}
+
+ShownEditor showEditor (juce::AudioPluginInstance& instance)
+{
+    ShownEditor shown;
+    shown.editor.reset (instance.createEditorIfNeeded());
+
+    if (shown.editor == nullptr)
+        return shown;
+
+    shown.editor->setTopLeftPosition (0, 0);
+    shown.editor->addToDesktop (0);
+    shown.editor->setVisible (true);
+
+    // The plug-in maps its own window inside the host's once both exist.
+    for (int waited = 0; ! shown.editor->isShowing() && waited < 5000; waited += 50)
+        pump (50);
+
+    if (! shown.editor->isShowing())
+    {
+        shown.editor.reset();
+        return shown;
+    }
+
+    pump (1500);
+    shown.pluginWindow = pluginWindowIn (*shown.editor);
+    return shown;
+}
+
+juce::String savedNotes (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock saved;
+    instance.getStateInformation (saved);
+
+    if (auto inner = testsupport::unwrapPluginState (testsupport::PluginFormatKind::vst3, saved))
+        if (auto* notes = inner->getChildByName ("Notes"))
+            return notes->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    return {};
+}
+
+juce::String waitForNotes (juce::AudioPluginInstance& instance, const std::function<bool (const juce::String&)>& done)
+{
+    auto text = savedNotes (instance);
+
+    for (int waited = 0; ! done (text) && waited < 10000; waited += 50)
+    {
+        pump (50);
+        text = savedNotes (instance);
+    }
+
+    return text;
+}
+} // namespace editorwindow

@@ -1,0 +1,421 @@
+#include "ui/hosting/HostedPluginEditor.h"
+
+#include "model/platform/HostedEditorWindows.h"
+#include "processor/hosting/PluginCatalog.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+#include "engine/settings/AppSettings.h"
+
+#include "support/GuiTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Item = HostedPluginEditor::TitleItem;
+
+/** A plug-in editor stand-in of a fixed size that counts presses. */
+struct FakeEditor : juce::Component
+{
+    FakeEditor (int w, int h) { setSize (w, h); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::magenta); }
+};
+
+struct HostedView : ::testing::Test
+{
+    PluginCatalog catalog; // outlives the view, which holds it
+    HostedPluginEditor view;
+
+    void SetUp() override { view.setSize (1200, 800); }
+
+    FakeEditor& adopt (int w, int h, const juce::String& name = "Test Synth")
+    {
+        auto editor = std::make_unique<FakeEditor> (w, h);
+        auto& ref = *editor;
+        view.setPluginEditor (std::move (editor), name);
+        testsupport::paintComponent (view);
+        return ref;
+    }
+
+    void press (juce::Point<float> p) { view.mouseDown (testsupport::mouseEventAt (view, p)); }
+};
+} // namespace
+
+TEST_F (HostedView, TheBrowserShowsItsControlsUntilAnEditorIsAdopted)
+{
+    EXPECT_TRUE (view.searchBox.isVisible());
+    EXPECT_TRUE (view.mpeColumn.isVisible());
+    EXPECT_EQ (view.mpeColumn.title, "MPE COMPATIBLE");
+    EXPECT_EQ (view.unknownColumn.list.rowHeight, 34.0f);
+
+    // Layout: 1040 wide, centred; the button row 54 below the panel top
+    const int x = (1200 - 1040) / 2;
+    EXPECT_EQ (view.quickScanButton.getX(), x);
+    EXPECT_EQ (view.deepScanButton.getX(), x + 86);
+    EXPECT_EQ (view.browseButton.getRight(), x + 1040 - 34);
+    EXPECT_EQ (view.scanSettingsButton.getRight(), x + 1040);
+    EXPECT_EQ (view.searchBox.getX(), view.helpButton.getRight() + 10);
+    EXPECT_EQ (view.basicColumn.getX(), view.mpeColumn.getRight() + 10);
+    EXPECT_GT (view.unknownColumn.getY(), view.mpeColumn.getBottom());
+
+    adopt (400, 300);
+    EXPECT_TRUE (view.hasPluginEditor());
+    EXPECT_FALSE (view.searchBox.isVisible());
+    EXPECT_FALSE (view.notCompatibleColumn.isVisible());
+
+    view.clearPluginEditor();
+    EXPECT_FALSE (view.hasPluginEditor());
+    EXPECT_TRUE (view.searchBox.isVisible());
+    EXPECT_TRUE (view.getPluginName().isEmpty());
+}
+
+TEST_F (HostedView, APlaceholderShowsTheLoadingScreenAndHidesTheBrowser)
+{
+    const auto browser = testsupport::paintComponent (view);
+    view.setPlaceholder (1, "Surge");
+    EXPECT_TRUE (view.showsPlaceholder());
+    EXPECT_FALSE (view.searchBox.isVisible());
+    const auto loading = testsupport::paintComponent (view);
+    EXPECT_NE (loading.getPixelAt (600, 336), browser.getPixelAt (600, 336)) << "the loading disc";
+
+    // An adopted editor wins over the placeholder
+    adopt (300, 200);
+    EXPECT_FALSE (view.showsPlaceholder());
+
+    view.setPlaceholder (0, {});
+    EXPECT_FALSE (view.searchBox.isVisible()) << "an editor is adopted";
+}
+
+TEST_F (HostedView, TheDockedEditorIsCentredInItsCardAndDragsWithinTheFreeArea)
+{
+    auto& editor = adopt (400, 300);
+
+    EXPECT_EQ (editor.getPosition(), juce::Point<int> ((1200 - 400 - 10) / 2 + 5, (800 - 300 - 37) / 2 + 32));
+    EXPECT_EQ (view.getCardBounds(),
+               editor.getBounds().toFloat().withTrimmedTop (-32.0f).expanded (5.0f, 0.0f).withTrimmedBottom (-5.0f));
+
+    // Drag the card by its title bar far to the right and down: it stops at the free area's edge
+    const auto title = view.getCardBounds().getPosition() + juce::Point<float> (8.0f, 16.0f);
+    press (title);
+    view.mouseDrag (testsupport::mouseEventAt (view, title + juce::Point<float> (5000.0f, 5000.0f)));
+    view.mouseUp (testsupport::mouseEventAt (view, title));
+    EXPECT_EQ (editor.getRight() + 5, 1200);
+    EXPECT_EQ (editor.getBottom() + 5, 800);
+
+    // Side panels reserve space: the editor stays inside what is left
+    view.setReservedSpace (100, 200);
+    EXPECT_LE (editor.getRight() + 5, 1000);
+    EXPECT_LE (editor.getBottom() + 5, 700);
+}
+
+TEST_F (HostedView, TitleBarPillsFollowTheirCallbacksAndTheSpace)
+{
+    adopt (600, 400);
+    EXPECT_TRUE (view.getTitleItemBounds (Item::resetSize).isEmpty()) << "no fit callback";
+    EXPECT_TRUE (view.getTitleItemBounds (Item::grip).isEmpty()) << "no grip callback";
+    EXPECT_FALSE (view.getTitleItemBounds (Item::checkMpe).isEmpty());
+    EXPECT_FALSE (view.getTitleItemBounds (Item::spaceLock).isEmpty());
+    const float detachWithoutGrip = view.getDetachIconBounds().getX();
+
+    view.onFitWindow = [] {};
+    view.onResizeGripDrag = [] (int, int) {};
+    view.onLoomwork = [] {};
+    view.onMacros = [] (juce::Rectangle<int>) {};
+    testsupport::paintComponent (view);
+    EXPECT_FALSE (view.getTitleItemBounds (Item::resetSize).isEmpty());
+    EXPECT_FALSE (view.getTitleItemBounds (Item::grip).isEmpty());
+    EXPECT_FALSE (view.getTitleItemBounds (Item::loomwork).isEmpty());
+    EXPECT_TRUE (view.getTitleItemBounds (Item::macros).isEmpty()) << "no macros counted";
+    EXPECT_EQ (view.getDetachIconBounds().getX(), detachWithoutGrip - 28.0f);
+
+    view.macroCount = 3;
+    testsupport::paintComponent (view);
+    EXPECT_FALSE (view.getTitleItemBounds (Item::macros).isEmpty());
+    EXPECT_LT (view.getTitleItemBounds (Item::loomwork).getRight(), view.getTitleItemBounds (Item::spaceLock).getX());
+}
+
+TEST_F (HostedView, AnEditorBiggerThanTheViewOffersFloatAndFitAndANarrowCardDropsPills)
+{
+    view.onFitWindow = [] {};
+    adopt (1400, 400);
+    EXPECT_FALSE (view.getTitleItemBounds (Item::floatPill).isEmpty());
+    EXPECT_FALSE (view.getTitleItemBounds (Item::fitWindow).isEmpty());
+    EXPECT_TRUE (view.getTitleItemBounds (Item::resetSize).isEmpty());
+    EXPECT_TRUE (view.getTitleItemBounds (Item::spaceLock).isEmpty());
+
+    // A small view: the right-group pills go first, then the left ones that would pass the limit
+    view.clearPluginEditor();
+    view.setSize (260, 300);
+    adopt (200, 150);
+    EXPECT_TRUE (view.getTitleItemBounds (Item::spaceLock).isEmpty());
+    EXPECT_TRUE (view.getTitleItemBounds (Item::checkMpe).isEmpty());
+    EXPECT_FALSE (view.getTitleItemBounds (Item::badge).isEmpty());
+}
+
+TEST_F (HostedView, PressesOnTheTitleBarRunTheirCallbacks)
+{
+    int closes = 0, checks = 0, guides = 0, spaceChanges = 0;
+    juce::Rectangle<int> macrosOnScreen;
+    view.onCloseSynth = [&] { ++closes; };
+    view.onCheckMpe = [&] { ++checks; };
+    view.onShowSynthGuide = [&] { ++guides; };
+    view.onSpaceLockChanged = [&] { ++spaceChanges; };
+    view.onMacros = [&] (juce::Rectangle<int> r) { macrosOnScreen = r; };
+    view.macroCount = 2;
+    adopt (500, 300, "");
+
+    auto& settings = getAppSettings();
+    const bool spaceBefore = settings.getBool ("synthSpaceLock");
+
+    press (view.getCloseIconBounds().getCentre());
+    press (view.getTitleItemBounds (Item::checkMpe).getCentre());
+    press (view.getTitleItemBounds (Item::badge).getCentre());
+    press (view.getTitleItemBounds (Item::spaceLock).getCentre());
+    press (view.getTitleItemBounds (Item::macros).getCentre());
+
+    EXPECT_EQ (closes, 1);
+    EXPECT_EQ (checks, 1);
+    EXPECT_EQ (guides, 1);
+    EXPECT_EQ (spaceChanges, 1);
+    EXPECT_NE (settings.getBool ("synthSpaceLock"), spaceBefore);
+    EXPECT_EQ (macrosOnScreen, view.localAreaToGlobal (view.getTitleItemBounds (Item::macros).toNearestInt()));
+
+    settings.setBool ("synthSpaceLock", spaceBefore);
+}
+
+TEST_F (HostedView, HoveringTheGripShowsItsTooltip)
+{
+    view.onResizeGripDrag = [] (int, int) {};
+    adopt (500, 300);
+
+    view.mouseMove (testsupport::mouseEventAt (view, view.getTitleItemBounds (Item::grip).getCentre()));
+    EXPECT_EQ (view.getHoverItem(), Item::grip);
+    EXPECT_EQ (view.getTooltip(), "Drag to resize the window");
+
+    view.mouseExit (testsupport::mouseEventAt (view, {}));
+    EXPECT_EQ (view.getHoverItem(), Item::none);
+    EXPECT_TRUE (view.getTooltip().isEmpty());
+}
+
+TEST_F (HostedView, HidingTheEditorForTheOwnerAndShowingItAgain)
+{
+    auto& editor = adopt (300, 200);
+    view.hidePluginEditor();
+    EXPECT_TRUE (view.isPluginEditorHidden());
+    EXPECT_FALSE (editor.isVisible());
+
+    view.showPluginEditor();
+    EXPECT_FALSE (view.isPluginEditorHidden());
+    EXPECT_TRUE (editor.isVisible());
+}
+
+namespace
+{
+PluginListEntry listed (const juce::String& name, int tier, const juce::String& notes = {})
+{
+    PluginListEntry entry;
+    entry.name = name;
+    entry.tier = tier;
+    entry.notes = notes;
+    entry.path = juce::File ("/nonexistent/" + name + ".vst3");
+    return entry;
+}
+
+juce::StringArray names (const TierPanel& column)
+{
+    juce::StringArray list;
+
+    for (const auto& entry : column.list.entries)
+        list.add (entry.name);
+
+    return list;
+}
+} // namespace
+
+TEST (SynthColumns, TheMpeColumnListsOurOwnEntryThenReadySynthsThenTheRestAndSearchFiltersAllColumns)
+{
+    const juce::Array<PluginListEntry> entries { listed ("A synth", 0), listed ("b synth", 0, "Ready with MPE presets"),
+                                                 listed ("Velmora", 0), listed ("Basic", 1),
+                                                 listed ("Serum", 3),   listed ("Effect", 2) };
+
+    auto columns = HostedPluginEditor::arrangeSynthColumns (entries, {});
+    const auto names = [] (const juce::Array<PluginListEntry>& list)
+    {
+        juce::StringArray out;
+
+        for (const auto& e : list)
+            out.add (e.name);
+
+        return out;
+    };
+
+    EXPECT_EQ (names (columns[0]), (juce::StringArray { "Velmora", "b synth", "A synth" }));
+    EXPECT_EQ (names (columns[1]), juce::StringArray { "Basic" });
+    EXPECT_EQ (names (columns[2]), juce::StringArray { "Effect" });
+    EXPECT_EQ (names (columns[3]), juce::StringArray { "Serum" });
+
+    columns = HostedPluginEditor::arrangeSynthColumns (entries, "  SERUM ");
+    EXPECT_TRUE (columns[0].isEmpty());
+    EXPECT_TRUE (columns[1].isEmpty());
+    EXPECT_EQ (names (columns[3]), juce::StringArray { "Serum" });
+}
+
+TEST_F (HostedView, TheSearchBoxRefillsTheColumnsFromTheCatalogue)
+{
+    catalog.deliverEntries ({ listed ("Qz Unknown Serum", 3), listed ("Qz Other", 3) });
+    view.setCatalog (&catalog);
+    view.refreshSynthList();
+    EXPECT_EQ (names (view.unknownColumn), (juce::StringArray { "Qz Other", "Qz Unknown Serum" }));
+
+    view.searchBox.setText ("  SERUM ", true); // the change message is posted
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (names (view.unknownColumn), juce::StringArray { "Qz Unknown Serum" });
+}
+
+TEST_F (HostedView, RerateMovesASynthToTheChosenColumnAndBack)
+{
+    catalog.deliverEntries ({ listed ("Qz Rerated", 3) });
+    view.setCatalog (&catalog);
+    view.refreshSynthList();
+    ASSERT_EQ (names (view.unknownColumn), juce::StringArray { "Qz Rerated" });
+
+    const auto before = view.buildRerateMenu ("Qz Rerated");
+    juce::PopupMenu::MenuItemIterator it (before);
+    std::map<int, bool> enabled;
+
+    while (it.next())
+        enabled[it.getItem().itemID] = it.getItem().isEnabled;
+
+    EXPECT_FALSE (enabled[3]) << "no override yet";
+
+    view.applyRerate ("Qz Rerated", 1);
+    EXPECT_EQ (names (view.mpeColumn), juce::StringArray { "Qz Rerated" });
+    EXPECT_TRUE (view.unknownColumn.list.entries.isEmpty());
+    view.applyRerate ("Qz Rerated", 2);
+    EXPECT_EQ (names (view.basicColumn), juce::StringArray { "Qz Rerated" });
+
+    view.applyRerate ("Qz Rerated", 3);
+    EXPECT_FALSE (getAppSettings().getValue ("synthTierOverrides").getDynamicObject()->hasProperty ("qz rerated"));
+}
+
+TEST_F (HostedView, PickingTheSamplerRowOrAVanishedPathNeverLoadsAPlugin)
+{
+    juce::StringArray loaded;
+    int samplerPicks = 0, nothingPicks = 0;
+    view.onLoadPlugin = [&] (const juce::String& path) { loaded.add (path); };
+    view.onPickSampler = [&] { ++samplerPicks; };
+    view.onPickNothing = [&] { ++nothingPicks; };
+
+    const auto bundle = juce::File::createTempFile (".vst3");
+    bundle.createDirectory();
+
+    auto& pick = view.mpeColumn.list.onPick;
+    pick ("/somewhere/__velmora_sampler_sentinel__");
+    pick ("/gone/since/the/scan.vst3");
+    pick ({});
+    pick (bundle.getFullPathName());
+
+    EXPECT_EQ (samplerPicks, 1);
+    EXPECT_EQ (nothingPicks, 1);
+    EXPECT_EQ (loaded, juce::StringArray { bundle.getFullPathName() });
+    bundle.deleteRecursively();
+}
+
+TEST_F (HostedView, DeepScanAsksFirstAndCancellingLeavesTheButtons)
+{
+    view.setCatalog (&catalog);
+
+    view.askDeepScan();
+    auto* prompt = dynamic_cast<ConfirmDialog*> (view.getDeepScanPrompt());
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_EQ (prompt->getBounds(), view.getLocalBounds());
+
+    prompt->onResult (false);
+    EXPECT_EQ (view.getDeepScanPrompt(), nullptr);
+    EXPECT_FALSE (view.isDeepScanRunning());
+    EXPECT_TRUE (view.deepScanButton.isEnabled());
+    EXPECT_EQ (view.deepScanButton.getButtonText(), "Deep Scan");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST (PluginCatalogScans, ASecondQuickScanQueuesBehindTheFirstAndBothReport)
+{
+    PluginCatalog catalog;
+    std::vector<int> finished;
+
+    catalog.startQuickScan (true, [&] { finished.push_back (1); });
+    catalog.startQuickScan (true, [&] { finished.push_back (2); }); // its thread waits for the first
+
+    for (int i = 0; i < 200 && finished.size() < 2; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (finished, (std::vector<int> { 1, 2 }));
+}
+
+TEST_F (HostedView, TheEditorFloatsInItsOwnWindowAndReDocksWhereItWas)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display for the floating window";
+
+    std::vector<bool> changes;
+    view.onDetachedChanged = [&] (bool detached) { changes.push_back (detached); };
+    auto& editor = adopt (400, 300);
+
+    testsupport::paintComponent (view);
+    view.mouseDown (testsupport::mouseEventAt (view, view.getDetachIconBounds().getCentre()));
+    ASSERT_TRUE (view.isFloating());
+    ASSERT_NE (view.getFloatWindow(), nullptr);
+    EXPECT_TRUE (view.isEditorDetached());
+    EXPECT_NE (editor.getParentComponent(), &view);
+    EXPECT_EQ (editor.getWidth(), 400);
+    EXPECT_TRUE (getAppSettings().getBool ("synthOpensDetached"));
+
+    // The detached screen's Re-dock brings the editor back into the card, at its size
+    testsupport::paintComponent (view);
+    view.mouseDown (testsupport::mouseEventAt (view, view.getRedockBounds().getCentre()));
+    EXPECT_FALSE (view.isFloating());
+    EXPECT_EQ (view.getFloatWindow(), nullptr);
+    EXPECT_EQ (editor.getParentComponent(), &view);
+    EXPECT_EQ (editor.getWidth(), 400);
+    EXPECT_EQ (changes, (std::vector<bool> { true, false }));
+
+    // Releasing the editor while it floats closes the window first
+    view.setEditorDetached (true);
+    view.clearPluginEditor();
+    EXPECT_EQ (view.getFloatWindow(), nullptr);
+    EXPECT_FALSE (view.hasPluginEditor());
+}
+
+TEST_F (HostedView, TheDockedOrFloatingEditorsWindowIsInTheProcessSetWhileItShows)
+{
+    auto& windows = platform::HostedEditorWindows::shared();
+    ASSERT_TRUE (windows.getWindows().empty());
+
+    // Off screen there is no window to register.
+    adopt (300, 200);
+    EXPECT_EQ (view.getRegisteredWindow(), nullptr);
+    view.clearPluginEditor();
+
+    view.addToDesktop (0);
+    adopt (300, 200);
+    auto* docked = view.getRegisteredWindow();
+    ASSERT_NE (docked, nullptr);
+    EXPECT_EQ (docked, view.getPeer()->getNativeHandle());
+    EXPECT_TRUE (windows.contains (docked));
+
+    // Floating: the floating window takes the docked one's place; docked again, the view's own window is back.
+    view.setEditorDetached (true);
+    auto* floating = view.getRegisteredWindow();
+    ASSERT_NE (floating, nullptr);
+    EXPECT_NE (floating, docked);
+    EXPECT_FALSE (windows.contains (docked));
+    EXPECT_TRUE (windows.contains (floating));
+    view.setEditorDetached (false);
+    EXPECT_EQ (view.getRegisteredWindow(), docked);
+    EXPECT_EQ (windows.getWindows().size(), 1u);
+
+    view.clearPluginEditor();
+    EXPECT_EQ (view.getRegisteredWindow(), nullptr);
+    EXPECT_TRUE (windows.getWindows().empty());
+    view.removeFromDesktop();
+}

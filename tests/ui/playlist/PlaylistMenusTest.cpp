@@ -1,0 +1,190 @@
+#include "model/arrangement/ArrangementClipOperations.h"
+#include "ui/playlist/PlaylistArrangementSource.h"
+#include "ui/playlist/PlaylistView.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Menus : ::testing::Test
+{
+    Menus()
+    {
+        arrangement.clear (4.0);
+        arrangement.findPattern (1)->bindTo (mainSequence);
+        view.setSource (&source);
+        view.setArrangement (&arrangement);
+        view.setSize (1000, 300);
+        view.getOpenPatternId = [this] { return openPattern; };
+        view.onOpenPattern = [this] (int id) { openPattern = id; };
+    }
+
+    int addPattern() { return arrangement.addPattern ("Bass", 4.0).id; }
+
+    int addClip (int patternId, double start, double length = 4.0)
+    {
+        return arrangement.addClip (arrangement.tracks.front(), patternId, start, length).id;
+    }
+
+    juce::String label (const PlaylistMenuModel& model, int id)
+    {
+        const auto* entry = model.find (id);
+        return entry != nullptr ? entry->label : juce::String ("<none>");
+    }
+
+    NoteSequence mainSequence;
+    Arrangement arrangement;
+    PlaylistArrangementSource source { arrangement };
+    PlaylistView view;
+    int openPattern = 1;
+};
+} // namespace
+
+TEST_F (Menus, ThePatternMenusDeleteItemSaysWhatGoesWithIt)
+{
+    EXPECT_EQ (label (view.buildPatternMenu (1), 3), "Delete  (the only pattern)");
+    EXPECT_FALSE (view.buildPatternMenu (1).find (3)->enabled);
+
+    const int bass = addPattern();
+    EXPECT_EQ (label (view.buildPatternMenu (1), 3), "Delete  (the scrivet's first pattern stays)");
+    EXPECT_FALSE (view.buildPatternMenu (1).find (3)->enabled);
+
+    struct Case
+    {
+        int clips;
+        const char* text;
+    };
+
+    int added = 0;
+
+    for (const auto& c :
+         { Case { 0, "Delete" }, Case { 1, "Delete  (and its 1 clip)" }, Case { 3, "Delete  (and its 3 clips)" } })
+    {
+        while (added < c.clips)
+            addClip (bass, 4.0 * added++);
+
+        const auto model = view.buildPatternMenu (bass);
+        EXPECT_EQ (label (model, 3), c.text);
+        EXPECT_TRUE (model.find (3)->enabled);
+        EXPECT_EQ (label (model, 1), "Open in Roll");
+        EXPECT_NE (model.find (3000), nullptr) << "the channel submenu";
+    }
+}
+
+TEST_F (Menus, DeletingThePatternOpenInTheRollOpensTheBoundOneFirstAndUndoBringsItBack)
+{
+    const int bass = addPattern();
+    addClip (bass, 0.0);
+    addClip (1, 4.0);
+    addClip (bass, 8.0);
+    openPattern = bass;
+
+    view.patternMenuResult (bass, 3);
+    EXPECT_EQ (openPattern, 1);
+    EXPECT_EQ (arrangement.findPattern (bass), nullptr);
+    EXPECT_EQ (arrangement.tracks.front().clips.size(), 1u);
+    ASSERT_EQ (arrangement.undoStack.size(), 1u);
+
+    EXPECT_FALSE (view.deletePattern (1)) << "the pattern of the main sequence stays";
+
+    ASSERT_TRUE (arrangement.undo());
+    EXPECT_NE (arrangement.findPattern (bass), nullptr);
+    EXPECT_EQ (arrangement.tracks.front().clips.size(), 3u);
+}
+
+TEST_F (Menus, ClipMenuItemsAndTheirCommands)
+{
+    const int bass = addPattern();
+    const int a = addClip (bass, 4.0);
+    const int b = addClip (bass, 12.0);
+    const int c = addClip (1, 16.0);
+
+    auto model = view.buildClipMenu (c);
+    EXPECT_FALSE (model.find (3)->enabled) << "the only clip of its pattern";
+    EXPECT_EQ (label (model, 4), "Mute");
+    EXPECT_FALSE (model.find (8)->ticked);
+    EXPECT_EQ (model.find (9), nullptr) << "not a trigger clip";
+    EXPECT_TRUE (model.find (1000)->ticked);
+    EXPECT_TRUE (model.find (200)->ticked);
+    EXPECT_EQ (label (model, 205), "Green");
+
+    view.clipMenuResult (c, 16.0, 8);
+    EXPECT_EQ (clipops::findClip (arrangement, c)->loopCount, 0);
+    EXPECT_TRUE (view.buildClipMenu (c).find (8)->ticked);
+    EXPECT_EQ (arrangement.undoStack.size(), 1u);
+
+    EXPECT_TRUE (view.buildClipMenu (a).find (3)->enabled);
+    view.clipMenuResult (a, 4.0, 3);
+    const auto* unique = arrangement.findPattern (clipops::findClip (arrangement, a)->patternId);
+    ASSERT_NE (unique, nullptr);
+    EXPECT_EQ (unique->name, "Bass copy");
+    EXPECT_EQ (clipops::findClip (arrangement, b)->patternId, bass);
+    EXPECT_EQ (openPattern, unique->id);
+
+    view.clipMenuResult (a, 4.0, 2);
+    const int copy = view.getSelection().getPrimaryClipId();
+    ASSERT_NE (copy, a);
+    EXPECT_DOUBLE_EQ (clipops::findClip (arrangement, copy)->start, 8.0);
+
+    view.clipMenuResult (c, 16.0, 4);
+    EXPECT_TRUE (clipops::findClip (arrangement, c)->muted);
+    EXPECT_EQ (label (view.buildClipMenu (c), 4), "Unmute");
+
+    const auto undoBefore = arrangement.undoStack.size();
+    view.clipMenuResult (c, 16.0, 0);
+    view.clipMenuResult (9999, 16.0, 4);
+    EXPECT_EQ (arrangement.undoStack.size(), undoBefore) << "dismissed, or a clip that is gone";
+
+    view.clipMenuResult (c, 16.0, 5);
+    EXPECT_EQ (clipops::findClip (arrangement, c), nullptr);
+    EXPECT_EQ (view.getSelection().getPrimaryClipId(), -1);
+}
+
+TEST_F (Menus, AColourGoesToTheClipAndEverySelectedClip)
+{
+    std::set<int> ids;
+
+    for (int i = 0; i < 4; ++i)
+        ids.insert (addClip (1, 4.0 * i));
+
+    const int fourth = *ids.rbegin();
+    auto selected = ids;
+    selected.erase (fourth);
+
+    // select three through a marquee-free route: Ctrl+A selects all, then the menu opens on the fourth
+    view.handleEditKey (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a'));
+    view.clipMenuResult (fourth, 12.0, 205);
+
+    for (const int id : ids)
+        EXPECT_EQ ((juce::uint32) clipops::findClip (arrangement, id)->colour, 0xff34d399u);
+
+    EXPECT_TRUE (view.buildClipMenu (fourth).find (205)->ticked);
+}
+
+TEST_F (Menus, NewPatternMenuAddsAPatternAsOneStepAndOpensIt)
+{
+    const auto model = view.buildNewPatternMenu();
+    EXPECT_EQ (label (model, 1), "New Pattern");
+    EXPECT_EQ (label (model, 2), "New Trigger Pattern");
+
+    view.newPatternMenuResult (2);
+    ASSERT_EQ (arrangement.patterns.size(), 2u);
+    EXPECT_TRUE (arrangement.patterns.back()->isTrigger);
+    EXPECT_EQ (arrangement.patterns.back()->name, "Triggers");
+    EXPECT_EQ (openPattern, arrangement.patterns.back()->id);
+    EXPECT_EQ (arrangement.undoStack.size(), 1u);
+
+    view.newPatternMenuResult (0);
+    EXPECT_EQ (arrangement.patterns.size(), 2u);
+}
+
+TEST_F (Menus, BakingAClipThatIsNoTriggerClipChangesNothing)
+{
+    const int c = addClip (1, 0.0);
+    int toasts = 0;
+    view.onShowToast = [&toasts] (const juce::String&, const juce::String&) { ++toasts; };
+    view.fillTriggerConfig = [] (TriggerConfiguration&) { return true; };
+
+    EXPECT_EQ (view.bakeTriggerClip (c), -1);
+    EXPECT_EQ (arrangement.undoStack.size(), 0u);
+}

@@ -1,0 +1,158 @@
+#include "support/PianoRollTestSupport.h"
+
+#include "engine/notes/ScrivetSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "model/notes/ModelHelpers.h"
+#include "ui/tools/ArpDialog.h"
+
+namespace
+{
+/** Restores the settings a construction test changes. */
+class PianoRollConstructionTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        auto& settings = getAppSettings();
+        settings.setBool ("navBarVisible", true, false);
+        settings.setInt ("mpeBaseMode", 0, false);
+        settings.setThemeExprColour (getThemeManager().getCurrentThemeName(), 2, 0, false);
+    }
+
+    NoteSequence store;
+};
+
+TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
+{
+    PianoRollEditor roll (store);
+
+    EXPECT_EQ (roll.getNoteSequence(), &store);
+    EXPECT_EQ (roll.getRollHost(), nullptr);
+    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
+    EXPECT_TRUE (roll.getWantsKeyboardFocus());
+    EXPECT_TRUE (roll.isOpaque());
+    EXPECT_EQ (roll.getViewport().getHeaderHeight(), 88);
+    EXPECT_EQ (roll.getHeaderBands().getStripHeight() + roll.getHeaderBands().getRulerHeight()
+                   + roll.getHeaderBands().getNavBarHeight(),
+               roll.getViewport().getHeaderHeight());
+    EXPECT_FALSE (roll.getToast().isVisible());
+    EXPECT_FALSE (roll.playheadPicture.isValid());
+    EXPECT_TRUE (roll.playheadPictureName.isEmpty());
+
+    // The canvas starts without an owner, and a canvas without an owner still lays itself out
+    EXPECT_FALSE (roll.hasHost());
+    roll.setSize (800, 500);
+    roll.showToast ("Saved", "all good");
+    roll.advanceToast();
+}
+
+TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
+{
+    PianoRollEditor roll (store);
+    TestRollOwner owner;
+    owner.fullscreen = true;
+
+    EXPECT_FALSE (roll.getHost().isFullscreen());
+
+    roll.setHost (&owner);
+    EXPECT_TRUE (roll.hasHost());
+    EXPECT_TRUE (roll.getHost().isFullscreen());
+    roll.getHost().togglePlayback (4.0);
+    EXPECT_EQ (owner.playbackToggles, std::vector<double> { 4.0 });
+
+    roll.setHost (nullptr);
+    EXPECT_FALSE (roll.hasHost());
+    EXPECT_FALSE (roll.getHost().isFullscreen());
+}
+
+TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
+{
+    const PianoRollEditor roll (store);
+    const ScrivetSettings saved;
+
+    EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), saved.uiTool.load());
+    EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), saved.uiGridFixed.load());
+    EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().depth, saved.uiRampD.load());
+    EXPECT_DOUBLE_EQ (roll.getQuickRampSettings().time, saved.uiRampT.load());
+    EXPECT_EQ (roll.getQuickRampSettings().extend, saved.uiRampExt.load());
+    EXPECT_EQ (roll.getQuickRampSettings().toEnd, saved.uiRampEnd.load());
+    EXPECT_DOUBLE_EQ (roll.getStrumSettings().amount, saved.uiStrumAmt.load());
+    EXPECT_EQ (roll.getStrumSettings().direction, saved.uiStrumDir.load());
+    EXPECT_EQ (roll.getStrumSettings().keep, saved.uiStrumKeep.load());
+    EXPECT_DOUBLE_EQ (roll.getNoteLengthSetting(), saved.uiNoteLen.load());
+    EXPECT_EQ (roll.getKeyboardOctave(), saved.uiKbOctave.load());
+    EXPECT_DOUBLE_EQ (roll.getTuningSnap().getReferencePitchHz(), saved.tuneSnapHz.load());
+}
+
+TEST_F (PianoRollConstructionTest, ReadsNavigationBarAndBaseNoteRuleFromSettings)
+{
+    auto& settings = getAppSettings();
+    settings.setBool ("navBarVisible", false, false);
+    settings.setInt ("mpeBaseMode", 2, false);
+    defaultBaseNoteRule.store (0);
+
+    PianoRollEditor roll (store);
+
+    EXPECT_FALSE (roll.getHeaderBands().isNavBarVisible());
+    EXPECT_EQ (roll.getHeaderBands().getNavBarHeight(), 0);
+    EXPECT_EQ (roll.getViewport().getHeaderHeight(),
+               roll.getHeaderBands().getStripHeight() + roll.getHeaderBands().getRulerHeight());
+    EXPECT_EQ (defaultBaseNoteRule.load(), 2);
+}
+
+TEST_F (PianoRollConstructionTest, InstallsThemeNameProviderAndColourOverrideHook)
+{
+    auto& settings = getAppSettings();
+    settings.themeNameProvider = nullptr;
+    getColourOverrideHook().reset();
+
+    PianoRollEditor roll (store);
+
+    ASSERT_TRUE (settings.themeNameProvider);
+    const auto themeName = getThemeManager().getCurrentThemeName();
+    EXPECT_EQ (settings.themeNameProvider(), themeName);
+
+    settings.setThemeExprColour (themeName, 2, 0xff123456, false);
+    EXPECT_EQ (getColourOverrideHook() (2), 0xff123456u);
+    EXPECT_EQ (getColourOverrideHook() (3), 0u);
+    EXPECT_EQ (getColourOverrideHook() (0), 0u);
+    EXPECT_EQ (getColourOverrideHook() (7), 0u);
+}
+
+TEST_F (PianoRollConstructionTest, QuickStartPromptIsOfferedOncePerProcess)
+{
+    getAppSettings().setBool ("showQuickStartOnOpen", true, false);
+
+    PianoRollEditor first (store);
+    EXPECT_TRUE (first.isQuickStartPending());
+    first.markQuickStartShown();
+    EXPECT_FALSE (first.isQuickStartPending());
+
+    PianoRollEditor second (store);
+    EXPECT_FALSE (second.isQuickStartPending());
+    EXPECT_EQ (second.wereReleaseNotesSeenBefore(), first.wereReleaseNotesSeenBefore());
+}
+
+TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)
+{
+    PianoRollEditor roll (store);
+
+    // An empty slot is left alone
+    roll.closeToolWindow (roll.getToolWindows().arpWindow);
+    EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
+
+    roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
+    roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
+    juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpWindow.get());
+
+    roll.closeToolWindow (roll.getToolWindows().arpWindow);
+
+    EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
+    EXPECT_EQ (roll.getNumChildComponents(), 0);
+    ASSERT_NE (window.getComponent(), nullptr);
+    EXPECT_EQ (window->getParentComponent(), nullptr);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (window.getComponent(), nullptr);
+}
+} // namespace

@@ -1,0 +1,381 @@
+#include "support/PianoRollTestSupport.h"
+
+#include "engine/settings/ThemeManager.h"
+
+#include <limits>
+
+namespace
+{
+juce::MouseEvent pressEvent (juce::Component& c, juce::Point<float> pos, int mods, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, juce::ModifierKeys (mods), 0.0f,
+                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, clicks, false);
+}
+
+NoteData bentNote (int pitch, double start, std::vector<CurvePoint> points, int rule = toInt (BendMode::global))
+{
+    NoteData n;
+    n.pitch = pitch;
+    n.start = start;
+    n.length = 1.0;
+    n.pitchPoints = std::move (points);
+    n.bendMode = rule;
+    return n;
+}
+
+constexpr int left = juce::ModifierKeys::leftButtonModifier;
+} // namespace
+
+using PointerViewFixture = KnownViewFixture;
+
+//==============================================================================
+class PointerFixture : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        roll.getGesture().setHoldClock ([this] { return clock; });
+    }
+
+    /** Arms a hold on the out-handle of point 0 of note id at (100, 100). */
+    void armOutHandle (int id)
+    {
+        roll.getGesture().handleDrag().active = true;
+        roll.getGesture().handleDrag().noteId = id;
+        roll.getGesture().handleDrag().index = 0;
+        roll.pointHold.armPointTap (1, id, 0, 0, 100.0f, 100.0f, pressEvent (roll, { 100.0f, 100.0f }, left));
+    }
+
+    juce::uint32 clock = 0xfffffff0u; // the hold must survive a wrap of the millisecond counter
+};
+
+TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
+{
+    const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
+    armOutHandle (id);
+    ASSERT_EQ (toInt (roll.getGesture().hold().kind), 1);
+
+    EXPECT_TRUE (roll.pointHold.trackPointTapMove (103.0f, 100.0f)) << "3 px keeps the hold and swallows the drag";
+    roll.pointHold.pollPointTapAt (clock + 399);
+    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 1);
+
+    roll.pointHold.pollPointTapAt (clock + 400);
+    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
+
+    // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
+    const auto p = store.findNote (id)->pitchPoints[0];
+    EXPECT_FALSE (p.broken);
+    EXPECT_EQ (p.outX, 0.2);
+    EXPECT_EQ (p.outY, 1.5);
+    EXPECT_EQ (p.inX, -0.2);
+    EXPECT_EQ (p.inY, -1.5);
+    EXPECT_EQ (roll.getStatusMessage(), "Handles linked");
+
+    // A second hold breaks them again
+    armOutHandle (id);
+    roll.pointHold.pollPointTapAt (clock + 400);
+    EXPECT_TRUE (store.findNote (id)->pitchPoints[0].broken);
+}
+
+TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
+{
+    const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
+    armOutHandle (id);
+
+    EXPECT_FALSE (roll.pointHold.trackPointTapMove (103.1f, 100.0f));
+    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
+    EXPECT_FALSE (roll.pointHold.trackPointTapMove (100.0f, 100.0f)) << "nothing armed any more";
+
+    roll.pointHold.pollPointTapAt (clock + 1000);
+    EXPECT_TRUE (store.findNote (id)->pitchPoints[0].broken);
+}
+
+TEST_F (PointerFixture, OnlyAPlainFirstLeftPressOnAHandleArmsTheHold)
+{
+    struct Case
+    {
+        const char* name;
+        int kind, target, mods, clicks;
+    };
+
+    const Case cases[] = {
+        { "shift", 1, 1, left | juce::ModifierKeys::shiftModifier, 1 },
+        { "ctrl", 1, 1, left | juce::ModifierKeys::ctrlModifier, 1 },
+        { "alt", 1, 1, left | juce::ModifierKeys::altModifier, 1 },
+        { "right", 1, 1, juce::ModifierKeys::rightButtonModifier, 1 },
+        { "middle", 1, 1, juce::ModifierKeys::middleButtonModifier, 1 },
+        { "double click", 1, 1, left, 2 },
+        { "point, not handle", 2, 1, left, 1 },
+        { "no target", 1, -1, left, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.getGesture().hold().kind = RollGesture::HoldKind::pitchHandle;
+        roll.pointHold.armPointTap (c.kind, c.target, 0, 1, 10.0f, 10.0f,
+                                    pressEvent (roll, { 10.0f, 10.0f }, c.mods, c.clicks));
+        EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0) << c.name;
+    }
+
+    roll.pointHold.armPointTap (5, 3, 2, 1, 10.0f, 10.0f, pressEvent (roll, { 10.0f, 10.0f }, left));
+    EXPECT_EQ (toInt (roll.getGesture().hold().kind), 5);
+    EXPECT_EQ (toInt (roll.getGesture().hold().side), 1);
+}
+
+TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
+{
+    auto note = bentNote (60, 0, {});
+    note.pressurePoints = { CurvePoint (0, 0.9, -0.1, 0.0, 0.1, 0.3, true), CurvePoint (1, 0.5) };
+    const int id = store.addNote (note);
+
+    roll.getGesture().setLaneKind (RollGesture::LaneKind::pressure);
+    roll.getGesture().noteLaneHandleDrag().active = true;
+    roll.getGesture().noteLaneHandleDrag().target = id;
+    roll.getGesture().noteLaneHandleDrag().index = 0;
+    roll.pointHold.armPointTap (3, id, 0, 0, 50.0f, 50.0f, pressEvent (roll, { 50.0f, 50.0f }, left));
+    roll.pointHold.pollPointTapAt (clock + 400);
+
+    const auto p = store.findNote (id)->pressurePoints[0];
+    EXPECT_FALSE (p.broken);
+    EXPECT_DOUBLE_EQ (p.inX, -0.1);
+    EXPECT_DOUBLE_EQ (p.inY, -0.3);
+    EXPECT_NEAR (p.value + p.outY, 1.0, 1e-12) << "the out-handle's end is held at the top of the lane";
+}
+
+//==============================================================================
+TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
+{
+    const int last = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last)));
+    const int untouched =
+        store.addNote (bentNote (60, 2, { CurvePoint (0, 5), CurvePoint (1, 5) }, toInt (BendMode::last)));
+    auto linkedNote = bentNote (60, 4, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last));
+    linkedNote.stackGroup = 4;
+    const int linked = store.addNote (linkedNote);
+    roll.syncNotesFromStore();
+
+    roll.recordPressState();
+    EXPECT_EQ (roll.getGesture().press().pointHashes.size(), 3u);
+
+    // During the press: one curve goes up to +7, the linked one too; a new note arrives
+    store.setPitchPointValue (last, 1, 7.0);
+    store.setPitchPointValue (linked, 1, 7.0);
+    const int added =
+        store.addNote (bentNote (60, 6, { CurvePoint (0, 3), CurvePoint (1, 3) }, toInt (BendMode::first)));
+
+    roll.getSelection().setNoteIds ({ last, untouched, linked, added });
+    roll.baseNotes.rebaseEditedNotes();
+
+    const auto moved = *store.findNote (last);
+    EXPECT_EQ (moved.pitch, 67);
+    EXPECT_DOUBLE_EQ (moved.pitchPoints[0].value, -7.0);
+    EXPECT_DOUBLE_EQ (moved.pitchPoints[1].value, 0.0);
+    EXPECT_EQ (store.findNote (untouched)->pitch, 60) << "points unchanged since the press";
+    EXPECT_EQ (store.findNote (linked)->pitch, 60) << "link-group notes keep their key";
+    EXPECT_EQ (store.findNote (added)->pitch, 63) << "no hash: treated as changed";
+    EXPECT_EQ (roll.getGesture().press().storeVersion, (std::int64_t) store.getVersion());
+}
+
+TEST (PianoRollPointerHash, PointHashCoversValuesAndHandlesButNotFlags)
+{
+    const CurvePointList a { CurvePoint (0, 1, 0, 0, 0.2, 0.1) };
+    auto flagged = a;
+    flagged[0].broken = true;
+    auto moved = a;
+    moved[0].outY = 0.2;
+
+    EXPECT_EQ (RollBaseNotes::hashPitchPoints (a), RollBaseNotes::hashPitchPoints (flagged));
+    EXPECT_NE (RollBaseNotes::hashPitchPoints (a), RollBaseNotes::hashPitchPoints (moved));
+    EXPECT_NE (RollBaseNotes::hashPitchPoints ({}), RollBaseNotes::hashPitchPoints (a));
+}
+
+//==============================================================================
+TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
+{
+    auto ghosted = bentNote (62, 1, {});
+    ghosted.ghosted = true;
+    auto ghostTwin = bentNote (60, 0, {});
+    ghostTwin.ghosted = true;
+    const int a = store.addNote (bentNote (60, 0, {}));
+    const int twin = store.addNote (ghostTwin); // exactly on top of a
+    const int b = store.addNote (ghosted);
+    roll.syncNotesFromStore();
+
+    roll.toggleGhostAt (a); // a visible note starts the sweep: it ghosts
+    roll.toggleGhostAt (b);
+    EXPECT_TRUE (store.findNote (a)->ghosted);
+    EXPECT_TRUE (store.findNote (twin)->ghosted);
+    EXPECT_TRUE (store.findNote (b)->ghosted);
+
+    store.setNoteGhosted (a, false);
+    roll.toggleGhostAt (a);
+    EXPECT_FALSE (store.findNote (a)->ghosted) << "each note is written once per sweep";
+
+    // A new sweep starting on a ghosted note without a visible twin shows everything it crosses
+    roll.getGesture().ghostSweep().decided = false;
+    roll.getGesture().ghostSweep().done.clear();
+    roll.syncNotesFromStore();
+    roll.toggleGhostAt (b);
+    roll.toggleGhostAt (twin);
+    EXPECT_FALSE (store.findNote (b)->ghosted);
+    EXPECT_FALSE (store.findNote (twin)->ghosted);
+    EXPECT_FALSE (store.findNote (a)->ghosted);
+}
+
+TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
+{
+    auto note = bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) });
+    note.lfos.resize (1);
+    note.lfos[0].speedAnchor = toInt (LfoSpeedAnchor::end);
+    const int id = store.addNote (note);
+    roll.syncNotesFromStore();
+    roll.setLfoEditTarget (id, 0);
+
+    const int expected[] = { toInt (LfoSpeedAnchor::both), toInt (LfoSpeedAnchor::end), toInt (LfoSpeedAnchor::both) };
+    for (const int want : expected)
+    {
+        roll.toggleLfoSpeedLock (0);
+        EXPECT_EQ (store.findNote (id)->lfos[0].speedAnchor, want);
+    }
+
+    roll.toggleLfoSpeedLock (1); // BOTH -> START
+    EXPECT_EQ (store.findNote (id)->lfos[0].speedAnchor, toInt (LfoSpeedAnchor::start));
+    EXPECT_EQ (roll.getGesture().hintText(), "Speed lock: START - the wave leaves the start cleanly");
+
+    const int depth = store.undoDepth();
+    roll.toggleLfoSpeedLock (1); // START -> BOTH
+    EXPECT_EQ (store.undoDepth(), depth + 1) << "one undo step per change";
+}
+
+TEST_F (PointerViewFixture, SmallOperationsTables)
+{
+    const std::pair<double, double> snaps[] = { { 0.95, 1.0 },  { 0.85, 0.85 }, { 2.9, 3.0 },
+                                                { 2.85, 2.85 }, { 1.1, 1.0 },   { -3.0, -3.0 } };
+    for (const auto& [in, out] : snaps)
+        EXPECT_DOUBLE_EQ (PianoRollEditor::snapNearWhole (in), out) << in;
+
+    const int cycles[][3] = { { 0, -1, 5 }, { 6, 1, 1 }, { 5, 1, 0 }, { 2, 1, 3 }, { 7, -1, 5 } };
+    for (const auto& c : cycles)
+    {
+        roll.setCurrentTool (rollToolFromStoredValue (c[0]));
+        roll.cycleTool (c[1]);
+        EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), c[2]) << c[0] << " by " << c[1];
+    }
+
+    const int sigs[][3] = { { 701, 4, 4 }, { 706, 7, 4 }, { 707, 3, 8 }, { 712, 12, 8 } };
+    for (const auto& s : sigs)
+    {
+        EXPECT_TRUE (roll.runTimeSignatureCommand (s[0]));
+        EXPECT_EQ (roll.timeSigNumerator, s[1]);
+        EXPECT_EQ (roll.timeSigDenominator, s[2]);
+    }
+
+    EXPECT_FALSE (roll.runTimeSignatureCommand (699));
+    EXPECT_FALSE (roll.runTimeSignatureCommand (713));
+    EXPECT_TRUE (roll.runTimeSignatureCommand (700)) << "no processor: still handled";
+    EXPECT_EQ (roll.timeSigNumerator, 12);
+}
+
+//==============================================================================
+TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
+{
+    const std::uint32_t oldTop = 0xff000002, oldBottom = 0xff000001;
+
+    NoteData plain, byHand, oldThemed;
+    byHand.customColours = oldThemed.customColours = true;
+    byHand.colourTop = 0xff123456;
+    byHand.colourBottom = 0xff654321;
+    oldThemed.colourTop = oldTop;
+    oldThemed.colourBottom = oldBottom;
+    const int plainId = store.addNote (plain), handId = store.addNote (byHand), themedId = store.addNote (oldThemed);
+
+    roll.applyThemeToNotes ((int) oldBottom, (int) oldTop);
+
+    const auto stops = getThemeManager().getCurrentTheme().getNoteColour();
+    for (const int id : { plainId, themedId })
+    {
+        const auto n = *store.findNote (id);
+        EXPECT_TRUE (n.designDefault);
+        EXPECT_EQ (n.colourTop, stops.front().colour);
+        EXPECT_EQ (n.colourBottom, stops.back().colour);
+    }
+
+    const auto kept = *store.findNote (handId);
+    EXPECT_EQ (kept.colourTop, 0xff123456u);
+    EXPECT_EQ (kept.colourBottom, 0xff654321u);
+    EXPECT_FALSE (kept.designDefault);
+    EXPECT_EQ (roll.getNoteTheme().getSignature(), PianoRollEditor::themeSignatureOf (stops));
+    EXPECT_EQ (PianoRollEditor::themeSignatureOf ({ { 0.0f, 0xff22c55e }, { 1.0f, 0xff16a34a } }),
+               "0.000:ff22c55e,1.000:ff16a34a,");
+}
+
+TEST_F (PointerViewFixture, ExitWithPerformToolResetsALoneLabelPosition)
+{
+    constexpr int none = std::numeric_limits<int>::min();
+    roll.setCurrentTool (RollTool::perform);
+    roll.getGesture().hover().performRow = { { none, 300, 200 } };
+    roll.getGesture().hover().noteId = 4;
+    RollHover::Card card;
+    card.title = "Card";
+    roll.getHover().setCard (card);
+
+    roll.mouseExit (pressEvent (roll, { 10.0f, 10.0f }, 0));
+
+    EXPECT_EQ (roll.getGesture().hover().performRow, (std::array<int, 3> { { none, none, none } }));
+    EXPECT_EQ (roll.getGesture().hover().noteId, -1);
+    EXPECT_TRUE (roll.getHover().getCard().title.isEmpty());
+}
+
+TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMenu)
+{
+    const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last)));
+    roll.syncNotesFromStore();
+    roll.recordPressState();
+
+    // The press hit the note's base line: it saved the selection and cleared it
+    roll.getGesture().baseLinePress().noteId = id;
+    roll.getGesture().baseLinePress().savedSelection.noteIds = { 42 };
+    roll.getGesture().baseLinePress().savedSelection.primaryId = 42;
+    roll.getSelection().setPrimaryId (id);
+    store.setPitchPointValue (id, 1, 7.0);
+
+    // Released 4 px from the press: no menu, the press's selection stays
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent release (juce::Desktop::getInstance().getMainMouseSource(), { 504.0f, 338.0f },
+                                    juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now,
+                                    { 500.0f, 338.0f }, now, 1, false);
+    roll.mouseUp (release);
+
+    EXPECT_EQ (store.findNote (id)->pitch, 67);
+    EXPECT_EQ (roll.getGesture().baseLinePress().noteId, -1);
+    EXPECT_EQ (roll.getSelection().getNoteIds().count (42), 0u);
+    EXPECT_NE (roll.getSelection().getPrimaryId(), 42);
+}
+
+TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
+{
+    const int a = store.addNote (bentNote (60, 0, { CurvePoint (0, 2), CurvePoint (1, 5) }));
+    const int b = store.addNote (bentNote (50, 2, { CurvePoint (0, -3), CurvePoint (1, 0) }));
+    auto linkedNote = bentNote (40, 4, { CurvePoint (0, 4), CurvePoint (1, 4) });
+    linkedNote.stackGroup = 2;
+    const int linked = store.addNote (linkedNote);
+    roll.syncNotesFromStore();
+    const int undo = store.undoDepth();
+
+    // "First point" on a selected note: the whole selection, linked notes left alone
+    roll.baseNotes.applyBaseNoteChoice (a, { a, b, linked }, 2);
+    EXPECT_EQ (store.undoDepth(), undo + 1);
+    EXPECT_EQ (store.findNote (a)->pitch, 62);
+    EXPECT_EQ (store.findNote (b)->pitch, 47);
+    EXPECT_EQ (store.findNote (linked)->pitch, 40);
+    EXPECT_EQ (store.findNote (linked)->bendMode, toInt (BendMode::global));
+
+    // "Manual" key 64 for a: a moves there, b only takes the rule
+    roll.baseNotes.applyBaseNoteChoice (a, { a, b }, 100 + 64);
+    EXPECT_EQ (store.findNote (a)->pitch, 64);
+    EXPECT_DOUBLE_EQ (store.findNote (a)->pitchPoints[0].value, -2.0);
+    EXPECT_EQ (store.findNote (b)->pitch, 47);
+    EXPECT_EQ (store.findNote (b)->bendMode, toInt (BendMode::manual));
+    EXPECT_EQ (store.undoDepth(), undo + 2);
+}

@@ -1,0 +1,575 @@
+#include "engine/settings/AppFolders.h"
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "support/PianoRollTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/roll/PianoRollEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<int>;
+
+juce::MouseEvent pressEvent (juce::Component& c, juce::Point<float> pos, int mods = 0, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::ModifierKeys keys (juce::ModifierKeys::leftButtonModifier | mods);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, keys, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, pos, now, clicks, false);
+}
+} // namespace
+
+/** A 1046 x 588 roll (1000 px of note area) with a processor whose UI MIDI ring the test reads. */
+class PianoRollPressFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        roll.setSize (1046, 588);
+        roll.setRollHost (&processor.getRollHost());
+        changeView (roll, [&] (RollViewport& view)
+                    { view.setScrollRow (54.0f); }); // pitches 73 down to about 55 are on screen
+        changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
+        setPixelsPerBeat (30.0f);
+        getAppSettings().setBool ("viewBeforeBarOne", true, false);
+    }
+
+    void setPixelsPerBeat (float ppb)
+    {
+        changeView (roll,
+                    [&] (RollViewport& view) {
+                        view.setZoomX (ppb * (float) roll.getViewport().getTimelineBeats()
+                                       / roll.getViewport().getNoteArea().getWidth());
+                    });
+        ASSERT_NEAR (roll.getViewport().getPixelsPerBeat(), ppb, 1.0e-3f);
+    }
+
+    /** The pixel of a beat on the row of a note number (row centre). */
+    juce::Point<float> at (double beat, int noteNumber) const
+    {
+        return { std::round (roll.getViewport().beatToX (beat)),
+                 std::floor (roll.getViewport().noteNumberToY (noteNumber)
+                             + roll.getViewport().getRowHeight() * 0.5f) };
+    }
+
+    void press (juce::Point<float> p, int mods = 0, int clicks = 1)
+    {
+        roll.handlePress (pressEvent (roll, p, mods, clicks));
+    }
+
+    std::vector<Bytes> drainRing()
+    {
+        std::vector<Bytes> out;
+        ShortMidi m;
+
+        while (processor.uiMidiRing.pop (m))
+            out.push_back (Bytes (m.bytes, m.bytes + m.size));
+
+        return out;
+    }
+
+    testsupport::TemporaryFolder temp;
+    PrivateFolders folders { temp.folder.getChildFile ("Root") };
+    VelmoraAudioProcessor processor;
+    NoteSequence store;
+    PianoRollEditor roll { store };
+};
+
+//==============================================================================
+TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
+{
+    struct Case
+    {
+        float pixelsPerBeat;
+        bool alt;
+        double expectedStart; ///< negative: the unsnapped beat under the pixel
+        double expectedLength;
+    };
+
+    // The automatic grid: halves above 56 px per beat, beats from 14, bars below. Alt (the Add Pitch Points
+    // binding) in empty space with no primary note makes a 1/32-beat note, on the grid, with one pitch point
+    const Case cases[] = {
+        { 60.0f, false, 2.5, 0.75 },   { 30.0f, false, 2.0, 0.75 },   { 10.0f, false, 4.0, 0.75 },
+        { 60.0f, true, 2.5, 0.03125 }, { 30.0f, true, 2.0, 0.03125 }, { 10.0f, true, 4.0, 0.03125 }
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.pixelsPerBeat << " px per beat, alt " << c.alt);
+        store.clearNotes();
+        roll.syncNotesFromStore();
+        setPixelsPerBeat (c.pixelsPerBeat);
+        roll.setNoteLengthSetting (0.75);
+
+        const auto p = at (2.3, 60);
+        press (p, c.alt ? juce::ModifierKeys::altModifier : 0);
+
+        const auto placed = store.copyNotes();
+        ASSERT_EQ (placed.size(), 1u);
+        EXPECT_EQ (placed[0].pitch, 60);
+        EXPECT_NEAR (placed[0].start, c.expectedStart >= 0.0 ? c.expectedStart : roll.getViewport().xToBeat (p.x),
+                     1.0e-9);
+        EXPECT_DOUBLE_EQ (placed[0].length, c.expectedLength);
+        EXPECT_EQ (roll.getSelection().getPrimaryId(), placed[0].id);
+
+        if (c.alt)
+        {
+            ASSERT_EQ (placed[0].pitchPoints.size(), 1u);
+            EXPECT_DOUBLE_EQ (placed[0].pitchPoints[0].t, 0.0);
+            EXPECT_DOUBLE_EQ (placed[0].pitchPoints[0].value, 0.0);
+        }
+        else
+        {
+            EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { placed[0].id });
+        }
+    }
+}
+
+TEST_F (PianoRollPressFixture, ShortRememberedLengthsAreRaisedToAThirtySecond)
+{
+    roll.setNoteLengthSetting (0.001);
+    press (at (1.0, 64));
+
+    const auto placed = store.copyNotes();
+    ASSERT_EQ (placed.size(), 1u);
+    EXPECT_DOUBLE_EQ (placed[0].length, 1.0 / 32.0);
+}
+
+TEST_F (PianoRollPressFixture, APressLeftOfTheSongStartPlacesNothingAndSaysWhy)
+{
+    // A press left of bar 1 places nothing and says why
+    changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (-4.0f); });
+    press (at (-1.3, 60), juce::ModifierKeys::altModifier);
+
+    EXPECT_TRUE (store.copyNotes().empty());
+    EXPECT_EQ (roll.getStatusMessage(), "Before bar 1 - the song starts at the bright line");
+}
+
+TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
+{
+    struct Case
+    {
+        bool scaleLock;
+        int row, expected;
+    };
+
+    // C major: C# goes down to C
+    const Case cases[] = { { false, 61, 61 }, { false, 72, 72 }, { true, 61, 60 }, { true, 64, 64 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "row " << c.row << " lock " << c.scaleLock);
+        store.clearNotes();
+        roll.syncNotesFromStore();
+        roll.setKeyAndScale (c.scaleLock, 0, 0, false);
+        roll.getKeyScale().setLocked (c.scaleLock);
+
+        press (at (3.0, c.row));
+
+        const auto placed = store.copyNotes();
+        ASSERT_EQ (placed.size(), 1u);
+        EXPECT_EQ (placed[0].pitch, c.expected);
+        EXPECT_DOUBLE_EQ (placed[0].start, 3.0);
+    }
+}
+
+TEST_F (PianoRollPressFixture, APressOnAnOccupiedCellMovesPastTheNoteOrPlacesNothing)
+{
+    struct Case
+    {
+        float pixelsPerBeat;
+        double noteStart, noteLength, pressBeat;
+        double expectedStart; ///< negative: nothing placed
+    };
+
+    // At 10 px per beat the bar grid snaps a press at 1.5 back to 0, inside a note ending at 1: the new note
+    // starts right after it. A press at 2.5 snaps forward to 4, inside a note that ends after the press: nothing.
+    const Case cases[] = { { 30.0f, 0.0, 1.0, 1.4, 1.0 },
+                           { 10.0f, 0.0, 1.0, 1.5, 1.0 },
+                           { 10.0f, 3.0, 2.0, 2.5, -1.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.pixelsPerBeat << " px per beat, press at " << c.pressBeat);
+        store.clearNotes();
+        store.clearUndoHistory();
+        store.addNoteAt (60, c.noteStart, c.noteLength);
+        roll.syncNotesFromStore();
+        setPixelsPerBeat (c.pixelsPerBeat);
+
+        press (at (c.pressBeat, 60));
+
+        const auto after = store.copyNotes();
+
+        if (c.expectedStart < 0.0)
+        {
+            EXPECT_EQ (after.size(), 1u);
+            EXPECT_EQ (store.getNumUndoStates(), 0);
+        }
+        else
+        {
+            ASSERT_EQ (after.size(), 2u);
+            EXPECT_DOUBLE_EQ (after[1].start, c.expectedStart);
+            EXPECT_EQ (store.getNumUndoStates(), 1);
+        }
+    }
+}
+
+TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
+{
+    store.addNoteAt (62, 0.0, 2.0);
+    store.addNoteAt (67, 4.0, 1.0);
+    store.clearUndoHistory();
+    roll.syncNotesFromStore();
+    const auto before = store.copyNotes();
+
+    press (at (8.0, 64));
+    ASSERT_EQ (store.copyNotes().size(), 3u);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    store.undo();
+    EXPECT_EQ (store.copyNotes(), before);
+
+    // A click that changes nothing (the Highlight tool on empty space) leaves no step
+    store.clearUndoHistory();
+    roll.syncNotesFromStore();
+    roll.setCurrentTool (RollTool::highlight);
+    press (at (10.0, 66));
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    EXPECT_EQ (store.copyNotes(), before);
+}
+
+//==============================================================================
+TEST_F (PianoRollPressFixture, PlacingAuditionsTheNoteOnChannelSixteen)
+{
+    press (at (2.0, 60));
+    EXPECT_EQ (roll.previews.auditionNote, 60);
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xef, 0x00, 0x40 }, { 0x9f, 60, 80 } }));
+
+    // The next note silences the first one before it sounds
+    press (at (6.0, 65));
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 65, 80 } }));
+
+    roll.previews.stopAuditionNote();
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 65, 0 } }));
+    EXPECT_EQ (roll.previews.auditionNote, -1);
+}
+
+TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
+{
+    getAppSettings().setBool ("auditionWhilePlaying", false, false);
+    roll.setPlaybackRunning (true);
+
+    EXPECT_FALSE (roll.previews.previewAllowedFor (0));
+    EXPECT_FALSE (roll.previews.previewAllowedFor (1));
+    EXPECT_TRUE (roll.previews.previewAllowedFor (4));
+
+    press (at (2.0, 60));
+    EXPECT_EQ (store.copyNotes().size(), 1u);
+    EXPECT_TRUE (drainRing().empty());
+
+    // A piano key still sounds, at velocity 100, after silencing the previous key
+    roll.previews.auditionNote = 48;
+    press ({ 20.0f, at (0.0, 62).y });
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 48, 0 }, { 0xef, 0x00, 0x40 }, { 0x9f, 62, 100 } }));
+    EXPECT_EQ (roll.previews.auditionNote, 62);
+
+    getAppSettings().setBool ("auditionWhilePlaying", true, false);
+    EXPECT_TRUE (roll.previews.previewAllowedFor (0));
+}
+
+TEST_F (PianoRollPressFixture, PreviewVelocityIsEightyUnlessNoteVelocityIsOn)
+{
+    EXPECT_EQ (roll.previews.previewVelocity (112), 80);
+    getAppSettings().setBool ("previewNoteVelocity", true, false);
+    EXPECT_EQ (roll.previews.previewVelocity (112), 112);
+    EXPECT_EQ (roll.previews.previewVelocity (300), 127);
+    EXPECT_EQ (roll.previews.previewVelocity (0), 80);
+}
+
+TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges)
+{
+    getAppSettings().setBool ("previewMoveReplay", true, false);
+    const double units = roll.getBendUnitsPerSemitone();
+    const auto wheel = [units] (double semitones)
+    {
+        const int w = (int) std::round (units * semitones) + 8192;
+        return Bytes { 0xef, w & 0x7f, (w >> 7) & 0x7f };
+    };
+
+    roll.previews.auditionNote = 60;
+    roll.previews.followPreviewPitch (60.2, 100);
+    roll.previews.followPreviewPitch (60.4, 100);
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { wheel (0.2), wheel (0.4) }));
+
+    roll.previews.followPreviewPitch (60.6, 100);
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, wheel (60.6 - 61.0), { 0x9f, 61, 80 } }));
+    EXPECT_EQ (roll.previews.auditionNote, 61);
+}
+
+TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderThePointer)
+{
+    for (int i = 0; i < 12; ++i)
+        roll.getSelection().selectNote (store.addNoteAt (48 + i, 0.0, 4.0));
+
+    store.addNoteAt (80, 0.0, 4.0); // under the pointer but not selected
+    roll.syncNotesFromStore();
+
+    roll.previews.auditionSelectionAt (roll.getViewport().beatToX (1.0));
+    const auto sent = drainRing();
+    ASSERT_EQ (sent.size(), 16u);
+    ASSERT_EQ (roll.previews.chordPreviewVoices.size(), 8u);
+
+    for (int v = 0; v < 8; ++v)
+    {
+        EXPECT_EQ (sent[(size_t) (2 * v)], (Bytes { 0xe0 | (v + 1), 0x00, 0x40 }));
+        EXPECT_EQ (sent[(size_t) (2 * v + 1)], (Bytes { 0x90 | (v + 1), 48 + v, 80 }));
+    }
+
+    bool sentSomething = false;
+    roll.previews.releaseHeldNotes (sentSomething);
+    EXPECT_TRUE (sentSomething);
+    EXPECT_EQ (drainRing().size(), 16u);
+    EXPECT_TRUE (roll.previews.chordPreviewVoices.empty());
+}
+
+//==============================================================================
+TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWithinItsLimits)
+{
+    const auto band = roll.getNavBarBounds().toFloat();
+    ASSERT_FALSE (band.isEmpty());
+    roll.navControls.navAreas.barDockButton = { 300.0f, band.getY(), 20.0f, band.getHeight() };
+
+    ASSERT_TRUE (roll.navControls.navBarPress (305.0f, band.getCentreY()));
+    ASSERT_TRUE (roll.navControls.navDockOpen);
+    const auto area = roll.getViewport().getNoteArea();
+    EXPECT_FLOAT_EQ (roll.navControls.navDockPos.x, area.getRight() - roll.navControls.navDockWidth - 8.0f);
+    EXPECT_FLOAT_EQ (roll.navControls.navDockPos.y, area.getY() + 8.0f);
+
+    struct Case
+    {
+        float dx, dy, width, height;
+    };
+    const Case cases[] = { { 2000.0f, 2000.0f, 800.0f, 500.0f },
+                           { -2000.0f, -2000.0f, 200.0f, 120.0f },
+                           { 10.0f, -5.0f, 310.0f, 175.0f } };
+
+    for (const auto& c : cases)
+    {
+        roll.navControls.navDockWidth = 300.0f;
+        roll.navControls.navDockHeight = 180.0f;
+        const juce::Point<float> corner (roll.navControls.navDockPos.x + 298.0f,
+                                         roll.navControls.navDockPos.y + 178.0f);
+
+        ASSERT_TRUE (roll.navControls.navBarPress (corner.x, corner.y));
+        ASSERT_TRUE (roll.getGesture().navigation().dockResizing);
+        EXPECT_TRUE (roll.navControls.navBarDrag (corner.x + c.dx, corner.y + c.dy));
+        EXPECT_FLOAT_EQ (roll.navControls.navDockWidth, c.width);
+        EXPECT_FLOAT_EQ (roll.navControls.navDockHeight, c.height);
+        EXPECT_TRUE (roll.navControls.endNavDrag());
+        EXPECT_FALSE (roll.navControls.endNavDrag());
+    }
+
+    // A press outside the open dock is not taken
+    EXPECT_FALSE (
+        roll.navControls.navBarPress (roll.navControls.navDockPos.x - 50.0f, roll.navControls.navDockPos.y + 50.0f));
+}
+
+//==============================================================================
+/** Four selected notes from beat 2: A and B with three pitch points, C with two, D without any. */
+class PianoRollGroupEndsFixture : public PianoRollPressFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollPressFixture::SetUp();
+        setPixelsPerBeat (60.0f);
+        a = addNote (60, { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
+        b = addNote (64, { { 0.0, 0.0 }, { 0.5, -1.0 }, { 1.0, 0.0 } });
+        c = addNote (69, { { 0.0, 0.0 }, { 1.0, 0.5 } });
+        d = addNote (52, {});
+        roll.syncNotesFromStore();
+        roll.getSelection().setNoteIds ({ a, b, c, d });
+        roll.getSelection().setPrimaryId (a);
+    }
+
+    int addNote (int pitch, CurvePointList points)
+    {
+        NoteData n;
+        n.pitch = pitch;
+        n.start = 2.0;
+        n.length = 4.0;
+        n.pitchPoints = std::move (points);
+        return store.addNote (n);
+    }
+
+    bool pressPoint (int id, int index)
+    {
+        const auto* n = roll.findWorkingNote (id);
+        const auto p = PianoRollEditor::pitchPointScreenPos (roll.getViewport(), *n, index, false);
+        return roll.noteDrags.pressSelectionEndPoint (p.x, p.y);
+    }
+
+    NoteData stored (int id) const { return *store.findNote (id); }
+
+    int a = 0, b = 0, c = 0, d = 0;
+};
+
+TEST_F (PianoRollGroupEndsFixture, PressingAnEndPointGrabsThatEndOfEverySelectedNote)
+{
+    ASSERT_TRUE (pressPoint (a, 2));
+    EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 2 }, { b, 2 }, { c, 1 } }));
+    EXPECT_EQ (roll.getGesture().pointMove().spanOnlyNotes, std::set<int> { d });
+    EXPECT_EQ (toInt (roll.getDragMode()), 2);
+    EXPECT_EQ (roll.getStatusMessage(), "Moving the last point of every selected note  -  Shift: stretch the notes");
+    EXPECT_EQ (store.getNumUndoStates(), 0); // the press itself changes nothing
+
+    ASSERT_TRUE (pressPoint (b, 0));
+    EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 0 }, { b, 0 }, { c, 0 } }));
+    EXPECT_EQ (roll.getStatusMessage(), "Moving the first point of every selected note  -  Shift: stretch the notes");
+
+    // An inner point: only notes with the same number of points, no span-only notes, no message
+    roll.showStatusMessage ({}, 1);
+    ASSERT_TRUE (pressPoint (a, 1));
+    EXPECT_EQ (roll.getSelection().getPoints(), (std::set<std::pair<int, int>> { { a, 1 }, { b, 1 } }));
+    EXPECT_TRUE (roll.getGesture().pointMove().spanOnlyNotes.empty());
+    EXPECT_TRUE (roll.getStatusMessage().isEmpty());
+
+    // A note outside the selection is not grabbed
+    roll.getSelection().setNoteIds ({ b });
+    roll.getSelection().setPrimaryId (b);
+    EXPECT_FALSE (pressPoint (a, 0));
+}
+
+TEST_F (PianoRollGroupEndsFixture, StretchingKeepsTheOtherEndAndNeverGoesBelowASixtyFourth)
+{
+    ASSERT_TRUE (pressPoint (a, 2));
+    store.pushUndoState(); // the drag's one step
+    roll.noteDrags.applyGroupEndPointMove (true, -100.0, 0.25, true);
+
+    for (const int id : { a, b, c, d })
+    {
+        EXPECT_DOUBLE_EQ (stored (id).start, 2.0) << id;
+        EXPECT_DOUBLE_EQ (stored (id).length, 1.0 / 64.0) << id;
+    }
+
+    EXPECT_DOUBLE_EQ (stored (a).pitchPoints.back().value, 0.25);
+    EXPECT_DOUBLE_EQ (stored (c).pitchPoints.back().value, 0.75);
+    EXPECT_DOUBLE_EQ (stored (a).pitchPoints[1].value, 1.0);
+
+    // The first points: the start moves (not before 0) and the end stays; without Shift only D changes
+    store.undo();
+    roll.syncNotesFromStore();
+    ASSERT_TRUE (pressPoint (a, 0));
+    roll.noteDrags.applyGroupEndPointMove (false, -100.0, 0.25, true);
+    EXPECT_DOUBLE_EQ (stored (d).start, 0.0);
+    EXPECT_DOUBLE_EQ (stored (d).length, 6.0);
+    EXPECT_DOUBLE_EQ (stored (a).start, 2.0);
+    EXPECT_DOUBLE_EQ (stored (a).pitchPoints.front().value, 0.0);
+}
+
+TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheNotesNothingIsPlaced)
+{
+    const float left = (1046.0f - 280.0f) / 2.0f;
+
+    // Collapsed: its top strip opens it
+    press ({ left + 140.0f, 588.0f - 20.0f });
+    ASSERT_TRUE (roll.triggerCardExpanded);
+
+    // Open: the second button switches to MIDI keys starting patterns, a press between the buttons is taken
+    const float buttonY = 588.0f - 108.0f + 50.0f;
+    press ({ left + 95.0f + 69.0f + 30.0f, buttonY });
+    EXPECT_EQ (roll.triggerMode, 1);
+    EXPECT_EQ (processor.getSettings().playbackMode.load(), 1);
+    press ({ left + 95.0f + 67.0f, buttonY });
+    EXPECT_EQ (roll.triggerMode, 1);
+
+    // Beside the card, in the bottom strip
+    press ({ 100.0f, 588.0f - 20.0f });
+    EXPECT_TRUE (store.copyNotes().empty());
+
+    press ({ left + 95.0f + 10.0f, buttonY });
+    EXPECT_EQ (roll.triggerMode, 0);
+    EXPECT_TRUE (store.copyNotes().empty());
+}
+
+TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
+{
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, true);
+    roll.stopAnimationTimer();
+
+    press (at (2.0, 60));
+    EXPECT_TRUE (store.copyNotes().empty());
+    EXPECT_EQ (roll.getAnimationTimerInterval(), 33);
+    EXPECT_EQ (roll.getGesture().press().noteId, -1);
+
+    // Alt + right goes to the open panel instead of scrubbing
+    press (at (2.0, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
+    EXPECT_FALSE (roll.getGesture().scrub().active);
+
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, false);
+    press (at (2.0, 60));
+    EXPECT_EQ (store.copyNotes().size(), 1u);
+    EXPECT_TRUE (roll.getGesture().press().hasPos);
+    EXPECT_EQ (roll.getGesture().press().pos, at (2.0, 60));
+}
+
+TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
+{
+    store.addNoteAt (60, 0.0, 4.0);
+    store.addNoteAt (64, 1.0, 1.0);
+    store.addNoteAt (67, 3.0, 1.0);
+    roll.syncNotesFromStore();
+
+    press (at (1.5, 70), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE (roll.getGesture().scrub().active);
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x9f, 60, 80 }, { 0x9f, 64, 80 } }));
+
+    roll.previews.scrubToBeat (3.5);
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 },
+                                                  { 0x8f, 64, 0 },
+                                                  { 0xef, 0x00, 0x40 },
+                                                  { 0x9f, 60, 80 },
+                                                  { 0x9f, 67, 80 } }));
+
+    roll.previews.stopScrubAudition();
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 60, 0 }, { 0x8f, 67, 0 }, { 0xef, 0x00, 0x40 } }));
+    EXPECT_TRUE (store.copyNotes().size() == 3u);
+}
+
+TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANote)
+{
+    const int kept = store.addNoteAt (70, 8.0, 1.0);
+    roll.syncNotesFromStore();
+
+    struct Case
+    {
+        const char* binding;
+        int mods;
+        bool keepsSelection;
+    };
+    const Case cases[] = { { "ctrl", juce::ModifierKeys::ctrlModifier, false },
+                           { "shift", juce::ModifierKeys::shiftModifier, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.binding);
+        auto* modifiers = new juce::DynamicObject();
+        modifiers->setProperty ("highlightSelect", c.binding);
+        getAppSettings().setValue ("modifiers", juce::var (modifiers), false);
+        roll.getSelection().setNoteIds ({ kept });
+        roll.getGesture().box().active = false;
+
+        press (at (2.0, 60), c.mods);
+        EXPECT_TRUE (roll.getGesture().box().active);
+        EXPECT_FALSE (roll.getGesture().box().selectsPoints);
+        EXPECT_EQ (toInt (roll.getDragMode()), 12);
+        EXPECT_EQ (roll.getSelection().getNoteIds().size(), c.keepsSelection ? 1u : 0u);
+        EXPECT_EQ (store.copyNotes().size(), 1u);
+        EXPECT_EQ (store.getNumUndoStates(), 0);
+    }
+}

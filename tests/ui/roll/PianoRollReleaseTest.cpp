@@ -1,0 +1,604 @@
+#include "engine/settings/AppFolders.h"
+#include "engine/settings/AppSettings.h"
+#include "support/PianoRollTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/roll/PianoRollEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const juce::Time pressTime { (juce::int64) 1'700'000'000'000 };
+
+/** An event at pos whose button went down at down; released afterMs milliseconds after the press. */
+juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> down, juce::Point<float> pos, int mods,
+                             juce::int64 afterMs = 0)
+{
+    const juce::Time now (pressTime.toMilliseconds() + afterMs);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, juce::ModifierKeys (mods), 0.0f,
+                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, pressTime, 1, down != pos);
+}
+
+constexpr int left = juce::ModifierKeys::leftButtonModifier;
+constexpr int right = juce::ModifierKeys::rightButtonModifier;
+constexpr int shift = juce::ModifierKeys::shiftModifier;
+
+struct NoteShape
+{
+    int pitch;
+    double start, length;
+    bool operator== (const NoteShape& o) const { return pitch == o.pitch && start == o.start && length == o.length; }
+};
+
+std::vector<NoteShape> shapesOf (const NoteSequence& store)
+{
+    std::vector<NoteShape> out;
+
+    for (const auto& n : store.copyNotes())
+        out.push_back ({ n.pitch, n.start, n.length });
+
+    std::sort (out.begin(), out.end(),
+               [] (const NoteShape& a, const NoteShape& b)
+               { return std::tie (a.start, a.pitch, a.length) < std::tie (b.start, b.pitch, b.length); });
+    return out;
+}
+} // namespace
+
+/** A 1046 x 588 roll (1000 px of note area, 20 px rows) at 30 px per beat. */
+class PianoRollReleaseFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        roll.setSize (1046, 588);
+        changeView (roll, [&] (RollViewport& view) { view.setScrollRow (40.0f); });
+        changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
+        setPixelsPerBeat (30.0f);
+    }
+
+    void setPixelsPerBeat (float ppb)
+    {
+        changeView (roll,
+                    [&] (RollViewport& view) {
+                        view.setZoomX (ppb * (float) roll.getViewport().getTimelineBeats()
+                                       / roll.getViewport().getNoteArea().getWidth());
+                    });
+        ASSERT_NEAR (roll.getViewport().getPixelsPerBeat(), ppb, 1.0e-3f);
+    }
+
+    juce::Point<float> at (double beat, int noteNumber) const
+    {
+        return { std::round (roll.getViewport().beatToX (beat)),
+                 std::floor (roll.getViewport().noteNumberToY (noteNumber)
+                             + roll.getViewport().getRowHeight() * 0.5f) };
+    }
+
+    int addNote (int pitch, double start, double length)
+    {
+        const int id = store.addNoteAt (pitch, start, length);
+        roll.syncNotesFromStore();
+        return id;
+    }
+
+    /** A whole gesture through the component's own handlers: press, optional drag, release. */
+    void gesture (juce::Point<float> from, juce::Point<float> to, int mods = left)
+    {
+        // A press on a note goes straight to the note press; elsewhere through the press dispatch
+        const auto down = mouseEvent (roll, from, from, mods);
+
+        if (! roll.canvasPresses.pressOnNote (down))
+            roll.mouseDown (down);
+
+        if (to != from)
+            roll.mouseDrag (mouseEvent (roll, from, to, mods));
+
+        roll.mouseUp (mouseEvent (roll, from, to, mods & ~(left | right)));
+    }
+
+    /** Undo restores the shapes, with exactly the expected number of steps taken by the gesture. */
+    void expectUndoRestores (const std::vector<NoteShape>& before, int undoBefore, int expectedSteps)
+    {
+        ASSERT_EQ (store.getNumUndoStates() - undoBefore, expectedSteps);
+
+        for (int i = 0; i < expectedSteps; ++i)
+            store.undo();
+
+        EXPECT_TRUE (shapesOf (store) == before);
+    }
+
+    testsupport::TemporaryFolder temp;
+    PrivateFolders folders { temp.folder.getChildFile ("Root") };
+    NoteSequence store;
+    PianoRollEditor roll { store };
+};
+
+//==============================================================================
+TEST_F (PianoRollReleaseFixture, ClickAddsANoteOnlyBelowFourPixelsAsOneUndoStep)
+{
+    struct Case
+    {
+        float distance;
+        bool adds;
+    };
+
+    for (const Case c : { Case { 3.0f, true }, Case { 4.0f, false } })
+    {
+        SCOPED_TRACE (c.distance);
+        store.clearNotes();
+        store.clearUndoHistory();
+        roll.syncNotesFromStore();
+
+        const auto from = at (2.0, 60);
+        roll.armClickAdd();
+        roll.handleMouseRelease (mouseEvent (roll, from, from.translated (c.distance, 0.0f), 0));
+
+        EXPECT_EQ (store.noteCount(), c.adds ? 1 : 0);
+        expectUndoRestores ({}, 0, c.adds ? 1 : 0);
+    }
+}
+
+TEST_F (PianoRollReleaseFixture, ClickAddLengthFollowsTheZoom)
+{
+    const std::pair<float, double> cases[] = { { 60.0f, 0.25 }, { 30.0f, 1.0 }, { 10.0f, 4.0 } };
+
+    for (const auto& [ppb, length] : cases)
+    {
+        SCOPED_TRACE (ppb);
+        store.clearNotes();
+        roll.syncNotesFromStore();
+        setPixelsPerBeat (ppb);
+
+        const auto p = at (1.0, 64);
+        roll.armClickAdd();
+        roll.handleMouseRelease (mouseEvent (roll, p, p, 0));
+
+        const auto added = store.copyNotes();
+        ASSERT_EQ (added.size(), 1u);
+        EXPECT_EQ (added[0].pitch, 64);
+        EXPECT_DOUBLE_EQ (added[0].length, length);
+        EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { added[0].id });
+        EXPECT_EQ (roll.getSelection().getPrimaryId(), added[0].id);
+    }
+}
+
+//==============================================================================
+TEST_F (PianoRollReleaseFixture, PlainClickOnANoteSelectsItAndLeavesNoUndoStep)
+{
+    const int a = addNote (60, 2.0, 2.0);
+    const int b = addNote (64, 6.0, 2.0);
+    roll.getSelection().setNoteIds ({ b });
+    roll.getSelection().setPrimaryId (b);
+    const auto before = shapesOf (store);
+
+    gesture (at (3.0, 60), at (3.0, 60).translated (2.0f, 1.0f));
+
+    EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { a });
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
+    EXPECT_FALSE (roll.isNoteDragActive());
+    expectUndoRestores (before, 0, 0);
+}
+
+TEST_F (PianoRollReleaseFixture, MoveAndDuplicateDragsAreOneUndoStepEach)
+{
+    struct Case
+    {
+        int mods;
+        size_t notesAfter;
+    };
+
+    for (const Case c : { Case { left, 1u }, Case { left | shift, 2u } })
+    {
+        SCOPED_TRACE (c.mods);
+        store.clearNotes();
+        store.clearUndoHistory();
+        roll.getSelection().clearNotes();
+        roll.getSelection().clearPrimary();
+        addNote (60, 2.0, 2.0);
+        const auto before = shapesOf (store);
+
+        gesture (at (3.0, 60), at (5.0, 60), c.mods);
+
+        EXPECT_FALSE (roll.isNoteDragActive());
+        ASSERT_EQ (store.noteCount(), (int) c.notesAfter);
+        EXPECT_NE (shapesOf (store), before);
+        expectUndoRestores (before, 0, 1);
+    }
+}
+
+TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADuplicate)
+{
+    const int a = addNote (60, 2.0, 2.0);
+    const int b = addNote (64, 6.0, 2.0);
+    roll.getSelection().setNoteIds ({ a });
+    roll.getSelection().setPrimaryId (a);
+
+    ASSERT_TRUE (roll.canvasPresses.pressOnNote (mouseEvent (roll, at (7.0, 64), at (7.0, 64), left | shift)));
+
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
+    EXPECT_TRUE (roll.isDuplicateOnDragPending());
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+//==============================================================================
+TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSplitsTouchingNotes)
+{
+    // Two touching notes on one row: 2..4 and 4..6 beats (the seam at x = 166)
+    const int first = addNote (60, 2.0, 2.0);
+    const int second = addNote (60, 4.0, 2.0);
+    const float seam = roll.getViewport().beatToX (4.0);
+    const float y = at (0.0, 60).y;
+
+    struct Case
+    {
+        float x;
+        int note;
+        bool fromStart;
+    };
+
+    const Case cases[] = { { roll.getViewport().beatToX (2.0) + 1.0f, first, true },
+                           { seam - 1.0f, first, false },
+                           { seam + 1.0f, second, true },
+                           { roll.getViewport().beatToX (6.0) - 2.0f, second, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.x);
+        roll.getSelection().clearNotes();
+        roll.getSelection().clearPrimary();
+
+        ASSERT_TRUE (roll.canvasPresses.pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
+
+        EXPECT_TRUE (roll.getGesture().resize().active);
+        EXPECT_EQ (roll.getResizeNoteId(), c.note);
+        EXPECT_EQ (roll.isResizeFromStart(), c.fromStart);
+
+        // A press on an edge that changes nothing leaves no undo step behind
+        roll.mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
+        EXPECT_FALSE (roll.getGesture().resize().active);
+        EXPECT_EQ (store.getNumUndoStates(), 0);
+    }
+}
+
+TEST_F (PianoRollReleaseFixture, StartEdgeToleranceFollowsTheNoteWidth)
+{
+    // 10 px wide: 3 px; 30 px: 4.5 px; 100 px: 6 px
+    const std::pair<double, float> cases[] = { { 1.0 / 3.0, 3.0f }, { 1.0, 4.5f }, { 10.0 / 3.0, 6.0f } };
+
+    for (const auto& [length, tolerance] : cases)
+    {
+        SCOPED_TRACE (length);
+        store.clearNotes();
+        const int id = addNote (60, 4.0, length);
+        const float x = roll.getViewport().beatToX (4.0), y = at (0.0, 60).y;
+
+        EXPECT_EQ (roll.noteStartEdgeAt (x - tolerance + 0.01f, y), id);
+        EXPECT_EQ (roll.noteStartEdgeAt (x - tolerance - 0.01f, y), -1);
+    }
+}
+
+TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOthersAreSelected)
+{
+    const int a = addNote (60, 2.0, 2.0);
+    const int b = addNote (62, 6.0, 2.0);
+    const int c = addNote (64, 10.0, 2.0);
+    const int other = addNote (67, 14.0, 2.0);
+    roll.getSelection().setNoteIds ({ a, b, c });
+    roll.getSelection().setPrimaryId (a);
+
+    const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
+    ASSERT_TRUE (roll.canvasPresses.pressOnNote (mouseEvent (roll, p, p, left)));
+
+    EXPECT_FALSE (roll.getGesture().resize().active);
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
+}
+
+//==============================================================================
+TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTheMenu)
+{
+    struct Case
+    {
+        juce::int64 heldMs;
+        bool deletes;
+    };
+
+    for (const Case c : { Case { 249, true }, Case { 250, false } })
+    {
+        SCOPED_TRACE (c.heldMs);
+        store.clearNotes();
+        store.clearUndoHistory();
+        const int id = addNote (60, 2.0, 2.0);
+        roll.getSelection().setNoteIds ({ id });
+        roll.getSelection().setPrimaryId (id);
+        const auto before = shapesOf (store);
+        const auto p = at (3.0, 60);
+
+        juce::uint32 clock = 1000;
+        roll.getGesture().setHoldClock ([&clock] { return clock; });
+        roll.armNoteHold (id, p, clock);
+        clock += (juce::uint32) c.heldMs;
+        roll.handleMouseRelease (mouseEvent (roll, p, p, 0, c.heldMs));
+        roll.getGesture().setHoldClock (nullptr);
+
+        EXPECT_FALSE (roll.isNoteHoldArmed());
+        EXPECT_EQ (store.hasNote (id), ! c.deletes);
+        EXPECT_EQ (roll.getSelection().getNoteIds().empty(), c.deletes);
+        EXPECT_EQ (roll.getSelection().getPrimaryId(), c.deletes ? -1 : id);
+        expectUndoRestores (before, 0, c.deletes ? 1 : 0);
+    }
+}
+
+TEST_F (PianoRollReleaseFixture, BoxSelectsTheNotesItMeetsAndShiftAdds)
+{
+    const int a = addNote (60, 2.0, 1.0);
+    const int b = addNote (62, 4.0, 1.0);
+    const int far = addNote (72, 20.0, 1.0);
+
+    const auto boxFrom = at (1.5, 63);
+    const auto boxTo = at (5.5, 59);
+
+    const auto armBox = [&]
+    {
+        roll.getGesture().box().active = true;
+        roll.getGesture().box().selectsPoints = false;
+        roll.getGesture().box().startBeat = roll.getViewport().xToBeat (boxFrom.x);
+        roll.getGesture().box().startRow =
+            (boxFrom.y - roll.getViewport().getNoteArea().getY()) / roll.getViewport().getRowHeight()
+            + roll.getViewport().getScrollRow();
+    };
+
+    armBox();
+    roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, 0));
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
+    EXPECT_FALSE (roll.getGesture().box().active);
+
+    roll.getSelection().setNoteIds ({ far });
+    armBox();
+    roll.handleMouseRelease (mouseEvent (roll, boxFrom, boxTo, shift));
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b, far }));
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+//==============================================================================
+TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOntoTheCopy)
+{
+    roll.getSnapping().setGridDivision (3, false, false);
+    const int a = addNote (60, 0.0, 2.0);
+    const int b = addNote (64, 2.0, 2.0);
+    roll.getSelection().setNoteIds ({ a, b });
+    roll.repeatSpan.syncRepeatSpan();
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 0.0);
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 4.0);
+    const auto before = shapesOf (store);
+
+    // A click on the button (the painter stores its rectangle)
+    roll.repeatSpan.repeatSpanDuplicateRect = { 300.0f, 100.0f, 20.0f, 20.0f };
+    const juce::Point<float> button { 310.0f, 110.0f };
+    ASSERT_TRUE (roll.repeatSpan.pressRepeatSpan (mouseEvent (roll, button, button, left)));
+    roll.mouseUp (mouseEvent (roll, button, button.translated (3.0f, 0.0f), 0));
+
+    const auto after = shapesOf (store);
+    ASSERT_EQ (after.size(), 4u);
+    EXPECT_TRUE ((after[2] == NoteShape { 60, 4.0, 2.0 }));
+    EXPECT_TRUE ((after[3] == NoteShape { 64, 6.0, 2.0 }));
+    EXPECT_EQ (roll.getSelection().getNoteIds().size(), 2u);
+    EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
+    EXPECT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 4.0);
+    EXPECT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 8.0);
+    expectUndoRestores (before, 0, 1);
+}
+
+TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZero)
+{
+    roll.getSnapping().setGridDivision (3, false, false);
+    const int a = addNote (60, 6.0, 2.0);
+    roll.getSelection().setNoteIds ({ a });
+    roll.repeatSpan.syncRepeatSpan();
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 6.0);
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 8.0);
+    EXPECT_EQ (roll.repeatSpan.repeatSpanCopiesBefore(), 3);
+
+    roll.repeatSpan.makeRepeatCopies (-10);
+    EXPECT_EQ (store.noteCount(), 4);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Three copies before: the last one at beat 0, and the span stands on it
+    EXPECT_DOUBLE_EQ (roll.repeatSpan.repeatSpanStart, 0.0);
+
+    // Dragging the end handle one beat wider makes copies start every 3 beats
+    store.undo();
+    roll.syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ a });
+    roll.repeatSpan.syncRepeatSpan();
+    roll.repeatSpan.repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
+    const juce::Point<float> handle { 403.0f, 110.0f };
+    const juce::Point<float> to { roll.getViewport().beatToX (9.0), 110.0f };
+    ASSERT_TRUE (roll.repeatSpan.pressRepeatSpan (mouseEvent (roll, handle, handle, left)));
+    roll.repeatSpan.dragRepeatSpan (mouseEvent (roll, handle, to, left));
+    roll.mouseUp (mouseEvent (roll, handle, to, 0));
+    ASSERT_DOUBLE_EQ (roll.repeatSpan.repeatSpanEnd, 9.0);
+
+    roll.repeatSpan.makeRepeatCopies (1);
+    const auto shapes = shapesOf (store);
+    ASSERT_EQ (shapes.size(), 2u);
+    EXPECT_DOUBLE_EQ (shapes[1].start, 9.0);
+}
+
+TEST_F (PianoRollReleaseFixture, SpanFitsToNearbyGridLines)
+{
+    roll.getSnapping().setGridDivision (3, false, false);
+    ASSERT_DOUBLE_EQ (roll.getGridStepBeats(), 0.25);
+
+    // 0.02 after a line and 0.05 before one snap to it; 0.1 before a line takes the line below
+    const std::pair<double, double> cases[] = { { 2.02, 2.0 }, { 1.95, 2.0 }, { 1.9, 1.75 } };
+
+    for (const auto& [start, expected] : cases)
+    {
+        SCOPED_TRACE (start);
+        store.clearNotes();
+        roll.getSelection().setNoteIds ({ addNote (60, start, 1.5) });
+        roll.repeatSpan.repeatSpanNoteIds.clear();
+        roll.repeatSpan.syncRepeatSpan();
+        EXPECT_NEAR (roll.repeatSpan.repeatSpanStart, expected, 1.0e-9);
+    }
+}
+
+TEST_F (PianoRollReleaseFixture, CopiedLeadKeepsItsAttachedNotesTiedWithinEachCopy)
+{
+    const int lead = addNote (60, 0.0, 1.0);
+    const int follower = addNote (67, 0.0, 1.0);
+    roll.getSelection().setNoteIds ({ lead, follower });
+    roll.linkedNotes.attachSelectedNotesTo (lead, true);
+    roll.repeatSpan.syncRepeatSpan();
+
+    roll.repeatSpan.makeRepeatCopies (2);
+
+    std::map<int, std::set<double>> startsByKey;
+
+    for (const auto& n : store.copyNotes())
+        startsByKey[n.attachKey > 0 ? n.attachKey : n.attachedTo].insert (n.start);
+
+    ASSERT_EQ (startsByKey.size(), 3u);
+
+    for (const auto& [key, starts] : startsByKey)
+        EXPECT_EQ (starts.size(), 1u) << "key " << key;
+}
+
+//==============================================================================
+TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesFollowTheLead)
+{
+    const int a = addNote (60, 0.0, 1.0);
+    const int b = addNote (64, 4.0, 3.0);
+    roll.getSelection().setNoteIds ({ a, b });
+    roll.linkedNotes.linkNotesAsSmartCopies (a);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // The group takes the note the command was given
+    EXPECT_DOUBLE_EQ (store.findNote (b)->length, 1.0);
+    auto edited = *store.findNote (a);
+    edited.length = 2.0;
+    store.replaceNoteById (edited);
+    EXPECT_DOUBLE_EQ (store.findNote (b)->length, 2.0);
+
+    // Attach: the menu shows the lead's notes and toggles follow-pitch for all of them
+    const int c = addNote (67, 8.0, 1.0);
+    roll.getSelection().setNoteIds ({ a, c });
+    roll.linkedNotes.attachSelectedNotesTo (a, false);
+    roll.syncNotesFromStore();
+    EXPECT_EQ (store.withAttachedNotes ({ a }), (std::set<int> { a, c }));
+
+    juce::PopupMenu menu;
+    RollLinkedNotes::AttachedNotesMenuState state;
+    ASSERT_TRUE (roll.linkedNotes.buildAttachedNotesMenu (a, menu, state));
+    EXPECT_TRUE (state.isLead);
+    EXPECT_EQ (state.attachedIds, std::vector<int> { c });
+
+    const int undoBefore = store.getNumUndoStates();
+    roll.linkedNotes.handleAttachedNotesMenuResult (state, 3);
+    EXPECT_TRUE (store.findNote (c)->attachFollowsPitch);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
+
+    // Selecting changes no note and takes no undo step
+    roll.linkedNotes.handleAttachedNotesMenuResult (state, 5);
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, c }));
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
+}
+
+TEST_F (PianoRollReleaseFixture, LinkingFewerThanTwoNotesTakesNoUndoStep)
+{
+    const int a = addNote (60, 0.0, 1.0);
+    roll.getSelection().setNoteIds ({ a });
+    roll.linkedNotes.linkNotesAsSmartCopies (a);
+    EXPECT_EQ (store.findNote (a)->stackGroup, 0);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (PianoRollReleaseFixture, ReleaseMovesALinkedPrimaryByTheWholeSemitonesItsCurveStartsAt)
+{
+    struct Case
+    {
+        int pitch;
+        double firstValue;
+        int expectedPitch;
+        double expectedValue;
+    };
+
+    const Case cases[] = { { 60, 2.4, 62, 0.4 }, { 126, 3.0, 127, 2.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.pitch);
+        store.clearNotes();
+        const int a = addNote (c.pitch, 0.0, 1.0);
+        const int b = addNote (40, 2.0, 1.0);
+        roll.getSelection().setNoteIds ({ a, b });
+        roll.linkedNotes.linkNotesAsSmartCopies (a);
+        store.setPitchPoints (a, { CurvePoint (0.0, c.firstValue), CurvePoint (1.0, c.firstValue) });
+        roll.syncNotesFromStore();
+        roll.getSelection().setPrimaryId (a);
+
+        const juce::Point<float> p { 900.0f, 400.0f };
+        roll.handleMouseRelease (mouseEvent (roll, p, p, 0));
+
+        const auto note = store.findNote (a);
+        EXPECT_EQ (note->pitch, c.expectedPitch);
+        EXPECT_NEAR (note->pitchPoints.front().value, c.expectedValue, 1.0e-9);
+    }
+}
+
+//==============================================================================
+TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
+{
+    for (const float dragBy : { 0.0f, 45.0f })
+    {
+        SCOPED_TRACE (dragBy);
+        store.clearNotes();
+        store.clearUndoHistory();
+
+        // What placing a note leaves behind: its one undo step and an armed draw
+        const auto p = at (2.0, 60);
+        store.pushUndoState();
+        const int id = addNote (60, 2.0, 1.0);
+        roll.getSelection().setNoteIds ({ id });
+        roll.getSelection().setPrimaryId (id);
+        roll.getGesture().pencilDraw().pressPos = p;
+        roll.noteDrags.armPencilDraw (id);
+
+        if (dragBy > 0.0f)
+            roll.mouseDrag (mouseEvent (roll, p, p.translated (dragBy, 0.0f), left));
+
+        roll.mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
+
+        EXPECT_EQ (store.noteCount(), 1);
+        EXPECT_EQ (toInt (roll.getDragMode()), 0);
+        expectUndoRestores ({}, 0, 1);
+
+        // A later drag without a press draws nothing
+        roll.syncNotesFromStore();
+        roll.mouseDrag (mouseEvent (roll, p, at (9.0, 64), left));
+        EXPECT_EQ (store.noteCount(), 0);
+        EXPECT_EQ (store.getNumUndoStates(), 0);
+    }
+}
+
+TEST_F (PianoRollReleaseFixture, StartEdgePrefersTheSelectedNoteAndDesignControlsMustBeInSight)
+{
+    const int low = addNote (60, 4.0, 2.0);
+    const int high = addNote (60, 4.0, 1.0);
+    const auto p = juce::Point<float> (roll.getViewport().beatToX (4.0), at (0.0, 60).y);
+    EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), low);
+
+    roll.getSelection().setNoteIds ({ high });
+    EXPECT_EQ (roll.noteStartEdgeAt (p.x, p.y), high);
+
+    roll.designPanelHitAreas.fixedControls = { { 10.0f, 10.0f, 20.0f, 20.0f }, {} };
+    roll.designPanelHitAreas.bodyControls = { { 10.0f, 100.0f, 50.0f, 20.0f } };
+    roll.designPanelHitAreas.bodyVisible = { 0.0f, 50.0f, 100.0f, 60.0f };
+    EXPECT_TRUE (roll.designPanelControlAt (15.0f, 15.0f));
+    EXPECT_TRUE (roll.designPanelControlAt (15.0f, 105.0f));
+    EXPECT_FALSE (roll.designPanelControlAt (15.0f, 115.0f)); // scrolled below the visible body
+    EXPECT_FALSE (roll.designPanelControlAt (0.0f, 0.0f));
+}

@@ -1,0 +1,127 @@
+#include "support/PianoRollTestSupport.h"
+
+#include <limits>
+
+namespace
+{
+using PianoRollToastTest = PianoRollFixture;
+
+/** Ticks until the toast is hidden (a bound keeps a stuck toast from looping for ever). */
+int ticksUntilHidden (PianoRollEditor& roll)
+{
+    int ticks = 0;
+
+    while (roll.getToast().isVisible() && ticks < 100000)
+    {
+        roll.advanceToast();
+        ++ticks;
+    }
+
+    return ticks;
+}
+
+/** Ticks during which the toast stays fully opaque. */
+int opaqueTicks (PianoRollEditor& roll)
+{
+    int ticks = 0;
+
+    while (roll.getToastOpacity() >= 1.0f && ticks < 100000)
+    {
+        roll.advanceToast();
+        ++ticks;
+    }
+
+    return ticks;
+}
+
+struct LevelCase
+{
+    float level;
+    bool hasClose;
+    int opaqueTicks;
+    int lifeTicks;
+};
+
+TEST_F (PianoRollToastTest, LevelSetsHoldTimeCloseMarkAndExpiry)
+{
+    const LevelCase cases[] = {
+        { 0.0f, false, 1, 182 },
+        { 6.0f, true, 361, 542 },
+        { -3.0f, false, 1, 182 },
+        { std::numeric_limits<float>::quiet_NaN(), false, 1, 182 },
+        { std::numeric_limits<float>::infinity(), false, 1, 182 },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.showToast ("Title", "Text", c.level);
+        EXPECT_TRUE (roll.getToast().isVisible()) << c.level;
+        EXPECT_EQ (roll.getToast().hasCloseMark(), c.hasClose) << c.level;
+        EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f) << c.level;
+
+        const int opaque = opaqueTicks (roll);
+        EXPECT_NEAR (opaque, c.opaqueTicks, 1) << c.level;
+        EXPECT_EQ (opaque + ticksUntilHidden (roll), c.lifeTicks) << c.level;
+
+        EXPECT_FALSE (roll.getToast().isVisible());
+        EXPECT_FALSE (roll.getToast().hasCloseMark());
+        EXPECT_FLOAT_EQ (roll.getToast().getLife(), 0.0f);
+        EXPECT_FLOAT_EQ (roll.getToastOpacity(), 0.0f);
+    }
+}
+
+TEST_F (PianoRollToastTest, CardSlidesUpOnlyWhileFading)
+{
+    roll.showToast ("Title", "Text", 1.0f);
+
+    for (int i = 0; i < 30; ++i)
+        roll.advanceToast();
+
+    EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f);
+    EXPECT_FLOAT_EQ (roll.getToastOpacity(), 1.0f);
+
+    for (int i = 0; i < 40; ++i)
+        roll.advanceToast();
+
+    EXPECT_GT (roll.getToast().getSlide(), 0.0f);
+    EXPECT_LT (roll.getToastOpacity(), 1.0f);
+}
+
+TEST_F (PianoRollToastTest, NewToastReplacesFadingOne)
+{
+    roll.showToast ("Old", "old text", 0.0f);
+
+    for (int i = 0; i < 100; ++i)
+        roll.advanceToast();
+
+    ASSERT_GT (roll.getToast().getSlide(), 0.0f);
+    ASSERT_LT (roll.getToastOpacity(), 1.0f);
+
+    roll.showToast ("New", "new text", 3.0f);
+
+    EXPECT_EQ (roll.getToast().getTitle(), "New");
+    EXPECT_EQ (roll.getToast().getText(), "new text");
+    EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f);
+    EXPECT_FLOAT_EQ (roll.getToastOpacity(), 1.0f);
+    EXPECT_TRUE (roll.getToast().hasCloseMark());
+}
+
+TEST_F (PianoRollToastTest, ExpiryAndHidingClearTheCloseMark)
+{
+    roll.showToast ("Title", "Text", 4.0f);
+    roll.getToast().setCloseBounds ({ 500.0f, 200.0f, 16.0f, 16.0f });
+    roll.hideToast();
+
+    EXPECT_FALSE (roll.getToast().isVisible());
+    EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
+
+    // Ticks of a hidden toast change nothing
+    roll.advanceToast();
+    EXPECT_FLOAT_EQ (roll.getToast().getLife(), 0.0f);
+
+    roll.showToast ("Title", "Text", 4.0f);
+    roll.getToast().setCloseBounds ({ 500.0f, 200.0f, 16.0f, 16.0f });
+    ticksUntilHidden (roll);
+    EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
+}
+} // namespace

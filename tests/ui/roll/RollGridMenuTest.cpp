@@ -1,0 +1,150 @@
+#include "ui/roll/RollGridMenu.h"
+#include "support/PianoRollTestSupport.h"
+
+namespace
+{
+struct SnapCase
+{
+    int id;
+    int division;
+    bool triplet, dotted;
+};
+
+class SnapMenuChoice
+    : public PianoRollFixture
+    , public ::testing::WithParamInterface<SnapCase>
+{
+};
+
+TEST_P (SnapMenuChoice, SetsTheDivisionAndTurnsTimeSnappingOn)
+{
+    const auto& c = GetParam();
+    roll.getSnapping().setGridDivision (2, false, false);
+    roll.getSnapping().setTimeSnapEnabled (false);
+
+    EXPECT_TRUE (roll.handleSnapMenuResult (c.id));
+    EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), c.division);
+    EXPECT_EQ (roll.getSnapping().isTripletGrid(), c.triplet);
+    EXPECT_EQ (roll.getSnapping().isDottedGrid(), c.dotted);
+    EXPECT_TRUE (roll.getSnapping().isTimeSnapEnabled());
+
+    const auto* item = roll.buildSnapMenu().findItem (c.id);
+
+    if (c.id > 2)
+    {
+        ASSERT_NE (item, nullptr);
+        EXPECT_TRUE (item->ticked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, SnapMenuChoice,
+                          ::testing::Values (SnapCase { 1, 2, false, false }, SnapCase { 2, 2, true, false },
+                                             SnapCase { 60, -1, false, false }, SnapCase { 59, -1, true, false },
+                                             SnapCase { 61, 0, false, false }, SnapCase { 64, 3, false, false },
+                                             SnapCase { 74, 3, true, false }, SnapCase { 76, 5, true, false },
+                                             SnapCase { 81, 1, false, true }, SnapCase { 84, 4, false, true }));
+
+TEST_F (PianoRollFixture, SnapMenuLeavesOtherIdsAlone)
+{
+    roll.getSnapping().setGridDivision (3, false, false);
+    roll.getSnapping().setTimeSnapEnabled (false);
+
+    for (const int id : { 0, 3, 19, 58, 67, 72, 77, 80, 85, 90, 94 })
+        EXPECT_FALSE (roll.handleSnapMenuResult (id)) << id;
+
+    EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), 3);
+    EXPECT_FALSE (roll.getSnapping().isTimeSnapEnabled());
+}
+
+TEST_F (PianoRollFixture, DensityChoiceStoresDensityAndDetailOnly)
+{
+    roll.getSnapping().setGridDivision (2, false, false);
+    roll.getSnapping().setTimeSnapEnabled (false);
+
+    EXPECT_TRUE (roll.handleSnapMenuResult (gridmenu::densityDense));
+    EXPECT_EQ (getAppSettings().getInt ("autoGridDensity"), 2);
+    EXPECT_FLOAT_EQ ((float) getAppSettings().getDouble ("gridDetail"), 1.6f);
+    EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), 2);
+    EXPECT_FALSE (roll.getSnapping().isTimeSnapEnabled());
+    EXPECT_TRUE (roll.buildSnapMenu().findItem (gridmenu::densityDense)->ticked);
+
+    roll.handleSnapMenuResult (gridmenu::densityNormal);
+}
+
+TEST_F (PianoRollFixture, DivisionLabels)
+{
+    auto& snapping = roll.getSnapping();
+    snapping.setGridDivision (3, false, true);
+    EXPECT_EQ (roll.gridDivisionLabel(), "1/16D");
+    snapping.setGridDivision (3, false, false);
+    EXPECT_EQ (roll.gridDivisionLabel(), "1/16");
+    snapping.setGridDivision (3, true, false);
+    EXPECT_EQ (roll.gridDivisionLabel(), "1/16T");
+    snapping.setGridDivision (0, false, false);
+    EXPECT_EQ (roll.gridDivisionLabel(), "Bar");
+    snapping.setGridDivision (-1, false, false);
+    EXPECT_TRUE (roll.gridDivisionLabel().startsWith ("Auto 1/"));
+}
+
+TEST_F (PianoRollFixture, PitchDivisionPresetsTickTheCurrentDivision)
+{
+    EXPECT_EQ (roll.pitchDivisionMenuTitle(), "Pitch Division  (12-TET)");
+    roll.handleGridMenuResult (gridmenu::divisionFirst + 4);
+    EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 24);
+    EXPECT_EQ (roll.pitchDivisionMenuTitle(), "Pitch Division  (24-EDO)");
+
+    const auto menu = roll.buildGridMenu();
+    EXPECT_EQ (menu.findItem (gridmenu::divisionFirst + 4)->label,
+               juce::String (juce::CharPointer_UTF8 ("24-EDO (Quarter-tone)  \xe2\x9c\x93")));
+    EXPECT_EQ (menu.findItem (gridmenu::divisionFirst + 2)->label, "19-EDO");
+
+    roll.setEdoDivisions (129);
+    roll.setEdoDivisions (1);
+    EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 24);
+}
+
+TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
+{
+    NoteData n;
+    const int plain = store.addNote (n);
+    roll.syncNotesFromStore();
+
+    roll.handleGridMenuResult (gridmenu::unghostAll);
+    roll.handleGridMenuResult (gridmenu::deleteGhosts);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    n.ghosted = true;
+    const int ghostA = store.addNote (n);
+    const int ghostB = store.addNote (n);
+    roll.syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ ghostA, plain });
+    roll.getSelection().setPrimaryId (ghostA);
+
+    auto version = store.getVersion();
+    roll.handleGridMenuResult (gridmenu::unghostAll);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    EXPECT_FALSE (store.findNote (ghostB)->ghosted);
+
+    store.undo();
+    roll.syncNotesFromStore();
+    version = store.getVersion();
+    roll.handleGridMenuResult (gridmenu::deleteGhosts);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { plain }));
+    EXPECT_FALSE (roll.getSelection().hasPrimary());
+}
+
+TEST_F (PianoRollFixture, GridMenuTogglesAndPanels)
+{
+    const bool time = roll.getSnapping().isTimeSnapEnabled();
+    roll.handleGridMenuResult (gridmenu::timeSnapping);
+    EXPECT_NE (roll.getSnapping().isTimeSnapEnabled(), time);
+    roll.handleGridMenuResult (gridmenu::togglePoints);
+    EXPECT_TRUE (roll.pitchPointsHidden);
+    EXPECT_TRUE (roll.buildGridMenu().findItem (gridmenu::togglePoints)->label.startsWith ("Show Points"));
+    roll.handleGridMenuResult (gridmenu::mpeDefaults);
+    EXPECT_TRUE (roll.isOverlayOpen());
+}
+} // namespace

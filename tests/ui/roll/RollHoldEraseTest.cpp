@@ -1,0 +1,308 @@
+#include "support/PianoRollTestSupport.h"
+#include "ui/roll/KeyMap.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+
+namespace
+{
+constexpr int xKey = 'x';
+
+/** A roll with one note (pitch 60, beats 2 to 4, drawn at x 108.5..171, y 328..348) and a keyboard whose keys
+    are down as the test says.
+*/
+class RollHoldEraseKeys : public KnownViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        KnownViewFixture::SetUp();
+        noteId = store.addNoteAt (60, 2.0, 2.0);
+        roll.syncNotesFromStore();
+        roll.holdErase.keyIsDown = [this] (int code) { return down.count (code) != 0; };
+        pointAt (juce::Point<float> { 140.0f, 338.0f });
+        getAppSettings().setBool ("holdEraseHover", false, false);
+    }
+
+    void TearDown() override
+    {
+        getAppSettings().setBool ("holdEraseHover", false, false);
+        KnownViewFixture::TearDown();
+    }
+
+    void pointAt (std::optional<juce::Point<float>> position)
+    {
+        roll.holdErase.pointerOver = [position] (const juce::Component&) { return position; };
+    }
+
+    /** Presses X (held down from now on) with the modifiers; true when the roll used the key. */
+    bool pressX (juce::ModifierKeys mods = {})
+    {
+        down.insert (xKey);
+        return roll.keyPressed (juce::KeyPress (xKey, mods, 'x'));
+    }
+
+    bool cursorIs (const juce::MouseCursor& cursor) { return roll.getMouseCursor() == cursor; }
+
+    std::set<int> down;
+    int noteId = -1;
+};
+} // namespace
+
+TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpen)
+{
+    const struct
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        bool panelOpen, helpOpen, starts;
+    } cases[] = {
+        { "plain X", {}, false, false, true },
+        { "Shift+X", juce::ModifierKeys::shiftModifier, false, false, true },
+        { "Alt+X goes on down the list", juce::ModifierKeys::altModifier, false, false, false },
+        { "a panel is open", {}, true, false, false },
+        { "the help overlay is open", {}, false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.endHoldErase();
+        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, c.panelOpen);
+        roll.getKeys().helpOverlayOpen = c.helpOpen;
+        pressX (c.mods);
+        EXPECT_EQ (roll.holdErase.isActive(), c.starts) << c.name;
+
+        if (c.starts)
+            EXPECT_EQ (roll.holdErase.getKey(), xKey) << c.name;
+    }
+
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::preferences, false);
+    roll.getKeys().helpOverlayOpen = false;
+}
+
+TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTheNotes)
+{
+    const struct
+    {
+        const char* name;
+        bool hover;
+        std::optional<juce::Point<float>> pointer;
+        bool erased, eraseCursor;
+    } cases[] = {
+        { "hover erase over the note", true, juce::Point<float> { 140.0f, 338.0f }, true, true },
+        { "hover erase off: only the cursor", false, juce::Point<float> { 140.0f, 338.0f }, false, true },
+        { "over the piano keys", true, juce::Point<float> { 20.0f, 338.0f }, false, false },
+        { "pointer outside the roll", true, std::nullopt, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (store.hasNote (noteId))
+            store.removeNoteById (noteId);
+
+        noteId = store.addNoteAt (60, 2.0, 2.0);
+        roll.syncNotesFromStore();
+        roll.endHoldErase();
+        roll.setMouseCursor (juce::MouseCursor::NormalCursor);
+        getAppSettings().setBool ("holdEraseHover", c.hover, false);
+        pointAt (c.pointer);
+
+        EXPECT_TRUE (pressX()) << c.name;
+        EXPECT_EQ (! store.hasNote (noteId), c.erased) << c.name;
+        EXPECT_EQ (cursorIs (roll.getCursors().eraseCursor), c.eraseCursor) << c.name;
+    }
+}
+
+TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
+{
+    const int second = store.addNoteAt (60, 6.0, 2.0); // x 233.5..296 on the same row
+    roll.syncNotesFromStore();
+    getAppSettings().setBool ("holdEraseHover", true, false);
+    const int depthBefore = store.undoDepth();
+
+    pressX();
+    EXPECT_FALSE (store.hasNote (noteId));
+    EXPECT_TRUE (roll.holdErase.pendingFlag());
+    roll.eraseAlongPointer (260.0f, 338.0f, roll.holdErase.pendingFlag()); // the hover path goes on
+    EXPECT_FALSE (store.hasNote (second));
+    EXPECT_EQ (store.undoDepth(), depthBefore + 1);
+
+    roll.undoOrRedo (false);
+    EXPECT_TRUE (store.hasNote (noteId));
+    EXPECT_TRUE (store.hasNote (second));
+}
+
+TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusLeaves)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool (PianoRollEditor&, std::set<int>&)> step; ///< true when the hold must still run
+    } cases[] = {
+        { "the poll while the key is down",
+          [] (PianoRollEditor& r, std::set<int>&) { return r.isHoldShortcutDown(); } },
+        { "the poll after the key went up",
+          [] (PianoRollEditor& r, std::set<int>& keys)
+          {
+              keys.clear();
+              return r.isHoldShortcutDown();
+          } },
+        { "another key's release",
+          [] (PianoRollEditor& r, std::set<int>&) { return ! r.keyStateChanged (false) && r.holdErase.isActive(); } },
+        { "the held key's release",
+          [] (PianoRollEditor& r, std::set<int>& keys)
+          {
+              keys.clear();
+              r.keyStateChanged (false);
+              return r.holdErase.isActive();
+          } },
+        { "a panel opens",
+          [] (PianoRollEditor& r, std::set<int>&)
+          {
+              r.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+              const bool held = r.isHoldShortcutDown();
+              r.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+              return held || r.holdErase.isActive();
+          } },
+        { "focus leaves",
+          [] (PianoRollEditor& r, std::set<int>&)
+          {
+              r.focusLost (juce::Component::focusChangedDirectly);
+              return r.holdErase.isActive();
+          } },
+    };
+    const bool stillHeld[] = { true, false, true, false, false, false };
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        roll.endHoldErase();
+        pressX();
+        ASSERT_TRUE (roll.holdErase.isActive()) << cases[i].name;
+        EXPECT_EQ (cases[i].step (roll, down), stillHeld[i]) << cases[i].name;
+    }
+
+    // Without a hold running the poll never reports the key, even while it is down
+    roll.endHoldErase();
+    down.insert (xKey);
+    EXPECT_FALSE (roll.isHoldShortcutDown());
+}
+
+TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
+{
+    const auto& cursors = roll.getCursors();
+    const struct
+    {
+        RollTool tool;
+        juce::MouseCursor expected;
+    } cases[] = {
+        { RollTool::pencil, cursors.pencilCursor },
+        { RollTool::point, cursors.pointCursor },
+        { RollTool::cut, cursors.cutCursor },
+        { RollTool::stamp, cursors.stampCursor },
+        { RollTool::perform, cursors.performCursor },
+        { RollTool::shape, juce::MouseCursor::CrosshairCursor },
+        { rollToolFromStoredValue (12), cursors.pencilCursor },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.setCurrentTool (c.tool);
+        pressX();
+        ASSERT_TRUE (cursorIs (cursors.eraseCursor)) << (int) c.tool;
+        roll.endHoldErase();
+        EXPECT_TRUE (cursorIs (c.expected)) << (int) c.tool;
+    }
+
+    roll.setCurrentTool (RollTool::pencil);
+    pressX();
+    roll.getGesture().erase().strokeActive = true;
+    roll.endHoldErase();
+    EXPECT_TRUE (cursorIs (cursors.eraseCursor));
+    roll.getGesture().erase().strokeActive = false;
+}
+
+TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)
+{
+    const auto& cursors = roll.getCursors();
+    const struct
+    {
+        const char* name;
+        RollTool tool;
+        bool ctrl, holding;
+        juce::MouseCursor expected;
+    } cases[] = {
+        { "Pencil, Ctrl down", RollTool::pencil, true, false, cursors.highlightCursor },
+        { "Pencil, Ctrl up", RollTool::pencil, false, false, cursors.pencilCursor },
+        { "hold to erase keeps its cursor", RollTool::pencil, true, true, cursors.eraseCursor },
+        { "the Point tool is left alone", RollTool::point, true, false, juce::MouseCursor::NormalCursor },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.endHoldErase();
+        roll.setCurrentTool (c.tool);
+        roll.setMouseCursor (juce::MouseCursor::NormalCursor);
+
+        if (c.holding)
+            pressX();
+
+        roll.modifierKeysChanged (c.ctrl ? juce::ModifierKeys::ctrlModifier : juce::ModifierKeys());
+        EXPECT_TRUE (cursorIs (c.expected)) << c.name;
+    }
+}
+
+TEST_F (RollHoldEraseKeys, TheStampToolsAuditionHooksComeBeforeTheTransportWithAProcessor)
+{
+    StubRollHost host;
+    TestRollOwner owner;
+    roll.setHost (&owner);
+    roll.setRollHost (&host);
+    roll.setCurrentTool (RollTool::stamp);
+    int asked = 0;
+    bool spaceEndsThere = true;
+    roll.getKeys().onStampSpace = [&]
+    {
+        ++asked;
+        return spaceEndsThere;
+    };
+    roll.getKeys().onStampAuditionKey = [] (const juce::KeyPress& key) { return key.getKeyCode() == 'q'; };
+    const auto space = [this] { return roll.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); };
+
+    EXPECT_TRUE (space());
+    EXPECT_TRUE (owner.playbackToggles.empty());
+    spaceEndsThere = false;
+    EXPECT_TRUE (space());
+    EXPECT_EQ (owner.playbackToggles.size(), 1u);
+    EXPECT_EQ (asked, 2);
+    EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('q', {}, 'q')));
+
+    // Other tools and a roll without a processor never ask
+    roll.setCurrentTool (RollTool::pencil);
+    EXPECT_TRUE (space());
+    roll.setCurrentTool (RollTool::stamp);
+    roll.setRollHost (nullptr);
+    EXPECT_TRUE (space());
+    EXPECT_EQ (asked, 2);
+    roll.setHost (nullptr);
+}
+
+TEST_F (RollHoldEraseKeys, UndoDropsTheSelectionOfNotesItTookBackAndStartsThePointSelectionsAfresh)
+{
+    store.pushUndoState();
+    const int added = store.addNoteAt (62, 8.0, 1.0);
+    roll.syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ noteId, added });
+    roll.getSelection().setPrimaryId (added);
+    roll.getMenuState().exprPointSelection = { 1, 2 };
+    roll.getMenuState().exprPointOwner = added;
+    roll.getMenuState().lanePointSelection = { 0 };
+
+    ASSERT_TRUE (roll.undoOrRedo (false));
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { noteId }));
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), noteId);
+    EXPECT_TRUE (roll.getMenuState().exprPointSelection.empty());
+    EXPECT_EQ (roll.getMenuState().exprPointOwner, -1);
+    EXPECT_TRUE (roll.getMenuState().lanePointSelection.empty());
+}

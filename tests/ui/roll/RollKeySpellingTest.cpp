@@ -1,0 +1,103 @@
+#include "support/PianoRollTestSupport.h"
+
+#include "engine/tuning/NoteNames.h"
+#include "support/ScopedMiddleC.h"
+#include "ui/roll/PianoRollEditorNotePainterInternal.h"
+
+namespace
+{
+using testsupport::ScopedMiddleC;
+
+NoteData noteAt (int pitch, double micro)
+{
+    NoteData note;
+    note.pitch = pitch;
+    note.micro = micro;
+    return note;
+}
+
+TEST (RollKeySpelling, RowLabelsCarryTheOctaveOfMiddleC)
+{
+    struct Case
+    {
+        int setting, hostDefault, note;
+        const char* label;
+    };
+
+    const Case cases[] = {
+        { 3, 5, 60, "C3" },  { 4, 5, 60, "C4" },   { 5, 3, 60, "C5" }, { -1, 4, 60, "C4" },
+        { -1, 3, 60, "C3" }, { -1, 5, 61, "C#5" }, { 4, 5, 0, "C-1" }, { 3, 5, 0, "C-2" },
+    };
+
+    NoteSequence store;
+    PianoRollEditor roll { store }; // the first roll loads the settings, middle C among them
+
+    for (const auto& c : cases)
+    {
+        const ScopedMiddleC scoped (c.setting, c.hostDefault);
+        EXPECT_EQ (roll.getRowLabel (c.note), c.label) << c.setting << " " << c.hostDefault << " " << c.note;
+    }
+}
+
+TEST (RollKeySpelling, RowLabelsAndNoteLabelsAreSpelledInTheRollsKey)
+{
+    struct Case
+    {
+        bool highlight;
+        int root, scale;
+        bool flats;
+        int note;
+        const char* label;
+    };
+
+    // Scale 0 is major, 1 natural minor; with the highlight off the key spells nothing and names are sharps.
+    const Case cases[] = {
+        { true, 3, 0, false, 63, "D#4" },  { true, 3, 0, false, 65, "E#4" },  { true, 3, 0, false, 67, "Fx4" },
+        { true, 3, 0, false, 60, "B#3" },  { true, 3, 0, false, 62, "Cx4" },  { true, 5, 0, false, 70, "Bb4" },
+        { true, 5, 0, false, 61, "Db4" },  { true, 1, 1, true, 61, "Db4" },   { true, 1, 1, true, 64, "Fb4" },
+        { true, 1, 1, true, 69, "Bbb4" },  { true, 1, 1, true, 71, "Cb5" },   { true, 4, 0, false, 70, "A#4" },
+        { false, 5, 0, false, 70, "A#4" }, { false, 10, 0, true, 70, "A#4" },
+    };
+
+    NoteSequence store;
+    PianoRollEditor roll { store }; // the first roll loads the settings, middle C among them
+    const ScopedMiddleC scoped (4, 5);
+
+    for (const auto& c : cases)
+    {
+        roll.setKeyAndScale (c.highlight, c.root, c.scale, c.flats);
+        const juce::String label (c.label);
+        EXPECT_EQ (roll.getRowLabel (c.note), label) << c.root << " " << c.scale << " " << c.note;
+        EXPECT_EQ (notepaint::noteLabelText (roll, noteAt (c.note, 0.0)), label);
+        EXPECT_EQ (notepaint::noteLabelText (roll, noteAt (c.note, 0.25)),
+                   label + juce::String (juce::CharPointer_UTF8 (" +25\xc2\xa2")));
+        EXPECT_EQ (roll.getKeyScale().getPublishedSpelling().pitchClassName (c.note),
+                   label.trimCharactersAtEnd ("-0123456789"));
+    }
+}
+
+TEST (RollKeySpelling, TwoRollsInDifferentKeysNameTheSamePitchDifferently)
+{
+    NoteSequence fStore, eStore;
+    PianoRollEditor fMajor { fStore }, eMajor { eStore };
+    const ScopedMiddleC scoped (4, 5);
+    fMajor.setKeyAndScale (true, 5, 0, false);
+    eMajor.setKeyAndScale (true, 4, 0, false);
+
+    EXPECT_EQ (fMajor.getRowLabel (70), "Bb4");
+    EXPECT_EQ (eMajor.getRowLabel (70), "A#4");
+    EXPECT_EQ (fMajor.getKeyScale().getPublishedSpelling().pitchClassName (10), "Bb");
+    EXPECT_EQ (eMajor.getKeyScale().getPublishedSpelling().pitchClassName (10), "A#");
+
+    // The equal-division reference and the root follow each roll's own key too
+    fMajor.getKeyScale().setEdoGrid (19, 70.0);
+    eMajor.getKeyScale().setEdoGrid (19, 70.0);
+    EXPECT_EQ (fMajor.edoReferenceLabel(), "Bb");
+    EXPECT_EQ (eMajor.edoReferenceLabel(), "A#");
+
+    eMajor.setKeyAndScale (true, 1, 0, true);
+    EXPECT_EQ (eMajor.getKeyScale().getRootName(), "Db");
+    eMajor.setKeyAndScale (true, 1, 0, false);
+    EXPECT_EQ (eMajor.getKeyScale().getRootName(), "C#");
+}
+} // namespace

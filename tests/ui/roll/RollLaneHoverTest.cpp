@@ -1,0 +1,458 @@
+#include "support/PianoRollTestSupport.h"
+
+#include "model/notes/CCAutomationLane.h"
+#include "ui/roll/RollCursors.h"
+#include "ui/roll/RollHoverHints.h"
+#include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollLaneViews.h"
+#include "ui/roll/RollPanelHover.h"
+
+#include <functional>
+
+namespace
+{
+juce::MouseEvent moveEvent (juce::Component& c, juce::Point<float> pos)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, juce::ModifierKeys(), 0.0f, 0.0f,
+                             0.0f, 0.0f, 0.0f, &c, &c, now, pos, now, 1, false);
+}
+
+CurvePoint handled (double t, double value, double outX, double outY)
+{
+    auto p = point (t, value);
+    p.outX = outX;
+    p.outY = outY;
+    return p;
+}
+
+/** A lane view painted twice into images: as set up, and after one change of what it marks. */
+struct LanePair
+{
+    std::vector<NoteData> notes;
+    std::vector<CCAutomationLane> lanes;
+    RollSelection selection;
+    RollViewport view;
+    LaneViewContext c;
+
+    LanePair()
+    {
+        view.setCanvasSize (1046, 588);
+        view.setKeyWidth (46);
+        view.setTimelineBeats (64);
+        view.setZoomX (2.0f);
+        view.setScroll (0.0f, 55.0f);
+        c.viewport = &view;
+        c.notes = &notes;
+        c.lanes = &lanes;
+        c.selection = &selection;
+        c.body = { 46.0f, 420.0f, 1000.0f, 168.0f };
+        c.keyWidth = 46.0f;
+        c.rollWidth = 1046.0f;
+        c.rollHeight = 588.0f;
+        c.valueText = [] (double v) { return juce::String (juce::roundToInt (v * 100.0)); };
+        c.displayText = c.valueText;
+    }
+
+    juce::Image paint() const
+    {
+        juce::Image image (juce::Image::ARGB, 1046, 588, true);
+        juce::Graphics g (image);
+
+        if (c.tab == 0)
+            rolllanes::paintVelocityLane (g, c);
+        else if (c.tab == 4)
+            rolllanes::paintCCLane (g, c);
+        else
+            rolllanes::paintNoteExpressionLane (g, c);
+
+        return image;
+    }
+
+    float yOf (double v) const { return rolllanes::laneValueToY (v, c.body); }
+};
+
+/** The number of pixels inside r that the change altered. */
+int changedPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> r)
+{
+    int n = 0;
+
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+        for (int x = r.getX(); x < r.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            n += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                             + std::abs (p.getBlue() - q.getBlue())
+                         > 24
+                     ? 1
+                     : 0;
+        }
+
+    return n;
+}
+
+juce::Rectangle<int> around (float x, float y, int reach)
+{
+    return { (int) x - reach, (int) y - reach, 2 * reach + 1, 2 * reach + 1 };
+}
+} // namespace
+
+//==============================================================================
+TEST (RollLaneViewMarks, EachMarkPaintsWhereItBelongs)
+{
+    struct Case
+    {
+        const char* mark;
+        int tab;
+        std::function<void (LanePair&)> change;
+        std::function<juce::Rectangle<int> (const LanePair&)> where; ///< must change
+        std::function<juce::Rectangle<int> (const LanePair&)> elsewhere; ///< must not change
+    };
+
+    // Note 1 at beats 8..10 with a pressure curve (its middle point has an out-handle); a CC lane with two points.
+    const auto noteX = [] (const LanePair& l, double t) { return l.view.beatToX (8.0 + 2.0 * t); };
+    const auto handleEnd = [noteX] (const LanePair& l)
+    { return around (noteX (l, 0.5 + 0.2), l.yOf (0.4) - l.c.body.getHeight() * 0.3f / 1.1f, 2); };
+    const auto ccHandleEnd = [] (const LanePair& l)
+    { return around (l.view.beatToX (20.0 + 1.0), l.yOf (0.5) - l.c.body.getHeight() * 0.2f / 1.1f, 2); };
+    const auto quiet = [] (const LanePair& l) { return around (l.view.beatToX (40.0), l.c.body.getY() + 20.0f, 4); };
+
+    const Case cases[] = {
+        { "note point selected: its handle star", 1,
+          [] (LanePair& l) { l.c.pointSelectionOwner = 1, l.c.pointSelection = { 1 }; }, handleEnd, quiet },
+        { "note point hovered: its handle star", 1,
+          [] (LanePair& l) { l.c.pointHoverOwner = 1, l.c.pointHoverIndex = 1; }, handleEnd, quiet },
+        { "note point next to a dragged one", 1, [] (LanePair& l) { l.c.pointDragOwner = 1, l.c.pointDragIndex = 2; },
+          handleEnd, quiet },
+        { "note point at a bent segment's end", 1, [] (LanePair& l) { l.c.bendOwner = 1, l.c.bendIndex = 0; },
+          handleEnd, quiet },
+        { "the band between a layered and the own curve", 1,
+          [] (LanePair& l)
+          {
+              ExprLayer layer;
+              layer.target = 0;
+              layer.combine = 1;
+              layer.renderedCurve = { point (0.0, 0.3), point (1.0, 0.3) };
+              l.notes[0].pressurePoints = { point (0.0, 0.2), point (1.0, 0.2) };
+              l.notes[0].exprLayers = { layer };
+          },
+          [noteX] (const LanePair& l) { return around (noteX (l, 0.5), l.yOf (0.35), 2); }, quiet },
+        { "a lane LFO's outline while stopped", 1,
+          [] (LanePair& l)
+          {
+              ExprLfo lfo;
+              lfo.type = 0;
+              lfo.t0 = 0.6;
+              lfo.t1 = 0.9;
+              lfo.renderedPoints = { point (0.0, 0.9), point (1.0, 0.9) };
+              ExprLayer layer;
+              layer.target = 0;
+              layer.combine = 2;
+              layer.renderedCurve = { point (0.0, 0.1), point (1.0, 0.1) };
+              l.notes[0].exprLfos = { lfo };
+              l.notes[0].exprLayers = { layer };
+              l.c.playing = false;
+          },
+          [noteX] (const LanePair& l)
+          { return juce::Rectangle<int> ((int) noteX (l, 0.65), (int) l.yOf (0.9) - 1, 12, 3); },
+          quiet },
+        { "the marquee", 1,
+          [] (LanePair& l) {
+              l.c.marquee = { 600.0f, 440.0f, 80.0f, 40.0f };
+          },
+          [] (const LanePair&) { return juce::Rectangle<int> (620, 450, 40, 20); }, quiet },
+        { "the range on the focused note", 1,
+          [] (LanePair& l)
+          {
+              l.c.hasNoteRange = true;
+              l.c.noteRangeStart = 0.25;
+              l.c.noteRangeEnd = 0.5;
+          },
+          [noteX] (const LanePair& l) { return around (noteX (l, 0.25), l.c.body.getY() + 8.0f, 1); }, quiet },
+        { "CC point selected: its handle star", 4,
+          [] (LanePair& l) { l.c.pointSelectionOwner = 5, l.c.pointSelection = { 0 }; }, ccHandleEnd, quiet },
+        { "CC point hovered: halo and star", 4, [] (LanePair& l) { l.c.pointHoverOwner = 5, l.c.pointHoverIndex = 0; },
+          ccHandleEnd, quiet },
+        { "CC point at a bent segment's start", 4, [] (LanePair& l) { l.c.bendOwner = 5, l.c.bendIndex = 0; },
+          ccHandleEnd, quiet },
+        { "the CC marquee", 4,
+          [] (LanePair& l) {
+              l.c.marquee = { 600.0f, 440.0f, 80.0f, 40.0f };
+          },
+          [] (const LanePair&) { return juce::Rectangle<int> (620, 450, 40, 20); }, quiet },
+        { "the hovered velocity stem's knob and value", 0, [] (LanePair& l) { l.c.velocityHoverNoteId = 1; },
+          [] (const LanePair& l)
+          {
+              const float x = l.view.beatToX (8.0), y = rolllanes::velocityToY (64, l.c.body);
+              return juce::Rectangle<int> ((int) x - 12, (int) y - 16, 24, 12);
+          },
+          quiet },
+    };
+
+    for (const auto& test : cases)
+    {
+        LanePair l;
+        NoteData n;
+        n.id = 1;
+        n.start = 8.0;
+        n.length = 2.0;
+        n.velocity = 64;
+        n.pressurePoints = { point (0.0, 0.2), handled (0.5, 0.4, 0.2, 0.3), point (1.0, 0.6) };
+        l.notes = { n };
+        l.selection.setNoteIds ({ 1 });
+        l.selection.setPrimaryId (1);
+        CCAutomationLane lane;
+        lane.id = 5;
+        lane.colour = 0xff22c55e;
+        lane.points = { handled (20.0, 0.5, 1.0, 0.2), point (30.0, 0.7) };
+        l.lanes = { lane };
+        l.c.tab = test.tab;
+        l.c.selectedLaneId = 5;
+        l.c.playing = true;
+
+        if (test.tab == 0)
+        {
+            l.selection.setNoteIds ({});
+            l.selection.setPrimaryId (-1);
+        }
+
+        const auto before = l.paint();
+        test.change (l);
+        const auto after = l.paint();
+
+        EXPECT_GT (changedPixels (before, after, test.where (l)), 0) << test.mark;
+        EXPECT_EQ (changedPixels (before, after, test.elsewhere (l)), 0) << test.mark;
+    }
+}
+
+//==============================================================================
+/** The known view with the expression panel open and laid out by one paint. */
+class PanelHoverFixture : public KnownViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        KnownViewFixture::SetUp();
+        roll.setExpressionPanelOpen (true);
+        body = roll.getExpressionPanelBounds();
+        ASSERT_GT (body.getHeight(), 60.0f);
+    }
+
+    void layOut()
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.drawVelocityPanel (g);
+    }
+
+    void move (juce::Point<float> p) { roll.mouseMove (moveEvent (roll, p)); }
+    float xOf (double beat) const { return roll.getViewport().beatToX (beat); }
+    float yOf (double v) const { return rolllanes::laneValueToY (v, body); }
+    const RollLaneHover& marks() const { return roll.getExpressionPanel().getLaneHover(); }
+    juce::String hint() const { return roll.getHover().getDragHintText(); }
+
+    juce::Rectangle<float> body;
+};
+
+TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
+{
+    const int id = store.addNoteAt (60, 8.0, 2.0);
+    roll.syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    roll.getExpressionPanel().showNoteLane (1);
+    layOut();
+
+    const auto& layout = roll.getExpressionPanel().getLayout();
+    const auto ruler = roll.getLaneRulerBounds();
+    const auto hand = juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    struct Case
+    {
+        const char* place;
+        juce::Point<float> pos;
+        juce::MouseCursor cursor;
+        juce::String hint, card;
+    };
+
+    const Case cases[] = {
+        { "resize edge, 2 px above the ruler",
+          { xOf (20.0), ruler.getY() - 2.0f },
+          juce::MouseCursor::UpDownResizeCursor,
+          {},
+          {} },
+        { "ruler", ruler.getCentre(), hand, RollPanelHover::rulerHint(), {} },
+        { "pressure tab", layout.fixedTabs[1].getCentre(), hand, RollPanelHover::noteTabHint (1), {} },
+        { "stretch button", layout.resizeModes[1].getCentre(), hand, RollPanelHover::resizeModeHint (1), {} },
+        { "SNAP", layout.snapButton.getCentre(), hand,
+          RollPanelHover::stripButtonTip (RollPanelHover::StripButton::snap, false).hint, "Snap" },
+        { "REC", layout.recButton.getCentre(), hand,
+          RollPanelHover::stripButtonTip (RollPanelHover::StripButton::record, false).hint, "Record arm" },
+        { "header tab", layout.headerTab.getCentre(), hand, RollHoverHints::expressionHeader (true), {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.getHover().clearCard();
+        move (c.pos);
+        EXPECT_TRUE (roll.getMouseCursor() == c.cursor) << c.place;
+        EXPECT_EQ (hint(), c.hint) << c.place;
+        EXPECT_EQ (roll.getHover().getCard().title, c.card) << c.place;
+    }
+
+    // With the velocity lane shown the ruler has no hint of its own: the body's line
+    roll.getExpressionPanel().showNoteLane (0);
+    move (ruler.getCentre());
+    EXPECT_EQ (hint(), RollPanelHover::bodyHint (0, true, 0, 1));
+}
+
+TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
+{
+    auto n = NoteData();
+    n.pitch = 60;
+    n.start = 8.0;
+    n.length = 4.0;
+    n.velocity = 64;
+    n.pressurePoints = { point (0.0, 0.2), point (0.5, 0.6), point (1.0, 0.2) };
+    const int id = store.addNote (n);
+    const int thin = store.addNoteAt (62, 20.0, 0.01);
+    const int lane = store.addLane (7, "Volume");
+    store.addLanePoint (lane, 24.0, 0.2);
+    store.addLanePoint (lane, 28.0, 0.8);
+    roll.syncNotesFromStore();
+    (void) thin;
+
+    const auto& cursors = roll.getCursors();
+    const float stemY = rolllanes::velocityToY (64, body);
+
+    struct Case
+    {
+        const char* place;
+        int tab;
+        bool focused;
+        juce::Point<float> pos;
+        juce::MouseCursor cursor;
+        juce::String hint;
+        RollLaneHover marks;
+    };
+
+    RollLaneHover stem, notePoint, ccPoint;
+    stem.velocityNoteId = id;
+    notePoint.notePointNoteId = id;
+    notePoint.notePointIndex = 1;
+    ccPoint.ccPointLaneId = lane;
+    ccPoint.ccPointIndex = 1;
+
+    const Case cases[] = {
+        { "velocity stem",
+          0,
+          true,
+          { xOf (8.0), stemY + 4.0f },
+          cursors.pencilCursor,
+          RollPanelHover::bodyHint (0, true, 0, 1),
+          stem },
+        { "pressure, no focused note",
+          1,
+          false,
+          { xOf (40.0), yOf (0.5) },
+          cursors.pencilCursor,
+          RollPanelHover::bodyHint (1, false, 0, 0),
+          {} },
+        { "pressure point",
+          1,
+          true,
+          { xOf (10.0) + 3.0f, yOf (0.6) },
+          cursors.moveCursor,
+          RollPanelHover::pointHint(),
+          notePoint },
+        { "pressure segment",
+          1,
+          true,
+          { xOf (9.0), yOf (0.4) + 6.0f },
+          cursors.moveCursor,
+          RollPanelHover::segmentHint (false),
+          {} },
+        { "pressure, off the curve",
+          1,
+          true,
+          { xOf (9.0), yOf (0.95) },
+          cursors.pencilCursor,
+          RollPanelHover::bodyHint (1, true, 0, 1),
+          {} },
+        { "slide, away from its curve",
+          2,
+          true,
+          { xOf (9.0), yOf (0.95) },
+          cursors.pencilCursor,
+          RollPanelHover::bodyHint (2, true, 0, 1),
+          {} },
+        { "CC point",
+          4,
+          false,
+          { xOf (28.0) - 4.0f, yOf (0.8) },
+          cursors.moveCursor,
+          RollPanelHover::pointHint(),
+          ccPoint },
+        { "CC segment",
+          4,
+          false,
+          { xOf (26.0), yOf (0.5) + 5.0f },
+          cursors.moveCursor,
+          RollPanelHover::segmentHint (true),
+          {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.tab == 4)
+            roll.getExpressionPanel().showCCLane (lane);
+        else
+            roll.getExpressionPanel().showNoteLane (c.tab);
+
+        roll.getSelection().setNoteIds (c.focused ? std::set<int> { id } : std::set<int> {});
+        roll.getSelection().setPrimaryId (c.focused ? id : -1);
+        move (c.pos);
+        EXPECT_TRUE (roll.getMouseCursor() == c.cursor) << c.place;
+        EXPECT_EQ (hint(), c.hint) << c.place;
+        EXPECT_TRUE (marks() == c.marks) << c.place;
+    }
+
+    // A selected CC point's handle; leaving the roll forgets the marks
+    roll.ccLanes[0].points[0].outX = 1.0;
+    roll.getMenuState().lanePointOwner = lane;
+    roll.getMenuState().lanePointSelection = { 0 };
+    roll.getExpressionPanel().showCCLane (lane);
+    move ({ xOf (25.0), yOf (0.2) });
+    EXPECT_EQ (hint(), RollPanelHover::handleHint());
+
+    move ({ xOf (28.0), yOf (0.8) });
+    EXPECT_EQ (marks().ccPointIndex, 1);
+    roll.mouseExit (moveEvent (roll, { 0.0f, 0.0f }));
+    EXPECT_TRUE (marks() == RollLaneHover());
+}
+
+TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
+{
+    const int lane = store.addLane (7, "Volume");
+    store.addLanePoint (lane, 24.0, 0.5);
+    roll.syncNotesFromStore();
+    roll.ccLanes[0].points[0].outX = 1.0;
+    roll.getExpressionPanel().showCCLane (lane);
+
+    juce::uint32 now = 1000;
+    roll.getGesture().setHoldClock ([&now] { return now; });
+    roll.getGesture().armHold (5, lane, 0, 0, { xOf (25.0), yOf (0.5) }, now);
+    now += 500;
+
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        roll.drawVelocityPanel (g);
+    }
+
+    // A full orange ring 9.8 px around the handle's end
+    const auto ring = image.getPixelAt ((int) std::lround (xOf (25.0)), (int) std::lround (yOf (0.5) - 9.8f));
+    EXPECT_GT (ring.getRed(), 180);
+    EXPECT_LT (ring.getBlue(), 120);
+    roll.getGesture().cancelHold();
+}

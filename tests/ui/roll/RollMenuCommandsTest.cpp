@@ -1,0 +1,333 @@
+#include "support/PianoRollTestSupport.h"
+
+#include "ui/roll/PitchCurveCleanup.h"
+#include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteMenuIds.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+#include <functional>
+
+namespace
+{
+/** A roll over three notes: 60 at beat 0, 64 at beat 1 (bent up to +2), 67 at beat 2; all one beat long. */
+class MenuCommandFixture : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        a = add (60, 0.0);
+        NoteData bent;
+        bent.pitch = 64;
+        bent.start = 1.0;
+        bent.pitchPoints = { point (0.0, 0.0), point (1.0, 2.0) };
+        b = store.addNote (bent);
+        c = add (67, 2.0);
+        roll.syncNotesFromStore();
+    }
+
+    int add (int pitch, double start)
+    {
+        NoteData n;
+        n.pitch = pitch;
+        n.start = start;
+        return store.addNote (n);
+    }
+
+    void select (std::set<int> ids)
+    {
+        roll.getSelection().setNoteIds (ids);
+        roll.getSelection().setPrimaryId (ids.empty() ? -1 : *ids.begin());
+    }
+
+    NoteMenuContext contextFor (int noteId)
+    {
+        NoteMenuContext context;
+        context.editor = &roll;
+        context.clickedNoteId = noteId;
+        return context;
+    }
+
+public:
+    /** Note b's curve starts at offset and rises to +2; the roll re-reads it. */
+    void startBentBy (double offset)
+    {
+        RollNoteCommands::editLiveNote (store, b,
+                                        [offset] (NoteData& n)
+                                        {
+                                            n.pitchPoints = { point (0.0, offset), point (1.0, 2.0) };
+                                            return true;
+                                        });
+        roll.syncNotesFromStore();
+    }
+
+    NoteData note (int id) { return store.findNote (id).value_or (NoteData()); }
+    NoteSequence& s() { return store; }
+    PianoRollEditor& r() { return roll; }
+
+    int a = 0, b = 0, c = 0;
+};
+
+struct CommandCase
+{
+    const char* name;
+    int id;
+    bool selectionMenu; ///< handleSelectionMenuResult rather than handleNoteMenuResult
+    std::function<void (MenuCommandFixture&)> check;
+    std::function<void (MenuCommandFixture&)> prepare = {}; ///< runs before the command, outside the count
+};
+
+class OneUndoStepEach
+    : public MenuCommandFixture
+    , public ::testing::WithParamInterface<CommandCase>
+{
+};
+
+TEST_P (OneUndoStepEach, CommandIsOneUndoStepAndOnePublish)
+{
+    const auto& cc = GetParam();
+    select ({ a, b });
+    roll.getMenuState().copiedPointPitch = 62.0;
+
+    if (cc.prepare)
+        cc.prepare (*this);
+
+    const int undoBefore = store.getNumUndoStates();
+    const auto versionBefore = store.getVersion();
+
+    if (cc.selectionMenu)
+        roll.handleSelectionMenuResult (cc.id, a);
+    else
+        roll.handleNoteMenuResult (cc.id, contextFor (a));
+
+    EXPECT_EQ (store.getNumUndoStates() - undoBefore, 1);
+    EXPECT_EQ (store.getVersion() - versionBefore, 1u);
+    cc.check (*this);
+
+    store.undo();
+    EXPECT_EQ (store.noteCount(), 3);
+}
+
+using namespace notemenu;
+namespace sel = selectionmenu;
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, OneUndoStepEach,
+    ::testing::Values (
+        CommandCase { "deleteSelection", deleteNotes, false,
+                      [] (MenuCommandFixture& f) { EXPECT_EQ (f.s().noteCount(), 1); } },
+        CommandCase { "ghostSelection", ghost, false,
+                      [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.a).ghosted && f.note (f.b).ghosted); } },
+        CommandCase { "opacity10", opacity10, false,
+                      [] (MenuCommandFixture& f)
+                      {
+                          EXPECT_FLOAT_EQ (f.note (f.a).opacity, 0.1f);
+                          EXPECT_FLOAT_EQ (f.note (f.b).opacity, 0.1f);
+                          EXPECT_FLOAT_EQ (f.note (f.c).opacity, 1.0f);
+                      } },
+        CommandCase { "channel5", channelAuto + 5, false,
+                      [] (MenuCommandFixture& f) { EXPECT_EQ (f.note (f.b).channel, 5); } },
+        CommandCase { "pastePitch", pastePitch, false,
+                      [] (MenuCommandFixture& f)
+                      {
+                          EXPECT_EQ (f.note (f.a).pitch, 62);
+                          EXPECT_EQ (f.note (f.b).pitch, 64);
+                          EXPECT_DOUBLE_EQ (f.note (f.b).pitchPoints[1].value, -2.0);
+                      } },
+        CommandCase { "duplicateAfter", duplicate, false,
+                      [] (MenuCommandFixture& f)
+                      {
+                          EXPECT_EQ (f.s().noteCount(), 5);
+                          EXPECT_EQ (f.r().getSelection().noteCount(), 2u);
+                      } },
+        CommandCase { "duplicateLinked", duplicateLinked, false,
+                      [] (MenuCommandFixture& f)
+                      {
+                          const int copy = *f.r().getSelection().getNoteIds().begin();
+                          EXPECT_GT (f.note (f.a).stackGroup, 0);
+                          EXPECT_EQ (f.note (copy).stackGroup, f.note (f.a).stackGroup);
+                      } },
+        CommandCase { "convertToMidi", convertToMidi, false,
+                      [] (MenuCommandFixture& f) { EXPECT_FALSE (f.s().hasNote (f.b)); } },
+        CommandCase { "removePitchPoints", removePitchPoints, false,
+                      [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.b).pitchPoints.empty()); } },
+        CommandCase { "defaultDesign", defaultDesign, false,
+                      [] (MenuCommandFixture& f) { EXPECT_FALSE (f.note (f.a).customColours); } },
+        CommandCase { "cut", cut, false,
+                      [] (MenuCommandFixture& f)
+                      {
+                          EXPECT_EQ (f.s().noteCount(), 1);
+                          EXPECT_EQ (f.r().getClipboard().getNotes().size(), 2u);
+                      } },
+        CommandCase { "alignNoteOn", alignNoteOn, false,
+                      [] (MenuCommandFixture& f)
+                      {
+                          EXPECT_EQ (f.note (f.b).pitch, 66);
+                          EXPECT_DOUBLE_EQ (f.note (f.b).pitchPoints[0].value, 0.0);
+                          EXPECT_EQ (f.note (f.a).pitch, 60);
+                      },
+                      [] (MenuCommandFixture& f) { f.startBentBy (2.0); } },
+        CommandCase { "selDelete", sel::deleteNotes, true,
+                      [] (MenuCommandFixture& f) { EXPECT_EQ (f.s().noteCount(), 1); } },
+        CommandCase { "selGhost", sel::ghost, true,
+                      [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.a).ghosted); } },
+        CommandCase { "selCut", sel::cut, true, [] (MenuCommandFixture& f) { EXPECT_EQ (f.s().noteCount(), 1); } },
+        CommandCase { "selConvert", sel::convertToMidi, true,
+                      [] (MenuCommandFixture& f)
+                      {
+                          // 64 bending to 66: plain notes at 64, 65 and 66, all selected
+                          std::set<int> pitches;
+                          for (const int id : f.r().getSelection().getNoteIds())
+                              pitches.insert (f.note (id).pitch);
+                          EXPECT_EQ (pitches, (std::set<int> { 64, 65, 66 }));
+                      } },
+        CommandCase { "selChannel3", sel::channelAuto + 3, true,
+                      [] (MenuCommandFixture& f) { EXPECT_EQ (f.note (f.a).channel, 3); } },
+        CommandCase { "selRemovePoints", sel::removePitchPoints, true,
+                      [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.b).pitchPoints.empty()); } },
+        CommandCase { "selDefaultDesign", sel::defaultDesign, true, [] (MenuCommandFixture&) {} }),
+    [] (const ::testing::TestParamInfo<CommandCase>& info) { return std::string (info.param.name); });
+
+TEST_F (MenuCommandFixture, CopyThenPasteLandsAtTheCursorAsOneStep)
+{
+    select ({ a, c });
+    roll.handleNoteMenuResult (copy, contextFor (a));
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    roll.setPlayCursor (8.0);
+    const auto version = store.getVersion();
+    roll.handleNoteMenuResult (paste, contextFor (a));
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+
+    std::set<double> starts;
+    for (const int id : roll.getSelection().getNoteIds())
+        starts.insert (note (id).start);
+    EXPECT_EQ (starts, (std::set<double> { 8.0, 10.0 }));
+}
+
+TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
+{
+    EXPECT_FALSE (roll.applySetPitchText ("not a pitch", { b }));
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    EXPECT_TRUE (roll.applySetPitchText ("C4 +40", { a, b }));
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (note (a).pitch, 60);
+    EXPECT_NEAR (note (a).micro, 0.4, 1e-9);
+
+    for (const auto& p : note (b).pitchPoints)
+        EXPECT_NEAR (p.value, 60.4 - 64.0, 1e-9);
+
+    // The selection menu's item asks in a prompt that starts at the first note's pitch; Cancel changes nothing
+    select ({ a, b });
+    roll.handleSelectionMenuResult (selectionmenu::setPitch, a);
+    auto* dialog = roll.getConfirmDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getText(), roll.getRowLabel (60) + " +40");
+    dialog->answer (false);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    roll.handleSelectionMenuResult (selectionmenu::setPitch, a);
+    dialog = roll.getConfirmDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->addTextField ("G#5", "Note + cents");
+    dialog->answer (true);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+    EXPECT_EQ (note (a).pitch, 80);
+}
+
+TEST_F (MenuCommandFixture, AlignNoteOnWithoutAnOffsetChangesNothing)
+{
+    // a has no curve, b starts on its pitch, b's +0.4 start rounds to no semitone
+    for (const double offset : { 0.0, 0.4, -0.4 })
+    {
+        startBentBy (offset);
+        const auto version = store.getVersion();
+        roll.handleNoteMenuResult (alignNoteOn, contextFor (a));
+        select ({ a, b });
+        roll.handleNoteMenuResult (alignNoteOn, contextFor (b));
+
+        EXPECT_EQ (store.getNumUndoStates(), 0) << offset;
+        EXPECT_EQ (store.getVersion(), version) << offset;
+        EXPECT_EQ (note (b).pitch, 64) << offset;
+        select ({});
+    }
+}
+
+TEST_F (MenuCommandFixture, ResultsForDeletedNotesChangeNothing)
+{
+    const int gone = add (50, 4.0);
+    roll.syncNotesFromStore();
+    auto context = contextFor (gone);
+    context.lfoIndex = 0;
+    context.lfoSpanStart = 0;
+    context.underneathNoteId = gone;
+    store.removeNoteById (gone);
+    store.clearUndoHistory();
+    roll.getSelection().clearNotes();
+
+    const auto before = store.copyNotes();
+
+    for (int id = 0; id < 10000; ++id)
+    {
+        roll.handleNoteMenuResult (id, context);
+        roll.handleSelectionMenuResult (id, gone);
+    }
+
+    EXPECT_EQ (store.copyNotes().size(), before.size());
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (MenuCommandFixture, CleanupMessages)
+{
+    PitchCurveCleanup::removePitchPoints (roll, { a, b });
+    EXPECT_EQ (roll.getStatusMessage(), "Flattened 1 note");
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    PitchCurveCleanup::deleteNoteLfos (roll, { a, c });
+    EXPECT_EQ (roll.getStatusMessage(), "No LFOs on these notes");
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    PitchCurveCleanup::polishNotes (roll, { a });
+    EXPECT_EQ (roll.getStatusMessage(), "Nothing to polish on this note");
+}
+
+TEST_F (MenuCommandFixture, ConversionSplitsABendAtTheSemitone)
+{
+    NoteData bend;
+    bend.pitch = 60;
+    bend.start = 4.0;
+    bend.pitchPoints = { point (0.0, 0.0), point (0.5, 0.0), point (0.5001, 2.0), point (1.0, 2.0) };
+    const int id = store.addNote (bend);
+    roll.syncNotesFromStore();
+
+    PitchCurveCleanup::convertToStandardMidi (roll, { id });
+
+    std::vector<std::tuple<int, double, double>> made;
+    for (const int n : roll.getSelection().getNoteIds())
+        made.emplace_back (note (n).pitch, note (n).start, note (n).length);
+
+    ASSERT_EQ (made.size(), 2u);
+    EXPECT_EQ (std::get<0> (made.front()), 60);
+    EXPECT_NEAR (std::get<1> (made.front()), 4.0, 1e-9);
+    EXPECT_EQ (std::get<0> (made.back()), 62);
+    EXPECT_NEAR (std::get<1> (made.back()) + std::get<2> (made.back()), 5.0, 1e-9);
+}
+
+TEST_F (MenuCommandFixture, DuplicateRemovalDeletesTheGhost)
+{
+    NoteData twin;
+    twin.pitch = 67;
+    twin.start = 2.0;
+    twin.ghosted = true;
+    const int ghostTwin = store.addNote (twin);
+    roll.syncNotesFromStore();
+
+    EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (roll, {}), 1);
+    EXPECT_FALSE (store.hasNote (ghostTwin));
+    EXPECT_TRUE (store.hasNote (c));
+    EXPECT_EQ (roll.getStatusMessage(), "Removed 1 duplicate note");
+}
+} // namespace

@@ -1,0 +1,119 @@
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollLaneTabMenus.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollPitchPointMenu.h"
+#include "ui/roll/RollSelectionMenu.h"
+
+#include "support/GlyphAudit.h"
+#include "support/PianoRollTestSupport.h"
+
+// Every entry of the roll's menus (submenus, headers and their alternative states included) draws with glyphs the
+// menu's fonts have; the framework would show any other character as an empty box.
+TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)
+{
+    const int laneId = store.addLane (7, "Volume");
+    CCAutomationLane lane;
+    ASSERT_TRUE (store.getLane (laneId, lane));
+
+    LaneNames::UnitsState units;
+    LaneNames::UnitsState everyUnit;
+    everyUnit.showValues = everyUnit.hasCustomName = everyUnit.hasColourOverride = everyUnit.hasBendColourOverride =
+        true;
+
+    NoteMenuFacts note;
+    note.count = 3;
+    note.selectedPointCount = 2;
+    note.underneathOffered = note.duplicatesExist = note.clipboardHasNotes = note.timeSelectionActive = true;
+    note.hasJustRatio = note.pitchCopied = note.anyPitchPoints = note.hasChop = note.anySelectedGhost = true;
+    note.lfoIndex = 0;
+    note.lfoSpanStart = 0;
+    note.soloTargets = 2;
+    note.holdName = "C4";
+
+    SelectionMenuFacts selection;
+    selection.thisNoteExists = selection.clipboardHasNotes = selection.anyRatio = selection.anyPitchPoints = true;
+    selection.anyLfos = selection.anySelectedGhost = selection.channelsMixed = true;
+    selection.simplifyLaneName = "Pressure";
+    selection.keyswitchPairs = selection.smartCopies = selection.attached = 2;
+
+    PitchPointMenuFacts point;
+    point.selectedCount = 3;
+    point.clickedSelected = point.multiDeleteForm = point.clickedHasHandles = point.pitchCopied = true;
+    point.lfoNoteId = 1;
+    point.lfoStart = 0;
+    point.lfoEnd = 2;
+    point.adjustTimingShortcut = "Ctrl+Shift+T";
+
+    const std::pair<const char*, RollMenu> menus[] = {
+        { "CC lane", RollLaneTabMenus::buildCcLaneMenu (lane, false, units) },
+        { "CC lane, learning", RollLaneTabMenus::buildCcLaneMenu (lane, true, everyUnit) },
+        { "CC target", RollLaneTabMenus::buildTargetMenu() },
+        { "pressure tab, one channel", RollLaneTabMenus::buildPressureTabMenu ({ true, true }, units) },
+        { "pressure tab, MPE", RollLaneTabMenus::buildPressureTabMenu ({ false, false }, everyUnit) },
+        { "lane tab", RollLaneTabMenus::buildLaneTabMenu (everyUnit) },
+        { "grid", roll.buildGridMenu() },
+        { "pitch LFO", PianoRollEditor::buildPitchLfoMenu() },
+        { "extensions", roll.buildExtensionsMenu (false) },
+        { "extensions, quick", roll.buildExtensionsMenu (true) },
+        { "note", buildNoteMenu (note) },
+        { "note, defaults", buildNoteMenu ({}) },
+        { "selection", buildSelectionMenu (selection) },
+        { "selection, defaults", buildSelectionMenu ({}) },
+        { "pitch point", RollPitchPointMenu::build (point) },
+    };
+
+    for (const auto& [name, menu] : menus)
+    {
+        ASSERT_FALSE (menu.getItems().empty()) << name;
+        EXPECT_EQ (testsupport::findMissingGlyphs (menu.toPopupMenu()).joinIntoString (", "), "") << name;
+    }
+}
+
+// The roll's own texts, with the expression panel's lane tabs (CC lanes among them) and the painted panels open: each
+// glyph is one its font has
+TEST_F (PianoRollFixture, TheRollAndItsPanelsDrawTheirLabelsInFontsThatHaveThem)
+{
+    store.addNoteAt (60, 0.0, 1.0);
+    const int volume = store.addLane (7, "Volume");
+    store.addLane (74, "Brightness");
+    roll.syncNotesFromStore();
+    roll.setExpressionPanelOpen (true);
+
+    // The boxes among the roll's glyphs; the texts given must be among what it wrote (the paint reached them)
+    const auto rollGlyphs = [this] (juce::StringArray written = {})
+    {
+        const testsupport::ScopedProgramLookAndFeel lookAndFeel;
+        const juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            roll.paintEntireComponent (g, false);
+        }
+
+        for (const auto& text : written)
+            EXPECT_TRUE (recorder.wrote (text)) << text;
+
+        return testsupport::missingGlyphsOf (recorder.getGlyphs()).joinIntoString (", ");
+    };
+
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        roll.getExpressionPanel().showNoteLane (tab);
+        EXPECT_EQ (rollGlyphs ({ "Velocity", "Volume", "Brightness" }), "") << "note lane " << tab;
+    }
+
+    roll.getExpressionPanel().showCCLane (volume);
+    EXPECT_EQ (rollGlyphs(), "") << "CC lane";
+
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+    EXPECT_EQ (rollGlyphs ({ "TUNING SNAP", "RETUNE NOTES" }), "") << "tuning snap";
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+
+    for (const auto page : { ExportPage::midi, ExportPage::audio, ExportPage::scrivet })
+    {
+        roll.exportPanel.open (page);
+        EXPECT_EQ (rollGlyphs(), "") << "export page " << (int) page;
+    }
+
+    roll.exportPanel.close();
+}

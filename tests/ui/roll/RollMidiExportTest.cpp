@@ -1,0 +1,179 @@
+#include "support/PianoRollTestSupport.h"
+
+#include "engine/io/MidiImport.h"
+#include "ui/roll/CapturedDrags.h"
+
+namespace
+{
+/** Restores the export settings a test changes. */
+class RollMidiExportTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        auto& settings = getAppSettings();
+        settings.setInt ("exportMidiFormat", -1, false);
+        settings.setInt ("exportMidiRange", 0, false);
+    }
+
+    /** The notes of an export's file (deleted afterwards). */
+    static std::vector<NoteData> readBack (const juce::String& path)
+    {
+        if (path.isEmpty())
+            return {};
+
+        const juce::File file (path);
+        juce::MidiFile midi;
+        const bool read = readMidiFileFrom (file, midi, true);
+        file.deleteFile();
+        return read ? importMidiFile (midi).notes : std::vector<NoteData>();
+    }
+
+    NoteSequence store;
+};
+} // namespace
+
+TEST_F (RollMidiExportTest, SelectionLoopAndPatternScopesOfTheRoll)
+{
+    PianoRollEditor roll (store);
+    const int a = store.addNoteAt (60, 5.0, 1.0);
+    const int b = store.addNoteAt (62, 6.0, 1.0);
+    store.addNoteAt (64, 10.0, 1.0);
+
+    // Without a processor the mode is MPE and the file carries no name.
+    EXPECT_EQ (roll.exportMode(), 3);
+    EXPECT_TRUE (roll.makeExportOptions().trackName.isEmpty());
+
+    roll.getSelection().setNoteIds ({ a, b });
+    EXPECT_EQ (roll.countSelectedForExport(), 2);
+    EXPECT_TRUE (roll.isExportRangeAvailable (MidiExportScope::selection));
+
+    const auto selected = readBack (roll.writeExportMidi (MidiExportRequest::selection));
+    ASSERT_EQ (selected.size(), 2u);
+    EXPECT_DOUBLE_EQ (selected[0].start, 0.0);
+    EXPECT_DOUBLE_EQ (selected[1].start, 1.0);
+
+    // Loop 8 to 16: the note at beat 10 is written at beat 2.
+    getAppSettings().setInt ("exportMidiRange", 1, false);
+    roll.setLoopRange (true, 8.0, 16.0);
+    ASSERT_TRUE (roll.isExportRangeAvailable (MidiExportScope::loop));
+    const auto looped = readBack (roll.writeExportMidi (MidiExportRequest::followScope));
+    ASSERT_EQ (looped.size(), 1u);
+    EXPECT_DOUBLE_EQ (looped[0].start, 2.0);
+
+    // A drag with nothing selected and the selection scope exports the whole pattern.
+    getAppSettings().setInt ("exportMidiRange", 2, false);
+    EXPECT_EQ (readBack (roll.writeExportMidi (MidiExportRequest::noSelection)).size(), 3u);
+
+    getAppSettings().setInt ("exportMidiFormat", 0, false);
+    EXPECT_EQ (roll.exportMode(), 0);
+}
+
+//==============================================================================
+namespace
+{
+juce::MouseEvent tileEvent (juce::Component& c, juce::Point<float> down, juce::Point<float> pos)
+{
+    const juce::Time now (1'700'000'000'000);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, down, now, 1, down != pos);
+}
+} // namespace
+
+TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreThanFourPixels)
+{
+    PianoRollEditor roll (store);
+    roll.setSize (1046, 588);
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    roll.drawMidiDragOutButton (g);
+    const auto tile = roll.getDragOutButton().getBounds().getCentre();
+    CapturedDrags drags;
+
+    auto pressMoveRelease = [&] (float dx)
+    {
+        const auto to = tile.translated (dx, 0.0f);
+        roll.mouseDown (tileEvent (roll, tile, tile));
+        roll.mouseDrag (tileEvent (roll, tile, to));
+        roll.mouseUp (tileEvent (roll, tile, tile));
+    };
+
+    // Only ghosted notes: nothing to export, and a drag starts nothing
+    const int ghost = store.addNoteAt (60, 0.0, 1.0);
+    store.setNoteGhosted (ghost, true);
+    roll.syncNotesFromStore();
+    EXPECT_FALSE (roll.hasExportableContent());
+    EXPECT_EQ (roll.dragTileText(), "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
+    pressMoveRelease (10.0f);
+    EXPECT_TRUE (drags.dragged.isEmpty());
+
+    // The song scope counts while the processor plays the song
+    getAppSettings().setInt ("exportMidiRange", 3, false);
+    bool songMode = true;
+    roll.exportProcessorValues = [&]
+    {
+        MidiExportProcessorValues v;
+        v.songMode = songMode;
+        return v;
+    };
+    EXPECT_TRUE (roll.hasExportableContent());
+    songMode = false;
+    EXPECT_FALSE (roll.hasExportableContent());
+    getAppSettings().setInt ("exportMidiRange", 0, false);
+
+    const int a = store.addNoteAt (62, 4.0, 1.0);
+    store.addNoteAt (64, 5.0, 1.0);
+    roll.syncNotesFromStore();
+    ASSERT_TRUE (roll.hasExportableContent());
+    EXPECT_TRUE (roll.dragTileText().startsWith ("Drag into your DAW: the whole scrivet, MPE "));
+
+    // A move of 3 pixels is a click on the tile; one of 5 starts one drag of a written MIDI file
+    pressMoveRelease (3.0f);
+    EXPECT_TRUE (drags.dragged.isEmpty());
+    EXPECT_TRUE (roll.exportPanel.isOpen()) << "a click on the tile opens the export panel";
+    EXPECT_EQ (roll.exportPanel.getPage(), ExportPage::midi);
+    roll.exportPanel.close();
+    pressMoveRelease (5.0f);
+    ASSERT_EQ (drags.dragged.size(), 1);
+    EXPECT_TRUE (drags.dragged[0].endsWithIgnoreCase (".mid"));
+    EXPECT_EQ (readBack (drags.dragged[0]).size(), 2u) << "the whole pattern but its ghost";
+
+    // With a selection the drag carries the selected notes alone
+    getAppSettings().setInt ("exportMidiRange", 1, false);
+    roll.getSelection().setNoteIds ({ a });
+    EXPECT_TRUE (roll.dragTileText().startsWith ("Drag into your DAW: 1 selected note, MPE "));
+    pressMoveRelease (8.0f);
+    ASSERT_EQ (drags.dragged.size(), 2);
+    EXPECT_EQ (readBack (drags.dragged[1]).size(), 1u);
+}
+
+TEST_F (RollMidiExportTest, ADragTakesTwoOrMoreSelectedNotesAndOneOnlyWithTheSelectionAsItsRange)
+{
+    PianoRollEditor roll (store);
+    const int a = store.addNoteAt (60, 0.0, 1.0);
+    const int b = store.addNoteAt (62, 1.0, 1.0);
+    const int ghost = store.addNoteAt (64, 2.0, 1.0);
+    ASSERT_TRUE (store.setNoteGhosted (ghost, true));
+    roll.syncNotesFromStore();
+
+    struct Case
+    {
+        std::set<int> selected;
+        int range;
+        int dragged;
+    };
+
+    const Case cases[] = {
+        { {}, 2, 0 },           { { a }, 0, 0 },           { { a }, 1, 0 },     { { a }, 2, 1 },
+        { { a }, 3, 0 },        { { a, b }, 0, 2 },        { { a, b }, 2, 2 },  { { a, ghost }, 0, 0 },
+        { { a, ghost }, 2, 1 }, { { a, b, ghost }, 0, 2 }, { { ghost }, 2, 0 }, { { a, b, 999 }, 0, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        roll.getSelection().setNoteIds (c.selected);
+        getAppSettings().setInt ("exportMidiRange", c.range, false);
+        EXPECT_EQ (roll.countDraggedNotes(), c.dragged) << c.selected.size() << " selected, range " << c.range;
+    }
+}

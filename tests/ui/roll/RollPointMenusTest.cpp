@@ -1,0 +1,228 @@
+#include "ui/roll/RollPointMenus.h"
+#include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollLaneLearn.h"
+
+namespace
+{
+class PointMenuFixture : public PianoRollFixture
+{
+protected:
+    int addNoteWithPressure (int points)
+    {
+        NoteData n;
+
+        for (int i = 0; i < points; ++i)
+            n.pressurePoints.push_back (point (i / (double) std::max (1, points - 1), 0.1 * (i + 1)));
+
+        const int id = store.addNote (n);
+        roll.syncNotesFromStore();
+        return id;
+    }
+
+    int addLane (int points)
+    {
+        const int id = store.addLane (7, "Volume");
+        CurvePointList list;
+
+        for (int i = 0; i < points; ++i)
+            list.push_back (point (i, 0.2 * (i + 1)));
+
+        store.replaceLanePoints (id, list);
+        return id;
+    }
+};
+
+TEST_F (PointMenuFixture, ExpressionDeleteKeepsTwoPoints)
+{
+    const int id = addNoteWithPressure (3);
+    RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 0, 1, 2 }, 1);
+    EXPECT_EQ (store.findNote (id)->pressurePoints.size(), 2u);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+
+TEST_F (PointMenuFixture, ExpressionCopyTakesTheLowestIndexAndPasteWritesItExactly)
+{
+    const int id = addNoteWithPressure (5);
+    RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 2, 4 }, 2);
+    EXPECT_DOUBLE_EQ (roll.getMenuState().exprValueClipboard, 0.3);
+
+    roll.getMenuState().exprValueClipboard = 0.5;
+    RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 0, 9 }, 3);
+    EXPECT_DOUBLE_EQ (store.findNote (id)->pressurePoints[0].value, 0.5);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+
+TEST_F (PointMenuFixture, LaneDeleteAndPastePublishTheLanesOnce)
+{
+    const int lane = addLane (2);
+    auto version = store.getLaneVersion();
+    RollPointMenus::handleLanePointMenu (roll, lane, { 0, 1 }, 1);
+    EXPECT_EQ (store.getLaneVersion() - version, 1u);
+    CCAutomationLane copy;
+    ASSERT_TRUE (store.getLane (lane, copy));
+    ASSERT_EQ (copy.points.size(), 1u);
+    EXPECT_DOUBLE_EQ (copy.points[0].t, 0.0);
+
+    const int wide = addLane (4);
+    roll.getMenuState().laneValueClipboard = 1.5;
+    version = store.getLaneVersion();
+    RollPointMenus::handleLanePointMenu (roll, wide, { 1, 2, 3 }, 3);
+    EXPECT_EQ (store.getLaneVersion() - version, 1u);
+    ASSERT_TRUE (store.getLane (wide, copy));
+    EXPECT_DOUBLE_EQ (copy.points[3].value, 1.0);
+    EXPECT_DOUBLE_EQ (copy.points[0].value, 0.2);
+}
+
+TEST_F (PointMenuFixture, GhostNoteMenu)
+{
+    NoteData n;
+    n.ghosted = true;
+    const int ghost = store.addNote (n);
+    const int other = store.addNote (NoteData());
+    roll.syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ other });
+
+    RollPointMenus::handleGhostNoteMenu (roll, ghost, 1);
+    EXPECT_FALSE (store.findNote (ghost)->ghosted);
+    EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ghost }));
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), ghost);
+
+    RollPointMenus::handleGhostNoteMenu (roll, ghost, 2);
+    EXPECT_FALSE (store.hasNote (ghost));
+    EXPECT_FALSE (roll.getSelection().hasPrimary());
+
+    const int undo = store.getNumUndoStates();
+    RollPointMenus::handleGhostNoteMenu (roll, ghost, 1);
+    RollPointMenus::handleGhostNoteMenu (roll, other, 7);
+    EXPECT_EQ (store.getNumUndoStates(), undo);
+}
+
+TEST (RollPointMenus, CurveCallbacks)
+{
+    CurvePointList curve { point (0, 0), point (1, 1) };
+    curve[0].broken = true;
+    curve[0].inX = 0.1;
+    curve[0].inY = -0.2;
+    bool wasBroken = false;
+    RollPointMenus::toggleHandleBreak (0, true, wasBroken) (curve);
+    EXPECT_TRUE (wasBroken);
+    EXPECT_FALSE (curve[0].broken);
+    EXPECT_DOUBLE_EQ (curve[0].outX, -0.1);
+    EXPECT_DOUBLE_EQ (curve[0].outY, 0.2);
+
+    RollPointMenus::removeHandle (1, true) (curve);
+    EXPECT_FALSE (curve[1].broken);
+
+    RollPointMenus::straightenSegment (0) (curve);
+    EXPECT_DOUBLE_EQ (curve[0].outX, 0.0);
+    EXPECT_TRUE (curve[0].broken);
+
+    RollPointMenus::straightenSegment (1) (curve);
+    RollPointMenus::removeHandle (5, false) (curve);
+    EXPECT_NEAR (RollPointMenus::pitchCurveAt ({ point (0, 0), point (1, 2) }) (0.5), 1.0, 1e-6);
+}
+
+//==============================================================================
+TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
+{
+    MidiLearnSlot slot;
+    slot.record (64, 1);
+    RollLaneLearn::handleAddLaneResult (roll, -99, &slot);
+
+    const int lane = roll.getMenuState().learnTargetLaneId;
+    ASSERT_GE (lane, 0);
+    EXPECT_EQ (roll.getExpressionPanel().getTab(), 4);
+    EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lane);
+    EXPECT_FALSE (RollLaneLearn::completeLearn (roll, slot.read()));
+
+    slot.record (1, 3);
+    EXPECT_TRUE (RollLaneLearn::completeLearn (roll, slot.read()));
+    CCAutomationLane copy;
+    ASSERT_TRUE (store.getLane (lane, copy));
+    EXPECT_EQ (copy.cc, 1);
+    EXPECT_EQ (copy.channel, 3);
+    EXPECT_EQ (copy.name, "Modulation Wheel");
+    EXPECT_EQ (roll.getMenuState().learnTargetLaneId, -1);
+
+    RollLaneLearn::handleAddLaneResult (roll, -99, &slot);
+    slot.record (-1, 2);
+    EXPECT_TRUE (RollLaneLearn::completeLearn (roll, slot.read()));
+    ASSERT_TRUE (store.getLane (roll.getExpressionPanel().getSelectedLaneId(), copy));
+    EXPECT_EQ (copy.cc, -1);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (PointMenuFixture, AddLaneCodes)
+{
+    RollLaneLearn::handleAddLaneResult (roll, 7, nullptr);
+    RollLaneLearn::handleAddLaneResult (roll, 7, nullptr);
+    EXPECT_EQ (store.copyLanes().size(), 2u);
+
+    RollLaneLearn::handleAddLaneResult (roll, -1003, nullptr);
+    RollLaneLearn::handleAddLaneResult (roll, -1003, nullptr);
+    const auto lanes = store.copyLanes();
+    ASSERT_EQ (lanes.size(), 3u);
+    EXPECT_EQ (lanes.back().name, "Param 4");
+    EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lanes.back().id);
+}
+
+TEST (MidiLearnSlot, ReadsOneConsistentSet)
+{
+    MidiLearnSlot slot;
+    EXPECT_EQ (slot.read().counter, 0u);
+
+    for (const auto& [number, channel] : { std::pair { -2, 16 }, std::pair { 127, 1 }, std::pair { -1, 9 } })
+    {
+        const auto before = slot.getCounter();
+        slot.record (number, channel);
+        const auto v = slot.read();
+        EXPECT_EQ (v.number, number);
+        EXPECT_EQ (v.channel, channel);
+        EXPECT_EQ (v.counter, before + 1);
+    }
+}
+
+TEST_F (PointMenuFixture, LanePickers)
+{
+    NoteData n;
+    n.widthRange = 5;
+    const int a = store.addNote (n);
+    const int b = store.addNote (NoteData());
+    roll.syncNotesFromStore();
+
+    auto version = store.getVersion();
+    RollLaneLearn::applyWidthSourceLane (roll, 4, { a }, b);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    EXPECT_EQ (store.findNote (a)->widthCCLane, 3);
+    EXPECT_EQ (store.findNote (a)->widthRange, 2);
+    EXPECT_EQ (store.findNote (b)->widthSource, 7);
+
+    version = store.getVersion();
+    RollLaneLearn::applyExprColourLane (roll, 2, { a }, b);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+    EXPECT_EQ (store.findNote (b)->exprCCLane, 1);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+
+    RollLaneLearn::applyExprColourLane (roll, 0, { a }, b);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+}
+
+TEST (RollLfoDialogSync, RegionsKeepTheirBeatsWhenTheNoteGrows)
+{
+    std::vector<RollLfoDialogSync::Region> regions (1);
+    regions[0].t0 = 0.25;
+    regions[0].t1 = 0.75;
+    regions[0].points = { point (0.5, 0.0) };
+
+    EXPECT_FALSE (RollLfoDialogSync::rescaleRegions (regions, 2.0, 2.0));
+    EXPECT_TRUE (RollLfoDialogSync::rescaleRegions (regions, 2.0, 4.0));
+    EXPECT_DOUBLE_EQ (regions[0].t0, 0.125);
+    EXPECT_DOUBLE_EQ (regions[0].t1, 0.375);
+    EXPECT_DOUBLE_EQ (regions[0].points[0].t, 0.25);
+
+    CurvePointList a { point (0, 1) }, b = a;
+    EXPECT_TRUE (RollLfoDialogSync::samePoints (a, b));
+    b[0].isAuto = true;
+    EXPECT_FALSE (RollLfoDialogSync::samePoints (a, b));
+}
+} // namespace

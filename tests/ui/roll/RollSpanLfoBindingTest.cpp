@@ -1,0 +1,518 @@
+#include "model/notes/LfoRender.h"
+#include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollPointMenus.h"
+#include "ui/roll/RollSpanLfoMenus.h"
+#include "ui/roll/ToolRunEndings.h"
+#include "ui/tools/LFODialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The LFO window on a span of a note's expression curve or of a CC lane.
+
+namespace
+{
+/** A note whose pressure and slide curves have points at t 0, 0.25, 0.5, 0.75 and 1, with one slide LFO and one
+    pressure LFO over 0.25..0.5; and a CC lane with points at beats 0, 1, 2, 3, 4 and two regions, 0..1 and 3..4.
+*/
+class RollSpanLfoBindingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        roll = std::make_unique<PianoRollEditor> (store);
+        roll->setSize (1046, 588);
+        NoteData n;
+        n.pitch = 60;
+        n.length = 4.0;
+        n.pressurePoints = { CurvePoint (0.0, 0.75), CurvePoint (0.25, 0.5), CurvePoint (0.5, 0.5),
+                             CurvePoint (0.75, 0.5), CurvePoint (1.0, 0.5) };
+        n.slidePoints = n.pressurePoints;
+        n.exprLfos = { laid (n.slidePoints, toIndex (ExprLane::slide), 1, 2),
+                       laid (n.pressurePoints, toIndex (ExprLane::pressure), 1, 2) };
+        noteId = store.addNote (n);
+
+        laneId = store.addLane (1, "Mod");
+
+        for (int b = 0; b <= 4; ++b)
+            store.addLanePoint (laneId, (double) b, b == 0 ? 0.75 : 0.5);
+
+        CCAutomationLane lane;
+        store.getLane (laneId, lane);
+        store.setLaneLfoRegions (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
+        roll->syncNotesFromStore();
+        roll->ccLanes = store.copyLanes();
+    }
+
+    static ExprLfo laid (const CurvePointList& points, int type, int a, int b)
+    {
+        ExprLfo lfo;
+        lfo.type = type;
+        lfo.ai0 = a;
+        lfo.ai1 = b;
+        lfo.cycles = 5.0;
+        lfo.shape = makeDefaultSineShape();
+        return renderExprLfo (points, lfo);
+    }
+
+    static CCLaneLfo region (const CurvePointList& points, int a, int b)
+    {
+        CCLaneLfo r;
+        r.ai0 = a;
+        r.ai1 = b;
+        r.cycles = 5.0;
+        r.shape = makeDefaultSineShape();
+        return rebakeLaneLfoRegion (points, r);
+    }
+
+    LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
+    std::vector<ExprLfo> exprLfos() const { return store.findNote (noteId)->exprLfos; }
+    CCAutomationLane lane() const
+    {
+        CCAutomationLane l;
+        store.getLane (laneId, l);
+        return l;
+    }
+    const LfoSpanEdit& edit() { return roll->getToolLaunchers().getSpanLfo().getSpanEdit(); }
+
+    NoteSequence store, other;
+    std::unique_ptr<PianoRollEditor> roll;
+    int noteId = -1, laneId = -1;
+};
+
+TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBackToIt)
+{
+    for (const bool cc : { false, true })
+        for (const auto e :
+             { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
+               ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
+        {
+            SCOPED_TRACE ((cc ? "lane " : "note ") + juce::String ((int) e).toStdString());
+            roll.reset();
+            store.clearNotes();
+            store.setLanes ({});
+            store.clearUndoHistory();
+            SetUp();
+
+            const auto lfosAtLaunch = exprLfos();
+            const auto regionsAtLaunch = lane().regions;
+
+            // A new LFO over 0.25..0.75 (beats 1..3) displaces the one of its own curve on 0.25..0.5
+            if (cc)
+                roll->showLfoDialogForCcLane (laneId, 1, 3, -1);
+            else
+                roll->showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+
+            ASSERT_NE (window(), nullptr);
+            EXPECT_EQ (roll->getToolWindows().lfoNoteId, -1) << "the pitch binding does not own it";
+            EXPECT_TRUE (edit().previewWritten);
+            EXPECT_EQ (store.getNumUndoStates(), 0);
+
+            if (cc)
+            {
+                ASSERT_EQ (lane().regions.size(), 3u) << "the touching regions stay";
+                EXPECT_DOUBLE_EQ (lane().regions.back().t0, 1.0);
+                EXPECT_DOUBLE_EQ (lane().regions.back().t1, 3.0);
+                EXPECT_EQ (roll->ccLanes.back().regions.size(), 3u) << "the roll's lanes follow the preview";
+            }
+            else
+            {
+                ASSERT_EQ (exprLfos().size(), 2u);
+                EXPECT_EQ (exprLfos()[0].type, toIndex (ExprLane::pressure)) << "another curve's LFO stays";
+                EXPECT_EQ (exprLfos()[1].type, toIndex (ExprLane::slide));
+                EXPECT_DOUBLE_EQ (exprLfos()[1].t1, 0.75);
+                EXPECT_FALSE (exprLfos()[1].renderedPoints.empty());
+            }
+
+            for (int step = 0; step < 2; ++step)
+            {
+                const auto before = cc ? store.getLaneVersion() : store.getVersion();
+                window()->setCyclesValue (3.0 + step);
+                EXPECT_EQ (cc ? store.getLaneVersion() : store.getVersion(), before + 1)
+                    << "one publish per preview step";
+                EXPECT_DOUBLE_EQ (cc ? lane().regions.back().cycles : exprLfos().back().cycles, 3.0 + step);
+            }
+
+            int edits = 0;
+
+            switch (e)
+            {
+                case ToolRunEnding::apply:
+                {
+                    const auto before = store.getVersion();
+                    window()->onApply();
+                    EXPECT_EQ (window(), nullptr);
+                    EXPECT_FALSE (edit().active);
+                    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+                    if (cc)
+                    {
+                        ASSERT_EQ (lane().regions.size(), 3u);
+                        EXPECT_DOUBLE_EQ (lane().regions.back().cycles, 4.0);
+                    }
+                    else
+                    {
+                        EXPECT_EQ (store.getVersion(), before + 1) << "APPLY publishes once";
+                        ASSERT_EQ (exprLfos().size(), 2u);
+                        EXPECT_DOUBLE_EQ (exprLfos().back().cycles, 4.0);
+                    }
+
+                    store.undo();
+                    break;
+                }
+                case ToolRunEnding::cancel:
+                    window()->onCancel();
+                    break;
+                case ToolRunEnding::relaunch:
+                    // The other opener cancels this one first
+                    if (cc)
+                        roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+                    else
+                        roll->showLfoDialogForCcLane (laneId, 3, 4, 1);
+
+                    ASSERT_NE (window(), nullptr);
+                    EXPECT_EQ (edit().editIndex, 1);
+                    window()->onCancel();
+                    break;
+                case ToolRunEnding::storeSwitch:
+                    roll->setSequence (other, 0.0);
+                    EXPECT_EQ (window(), nullptr);
+                    break;
+                case ToolRunEnding::editorClosed:
+                    roll.reset();
+                    break;
+                case ToolRunEnding::rollEditMeanwhile:
+                    // The written record is changed elsewhere: the preview ends, the kept records come back
+                    store.pushUndoState();
+                    edits = 1;
+
+                    if (cc)
+                    {
+                        auto regions = lane().regions;
+                        regions.back().cycles = 9.0;
+                        store.setLaneLfoRegions (laneId, regions);
+                    }
+                    else
+                    {
+                        auto lfos = exprLfos();
+                        lfos.back().cycles = 9.0;
+                        store.setExprLfos (noteId, lfos);
+                    }
+
+                    window()->setCyclesValue (6.0);
+                    EXPECT_FALSE (edit().previewWritten);
+                    window()->onCancel();
+                    break;
+            }
+
+            if (e == ToolRunEnding::rollEditMeanwhile)
+            {
+                // The changed record stays, the displaced one is back
+                if (cc)
+                {
+                    ASSERT_EQ (lane().regions.size(), 3u);
+                    EXPECT_EQ (lane().regions.back().cycles, 9.0);
+                }
+                else
+                {
+                    ASSERT_EQ (exprLfos().size(), 3u);
+                    EXPECT_EQ (exprLfos()[0], lfosAtLaunch[0]);
+                    EXPECT_EQ (exprLfos()[2].cycles, 9.0);
+                }
+            }
+            else
+            {
+                EXPECT_EQ (exprLfos(), lfosAtLaunch);
+                EXPECT_EQ (lane().regions, regionsAtLaunch);
+            }
+
+            EXPECT_EQ (store.getNumUndoStates(), edits);
+        }
+}
+
+TEST_F (RollSpanLfoBindingTest, OpenersRefuseBadSpansAndTheCcOpenerTooShortOnes)
+{
+    struct Case
+    {
+        bool cc;
+        int start, end;
+        bool opens;
+    };
+
+    for (const auto& c : { Case { false, -1, 2, false }, Case { false, 2, 2, false }, Case { false, 3, 5, false },
+                           Case { false, 0, 4, true }, Case { true, 2, 1, false }, Case { true, 0, 5, false },
+                           Case { true, 0, 1, true } })
+    {
+        SCOPED_TRACE (juce::String (c.start) + ".." + juce::String (c.end) + (c.cc ? " lane" : " note"));
+
+        if (c.cc)
+            roll->showLfoDialogForCcLane (laneId, c.start, c.end, -1);
+        else
+            roll->showLfoDialogForExpression (noteId, 1, c.start, c.end, -1);
+
+        EXPECT_EQ (window() != nullptr, c.opens);
+
+        if (window() != nullptr)
+            window()->onCancel();
+    }
+
+    // Two lane points 0.005 beat apart are refused; the same on a note's curve opens
+    store.addLanePoint (laneId, 2.005, 0.5);
+    roll->showLfoDialogForCcLane (laneId, 2, 3, -1);
+    EXPECT_EQ (window(), nullptr);
+    roll->showLfoDialogForCcLane (laneId, laneId + 10, 3, -1);
+    EXPECT_EQ (window(), nullptr);
+
+    auto pressure = store.findNote (noteId)->pressurePoints;
+    pressure.insert (pressure.begin() + 2, CurvePoint (0.2501, 0.5));
+    store.setExpressionPoints (noteId, 0, pressure);
+    roll->showLfoDialogForExpression (noteId, 1, 1, 2, -1);
+    ASSERT_NE (window(), nullptr);
+    window()->onCancel();
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (RollSpanLfoBindingTest, TheWindowShowsLaneValuesInItsOwnSpace)
+{
+    roll->showLfoDialogForCcLane (laneId, 0, 2, -1);
+    ASSERT_NE (window(), nullptr);
+    const auto settings = window()->getSettings();
+    EXPECT_DOUBLE_EQ (settings.p0, 3.0) << "0.75 x 12 - 6";
+    EXPECT_DOUBLE_EQ (settings.p1, 0.0);
+    EXPECT_DOUBLE_EQ (settings.t0, 0.0) << "a lane span is the window's whole note";
+    EXPECT_DOUBLE_EQ (settings.t1, 1.0);
+    window()->onCancel();
+
+    roll->showLfoDialogForExpression (noteId, 1, 0, 2, -1);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_DOUBLE_EQ (window()->getSettings().p0, 3.0);
+    EXPECT_DOUBLE_EQ (window()->getSettings().t1, 0.5);
+    window()->onCancel();
+}
+
+TEST_F (RollSpanLfoBindingTest, EditingALoadsItsSettingsAndBakeWritesItIntoTheCurveInOneStep)
+{
+    // Edit the pressure LFO (index 1): the window shows its cycles
+    const auto lfosBefore = exprLfos();
+    roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_DOUBLE_EQ (window()->getSettings().cycles, 5.0);
+    EXPECT_TRUE (edit().previewWritten);
+    ASSERT_EQ (exprLfos().size(), 2u) << "the edited record is replaced by the preview";
+
+    const auto pointsBefore = store.findNote (noteId)->pressurePoints;
+    window()->onBake();
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    const auto after = *store.findNote (noteId);
+    ASSERT_EQ (after.exprLfos.size(), 1u);
+    EXPECT_EQ (after.exprLfos[0].type, toIndex (ExprLane::slide));
+    EXPECT_GT (after.pressurePoints.size(), pointsBefore.size()) << "the wave is in the points";
+    EXPECT_TRUE (after.pressureEdited);
+
+    store.undo();
+    EXPECT_EQ (store.findNote (noteId)->pressurePoints, pointsBefore);
+    EXPECT_EQ (exprLfos(), lfosBefore);
+}
+
+TEST_F (RollSpanLfoBindingTest, DeleteRemovesTheEditedRecordInOneStepAndANewOneInNone)
+{
+    for (const bool cc : { false, true })
+    {
+        SCOPED_TRACE (cc ? "lane" : "note");
+        store.clearUndoHistory();
+        const auto lfos = exprLfos();
+        const auto regions = lane().regions;
+
+        if (cc)
+            roll->showLfoDialogForCcLane (laneId, 1, 2, -1);
+        else
+            roll->showLfoDialogForExpression (noteId, 1, 2, 4, -1);
+
+        ASSERT_NE (window(), nullptr);
+        window()->onDelete();
+        EXPECT_EQ (store.getNumUndoStates(), 0) << "a new record's DELETE leaves no empty undo step";
+        EXPECT_EQ (exprLfos(), lfos);
+        EXPECT_EQ (lane().regions, regions);
+
+        if (cc)
+            roll->showLfoDialogForCcLane (laneId, 0, 1, 0);
+        else
+            roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+
+        ASSERT_NE (window(), nullptr);
+        window()->onDelete();
+        EXPECT_EQ (store.getNumUndoStates(), 1);
+
+        if (cc)
+            EXPECT_EQ (lane().regions, std::vector<CCLaneLfo> { regions[1] });
+        else
+            EXPECT_EQ (exprLfos(), std::vector<ExprLfo> { lfos[0] });
+
+        store.undo();
+        EXPECT_EQ (exprLfos(), lfos);
+        EXPECT_EQ (lane().regions, regions);
+    }
+}
+
+TEST_F (RollSpanLfoBindingTest, PointsRemovedInFrontOfTheSpanKeepItOnTheSamePoints)
+{
+    roll->showLfoDialogForExpression (noteId, 1, 3, 4, -1);
+    ASSERT_NE (window(), nullptr);
+    ASSERT_TRUE (edit().previewWritten);
+
+    // The first pressure point goes (and the LFO anchored on it with it); the span moves down by one
+    store.removeExpressionPoint (noteId, 0, 0);
+    roll->expressionEdited (noteId);
+    EXPECT_EQ (edit().spanStart, 2);
+    EXPECT_EQ (edit().spanEnd, 3);
+    ASSERT_TRUE (edit().previewWritten);
+    const auto last = exprLfos().back();
+    EXPECT_DOUBLE_EQ (last.t0, 0.75);
+    EXPECT_DOUBLE_EQ (last.t1, 1.0);
+
+    window()->setCyclesValue (7.0);
+    EXPECT_DOUBLE_EQ (exprLfos().back().t0, 0.75);
+    window()->onApply();
+    EXPECT_DOUBLE_EQ (exprLfos().back().cycles, 7.0);
+    EXPECT_EQ (exprLfos().back().ai0, 2);
+}
+
+TEST_F (RollSpanLfoBindingTest, ApplyAfterTheRecordWasRemovedElsewhereAddsNoStep)
+{
+    roll->showLfoDialogForCcLane (laneId, 1, 3, -1);
+    ASSERT_NE (window(), nullptr);
+    auto regions = lane().regions;
+    regions.pop_back();
+    store.setLaneLfoRegions (laneId, regions);
+    window()->onApply();
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), 0) << "nothing was written, so nothing to undo";
+    EXPECT_EQ (lane().regions, regions);
+}
+
+TEST_F (RollSpanLfoBindingTest, TheAddLfoMenuItemsOpenTheWindowOnTheirSpans)
+{
+    RollPointMenus::handleExpressionPointMenu (*roll, noteId, 2, { 3, 1, 2 }, 4);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (edit().exprKind, toIndex (ExprLane::slide));
+    EXPECT_EQ (edit().spanStart, 1);
+    EXPECT_EQ (edit().spanEnd, 3);
+
+    RollPointMenus::handleLanePointMenu (*roll, laneId, { 2, 4 }, 4);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_TRUE (edit().onCcLane);
+    EXPECT_EQ (edit().spanStart, 2);
+    EXPECT_EQ (edit().spanEnd, 4);
+
+    RollLanePresses::openSegmentLfo (*roll, noteId, 3, 0);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (edit().exprKind, toIndex (ExprLane::pan));
+    EXPECT_EQ (edit().spanEnd, 1);
+    window()->onCancel();
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F (RollSpanLfoBindingTest, OpeningThePitchWindowCancelsTheSpanWindowFirst)
+{
+    const auto before = exprLfos();
+    roll->showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+    ASSERT_NE (window(), nullptr);
+    ASSERT_NE (exprLfos(), before);
+
+    roll->showLfoDialog (noteId, 0, 1);
+    EXPECT_FALSE (edit().active);
+    EXPECT_EQ (exprLfos(), before) << "the span preview is taken back";
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+} // namespace
+
+namespace
+{
+using namespace rollspanlfomenus;
+
+TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
+{
+    for (const bool cc : { false, true })
+        for (const int item : { (int) MenuItem::bake, (int) MenuItem::remove })
+        {
+            SCOPED_TRACE (juce::String (cc ? "lane " : "note ") + juce::String (item));
+            store.clearUndoHistory();
+            const auto before = *store.findNote (noteId);
+            const auto laneBefore = lane();
+            Target target;
+            ASSERT_TRUE (cc ? laneTarget (*roll, laneId, 0, target) : expressionTarget (*roll, noteId, 1, target));
+            EXPECT_FALSE (target.livePreview);
+            handleResult (*roll, target, item);
+            EXPECT_EQ (store.getNumUndoStates(), 1);
+
+            if (cc)
+            {
+                ASSERT_EQ (lane().regions.size(), 1u);
+                // The other region stays on its span (a bake moves its anchors onto the new points)
+                EXPECT_DOUBLE_EQ (lane().regions[0].t0, laneBefore.regions[1].t0);
+                EXPECT_DOUBLE_EQ (lane().regions[0].t1, laneBefore.regions[1].t1);
+                EXPECT_EQ (lane().points.size() > laneBefore.points.size(), item == (int) MenuItem::bake);
+            }
+            else
+            {
+                ASSERT_EQ (exprLfos().size(), 1u);
+                EXPECT_EQ (exprLfos()[0], before.exprLfos[0]);
+                EXPECT_EQ (store.findNote (noteId)->pressurePoints.size() > before.pressurePoints.size(),
+                           item == (int) MenuItem::bake);
+            }
+
+            store.undo();
+            EXPECT_TRUE (*store.findNote (noteId) == before);
+            EXPECT_EQ (lane(), laneBefore);
+        }
+}
+
+TEST_F (RollSpanLfoBindingTest, MenuChoicesOnAChangedRecordDoNothingAndEditOpensTheWindow)
+{
+    Target target;
+    ASSERT_TRUE (expressionTarget (*roll, noteId, 1, target));
+    auto lfos = exprLfos();
+    lfos[1].t1 = 0.75;
+    store.setExprLfos (noteId, lfos);
+    handleResult (*roll, target, (int) MenuItem::remove);
+    EXPECT_EQ (exprLfos(), lfos) << "the record is not found again";
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    ASSERT_TRUE (laneTarget (*roll, laneId, 1, target));
+    handleResult (*roll, target, (int) MenuItem::edit);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_TRUE (edit().onCcLane);
+    EXPECT_EQ (edit().editIndex, 1);
+    EXPECT_EQ (edit().spanStart, 3);
+    EXPECT_EQ (edit().spanEnd, 4);
+    window()->onCancel();
+}
+
+TEST_F (RollSpanLfoBindingTest, MenuDeleteOnTheLivePreviewCancelsANewRecordAndDeletesAnEditedOne)
+{
+    const auto before = exprLfos();
+    roll->showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+    ASSERT_NE (window(), nullptr);
+    Target target;
+    ASSERT_TRUE (expressionTarget (*roll, noteId, (int) exprLfos().size() - 1, target));
+    EXPECT_TRUE (target.livePreview);
+    handleResult (*roll, target, (int) MenuItem::remove);
+    EXPECT_FALSE (edit().active);
+    EXPECT_EQ (exprLfos(), before);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+    ASSERT_NE (window(), nullptr);
+    ASSERT_TRUE (expressionTarget (*roll, noteId, (int) exprLfos().size() - 1, target));
+    EXPECT_TRUE (target.livePreview);
+    handleResult (*roll, target, (int) MenuItem::remove);
+    EXPECT_FALSE (edit().active);
+    EXPECT_EQ (exprLfos(), std::vector<ExprLfo> { before[0] });
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+} // namespace

@@ -1,0 +1,575 @@
+#include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/ToolRunEndings.h"
+#include "ui/tools/ArpDialog.h"
+#include "ui/tools/ExpressionToolDialog.h"
+#include "ui/tools/GrooveDialog.h"
+#include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/UnisonDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+/** What a note test compares: the id and the timing, pitch and velocity, in store order. */
+using NoteKey = std::tuple<int, int, double, double, int>;
+
+std::vector<NoteKey> keysOf (const NoteSequence& store)
+{
+    std::vector<NoteKey> keys;
+
+    for (const auto& n : store.copyNotes())
+        keys.emplace_back (n.id, n.pitch, n.start, n.length, n.velocity);
+
+    return keys;
+}
+
+enum class Tool
+{
+    unison,
+    arp,
+    quantize,
+    groove,
+    grooveBake
+};
+
+const char* toolName (Tool t)
+{
+    switch (t)
+    {
+        case Tool::unison:
+            return "Unison";
+        case Tool::arp:
+            return "Arp";
+        case Tool::quantize:
+            return "Quantize";
+        case Tool::groove:
+            return "Groove";
+        case Tool::grooveBake:
+            return "GrooveBake";
+    }
+
+    return "?";
+}
+
+/** A roll on its own store with three off-grid notes on odd sixteenths, all selected. */
+class RollToolLaunchersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        roll = std::make_unique<PianoRollEditor> (store);
+        roll->setSize (1046, 588);
+
+        for (const auto& [pitch, start] : { std::pair { 60, 0.30 }, { 64, 0.80 }, { 67, 1.22 } })
+            ids.insert (store.addNoteAt (pitch, start, 0.5));
+
+        roll->syncNotesFromStore();
+        roll->getSelection().setNoteIds (ids);
+        roll->getSelection().setPrimaryId (*ids.begin());
+    }
+
+    void launch (Tool t)
+    {
+        switch (t)
+        {
+            case Tool::unison:
+                roll->showUnisonDialog();
+                break;
+            case Tool::arp:
+                roll->showArpDialog();
+                break;
+            case Tool::quantize:
+                roll->showQuantizeDialog();
+                break;
+            case Tool::groove:
+            case Tool::grooveBake:
+                roll->showGrooveDialog();
+                break;
+        }
+    }
+
+    juce::Component* window (Tool t) const
+    {
+        auto& w = roll->getToolWindows();
+        return t == Tool::unison     ? (juce::Component*) w.unisonWindow.get()
+               : t == Tool::arp      ? (juce::Component*) w.arpWindow.get()
+               : t == Tool::quantize ? (juce::Component*) w.quantizeWindow.get()
+                                     : (juce::Component*) w.grooveWindow.get();
+    }
+
+    /** One change in the window, as a control moved: the window previews through its callback. */
+    void previewStep (Tool t, int step)
+    {
+        auto& w = roll->getToolWindows();
+
+        if (t == Tool::unison)
+            w.unisonWindow->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
+        else if (t == Tool::arp)
+            w.arpWindow->setKnob (ArpDialog::Knob::rate, 1.0 + step);
+        else if (t == Tool::quantize)
+        {
+            w.quantizeWindow->settings.startStrength = 0.5f + 0.25f * (float) step;
+            w.quantizeWindow->settingsChanged();
+        }
+        else
+        {
+            w.grooveWindow->settings.swing = 0.5f + 0.5f * (float) step;
+            w.grooveWindow->settings.tail = 0.0f;
+            w.grooveWindow->settingsChanged();
+        }
+    }
+
+    void apply (Tool t)
+    {
+        auto& w = roll->getToolWindows();
+
+        if (t == Tool::unison)
+            w.unisonWindow->onApply();
+        else if (t == Tool::arp)
+            w.arpWindow->onApply();
+        else if (t == Tool::quantize)
+            w.quantizeWindow->onApply();
+        else if (t == Tool::groove)
+            w.grooveWindow->onApply();
+        else
+            w.grooveWindow->onBake();
+    }
+
+    void cancel (Tool t)
+    {
+        auto& w = roll->getToolWindows();
+
+        if (t == Tool::unison)
+            w.unisonWindow->onCancel();
+        else if (t == Tool::arp)
+            w.arpWindow->onCancel();
+        else if (t == Tool::quantize)
+            w.quantizeWindow->onCancel();
+        else
+            w.grooveWindow->onCancel();
+    }
+
+    NoteSequence store, other;
+    std::unique_ptr<PianoRollEditor> roll;
+    std::set<int> ids;
+};
+
+TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackToThem)
+{
+    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove, Tool::grooveBake })
+        for (const auto e :
+             { ToolRunEnding::apply, ToolRunEnding::cancel, ToolRunEnding::relaunch, ToolRunEnding::storeSwitch,
+               ToolRunEnding::editorClosed, ToolRunEnding::rollEditMeanwhile })
+        {
+            SCOPED_TRACE (std::string (toolName (t)) + " ending " + std::to_string ((int) e));
+            TearDown();
+            store.clearNotes();
+            store.clearUndoHistory();
+            ids.clear();
+            SetUp();
+
+            const auto atLaunch = keysOf (store);
+            const int undoAtLaunch = store.getNumUndoStates();
+
+            launch (t);
+            ASSERT_NE (window (t), nullptr);
+            EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch) << "a launch takes no undo step";
+
+            // Each preview step is one publish, and the notes change
+            for (int step = 0; step < 2; ++step)
+            {
+                const auto before = store.getVersion();
+                previewStep (t, step);
+                EXPECT_EQ (store.getVersion(), before + 1) << "step " << step;
+            }
+
+            EXPECT_NE (keysOf (store), atLaunch);
+            EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch) << "previews take no undo step";
+
+            auto expected = atLaunch;
+            int edits = 0;
+
+            switch (e)
+            {
+                case ToolRunEnding::apply:
+                {
+                    const auto previewed = keysOf (store);
+                    const auto before = store.getVersion();
+                    apply (t);
+                    EXPECT_EQ (store.getVersion(), before + 1) << "Apply publishes once";
+                    EXPECT_EQ (window (t), nullptr);
+                    EXPECT_EQ (keysOf (store), previewed) << "Apply keeps what the last preview showed";
+                    EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + 1);
+                    store.undo();
+                    break;
+                }
+                case ToolRunEnding::cancel:
+                    cancel (t);
+                    break;
+                case ToolRunEnding::relaunch:
+                    launch (t);
+                    ASSERT_NE (window (t), nullptr);
+                    previewStep (t, 1);
+                    cancel (t);
+                    break;
+                case ToolRunEnding::storeSwitch:
+                    roll->setSequence (other, 0.0);
+                    EXPECT_EQ (window (t), nullptr);
+                    break;
+                case ToolRunEnding::editorClosed:
+                    roll.reset();
+                    break;
+                case ToolRunEnding::rollEditMeanwhile:
+                {
+                    store.pushUndoState();
+                    const int added = store.addNoteAt (72, 8.0, 1.0);
+                    expected.emplace_back (added, 72, 8.0, 1.0, 100);
+                    edits = 1;
+                    cancel (t);
+                    break;
+                }
+            }
+
+            EXPECT_EQ (keysOf (store), expected);
+            EXPECT_EQ (store.getNumUndoStates(), undoAtLaunch + edits);
+
+            if (roll != nullptr && e != ToolRunEnding::apply)
+            {
+                EXPECT_FALSE (roll->getSnapping().getGroove().isActive()) << "the launch groove is back";
+
+                // Unison works on the primary note alone
+                const auto sources = t == Tool::unison ? std::set<int> { *ids.begin() } : ids;
+
+                if (e != ToolRunEnding::storeSwitch)
+                    EXPECT_EQ (roll->getSelection().getNoteIds(), sources) << "the sources are selected again";
+            }
+        }
+}
+
+TEST_F (RollToolLaunchersTest, ApplySelectsTheArpeggioAndGrooveKeepsOrStraightensTheGrid)
+{
+    launch (Tool::arp);
+    previewStep (Tool::arp, 1);
+    const auto preview = roll->getToolLaunchers().getArpPreviewIds();
+    ASSERT_FALSE (preview.empty());
+    apply (Tool::arp);
+    EXPECT_EQ (roll->getSelection().getNoteIds(), std::set<int> (preview.begin(), preview.end()));
+    EXPECT_EQ (roll->getSelection().getPrimaryId(), preview.front());
+
+    for (const auto [t, gridStaysGrooved] : { std::pair { Tool::groove, true }, { Tool::grooveBake, false } })
+    {
+        launch (t);
+        previewStep (t, 1);
+        EXPECT_TRUE (roll->getSnapping().getGroove().isActive()) << "the grid follows the window live";
+        EXPECT_TRUE (roll->getToolLaunchers().isGrooveWindowOpen());
+        apply (t);
+        EXPECT_EQ (roll->getSnapping().getGroove().isActive(), gridStaysGrooved);
+        EXPECT_FALSE (roll->getToolLaunchers().isGrooveWindowOpen());
+        EXPECT_EQ (store.getGroove().active, gridStaysGrooved) << "the store keeps the grid's groove";
+    }
+}
+
+TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQuickAction)
+{
+    // A larger selection: only the primary note (here the last) leaves the store
+    const int primary = *ids.rbegin();
+    roll->getSelection().setPrimaryId (primary);
+    roll->showUnisonDialog();
+    auto* window = roll->getToolWindows().unisonWindow.get();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->sourceNote.id, primary);
+    EXPECT_EQ (window->getPosition(), RollToolLaunchers::placeBottomRight (1046, 588, 420, 352).getPosition());
+    EXPECT_FALSE (store.hasNote (primary));
+    EXPECT_EQ (store.noteCount(), 2 + 3) << "the first preview is in: three voices";
+
+    // A second launch only raises the window
+    roll->showUnisonDialog();
+    EXPECT_EQ (roll->getToolWindows().unisonWindow.get(), window);
+
+    window->getVoicesSlider().setValue (5.0, juce::sendNotificationSync);
+    const auto voices = roll->getToolLaunchers().getUnisonPreviewIds();
+    ASSERT_EQ (voices.size(), 5u);
+    window->onApply();
+    EXPECT_EQ (roll->getSelection().getNoteIds(), std::set<int> (voices.begin(), voices.end()));
+    EXPECT_EQ (roll->getSelection().getPrimaryId(), voices.front());
+    ASSERT_TRUE (roll->getToolLaunchers().hasLastUnison());
+    EXPECT_EQ (roll->getToolLaunchers().getLastUnisonVoices(), 5);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // With an empty selected-id set the primary note is the source; once applied, the quick action repeats
+    roll->getSelection().clearNotes();
+    roll->getSelection().setPrimaryId (*ids.begin());
+    roll->runQuickAction (5);
+    EXPECT_EQ (roll->getToolWindows().unisonWindow, nullptr) << "applied settings run without a window";
+    EXPECT_FALSE (store.hasNote (*ids.begin()));
+    EXPECT_EQ (store.noteCount(), 1 + 5 + 5);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+}
+
+TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBeforeAnyApply)
+{
+    ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('u', 0, 'u')));
+    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    roll->getToolWindows().unisonWindow->onCancel();
+    EXPECT_EQ (store.noteCount(), 3);
+
+    roll->runQuickAction (5);
+    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    roll->getToolWindows().unisonWindow->onCancel();
+
+    roll->handleSelectionMenuResult (selectionmenu::unison, *ids.begin());
+    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    roll->getToolWindows().unisonWindow->onCancel();
+    EXPECT_EQ (store.noteCount(), 3);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAndLeavesTheGrid)
+{
+    const int outside = store.addNoteAt (72, 2.25, 0.5);
+    roll->syncNotesFromStore();
+    launch (Tool::groove);
+    auto& w = *roll->getToolWindows().grooveWindow;
+    EXPECT_EQ (w.selectionLabel, "Selection - 3 notes");
+    w.onScopeChanged (true);
+    previewStep (Tool::groove, 1);
+    EXPECT_FALSE (roll->getSnapping().getGroove().isActive());
+    EXPECT_DOUBLE_EQ (store.findNote (outside)->start, 2.25);
+    EXPECT_NE (store.findNote (*ids.begin())->start, 0.30);
+    apply (Tool::groove);
+    EXPECT_FALSE (roll->getSnapping().getGroove().isActive()) << "selection mode leaves the launch groove";
+    EXPECT_DOUBLE_EQ (store.findNote (outside)->start, 2.25);
+}
+
+TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeatsItInOneStep)
+{
+    roll->quickQuantize();
+    ASSERT_NE (roll->getToolWindows().quantizeWindow, nullptr);
+    previewStep (Tool::quantize, 2);
+    apply (Tool::quantize);
+    ASSERT_TRUE (roll->getToolLaunchers().hasLastQuantize());
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Off the grid again, then Q: quantized at once with the applied settings, one more undo step, no window
+    const int moved = *ids.begin();
+    auto note = *store.findNote (moved);
+    note.start = 0.30;
+    store.replaceNoteById (note);
+    roll->syncNotesFromStore();
+    roll->getToolWindows().quantizeWindow.reset();
+    roll->quickQuantize();
+    EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+    EXPECT_NE (store.findNote (moved)->start, 0.30);
+    EXPECT_EQ (roll->getSelection().getNoteIds(), ids);
+}
+
+TEST_F (RollToolLaunchersTest, QuickUnisonGivesEveryNoteItsVoicesInOneUndoStep)
+{
+    const auto before = store.getVersion();
+    roll->quickUnison();
+    EXPECT_EQ (store.getVersion(), before + 1);
+    EXPECT_EQ (store.noteCount(), 9);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (roll->getSelection().noteCount(), 9u);
+    store.undo();
+    EXPECT_EQ (store.noteCount(), 3);
+}
+
+TEST_F (RollToolLaunchersTest, AnOpenExpressionToolHoldsEveryLauncherBackWithAToast)
+{
+    auto& expression = roll->getToolWindows().exprToolWindow;
+    expression = std::make_unique<ExpressionToolDialog>();
+    roll->addAndMakeVisible (*expression);
+    const auto notes = keysOf (store);
+
+    for (const auto t : { Tool::unison, Tool::arp, Tool::quantize, Tool::groove })
+    {
+        launch (t);
+        EXPECT_EQ (window (t), nullptr);
+        EXPECT_EQ (roll->getToast().getTitle(), juce::String (toolName (t)) + " waits while Expression is open");
+        EXPECT_EQ (roll->getToast().getText(), "Apply or Cancel first.");
+    }
+
+    roll->quickUnison();
+    EXPECT_EQ (keysOf (store), notes);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHostTempo)
+{
+    // The humanize offsets are times: in beats they grow with the tempo
+    const auto startsWith = [this] (RollHost* host, bool humanize)
+    {
+        roll->setRollHost (host);
+        roll->showQuantizeDialog();
+        auto& window = *roll->getToolWindows().quantizeWindow;
+        window.settings.humanize = humanize;
+        window.settings.humanizeJitterMs = 20.0f;
+        window.settingsChanged();
+        std::vector<double> starts;
+        for (const auto& n : store.copyNotes())
+            starts.push_back (n.start);
+        window.onCancel();
+        return starts;
+    };
+
+    StubRollHost slow, none;
+    slow.tempo = 60.0;
+    none.tempo = 0.0;
+    const auto plain = startsWith (nullptr, false);
+    const auto atSixty = startsWith (&slow, true), bare = startsWith (nullptr, true),
+               unknown = startsWith (&none, true);
+    ASSERT_EQ (plain.size(), 3u);
+
+    bool anyOffset = false;
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        anyOffset = anyOffset || std::abs (atSixty[i] - plain[i]) > 1.0e-6;
+        EXPECT_NEAR (bare[i] - plain[i], 2.0 * (atSixty[i] - plain[i]), 1.0e-9) << "a bare roll follows 120";
+        EXPECT_DOUBLE_EQ (unknown[i], bare[i]) << "a host with no tempo counts as 120";
+    }
+    EXPECT_TRUE (anyOffset);
+
+    // The Expression window shows its times at the host's tempo
+    slow.tempo = 90.0;
+    roll->setRollHost (&slow);
+    roll->showExpressionTool();
+    auto* expression = roll->getToolWindows().exprToolWindow.get();
+    ASSERT_NE (expression, nullptr);
+    EXPECT_DOUBLE_EQ (expression->getState().tempoBpm, 90.0);
+    expression->onCancel();
+    roll->setRollHost (nullptr);
+}
+
+TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTheOneUndoStep)
+{
+    const int lane = store.addLane (74, "Cutoff");
+    const int first = *ids.begin();
+
+    for (const bool locked : { false, true })
+    {
+        store.replaceLanePoints (lane, { CurvePoint (0.55, 0.5), CurvePoint (5.0, 0.2) });
+        store.clearUndoHistory();
+        auto& panel = roll->getExpressionPanel();
+        panel.setOpen (true);
+        panel.showCCLane (lane);
+        panel.setLockOn (locked);
+
+        roll->showQuantizeDialog();
+        apply (Tool::quantize);
+
+        const auto& moved = *store.findNote (first);
+        ASSERT_NE (moved.start, 0.30);
+        CCAutomationLane after;
+        ASSERT_TRUE (store.getLane (lane, after));
+        ASSERT_EQ (after.points.size(), 2u);
+        const double expected = locked ? moved.start + (0.55 - 0.30) / 0.5 * moved.length : 0.55;
+        EXPECT_NEAR (after.points[0].t, expected, 1.0e-9) << locked;
+        EXPECT_DOUBLE_EQ (after.points[1].t, 5.0) << "a point under no note stays";
+
+        // One undo step brings the notes and the lane back
+        EXPECT_EQ (store.getNumUndoStates(), 1);
+        store.undo();
+        ASSERT_TRUE (store.getLane (lane, after));
+        EXPECT_DOUBLE_EQ (after.points[0].t, 0.55);
+        EXPECT_DOUBLE_EQ (store.findNote (first)->start, 0.30);
+        roll->syncNotesFromStore();
+        panel.setLockOn (false);
+        panel.setOpen (false);
+    }
+}
+
+TEST (RollToolLaunchersPlacement, WindowsKeepInsideTheRoll)
+{
+    EXPECT_EQ (RollToolLaunchers::placeCentredRight (1200, 800, 460, 342), juce::Rectangle<int> (570, 229, 460, 342));
+    EXPECT_EQ (RollToolLaunchers::placeCentredRight (400, 300, 460, 342), juce::Rectangle<int> (10, 30, 460, 342));
+    EXPECT_EQ (RollToolLaunchers::placeCentredLow (1200, 800, 568, 300), juce::Rectangle<int> (316, 492, 568, 300));
+    EXPECT_EQ (RollToolLaunchers::placeCentredLow (400, 200, 568, 300), juce::Rectangle<int> (0, 0, 568, 300));
+}
+} // namespace
+
+namespace
+{
+TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindowNotTheNotes)
+{
+    const auto shiftQ = juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q');
+    const auto ctrlZ = juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0);
+    store.pushUndoState(); // an older edit the key must not reach while a window is open
+    const int undoStates = store.getNumUndoStates();
+
+    ASSERT_TRUE (roll->keyPressed (shiftQ));
+    auto* quantize = roll->getToolWindows().quantizeWindow.get();
+    ASSERT_NE (quantize, nullptr);
+    quantize->history.isMouseButtonDown = [] { return false; };
+    quantize->history.commitPending(); // the starting state
+    const float launchStrength = quantize->settings.startStrength;
+    previewStep (Tool::quantize, 2);
+    quantize->history.commitPending();
+    const auto previewed = keysOf (store);
+
+    EXPECT_TRUE (roll->keyPressed (ctrlZ));
+    EXPECT_EQ (store.getNumUndoStates(), undoStates) << "the store's history is not stepped";
+    EXPECT_FLOAT_EQ (quantize->settings.startStrength, launchStrength);
+    EXPECT_NE (keysOf (store), previewed) << "the restored settings preview again";
+
+    // The quick action applies the open window
+    roll->runQuickAction (7);
+    EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+
+    ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('G', juce::ModifierKeys::shiftModifier, 'G')));
+    EXPECT_NE (roll->getToolWindows().grooveWindow, nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F (RollToolLaunchersTest, AKnobNoticeQueuedForAClosedWindowNeverReachesAGoneRoll)
+{
+    for (auto t : { Tool::arp, Tool::unison })
+    {
+        SCOPED_TRACE (toolName (t));
+        roll.reset();
+        store.clearNotes();
+        ids.clear();
+        SetUp();
+        launch (t);
+        auto& w = roll->getToolWindows();
+        auto& knob =
+            t == Tool::arp ? w.arpWindow->getKnobSlider (ArpDialog::Knob::rate) : w.unisonWindow->getVoicesSlider();
+        knob.setValue (knob.getValue() + 1.0, juce::sendNotificationAsync);
+
+        // Teardown cancels the window and defers its deletion behind the queued notice
+        roll.reset();
+        const auto before = keysOf (store);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (keysOf (store), before);
+    }
+}
+} // namespace
+
+TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
+{
+    // The window's knobs announce their first values on the message loop; a window closed at once, in a roll
+    // gone before the loop runs, must call nothing back
+    NoteSequence store;
+    auto roll = std::make_unique<PianoRollEditor> (store);
+    roll->setSize (1046, 588);
+    const int id = store.addNoteAt (60, 0.0, 1.0);
+    roll->syncNotesFromStore();
+    roll->getSelection().setNoteIds ({ id });
+    roll->showArpDialog();
+    ASSERT_NE (roll->getToolWindows().arpWindow, nullptr);
+    roll->getToolWindows().arpWindow->onCancel();
+    roll.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_EQ (store.copyNotes().size(), 1u);
+    EXPECT_EQ (store.copyNotes()[0].id, id);
+}

@@ -1,0 +1,464 @@
+#include "ui/roll/RollTuningPanels.h"
+#include "engine/tuning/UserTunings.h"
+#include "model/tuning/TuningLibrary.h"
+#include "support/GuiTestHelpers.h"
+#include "support/PianoRollTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/roll/RollGridMenu.h"
+#include "ui/roll/RollLaneLearn.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteMenuIds.h"
+#include "ui/tuning/EdoRootDialog.h"
+#include "ui/tuning/PitchDivisionDialog.h"
+#include "ui/tuning/TuneFromPanel.h"
+
+namespace
+{
+juce::MouseEvent leftPress (juce::Component& c, juce::Point<float> pos)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, pos, now, 1, false);
+}
+
+juce::Image paintRoll (PianoRollEditor& roll)
+{
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    roll.paint (g);
+    return image;
+}
+
+template <typename Window>
+Window* childOf (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* w = dynamic_cast<Window*> (child))
+            return w;
+
+    return nullptr;
+}
+
+bool imagesDiffer (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); y += 2)
+        for (int x = 0; x < a.getWidth(); x += 2)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+
+    return false;
+}
+
+/** The fixture's roll with its folders, tunings and MTS-ESP library kept in a temporary tree. */
+class TuningPanelsFixture : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        roll.getTuningSnap().setUserTuningsFolder (root.getChildFile ("tunings"));
+        roll.getTuningSnap().setMtsEspLibraryCandidates ({ root.getChildFile ("libMTS.so").getFullPathName() });
+    }
+
+    void open() { roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true); }
+    RollTuningPanels& panels() { return roll.getTuningPanels(); }
+
+    testsupport::TemporaryFolder temp;
+    juce::File root = temp.folder.getChildFile ("Root");
+    PrivateFolders folders { root };
+};
+} // namespace
+
+//==============================================================================
+// The entry points open the panel through the roll's panel flag; the roll paints it over its canvas, and a press
+// outside the card closes it again
+TEST_F (TuningPanelsFixture, TheRollPaintsTheOpenPanelAndAPressOutsideClosesIt)
+{
+    const auto closed = paintRoll (roll);
+    EXPECT_FALSE (roll.isOverlayOpen());
+
+    open();
+    EXPECT_TRUE (panels().isPanelOpen());
+    EXPECT_TRUE (roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap));
+    EXPECT_TRUE (roll.getTuningSnap().isPanelOpen());
+
+    const auto opened = paintRoll (roll);
+    EXPECT_TRUE (imagesDiffer (closed, opened));
+    EXPECT_FALSE (panels().getPanel().getAreas().panel.isEmpty());
+    EXPECT_FALSE (panels().getReferenceFieldBounds().isEmpty());
+
+    roll.mouseDown (leftPress (roll, { 2.0f, 2.0f }));
+    EXPECT_FALSE (panels().isPanelOpen());
+    EXPECT_FALSE (roll.isOverlayOpen());
+    EXPECT_FALSE (roll.getTuningSnap().isPanelOpen());
+
+    // While no tall panel is open the paint puts the shared scroll back at the top
+    panels().getSharedScroll().panelScroll = 40.0f;
+    paintRoll (roll);
+    EXPECT_EQ (panels().getSharedScroll().panelScroll, 0.0f);
+}
+
+TEST_F (TuningPanelsFixture, APressOnThePanelsToggleFlipsTuningSnap)
+{
+    open();
+    paintRoll (roll);
+
+    const auto toggle = panels().getPanel().getAreas().snapRow;
+    ASSERT_FALSE (toggle.isEmpty());
+
+    for (const bool expected : { true, false })
+    {
+        roll.mouseDown (leftPress (roll, toggle.getCentre()));
+        roll.mouseUp (leftPress (roll, toggle.getCentre()));
+        EXPECT_EQ (roll.getTuningSnap().isOn(), expected);
+        EXPECT_TRUE (panels().isPanelOpen());
+    }
+}
+
+// The panels' host calls reach the roll's reference pitch, pitch grid and chosen tuning
+TEST_F (TuningPanelsFixture, ReferenceDivisionAndImportReachTheRoll)
+{
+    open();
+
+    struct Case
+    {
+        double asked, expected;
+    };
+
+    for (const auto& c : { Case { 442.0, 442.0 }, Case { 1000.0, 480.0 }, Case { 100.0, 380.0 } })
+    {
+        panels().setReferencePitch (c.asked);
+        EXPECT_DOUBLE_EQ (roll.getTuningSnap().getReferencePitchHz(), c.expected);
+        EXPECT_DOUBLE_EQ (panels().getReferencePitchHz(), c.expected);
+    }
+
+    panels().setEdoDivisions (19);
+    EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
+    panels().setEdoDivisions (500);
+    EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
+
+    // The custom division dialog sits over the roll; its result sets the grid
+    panels().showPitchDivisionDialog();
+    PitchDivisionDialog* dialog = nullptr;
+
+    for (auto* child : roll.getChildren())
+        if (auto* d = dynamic_cast<PitchDivisionDialog*> (child))
+            dialog = d;
+
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getBounds(), roll.getLocalBounds());
+    dialog->finish (31);
+    EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 31);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    // An imported tuning is chosen with Tuning Snap on, and the panel reads its list again
+    panels().setEdoDivisions (12);
+    const int index = 1;
+    ASSERT_LT (index, (int) builtInTunings().size());
+    panels().selectImportedTuning (index);
+    EXPECT_TRUE (roll.getTuningSnap().isOn());
+    EXPECT_EQ (roll.getTuningSnap().getActiveTuningIndex(), index);
+    EXPECT_TRUE (roll.getTuningSnap().isTuningLoaded());
+    EXPECT_EQ (panels().getPanel().getNumTunings(), (int) builtInTunings().size());
+}
+
+//==============================================================================
+// "Tune from..." ties E to C at 5/4 in one undo step; E follows when C moves
+TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
+{
+    const int c = store.addNoteAt (60, 0.0, 2.0);
+    const int e = store.addNoteAt (64, 0.0, 2.0);
+    roll.getSelection().setNoteIds ({ c, e });
+
+    roll.handleSelectionMenuResult (selectionmenu::tuneFrom, c);
+    auto* card = panels().getJiRatioDialog();
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getParentComponent(), &roll);
+    EXPECT_TRUE (card->isVisible());
+    EXPECT_EQ (card->getBounds(), roll.getLocalBounds());
+    ASSERT_EQ (card->getRows().size(), 2u);
+    EXPECT_EQ (card->getRows()[0].noteId, c);
+    EXPECT_EQ (card->getRows()[0].fromRow, -1);
+    EXPECT_EQ (card->getRows()[1].fromRow, 0);
+    EXPECT_EQ (card->getRows()[1].ratioText, "5/4");
+    EXPECT_EQ (card->getRows()[1].name, roll.getRowLabel (64));
+
+    const int undo = store.getNumUndoStates();
+    card->apply();
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+    EXPECT_EQ (card->getParentComponent(), nullptr);
+    EXPECT_EQ (store.getNumUndoStates() - undo, 1);
+    EXPECT_EQ (roll.getStatusMessage(), "1 note tuned by ratio");
+
+    store.moveNote (c, 62, 0.0);
+    const auto third = *store.findNote (e);
+    EXPECT_NEAR (third.pitch + third.micro, 66.0 - 0.136863, 1e-4);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    // Cancel changes nothing; the card goes
+    roll.showJiRatioDialog ({ c, e });
+    ASSERT_NE (panels().getJiRatioDialog(), nullptr);
+    const auto before = store.getVersion();
+    panels().getJiRatioDialog()->cancel();
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+    EXPECT_EQ (store.getVersion(), before);
+
+    // A lone note opens as a root: Apply changes nothing and takes no undo step
+    const int alone = store.addNoteAt (72, 8.0, 1.0);
+    roll.showJiRatioDialog ({ alone });
+    ASSERT_NE (panels().getJiRatioDialog(), nullptr);
+    EXPECT_EQ (panels().getJiRatioDialog()->getRows()[0].fromRow, -1);
+    const int undoBefore = store.getNumUndoStates();
+    panels().getJiRatioDialog()->apply();
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+    EXPECT_EQ (roll.getStatusMessage(), "0 notes tuned by ratio");
+
+    // No listed note: nothing opens
+    roll.showJiRatioDialog ({ 9999 });
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+
+    // Switching to another pattern closes an open card without applying
+    roll.showJiRatioDialog ({ c });
+    ASSERT_NE (panels().getJiRatioDialog(), nullptr);
+    NoteSequence other;
+    roll.setSequence (other, 0.0);
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+    roll.setSequence (store, 0.0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConform)
+{
+    std::set<int> ids;
+
+    for (int i = 0; i < 30; ++i)
+        ids.insert (store.addNoteAt (60 + i % 12, (double) i, 1.0));
+
+    roll.showJiRatioDialog (ids);
+    ASSERT_NE (panels().getJiRatioDialog(), nullptr);
+    EXPECT_EQ (panels().getJiRatioDialog()->getRows().size(), 24u);
+    EXPECT_EQ (roll.getStatusMessage(), "Tune from... shows the first 24 notes");
+    roll.closeJiRatioDialog();
+    EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
+
+    // The note menu's remove items take the ratio off, keeping the pitch or snapping to the grid
+    const int c = *ids.begin();
+    const int g = *std::next (ids.begin());
+    roll.applyRatioEdits ({ { g, c, 3, 2, 0.0, {} } });
+    ASSERT_GE (store.findNote (g)->ratioFrom, 1);
+    roll.getSelection().setNoteIds ({ g });
+    NoteMenuContext context;
+    context.editor = &roll;
+    context.clickedNoteId = g;
+    roll.handleNoteMenuResult (notemenu::removeRatioSnap, context);
+    EXPECT_LT (store.findNote (g)->ratioFrom, 1);
+    EXPECT_EQ (roll.getStatusMessage(), "1 note back on the 12-TET grid");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// The grid menu opens the grid root and custom division windows; a preset division offers to conform
+TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
+{
+    // Only an equal-division grid has a root to move
+    ASSERT_NE (roll.buildGridMenu().findItem (gridmenu::gridRoot), nullptr);
+    EXPECT_FALSE (roll.buildGridMenu().findItem (gridmenu::gridRoot)->enabled);
+    store.addNoteAt (60, 0.0, 1.0);
+    roll.syncNotesFromStore();
+
+    roll.handleGridMenuResult (gridmenu::divisionFirst + 2);
+    EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
+    ASSERT_NE (roll.getConfirmDialog(), nullptr);
+
+    const auto menu = roll.buildGridMenu();
+    const auto* item = menu.findItem (gridmenu::gridRoot);
+    ASSERT_NE (item, nullptr);
+    EXPECT_EQ (item->label, "Grid starts on...   (C)");
+    EXPECT_TRUE (item->enabled);
+
+    roll.handleGridMenuResult (gridmenu::gridRoot);
+    auto* root = childOf<EdoRootDialog> (roll);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getBounds(), roll.getLocalBounds());
+    root->finish (61.3);
+    EXPECT_NEAR (roll.getEdoReferencePitch(), 61.3, 1e-9);
+    EXPECT_EQ (roll.formatEdoRootName(), "C# +30.0 c");
+    ASSERT_NE (roll.getConfirmDialog(), nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    // A cancel leaves the grid where it is
+    roll.showEdoRootDialog();
+    root = childOf<EdoRootDialog> (roll);
+    ASSERT_NE (root, nullptr);
+    root->finish (std::numeric_limits<double>::quiet_NaN());
+    EXPECT_NEAR (roll.getEdoReferencePitch(), 61.3, 1e-9);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    roll.handleGridMenuResult (gridmenu::customDivision);
+    auto* division = childOf<PitchDivisionDialog> (roll);
+    ASSERT_NE (division, nullptr);
+    division->finish (-1);
+    EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+TEST_F (TuningPanelsFixture, RatioRowLabelsCarryTheCentsOffTheNearestKey)
+{
+    const juce::String cent (juce::CharPointer_UTF8 ("\xc2\xa2"));
+
+    struct Case
+    {
+        double pitch;
+        juce::String expected;
+    };
+
+    for (const auto& c : { Case { 60.0, roll.getRowLabel (60) }, Case { 60.004, roll.getRowLabel (60) },
+                           Case { 60.25, roll.getRowLabel (60) + " +25" + cent },
+                           Case { 59.8, roll.getRowLabel (60) + " -20" + cent } })
+        EXPECT_EQ (roll.formatRatioRowLabel (c.pitch), c.expected) << c.pitch;
+
+    // On an equal-division grid a row is named by its step
+    roll.getKeyScale().setEdoGrid (19, 60.0);
+    EXPECT_EQ (roll.formatRatioRowLabel (60.3), roll.formatPitchName (60.3));
+}
+
+//==============================================================================
+// A Scala scale imported with the default root, BASS (AUTO): each note of a one-voice melody is its own chord's
+// bass, so it is the root and RETUNE keeps its pitch. The panel says so where the root is chosen, RETUNE says so and
+// takes no undo step; with SCALE KEY the melody takes the scale's pitches from the key's root.
+TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndThePanelSaysWhy)
+{
+    ASSERT_TRUE (getTuningsFolder().isAChildOf (temp.folder));
+    roll.getTuningSnap().setUserTuningsFolder (getTuningsFolder());
+    const auto scale = temp.folder.getChildFile ("just12.scl");
+    ASSERT_TRUE (scale.replaceWithText ("! just12.scl\n5-limit just twelve\n12\n16/15\n9/8\n6/5\n5/4\n4/3\n45/32\n"
+                                        "3/2\n8/5\n5/3\n9/5\n15/8\n2/1\n"));
+
+    std::vector<int> ids;
+
+    for (const int pitch : { 60, 62, 64, 65, 67 })
+        ids.push_back (store.addNoteAt (pitch, (double) ids.size(), 1.0));
+
+    open();
+    panels().getImportChooser().importChosenFile (scale);
+    auto& snap = roll.getTuningSnap();
+    ASSERT_TRUE (snap.isOn());
+    ASSERT_TRUE (snap.isTuningLoaded());
+    EXPECT_EQ (snap.getLoadedTuning().name, "5-limit just twelve");
+    EXPECT_TRUE (snap.getLoadedTuning().rootDependent);
+    EXPECT_EQ (snap.getRootMode(), RollTuningSnap::rootFromBass);
+
+    const auto& areas = panels().getPanel().getAreas();
+    paintRoll (roll);
+    EXPECT_FALSE (areas.rootRule.isEmpty()) << "the panel tells what the bass root does";
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (0, &snap.getLoadedTuning()),
+               "Root: bass of each chord: a one-voice melody keeps its pitches");
+
+    const auto press = [this] (juce::Rectangle<float> area)
+    {
+        ASSERT_FALSE (area.isEmpty());
+        roll.mouseDown (leftPress (roll, area.getCentre()));
+        roll.mouseUp (leftPress (roll, area.getCentre()));
+        paintRoll (roll);
+    };
+    const auto offsetOf = [this] (int id)
+    {
+        const auto note = store.findNote (id);
+        return note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value;
+    };
+
+    const auto before = store.copyNotes();
+    const int undoStates = store.getNumUndoStates();
+    press (areas.action);
+    EXPECT_EQ (roll.getStatusMessage(), "Root: bass of each chord: a one-voice melody keeps its pitches");
+    EXPECT_EQ (store.getNumUndoStates(), undoStates) << "a retune that changed nothing leaves no step";
+
+    for (const int id : ids)
+        EXPECT_EQ (offsetOf (id), 0.0) << id;
+
+    EXPECT_EQ (store.copyNotes().size(), before.size());
+
+    // SCALE KEY, the key on C: the third and the second take the scale's 5/4 and 9/8, the root keeps its pitch
+    roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
+    press (areas.scaleKey);
+    EXPECT_EQ (snap.getRootMode(), RollTuningSnap::rootFromKey);
+    EXPECT_TRUE (areas.rootRule.isEmpty());
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (1, &snap.getLoadedTuning()), juce::String());
+
+    press (areas.action);
+    EXPECT_EQ (roll.getStatusMessage(), "Retuned 5 notes to 5-limit just twelve");
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+    EXPECT_NEAR (offsetOf (ids[0]), 0.0, 1.0e-6);
+    EXPECT_NEAR (offsetOf (ids[1]), 0.039100, 1.0e-5);
+    EXPECT_NEAR (offsetOf (ids[2]), -0.136863, 1.0e-5);
+
+    // Once more changes nothing: it says so and leaves no step
+    press (areas.action);
+    EXPECT_EQ (roll.getStatusMessage(), "The notes are already tuned to 5-limit just twelve");
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+
+    // Back to the bass, with a C held under the melody: every note has that bass, so the retune keeps the scale's
+    // pitches and says nothing of one-voice melodies
+    store.addNoteAt (48, 0.0, 5.0);
+    press (areas.bassAuto);
+    EXPECT_FALSE (areas.rootRule.isEmpty());
+    press (areas.action);
+    // (they already have them, so the retune changes nothing and says that instead)
+    EXPECT_EQ (roll.getStatusMessage(), "The notes are already tuned to 5-limit just twelve");
+    EXPECT_NEAR (offsetOf (ids[2]), -0.136863, 1.0e-5);
+
+    // A tuning that needs no root has nothing to say about it
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (0, nullptr), juce::String());
+    auto equal = makeEdoTuning (12);
+    EXPECT_EQ (TuningSnapPanel::rootRuleText (0, &equal), juce::String());
+}
+
+// The panel hides what lies under it: with the expression panel's lane tabs and a playing playhead beneath the card,
+// every pixel inside it is the one the card shows over an empty roll
+TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
+{
+    roll.setSize (1046, 700);
+    open();
+    const auto empty = paintRoll (roll);
+    const auto card = panels().getPanel().getAreas().panel.toNearestInt().reduced (2);
+    ASSERT_FALSE (card.isEmpty());
+
+    // A CC lane added as the "+" tab adds it (its tab is chosen) and the panel's mode buttons showing
+    roll.setExpressionPanelOpen (true);
+    RollLaneLearn::handleAddLaneResult (roll, 1, nullptr);
+    store.addLane (7, "Volume");
+    roll.setPlaybackRunning (true);
+    roll.setPlayheadBeat (roll.getViewport().xToBeat ((float) card.getCentreX()));
+
+    const auto covered = paintRoll (roll);
+    ASSERT_EQ (panels().getPanel().getAreas().panel.toNearestInt().reduced (2), card);
+
+    // The lane tabs row and the playhead do lie under the card
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+    const auto under = paintRoll (roll);
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+    const auto closedEmpty = [&]
+    {
+        roll.setExpressionPanelOpen (false);
+        roll.setPlaybackRunning (false);
+        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+        auto image = paintRoll (roll);
+        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+        return image;
+    }();
+    EXPECT_GT (testsupport::differingPixels (under.getClippedImage (card), closedEmpty.getClippedImage (card)), 1000);
+
+    int differing = 0, largest = 0;
+
+    for (int y = card.getY(); y < card.getBottom(); ++y)
+        for (int x = card.getX(); x < card.getRight(); ++x)
+        {
+            const auto a = empty.getPixelAt (x, y), b = covered.getPixelAt (x, y);
+            const int d = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                      std::abs (a.getBlue() - b.getBlue()) });
+            differing += d > 0 ? 1 : 0;
+            largest = std::max (largest, d);
+        }
+
+    EXPECT_EQ (differing, 0) << "largest difference " << largest;
+}

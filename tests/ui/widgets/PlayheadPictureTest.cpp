@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "ui/widgets/PlayheadPicture.h"
+
+namespace
+{
+const char* heartSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"currentColor\" "
+                       "d=\"M12 2L22 12 12 22 2 12z\"/></svg>";
+
+juce::File writePng (const juce::File& file, int w, int h)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    image.clear (image.getBounds(), juce::Colours::red);
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out (file);
+    png.writeImageToStream (image, out);
+    return file;
+}
+} // namespace
+
+TEST (PlayheadPicture, SvgTextLoadsAndTintsItsShape)
+{
+    PlayheadPicture picture;
+    EXPECT_FALSE (picture.isValid());
+    EXPECT_EQ (picture.getAspectRatio(), 1.0f);
+
+    ASSERT_TRUE (picture.loadSvgText (heartSvg));
+    EXPECT_TRUE (picture.isValid());
+    EXPECT_NEAR (picture.getAspectRatio(), 1.0f, 0.01f);
+
+    // "currentColor" became black, so a tint fills the shape with the tint colour
+    juce::Image canvas (juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g (canvas);
+        picture.draw (g, { 0.0f, 0.0f, 40.0f, 40.0f }, true, juce::Colours::blue, 1.0f);
+    }
+    auto centre = canvas.getPixelAt (20, 20);
+    EXPECT_EQ (centre.getAlpha(), 255);
+    EXPECT_EQ (centre.getBlue(), 255);
+    EXPECT_EQ (canvas.getPixelAt (1, 1).getAlpha(), 0) << "outside the diamond stays clear";
+
+    // half opacity
+    juce::Image faint (juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g (faint);
+        picture.draw (g, { 0.0f, 0.0f, 40.0f, 40.0f }, false, juce::Colours::blue, 0.5f);
+    }
+    EXPECT_NEAR (faint.getPixelAt (20, 20).getAlpha(), 128, 2);
+    EXPECT_EQ (faint.getPixelAt (20, 20).getBlue(), 0) << "untinted: the picture's own black";
+}
+
+TEST (PlayheadPicture, BadSvgKeepsTheOldPicture)
+{
+    PlayheadPicture picture;
+    ASSERT_TRUE (picture.loadSvgText (heartSvg));
+
+    juce::String deep;
+
+    for (int i = 0; i < 20000; ++i)
+        deep << "<g>";
+
+    for (auto bad : { juce::String ("not svg at all"), juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
+                      juce::String ("<svg"), deep })
+    {
+        EXPECT_FALSE (picture.loadSvgText (bad));
+        EXPECT_TRUE (picture.isValid());
+    }
+
+    picture.clear();
+    EXPECT_FALSE (picture.isValid());
+    EXPECT_EQ (picture.getAspectRatio(), 1.0f);
+}
+
+TEST (PlayheadPicture, FilesAreCheckedBeforeDecoding)
+{
+    testsupport::TemporaryFolder temp;
+    PlayheadPicture picture;
+
+    auto png = writePng (temp.folder.getChildFile ("wide.png"), 20, 10);
+    ASSERT_TRUE (picture.load (png));
+    EXPECT_FLOAT_EQ (picture.getAspectRatio(), 2.0f);
+    EXPECT_FLOAT_EQ (picture.fitSize (64.0f).x, 64.0f);
+    EXPECT_FLOAT_EQ (picture.fitSize (64.0f).y, 32.0f);
+
+    auto svg = temp.folder.getChildFile ("shape.SVG");
+    svg.replaceWithText (heartSvg);
+    ASSERT_TRUE (picture.load (svg)) << "the extension is matched ignoring case";
+
+    // a PNG whose header claims 100000 x 100000 pixels is refused without decoding it
+    juce::MemoryOutputStream bomb;
+    const unsigned char header[] = { 0x89, 'P',  'N',  'G',  0x0d, 0x0a, 0x1a, 0x0a, 0,    0, 0, 13, 'I', 'H', 'D',
+                                     'R',  0x00, 0x01, 0x86, 0xa0, 0x00, 0x01, 0x86, 0xa0, 8, 6, 0,  0,   0 };
+    bomb.write (header, sizeof (header));
+    auto bombFile = temp.folder.getChildFile ("bomb.png");
+    bombFile.replaceWithData (bomb.getData(), bomb.getDataSize());
+
+    auto big = temp.folder.getChildFile ("big.png");
+    {
+        juce::FileOutputStream out (big);
+        out.writeRepeatedByte (0, (size_t) PlayheadPicture::maxFileBytes + 1);
+    }
+
+    auto notAPicture = temp.folder.getChildFile ("text.png");
+    notAPicture.replaceWithText ("hello");
+
+    for (auto& bad : { bombFile, big, notAPicture, temp.folder.getChildFile ("missing.png"), temp.folder })
+    {
+        EXPECT_FALSE (picture.load (bad)) << bad.getFileName();
+        EXPECT_TRUE (picture.isValid()) << "a failed load keeps the old picture";
+    }
+}
+
+TEST (PlayheadPicture, DrawsNothingWhenEmpty)
+{
+    PlayheadPicture picture;
+    juce::Image canvas (juce::Image::ARGB, 10, 10, true);
+    juce::Graphics g (canvas);
+    picture.draw (g, { 0.0f, 0.0f, 10.0f, 10.0f }, true, juce::Colours::red, 1.0f);
+
+    ASSERT_TRUE (picture.loadSvgText (heartSvg));
+    picture.draw (g, {}, true, juce::Colours::red, 1.0f);
+    EXPECT_EQ (canvas.getPixelAt (5, 5).getAlpha(), 0);
+
+    SvgPicture alias;
+    EXPECT_TRUE (alias.loadFromSvgText (heartSvg));
+}
