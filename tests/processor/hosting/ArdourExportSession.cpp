@@ -1,6 +1,6 @@
-#include "ArdourExportSession.h"
+#include "processor/hosting/ArdourExportSession.h"
 
-#include "HostedPluginFixture.h"
+#include "support/HostedPluginFixture.h"
 
 namespace testsupport
 {
@@ -10,7 +10,7 @@ const juce::File sessionTool ("/usr/bin/ardour7-lua");
 const juce::File vst3Scanner ("/usr/lib/ardour7/ardour-vst3-scanner");
 const juce::String presetLabel ("Velmora test state");
 
-juce::File scriptFolder() { return sourceFolder().getChildFile ("tests/hosting/ardour"); }
+juce::File scriptFolder() { return sourceFolder().getChildFile ("tests/processor/hosting/ardour"); }
 
 /** The session's Velmora VST3 state: a preset file of the VST3 SDK's layout (header, the component's bytes, the
     chunk list), with the class ID of the one the session saved.
