@@ -21,7 +21,7 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_ASAN=O
 # JUCE's LV2 helper (a program of the JUCE package, not instrumented) loads the instrumented plug-in to write its
 # Turtle files: the sanitizer's runtime is preloaded for the build, leak checks off for the compilers it runs.
 LD_PRELOAD="$(gcc -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0 \
-    cmake --build "$dir" --parallel "$jobs" --target Velmora_VST3 Velmora_LV2 tests_hosting
+    cmake --build "$dir" --parallel "$jobs" --target Velmora_VST3 Velmora_LV2 tests_processor_hosting
 
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
@@ -29,5 +29,5 @@ trap 'rm -rf "$home"' EXIT
 # Leaks are not what this looks for (JUCE's singletons live to the end); the first bad access ends the run.
 HOME="$home" XDG_CONFIG_HOME="$home/.config" VELMORA_BUILD_DIR="$root/$dir" VELMORA_BUILD_TYPE=RelWithDebInfo \
     VELMORA_SOURCE_DIR="$root" ASAN_OPTIONS="detect_leaks=0 halt_on_error=1 ${ASAN_OPTIONS:-}" \
-    env -u DISPLAY "$dir/tests/tests_hosting" --gtest_repeat="${VELMORA_ASAN_REPEAT:-100}" \
+    env -u DISPLAY "$dir/tests/tests_processor_hosting" --gtest_repeat="${VELMORA_ASAN_REPEAT:-100}" \
     --gtest_filter="${VELMORA_ASAN_FILTER:-*HostedPlugin.*:*PluginWrapper.*:MidiStampHosting.EveryOutputEventOfTheLv2*}"

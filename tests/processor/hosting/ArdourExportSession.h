@@ -21,7 +21,7 @@ struct ArdourMidiLog
 };
 
 /** Ardour 7's headless session tool (ardour7-lua) on its dummy backend, in a home folder of its own that holds the
-    built LV2 and VST3 and the Lua plug-ins of tests/hosting/ardour. Each export is a free-wheeling export of a new
+    built LV2 and VST3 and the Lua plug-ins of tests/processor/hosting/ardour. Each export is a free-wheeling export of a new
     session with one MIDI track: the plug-in under test, then the order log.
 */
 class ArdourExportSession

@@ -153,13 +153,16 @@ void runCall (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buf
     }
 }
 
-/** Plays about 20 beats (past the pattern's loop end at 16) and returns the misplaced events; counts all events. */
+/** Plays about 20 beats (past the pattern's loop end at 16) and returns the misplaced events; counts all events.
+    Offline, the host renders faster than real time (the VST3 process mode kOffline, as in an export).
+*/
 std::vector<std::string> misplacedEvents (juce::AudioPluginInstance& instance, const HostScript& script, int blockSize,
-                                          int& numEvents)
+                                          bool offline, int& numEvents)
 {
     testsupport::MovingPlayHead playHead;
     playHead.sampleRate = firstSampleRate;
     instance.setPlayHead (&playHead);
+    instance.setNonRealtime (offline);
     instance.prepareToPlay (firstSampleRate, blockSize);
 
     const auto beatTwo = [&playHead] { return (juce::int64) (2.0 * 60.0 / playHead.bpm * playHead.sampleRate); };
@@ -212,9 +215,12 @@ TEST (MidiStampHosting, EveryOutputEventLiesInsideItsBlockInOrderVst3)
 {
     for (const auto& c : stampCases())
     {
-        for (const int blockSize : { 64, 441, 4096 })
+        for (const auto [blockSize, offline] :
+             { std::pair { 64, false }, std::pair { 441, false }, std::pair { 4096, false }, std::pair { 441, true },
+               std::pair { 4096, true } })
         {
-            SCOPED_TRACE (std::string (c.name) + ", blocks of " + std::to_string (blockSize));
+            SCOPED_TRACE (std::string (c.name) + ", blocks of " + std::to_string (blockSize)
+                          + (offline ? ", offline" : ", real time"));
 
             juce::String error;
             auto instance = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", firstSampleRate,
@@ -223,7 +229,7 @@ TEST (MidiStampHosting, EveryOutputEventLiesInsideItsBlockInOrderVst3)
             loadPattern (*instance, c);
 
             int numEvents = 0;
-            const auto misplaced = misplacedEvents (*instance, c.script, blockSize, numEvents);
+            const auto misplaced = misplacedEvents (*instance, c.script, blockSize, offline, numEvents);
 
             EXPECT_GT (numEvents, 200);
             EXPECT_TRUE (misplaced.empty()) << misplaced.size() << " misplaced, the first: " << misplaced.front();
@@ -233,7 +239,7 @@ TEST (MidiStampHosting, EveryOutputEventLiesInsideItsBlockInOrderVst3)
 
 //==============================================================================
 // JUCE's hosts sort what a plug-in sends when they read it (MidiBuffer::addEvent), so the test above would not see
-// a block whose events the plug-in wrote out of order. The LV2 stand-in host reads the plug-in's atom sequence as
+// a block whose events the plug-in wrote out of order (the VST3's order is read by Ardour below). The LV2 stand-in host reads the plug-in's atom sequence as
 // it was written, as Ardour does, in real time and while free-wheeling (an export), with MIDI coming in as well.
 namespace
 {
@@ -358,10 +364,11 @@ TEST (MidiStampHosting, EveryOutputEventOfTheLv2ComesInOrderInRealTimeAndFreeWhe
 //==============================================================================
 // Ardour reads what a plug-in sends as it was written and sorts nothing, in real time and in a free-wheeling export.
 // The order log, a Lua plug-in of Ardour's right after Velmora on the track, counts in every cycle each event stamped
-// before the one ahead of it or outside the cycle. (In an export, Ardour 7.3's dummy backend warns "it's too late for
-// this event" in nearly every cycle that has MIDI, for any source on a MIDI track, Ardour's own Lua plug-ins too: the
-// track's output port takes a cycle's events a second time, from its first event again. The log reads the track's
-// MIDI before the port.)
+// before the one ahead of it or outside the cycle; an export runs both formats non-realtime (free-wheeling, kOffline).
+// (What Ardour 7.3 prints in an export, "DummyMidiBuffer: it's too late for this event" about once for each cycle that
+// has MIDI, is the host's own: its track's output port takes the cycle's first event again after the cycle's last. A
+// Lua source that writes its events in order gets the same lines, in an export only, never while the transport rolls
+// in real time. The log reads the track's MIDI before that port.)
 TEST (MidiStampHosting, EveryOutputEventReachesArdourInOrderInAFreeWheelingExport)
 {
     if (! testsupport::ArdourExportSession::isAvailable())
