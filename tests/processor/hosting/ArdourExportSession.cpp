@@ -71,7 +71,7 @@ bool ArdourExportSession::isAvailable()
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return false; // the plug-ins of a sanitizer's build do not load into Ardour
 #else
-    return sessionTool.existsAsFile();
+    return sessionTool.existsAsFile() && vst3Scanner.existsAsFile();
 #endif
 }
 

@@ -27,8 +27,8 @@ struct ArdourMidiLog
 class ArdourExportSession
 {
 public:
-    /** False when Ardour's session tool is not installed, or the plug-ins were built with a sanitizer (which
-        Ardour's own binaries lack, so it cannot load them).
+    /** False when Ardour's session tool or its VST3 scanner is not installed, or the plug-ins were built with a
+        sanitizer (which Ardour's own binaries lack, so it cannot load them).
     */
     static bool isAvailable();
 
