@@ -306,7 +306,7 @@ void Lv2StandInHost::setFreeWheeling (bool on)
 }
 
 std::vector<Lv2MidiEvent> Lv2StandInHost::run (const std::optional<Lv2Position>& position,
-                                               const std::vector<Lv2MidiEvent>& midiIn)
+                                               const std::vector<Lv2MidiEvent>& midiIn, int numSamples)
 {
     std::vector<Lv2MidiEvent> midi;
 
@@ -317,7 +317,8 @@ std::vector<Lv2MidiEvent> Lv2StandInHost::run (const std::optional<Lv2Position>&
         std::fill (channel.begin(), channel.end(), 0.0f);
 
     impl->writeInput (position, midiIn);
-    lilv_instance_run (impl->instance, (uint32_t) impl->blockSize);
+    const auto length = numSamples > 0 ? juce::jmin (numSamples, impl->blockSize) : impl->blockSize;
+    lilv_instance_run (impl->instance, (uint32_t) length);
 
     const auto midiType = impl->urid (LV2_MIDI__MidiEvent);
 

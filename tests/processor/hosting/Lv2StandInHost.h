@@ -48,11 +48,12 @@ public:
     /** Sets the lv2:freeWheeling port, as a host does while it exports faster than real time. */
     void setFreeWheeling (bool on);
 
-    /** Runs one block of blockSize samples; the position, when there is one, comes first in the block's input,
-        then the MIDI. Returns the MIDI the plug-in put out, in the order of its sequence (not sorted again).
+    /** Runs one block of numSamples samples (blockSize when 0; never more); the position, when there is one, comes
+        first in the block's input, then the MIDI. Returns the MIDI the plug-in put out, in the order of its sequence
+        (not sorted again).
     */
     std::vector<Lv2MidiEvent> run (const std::optional<Lv2Position>& position,
-                                   const std::vector<Lv2MidiEvent>& midiIn = {});
+                                   const std::vector<Lv2MidiEvent>& midiIn = {}, int numSamples = 0);
 
 private:
     struct Impl;

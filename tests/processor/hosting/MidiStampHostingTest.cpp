@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/hosting/ArdourExportSession.h"
 #include "processor/hosting/Lv2StandInHost.h"
 #include "support/HostedPluginFixture.h"
 
@@ -152,13 +153,16 @@ void runCall (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buf
     }
 }
 
-/** Plays about 20 beats (past the pattern's loop end at 16) and returns the misplaced events; counts all events. */
+/** Plays about 20 beats (past the pattern's loop end at 16) and returns the misplaced events; counts all events.
+    Offline, the host renders faster than real time (the VST3 process mode kOffline, as in an export).
+*/
 std::vector<std::string> misplacedEvents (juce::AudioPluginInstance& instance, const HostScript& script, int blockSize,
-                                          int& numEvents)
+                                          bool offline, int& numEvents)
 {
     testsupport::MovingPlayHead playHead;
     playHead.sampleRate = firstSampleRate;
     instance.setPlayHead (&playHead);
+    instance.setNonRealtime (offline);
     instance.prepareToPlay (firstSampleRate, blockSize);
 
     const auto beatTwo = [&playHead] { return (juce::int64) (2.0 * 60.0 / playHead.bpm * playHead.sampleRate); };
@@ -211,9 +215,12 @@ TEST (MidiStampHosting, EveryOutputEventLiesInsideItsBlockInOrderVst3)
 {
     for (const auto& c : stampCases())
     {
-        for (const int blockSize : { 64, 441, 4096 })
+        for (const auto [blockSize, offline] :
+             { std::pair { 64, false }, std::pair { 441, false }, std::pair { 4096, false }, std::pair { 441, true },
+               std::pair { 4096, true } })
         {
-            SCOPED_TRACE (std::string (c.name) + ", blocks of " + std::to_string (blockSize));
+            SCOPED_TRACE (std::string (c.name) + ", blocks of " + std::to_string (blockSize)
+                          + (offline ? ", offline" : ", real time"));
 
             juce::String error;
             auto instance = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", firstSampleRate,
@@ -222,7 +229,7 @@ TEST (MidiStampHosting, EveryOutputEventLiesInsideItsBlockInOrderVst3)
             loadPattern (*instance, c);
 
             int numEvents = 0;
-            const auto misplaced = misplacedEvents (*instance, c.script, blockSize, numEvents);
+            const auto misplaced = misplacedEvents (*instance, c.script, blockSize, offline, numEvents);
 
             EXPECT_GT (numEvents, 200);
             EXPECT_TRUE (misplaced.empty()) << misplaced.size() << " misplaced, the first: " << misplaced.front();
@@ -232,7 +239,7 @@ TEST (MidiStampHosting, EveryOutputEventLiesInsideItsBlockInOrderVst3)
 
 //==============================================================================
 // JUCE's hosts sort what a plug-in sends when they read it (MidiBuffer::addEvent), so the test above would not see
-// a block whose events the plug-in wrote out of order. The LV2 stand-in host reads the plug-in's atom sequence as
+// a block whose events the plug-in wrote out of order (the VST3's order is read by Ardour below). The LV2 stand-in host reads the plug-in's atom sequence as
 // it was written, as Ardour does, in real time and while free-wheeling (an export), with MIDI coming in as well.
 namespace
 {
@@ -241,8 +248,19 @@ struct FreeWheelCase
     const char* name;
     std::vector<std::pair<juce::String, int>> rootAttributes;
     bool freeWheeling;
-    int blockSize;
+    int blockSize; ///< the most a block holds
+    bool changingLengths = false; ///< blocks of the lengths blockLengthFor gives, up to blockSize
 };
+
+/** Block lengths a host may run one after another while free-wheeling: one sample, the most, and lengths between. */
+int blockLengthFor (const FreeWheelCase& c, int block)
+{
+    if (! c.changingLengths)
+        return c.blockSize;
+
+    static constexpr int lengths[] = { 1, 1024, 37, 512, 1023, 2, 700, 64, 1024, 333 };
+    return juce::jmin (c.blockSize, lengths[block % (int) std::size (lengths)]);
+}
 
 /** The host's own notes: a chord at odd samples of every other block, and its note-offs a block and a half on. */
 std::vector<testsupport::Lv2MidiEvent> hostNotesFor (int block, int blockSize)
@@ -251,7 +269,7 @@ std::vector<testsupport::Lv2MidiEvent> hostNotesFor (int block, int blockSize)
 
     if (block % 2 == 0)
         for (const auto [pitch, at] : { std::pair { 40, 3 }, std::pair { 44, 3 }, std::pair { 47, blockSize / 2 + 1 } })
-            events.push_back ({ at, { 0x90, (std::uint8_t) pitch, 90 } });
+            events.push_back ({ juce::jmin (at, blockSize - 1), { 0x90, (std::uint8_t) pitch, 90 } });
     else
         for (const auto [pitch, at] :
              { std::pair { 40, blockSize / 2 }, std::pair { 44, blockSize / 2 }, std::pair { 47, blockSize - 1 } })
@@ -274,6 +292,12 @@ TEST (MidiStampHosting, EveryOutputEventOfTheLv2ComesInOrderInRealTimeAndFreeWhe
           { { "midiOutputMode", 1 }, { "pwPressureMode", 1 }, { "playOffsetMs", -23 } },
           true,
           441 },
+        { "MPE with a play offset, free-wheeling in blocks of changing lengths",
+          { { "midiOutputMode", 0 }, { "playOffsetMs", 37 } },
+          true,
+          1024,
+          true },
+        { "MonoBend, free-wheeling in blocks of changing lengths", { { "midiOutputMode", 1 } }, true, 1024, true },
     };
 
     for (const auto& c : cases)
@@ -297,10 +321,11 @@ TEST (MidiStampHosting, EveryOutputEventOfTheLv2ComesInOrderInRealTimeAndFreeWhe
 
         std::vector<std::string> misplaced;
         int numEvents = 0;
-        const int numBlocks = (int) (20.0 * 24000.0 / blockSize) + 1;
 
-        for (int block = 0; block < numBlocks; ++block)
+        for (int block = 0, played = 0; played <= 20 * 24000; ++block)
         {
+            const auto length = blockLengthFor (c, block);
+
             std::optional<testsupport::Lv2Position> position;
 
             if (block == 0)
@@ -316,20 +341,81 @@ TEST (MidiStampHosting, EveryOutputEventOfTheLv2ComesInOrderInRealTimeAndFreeWhe
 
             int previous = 0;
 
-            for (const auto& event : host.run (position, hostNotesFor (block, blockSize)))
+            for (const auto& event : host.run (position, hostNotesFor (block, length), length))
             {
                 ++numEvents;
                 const auto at = event.samplePosition;
 
-                if (at < 0 || at >= blockSize || at < previous)
-                    misplaced.push_back ("block " + std::to_string (block) + ", "
-                                         + eventText (at, event.bytes.data(), (int) event.bytes.size()));
+                if (at < 0 || at >= length || at < previous)
+                    misplaced.push_back ("block " + std::to_string (block) + " of " + std::to_string (length)
+                                         + " samples, " + eventText (at, event.bytes.data(), (int) event.bytes.size()));
 
                 previous = at;
             }
+
+            played += length;
         }
 
         EXPECT_GT (numEvents, 200);
         EXPECT_TRUE (misplaced.empty()) << misplaced.size() << " misplaced, the first: " << misplaced.front();
+    }
+}
+
+//==============================================================================
+// Ardour reads what a plug-in sends as it was written and sorts nothing, in real time and in a free-wheeling export.
+// The order log, a Lua plug-in of Ardour's right after Velmora on the track, counts in every cycle each event stamped
+// before the one ahead of it or outside the cycle; an export runs both formats non-realtime (free-wheeling, kOffline).
+// (What Ardour 7.3 prints in an export, "DummyMidiBuffer: it's too late for this event" about once for each cycle that
+// has MIDI, is the host's own: its track's output port takes the cycle's first event again after the cycle's last. A
+// Lua source that writes its events in order gets the same lines, in an export only, never while the transport rolls
+// in real time. The log reads the track's MIDI before that port.)
+TEST (MidiStampHosting, EveryOutputEventReachesArdourInOrderInAFreeWheelingExport)
+{
+    if (! testsupport::ArdourExportSession::isAvailable())
+        GTEST_SKIP() << "no Ardour session tool (ardour7-lua) for these plug-ins";
+
+    constexpr int seconds = 12;
+    const std::vector<std::pair<juce::String, int>> rootAttributes { { "midiOutputMode", 0 } };
+    testsupport::ArdourExportSession ardour;
+    ASSERT_TRUE (ardour.getError().isEmpty()) << ardour.getError();
+
+    // The log sees MIDI a source writes out of order.
+    const auto control = ardour.exportUnorderedControl (seconds);
+    ASSERT_TRUE (control.ran) << control.output;
+    EXPECT_GT (control.unordered, 500) << control.output;
+
+    const auto check = [] (const char* format, const testsupport::ArdourMidiLog& log)
+    {
+        SCOPED_TRACE (format);
+        ASSERT_TRUE (log.ran) << log.output;
+        EXPECT_GT (log.events, 5000);
+        EXPECT_EQ (log.unordered, 0) << log.misplaced.joinIntoString ("\n");
+        EXPECT_EQ (log.outside, 0) << log.misplaced.joinIntoString ("\n");
+        EXPECT_EQ (log.longestCycle, 1024);
+        EXPECT_EQ (log.shortestCycle, 1024);
+    };
+
+    {
+        juce::String error;
+        auto loader =
+            testsupport::loadBuiltPlugin (PluginFormatKind::lv2, "Velmora", "Velmora", firstSampleRate, 1024, error);
+        ASSERT_NE (loader, nullptr) << error;
+        const auto state = testsupport::lv2PluginStateText (
+            testsupport::loadNotesThroughState (*loader, PluginFormatKind::lv2, rootAttributes, busyPattern()));
+        ASSERT_TRUE (state.has_value());
+        const auto uris = testsupport::lv2PluginUris (testsupport::builtLv2Bundle ("Velmora", "Velmora"));
+        ASSERT_FALSE (uris.isEmpty());
+        check ("LV2", ardour.exportLv2 (uris[0], *state, seconds));
+    }
+
+    {
+        juce::String error;
+        auto loader =
+            testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", firstSampleRate, 1024, error);
+        ASSERT_NE (loader, nullptr) << error;
+        const auto component = testsupport::vst3ComponentState (
+            testsupport::loadNotesThroughState (*loader, PluginFormatKind::vst3, rootAttributes, busyPattern()));
+        ASSERT_FALSE (component.isEmpty());
+        check ("VST3", ardour.exportVst3 (component, seconds));
     }
 }

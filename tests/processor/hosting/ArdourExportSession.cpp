@@ -1,0 +1,230 @@
+#include "processor/hosting/ArdourExportSession.h"
+
+#include "support/HostedPluginFixture.h"
+
+namespace testsupport
+{
+namespace
+{
+const juce::File sessionTool ("/usr/bin/ardour7-lua");
+const juce::File vst3Scanner ("/usr/lib/ardour7/ardour-vst3-scanner");
+const juce::String presetLabel ("Velmora test state");
+
+juce::File scriptFolder() { return sourceFolder().getChildFile ("tests/processor/hosting/ardour"); }
+
+/** The session's Velmora VST3 state: a preset file of the VST3 SDK's layout (header, the component's bytes, the
+    chunk list), with the class ID of the one the session saved.
+*/
+juce::MemoryBlock vst3PresetChunk (const juce::MemoryBlock& saved, const juce::MemoryBlock& componentState)
+{
+    constexpr int headerSize = 4 + 4 + 32 + 8;
+
+    if (saved.getSize() < (size_t) headerSize || std::memcmp (saved.getData(), "VST3", 4) != 0)
+        return {};
+
+    juce::MemoryOutputStream out;
+    out.write ("VST3", 4);
+    out.writeInt (1);
+    out.write (static_cast<const char*> (saved.getData()) + 8, 32);
+    out.writeInt64 (headerSize + (juce::int64) componentState.getSize());
+    out.write (componentState.getData(), componentState.getSize());
+    out.write ("List", 4);
+    out.writeInt (1);
+    out.write ("Comp", 4);
+    out.writeInt64 (headerSize);
+    out.writeInt64 ((juce::int64) componentState.getSize());
+    return out.getMemoryBlock();
+}
+
+ArdourMidiLog parseLog (const juce::String& output)
+{
+    ArdourMidiLog log;
+    log.output = output;
+
+    for (const auto& line : juce::StringArray::fromLines (output))
+    {
+        if (line.startsWith ("MISPLACED "))
+            log.misplaced.add (line.fromFirstOccurrenceOf ("MISPLACED ", false, false));
+
+        if (! line.startsWith ("RESULT "))
+            continue;
+
+        log.ran = true;
+        const auto value = [&line] (const char* key)
+        { return line.fromFirstOccurrenceOf (juce::String (" ") + key + "=", false, false).getIntValue(); };
+
+        log.cycles = value ("cycles");
+        log.events = value ("events");
+        log.unordered = value ("unordered");
+        log.outside = value ("outside");
+        log.longestCycle = value ("longest");
+        log.shortestCycle = value ("shortest");
+        log.busiestCycle = value ("busiest");
+    }
+
+    return log;
+}
+} // namespace
+
+bool ArdourExportSession::isAvailable()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return false; // the plug-ins of a sanitizer's build do not load into Ardour
+#else
+    return sessionTool.existsAsFile() && vst3Scanner.existsAsFile();
+#endif
+}
+
+ArdourExportSession::ArdourExportSession()
+{
+    const auto scripts = home.folder.getChildFile (".config/ardour7/scripts");
+
+    if (! scripts.createDirectory())
+    {
+        error = "cannot make " + scripts.getFullPathName();
+        return;
+    }
+
+    for (const auto* name : { "velmora-midi-order-log.lua", "velmora-unordered-midi-source.lua" })
+    {
+        if (! scriptFolder().getChildFile (name).copyFileTo (scripts.getChildFile (name)))
+        {
+            error = juce::String ("cannot copy ") + name;
+            return;
+        }
+    }
+
+    // The built bundles, linked into the home's own plug-in folders (the machine's folders hold no Velmora:
+    // loadBuiltPlugin refuses to run beside an installed copy).
+    const auto lv2 = home.folder.getChildFile (".lv2");
+    const auto vst3 = home.folder.getChildFile (".vst3");
+
+    if (! lv2.createDirectory() || ! vst3.createDirectory()
+        || ! builtLv2Bundle ("Velmora", "Velmora").createSymbolicLink (lv2.getChildFile ("Velmora.lv2"), true)
+        || ! artefactsFolder ("Velmora")
+                 .getChildFile ("VST3/Velmora.vst3")
+                 .createSymbolicLink (vst3.getChildFile ("Velmora.vst3"), true))
+        error = "cannot link the built plug-ins into " + home.folder.getFullPathName();
+}
+
+juce::String ArdourExportSession::runTool (const juce::StringArray& environment, const juce::StringArray& command)
+{
+    // The tool's settings, caches and plug-in folders all in the home folder; a hung tool is ended after two minutes.
+    juce::StringArray arguments { "/usr/bin/env",
+                                  "HOME=" + home.folder.getFullPathName(),
+                                  "XDG_CONFIG_HOME=" + home.folder.getChildFile (".config").getFullPathName(),
+                                  "XDG_CACHE_HOME=" + home.folder.getChildFile (".cache").getFullPathName(),
+                                  "XDG_DATA_HOME=" + home.folder.getChildFile (".local/share").getFullPathName(),
+                                  "LD_LIBRARY_PATH=/usr/lib/ardour7" };
+    arguments.addArray (environment);
+    arguments.addArray ({ "/usr/bin/timeout", "120" });
+    arguments.addArray (command);
+
+    juce::ChildProcess process;
+
+    if (! process.start (arguments))
+        return "did not start: " + command.joinIntoString (" ");
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (5000);
+    return output + "\n(exit code " + juce::String ((int) process.getExitCode()) + ")";
+}
+
+ArdourMidiLog ArdourExportSession::runSession (const juce::String& step, const juce::File& sessionFolder, int seconds,
+                                               const juce::StringPairArray& extra)
+{
+    juce::StringArray environment { "VELMORA_ARDOUR_STEP=" + step,
+                                    "VELMORA_ARDOUR_DIR=" + sessionFolder.getFullPathName(),
+                                    "VELMORA_ARDOUR_SECONDS=" + juce::String (seconds) };
+
+    for (const auto& key : extra.getAllKeys())
+        environment.add (key + "=" + extra[key]);
+
+    return parseLog (
+        runTool (environment, { sessionTool.getFullPathName(),
+                                scriptFolder().getChildFile ("velmora-export-session.lua").getFullPathName() }));
+}
+
+ArdourMidiLog ArdourExportSession::exportLv2 (const juce::String& pluginUri, const juce::String& stateText, int seconds)
+{
+    // The state as an LV2 preset of the home's own, which the session loads with the plug-in.
+    const auto bundle = home.folder.getChildFile (".lv2/velmora-test-state.lv2");
+    const juce::String prefixes ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                 "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                 "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                 "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n");
+    const auto appliesTo = " lv2:appliesTo <" + pluginUri + "> ;";
+
+    if (! bundle.createDirectory()
+        || ! bundle.getChildFile ("manifest.ttl")
+                 .replaceWithText (prefixes + "<state.ttl> a pset:Preset ;" + appliesTo
+                                   + " rdfs:seeAlso <state.ttl> .\n")
+        || ! bundle.getChildFile ("state.ttl")
+                 .replaceWithText (prefixes + "<> a pset:Preset ;" + appliesTo + " rdfs:label \"" + presetLabel
+                                   + "\" ;\n state:state [ <" + pluginUri + ":StateString> \"" + stateText
+                                   + "\" ] .\n"))
+    {
+        ArdourMidiLog log;
+        log.output = "cannot write the preset into " + bundle.getFullPathName();
+        return log;
+    }
+
+    juce::StringPairArray extra;
+    extra.set ("VELMORA_ARDOUR_PRESET", presetLabel);
+    extra.set ("VELMORA_ARDOUR_LV2_URI", pluginUri);
+    return runSession ("lv2", home.folder.getChildFile ("lv2-session-" + juce::String (++sessionCount)), seconds,
+                       extra);
+}
+
+ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componentState, int seconds)
+{
+    ArdourMidiLog failed;
+
+    // Ardour finds a VST3 only through its scanner's cache.
+    const auto bundle = home.folder.getChildFile (".vst3/Velmora.vst3");
+    failed.output = runTool ({}, { vst3Scanner.getFullPathName(), "-q", bundle.getFullPathName() });
+
+    const auto folder = home.folder.getChildFile ("vst3-session-" + juce::String (++sessionCount));
+    const auto saved = runSession ("vst3-save", folder, seconds);
+    failed.output << saved.output;
+
+    // The saved session's plug-in state is a base64 preset chunk: the component state goes into it.
+    const auto sessionFile = folder.getChildFile ("midi-order.ardour");
+    const auto text = sessionFile.loadFileAsString();
+    const auto start = text.indexOf ("<chunk>");
+    const auto end = text.indexOf (start, "</chunk>");
+
+    if (start < 0 || end < 0)
+    {
+        failed.output << "\nno plug-in state in " << sessionFile.getFullPathName();
+        return failed;
+    }
+
+    juce::MemoryOutputStream savedChunk;
+
+    if (! juce::Base64::convertFromBase64 (savedChunk, text.substring (start + 7, end).trim()))
+    {
+        failed.output << "\nthe saved plug-in state is no base64";
+        return failed;
+    }
+
+    const auto chunk = vst3PresetChunk (savedChunk.getMemoryBlock(), componentState);
+
+    if (chunk.isEmpty()
+        || ! sessionFile.replaceWithText (text.substring (0, start + 7)
+                                          + juce::Base64::toBase64 (chunk.getData(), chunk.getSize())
+                                          + text.substring (end)))
+    {
+        failed.output << "\ncannot write the state into " << sessionFile.getFullPathName();
+        return failed;
+    }
+
+    return runSession ("load", folder, seconds);
+}
+
+ArdourMidiLog ArdourExportSession::exportUnorderedControl (int seconds)
+{
+    return runSession ("control", home.folder.getChildFile ("control-session-" + juce::String (++sessionCount)),
+                       seconds);
+}
+} // namespace testsupport

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include <juce_core/juce_core.h>
+
+namespace testsupport
+{
+/** What the order log (a Lua plug-in of Ardour's, right after the plug-in under test on its track) counted over an
+    export: the MIDI as Ardour holds it after reading the plug-in's output, in the order the plug-in wrote it.
+*/
+struct ArdourMidiLog
+{
+    bool ran = false; ///< the session ran and printed its counts
+    int cycles = 0, events = 0;
+    int unordered = 0; ///< events stamped before the event ahead of them in their cycle
+    int outside = 0; ///< events stamped outside their cycle
+    int longestCycle = 0, shortestCycle = 0, busiestCycle = 0;
+    juce::StringArray misplaced; ///< the first misplaced events, one line each
+    juce::String output; ///< what the session tool printed
+};
+
+/** Ardour 7's headless session tool (ardour7-lua) on its dummy backend, in a home folder of its own that holds the
+    built LV2 and VST3 and the Lua plug-ins of tests/processor/hosting/ardour. Each export is a free-wheeling export of a new
+    session with one MIDI track: the plug-in under test, then the order log.
+*/
+class ArdourExportSession
+{
+public:
+    /** False when Ardour's session tool or its VST3 scanner is not installed, or the plug-ins were built with a
+        sanitizer (which Ardour's own binaries lack, so it cannot load them).
+    */
+    static bool isAvailable();
+
+    ArdourExportSession();
+
+    /** Empty when the home folder was set up; otherwise what went wrong. */
+    juce::String getError() const { return error; }
+
+    /** Exports a session with the built LV2 Velmora playing this state of its own (the text JUCE's wrapper stores). */
+    ArdourMidiLog exportLv2 (const juce::String& pluginUri, const juce::String& stateText, int seconds);
+
+    /** Exports a session with the built VST3 Velmora playing this component state. */
+    ArdourMidiLog exportVst3 (const juce::MemoryBlock& componentState, int seconds);
+
+    /** Exports a session whose source sends each cycle's MIDI out of order: the log must see it. */
+    ArdourMidiLog exportUnorderedControl (int seconds);
+
+private:
+    ArdourMidiLog runSession (const juce::String& step, const juce::File& sessionFolder, int seconds,
+                              const juce::StringPairArray& extra = {});
+    juce::String runTool (const juce::StringArray& environment, const juce::StringArray& command);
+
+    TemporaryFolder home;
+    juce::String error;
+    int sessionCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ArdourExportSession)
+};
+} // namespace testsupport

@@ -1,0 +1,103 @@
+-- Runs Velmora on a MIDI track of a headless session on the dummy backend, with the order log after it, and exports
+-- the session (free-wheeling). VELMORA_ARDOUR_STEP says what to do:
+--   lv2        a new session with the LV2 VELMORA_ARDOUR_LV2_URI and its preset VELMORA_ARDOUR_PRESET, exported
+--   vst3-save  a new session with the VST3, saved and closed (the state goes into the saved session)
+--   load       the saved session, exported
+--   control    a new session with a source that sends its MIDI out of order, exported
+-- VELMORA_ARDOUR_DIR is the session folder, VELMORA_ARDOUR_SECONDS the length exported, VELMORA_ARDOUR_BLOCK the
+-- backend's block size. Prints one RESULT line, and a MISPLACED line for each of the first misplaced events.
+local dir = assert (os.getenv ("VELMORA_ARDOUR_DIR"), "no session folder")
+local step = assert (os.getenv ("VELMORA_ARDOUR_STEP"), "no step")
+local seconds = tonumber (os.getenv ("VELMORA_ARDOUR_SECONDS") or "12")
+local block = tonumber (os.getenv ("VELMORA_ARDOUR_BLOCK") or "1024")
+local name = "midi-order"
+local rate = 48000
+
+local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
+assert (backend, "no dummy backend")
+backend:set_buffer_size (block)
+
+local function addLog (session, track, index)
+	local log = ARDOUR.LuaAPI.new_plugin (session, "Velmora MIDI Order Log", ARDOUR.PluginType.Lua, "")
+	assert (not log:isnil (), "no order log")
+	track:add_processor_by_index (log, index, nil, true)
+	return log
+end
+
+local session, log
+
+if step == "load" then
+	session = load_session (dir, name)
+	assert (session, "the saved session did not load")
+	local track = session:route_by_name ("Velmora")
+	assert (not track:isnil (), "no Velmora track")
+	local i = 0
+
+	while true do
+		local p = track:nth_plugin (i)
+
+		if p:isnil () then
+			break
+		end
+
+		if p:display_name () == "Velmora MIDI Order Log" then
+			log = p
+		end
+
+		i = i + 1
+	end
+else
+	session = create_session (dir, name, rate)
+	assert (session, "no session")
+	local tracks = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
+	                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2), false, ARDOUR.PluginInfo (),
+	                                       nil, nil, 1, "Velmora", ARDOUR.PresentationInfo.max_order,
+	                                       ARDOUR.TrackMode.Normal, true, false)
+	local track = tracks:front ()
+	local source
+
+	if step == "lv2" then
+		source = ARDOUR.LuaAPI.new_plugin (session, assert (os.getenv ("VELMORA_ARDOUR_LV2_URI"), "no LV2 IRI"),
+		                                   ARDOUR.PluginType.LV2, assert (os.getenv ("VELMORA_ARDOUR_PRESET"), "no preset"))
+	elseif step == "vst3-save" then
+		-- A VST3 preset loaded here never returns (Ardour 7.3's restartComponent, which JUCE's controller calls from
+		-- setComponentState, waits for ever), so the state goes into the saved session instead.
+		source = ARDOUR.LuaAPI.new_plugin (session, "Velmora", ARDOUR.PluginType.VST3, "")
+	elseif step == "control" then
+		source = ARDOUR.LuaAPI.new_plugin (session, "Velmora Unordered MIDI Source", ARDOUR.PluginType.Lua, "")
+	end
+
+	assert (source and not source:isnil (), "no source for step " .. step)
+	track:add_processor_by_index (source, 0, nil, true)
+	log = addLog (session, track, 1)
+
+end
+
+-- quit () ends the tool only when the script has run to its end.
+if step == "vst3-save" then
+	session:save_state ("", false, false, false, false, false)
+	close_session ()
+	print ("SAVED")
+	quit ()
+	return
+end
+
+assert (log and not log:isnil (), "no order log on the track")
+
+local export = session:simple_export ()
+export:set_name ("midi-order")
+export:set_range (0, seconds * rate)
+assert (export:set_preset ("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV export preset")
+assert (export:run_export (), "the export failed")
+
+local s = log:to_insert ():plugin (0):to_luaproc ():shmem ():to_int (0):array ()
+print (string.format ("RESULT cycles=%d events=%d unordered=%d outside=%d longest=%d shortest=%d busiest=%d",
+                      s[1], s[2], s[3], s[4], s[6], s[7], s[8]))
+
+for i = 0, s[5] - 1 do
+	local r = 10 + i * 5
+	print (string.format ("MISPLACED cycle %d of %d samples: %d: %02X %d", s[r + 1], s[r + 2], s[r + 3], s[r + 4], s[r + 5]))
+end
+
+close_session ()
+quit ()
