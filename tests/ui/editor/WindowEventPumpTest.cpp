@@ -1,6 +1,8 @@
 // GoogleTest first: the X headers' macros (None, Bool) would clash with its names
 #include <gtest/gtest.h>
 
+#include "support/DisplayInputLock.h"
+
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "ui/platform/WindowEventPump.h"
 
@@ -161,6 +163,10 @@ TEST (WindowEventPump, AMenuOpenedBeforeTheFocusEventStaysOpen)
 {
     if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
         GTEST_SKIP() << "no X display";
+
+    // The test moves the display's focus: no other test may drive it meanwhile
+    const testsupport::DisplayInputLock inputLock;
+    ASSERT_TRUE (inputLock.isHeld()) << "another test kept the display's pointer and keyboard";
 
     ShownTarget shown;
     ASSERT_NE (shown.target.getPeer(), nullptr);

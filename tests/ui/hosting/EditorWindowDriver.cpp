@@ -4,13 +4,6 @@
 
 namespace editorwindow
 {
-DisplayInputLock::DisplayInputLock()
-    : lock ("velmora-display-input-"
-            + juce::File::createLegalFileName (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {})))
-{
-    held = lock.enter (300000);
-}
-
 void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 std::optional<juce::String> runKeepingTheLoop (const juce::StringArray& command)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/DisplayInputLock.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -11,21 +13,7 @@
 // its own copy of JUCE, so its components are out of the host's reach and only take what X delivers to them.
 namespace editorwindow
 {
-/** Held while a test drives the pointer and keyboard of the display: tests sharing one X server would move each
-    other's pointer and take each other's focus.
-*/
-class DisplayInputLock
-{
-public:
-    DisplayInputLock();
-
-    /** False when another test kept the display for longer than a test may take. */
-    bool isHeld() const noexcept { return held; }
-
-private:
-    juce::InterProcessLock lock;
-    bool held = false;
-};
+using testsupport::DisplayInputLock;
 
 /** A test that drives a built plug-in's editor through the display: skipped without a display; it holds the
     display's pointer and keyboard and checks that xdotool is there before the test body runs.

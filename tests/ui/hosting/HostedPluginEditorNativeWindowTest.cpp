@@ -73,10 +73,11 @@ bool xwininfoAvailable()
            && p.waitForProcessToFinish (5000) && p.getExitCode() == 0;
 }
 
-/** Lets the server and the window manager answer (a top-level window maps once the manager has framed it). */
+/** Lets the server and the window manager answer (a top-level window maps once the manager has framed it), for up
+    to 3 s on a loaded machine. */
 void settle (const std::function<bool()>& done = {})
 {
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 300; ++i)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
@@ -199,7 +200,14 @@ void NativeDocking::runDockingSteps (const std::function<std::unique_ptr<juce::C
         {
             SCOPED_TRACE (step.name);
             step.act (*this);
-            settle ([&] { return inspect (editorWindow()).mapped == step.mapped; });
+            // A loaded server maps the window and the editor takes its size back a moment apart
+            settle (
+                [&]
+                {
+                    auto* placed = view.getPluginEditor();
+                    return inspect (editorWindow()).mapped == step.mapped && placed != nullptr
+                           && placed->getBounds().getBottomRight() - placed->getPosition() == size;
+                });
 
             auto* window = editorWindow();
             ASSERT_NE (window, nullptr) << "the editor has a window of its own";
