@@ -78,10 +78,16 @@ bool keyOnRoll (juce::AudioProcessorEditor& editor, const juce::String& pluginWi
         if (! xdotool ({ "mousemove", "--window", pluginWindow, x, y }) || ! xdotool ({ "click", "2" }))
             continue;
 
-        const auto focus = runKeepingTheLoop ({ "xdotool", "getwindowfocus" });
+        // A loaded server hands the focus over a moment after the click
+        for (int waited = 0; waited < 1000; waited += 100)
+        {
+            const auto focus = runKeepingTheLoop ({ "xdotool", "getwindowfocus" });
 
-        if (focus.has_value() && focus->trim() == pluginWindow)
-            return xdotool ({ "key", key });
+            if (focus.has_value() && focus->trim() == pluginWindow)
+                return xdotool ({ "key", key });
+
+            pump (100);
+        }
     }
 
     return false;
