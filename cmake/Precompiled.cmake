@@ -22,10 +22,7 @@ function(velmora_precompile_layer target layer)
         return()
     endif()
 
-    set(headers ${velmora_${layer}_pch_headers})
-    list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
-    list(TRANSFORM headers APPEND ">")
-    target_precompile_headers(${target} PRIVATE ${headers})
+    velmora_precompile_own_header(${target} ${layer})
     # Every layer makes its header with -pthread (juce_core's own option, not every layer's), as its users compile.
     target_compile_options(${target} PRIVATE -pthread)
 
