@@ -128,9 +128,18 @@ bool menuStaysOpenWhileTheFocusEventIsMissing (ShownTarget& shown)
     const auto root = x->xRootWindow (display, x->xDefaultScreen (display));
 
     // The window has the focus and the framework knows; then the focus leaves for the root window
+    // (a loaded server may map the window late, and refuses the focus until then)
     moveFocus (root, true);
-    moveFocus (window, true);
-    pump (100);
+
+    for (int tries = 0; tries < 60; ++tries)
+    {
+        moveFocus (window, true);
+        pump (50);
+
+        if (juce::Process::isForegroundProcess())
+            break;
+    }
+
     EXPECT_TRUE (juce::Process::isForegroundProcess());
 
     moveFocus (root, true);
