@@ -43,34 +43,27 @@ ScrivetOpenDialog::ScrivetOpenDialog (juce::String fileNameWithoutExtension)
 
 ScrivetOpenDialog::~ScrivetOpenDialog() = default;
 
-float ScrivetOpenDialog::scale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
-
 juce::Rectangle<float> ScrivetOpenDialog::getCardArea() const
 {
-    const float s = scale();
-    return { ((float) getWidth() - 390.0f * s) / 2.0f, ((float) getHeight() - 367.0f * s) * 0.45f, 390.0f * s,
-             367.0f * s };
+    return { ((float) getWidth() - 390.0f) / 2.0f, ((float) getHeight() - 367.0f) * 0.45f, 390.0f, 367.0f };
 }
 
 juce::Rectangle<float> ScrivetOpenDialog::getChoiceArea (int row) const
 {
-    const float s = scale();
     const auto card = getCardArea();
-    return { card.getX() + 18.0f * s, card.getY() + 65.0f * s + 56.0f * s * (float) row, 354.0f * s, 48.0f * s };
+    return { card.getX() + 18.0f, card.getY() + 65.0f + 56.0f * (float) row, 354.0f, 48.0f };
 }
 
 juce::Rectangle<float> ScrivetOpenDialog::getToggleArea (int row) const
 {
-    const float s = scale();
     const auto card = getCardArea();
-    return { card.getX() + 18.0f * s, card.getY() + 237.0f * s + 36.0f * s * (float) row, 354.0f * s, 32.0f * s };
+    return { card.getX() + 18.0f, card.getY() + 237.0f + 36.0f * (float) row, 354.0f, 32.0f };
 }
 
 juce::Rectangle<float> ScrivetOpenDialog::getCancelArea() const
 {
-    const float s = scale();
     const auto card = getCardArea();
-    return { card.getX() + 150.0f * s, card.getY() + 317.0f * s, 90.0f * s, 30.0f * s };
+    return { card.getX() + 150.0f, card.getY() + 317.0f, 90.0f, 30.0f };
 }
 
 int ScrivetOpenDialog::itemAt (juce::Point<float> p) const
@@ -167,7 +160,6 @@ void ScrivetOpenDialog::visibilityChanged()
 //==============================================================================
 void ScrivetOpenDialog::paint (juce::Graphics& g)
 {
-    const float s = scale();
     const auto& themes = getThemeManager();
     const juce::Colour accent (themes.getAccentColour()), play (themes.getPlayColour());
 
@@ -183,9 +175,9 @@ void ScrivetOpenDialog::paint (juce::Graphics& g)
     g.drawHorizontalLine ((int) card.getY(), card.getX() + 6.0f, card.getRight() - 6.0f);
 
     drawText (g, "Open Scrivet", makeUiFontSemiBold (19.0f), juce::Colours::white,
-              { card.getX() + 18.0f * s, card.getY() + 14.0f * s, card.getWidth() - 36.0f * s, 24.0f * s });
+              { card.getX() + 18.0f, card.getY() + 14.0f, card.getWidth() - 36.0f, 24.0f });
     drawText (g, fileName + ".vl", makeUiFont (12.5f), accent,
-              { card.getX() + 18.0f * s, card.getY() + 38.0f * s, card.getWidth() - 36.0f * s, 17.0f * s });
+              { card.getX() + 18.0f, card.getY() + 38.0f, card.getWidth() - 36.0f, 17.0f });
 
     for (int row = 0; row < 3; ++row)
     {
@@ -202,14 +194,14 @@ void ScrivetOpenDialog::paint (juce::Graphics& g)
 
         drawText (g, choices[row].title, makeUiFontSemiBold (14.0f),
                   hovered ? juce::Colours::white : juce::Colour (0xffe2e8f0),
-                  { r.getX() + 14.0f * s, r.getY() + 7.0f * s, r.getWidth() - 28.0f * s, 18.0f * s });
+                  { r.getX() + 14.0f, r.getY() + 7.0f, r.getWidth() - 28.0f, 18.0f });
         drawText (g, juce::String::fromUTF8 (choices[row].description), makeUiFont (11.0f),
                   juce::Colour (hovered ? 0xffa8b6c8 : 0xff7c8a9c),
-                  { r.getX() + 14.0f * s, r.getY() + 25.0f * s, r.getWidth() - 28.0f * s, 15.0f * s });
+                  { r.getX() + 14.0f, r.getY() + 25.0f, r.getWidth() - 28.0f, 15.0f });
 
         if (row == 0)
             drawText (g, "Enter", makeUiFont (10.0f), juce::Colour (hovered ? 0xff94a3b8 : 0xff64748b),
-                      r.withTrimmedRight (12.0f * s), juce::Justification::centredRight);
+                      r.withTrimmedRight (12.0f), juce::Justification::centredRight);
     }
 
     for (int row = 0; row < 2; ++row)
@@ -217,32 +209,31 @@ void ScrivetOpenDialog::paint (juce::Graphics& g)
         const auto r = getToggleArea (row);
         const bool on = row == 0 ? addToRoll : keepLook;
         const bool hovered = hover == firstToggleItem + row;
-        const float e = 16.0f * s;
+        const float e = 16.0f;
         const juce::Rectangle<float> box (r.getX(), r.getCentreY() - e / 2.0f, e, e);
 
         g.setColour (on ? play.withMultipliedAlpha (0.25f) : juce::Colour (0xff0f1522));
-        g.fillRoundedRectangle (box, 3.0f * s);
+        g.fillRoundedRectangle (box, 3.0f);
         g.setColour (on ? play : juce::Colour (hovered ? 0xff94a3b8 : 0xff475569));
-        g.drawRoundedRectangle (box, 3.0f * s, 1.0f);
+        g.drawRoundedRectangle (box, 3.0f, 1.0f);
 
         if (on)
         {
             juce::Path tick;
-            tick.startNewSubPath (box.getX() + 4.0f * s, box.getCentreY());
-            tick.lineTo (box.getX() + 7.0f * s, box.getBottom() - 4.5f * s);
-            tick.lineTo (box.getRight() - 3.5f * s, box.getY() + 4.0f * s);
+            tick.startNewSubPath (box.getX() + 4.0f, box.getCentreY());
+            tick.lineTo (box.getX() + 7.0f, box.getBottom() - 4.5f);
+            tick.lineTo (box.getRight() - 3.5f, box.getY() + 4.0f);
             g.setColour (play);
             g.strokePath (tick,
-                          juce::PathStrokeType (1.8f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                          juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
 
-        const float textX = box.getRight() + 10.0f * s;
+        const float textX = box.getRight() + 10.0f;
         const float textW = r.getRight() - textX;
         drawText (g, toggleTitles[row], makeUiFont (12.5f),
-                  on || hovered ? juce::Colours::white : juce::Colour (0xffcbd5e1),
-                  { textX, r.getY(), textW, 16.0f * s });
+                  on || hovered ? juce::Colours::white : juce::Colour (0xffcbd5e1), { textX, r.getY(), textW, 16.0f });
         drawText (g, toggleDescriptions[row], makeUiFont (10.5f), juce::Colour (0xff64748b),
-                  { textX, r.getY() + 16.0f * s, textW, 14.0f * s });
+                  { textX, r.getY() + 16.0f, textW, 14.0f });
     }
 
     drawText (g, "Cancel", makeUiFont (12.5f), hover == cancelItem ? juce::Colours::white : juce::Colour (0xff64748b),

@@ -45,7 +45,6 @@ public:
 
 private:
     void report (int result);
-    float scale() const;
 
     const juce::String fileName;
     bool addToRoll = false;

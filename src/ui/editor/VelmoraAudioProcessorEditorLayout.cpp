@@ -379,8 +379,7 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     {
         // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
         const int stored = processor.getPlaylistViewState().height;
-        const float scale = std::max (getAppSettings().getUiScale(), 0.5f);
-        const int e = stored > 0 ? juce::roundToInt ((float) stored * scale) : playlistView.getPreferredHeight();
+        const int e = stored > 0 ? stored : playlistView.getPreferredHeight();
         const int cap = std::max (r / 2, 40);
         const int height = std::min (e < 40 ? 40 : std::min (e, cap), r);
         playlistView.setBounds (0, y, w, height);

@@ -97,8 +97,7 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
     playlistView.onResizeHeight = [this] (int height)
     {
         auto view = processor.getPlaylistViewState();
-        const float scale = std::max (getAppSettings().getUiScale(), 0.5f);
-        view.height = height < 0 ? -1 : std::max (1, juce::roundToInt ((float) height / scale));
+        view.height = height < 0 ? -1 : std::max (1, height);
         processor.setPlaylistViewState (view);
         resized();
     };

@@ -13,17 +13,15 @@ float textWidth (const juce::Font& font, const juce::String& text) { return font
 } // namespace
 
 //==============================================================================
-float SynthListBox::scale() const { return getAppSettings().getUiScale(); }
-
 juce::Rectangle<float> SynthListBox::getRowBounds (int row) const
 {
-    const auto h = rowHeight * scale();
+    const auto h = rowHeight;
     return { 2.0f, 2.0f + (float) row * (h + 2.0f), (float) getWidth() - 4.0f, h };
 }
 
 int SynthListBox::rowAt (float y) const
 {
-    const auto h = rowHeight * scale();
+    const auto h = rowHeight;
     const auto position = (y - 2.0f) / (h + 2.0f);
 
     if (position < 0.0f || ! std::isfinite (position))
@@ -154,7 +152,6 @@ void SynthListBox::mouseUp (const juce::MouseEvent& event)
 //==============================================================================
 float SynthListBox::paintBadges (juce::Graphics& g, int row, juce::Rectangle<float> bounds, bool hovered)
 {
-    const auto p = scale();
     const auto& entry = entries.getReference (row);
     const auto font = makeUiFontSemiBold (8.0f);
     const auto accentColour = juce::Colour (accent);
@@ -165,11 +162,11 @@ float SynthListBox::paintBadges (juce::Graphics& g, int row, juce::Rectangle<flo
     {
         const auto& alternative = entry.alternatives.getReference (i);
         const auto label = pluginFormatLabel (alternative.format);
-        const auto width = textWidth (font, label) + 12.0f * p;
-        const auto height = 15.0f * p;
+        const auto width = textWidth (font, label) + 12.0f;
+        const auto height = 15.0f;
         right -= width;
         const juce::Rectangle<float> badge (right, bounds.getCentreY() - height * 0.5f, width, height);
-        right = badge.getX() - 3.0f * p;
+        right = badge.getX() - 3.0f;
 
         const auto selected = loadTargetOf (alternative) == loadTargetOf (entry);
         const auto badgeHovered = hovered && i == hoveredBadge;
@@ -209,7 +206,6 @@ void SynthListBox::paint (juce::Graphics& g)
     infoDots.clear();
     formatBadges.clear();
 
-    const auto p = scale();
     const auto width = (float) getWidth();
     const auto accentColour = juce::Colour (accent);
 
@@ -245,13 +241,13 @@ void SynthListBox::paint (juce::Graphics& g)
         g.drawText (entry.name,
                     juce::Rectangle<float> (14.0f, row.getY(), juce::jmax (20.0f, nameLimit - 14.0f), row.getHeight()),
                     juce::Justification::centredLeft, true);
-        const auto nameEnd = 14.0f + juce::jmin (textWidth (nameFont, entry.name), right - 14.0f - 40.0f * p);
+        const auto nameEnd = 14.0f + juce::jmin (textWidth (nameFont, entry.name), right - 14.0f - 40.0f);
         auto end = nameEnd;
 
         if (! hasBadges && entry.format >= PluginListEntry::audioUnit && entry.format <= PluginListEntry::lv2)
         {
-            const auto pillWidth = (entry.format >= PluginListEntry::clap ? 32.0f : 26.0f) * p;
-            const auto pillHeight = 14.0f * p;
+            const auto pillWidth = (entry.format >= PluginListEntry::clap ? 32.0f : 26.0f);
+            const auto pillHeight = 14.0f;
             const juce::Rectangle<float> pill (nameEnd + 4.0f, row.getCentreY() - pillHeight * 0.5f, pillWidth,
                                                pillHeight);
             g.setColour (adapted (0xff6366f1).withAlpha (0.2f));
@@ -262,7 +258,7 @@ void SynthListBox::paint (juce::Graphics& g)
             end = pill.getRight();
         }
 
-        const auto diameter = 18.0f * p;
+        const auto diameter = 18.0f;
         const juce::Rectangle<float> dot (end + 6.0f, row.getCentreY() - diameter * 0.5f, diameter, diameter);
         const auto tone = juce::Colour (toneForNotes (entry.notes));
         g.setColour (tone.withAlpha (hovered ? 0.7f : 0.25f));
@@ -276,7 +272,7 @@ void SynthListBox::paint (juce::Graphics& g)
 
         if (entry.name.contains ("Velmora"))
         {
-            const auto x = nameEnd + 6.0f + diameter + 6.0f * p;
+            const auto x = nameEnd + 6.0f + diameter + 6.0f;
             const auto isSynth = entry.name.containsIgnoreCase ("Synth");
             g.setColour (adapted (isSynth ? 0xff94a3b8 : 0xfff59e0b));
             g.setFont (makeUiFontSemiBold (9.0f));
@@ -306,11 +302,10 @@ void TierPanel::setEntries (const juce::Array<PluginListEntry>& entries)
 
 void TierPanel::resized()
 {
-    const auto p = getAppSettings().getUiScale();
-    const auto header = (int) (28.0f * p);
+    const auto header = 28;
     viewport.setBounds (0, header, getWidth(), juce::jmax (0, getHeight() - header));
     const auto rows = list.entries.size();
-    list.setSize (getWidth() - 8, juce::jmax (20, (int) (p * list.rowHeight + 2.0f) * rows + 4));
+    list.setSize (getWidth() - 8, juce::jmax (20, (int) (list.rowHeight + 2.0f) * rows + 4));
 }
 
 void TierPanel::refreshScrollBarColours()
@@ -331,16 +326,15 @@ void TierPanel::paint (juce::Graphics& g)
 {
     refreshScrollBarColours();
 
-    const auto p = getAppSettings().getUiScale();
     const auto width = (float) getWidth();
-    const auto top = (float) (int) (26.0f * p);
+    const auto top = (float) 26;
     const juce::Rectangle<float> body (0.0f, top, width, juce::jmax (0.0f, (float) getHeight() - top));
     g.setColour (juce::Colour (0xff070b12));
     g.fillRoundedRectangle (body, 4.0f);
     g.setColour (juce::Colour (0xff1f2937));
     g.drawRoundedRectangle (body.reduced (0.5f), 4.0f, 1.0f);
 
-    const auto headerHeight = (int) (24.0f * p);
+    const auto headerHeight = 24;
     const auto labelFont = makeLabelFontSemiBold (12.5f);
     const auto accentColour = juce::Colour (accent);
     const auto w = textWidth (labelFont, "// ");
@@ -362,17 +356,16 @@ void TierPanel::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xff94a3b8));
         g.setFont (makeUiFont (10.0f));
         g.drawText (subtitle,
-                    juce::Rectangle<float> (x, 0.0f, (float) (int) (width - 60.0f * p - (titleX + titleWidth)),
+                    juce::Rectangle<float> (x, 0.0f, (float) (int) (width - 60.0f - (titleX + titleWidth)),
                                             (float) headerHeight),
                     juce::Justification::centredLeft, true);
     }
 
     const auto countFont = makeLabelFontSemiBold (9.5f);
     const auto count = juce::String (list.entries.size());
-    const auto pillWidth = textWidth (countFont, count) + 12.0f * p;
-    const auto pillHeight = 15.0f * p;
-    const juce::Rectangle<float> pill (width - 2.0f - pillWidth, (24.0f * p - pillHeight) * 0.5f, pillWidth,
-                                       pillHeight);
+    const auto pillWidth = textWidth (countFont, count) + 12.0f;
+    const auto pillHeight = 15.0f;
+    const juce::Rectangle<float> pill (width - 2.0f - pillWidth, (24.0f - pillHeight) * 0.5f, pillWidth, pillHeight);
     g.setColour (juce::Colour (0xff0b1018));
     g.fillRoundedRectangle (pill, 3.0f);
     g.setColour (juce::Colour (0xff1f2937));

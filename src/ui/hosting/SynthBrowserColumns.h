@@ -45,7 +45,6 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    float scale() const;
     int badgeAt (int row, juce::Point<float> position) const;
     float paintBadges (juce::Graphics&, int row, juce::Rectangle<float> bounds, bool hovered);
 

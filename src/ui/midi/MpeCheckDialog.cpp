@@ -54,15 +54,12 @@ void MpeCheckDialog::dismiss()
 }
 
 //==============================================================================
-float MpeCheckDialog::scale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
-
-float MpeCheckDialog::cardWidth() const { return std::min ((float) getWidth() - 40.0f, 480.0f * scale()); }
+float MpeCheckDialog::cardWidth() const { return std::min ((float) getWidth() - 40.0f, 480.0f); }
 
 int MpeCheckDialog::linesOfRow (size_t row) const
 {
-    const float s = scale();
     const auto& text = rows[row].text;
-    const float available = std::max (1.0f, 0.95f * (cardWidth() - 36.0f * s - 22.0f * s));
+    const float available = std::max (1.0f, 0.95f * (cardWidth() - 36.0f - 22.0f));
     int lines = (int) std::ceil (makeUiFont (13.0f).getStringWidthFloat (text) / available);
 
     if (text.containsAnyOf ("\r\n"))
@@ -73,11 +70,10 @@ int MpeCheckDialog::linesOfRow (size_t row) const
 
 juce::Rectangle<float> MpeCheckDialog::getCardArea() const
 {
-    const float s = scale();
-    float height = (14.0f + 34.0f + 16.0f + 32.0f + 20.0f) * s;
+    float height = (14.0f + 34.0f + 16.0f + 32.0f + 20.0f);
 
     for (size_t i = 0; i < rows.size(); ++i)
-        height += (float) linesOfRow (i) * 18.0f * s + 6.0f * s;
+        height += (float) linesOfRow (i) * 18.0f + 6.0f;
 
     const float width = cardWidth();
     return { ((float) getWidth() - width) / 2.0f, ((float) getHeight() - height) * 0.42f, width, height };
@@ -86,7 +82,6 @@ juce::Rectangle<float> MpeCheckDialog::getCardArea() const
 //==============================================================================
 void MpeCheckDialog::paint (juce::Graphics& g)
 {
-    const float s = scale();
     const auto& themes = getThemeManager();
     const bool light = themes.isLightTheme();
     const juce::Colour accent (themes.getAccentColour()), text (themes.getTextColour());
@@ -114,19 +109,19 @@ void MpeCheckDialog::paint (juce::Graphics& g)
 
     g.setColour (light ? text : juce::Colours::white);
     g.setFont (makeUiFontSemiBold (18.0f));
-    g.drawFittedText (title,
-                      juce::Rectangle<float> (card.getX() + 18.0f * s, card.getY() + 14.0f * s,
-                                              card.getWidth() - 36.0f * s - 24.0f * s, 24.0f * s)
-                          .toNearestInt(),
-                      juce::Justification::centredLeft, 1);
+    g.drawFittedText (
+        title,
+        juce::Rectangle<float> (card.getX() + 18.0f, card.getY() + 14.0f, card.getWidth() - 36.0f - 24.0f, 24.0f)
+            .toNearestInt(),
+        juce::Justification::centredLeft, 1);
 
-    float y = card.getY() + 14.0f * s + 34.0f * s;
+    float y = card.getY() + 14.0f + 34.0f;
 
     for (size_t i = 0; i < rows.size(); ++i)
     {
         const auto& row = rows[i];
-        const float rowHeight = (float) linesOfRow (i) * 18.0f * s;
-        const juce::Rectangle<float> mark (card.getX() + 18.0f * s, y + 2.0f * s, 14.0f * s, 14.0f * s);
+        const float rowHeight = (float) linesOfRow (i) * 18.0f;
+        const juce::Rectangle<float> mark (card.getX() + 18.0f, y + 2.0f, 14.0f, 14.0f);
 
         switch (row.state)
         {
@@ -137,21 +132,21 @@ void MpeCheckDialog::paint (juce::Graphics& g)
                 break;
             case MpeCheckRow::problem:
                 g.setColour (juce::Colour (0xfff59e0b));
-                g.fillEllipse (mark.reduced (3.0f * s));
+                g.fillEllipse (mark.reduced (3.0f));
                 break;
             case MpeCheckRow::running:
             {
                 const double turn = std::fmod (juce::Time::getMillisecondCounterHiRes() / 700.0, 1.0);
                 const float a = (float) (juce::MathConstants<double>::twoPi * turn);
                 juce::Path arc;
-                arc.addCentredArc (mark.getCentreX(), mark.getCentreY(), 5.0f * s, 5.0f * s, 0.0f, a, a + 4.2f, true);
+                arc.addCentredArc (mark.getCentreX(), mark.getCentreY(), 5.0f, 5.0f, 0.0f, a, a + 4.2f, true);
                 g.setColour (accent);
-                g.strokePath (arc, juce::PathStrokeType (1.6f * s));
+                g.strokePath (arc, juce::PathStrokeType (1.6f));
                 break;
             }
             default:
                 g.setColour (juce::Colour (0xff64748b));
-                g.fillEllipse (mark.reduced (5.0f * s));
+                g.fillEllipse (mark.reduced (5.0f));
                 break;
         }
 
@@ -159,23 +154,23 @@ void MpeCheckDialog::paint (juce::Graphics& g)
         g.setFont (makeUiFont (13.0f));
         g.drawFittedText (
             row.text,
-            juce::Rectangle<float> (card.getX() + 40.0f * s, y, card.getWidth() - 58.0f * s, rowHeight).toNearestInt(),
+            juce::Rectangle<float> (card.getX() + 40.0f, y, card.getWidth() - 58.0f, rowHeight).toNearestInt(),
             juce::Justification::topLeft, 4, 0.9f);
-        y += rowHeight + 6.0f * s;
+        y += rowHeight + 6.0f;
     }
 
     // Buttons from the right: the action buttons last to first, then Close
     buttonAreas.clear();
-    const float top = card.getBottom() - 16.0f * s - 32.0f * s;
-    float right = card.getRight() - 18.0f * s;
+    const float top = card.getBottom() - 16.0f - 32.0f;
+    float right = card.getRight() - 18.0f;
     const auto labelFont = juce::Font (getEmbeddedTypeface (EmbeddedTypeface::sairaSemiBold))
-                               .withHeight (13.0f * s)
+                               .withHeight (13.0f)
                                .withExtraKerningFactor (uiFontKerning);
 
     for (int i = buttons.size(); --i >= 0;)
     {
-        const float width = makeUiFont (13.0f).getStringWidthFloat (buttons[i]) + 28.0f * s;
-        const juce::Rectangle<float> r (right - width, top, width, 32.0f * s);
+        const float width = makeUiFont (13.0f).getStringWidthFloat (buttons[i]) + 28.0f;
+        const juce::Rectangle<float> r (right - width, top, width, 32.0f);
         const bool hovered = hoverIndex == i;
 
         if (i == 0)
@@ -195,10 +190,10 @@ void MpeCheckDialog::paint (juce::Graphics& g)
         g.setFont (labelFont);
         g.drawText (buttons[i], r, juce::Justification::centred, false);
         buttonAreas.emplace_back (r, i);
-        right = r.getX() - 8.0f * s;
+        right = r.getX() - 8.0f;
     }
 
-    const juce::Rectangle<float> closeArea (right - 72.0f * s, top, 72.0f * s, 32.0f * s);
+    const juce::Rectangle<float> closeArea (right - 72.0f, top, 72.0f, 32.0f);
     g.setColour (hoverIndex == closeIndex ? (light ? text : juce::Colours::white) : juce::Colour (0xff64748b));
     g.setFont (makeUiFont (13.0f));
     g.drawText ("Close", closeArea, juce::Justification::centred, false);

@@ -66,7 +66,6 @@ public:
 
 private:
     void timerCallback() override { repaint(); }
-    float scale() const;
     float cardWidth() const;
     int buttonAt (juce::Point<float> p) const;
 

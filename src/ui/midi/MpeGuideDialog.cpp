@@ -58,8 +58,6 @@ juce::StringArray MpeGuideDialog::stepsFromHint (const juce::String& hint)
     return items;
 }
 
-float MpeGuideDialog::scale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
-
 MpeGuideDialog::Layout MpeGuideDialog::layout() const
 {
     // In logical units; the component's pixels are these times the UI scale
@@ -74,28 +72,18 @@ MpeGuideDialog::Layout MpeGuideDialog::layout() const
     }
 
     const float height = std::max (rows + 64.0f + 58.0f + 20.0f, 200.0f);
-    const float s = scale();
-    const juce::Rectangle<float> area (0.0f, 0.0f, (float) getWidth() / s, (float) getHeight() / s);
+    const juce::Rectangle<float> area (0.0f, 0.0f, (float) getWidth(), (float) getHeight());
     l.card = juce::Rectangle<float> (cardWidth, height).withCentre (area.getCentre());
     l.close = { l.card.getRight() - 40.0f, l.card.getY() + 14.0f, 26.0f, 26.0f };
     l.ok = { l.card.getCentreX() - 50.0f, l.card.getY() + 74.0f + rows + 8.0f, 100.0f, 32.0f };
     return l;
 }
 
-juce::Rectangle<float> MpeGuideDialog::getCardArea() const
-{
-    return layout().card.transformedBy (juce::AffineTransform::scale (scale()));
-}
+juce::Rectangle<float> MpeGuideDialog::getCardArea() const { return layout().card; }
 
-juce::Rectangle<float> MpeGuideDialog::getCloseArea() const
-{
-    return layout().close.transformedBy (juce::AffineTransform::scale (scale()));
-}
+juce::Rectangle<float> MpeGuideDialog::getCloseArea() const { return layout().close; }
 
-juce::Rectangle<float> MpeGuideDialog::getOkArea() const
-{
-    return layout().ok.transformedBy (juce::AffineTransform::scale (scale()));
-}
+juce::Rectangle<float> MpeGuideDialog::getOkArea() const { return layout().ok; }
 
 //==============================================================================
 void MpeGuideDialog::paint (juce::Graphics& g)
@@ -105,7 +93,6 @@ void MpeGuideDialog::paint (juce::Graphics& g)
     const auto l = layout();
     const auto& card = l.card;
     const juce::Colour accent (getThemeManager().getAccentColour());
-    g.addTransform (juce::AffineTransform::scale (scale()));
 
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220), card.getY(),
                                                        juce::Colour (0xf2060a12), card.getBottom()));
@@ -132,7 +119,7 @@ void MpeGuideDialog::paint (juce::Graphics& g)
     const float textX = card.getX() + margin + numberColumn;
     const float textWidth = card.getRight() - margin - textX;
     const auto numberFont = juce::Font (getEmbeddedTypeface (EmbeddedTypeface::sairaSemiBold))
-                                .withHeight (12.0f * (float) getAppSettings().getUiScalePercent() / 100.0f)
+                                .withHeight (12.0f)
                                 .withExtraKerningFactor (uiFontKerning);
 
     for (int i = 0; i < steps.size(); ++i)

@@ -44,7 +44,6 @@ private:
         std::vector<float> rowHeights;
     };
 
-    float scale() const;
     Layout layout() const;
     void close();
 

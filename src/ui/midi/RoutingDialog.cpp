@@ -12,14 +12,9 @@ RoutingDialog::RoutingDialog() { setWantsKeyboardFocus (true); }
 
 RoutingDialog::~RoutingDialog() { stopTimer(); }
 
-float RoutingDialog::scale() const { return juce::jmax (0.25f, (float) getAppSettings().getUiScalePercent() / 100.0f); }
+juce::Point<float> RoutingDialog::toLogical (juce::Point<float> pixels) const { return pixels; }
 
-juce::Point<float> RoutingDialog::toLogical (juce::Point<float> pixels) const { return pixels / scale(); }
-
-RoutingDialog::Area RoutingDialog::toPixels (Area logical) const
-{
-    return logical.transformedBy (juce::AffineTransform::scale (scale()));
-}
+RoutingDialog::Area RoutingDialog::toPixels (Area logical) const { return logical; }
 
 RoutingDialog::Area RoutingDialog::getBendRangeArea() const
 {
@@ -66,25 +61,23 @@ void RoutingDialog::paint (juce::Graphics& g)
     visibleInputRows = 0;
     g.fillAll (backdrop);
 
-    const float s = scale();
-    g.addTransform (juce::AffineTransform::scale (s));
-    const float width = (float) getWidth() / s, height = (float) getHeight() / s;
+    const float width = (float) getWidth(), height = (float) getHeight();
 
     // The panel: centred, or from the top and scrolled when the window is too short for it
     const float panelHeight = juce::jmax (430.0f, contentHeight);
-    const float overflow = panelHeight + 20.0f / s - height;
+    const float overflow = panelHeight + 20.0f - height;
     scrollable = overflow > 0.5f;
     scrollOffset = scrollable ? juce::jlimit (0.0f, overflow, scrollOffset) : 0.0f;
-    const float top = scrollable ? 10.0f / s - scrollOffset : (height - panelHeight) / 2.0f;
+    const float top = scrollable ? 10.0f - scrollOffset : (height - panelHeight) / 2.0f;
     const Area panel ((width - 500.0f) / 2.0f, top, 500.0f, panelHeight);
     hit.panel = panel;
 
     g.setGradientFill (juce::ColourGradient::vertical (panelTop, panel.getY(), panelBottom, panel.getBottom()));
     g.fillRoundedRectangle (panel, 4.0f);
     g.setColour (outline);
-    g.drawRoundedRectangle (panel.reduced (0.5f / s), 4.0f, 1.0f / s);
+    g.drawRoundedRectangle (panel.reduced (0.5f), 4.0f, 1.0f);
     g.setColour (highlight);
-    g.fillRect (Area (panel.getX() + 4.0f, panel.getY(), panel.getWidth() - 8.0f, 1.0f / s));
+    g.fillRect (Area (panel.getX() + 4.0f, panel.getY(), panel.getWidth() - 8.0f, 1.0f));
 
     const auto mouse = toLogical (getMouseXYRelative().toFloat());
     Column c { g,      panel.getX() + 24.0f,
@@ -177,9 +170,9 @@ void RoutingDialog::drawDone (Column& c, Area panel)
                                                        c.accent.darker (0.4f), r.getBottom()));
     g.fillPath (shape);
     g.setColour (juce::Colours::white.withAlpha (0.18f));
-    g.fillRect (Area (r.getX() + 4.0f, r.getY(), 79.0f, 1.2f / scale()));
+    g.fillRect (Area (r.getX() + 4.0f, r.getY(), 79.0f, 1.2f));
     g.setColour (c.accent.darker (0.5f));
-    g.strokePath (shape, juce::PathStrokeType (0.8f / scale()));
+    g.strokePath (shape, juce::PathStrokeType (0.8f));
     g.setColour (bright);
     g.setFont (makeUiFontSemiBold (14.0f));
     text (g, "Done", r, juce::Justification::centred);
@@ -195,7 +188,7 @@ void RoutingDialog::drawSectionHeader (Column& c, const juce::String& title)
     c.g.setFont (makeUiFontSemiBold (11.0f));
     text (c.g, title, { c.x, c.y, c.width, 16.0f }, juce::Justification::centredLeft);
     c.g.setColour (outline);
-    c.g.fillRect (Area (c.x, c.y + 17.0f, c.width, 1.0f / scale()));
+    c.g.fillRect (Area (c.x, c.y + 17.0f, c.width, 1.0f));
     c.y += 24.0f;
 }
 
@@ -309,7 +302,7 @@ void RoutingDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     }
     else if (scrollable)
     {
-        scrollOffset = juce::jmax (0.0f, scrollOffset - wheel.deltaY * 60.0f / scale());
+        scrollOffset = juce::jmax (0.0f, scrollOffset - wheel.deltaY * 60.0f);
         repaint();
     }
 }

@@ -146,7 +146,6 @@ private:
         bool hovered (Area r) const { return r.contains (mouse); }
     };
 
-    float scale() const;
     juce::Point<float> toLogical (juce::Point<float> pixels) const;
     void text (juce::Graphics& g, const juce::String& s, Area r, juce::Justification j);
     void fittedText (juce::Graphics& g, const juce::String& s, Area r, juce::Justification j, int lines);

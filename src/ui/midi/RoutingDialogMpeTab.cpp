@@ -193,7 +193,7 @@ void RoutingDialog::drawMpeSection (Column& c)
             g.setColour (stepFill);
             g.fillRoundedRectangle (r, 3.0f);
             g.setColour (outline);
-            g.drawRoundedRectangle (r.reduced (0.5f / scale()), 3.0f, 1.0f / scale());
+            g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
             g.setColour (label);
             g.setFont (makeUiFontSemiBold (12.0f));
             text (g, sign, r, juce::Justification::centred);
@@ -290,11 +290,11 @@ void RoutingDialog::drawPills (Column& c, float x, const juce::StringArray& labe
         g.setColour (i == selected ? c.accent : stepFill);
         g.fillRect (r);
         g.setColour (outline);
-        g.drawRect (r, 1.0f / scale());
+        g.drawRect (r, 1.0f);
         g.setColour (juce::Colour (i == selected ? 0xff06210f : 0xffcbd5e1));
         g.setFont (font);
         text (g, labels[i], r, juce::Justification::centred);
-        x = r.getRight() - 1.0f / scale();
+        x = r.getRight() - 1.0f;
     }
 }
 
@@ -315,7 +315,7 @@ void RoutingDialog::drawRangeChips (Column& c, float x, float y, ChipRow row)
         isPreset = isPreset || selected;
         drawSegment (g, roundedCorners (r, 3.0f, i == 0, false, i == 0, false), r, selected, c.accent);
         g.setColour (juce::Colours::black.withAlpha (0.4f));
-        g.fillRect (Area (r.getRight() - 1.0f / scale(), r.getY() + 2.0f, 1.0f / scale(), r.getHeight() - 4.0f));
+        g.fillRect (Area (r.getRight() - 1.0f, r.getY() + 2.0f, 1.0f, r.getHeight() - 4.0f));
         g.setColour (selected ? bright : unselected);
         g.setFont (selected ? makeUiFontSemiBold (11.0f) : makeUiFont (11.0f));
         text (g, plusMinus + juce::String (presets[(size_t) i]), r, juce::Justification::centred);
@@ -392,8 +392,7 @@ bool RoutingDialog::clickMpeTab (juce::Point<float> p)
     {
         for (int i = 0; i < 4; ++i)
         {
-            if (hit.channelSteps[(size_t) i].isEmpty()
-                || ! hit.channelSteps[(size_t) i].expanded (2.0f / scale()).contains (p))
+            if (hit.channelSteps[(size_t) i].isEmpty() || ! hit.channelSteps[(size_t) i].expanded (2.0f).contains (p))
                 continue;
 
             if (i == 0)

@@ -206,7 +206,7 @@ void LoomworkPage::installCanvasCallbacks()
 }
 
 //==============================================================================
-float LoomworkPage::headerHeight() const { return std::trunc (55.0f * getAppSettings().getUiScale()); }
+float LoomworkPage::headerHeight() const { return 55.0f; }
 
 void LoomworkPage::resized()
 {
@@ -220,7 +220,6 @@ void LoomworkPage::resized()
 void LoomworkPage::paint (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
-    const float s = getAppSettings().getUiScale();
     const float h = headerHeight();
     g.setColour (style.panelFill); // the canvas, opaque, covers the rest
     g.fillRect (0.0f, 0.0f, (float) getWidth(), h);
@@ -228,24 +227,24 @@ void LoomworkPage::paint (juce::Graphics& g)
     g.fillRect (0.0f, h - 1.0f, (float) getWidth(), 1.0f);
 
     g.setColour (style.textPrimary);
-    g.setFont (makeLabelFontSemiBold (18.0f * s));
-    g.drawText ("LOOMWORK", juce::Rectangle<float> (18.0f * s, 0.0f, 200.0f * s, h), juce::Justification::centredLeft);
+    g.setFont (makeLabelFontSemiBold (18.0f));
+    g.drawText ("LOOMWORK", juce::Rectangle<float> (18.0f, 0.0f, 200.0f, h), juce::Justification::centredLeft);
 
     headerZones.clear();
-    float x = (float) getWidth() - 18.0f * s;
+    float x = (float) getWidth() - 18.0f;
     const auto addButton = [&] (int id, const juce::String& label, bool lit)
     {
-        const float w = makeLabelFontSemiBold (11.0f * s).getStringWidthFloat (label) + 24.0f * s;
+        const float w = makeLabelFontSemiBold (11.0f).getStringWidthFloat (label) + 24.0f;
         x -= w;
-        const juce::Rectangle<float> area (x, (h - 28.0f * s) / 2.0f, w, 28.0f * s);
-        x -= 10.0f * s;
+        const juce::Rectangle<float> area (x, (h - 28.0f) / 2.0f, w, 28.0f);
+        x -= 10.0f;
         const bool hover = hoverZone.id == id;
         g.setColour (hover ? style.buttonHover : style.buttonFill);
-        g.fillRoundedRectangle (area, 5.0f * s);
+        g.fillRoundedRectangle (area, 5.0f);
         g.setColour (lit ? style.audioColour : style.controlOutline);
-        g.drawRoundedRectangle (area, 5.0f * s, 1.0f);
+        g.drawRoundedRectangle (area, 5.0f, 1.0f);
         g.setColour (style.textPrimary);
-        g.setFont (makeLabelFontSemiBold (11.0f * s));
+        g.setFont (makeLabelFontSemiBold (11.0f));
         g.drawText (label, area, juce::Justification::centred);
         headerZones.push_back ({ area, id, -1 });
     };
@@ -257,7 +256,7 @@ void LoomworkPage::paint (juce::Graphics& g)
     const auto cpu =
         "CPU " + juce::String (snapshot.renderMs, 2) + " MS  /  BLOCK "
         + juce::String (snapshot.sampleRate > 0.0 ? 1000.0 * snapshot.blockSize / snapshot.sampleRate : 0.0, 2) + " MS";
-    const float w = makeLabelFontSemiBold (11.0f * s).getStringWidthFloat (cpu) + 16.0f * s;
+    const float w = makeLabelFontSemiBold (11.0f).getStringWidthFloat (cpu) + 16.0f;
     const juce::Rectangle<float> cell (x - w, 0.0f, w, h);
     g.setColour (style.textSecondary);
     g.drawText (cpu, cell, juce::Justification::centred);
@@ -356,27 +355,24 @@ void LoomworkPage::layoutCrumb()
     }
 
     crumb.setVisible (! modulePath.empty());
-    const float s = getAppSettings().getUiScale();
     const auto font = makeLabelFontSemiBold (24.0f);
     float width = 0.0f;
 
     for (const auto& l : labels)
         width += font.getStringWidthFloat (l);
 
-    width += 40.0f * s * (float) juce::jmax (0, labels.size() - 1);
-    width = juce::jmax (width, 220.0f * s) + 4.0f;
-    crumb.setBounds (juce::roundToInt (18.0f * s), juce::roundToInt (69.0f * s), juce::roundToInt (width),
-                     juce::roundToInt (50.0f * s));
+    width += 40.0f * (float) juce::jmax (0, labels.size() - 1);
+    width = juce::jmax (width, 220.0f) + 4.0f;
+    crumb.setBounds (18, 69, juce::roundToInt (width), 50);
 }
 
 void LoomworkPage::Crumb::paint (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
-    const float s = getAppSettings().getUiScale();
     g.setColour (style.textSecondary);
     g.setFont (makeLabelFontSemiBold (10.0f));
-    g.drawText ("INSIDE A MODULE   -   ESC TO GO BACK",
-                juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), 14.0f * s), juce::Justification::centredLeft);
+    g.drawText ("INSIDE A MODULE   -   ESC TO GO BACK", juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), 14.0f),
+                juce::Justification::centredLeft);
 
     const auto font = makeLabelFontSemiBold (24.0f);
     g.setFont (font);
@@ -388,21 +384,20 @@ void LoomworkPage::Crumb::paint (juce::Graphics& g)
         if (i > 0)
         {
             g.setColour (style.textSecondary);
-            g.drawText (juce::String::fromUTF8 ("\xe2\x80\xba"),
-                        juce::Rectangle<float> (x, 16.0f * s, 40.0f * s, 32.0f * s), juce::Justification::centred);
-            x += 40.0f * s;
+            g.drawText (juce::String::fromUTF8 ("\xe2\x80\xba"), juce::Rectangle<float> (x, 16.0f, 40.0f, 32.0f),
+                        juce::Justification::centred);
+            x += 40.0f;
         }
 
         const float w = font.getStringWidthFloat (labels[i]);
         const bool last = i == labels.size() - 1;
         g.setColour (last || i == hoverIndex ? style.textPrimary : style.textSecondary);
-        g.drawText (labels[i], juce::Rectangle<float> (x, 16.0f * s, w + 2.0f, 32.0f * s),
-                    juce::Justification::centredLeft);
+        g.drawText (labels[i], juce::Rectangle<float> (x, 16.0f, w + 2.0f, 32.0f), juce::Justification::centredLeft);
 
         if (i == hoverIndex && ! last)
-            g.fillRect (x, 45.0f * s, w, 1.0f);
+            g.fillRect (x, 45.0f, w, 1.0f);
 
-        crumbAreas.emplace_back (x, 16.0f * s, w, 32.0f * s);
+        crumbAreas.emplace_back (x, 16.0f, w, 32.0f);
         x += w;
     }
 }

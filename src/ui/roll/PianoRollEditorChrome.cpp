@@ -35,7 +35,6 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
     in.startBar = playbackStartBar;
     in.gridDivisions = getGridDivisionsPerBeat();
     in.triplet = snapping.isTripletGrid();
-    in.uiScale = getPaintSettings().uiScale;
     in.contentEndBeat = std::max (computeContentEndBeat(), (double) viewport.getTimelineBeats());
     in.background = juce::Colour (theme.getRulerBackground());
     in.baseline = juce::Colour (themes.applyLightnessOffset (theme.getGridColour()));
@@ -50,7 +49,6 @@ void PianoRollEditor::drawTimelineBar (juce::Graphics& g)
 
     RollTimelineBar::Input in;
     in.rulerHeight = headerBands.getStripHeight();
-    in.uiScale = getPaintSettings().uiScale;
     in.rulerBackground = juce::Colour (theme.getRulerBackground());
     in.accent = juce::Colour (theme.accent);
     in.playheadBeat = playback.getCursor();
@@ -71,7 +69,6 @@ RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
     in.notesVersion = notesVersion;
     in.contentEndBeat = computeContentEndBeat();
     in.bar = navControls.navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
-    in.uiScale = getPaintSettings().uiScale;
     in.navColour = juce::Colour (theme.getNavBarColour());
     in.toolbarColour = juce::Colour (theme.getToolbarColour());
     in.accent = juce::Colour (theme.accent);
@@ -168,7 +165,6 @@ void PianoRollEditor::fillPianoKeysInput (RollPianoKeys::Input& in) const
     const auto& settings = getPaintSettings();
 
     in.realistic = settings.realisticPianoKeys;
-    in.uiScale = settings.uiScale;
     in.background = juce::Colour (theme.bg);
     in.accent = juce::Colour (theme.accent);
     in.divider = juce::Colour (themes.applyLightnessOffset (theme.getGridColour()));

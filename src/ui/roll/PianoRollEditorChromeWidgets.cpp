@@ -74,7 +74,6 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
 RollQuickActionRail::Context PianoRollEditor::makeQuickActionRailContext() const
 {
     RollQuickActionRail::Context context;
-    context.uiScale = getAppSettings().getUiScale();
     context.dragOutTop = getDragOutButtonTop();
     // The Quick Start panel's open flag and top edge join here once that panel exists
     context.focusedNote = findWorkingNote (selection.getPrimaryId()) != nullptr;
@@ -188,7 +187,6 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     state.rootName = keyScale.getRootName();
     state.scaleIndex = keyScale.getMode();
     state.scaleLock = keyScale.isLocked();
-    state.uiScale = getAppSettings().getUiScale();
     state.velocityPanelRight = velocityPanelRight;
     state.bottomControlsBase = getBottomControlsBase();
 
@@ -203,14 +201,13 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
 RollToolButtons::Layout PianoRollEditor::getToolButtonLayout() const
 {
     // Plug-in windows narrow the buttons further once the header's centre controls report their extent
-    return RollToolButtons::computeLayout ((float) getWidth(), (float) headerBands.getRulerHeight(),
-                                           getAppSettings().getUiScale());
+    return RollToolButtons::computeLayout ((float) getWidth(), (float) headerBands.getRulerHeight(), 1.0f);
 }
 
 void PianoRollEditor::drawToolIcons (juce::Graphics& g)
 {
     toolButtons.paint (g, getToolButtonLayout(), (float) headerBands.getRulerHeight(), (float) getWidth(),
-                       toStoredToolValue (currentTool), getAppSettings().getUiScale());
+                       toStoredToolValue (currentTool), 1.0f);
 }
 
 //==============================================================================

@@ -31,8 +31,7 @@ juce::Rectangle<float> PianoRollEditor::getLaneRulerBounds() const
 
 juce::Rectangle<float> PianoRollEditor::getColourPickerBounds (juce::Point<float> dragOffset) const
 {
-    return rolllanes::colourPickerBounds ((float) getWidth(), (float) getHeight(), getAppSettings().getUiScale(),
-                                          dragOffset);
+    return rolllanes::colourPickerBounds ((float) getWidth(), (float) getHeight(), 1.0f, dragOffset);
 }
 
 juce::Rectangle<float> PianoRollEditor::getModePanelBounds (bool open) const
@@ -70,7 +69,6 @@ int PianoRollEditor::velocityStemAt (float x, float y) const
 //==============================================================================
 void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
 {
-    const float s = getAppSettings().getUiScale();
     const bool expanded = exprPanel.isOpen() || viewport.getDockSlide() > 0.001f;
     const auto noteArea = viewport.getNoteArea();
 
@@ -83,7 +81,7 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     in.rollWidth = (float) getWidth();
     in.top = noteArea.getBottom();
     in.headerHeight = (float) viewport.getBottomBarHeight();
-    in.uiScale = s;
+    in.uiScale = 1.0f;
     in.expanded = expanded;
     in.titleWidth = makeLabelFontSemiBold (12.5f).getStringWidthFloat ("EXPRESSION");
     in.resizeLabelWidth = makeUiFontSemiBold (9.5f).getStringWidthFloat ("RESIZE");
@@ -114,7 +112,7 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     frame.panel = &exprPanel;
     frame.viewport = &viewport;
     frame.palette = LanePalette::fromTheme (getThemeManager());
-    frame.uiScale = s;
+    frame.uiScale = 1.0f;
     frame.rollWidth = (float) getWidth();
     frame.rollHeight = (float) getHeight();
     frame.expanded = expanded;
@@ -175,7 +173,6 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     c.selection = &selection;
     c.palette = palette;
     c.body = getExpressionPanelBounds();
-    c.uiScale = getAppSettings().getUiScale();
     c.rollWidth = (float) getWidth();
     c.rollHeight = (float) getHeight();
     c.keyWidth = (float) viewport.getKeyWidth();

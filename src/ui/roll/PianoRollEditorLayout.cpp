@@ -105,8 +105,7 @@ juce::Rectangle<int> PianoRollEditor::getPanelArea() const
 
 void PianoRollEditor::computeHeaderHeight()
 {
-    headerBands.compute ((int) navBarFullHeight, (float) getAppSettings().getUiScalePercent() / 100.0f,
-                         navControls.navDockOpen);
+    headerBands.compute ((int) navBarFullHeight, 1.0f, navControls.navDockOpen);
     viewport.setHeaderHeight (headerBands.getTotalHeight());
 }
 

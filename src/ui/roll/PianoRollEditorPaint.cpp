@@ -157,8 +157,7 @@ void PianoRollEditor::registerPaintLayers()
                         {
                             const auto& hover = r.pointerHover;
                             RollHoverCardPainter::paint (
-                                g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(),
-                                getAppSettings().getUiScale(),
+                                g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(), 1.0f,
                                 hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
                             r.drawToastCard (g);
                         });

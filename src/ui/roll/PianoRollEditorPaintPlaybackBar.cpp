@@ -10,12 +10,11 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
 {
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
-    const float s = getAppSettings().getUiScale();
 
     RollPlaybackBar::Input in;
     in.width = (float) getWidth();
     in.height = (float) headerBands.getRulerHeight();
-    in.uiScale = s;
+    in.uiScale = 1.0f;
     in.toolRowX = getToolButtonLayout().x;
     in.insideHost = rollHost != nullptr && rollHost->isRunningInHost();
     in.sourceSwitch = hasHost();
@@ -49,5 +48,5 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
     look.spaceDrivesHost = headerStripPresses.spaceDrivesHost;
     look.timelineChosen = headerStripPresses.timelineSourceIsTimeline;
     look.hovered = gesture.hover().playbackBarButton;
-    RollPlaybackBar::paint (g, layout, look, s);
+    RollPlaybackBar::paint (g, layout, look, 1.0f);
 }

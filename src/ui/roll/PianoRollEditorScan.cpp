@@ -30,7 +30,6 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
     g.reduceClipRegion (area.getSmallestIntegerContainer());
 
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
-    const float u = (float) getAppSettings().getUiScalePercent() / 100.0f;
     const float rowHeight = view.getRowHeight();
 
     for (const auto& note : extractPreviewNotes)
@@ -40,13 +39,13 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
         if (xEnd < area.getX() || x > area.getRight() || ! std::isfinite (x) || ! std::isfinite (xEnd))
             continue;
 
-        const float y = view.pitchToY (note.pitch + note.micro) + u;
-        const float width = std::max (xEnd - x, 2.0f * u);
-        const juce::Rectangle<float> box (x, y, width, std::max (1.0f, rowHeight - 2.0f * u));
+        const float y = view.pitchToY (note.pitch + note.micro) + 1.0f;
+        const float width = std::max (xEnd - x, 2.0f);
+        const juce::Rectangle<float> box (x, y, width, std::max (1.0f, rowHeight - 2.0f));
         g.setColour (accent.withAlpha ((juce::uint8) 71));
-        g.fillRoundedRectangle (box, 3.0f * u);
+        g.fillRoundedRectangle (box, 3.0f);
         g.setColour (accent.withAlpha ((juce::uint8) 217));
-        g.drawRoundedRectangle (box.reduced (0.5f * u), 3.0f * u, 1.2f * u);
+        g.drawRoundedRectangle (box.reduced (0.5f), 3.0f, 1.2f);
 
         const auto& curve = note.pitchPoints;
         const bool bent =
@@ -56,7 +55,7 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
         if (! bent)
             continue;
 
-        const float centre = y - u + rowHeight * 0.5f;
+        const float centre = y - 1.0f + rowHeight * 0.5f;
         juce::Path path;
 
         for (size_t i = 0; i < curve.size(); ++i)
@@ -70,6 +69,6 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
         }
 
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 217));
-        g.strokePath (path, juce::PathStrokeType (1.5f * u));
+        g.strokePath (path, juce::PathStrokeType (1.5f));
     }
 }

@@ -124,9 +124,8 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
     }
 
     const double depth = note->lfos[(size_t) made.index].depth;
-    const float scale = (float) getAppSettings().getUiScalePercent() / 100.0f;
-    const bool tooSmall = ! std::isfinite (e.position.y) || std::abs (e.position.y - made.pressY) <= 6.0f * scale
-                          || depth < smallestDrawnDepth;
+    const bool tooSmall =
+        ! std::isfinite (e.position.y) || std::abs (e.position.y - made.pressY) <= 6.0f || depth < smallestDrawnDepth;
 
     if (tooSmall && roll.noteStore != nullptr)
     {

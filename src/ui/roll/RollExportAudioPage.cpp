@@ -60,7 +60,6 @@ float RollExportPanel::drawAudioExportOptions (juce::Graphics* g, juce::Rectangl
         return 0.0f;
 
     const auto& r = renderSettings;
-    const float s = exportpanel::uiScale();
     const float x = content.getX(), y0 = content.getY(), w = content.getWidth();
     float y = y0;
 
@@ -70,20 +69,20 @@ float RollExportPanel::drawAudioExportOptions (juce::Graphics* g, juce::Rectangl
         juce::AttributedString string;
         string.append (warning, makeUiFontSemiBold (11.0f), juce::Colour (0xfff59e0b));
         juce::TextLayout layout;
-        layout.createLayout (string, std::max (10.0f, w - 24.0f * s));
-        const float boxHeight = layout.getHeight() + 16.0f * s;
+        layout.createLayout (string, std::max (10.0f, w - 24.0f));
+        const float boxHeight = layout.getHeight() + 16.0f;
 
         if (g != nullptr)
         {
             g->setColour (juce::Colour (0x24f59e0b));
-            g->fillRoundedRectangle ({ x, y, w, boxHeight }, 5.0f * s);
+            g->fillRoundedRectangle ({ x, y, w, boxHeight }, 5.0f);
             g->setColour (juce::Colour (0xb2f59e0b));
             g->drawRoundedRectangle (
-                { x + 0.5f, y + 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, boxHeight - 1.0f) }, 5.0f * s, 1.0f);
-            layout.draw (*g, { x + 12.0f * s, y + 4.0f * s, std::max (10.0f, w - 24.0f * s), layout.getHeight() });
+                { x + 0.5f, y + 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, boxHeight - 1.0f) }, 5.0f, 1.0f);
+            layout.draw (*g, { x + 12.0f, y + 4.0f, std::max (10.0f, w - 24.0f), layout.getHeight() });
         }
 
-        y += boxHeight + 12.0f * s;
+        y += boxHeight + 12.0f;
     }
 
     // The four rows of segments
@@ -102,11 +101,11 @@ float RollExportPanel::drawAudioExportOptions (juce::Graphics* g, juce::Rectangl
 
         juce::Rectangle<float> segments[3];
         int hovered = -1;
-        const float segmentWidth = (w - 96.0f * s) / (float) n;
+        const float segmentWidth = (w - 96.0f) / (float) n;
 
         for (int j = 0; j < n; ++j)
         {
-            segments[j] = { x + 96.0f * s + (float) j * segmentWidth, y, segmentWidth, 26.0f * s };
+            segments[j] = { x + 96.0f + (float) j * segmentWidth, y, segmentWidth, 26.0f };
 
             if (store != nullptr)
                 store->audioSegments[(size_t) (3 * row + j)] = segments[j];
@@ -118,20 +117,20 @@ float RollExportPanel::drawAudioExportOptions (juce::Graphics* g, juce::Rectangl
         if (store != nullptr && n < 3)
             store->audioSegments[(size_t) (3 * row + 2)] = {};
 
-        drawRowLabel (g, rowLabels[row], x, y, s);
+        drawRowLabel (g, rowLabels[row], x, y, 1.0f);
 
         if (g != nullptr)
             drawSegmentedControl (*g, segments, n, selectedSegment (row, r, enabled),
                                   juce::StringArray (segmentLabels[row], n), enabled, exportpanel::tabColour(), hovered,
                                   12.5f);
 
-        y += 26.0f * s + 8.0f * s;
+        y += 26.0f + 8.0f;
     }
 
     // Tail
-    const juce::Rectangle<float> minus (x + 96.0f * s, y + s, 24.0f * s, 24.0f * s);
-    const juce::Rectangle<float> value (x + 120.0f * s, y + s, 62.0f * s, 24.0f * s);
-    const juce::Rectangle<float> plus (x + 182.0f * s, y + s, 24.0f * s, 24.0f * s);
+    const juce::Rectangle<float> minus (x + 96.0f, y + 1.0f, 24.0f, 24.0f);
+    const juce::Rectangle<float> value (x + 120.0f, y + 1.0f, 62.0f, 24.0f);
+    const juce::Rectangle<float> plus (x + 182.0f, y + 1.0f, 24.0f, 24.0f);
 
     if (store != nullptr)
     {
@@ -139,7 +138,7 @@ float RollExportPanel::drawAudioExportOptions (juce::Graphics* g, juce::Rectangl
         store->tailPlus = plus;
     }
 
-    drawRowLabel (g, "Tail", x, y, s);
+    drawRowLabel (g, "Tail", x, y, 1.0f);
 
     if (g != nullptr)
     {
@@ -147,18 +146,18 @@ float RollExportPanel::drawAudioExportOptions (juce::Graphics* g, juce::Rectangl
 
         const juce::String hint = "after the last note, for reverb and delay tails";
         const auto hintFont = makeUiFont (10.0f);
-        const float hintWidth = x + w - (x + 216.0f * s);
+        const float hintWidth = x + w - (x + 216.0f);
 
         if (hintFont.getStringWidthFloat (hint) <= hintWidth)
         {
             g->setFont (hintFont);
             g->setColour (juce::Colour (exportpanel::secondaryText()));
-            g->drawText (hint, juce::Rectangle<float> (x + 216.0f * s, y, hintWidth, 26.0f * s),
+            g->drawText (hint, juce::Rectangle<float> (x + 216.0f, y, hintWidth, 26.0f),
                          juce::Justification::centredLeft, false);
         }
     }
 
-    y += 8.0f * s + 26.0f * s + 2.0f * s;
+    y += 8.0f + 26.0f + 2.0f;
 
     // Normalise and effects
     struct ToggleRow
@@ -180,37 +179,36 @@ float RollExportPanel::drawAudioExportOptions (juce::Graphics* g, juce::Rectangl
         const float ry = y;
         const auto labelFont = makeUiFont (11.5f);
         const auto hintFont = makeUiFont (10.0f);
-        const float hintX = x + 24.0f * s + labelFont.getStringWidthFloat (toggle.label) + 10.0f * s;
+        const float hintX = x + 24.0f + labelFont.getStringWidthFloat (toggle.label) + 10.0f;
         const bool besideLabel = hintX + hintFont.getStringWidthFloat (toggle.hint) <= x + w;
 
         if (g != nullptr)
         {
-            drawTickBox (*g, { x + 2.0f * s, ry + 4.0f * s, 14.0f * s, 14.0f * s }, toggle.on,
-                         exportpanel::tabColour());
+            drawTickBox (*g, { x + 2.0f, ry + 4.0f, 14.0f, 14.0f }, toggle.on, exportpanel::tabColour());
             g->setFont (labelFont);
             g->setColour (juce::Colour (exportpanel::primaryText()));
-            g->drawText (toggle.label, juce::Rectangle<float> (x + 24.0f * s, ry, w - 24.0f * s, 22.0f * s),
+            g->drawText (toggle.label, juce::Rectangle<float> (x + 24.0f, ry, w - 24.0f, 22.0f),
                          juce::Justification::centredLeft, false);
 
             if (besideLabel)
             {
                 g->setFont (hintFont);
                 g->setColour (juce::Colour (exportpanel::secondaryText()));
-                g->drawText (toggle.hint, juce::Rectangle<float> (hintX, ry, x + w - hintX, 22.0f * s),
+                g->drawText (toggle.hint, juce::Rectangle<float> (hintX, ry, x + w - hintX, 22.0f),
                              juce::Justification::centredLeft, false);
             }
         }
 
-        y = ry + 22.0f * s;
+        y = ry + 22.0f;
 
         if (! besideLabel)
-            y += exportpanel::drawWrappedText (g, toggle.hint, hintFont, exportpanel::secondaryText(), x + 24.0f * s, y,
-                                               w - 24.0f * s);
+            y += exportpanel::drawWrappedText (g, toggle.hint, hintFont, exportpanel::secondaryText(), x + 24.0f, y,
+                                               w - 24.0f);
 
         if (store != nullptr)
             store->*(toggle.area) = { x, ry, w, y - ry };
 
-        y += 6.0f * s;
+        y += 6.0f;
     }
 
     return y - y0;

@@ -123,17 +123,16 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
 {
     const auto& themes = getThemeManager();
     const auto& settings = getAppSettings();
-    const float s = exportpanel::uiScale();
     const float x = content.getX(), y0 = content.getY(), w = content.getWidth();
     const int f = format >= 0 && format <= 4 ? format : roll.exportMode();
     const auto play = themes.getPlayColour();
     const auto primary = exportpanel::primaryText();
     float y = y0;
 
-    y += drawSectionLabel (g, "Format", x, y, w, s);
+    y += drawSectionLabel (g, "Format", x, y, w, 1.0f);
 
     // Format cards
-    const auto descriptionFont = makeUiFont (10.5f * s).withExtraKerningFactor (0.01f);
+    const auto descriptionFont = makeUiFont (10.5f).withExtraKerningFactor (0.01f);
 
     for (int i = 0; i < 5; ++i)
     {
@@ -141,9 +140,9 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
         const auto& row = formats[i];
         const float descriptionHeight =
             selected ? exportpanel::drawWrappedText (nullptr, row.description, descriptionFont, 0xff94a3b8u, 0.0f, 0.0f,
-                                                     std::max (10.0f, w - 32.0f * s))
+                                                     std::max (10.0f, w - 32.0f))
                      : 0.0f;
-        const float cardHeight = 30.0f * s + (selected ? 2.0f * s + descriptionHeight : 0.0f);
+        const float cardHeight = 30.0f + (selected ? 2.0f + descriptionHeight : 0.0f);
         const juce::Rectangle<float> card (x, y, w, cardHeight);
 
         if (store != nullptr)
@@ -157,39 +156,39 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
             {
                 drawCardFrame (*g, card, false, play, CardStyle::single, true);
                 g->setColour (juce::Colour (play));
-                g->fillRect (juce::Rectangle<float> (x + 1.0f, y + 3.0f * s, 2.0f * s, cardHeight - 6.0f * s));
+                g->fillRect (juce::Rectangle<float> (x + 1.0f, y + 3.0f, 2.0f, cardHeight - 6.0f));
             }
             else if (hovered)
             {
                 drawCardFrame (*g, card, false, play, CardStyle::single, false);
             }
 
-            const juce::Rectangle<float> ring (x + 9.0f * s, y + 9.0f * s, 12.0f * s, 12.0f * s);
+            const juce::Rectangle<float> ring (x + 9.0f, y + 9.0f, 12.0f, 12.0f);
             g->setColour (juce::Colour (selected ? play : 0xff475569u));
-            g->drawEllipse (ring.reduced (0.5f), 1.4f * s);
+            g->drawEllipse (ring.reduced (0.5f), 1.4f);
 
             if (selected)
-                g->fillEllipse (ring.reduced (3.2f * s));
+                g->fillEllipse (ring.reduced (3.2f));
 
             const auto titleFont = makeUiFontSemiBold (12.0f);
             g->setFont (titleFont);
             g->setColour (juce::Colour (selected ? 0xffffffffu : primary));
-            g->drawText (row.title, juce::Rectangle<float> (x + 27.0f * s, y + 5.0f * s, w, 20.0f * s),
+            g->drawText (row.title, juce::Rectangle<float> (x + 27.0f, y + 5.0f, w, 20.0f),
                          juce::Justification::centredLeft, false);
 
-            float afterTitle = x + 27.0f * s + textWidth (titleFont, row.title);
-            const float rowCentre = y + 5.0f * s + 10.0f * s;
+            float afterTitle = x + 27.0f + textWidth (titleFont, row.title);
+            const float rowCentre = y + 5.0f + 10.0f;
 
             if (i == 3)
             {
                 const auto badgeFont = makeUiFontSemiBold (8.0f);
-                const juce::Rectangle<float> badge (afterTitle + 8.0f * s, rowCentre - 7.0f * s,
-                                                    textWidth (badgeFont, "RECOMMENDED") + 12.0f * s, 14.0f * s);
+                const juce::Rectangle<float> badge (afterTitle + 8.0f, rowCentre - 7.0f,
+                                                    textWidth (badgeFont, "RECOMMENDED") + 12.0f, 14.0f);
                 const auto accent = juce::Colour (themes.getAccentColour());
                 g->setColour (accent.withAlpha (0.18f));
-                g->fillRoundedRectangle (badge, 3.0f * s);
+                g->fillRoundedRectangle (badge, 3.0f);
                 g->setColour (accent.withAlpha (0.55f));
-                g->drawRoundedRectangle (badge.reduced (0.5f), 3.0f * s, 1.0f);
+                g->drawRoundedRectangle (badge.reduced (0.5f), 3.0f, 1.0f);
                 g->setColour (accent);
                 g->setFont (badgeFont);
                 g->drawText ("RECOMMENDED", badge, juce::Justification::centred, false);
@@ -197,27 +196,27 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
             }
 
             const float tagWidth = textWidth (descriptionFont, row.tag);
-            const float tagEnd = x + w - 11.0f * s;
+            const float tagEnd = x + w - 11.0f;
 
-            if (tagEnd - tagWidth >= afterTitle + 8.0f * s)
+            if (tagEnd - tagWidth >= afterTitle + 8.0f)
             {
                 g->setFont (descriptionFont);
                 g->setColour (juce::Colour (selected ? 0xffcbd5e1u : themes.getSecondaryTextColour()));
-                g->drawText (row.tag, juce::Rectangle<float> (tagEnd - tagWidth, y + 5.0f * s, tagWidth, 20.0f * s),
+                g->drawText (row.tag, juce::Rectangle<float> (tagEnd - tagWidth, y + 5.0f, tagWidth, 20.0f),
                              juce::Justification::centredRight, false);
             }
 
             if (selected)
-                exportpanel::drawWrappedText (g, row.description, descriptionFont, 0xff94a3b8u, x + 27.0f * s,
-                                              y + 25.0f * s, std::max (10.0f, w - 32.0f * s));
+                exportpanel::drawWrappedText (g, row.description, descriptionFont, 0xff94a3b8u, x + 27.0f, y + 25.0f,
+                                              std::max (10.0f, w - 32.0f));
         }
 
-        y += cardHeight + s;
+        y += cardHeight + 1.0f;
     }
 
     // Range
-    y += 8.0f * s;
-    y += drawSectionLabel (g, "Range", x, y, w, s);
+    y += 8.0f;
+    y += drawSectionLabel (g, "Range", x, y, w, 1.0f);
 
     std::array<juce::Rectangle<float>, 4> segments;
     bool enabled[4];
@@ -227,7 +226,7 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
 
     for (int i = 0; i < 4; ++i)
     {
-        segments[(size_t) i] = { x + (float) i * w / 4.0f, y, w / 4.0f, 26.0f * s };
+        segments[(size_t) i] = { x + (float) i * w / 4.0f, y, w / 4.0f, 26.0f };
         enabled[i] = roll.isExportRangeAvailable ((MidiExportScope) i);
 
         if (i == stored && enabled[i])
@@ -245,19 +244,19 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
         drawSegmentedControl (*g, segments.data(), 4, shown, juce::StringArray (rangeLabels, 4), enabled,
                               exportpanel::tabColour(), hovered, 12.5f);
 
-    y += 26.0f * s;
+    y += 26.0f;
 
     if (midiRangeHint >= 1 && midiRangeHint <= 3 && ! enabled[midiRangeHint])
     {
-        y += 5.0f * s;
+        y += 5.0f;
         y += exportpanel::drawWrappedText (g, rangeHints[midiRangeHint], makeUiFont (10.5f),
-                                           themes.getSecondaryTextColour(), x + 2.0f * s, y, w - 4.0f * s);
+                                           themes.getSecondaryTextColour(), x + 2.0f, y, w - 4.0f);
     }
 
     // Pitch bend range
     if (f >= 2)
     {
-        y += 12.0f * s;
+        y += 12.0f;
 
         if (g != nullptr)
         {
@@ -265,10 +264,10 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
             g->fillRect (juce::Rectangle<float> (x, std::floor (y), w, 1.0f));
         }
 
-        y += 10.0f * s;
-        const juce::Rectangle<float> minus (x + 134.0f * s, y + s, 22.0f * s, 22.0f * s);
-        const juce::Rectangle<float> value (x + 156.0f * s, y + s, 56.0f * s, 22.0f * s);
-        const juce::Rectangle<float> plus (x + 212.0f * s, y + s, 22.0f * s, 22.0f * s);
+        y += 10.0f;
+        const juce::Rectangle<float> minus (x + 134.0f, y + 1.0f, 22.0f, 22.0f);
+        const juce::Rectangle<float> value (x + 156.0f, y + 1.0f, 56.0f, 22.0f);
+        const juce::Rectangle<float> plus (x + 212.0f, y + 1.0f, 22.0f, 22.0f);
 
         if (store != nullptr)
         {
@@ -280,16 +279,16 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
         {
             g->setFont (makeUiFont (11.5f));
             g->setColour (juce::Colour (primary));
-            g->drawText ("Pitch bend range", juce::Rectangle<float> (x + 6.0f * s, y, 128.0f * s, 24.0f * s),
+            g->drawText ("Pitch bend range", juce::Rectangle<float> (x + 6.0f, y, 128.0f, 24.0f),
                          juce::Justification::centredLeft, false);
             exportpanel::drawStepper (*g, minus, value, plus,
                                       juce::String (settings.getInt ("exportBendRange")) + " ST", pointer);
         }
 
-        y += 24.0f * s
+        y += 24.0f
              + drawHintText (g, f == 2 ? "Match your synth's bend range" : "Match your synth (MPE synths: usually 48)",
-                             x + 244.0f * s, 24.0f * s, x, y, w, s);
-        y += 8.0f * s;
+                             x + 244.0f, 24.0f, x, y, w, 1.0f);
+        y += 8.0f;
     }
 
     // Expressions and one track per channel
@@ -299,17 +298,17 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
         {
             g->setFont (makeUiFont (11.5f));
             g->setColour (juce::Colour (themes.getTextColour()));
-            g->drawText ("Expression", juce::Rectangle<float> (x + 6.0f * s, y, 128.0f * s, 24.0f * s),
+            g->drawText ("Expression", juce::Rectangle<float> (x + 6.0f, y, 128.0f, 24.0f),
                          juce::Justification::centredLeft, false);
         }
 
         const auto chipFont = makeLabelFontSemiBold (11.5f);
-        float cx = x + 134.0f * s;
+        float cx = x + 134.0f;
 
         for (int i = 0; i < 3; ++i)
         {
-            const juce::Rectangle<float> chip (cx, y + s, textWidth (chipFont, chipLabels[i]) + 22.0f * s, 22.0f * s);
-            cx = chip.getRight() + 5.0f * s;
+            const juce::Rectangle<float> chip (cx, y + 1.0f, textWidth (chipFont, chipLabels[i]) + 22.0f, 22.0f);
+            cx = chip.getRight() + 5.0f;
 
             if (store != nullptr)
                 store->expressionChips[(size_t) i] = chip;
@@ -344,26 +343,25 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
             g->drawText (chipLabels[i], chip, juce::Justification::centred, false);
         }
 
-        y += 24.0f * s + drawHintText (g, "aftertouch, CC74, CC10", cx - 5.0f * s + 10.0f * s, 24.0f * s, x, y, w, s);
-        y += 8.0f * s;
+        y += 24.0f + drawHintText (g, "aftertouch, CC74, CC10", cx - 5.0f + 10.0f, 24.0f, x, y, w, 1.0f);
+        y += 8.0f;
 
         const float top = y;
         const auto labelFont = makeUiFont (11.5f);
 
         if (g != nullptr)
         {
-            drawTickBox (*g, { x + 6.0f * s, y + 5.0f * s, 14.0f * s, 14.0f * s },
-                         settings.getBool ("exportOneTrackPerChannel"), play);
+            drawTickBox (*g, { x + 6.0f, y + 5.0f, 14.0f, 14.0f }, settings.getBool ("exportOneTrackPerChannel"), play);
             g->setFont (labelFont);
             g->setColour (juce::Colour (primary));
-            g->drawText ("One track per channel", juce::Rectangle<float> (x + 28.0f * s, y, w - 28.0f * s, 24.0f * s),
+            g->drawText ("One track per channel", juce::Rectangle<float> (x + 28.0f, y, w - 28.0f, 24.0f),
                          juce::Justification::centredLeft, false);
         }
 
-        const float labelEnd = x + 28.0f * s + textWidth (labelFont, "One track per channel");
-        y += 24.0f * s
-             + drawHintText (g, "FL, Logic and REAPER split channels into tracks", labelEnd + 10.0f * s, 24.0f * s, x,
-                             y, w, s);
+        const float labelEnd = x + 28.0f + textWidth (labelFont, "One track per channel");
+        y += 24.0f
+             + drawHintText (g, "FL, Logic and REAPER split channels into tracks", labelEnd + 10.0f, 24.0f, x, y, w,
+                             1.0f);
 
         if (store != nullptr)
             store->oneTrackRow = { x, top, w, y - top };
@@ -373,12 +371,11 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
     if (f == 4 && roll.exportProcessorValues != nullptr)
     {
         const auto values = roll.exportProcessorValues();
-        y += 8.0f * s;
+        y += 8.0f;
         y += exportpanel::drawWrappedText (g,
                                            "Notes on Auto rotate over channels " + juce::String (values.multiChLo) + "-"
                                                + juce::String (values.multiChHi) + "; notes with a channel keep it.",
-                                           makeUiFont (10.0f), exportpanel::secondaryText(), x + 6.0f * s, y,
-                                           w - 12.0f * s);
+                                           makeUiFont (10.0f), exportpanel::secondaryText(), x + 6.0f, y, w - 12.0f);
     }
 
     return y - y0;
@@ -498,7 +495,6 @@ juce::String RollExportPanel::dragChipSummary (float width) const
 
 void RollExportPanel::drawMidiDragChip (juce::Graphics& g, juce::Rectangle<float> chip) const
 {
-    const float s = exportpanel::uiScale();
     const float x = chip.getX(), y = chip.getY(), w = chip.getWidth(), h = chip.getHeight();
     const float cy = y + h * 0.5f;
     const auto play = juce::Colour (getThemeManager().getPlayColour());
@@ -510,7 +506,7 @@ void RollExportPanel::drawMidiDragChip (juce::Graphics& g, juce::Rectangle<float
     {
         juce::Path outline, dashed;
         outline.addRoundedRectangle (x + 1.5f, y + 1.5f, std::max (0.0f, w - 3.0f), std::max (0.0f, h - 3.0f), 2.5f);
-        const float dashes[2] = { 5.0f * s, 4.0f * s };
+        const float dashes[2] = { 5.0f, 4.0f };
         juce::PathStrokeType (1.2f).createDashedStroke (dashed, outline, dashes, 2);
         g.setColour (play);
         g.fillPath (dashed);
@@ -520,28 +516,27 @@ void RollExportPanel::drawMidiDragChip (juce::Graphics& g, juce::Rectangle<float
 
     for (const float left : { 12.0f, 17.0f })
         for (const float row : { -5.0f, 0.0f, 5.0f })
-            g.fillRect (juce::Rectangle<float> (x + left * s, cy + row * s - 1.25f * s, 2.5f * s, 2.5f * s));
+            g.fillRect (juce::Rectangle<float> (x + left, cy + row - 1.25f, 2.5f, 2.5f));
 
-    const float ax = x + 29.5f * s, cx = ax + 6.5f * s;
+    const float ax = x + 29.5f, cx = ax + 6.5f;
     juce::Path arrow;
-    arrow.startNewSubPath (cx, cy - 6.5f * s);
-    arrow.lineTo (cx, cy + 2.0f * s);
-    arrow.startNewSubPath (cx - 4.0f * s, cy - 2.0f * s);
-    arrow.lineTo (cx, cy + 2.0f * s);
-    arrow.lineTo (cx + 4.0f * s, cy - 2.0f * s);
-    arrow.startNewSubPath (ax, cy + 6.0f * s);
-    arrow.lineTo (ax + 13.0f * s, cy + 6.0f * s);
-    g.strokePath (arrow, juce::PathStrokeType (1.7f * s, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+    arrow.startNewSubPath (cx, cy - 6.5f);
+    arrow.lineTo (cx, cy + 2.0f);
+    arrow.startNewSubPath (cx - 4.0f, cy - 2.0f);
+    arrow.lineTo (cx, cy + 2.0f);
+    arrow.lineTo (cx + 4.0f, cy - 2.0f);
+    arrow.startNewSubPath (ax, cy + 6.0f);
+    arrow.lineTo (ax + 13.0f, cy + 6.0f);
+    g.strokePath (arrow, juce::PathStrokeType (1.7f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
 
-    const float tx = ax + 13.0f * s + 12.0f * s;
-    const float textWidthLeft = x + w - tx - 12.0f * s;
+    const float tx = ax + 13.0f + 12.0f;
+    const float textWidthLeft = x + w - tx - 12.0f;
     g.setFont (makeUiFontSemiBold (12.0f));
     g.setColour (dragChipHovered ? play : juce::Colours::white);
-    g.drawText ("Drag to your DAW", juce::Rectangle<float> (tx, y + 4.0f * s, textWidthLeft, h * 0.5f - 2.0f * s),
+    g.drawText ("Drag to your DAW", juce::Rectangle<float> (tx, y + 4.0f, textWidthLeft, h * 0.5f - 2.0f),
                 juce::Justification::bottomLeft, false);
     g.setFont (makeUiFont (10.0f));
     g.setColour (juce::Colour (0xff94a3b8));
-    g.drawText (dragChipSummary (textWidthLeft),
-                juce::Rectangle<float> (tx, cy + s, textWidthLeft, h * 0.5f - 5.0f * s), juce::Justification::topLeft,
-                false);
+    g.drawText (dragChipSummary (textWidthLeft), juce::Rectangle<float> (tx, cy + 1.0f, textWidthLeft, h * 0.5f - 5.0f),
+                juce::Justification::topLeft, false);
 }

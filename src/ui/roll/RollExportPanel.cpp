@@ -71,11 +71,10 @@ juce::Rectangle<float> RollExportPanel::getExportPanelBounds() const
         return juce::Rectangle<float> (std::floor ((width - 520.0f) * 0.5f), std::floor ((height - 430.0f) * 0.5f),
                                        520.0f, 430.0f);
 
-    const float s = exportpanel::uiScale();
-    const float w = std::round (std::min (std::max (width - 24.0f, 320.0f), 560.0f * s));
+    const float w = std::round (std::min (std::max (width - 24.0f, 320.0f), 560.0f));
     const juce::Rectangle<float> content (0.0f, 0.0f, w - 40.0f, 0.0f);
     auto heightFor = [&] (float contentHeight)
-    { return std::min (std::max (height - 16.0f, 200.0f), std::ceil (contentHeight + 84.0f + 14.0f * s + 60.0f * s)); };
+    { return std::min (std::max (height - 16.0f, 200.0f), std::ceil (contentHeight + 84.0f + 14.0f + 60.0f)); };
 
     const float h = heightFor (page == ExportPage::audio ? drawAudioExportOptions (nullptr, content, nullptr)
                                                          : drawMidiExportOptions (nullptr, content, nullptr, -1));
@@ -96,7 +95,6 @@ void RollExportPanel::drawExportModal (juce::Graphics& g)
 {
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
-    const float s = exportpanel::uiScale();
 
     g.setColour (juce::Colour (0xbb0a0a14));
     g.fillRect (roll.getLocalBounds());
@@ -173,9 +171,9 @@ void RollExportPanel::drawExportModal (juce::Graphics& g)
         return;
     }
 
-    const juce::Rectangle<float> button (x + w - 140.0f * s - 20.0f, y + h - 56.0f * s, 140.0f * s, 40.0f * s);
-    const juce::Rectangle<float> beside (x + 20.0f, button.getY(), button.getX() - 10.0f * s - (x + 20.0f), 40.0f * s);
-    const auto pageClip = juce::Rectangle<float> (x, ct, w, y + h - 60.0f * s - ct).toNearestInt();
+    const juce::Rectangle<float> button (x + w - 140.0f - 20.0f, y + h - 56.0f, 140.0f, 40.0f);
+    const juce::Rectangle<float> beside (x + 20.0f, button.getY(), button.getX() - 10.0f - (x + 20.0f), 40.0f);
+    const auto pageClip = juce::Rectangle<float> (x, ct, w, y + h - 60.0f - ct).toNearestInt();
 
     if (page == ExportPage::midi)
     {

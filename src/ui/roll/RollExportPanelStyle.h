@@ -13,8 +13,6 @@ namespace exportpanel
 /** A song end past this many beats counts as unbounded: no loop range. */
 constexpr double unboundedSongBeats = 100000.0;
 
-inline float uiScale() { return getAppSettings().getUiScale(); }
-
 /** The play colour with its red, green and blue scaled by 0.9090909 (alpha kept). */
 inline std::uint32_t tabColour()
 {

@@ -496,8 +496,7 @@ void RollExpressionTool::openWindow()
 
 void RollExpressionTool::placeWindow (ExpressionToolDialog& window)
 {
-    const float s = (float) getAppSettings().getUiScalePercent() / 100.0f;
-    const int w = (int) (s * 360.0f), h = (int) (s * 480.0f);
+    const int w = 360, h = 480;
     const int rollW = roll.getWidth(), rollH = roll.getHeight();
     int x = 0, y = 0;
 
@@ -522,9 +521,9 @@ void RollExpressionTool::placeWindow (ExpressionToolDialog& window)
         }
 
         if (count == 0 || sum / count < rollW * 0.5)
-            x = rollW - (int) (s * 56.0f) - w;
+            x = rollW - 56 - w;
         else
-            x = roll.getViewport().getKeyWidth() + (int) (s * 12.0f);
+            x = roll.getViewport().getKeyWidth() + 12;
     }
 
     x = x < 10 ? 10 : std::min (x, std::max (rollW - w - 10, 10));

@@ -33,22 +33,19 @@ public:
 
     void getIdealSize (int& idealWidth, int& idealHeight) override
     {
-        const float s = getAppSettings().getUiScale();
-        idealWidth = juce::roundToInt (300.0f * s);
-        idealHeight = juce::roundToInt (30.0f * s);
+        idealWidth = 300;
+        idealHeight = 30;
     }
 
     void paint (juce::Graphics& g) override
     {
-        const float s = getAppSettings().getUiScale();
         const auto lane = juce::Colour (colour);
 
         if (isItemHighlighted())
             g.fillAll (lane.withAlpha ((juce::uint8) 0x2e));
 
-        const float swatchWidth = std::min ((float) getWidth(), 78.0f * s);
-        const auto swatch =
-            juce::Rectangle<float> (0.0f, 0.0f, swatchWidth, (float) getHeight()).reduced (6.0f * s, 5.0f * s);
+        const float swatchWidth = std::min ((float) getWidth(), 78.0f);
+        const auto swatch = juce::Rectangle<float> (0.0f, 0.0f, swatchWidth, (float) getHeight()).reduced (6.0f, 5.0f);
         g.setColour (juce::Colour (0xff050508));
         g.fillRect (swatch);
         g.setColour (juce::Colour (0xff334155));
@@ -58,8 +55,8 @@ public:
 
         if (replace)
         {
-            baseline = swatch.getBottom() - 2.0f * s;
-            amplitude = swatch.getHeight() - 4.0f * s;
+            baseline = swatch.getBottom() - 2.0f;
+            amplitude = swatch.getHeight() - 4.0f;
         }
         else
         {
@@ -86,13 +83,12 @@ public:
         const auto lighter = [] (juce::uint8 c) { return (juce::uint8) (255 - (255 - c) / 1.3); };
         g.setColour (juce::Colour (lighter (lane.getRed()), lighter (lane.getGreen()), lighter (lane.getBlue()),
                                    lane.getAlpha()));
-        g.strokePath (curve, juce::PathStrokeType (1.4f * s));
+        g.strokePath (curve, juce::PathStrokeType (1.4f));
 
         g.setColour (juce::Colour (0xffe2e8f0));
         g.setFont (makeUiFont (13.0f));
-        const float textX = swatchWidth + 6.0f * s;
-        g.drawText (label,
-                    juce::Rectangle<float> (textX, 0.0f, (float) getWidth() - textX - 6.0f * s, (float) getHeight()),
+        const float textX = swatchWidth + 6.0f;
+        g.drawText (label, juce::Rectangle<float> (textX, 0.0f, (float) getWidth() - textX - 6.0f, (float) getHeight()),
                     juce::Justification::centredLeft, true);
     }
 

@@ -144,8 +144,7 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
 
     const float headerHeight = (float) roll.getViewport().getHeaderHeight();
 
-    if (toolRowBounds ((float) roll.getWidth(), headerHeight, getAppSettings().getUiScale()).contains (p) || p.y < 0.0f
-        || p.y >= headerHeight)
+    if (toolRowBounds ((float) roll.getWidth(), headerHeight, 1.0f).contains (p) || p.y < 0.0f || p.y >= headerHeight)
         return false;
 
     if (a.space.contains (p))

@@ -20,8 +20,6 @@ const juce::Colour panelFill { 0xd8060a12 };
 const juce::Colour labelFill { 0xe0080c14 };
 constexpr float cardHeight = 44.0f;
 
-float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
-
 bool centsLabels() { return getAppSettings().getBool ("pitchLabelsCents"); }
 
 /** The smallest y of an LFO's band (its upper edge) over 49 samples. */
@@ -108,7 +106,6 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
         roll.noteScreenX (roll.viewport, note) + (float) lfo.t0 * roll.noteScreenWidth (roll.viewport, note);
     const float x1 =
         roll.noteScreenX (roll.viewport, note) + (float) lfo.t1 * roll.noteScreenWidth (roll.viewport, note);
-    const float s = uiScale();
     const auto& span = roll.gesture.lfoSpanDrag();
     const bool dragged =
         (span.noteId == note.id && span.index == index)
@@ -196,13 +193,13 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
             else
                 ay = peakY;
 
-            const auto font = makeUiFontSemiBold (11.0f * s);
-            const float pillWidth = font.getStringWidthFloat (text) + 10.0f * s;
-            const float px = juce::jlimit (canvasLeft, std::max (canvasLeft, width - pillWidth), ax + 10.0f * s);
+            const auto font = makeUiFontSemiBold (11.0f);
+            const float pillWidth = font.getStringWidthFloat (text) + 10.0f;
+            const float px = juce::jlimit (canvasLeft, std::max (canvasLeft, width - pillWidth), ax + 10.0f);
 
             if (std::isfinite (ax) && std::isfinite (ay))
-                drawPill (g, { px - 4.0f * s, ay - 8.0f * s, pillWidth, 16.0f * s }, 3.0f * s,
-                          { px, ay - 8.0f * s, pillWidth - 4.0f * s, 16.0f * s }, text, font, amber);
+                drawPill (g, { px - 4.0f, ay - 8.0f, pillWidth, 16.0f }, 3.0f,
+                          { px, ay - 8.0f, pillWidth - 4.0f, 16.0f }, text, font, amber);
         }
     }
 
@@ -235,11 +232,11 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
         if (postDragged)
         {
             const auto text = juce::String (lfo.cycles, 1) + " cyc";
-            const auto font = makeUiFontSemiBold (13.0f * s);
-            const float pillWidth = font.getStringWidthFloat (text) + 14.0f * s;
-            const float px = juce::jlimit (canvasLeft, std::max (canvasLeft, width - pillWidth), postX + 9.0f * s);
-            drawPill (g, { px - 5.0f * s, postTop - 4.0f * s, pillWidth, 20.0f * s }, 4.0f * s,
-                      { px, postTop - 4.0f * s, pillWidth - 5.0f * s, 20.0f * s }, text, font, accent2);
+            const auto font = makeUiFontSemiBold (13.0f);
+            const float pillWidth = font.getStringWidthFloat (text) + 14.0f;
+            const float px = juce::jlimit (canvasLeft, std::max (canvasLeft, width - pillWidth), postX + 9.0f);
+            drawPill (g, { px - 5.0f, postTop - 4.0f, pillWidth, 20.0f }, 4.0f,
+                      { px, postTop - 4.0f, pillWidth - 5.0f, 20.0f }, text, font, accent2);
         }
     }
 
@@ -528,7 +525,6 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
     const bool inverted = roll.isLfoRailBelow (note, index);
     const auto& drag = roll.gesture.lfoPointDrag();
     const int last = (int) lfo.depthEnv.size() - 1;
-    const float s = uiScale();
 
     for (int k = 0; k <= last; ++k)
     {
@@ -578,14 +574,14 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
         {
             const double value = p.value * lfo.depth;
             const auto text = centsLabels() ? centsText (value * 100.0) : juce::String (value, 2) + " st";
-            const auto font = makeUiFontSemiBold (13.0f * s);
-            const float pillWidth = font.getStringWidthFloat (text) + 14.0f * s;
+            const auto font = makeUiFontSemiBold (13.0f);
+            const float pillWidth = font.getStringWidthFloat (text) + 14.0f;
             const float canvasLeft = (float) roll.viewport.getKeyWidth();
             const float x =
-                juce::jlimit (canvasLeft, std::max (canvasLeft, (float) roll.getWidth() - pillWidth), at.x + 10.0f * s);
-            const float y = inverted ? at.y + 8.0f * s : at.y - 26.0f * s;
-            drawPill (g, { x - 5.0f * s, y, pillWidth, 20.0f * s }, 4.0f * s, { x, y, pillWidth - 5.0f * s, 20.0f * s },
-                      text, font, amber.brighter (0.4f));
+                juce::jlimit (canvasLeft, std::max (canvasLeft, (float) roll.getWidth() - pillWidth), at.x + 10.0f);
+            const float y = inverted ? at.y + 8.0f : at.y - 26.0f;
+            drawPill (g, { x - 5.0f, y, pillWidth, 20.0f }, 4.0f, { x, y, pillWidth - 5.0f, 20.0f }, text, font,
+                      amber.brighter (0.4f));
         }
     }
 }

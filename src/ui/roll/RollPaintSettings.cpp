@@ -44,7 +44,6 @@ bool RollPaintSettings::refresh (const AppSettings& settings)
     playheadImageAnchorX = settings.getFloat ("playheadImageAnchorX");
     playheadImageAnchorY = settings.getFloat ("playheadImageAnchorY");
     playheadImageTint = settings.getBool ("playheadImageTint");
-    uiScale = (float) settings.getUiScalePercent() / 100.0f;
 
     return true;
 }

@@ -305,9 +305,8 @@ void RollToolLaunchers::showArpDialog()
     window.onApply = [this] { applyArp(); };
     window.onCancel = [this] { cancelArp(); };
 
-    const float s = window.getDrawScale();
-    window.setBounds (placeCentredRight (roll.getWidth(), roll.getHeight(), (int) ((float) ArpDialog::baseWidth * s),
-                                         (int) ((float) ArpDialog::baseHeight * s)));
+    window.setBounds (
+        placeCentredRight (roll.getWidth(), roll.getHeight(), ArpDialog::baseWidth, ArpDialog::baseHeight));
     roll.addAndMakeVisible (window);
 
     // The first preview: the sources never stand absent from the store while the window shows

@@ -60,8 +60,7 @@ void RollToolLaunchers::showQuantizeDialog()
     window.onApply = [this] { applyQuantize(); };
     window.onCancel = [this] { cancelQuantize(); };
 
-    const float s = window.getDrawScale();
-    window.setBounds (placeCentredLow (roll.getWidth(), roll.getHeight(), (int) (568.0f * s), (int) (300.0f * s)));
+    window.setBounds (placeCentredLow (roll.getWidth(), roll.getHeight(), 568, 300));
     roll.addAndMakeVisible (window);
     window.grabKeyboardFocus();
 
@@ -253,8 +252,7 @@ void RollToolLaunchers::showGrooveDialog()
     window.onBake = [this] { commitGroove (false); };
     window.onCancel = [this] { cancelGroove(); };
 
-    const float s = window.getDrawScale();
-    window.setBounds (placeCentredLow (roll.getWidth(), roll.getHeight(), (int) (520.0f * s), (int) (286.0f * s)));
+    window.setBounds (placeCentredLow (roll.getWidth(), roll.getHeight(), 520, 286));
     roll.addAndMakeVisible (window);
     window.grabKeyboardFocus();
 

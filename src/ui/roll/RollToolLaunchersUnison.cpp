@@ -64,9 +64,8 @@ void RollToolLaunchers::showUnisonDialog()
     window.onApply = [this] { applyUnison(); };
     window.onCancel = [this] { cancelUnison(); };
 
-    const float s = window.getDrawScale();
-    window.setBounds (placeBottomRight (roll.getWidth(), roll.getHeight(), (int) ((float) UnisonDialog::baseWidth * s),
-                                        (int) ((float) UnisonDialog::baseHeight * s)));
+    window.setBounds (
+        placeBottomRight (roll.getWidth(), roll.getHeight(), UnisonDialog::baseWidth, UnisonDialog::baseHeight));
     roll.addAndMakeVisible (window);
     window.toFront (true);
 

@@ -69,8 +69,7 @@ void RollTuningPanels::paintPanel (juce::Graphics& g)
         return;
     }
 
-    panel.paint (g, roll.getLocalBounds().toFloat(), roll.getMouseXYRelative().toFloat(), getAppSettings().getUiScale(),
-                 sharedScroll);
+    panel.paint (g, roll.getLocalBounds().toFloat(), roll.getMouseXYRelative().toFloat(), 1.0f, sharedScroll);
 }
 
 void RollTuningPanels::pressPanel (juce::Point<float> p)

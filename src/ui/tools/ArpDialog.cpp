@@ -217,8 +217,6 @@ void ArpDialog::choose (Row r, int cell)
     regenerate();
 }
 
-float ArpDialog::getDrawScale() const { return std::max ((float) getAppSettings().getUiScalePercent() / 100.0f, 0.5f); }
-
 void ArpDialog::layOut (float w)
 {
     for (int i = 0; i < 4; ++i)
@@ -263,7 +261,7 @@ void ArpDialog::mouseMove (const juce::MouseEvent& e)
 {
     setMouseCursor (e.position.y < titleHeight ? juce::MouseCursor::DraggingHandCursor
                                                : juce::MouseCursor::NormalCursor);
-    hoverPoint = e.position / getDrawScale();
+    hoverPoint = e.position;
     bool changed = false;
     for (auto& row : rows)
     {
@@ -290,7 +288,7 @@ void ArpDialog::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    const auto hit = hitAt (e.position / getDrawScale());
+    const auto hit = hitAt (e.position);
     switch (hit.what)
     {
         case Hit::cancel:
@@ -321,25 +319,23 @@ void ArpDialog::mouseUp (const juce::MouseEvent&) { draggingWindow = false; }
 
 void ArpDialog::resized()
 {
-    // The launcher gives the window baseWidth x baseHeight at the draw scale; the window keeps the size it is given
+    // The launcher gives the window baseWidth x baseHeight; the window keeps the size it is given
     // (the roll pulls tool windows of any size back into its panel area).
-    const float s = getDrawScale();
-    layOut ((float) getWidth() / s);
+    layOut ((float) getWidth());
     for (int k = 0; k < 4; ++k)
     {
         auto& knob = knobs[(std::size_t) k];
-        knob.setBounds ((knobBoxes[(std::size_t) k] * s).toNearestInt());
-        knob.setMouseDragSensitivity (std::max (1, juce::roundToInt (200.0f * s))); // 200 units sweep the range
+        knob.setBounds (knobBoxes[(std::size_t) k].toNearestInt());
+        knob.setMouseDragSensitivity (std::max (1, 200)); // 200 units sweep the range
 
-        const auto under =
-            knobBoxes[(std::size_t) k].withY (122.0f + 2.0f / s).withHeight (16.0f).expanded (10.0f / s, 0.0f);
-        captionLabels[(std::size_t) k].setBounds ((under * s).toNearestInt());
-        captionLabels[(std::size_t) k].setFont (makeUiFont (13.0f * s));
-        valueLabels[(std::size_t) k].setBounds ((under.withY (138.0f).withHeight (14.0f) * s).toNearestInt());
-        valueLabels[(std::size_t) k].setFont (makeUiFontSemiBold (13.0f * s));
+        const auto under = knobBoxes[(std::size_t) k].withY (122.0f + 2.0f).withHeight (16.0f).expanded (10.0f, 0.0f);
+        captionLabels[(std::size_t) k].setBounds (under.toNearestInt());
+        captionLabels[(std::size_t) k].setFont (makeUiFont (13.0f));
+        valueLabels[(std::size_t) k].setBounds (under.withY (138.0f).withHeight (14.0f).toNearestInt());
+        valueLabels[(std::size_t) k].setFont (makeUiFontSemiBold (13.0f));
     }
-    applyGlow.setBounds ((applyButton * s).toNearestInt());
-    cancelGlow.setBounds ((cancelButton * s).toNearestInt());
+    applyGlow.setBounds (applyButton.toNearestInt());
+    cancelGlow.setBounds (cancelButton.toNearestInt());
 }
 
 //==============================================================================
@@ -406,22 +402,20 @@ void drawChipRow (juce::Graphics& g, const RowInfo& info, juce::Rectangle<float>
 
 void ArpDialog::paint (juce::Graphics& g)
 {
-    const float s = getDrawScale();
-    const float w = (float) getWidth() / s, h = (float) getHeight() / s;
+    const float w = (float) getWidth(), h = (float) getHeight();
     layOut (w);
-    g.addTransform (juce::AffineTransform::scale (s));
     const auto colour = accent();
 
     toolframe::paintBody (g, w, h);
 
-    toolframe::paintTitle (g, "Arpeggiate", { 12.0f / s, 4.0f, w - 24.0f / s, 26.0f });
+    toolframe::paintTitle (g, "Arpeggiate", { 12.0f, 4.0f, w - 24.0f, 26.0f });
 
     toolframe::paintGripDots (g, { w - 36.0f, 12.0f });
 
     g.setColour (colour);
     g.setFont (makeUiFont (11.0f));
-    g.drawText ("Select notes to arpeggiate  |  Live preview",
-                juce::Rectangle<float> (12.0f / s, 32.0f, w - 24.0f, 14.0f), juce::Justification::centredLeft, false);
+    g.drawText ("Select notes to arpeggiate  |  Live preview", juce::Rectangle<float> (12.0f, 32.0f, w - 24.0f, 14.0f),
+                juce::Justification::centredLeft, false);
 
     drawSeparator (g, 158.0f, w, false);
     drawSeparator (g, 200.0f, w, false);

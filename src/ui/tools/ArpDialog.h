@@ -84,9 +84,7 @@ public:
 
     const ArpReport& getLastReport() const noexcept { return lastReport; }
 
-    float getDrawScale() const;
-
-    /** The window's size in base units; the launcher multiplies it by the draw scale. */
+    /** The window's size in base units. */
     static constexpr int baseWidth = 460, baseHeight = 342;
 
     enum class Hit

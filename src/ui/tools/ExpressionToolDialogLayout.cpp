@@ -62,13 +62,12 @@ static void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float
 {
     if (n <= 0 || cells[0].isEmpty())
         return;
-    const float s = getAppSettings().getUiScale();
     for (int i = 0; i < n; ++i)
     {
         const auto r = cells[i];
         if (r.isEmpty())
             continue;
-        const auto path = cellPath (r, 2.5f * s, i == 0, i == n - 1);
+        const auto path = cellPath (r, 2.5f, i == 0, i == n - 1);
         const bool chosen = i == selected;
         if (chosen)
         {
@@ -76,16 +75,16 @@ static void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float
                                                                accent.withAlpha (0.1f), r.getBottom()));
             g.fillPath (path);
             g.setColour (juce::Colours::white.withAlpha (0.18f));
-            g.fillRect (r.getX() + 2.5f * s, r.getY(), std::max (0.0f, r.getWidth() - 5.0f * s), 1.5f * s);
+            g.fillRect (r.getX() + 2.5f, r.getY(), std::max (0.0f, r.getWidth() - 5.0f), 1.5f);
             g.setColour (accent.withAlpha (0.5f));
         }
         else
         {
             paintUnchosenCell (g, path, r);
         }
-        g.strokePath (path, juce::PathStrokeType (0.8f * s));
+        g.strokePath (path, juce::PathStrokeType (0.8f));
         if (i < n - 1)
-            paintCellDivider (g, r, s);
+            paintCellDivider (g, r, 1.0f);
         g.setColour (chosen ? juce::Colours::white : juce::Colour (0xff94a3b8));
         g.setFont (makeUiFontSemiBold (fontSize));
         g.drawText (labels[i], r, juce::Justification::centred, false);
@@ -96,92 +95,91 @@ static void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float
 void ExpressionToolDialog::resized()
 {
     ++layoutCount;
-    const float s = getAppSettings().getUiScale();
     const auto& st = state.settings;
-    const float pad = 12.0f * s;
+    const float pad = 12.0f;
     const float w = (float) getWidth() - 2.0f * pad;
-    const float lw = std::ceil (makeUiFontSemiBold (11.0f).getStringWidthFloat ("DIRECTION") + 10.0f * s);
+    const float lw = std::ceil (makeUiFontSemiBold (11.0f).getStringWidthFloat ("DIRECTION") + 10.0f);
     auto& L = layout;
     L.rowLabels.clear();
     const auto rowLabel = [&] (float y, const juce::String& text) {
-        L.rowLabels.push_back ({ { pad, y, lw, 24.0f * s }, text });
+        L.rowLabels.push_back ({ { pad, y, lw, 24.0f }, text });
     };
 
     // Title, target chip, drag band.
     const auto titleFont = makeUiFontSemiBold (18.0f);
     const float t = titleFont.getHeight();
-    L.title = { pad, 9.0f * s, w, t };
-    L.targetChip = { pad + titleFont.getStringWidthFloat ("Expression") + 10.0f * s, 9.0f * s + (t - 18.0f * s) / 2.0f,
-                     makeUiFontSemiBold (11.0f).getStringWidthFloat ("VELOCITY") + 38.0f * s, 18.0f * s };
-    L.dragBottom = 9.0f * s + t + 4.0f * s;
+    L.title = { pad, 9.0f, w, t };
+    L.targetChip = { pad + titleFont.getStringWidthFloat ("Expression") + 10.0f, 9.0f + (t - 18.0f) / 2.0f,
+                     makeUiFontSemiBold (11.0f).getStringWidthFloat ("VELOCITY") + 38.0f, 18.0f };
+    L.dragBottom = 9.0f + t + 4.0f;
 
     // Group header.
-    const float y0 = std::ceil (9.0f * s + t + 8.0f * s);
-    L.groupHeader = { pad, y0, w, 26.0f * s };
-    const auto groupButton = truncated (pad + w - 3.0f * s - 96.0f * s, y0 + 3.0f * s, 96.0f * s, 20.0f * s);
+    const float y0 = std::ceil (9.0f + t + 8.0f);
+    L.groupHeader = { pad, y0, w, 26.0f };
+    const auto groupButton = truncated (pad + w - 3.0f - 96.0f, y0 + 3.0f, 96.0f, 20.0f);
     unlinkButton.setBounds (groupButton);
     joinGroupButton.setBounds (groupButton);
 
     // Spread cards; velocity has no Each note card.
-    const float y1 = y0 + 32.0f * s;
+    const float y1 = y0 + 32.0f;
     if (st.target == 3)
     {
         L.spreadCards[0] = {};
-        L.spreadCards[1] = { pad, y1, w / 2.0f, 40.0f * s };
-        L.spreadCards[2] = { pad + w / 2.0f, y1, w / 2.0f, 40.0f * s };
+        L.spreadCards[1] = { pad, y1, w / 2.0f, 40.0f };
+        L.spreadCards[2] = { pad + w / 2.0f, y1, w / 2.0f, 40.0f };
     }
     else
     {
-        layoutCellsInRow (L.spreadCards, y1, pad, w, 40.0f * s);
+        layoutCellsInRow (L.spreadCards, y1, pad, w, 40.0f);
     }
 
     // Page tabs.
-    const float y2 = y1 + 48.0f * s;
-    layoutCellsInRow (L.pageTabs, y2, pad, w, 24.0f * s);
+    const float y2 = y1 + 48.0f;
+    layoutCellsInRow (L.pageTabs, y2, pad, w, 24.0f);
 
     // Preset row, span chips and the canvases.
-    const float y3 = y2 + 28.0f * s;
-    const float b = (w - 8.0f * 3.0f * s) / 9.0f;
+    const float y3 = y2 + 28.0f;
+    const float b = (w - 8.0f * 3.0f) / 9.0f;
     for (int i = 0; i < 9; ++i)
-        shapeButtons[(size_t) i].setBounds (truncated (pad + (float) i * (b + 3.0f * s), y3, b, 22.0f * s));
-    const float e = (0.48f * w - 4.0f * 3.0f * s) / 5.0f;
+        shapeButtons[(size_t) i].setBounds (truncated (pad + (float) i * (b + 3.0f), y3, b, 22.0f));
+    const float e = (0.48f * w - 4.0f * 3.0f) / 5.0f;
     for (int i = 0; i < 5; ++i)
-        envelopeButtons[(size_t) i].setBounds (truncated (pad + (float) i * (e + 3.0f * s), y3, e, 22.0f * s));
-    const float spanX = pad + 0.48f * w + 8.0f * s;
+        envelopeButtons[(size_t) i].setBounds (truncated (pad + (float) i * (e + 3.0f), y3, e, 22.0f));
+    const float spanX = pad + 0.48f * w + 8.0f;
     if (editPage != 0)
-        layoutCellsInRow (L.spanChips, y3, spanX, pad + w - spanX, 22.0f * s);
+        layoutCellsInRow (L.spanChips, y3, spanX, pad + w - spanX, 22.0f);
     else
         clearCells (L.spanChips);
     for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
-        canvas->setBounds (truncated (pad, y3 + 26.0f * s, w, 124.0f * s));
+        canvas->setBounds (truncated (pad, y3 + 26.0f, w, 124.0f));
 
     // Tool row.
-    const float y4 = y3 + 26.0f * s + 124.0f * s + 4.0f * s;
-    const float square = 20.0f * s;
-    const float fitX = pad + w - 30.0f * s;
-    fitButton.setBounds (truncated (fitX, y4, 30.0f * s, square));
-    const float invertX = fitX - 6.0f * s - square, mirrorX = invertX - 2.0f * s - square;
+    const float y4 = y3 + 26.0f + 124.0f + 4.0f;
+    const float square = 20.0f;
+    const float fitX = pad + w - 30.0f;
+    fitButton.setBounds (truncated (fitX, y4, 30.0f, square));
+    const float invertX = fitX - 6.0f - square, mirrorX = invertX - 2.0f - square;
     editButtons[0].setBounds (truncated (invertX, y4, square, square));
     editButtons[1].setBounds (truncated (mirrorX, y4, square, square));
-    const float flipX = mirrorX - 30.0f * s;
-    flipLabel.setBounds (truncated (flipX, y4, 28.0f * s, square));
-    const float laterX = flipX - 6.0f * s - square, earlierX = laterX - 2.0f * s - square;
+    const float flipX = mirrorX - 30.0f;
+    flipLabel.setBounds (truncated (flipX, y4, 28.0f, square));
+    const float laterX = flipX - 6.0f - square, earlierX = laterX - 2.0f - square;
     editButtons[3].setBounds (truncated (laterX, y4, square, square));
     editButtons[2].setBounds (truncated (earlierX, y4, square, square));
-    nudgeLabel.setBounds (truncated (earlierX - 44.0f * s, y4, 42.0f * s, square));
-    savedButton.setBounds (truncated (pad, y4, 66.0f * s, square));
-    saveButton.setBounds (truncated (pad + 70.0f * s, y4, 46.0f * s, square));
+    nudgeLabel.setBounds (truncated (earlierX - 44.0f, y4, 42.0f, square));
+    savedButton.setBounds (truncated (pad, y4, 66.0f, square));
+    saveButton.setBounds (truncated (pad + 70.0f, y4, 46.0f, square));
 
     // The rows: fit (each note only), chips, slider, depth.
-    const float y5 = y4 + 22.0f * s;
+    const float y5 = y4 + 22.0f;
     const bool eachNote = st.spread == 0;
     const bool timeMode = exprwindow::isTimeMode (st);
-    float chipY = y5 + 6.0f * s;
+    float chipY = y5 + 6.0f;
     if (eachNote)
     {
         rowLabel (chipY, "REPEAT");
-        layoutCellsInRow (L.fitChips, chipY, pad + lw, w - lw, 24.0f * s);
-        chipY += 30.0f * s;
+        layoutCellsInRow (L.fitChips, chipY, pad + lw, w - lw, 24.0f);
+        chipY += 30.0f;
     }
     else
     {
@@ -190,79 +188,78 @@ void ExpressionToolDialog::resized()
     rowLabel (chipY, timeMode ? "EVERY" : "TIMES");
     if (timeMode)
     {
-        layoutCellsInRow (L.lengthChips, chipY, pad + lw, w - lw, 24.0f * s);
+        layoutCellsInRow (L.lengthChips, chipY, pad + lw, w - lw, 24.0f);
         clearCells (L.cycleChips);
     }
     else
     {
-        layoutCellsInRow (L.cycleChips, chipY, pad + lw, w - lw, 24.0f * s);
+        layoutCellsInRow (L.cycleChips, chipY, pad + lw, w - lw, 24.0f);
         clearCells (L.lengthChips);
     }
-    const float sliderY = chipY + 30.0f * s, depthY = sliderY + 30.0f * s;
-    cyclesSlider.setBounds (truncated (pad + lw, sliderY, w - 6.0f * s - 72.0f * s - lw, 24.0f * s));
+    const float sliderY = chipY + 30.0f, depthY = sliderY + 30.0f;
+    cyclesSlider.setBounds (truncated (pad + lw, sliderY, w - 6.0f - 72.0f - lw, 24.0f));
     lengthSlider.setBounds (cyclesSlider.getBounds());
-    cyclesField.setBounds (truncated (pad + w - 72.0f * s, sliderY, 72.0f * s, 24.0f * s));
+    cyclesField.setBounds (truncated (pad + w - 72.0f, sliderY, 72.0f, 24.0f));
     rowLabel (depthY, "DEPTH");
-    depthSlider.setBounds (truncated (pad + lw, depthY, w - 6.0f * s - 54.0f * s - lw, 24.0f * s));
-    depthField.setBounds (truncated (pad + w - 54.0f * s, depthY, 54.0f * s, 24.0f * s));
+    depthSlider.setBounds (truncated (pad + lw, depthY, w - 6.0f - 54.0f - lw, 24.0f));
+    depthField.setBounds (truncated (pad + w - 54.0f, depthY, 54.0f, 24.0f));
 
     // Advanced.
-    const float y6 = depthY + 32.0f * s;
-    L.advancedToggle = { pad, y6, w, 22.0f * s };
+    const float y6 = depthY + 32.0f;
+    L.advancedToggle = { pad, y6, w, 22.0f };
     for (auto* cells : { &L.playChips, &L.endChips, &L.lockChips, &L.rangeChips, &L.spacingChips, &L.subHeaders })
         clearCells (*cells);
     clearCells (L.combineChips);
     clearCells (L.levelChips);
     L.fitToNotesChip = {};
-    float y7 = y6 + 24.0f * s;
+    float y7 = y6 + 24.0f;
     if (advancedOpen)
     {
         const float c = w - lw, half = c / 2.0f;
         if (! eachNote || st.fit == 1)
         {
-            L.subHeaders[0] = { pad, y6 + 24.0f * s, w, 16.0f * s };
-            const float y = y6 + 40.0f * s;
+            L.subHeaders[0] = { pad, y6 + 24.0f, w, 16.0f };
+            const float y = y6 + 40.0f;
             if (st.spread == 2)
             {
                 rowLabel (y, "RANGE");
-                layoutCellsInRow (L.rangeChips, y, pad + lw, 0.65f * c, 24.0f * s);
-                rowLabel (y + 30.0f * s, "SPACING");
-                layoutCellsInRow (L.spacingChips, y + 30.0f * s, pad + lw, 0.65f * c, 24.0f * s);
-                y7 = y + 60.0f * s;
+                layoutCellsInRow (L.rangeChips, y, pad + lw, 0.65f * c, 24.0f);
+                rowLabel (y + 30.0f, "SPACING");
+                layoutCellsInRow (L.spacingChips, y + 30.0f, pad + lw, 0.65f * c, 24.0f);
+                y7 = y + 60.0f;
             }
             else if (st.spread == 1)
             {
                 rowLabel (y, "LOCK");
-                layoutCellsInRow (L.lockChips, y, pad + lw, half, 24.0f * s);
-                L.fitToNotesChip = { pad + lw + half + 12.0f * s, y, c - half - 12.0f * s, 24.0f * s };
-                y7 = y + 30.0f * s;
+                layoutCellsInRow (L.lockChips, y, pad + lw, half, 24.0f);
+                L.fitToNotesChip = { pad + lw + half + 12.0f, y, c - half - 12.0f, 24.0f };
+                y7 = y + 30.0f;
             }
             else
             {
                 rowLabel (y, "PLAY");
-                layoutCellsInRow (L.playChips, y, pad + lw, half - 4.0f * s, 24.0f * s);
-                layoutCellsInRow (L.endChips, y, pad + lw + half + 2.0f * s, half - 2.0f * s, 24.0f * s);
-                y7 = y + 30.0f * s;
+                layoutCellsInRow (L.playChips, y, pad + lw, half - 4.0f, 24.0f);
+                layoutCellsInRow (L.endChips, y, pad + lw + half + 2.0f, half - 2.0f, 24.0f);
+                y7 = y + 30.0f;
             }
         }
-        L.subHeaders[1] = { pad, y7, w, 16.0f * s };
-        rowLabel (y7 + 16.0f * s, "COMBINE");
-        layoutCellsInRow (L.combineChips, y7 + 16.0f * s, pad + lw, c, 24.0f * s);
-        rowLabel (y7 + 46.0f * s, st.combine == 2 ? "ANCHOR" : "DIRECTION");
-        layoutCellsInRow (L.levelChips, y7 + 46.0f * s, pad + lw, c, 24.0f * s);
-        y7 += 76.0f * s;
+        L.subHeaders[1] = { pad, y7, w, 16.0f };
+        rowLabel (y7 + 16.0f, "COMBINE");
+        layoutCellsInRow (L.combineChips, y7 + 16.0f, pad + lw, c, 24.0f);
+        rowLabel (y7 + 46.0f, st.combine == 2 ? "ANCHOR" : "DIRECTION");
+        layoutCellsInRow (L.levelChips, y7 + 46.0f, pad + lw, c, 24.0f);
+        y7 += 76.0f;
     }
 
     // Bottom row.
-    const float bottomY = y7 + 4.0f * s;
-    applyButton.setBounds (truncated (pad + w - 64.0f * s, bottomY, 64.0f * s, 28.0f * s));
-    bakeButton.setBounds (truncated ((float) applyButton.getX() - 6.0f * s - 64.0f * s, bottomY, 64.0f * s, 28.0f * s));
-    cancelButton.setBounds (
-        truncated ((float) bakeButton.getX() - 6.0f * s - 64.0f * s, bottomY, 64.0f * s, 28.0f * s));
-    removeGroupButton.setBounds (truncated (pad, bottomY, 100.0f * s, 28.0f * s));
+    const float bottomY = y7 + 4.0f;
+    applyButton.setBounds (truncated (pad + w - 64.0f, bottomY, 64.0f, 28.0f));
+    bakeButton.setBounds (truncated ((float) applyButton.getX() - 6.0f - 64.0f, bottomY, 64.0f, 28.0f));
+    cancelButton.setBounds (truncated ((float) bakeButton.getX() - 6.0f - 64.0f, bottomY, 64.0f, 28.0f));
+    removeGroupButton.setBounds (truncated (pad, bottomY, 100.0f, 28.0f));
 
     // The height follows the layout; near the parent's bottom the panel moves up.
-    const int height = juce::roundToInt (bottomY + 28.0f * s + 10.0f * s);
+    const int height = juce::roundToInt (bottomY + 28.0f + 10.0f);
     if (height != getHeight())
     {
         int y = getY();
@@ -412,13 +409,12 @@ void ExpressionToolDialog::paintAdvanced (juce::Graphics& g, float s)
 
 void ExpressionToolDialog::paint (juce::Graphics& g)
 {
-    const float s = getAppSettings().getUiScale();
     const auto& st = state.settings;
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const auto target = juce::Colour (expressionTargetColour (st.target));
 
     // Background and title.
-    toolframe::paintBody (g, (float) getWidth(), (float) getHeight(), toolframe::Body::panel, s);
+    toolframe::paintBody (g, (float) getWidth(), (float) getHeight(), toolframe::Body::panel, 1.0f);
     g.setColour (juce::Colours::white);
     g.setFont (makeUiFontSemiBold (18.0f));
     g.drawText ("Expression", layout.title, juce::Justification::centredLeft, false);
@@ -426,18 +422,17 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     // Target chip.
     const auto chip = layout.targetChip;
     g.setColour (target.withAlpha (0.18f));
-    g.fillRoundedRectangle (chip, 2.5f * s);
+    g.fillRoundedRectangle (chip, 2.5f);
     g.setColour (target);
-    g.drawRoundedRectangle (chip, 2.5f * s, s);
-    g.fillEllipse (juce::Rectangle<float> (7.0f * s, 7.0f * s)
-                       .withCentre ({ chip.getX() + 7.0f * s + 3.5f * s, chip.getCentreY() }));
+    g.drawRoundedRectangle (chip, 2.5f, 1.0f);
+    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre ({ chip.getX() + 7.0f + 3.5f, chip.getCentreY() }));
     g.setColour (juce::Colours::white);
     g.setFont (makeUiFontSemiBold (11.0f));
-    g.drawText (juce::String (expressionTargetName (st.target)).toUpperCase(), chip.withTrimmedLeft (18.0f * s),
+    g.drawText (juce::String (expressionTargetName (st.target)).toUpperCase(), chip.withTrimmedLeft (18.0f),
                 juce::Justification::centredLeft, false);
     juce::Path triangle;
-    const float tx = chip.getRight() - 9.0f * s, ty = chip.getCentreY();
-    triangle.addTriangle (tx - 3.5f * s, ty - 2.0f * s, tx + 3.5f * s, ty - 2.0f * s, tx, ty + 2.5f * s);
+    const float tx = chip.getRight() - 9.0f, ty = chip.getCentreY();
+    triangle.addTriangle (tx - 3.5f, ty - 2.0f, tx + 3.5f, ty - 2.0f, tx, ty + 2.5f);
     g.setColour (target);
     g.fillPath (triangle);
 
@@ -445,32 +440,32 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x40ffffff));
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 2; ++row)
-            g.fillEllipse ((float) getWidth() - 34.0f * s + 8.0f * s * (float) col,
-                           layout.title.getCentreY() - 6.0f * s + 8.0f * s * (float) row, 3.5f * s, 3.5f * s);
+            g.fillEllipse ((float) getWidth() - 34.0f + 8.0f * (float) col,
+                           layout.title.getCentreY() - 6.0f + 8.0f * (float) row, 3.5f, 3.5f);
 
     // Group header.
     const auto header = layout.groupHeader;
     g.setColour (juce::Colour (0xff0a0e18));
-    g.fillRoundedRectangle (header, 3.0f * s);
+    g.fillRoundedRectangle (header, 3.0f);
     g.setColour (juce::Colour (0xff1e293b));
-    g.drawRoundedRectangle (header, 3.0f * s, 1.0f);
+    g.drawRoundedRectangle (header, 3.0f, 1.0f);
     const auto headerTitle = group.inGroup ? "Group " + juce::String (group.groupNumber) : juce::String ("New layer");
     const auto headerFont = makeUiFontSemiBold (12.0f);
     g.setFont (headerFont);
     g.setColour (juce::Colour (0xffe2e8f0));
-    const float titleX = header.getX() + 9.0f * s;
+    const float titleX = header.getX() + 9.0f;
     g.drawText (headerTitle, header.withX (titleX).withWidth (header.getWidth()), juce::Justification::centredLeft,
                 false);
     g.setFont (makeUiFont (11.0f));
     g.setColour (juce::Colour (groupsSelected >= 2 ? 0xfff59e0b : 0xff64748b));
     g.drawText (juce::String::fromUTF8 ("\xc2\xb7  ") + getGroupStatusText(),
-                juce::Rectangle<float> (titleX + headerFont.getStringWidthFloat (headerTitle) + 6.0f * s, header.getY(),
+                juce::Rectangle<float> (titleX + headerFont.getStringWidthFloat (headerTitle) + 6.0f, header.getY(),
                                         header.getWidth() * 0.62f, header.getHeight()),
                 juce::Justification::centredLeft, true);
 
     // Spread cards and page tabs.
-    paintSpreadCards (g, s);
-    paintPageTabs (g, s);
+    paintSpreadCards (g, 1.0f);
+    paintPageTabs (g, 1.0f);
 
     // Envelope span chips.
     if (editPage != 0)
@@ -504,5 +499,5 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
                           exprwindow::selectedLengthChip (st), accent, 10.5f);
 
     // Advanced.
-    paintAdvanced (g, s);
+    paintAdvanced (g, 1.0f);
 }

@@ -91,11 +91,6 @@ void GrooveDialog::settingsChanged()
     repaint();
 }
 
-float GrooveDialog::getDrawScale() const
-{
-    return std::max ((float) getAppSettings().getUiScalePercent() / 100.0f, 0.5f);
-}
-
 void GrooveDialog::layOut (float w, float h)
 {
     closeBox = { w - 36.0f, 10.0f, 22.0f, 22.0f };
@@ -210,7 +205,7 @@ juce::String GrooveDialog::swingCaption() const
 
 void GrooveDialog::mouseMove (const juce::MouseEvent& e)
 {
-    hoverPoint = e.position / getDrawScale();
+    hoverPoint = e.position;
     repaint();
 }
 
@@ -218,7 +213,7 @@ void GrooveDialog::mouseDown (const juce::MouseEvent& e)
 {
     dragKnob = 0;
     draggingWindow = false;
-    const auto hit = hitAt (e.position / getDrawScale());
+    const auto hit = hitAt (e.position);
 
     switch (hit.what)
     {
@@ -260,9 +255,8 @@ void GrooveDialog::mouseDown (const juce::MouseEvent& e)
             break;
     }
 
-    const float s = getDrawScale();
     draggingWindow = true;
-    constrainer.setMinimumOnscreenAmounts ((int) (40 * s), (int) (60 * s), (int) (40 * s), (int) (60 * s));
+    constrainer.setMinimumOnscreenAmounts (40, 60, 40, 60);
     dragger.startDraggingComponent (this, e);
 }
 
@@ -276,7 +270,7 @@ void GrooveDialog::mouseDrag (const juce::MouseEvent& e)
     if (dragKnob == 0)
         return;
 
-    const float delta = (dragStartY - e.position.y) / getDrawScale();
+    const float delta = (dragStartY - e.position.y);
     const float rate = dragKnob == 1 ? 0.008f * 2.5f : (dragKnob == 2 ? 0.008f : 0.016f);
     setKnobValue (dragKnob - 1, dragStartValue + rate * delta);
 }
@@ -289,7 +283,7 @@ void GrooveDialog::mouseUp (const juce::MouseEvent&)
 
 void GrooveDialog::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (const int k = knobAt (e.position / getDrawScale()); k >= 0)
+    if (const int k = knobAt (e.position); k >= 0)
         setKnobValue (k, 0.0f);
 }
 
@@ -313,7 +307,7 @@ bool GrooveDialog::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-juce::String GrooveDialog::getTooltip() { return tooltipAt (getMouseXYRelative().toFloat() / getDrawScale()); }
+juce::String GrooveDialog::getTooltip() { return tooltipAt (getMouseXYRelative().toFloat()); }
 
 juce::String GrooveDialog::tooltipAt (juce::Point<float> p) const
 {
@@ -468,10 +462,8 @@ void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String
 
 void GrooveDialog::paint (juce::Graphics& g)
 {
-    const float s = getDrawScale();
-    const float w = (float) getWidth() / s, h = (float) getHeight() / s;
+    const float w = (float) getWidth(), h = (float) getHeight();
     layOut (w, h);
-    g.addTransform (juce::AffineTransform::scale (s));
     const auto colour = accentColour();
 
     toolframe::paintBody (g, w, h);

@@ -53,8 +53,6 @@ public:
     /** The one change path: marks the history dirty, previews, repaints. */
     void settingsChanged();
 
-    float getDrawScale() const;
-
     enum class Hit
     {
         none,

@@ -86,8 +86,6 @@ LFODialog::~LFODialog()
     stopTimer();
 }
 
-float LFODialog::uiScale() const { return getAppSettings().getUiScale(); }
-
 void LFODialog::configureCanvas (WaveformCanvas& canvas)
 {
     canvas.panEnabled = canvas.zoomEnabled = canvas.themed = canvas.hintEnabled = true;
@@ -443,12 +441,9 @@ void LFODialog::setMultiTarget (bool multi)
         setBounds (getX(), getY(), getWidth(), scaledHeight());
 }
 
-int LFODialog::scaledWidth() const { return lfowindow::scaledWidth (getAppSettings().getUiScalePercent()); }
+int LFODialog::scaledWidth() const { return lfowindow::scaledWidth (100); }
 
-int LFODialog::scaledHeight() const
-{
-    return lfowindow::scaledHeight (getAppSettings().getUiScalePercent(), multiTarget);
-}
+int LFODialog::scaledHeight() const { return lfowindow::scaledHeight (100, multiTarget); }
 
 void LFODialog::setSelectedShape (int index)
 {

@@ -207,7 +207,6 @@ private:
     double selectedSpeedValue() const;
     void updatePageVisibility();
     void setCurvePoints (WaveformCanvas& canvas, CurvePointList points);
-    float uiScale() const;
     void paintPresetView (juce::Graphics&);
     void drawGridStepper (juce::Graphics&, juce::Rectangle<int>, bool horizontal, int value);
     /** A row of adjacent pills, the selected one filled in its own colour. */

@@ -17,10 +17,7 @@ juce::Colour lifted (juce::Colour c)
 } // namespace
 
 //==============================================================================
-int LFODialog::presetCardHeight() const
-{
-    return juce::roundToInt (56.0f * (float) getAppSettings().getUiScalePercent() / 100.0f);
-}
+int LFODialog::presetCardHeight() const { return 56; }
 
 void LFODialog::togglePresetView()
 {
@@ -65,7 +62,7 @@ int LFODialog::stepperHit (const juce::MouseEvent& e, juce::Rectangle<int> r) co
     const auto p = e.getPosition();
     if (! r.contains (p))
         return 0;
-    if (p.x < r.getRight() - scaled (14, uiScale()))
+    if (p.x < r.getRight() - scaled (14, 1.0f))
         return e.mods.isRightButtonDown() ? -1 : 1;
     return p.y < r.getCentreY() ? 1 : -1;
 }
@@ -132,7 +129,7 @@ void LFODialog::mouseDown (const juce::MouseEvent& e)
 
     if (page == 2 && held.keepFixedShown)
         for (int i = 0; i < 3; ++i)
-            if (areas.keepFixed[i].getWidth() >= scaled (8, uiScale()) && areas.keepFixed[i].contains (p))
+            if (areas.keepFixed[i].getWidth() >= scaled (8, 1.0f) && areas.keepFixed[i].contains (p))
             {
                 setSpeedAnchor (i);
                 repaint();

@@ -57,17 +57,16 @@ void LFODialog::drawPills (juce::Graphics& g, const juce::Rectangle<int>* rects,
 void LFODialog::layoutValueRow (juce::Label& caption, juce::Slider& slider, juce::Label& entry, int y)
 {
     // The caption as wide as the wider of the two captions, the entry at the right edge, the slider between
-    const float s = uiScale();
-    const int m = scaled (10, s);
-    const int row = scaled (22, s);
+    const int m = scaled (10, 1.0f);
+    const int row = scaled (22, 1.0f);
     const auto captionFont = makeUiFontSemiBold (10.5f);
     const int captionWidth = (int) std::ceil (std::max (captionFont.getStringWidthFloat ("Depth"),
                                                         captionFont.getStringWidthFloat ("Cycles")))
-                             + scaled (10, s);
+                             + scaled (10, 1.0f);
 
     caption.setBounds (m, y, captionWidth, row);
-    entry.setBounds (getWidth() - m - scaled (32, s), y, scaled (32, s), row);
-    slider.setBounds (m + captionWidth, y, entry.getX() - scaled (6, s) - m - captionWidth, row);
+    entry.setBounds (getWidth() - m - scaled (32, 1.0f), y, scaled (32, 1.0f), row);
+    slider.setBounds (m + captionWidth, y, entry.getX() - scaled (6, 1.0f) - m - captionWidth, row);
 }
 
 void LFODialog::setPage (int index)
@@ -105,10 +104,9 @@ void LFODialog::updatePageVisibility()
 
 void LFODialog::resized()
 {
-    const float s = uiScale();
-    const int m = scaled (10, s);
+    const int m = scaled (10, 1.0f);
     const int w = getWidth(), h = getHeight();
-    const int row = scaled (22, s);
+    const int row = scaled (22, 1.0f);
 
     // Colours and fonts of the labels and value entries, for the current theme.
     {
@@ -142,102 +140,104 @@ void LFODialog::resized()
 
     // Header: title, three tabs, close button, grip and the target count.
     const auto titleFont = makeUiFontSemiBold (14.0f);
-    const int headerY = scaled (8, s);
+    const int headerY = scaled (8, 1.0f);
     areas.title = { m, headerY, 2 + (int) std::ceil (titleFont.getStringWidthFloat ("LFO")), row };
-    int x = areas.title.getRight() + scaled (10, s);
-    const int tabHeight = scaled (20, s);
+    int x = areas.title.getRight() + scaled (10, 1.0f);
+    const int tabHeight = scaled (20, 1.0f);
 
     for (auto& tab : areas.tabs)
     {
-        tab = { x, headerY + (row - tabHeight) / 2, scaled (50, s), tabHeight };
+        tab = { x, headerY + (row - tabHeight) / 2, scaled (50, 1.0f), tabHeight };
         x += tab.getWidth();
     }
 
-    const int closeSize = scaled (16, s);
-    areas.close = { w + scaled (4, s) - closeSize - m, headerY + (row - closeSize) / 2, closeSize, closeSize };
-    areas.grip = { areas.close.getX() - scaled (6, s) - scaled (12, s), headerY + (row - closeSize) / 2, scaled (12, s),
-                   closeSize };
-    const int countX = areas.tabs[2].getRight() + scaled (8, s);
-    areas.targetCount = { countX, headerY, std::max (0, areas.grip.getX() - scaled (6, s) - countX), row };
+    const int closeSize = scaled (16, 1.0f);
+    areas.close = { w + scaled (4, 1.0f) - closeSize - m, headerY + (row - closeSize) / 2, closeSize, closeSize };
+    areas.grip = { areas.close.getX() - scaled (6, 1.0f) - scaled (12, 1.0f), headerY + (row - closeSize) / 2,
+                   scaled (12, 1.0f), closeSize };
+    const int countX = areas.tabs[2].getRight() + scaled (8, 1.0f);
+    areas.targetCount = { countX, headerY, std::max (0, areas.grip.getX() - scaled (6, 1.0f) - countX), row };
     areas.headerBottom = headerY + row;
 
     // Row 2: presets, SAVE and the two grid steppers.
-    const int y2 = scaled (6, s) + row + scaled (8, s);
+    const int y2 = scaled (6, 1.0f) + row + scaled (8, 1.0f);
     areas.row2Y = y2;
-    const int stepperWidth = scaled (48, s);
+    const int stepperWidth = scaled (48, 1.0f);
     areas.gridDivisions = { w - stepperWidth - m, y2, stepperWidth, row };
-    areas.gridLines = { areas.gridDivisions.getX() - scaled (4, s) - stepperWidth, y2, stepperWidth, row };
-    areas.separatorX = areas.gridLines.getX() - scaled (13, s) / 2 - 1;
-    saveButton.setBounds (areas.gridLines.getX() - scaled (13, s) - scaled (44, s), y2, scaled (44, s), row);
-    areas.presets = { m, y2, std::max (0, saveButton.getX() - scaled (4, s) - m), row };
+    areas.gridLines = { areas.gridDivisions.getX() - scaled (4, 1.0f) - stepperWidth, y2, stepperWidth, row };
+    areas.separatorX = areas.gridLines.getX() - scaled (13, 1.0f) / 2 - 1;
+    saveButton.setBounds (areas.gridLines.getX() - scaled (13, 1.0f) - scaled (44, 1.0f), y2, scaled (44, 1.0f), row);
+    areas.presets = { m, y2, std::max (0, saveButton.getX() - scaled (4, 1.0f) - m), row };
     presetsBox.setBounds (areas.presets);
 
     // Row 3 and the canvas.
-    const int y3 = y2 + row + scaled (6, s);
-    const int yc = y3 + scaled (4, s) + row;
-    const int gap = scaled (multiTarget ? 38 : 12, s);
-    const int canvasHeight = std::max (scaled (100, s), h - (gap + scaled (12 + 3 + 8 + 24 + 66 + 4, s) + yc));
+    const int y3 = y2 + row + scaled (6, 1.0f);
+    const int yc = y3 + scaled (4, 1.0f) + row;
+    const int gap = scaled (multiTarget ? 38 : 12, 1.0f);
+    const int canvasHeight = std::max (scaled (100, 1.0f), h - (gap + scaled (12 + 3 + 8 + 24 + 66 + 4, 1.0f) + yc));
     shapeCanvas.setBounds (m, yc, w - 2 * m, canvasHeight);
     speedCanvas.setBounds (m, yc, w - 2 * m, canvasHeight);
-    depthCanvas.setBounds (m, y3, w - 2 * m, canvasHeight + scaled (26, s));
+    depthCanvas.setBounds (m, y3, w - 2 * m, canvasHeight + scaled (26, 1.0f));
 
     // Row 3 on SHAPE: "Nudge" < >, "Flip" H V.
     const auto smallFont = makeUiFont (10.0f);
-    const int nudgeWidth = scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Nudge"));
-    const int flipWidth = scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Flip"));
-    const int editWidth = std::max (0, (w - 2 * scaled (3, s) - 2 * m - scaled (14, s) - flipWidth - nudgeWidth) / 4);
+    const int nudgeWidth = scaled (6, 1.0f) + (int) std::ceil (smallFont.getStringWidthFloat ("Nudge"));
+    const int flipWidth = scaled (6, 1.0f) + (int) std::ceil (smallFont.getStringWidthFloat ("Flip"));
+    const int editWidth =
+        std::max (0, (w - 2 * scaled (3, 1.0f) - 2 * m - scaled (14, 1.0f) - flipWidth - nudgeWidth) / 4);
     nudgeCaption.setBounds (m, y3, nudgeWidth, row);
     editButtons[0].setBounds (nudgeCaption.getRight(), y3, editWidth, row);
-    editButtons[1].setBounds (editButtons[0].getRight() + scaled (3, s), y3, editWidth, row);
-    flipCaption.setBounds (editButtons[1].getRight() + scaled (14, s), y3, flipWidth, row);
+    editButtons[1].setBounds (editButtons[0].getRight() + scaled (3, 1.0f), y3, editWidth, row);
+    flipCaption.setBounds (editButtons[1].getRight() + scaled (14, 1.0f), y3, flipWidth, row);
     editButtons[2].setBounds (flipCaption.getRight(), y3, editWidth, row);
-    editButtons[3].setBounds (editButtons[2].getRight() + scaled (3, s), y3,
-                              std::max (0, w - m - editButtons[2].getRight() - scaled (3, s)), row);
+    editButtons[3].setBounds (editButtons[2].getRight() + scaled (3, 1.0f), y3,
+                              std::max (0, w - m - editButtons[2].getRight() - scaled (3, 1.0f)), row);
 
     // Row 3 on SPEED: the "Keep fixed" heading, then START, END and BOTH.
-    const int keepFixedRight = m + scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Keep fixed"));
+    const int keepFixedRight = m + scaled (6, 1.0f) + (int) std::ceil (smallFont.getStringWidthFloat ("Keep fixed"));
     for (int i = 0; i < 3; ++i)
-        areas.keepFixed[i] = held.keepFixedShown
-                                 ? juce::Rectangle<int> (keepFixedRight + i * scaled (44, s), y3, scaled (44, s), row)
-                                 : juce::Rectangle<int>();
+        areas.keepFixed[i] = held.keepFixedShown ? juce::Rectangle<int> (keepFixedRight + i * scaled (44, 1.0f), y3,
+                                                                         scaled (44, 1.0f), row)
+                                                 : juce::Rectangle<int>();
 
-    const int readoutX = held.keepFixedShown ? areas.keepFixed[2].getRight() + scaled (8, s) : m;
+    const int readoutX = held.keepFixedShown ? areas.keepFixed[2].getRight() + scaled (8, 1.0f) : m;
     speedReadout.setBounds (readoutX, y3, w - m - readoutX, row);
 
     // Row 4: shape or envelope buttons, SAVED and "+".
-    const int y4 = yc + canvasHeight + scaled (6, s);
-    areas.presetGrid = { m, y3, w - 2 * m, 2 * row + scaled (4, s) + canvasHeight + scaled (6, s) };
+    const int y4 = yc + canvasHeight + scaled (6, 1.0f);
+    areas.presetGrid = { m, y3, w - 2 * m, 2 * row + scaled (4, 1.0f) + canvasHeight + scaled (6, 1.0f) };
     plusButton.setBounds (w - m - row, y4, row, row);
-    savedButton.setBounds (plusButton.getX() - scaled (4, s) - scaled (50, s), y4, scaled (50, s), row);
-    const int right = savedButton.getX() - scaled (8, s);
-    const int span = right + scaled (3, s) - m;
+    savedButton.setBounds (plusButton.getX() - scaled (4, 1.0f) - scaled (50, 1.0f), y4, scaled (50, 1.0f), row);
+    const int right = savedButton.getX() - scaled (8, 1.0f);
+    const int span = right + scaled (3, 1.0f) - m;
 
     for (int k = 0; k < 8; ++k)
     {
         const int left = m + span * k / 8;
-        const int end = k == 7 ? right : m + span * (k + 1) / 8 - scaled (3, s);
+        const int end = k == 7 ? right : m + span * (k + 1) / 8 - scaled (3, 1.0f);
         shapeButtons[(size_t) k].setBounds (left, y4, std::max (0, end - left), row);
     }
 
-    areas.envelopeHeading = { m, y4, scaled (6, s) + (int) std::ceil (smallFont.getStringWidthFloat ("Envelope")),
+    areas.envelopeHeading = { m, y4, scaled (6, 1.0f) + (int) std::ceil (smallFont.getStringWidthFloat ("Envelope")),
                               row };
     const int headingRight = areas.envelopeHeading.getRight();
-    const int envelopeWidth = std::max (0, std::min (scaled (34, s), (right - 4 * scaled (3, s) - headingRight) / 5));
+    const int envelopeWidth =
+        std::max (0, std::min (scaled (34, 1.0f), (right - 4 * scaled (3, 1.0f) - headingRight) / 5));
 
     for (int k = 0; k < 5; ++k)
-        envelopeButtons[(size_t) k].setBounds (headingRight + k * (envelopeWidth + scaled (3, s)), y4, envelopeWidth,
+        envelopeButtons[(size_t) k].setBounds (headingRight + k * (envelopeWidth + scaled (3, 1.0f)), y4, envelopeWidth,
                                                row);
 
     // Row 5: SAME CYCLES / SAME SPEED with several targets.
-    int y5 = y4 + row + scaled (6, s);
+    int y5 = y4 + row + scaled (6, 1.0f);
 
     if (multiTarget)
     {
-        areas.sameCycles = { m, y5, scaled (76, s), scaled (20, s) };
-        areas.sameSpeed = { m + scaled (76, s), y5, scaled (76, s), scaled (20, s) };
-        rateLabel.setBounds (m + scaled (8 + 152, s), y5,
-                             getAppSettings().getBool ("lfoMatchSpeed") ? scaled (90, s) : 0, scaled (20, s));
-        y5 += scaled (26, s);
+        areas.sameCycles = { m, y5, scaled (76, 1.0f), scaled (20, 1.0f) };
+        areas.sameSpeed = { m + scaled (76, 1.0f), y5, scaled (76, 1.0f), scaled (20, 1.0f) };
+        rateLabel.setBounds (m + scaled (8 + 152, 1.0f), y5,
+                             getAppSettings().getBool ("lfoMatchSpeed") ? scaled (90, 1.0f) : 0, scaled (20, 1.0f));
+        y5 += scaled (26, 1.0f);
     }
     else
     {
@@ -247,15 +247,15 @@ void LFODialog::resized()
 
     // Slider rows.
     layoutValueRow (cyclesCaption, cyclesSlider, cyclesEntry, y5);
-    layoutValueRow (depthCaption, depthSlider, depthEntry, y5 + row + scaled (4, s));
+    layoutValueRow (depthCaption, depthSlider, depthEntry, y5 + row + scaled (4, 1.0f));
 
     // Buttons.
-    const int y6 = y5 + 2 * row + scaled (4 + 8, s);
-    areas.footerY = y6 - scaled (4, s);
-    applyButton.setBounds (w - m - scaled (70, s), y6, scaled (70, s), scaled (24, s));
-    bakeButton.setBounds (applyButton.getX() - scaled (6 + 58, s), y6, scaled (58, s), scaled (24, s));
-    cancelButton.setBounds (bakeButton.getX() - scaled (2 + 62, s), y6, scaled (62, s), scaled (24, s));
-    deleteButton.setBounds (m - scaled (8, s), y6, scaled (58, s), scaled (24, s));
+    const int y6 = y5 + 2 * row + scaled (4 + 8, 1.0f);
+    areas.footerY = y6 - scaled (4, 1.0f);
+    applyButton.setBounds (w - m - scaled (70, 1.0f), y6, scaled (70, 1.0f), scaled (24, 1.0f));
+    bakeButton.setBounds (applyButton.getX() - scaled (6 + 58, 1.0f), y6, scaled (58, 1.0f), scaled (24, 1.0f));
+    cancelButton.setBounds (bakeButton.getX() - scaled (2 + 62, 1.0f), y6, scaled (62, 1.0f), scaled (24, 1.0f));
+    deleteButton.setBounds (m - scaled (8, 1.0f), y6, scaled (58, 1.0f), scaled (24, 1.0f));
 
     updatePageVisibility();
 }
@@ -264,7 +264,6 @@ void LFODialog::drawGridStepper (juce::Graphics& g, juce::Rectangle<int> r, bool
 {
     if (r.isEmpty())
         return;
-    const float s = uiScale();
     const auto& theme = getThemeManager();
     const bool light = theme.isLightTheme();
     const auto box = r.toFloat();
@@ -274,38 +273,36 @@ void LFODialog::drawGridStepper (juce::Graphics& g, juce::Rectangle<int> r, bool
     g.drawRoundedRectangle (box.reduced (0.5f), 2.0f, 1.0f);
 
     g.setColour (juce::Colour (theme.getSecondaryTextColour()));
-    const float bx = box.getX() + 10.0f * s, cy = box.getCentreY();
+    const float bx = box.getX() + 10.0f, cy = box.getCentreY();
     for (int i = -1; i <= 1; ++i)
     {
-        const float offset = 3.2f * s * (float) i;
+        const float offset = 3.2f * (float) i;
         if (horizontal)
-            g.fillRect (bx - 4.5f * s, cy + offset - 0.5f, 9.0f * s, 1.0f);
+            g.fillRect (bx - 4.5f, cy + offset - 0.5f, 9.0f, 1.0f);
         else
-            g.fillRect (bx + offset - 0.5f, cy - 4.5f * s, 1.0f, 9.0f * s);
+            g.fillRect (bx + offset - 0.5f, cy - 4.5f, 1.0f, 9.0f);
     }
 
     g.setColour (juce::Colour (theme.getTextColour()));
     g.setFont (makeUiFontSemiBold (10.5f));
     g.drawText (juce::String (value),
-                juce::Rectangle<float> (box.getX() + 18.0f * s, box.getY(),
-                                        std::max (0.0f, box.getRight() - 12.0f * s - box.getX() - 18.0f * s),
-                                        box.getHeight()),
+                juce::Rectangle<float> (box.getX() + 18.0f, box.getY(),
+                                        std::max (0.0f, box.getRight() - 12.0f - box.getX() - 18.0f), box.getHeight()),
                 juce::Justification::centred, false);
 
-    const float ax = box.getRight() - 7.0f * s, half = 2.8f * s;
+    const float ax = box.getRight() - 7.0f, half = 2.8f;
     juce::Path arrows;
-    arrows.addTriangle (ax - half, cy - 1.0f * s, ax + half, cy - 1.0f * s, ax, cy - 5.0f * s);
-    arrows.addTriangle (ax - half, cy + 1.0f * s, ax + half, cy + 1.0f * s, ax, cy + 5.0f * s);
+    arrows.addTriangle (ax - half, cy - 1.0f, ax + half, cy - 1.0f, ax, cy - 5.0f);
+    arrows.addTriangle (ax - half, cy + 1.0f, ax + half, cy + 1.0f, ax, cy + 5.0f);
     g.setColour (juce::Colour (light ? 0xff555555 : 0xffb0bec5));
     g.fillPath (arrows);
 }
 
 void LFODialog::paint (juce::Graphics& g)
 {
-    const float s = uiScale();
     const auto& theme = getThemeManager();
 
-    drawToolWindowFrame (g, getLocalBounds().toFloat(), s, (float) areas.footerY);
+    drawToolWindowFrame (g, getLocalBounds().toFloat(), 1.0f, (float) areas.footerY);
 
     g.setFont (makeUiFontSemiBold (14.0f));
     g.setColour (juce::Colour (theme.getTextColour()));
@@ -327,8 +324,8 @@ void LFODialog::paint (juce::Graphics& g)
                                         juce::Colour (theme.getAccent2Colour()) };
     drawPills (g, areas.tabs, 3, page, tabLabels, tabColours, makeUiFontSemiBold (10.0f));
 
-    drawGripDots (g, areas.grip.toFloat(), s);
-    drawWindowCloseButton (g, areas.close.toFloat(), s, closeHovered);
+    drawGripDots (g, areas.grip.toFloat(), 1.0f);
+    drawWindowCloseButton (g, areas.close.toFloat(), 1.0f, closeHovered);
 
     // The presets box's face (the box itself never shows; a press opens the preset view).
     {
@@ -356,7 +353,7 @@ void LFODialog::paint (juce::Graphics& g)
     if (areas.separatorX > 0)
     {
         g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (0.8f));
-        g.fillRect (areas.separatorX, areas.row2Y + scaled (3, s), 1, scaled (22, s) - 2 * scaled (3, s));
+        g.fillRect (areas.separatorX, areas.row2Y + scaled (3, 1.0f), 1, scaled (22, 1.0f) - 2 * scaled (3, 1.0f));
     }
 
     auto& canvas = currentCanvas();
@@ -384,8 +381,8 @@ void LFODialog::paint (juce::Graphics& g)
         g.setFont (makeUiFont (10.0f));
         g.setColour (juce::Colour (theme.getSecondaryTextColour()));
         g.drawText ("Keep fixed",
-                    juce::Rectangle<int> (juce::roundToInt (10 * s), areas.keepFixed[0].getY(),
-                                          areas.keepFixed[0].getX() - juce::roundToInt (10 * s),
+                    juce::Rectangle<int> (juce::roundToInt (10), areas.keepFixed[0].getY(),
+                                          areas.keepFixed[0].getX() - juce::roundToInt (10),
                                           areas.keepFixed[0].getHeight()),
                     juce::Justification::centredLeft, true);
         drawPills (g, areas.keepFixed, 3, held.speedAnchor, anchors, colours, makeUiFontSemiBold (9.5f));

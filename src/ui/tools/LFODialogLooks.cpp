@@ -18,7 +18,7 @@ juce::Colour lifted (juce::Colour c, float factor)
 
 int LFODialog::ThinSliderLnF::getSliderThumbRadius (juce::Slider&)
 {
-    const int r = juce::roundToInt (3.0f * getAppSettings().getUiScale());
+    const int r = 3;
     return r < 3 ? 2 : r;
 }
 
@@ -26,8 +26,7 @@ void LFODialog::ThinSliderLnF::drawLinearSlider (juce::Graphics& g, int x, int y
                                                  float sliderPos, float, float, juce::Slider::SliderStyle,
                                                  juce::Slider& slider)
 {
-    const float s = getAppSettings().getUiScale();
-    const float th = std::max (1.5f * s, 1.0f);
+    const float th = std::max (1.5f, 1.0f);
     const float cy = (float) y + (float) height / 2.0f;
 
     const auto& theme = getThemeManager();
@@ -42,7 +41,7 @@ void LFODialog::ThinSliderLnF::drawLinearSlider (juce::Graphics& g, int x, int y
     g.fillRect ((float) x, cy - th / 2.0f, std::max (sliderPos - (float) x, 0.0f), th);
 
     g.setColour (slider.isMouseOverOrDragging() ? lifted (colour, 0.86956525f) : colour);
-    g.fillRect (sliderPos - 2.0f * s, cy - 6.0f * s, 4.0f * s, 12.0f * s);
+    g.fillRect (sliderPos - 2.0f, cy - 6.0f, 4.0f, 12.0f);
 }
 
 LFODialog::HouseComboLnF::HouseComboLnF()

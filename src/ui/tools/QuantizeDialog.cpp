@@ -98,11 +98,6 @@ void QuantizeDialog::settingsChanged()
     repaint();
 }
 
-float QuantizeDialog::getDrawScale() const
-{
-    return std::max ((float) getAppSettings().getUiScalePercent() / 100.0f, 0.5f);
-}
-
 int QuantizeDialog::gridSegmentFor (int divisions) noexcept
 {
     switch (divisions)
@@ -161,7 +156,7 @@ QuantizeDialog::HitResult QuantizeDialog::hitAt (juce::Point<float> p) const
 
 void QuantizeDialog::mouseMove (const juce::MouseEvent& e)
 {
-    hoverPoint = e.position / getDrawScale();
+    hoverPoint = e.position;
     repaint();
 }
 
@@ -169,7 +164,7 @@ void QuantizeDialog::mouseDown (const juce::MouseEvent& e)
 {
     knobDrag = 0;
     draggingWindow = false;
-    const auto hit = hitAt (e.position / getDrawScale());
+    const auto hit = hitAt (e.position);
 
     switch (hit.what)
     {
@@ -229,8 +224,7 @@ void QuantizeDialog::mouseDrag (const juce::MouseEvent& e)
     if (knobDrag == 0)
         return;
 
-    const float value =
-        juce::jlimit (0.0f, 1.0f, knobDragStartValue + (knobDragStartY - e.position.y) / getDrawScale() * 0.008f);
+    const float value = juce::jlimit (0.0f, 1.0f, knobDragStartValue + (knobDragStartY - e.position.y) * 0.008f);
     (knobDrag == 1 ? settings.startStrength : settings.endStrength) = value;
     settingsChanged();
 }
@@ -262,7 +256,7 @@ bool QuantizeDialog::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-juce::String QuantizeDialog::getTooltip() { return tooltipAt (getMouseXYRelative().toFloat() / getDrawScale()); }
+juce::String QuantizeDialog::getTooltip() { return tooltipAt (getMouseXYRelative().toFloat()); }
 
 juce::String QuantizeDialog::tooltipAt (juce::Point<float> p) const
 {
@@ -465,10 +459,8 @@ void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String
 
 void QuantizeDialog::paint (juce::Graphics& g)
 {
-    const float s = getDrawScale();
-    const float w = (float) getWidth() / s, h = (float) getHeight() / s;
+    const float w = (float) getWidth(), h = (float) getHeight();
     layOut (w, h);
-    g.addTransform (juce::AffineTransform::scale (s));
 
     const auto colour = accent();
     toolframe::paintBody (g, w, h);

@@ -42,9 +42,6 @@ public:
     /** The one change path: marks the history dirty, previews, repaints. */
     void settingsChanged();
 
-    /** The scale the window draws at (UI scale, at least 0.5). */
-    float getDrawScale() const;
-
     /** The hit areas in base units, as the last paint laid them out. */
     enum class Hit
     {

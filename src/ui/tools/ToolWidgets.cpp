@@ -7,7 +7,6 @@
 
 namespace
 {
-float uiScale() { return getAppSettings().getUiScale(); }
 juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
 } // namespace
 
@@ -15,7 +14,6 @@ juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()
 void ArpKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float proportion,
                                            float startAngle, float endAngle, juce::Slider&)
 {
-    const float s = uiScale();
     const auto colour = accent();
     const float r = (float) std::min (width, height) * 0.42f;
     const juce::Point<float> c ((float) x + (float) width / 2.0f, (float) y + (float) height / 2.0f);
@@ -23,15 +21,15 @@ void ArpKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     { return juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (c); };
 
     g.setColour (colour.withAlpha ((juce::uint8) 0x0f));
-    g.fillEllipse (circle (r + 6.0f * s));
+    g.fillEllipse (circle (r + 6.0f));
     g.setGradientFill (
         juce::ColourGradient::vertical (juce::Colour (0xff0e1220), c.y - r, juce::Colour (0xff060a12), c.y + r));
     g.fillEllipse (circle (r));
     g.setColour (juce::Colour (0xff334155));
     g.drawEllipse (circle (r), 1.0f);
 
-    const float track = r - 4.0f * s;
-    const juce::PathStrokeType stroke (3.0f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const float track = r - 4.0f;
+    const juce::PathStrokeType stroke (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     juce::Path arc;
     arc.addCentredArc (c.x, c.y, track, track, 0.0f, startAngle, endAngle, true);
     g.setColour (juce::Colour (0xff1e293b));
@@ -50,11 +48,11 @@ void ArpKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     const auto dot = c.getPointOnCircumference (track, angle);
     const auto dotOf = [dot] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (dot); };
     g.setColour (colour.withAlpha ((juce::uint8) 0x4c));
-    g.fillEllipse (dotOf (16.0f * s));
+    g.fillEllipse (dotOf (16.0f));
     g.setColour (colour);
-    g.fillEllipse (dotOf (8.0f * s));
+    g.fillEllipse (dotOf (8.0f));
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x99));
-    g.fillEllipse (dotOf (4.0f * s));
+    g.fillEllipse (dotOf (4.0f));
 
     g.setColour (juce::Colour (0xff080c14));
     g.fillEllipse (circle (0.52f * r));
@@ -116,14 +114,13 @@ juce::TextLayout TipLnF::layOutTip (const juce::String& text, float width)
 juce::Rectangle<int> TipLnF::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                juce::Rectangle<int> parentArea)
 {
-    const float s = uiScale();
     float widest = 0.0f;
     const auto font = tipFont();
     for (const auto& line : juce::StringArray::fromLines (tipText))
         widest = std::max (widest, font.getStringWidthFloat (line));
-    const int w = juce::roundToInt (juce::jlimit (minWidth * s, maxWidth * s, widest + 2.0f * padX * s + 1.0f));
-    const auto layout = layOutTip (tipText, (float) w - 2.0f * padX * s);
-    const int h = (int) std::ceil (layout.getHeight() + 2.0f * padY * s);
+    const int w = juce::roundToInt (juce::jlimit (minWidth, maxWidth, widest + 2.0f * padX + 1.0f));
+    const auto layout = layOutTip (tipText, (float) w - 2.0f * padX);
+    const int h = (int) std::ceil (layout.getHeight() + 2.0f * padY);
 
     return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
                                  screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6, w, h)
@@ -132,16 +129,14 @@ juce::Rectangle<int> TipLnF::getTooltipBounds (const juce::String& tipText, juce
 
 void TipLnF::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const float s = uiScale();
     const juce::Rectangle<float> panel (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f);
     g.setGradientFill (
         juce::ColourGradient::vertical (juce::Colour (0xff0a0a11), 0.0f, juce::Colour (0xff15151d), (float) height));
-    g.fillRoundedRectangle (panel, 3.0f * s);
+    g.fillRoundedRectangle (panel, 3.0f);
     g.setColour (juce::Colour (0xff3a3a48));
-    g.drawRoundedRectangle (panel, 3.0f * s, 1.0f);
+    g.drawRoundedRectangle (panel, 3.0f, 1.0f);
 
-    const auto layout = layOutTip (text, (float) width - 2.0f * padX * s);
-    layout.draw (g, juce::Rectangle<float> (padX * s, padY * s, (float) width - 2.0f * padX * s,
-                                            (float) height - 2.0f * padY * s));
+    const auto layout = layOutTip (text, (float) width - 2.0f * padX);
+    layout.draw (g, juce::Rectangle<float> (padX, padY, (float) width - 2.0f * padX, (float) height - 2.0f * padY));
 }
 } // namespace VoiceStyle

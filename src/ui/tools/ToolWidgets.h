@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-/*  Small widgets and looks that several note tool windows share. Sizes follow the UI scale
-    (AppSettings::getUiScalePercent / 100), read at every draw.
+/*  Small widgets and looks that several note tool windows share. Sizes are in the
+    editor's logical units (its transform applies the UI scale).
 */
 
 /** The Arp window's knob look: a haloed dark knob with its track, an accent value arc, a glowing pointer dot and a

@@ -165,11 +165,6 @@ void UnisonDialog::bindHistory()
     };
 }
 
-float UnisonDialog::getDrawScale() const
-{
-    return std::max ((float) getAppSettings().getUiScalePercent() / 100.0f, 0.5f);
-}
-
 int UnisonDialog::getVoices() const { return juce::roundToInt (voicesSlider.getValue()); }
 
 double UnisonDialog::getDetuneSemitones() const
@@ -253,44 +248,43 @@ void UnisonDialog::setUnisonKeyText (const juce::String& keyText)
 //==============================================================================
 void UnisonDialog::resized()
 {
-    const float s = getDrawScale();
-    const int needed = juce::roundToInt (349.0f * s);
+    const int needed = 349;
     if (getHeight() != needed)
     {
         setSize (getWidth(), needed); // calls resized again
         return;
     }
-    const float w = (float) getWidth(), m = 12.0f * s;
+    const float w = (float) getWidth(), m = 12.0f;
     const auto row = [&] (juce::Label& caption, juce::Slider& slider, juce::Label& value, float y)
     {
-        const float h = 28.0f * s;
-        caption.setBounds (juce::Rectangle<float> (m, y, 72.0f * s, h).toNearestInt());
-        value.setBounds (juce::Rectangle<float> (w - m - 58.0f * s, y, 58.0f * s, h).toNearestInt());
-        const float x0 = m + 72.0f * s + 3.0f * s, x1 = w - m - 58.0f * s - 3.0f * s;
+        const float h = 28.0f;
+        caption.setBounds (juce::Rectangle<float> (m, y, 72.0f, h).toNearestInt());
+        value.setBounds (juce::Rectangle<float> (w - m - 58.0f, y, 58.0f, h).toNearestInt());
+        const float x0 = m + 72.0f + 3.0f, x1 = w - m - 58.0f - 3.0f;
         slider.setBounds (juce::Rectangle<float> (x0, y, std::max (x1 - x0, 0.0f), h).toNearestInt());
     };
-    row (voicesCaption, voicesSlider, voicesValue, 48.0f * s);
-    row (detuneCaption, detuneSlider, detuneValue, 79.0f * s);
+    row (voicesCaption, voicesSlider, voicesValue, 48.0f);
+    row (detuneCaption, detuneSlider, detuneValue, 79.0f);
 
     const auto font = makeUiFontSemiBold (10.0f);
     const float pillWidth =
-        24.0f * s + std::max (font.getStringWidthFloat ("Cents"), font.getStringWidthFloat ("Semitones"));
-    pills[0] = { w / 2.0f - pillWidth, 110.0f * s, pillWidth, 20.0f * s };
+        24.0f + std::max (font.getStringWidthFloat ("Cents"), font.getStringWidthFloat ("Semitones"));
+    pills[0] = { w / 2.0f - pillWidth, 110.0f, pillWidth, 20.0f };
     pills[1] = pills[0].translated (pillWidth, 0.0f);
 
-    separatorY = { 136.0f * s, 227.0f * s };
-    envelopeCaption.setBounds (juce::Rectangle<float> (m, 144.0f * s, w - 2.0f * m, 14.0f * s).toNearestInt());
-    depthCanvas.setBounds (juce::Rectangle<float> (m, 160.0f * s, w - 2.0f * m, 64.0f * s).toNearestInt());
-    previewPanel = { m, 235.0f * s, std::max (w - 2.0f * m, 0.0f), 64.0f * s };
+    separatorY = { 136.0f, 227.0f };
+    envelopeCaption.setBounds (juce::Rectangle<float> (m, 144.0f, w - 2.0f * m, 14.0f).toNearestInt());
+    depthCanvas.setBounds (juce::Rectangle<float> (m, 160.0f, w - 2.0f * m, 64.0f).toNearestInt());
+    previewPanel = { m, 235.0f, std::max (w - 2.0f * m, 0.0f), 64.0f };
 
-    const auto cancel = juce::Rectangle<float> (w - m - 110.0f * s, 305.0f * s, 110.0f * s, 34.0f * s);
+    const auto cancel = juce::Rectangle<float> (w - m - 110.0f, 305.0f, 110.0f, 34.0f);
     cancelButton.setBounds (cancel.toNearestInt());
-    applyButton.setBounds (cancel.translated (-116.0f * s, 0.0f).toNearestInt());
+    applyButton.setBounds (cancel.translated (-116.0f, 0.0f).toNearestInt());
 }
 
 UnisonDialog::Hit UnisonDialog::hitAt (juce::Point<float> p) const
 {
-    if (p.y < titleStrip * getDrawScale())
+    if (p.y < titleStrip)
         return Hit::title;
     if (pills[0].contains (p))
         return Hit::semitonesPill;
@@ -347,39 +341,35 @@ float UnisonDialog::previewX (juce::Rectangle<float> panel, double offset, doubl
 
 void UnisonDialog::paint (juce::Graphics& g)
 {
-    const float s = getDrawScale();
     const float w = (float) getWidth(), h = (float) getHeight();
     const auto colour = accent();
 
     toolframe::paintBody (g, w, h, toolframe::Body::opaque);
 
-    const float m = 12.0f * s;
+    const float m = 12.0f;
     g.setColour (juce::Colours::white);
     const auto titleFont = makeUiFontSemiBold (13.0f);
     g.setFont (titleFont);
     const juce::String title ("Detuned Unison");
     const float titleWidth = titleFont.getStringWidthFloat (title);
-    g.drawText (title, juce::Rectangle<float> (m, 8.0f * s, titleWidth + 2.0f, 18.0f * s),
-                juce::Justification::centredLeft, false);
+    g.drawText (title, juce::Rectangle<float> (m, 8.0f, titleWidth + 2.0f, 18.0f), juce::Justification::centredLeft,
+                false);
     if (unisonKeyText.isNotEmpty())
     {
         g.setColour (juce::Colour (0xff64748b));
         g.setFont (makeUiFont (10.0f));
-        g.drawText ("Apply: " + unisonKeyText,
-                    juce::Rectangle<float> (m + titleWidth + 10.0f * s, 8.0f * s, 160.0f * s, 18.0f * s),
+        g.drawText ("Apply: " + unisonKeyText, juce::Rectangle<float> (m + titleWidth + 10.0f, 8.0f, 160.0f, 18.0f),
                     juce::Justification::centredLeft, false);
     }
     {
         juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (juce::AffineTransform::scale (s));
-        toolframe::paintGripDots (g, { w / s - 36.0f, 12.0f });
+        toolframe::paintGripDots (g, { w - 36.0f, 12.0f });
     }
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x66));
     g.setFont (makeUiFont (10.0f));
-    g.drawText ("Click: add  |  Right: del  |  Shift: snap",
-                juce::Rectangle<float> (m, 30.0f * s, w - 2.0f * m, 14.0f * s), juce::Justification::centredLeft,
-                false);
+    g.drawText ("Click: add  |  Right: del  |  Shift: snap", juce::Rectangle<float> (m, 30.0f, w - 2.0f * m, 14.0f),
+                juce::Justification::centredLeft, false);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0f));
     for (const float y : separatorY)
@@ -391,8 +381,8 @@ void UnisonDialog::paint (juce::Graphics& g)
         const auto r = pills[(std::size_t) i];
         const bool chosen = (i == 1) == centsMode;
         juce::Path shape;
-        shape.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), 4.0f * s, 4.0f * s, i == 0, i == 1,
-                                   i == 0, i == 1);
+        shape.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), 4.0f, 4.0f, i == 0, i == 1, i == 0,
+                                   i == 1);
         if (chosen)
             g.setGradientFill (juce::ColourGradient::vertical (hoveredPill == i ? colour.brighter (0.15f) : colour,
                                                                r.getY(), colour.darker (0.4f), r.getBottom()));
@@ -406,7 +396,7 @@ void UnisonDialog::paint (juce::Graphics& g)
         g.drawText (pillNames[i], r, juce::Justification::centred, false);
     }
 
-    paintVoicePreview (g, s);
+    paintVoicePreview (g, 1.0f);
 }
 
 void UnisonDialog::paintVoicePreview (juce::Graphics& g, float s)

@@ -76,9 +76,7 @@ public:
     GlowButton& getApplyButton() noexcept { return applyButton; }
     GlowButton& getCancelButton() noexcept { return cancelButton; }
 
-    float getDrawScale() const;
-
-    /** The window's size in base units; the launcher multiplies it by the draw scale. */
+    /** The window's size in base units. */
     static constexpr int baseWidth = 420, baseHeight = 352;
 
     enum class Hit

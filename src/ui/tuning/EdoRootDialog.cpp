@@ -12,8 +12,6 @@
 
 namespace
 {
-float uiScale() { return getAppSettings().getUiScale(); }
-
 constexpr float cardWidth = 440.0f, cardHeight = 300.0f;
 
 /** Rounds half away from zero. */
@@ -36,11 +34,9 @@ EdoRootDialog::EdoRootDialog (double currentRootPitch, int divisionCount, double
         fine = juce::jlimit (-50.0, 50.0, (d - nearest) * 100.0);
     }
 
-    const float S = uiScale();
-
     for (auto* field : { &fineField, &hzField })
     {
-        griddialog::styleField (*field, makeUiFont (14.0f * S));
+        griddialog::styleField (*field, makeUiFont (14.0f));
         field->setIndents (10, 8);
         field->onReturnKey = [this] { finish (rootPitch()); };
         field->onEscapeKey = [this] { finish (std::numeric_limits<double>::quiet_NaN()); };
@@ -124,15 +120,13 @@ void EdoRootDialog::hzChanged()
 
 juce::Rectangle<float> EdoRootDialog::getCardBounds() const
 {
-    const float S = uiScale();
-    return griddialog::cardBounds ((float) getWidth(), (float) getHeight(), cardWidth * S, cardHeight * S);
+    return griddialog::cardBounds ((float) getWidth(), (float) getHeight(), cardWidth, cardHeight);
 }
 
 juce::Rectangle<float> EdoRootDialog::inCard (float x, float y, float w, float h) const
 {
-    const float S = uiScale();
     const auto card = getCardBounds();
-    return juce::Rectangle<float> (card.getX() + x * S, card.getY() + y * S, w * S, h * S).toNearestInt().toFloat();
+    return juce::Rectangle<float> (card.getX() + x, card.getY() + y, w, h).toNearestInt().toFloat();
 }
 
 juce::Rectangle<float> EdoRootDialog::getNoteKeyBounds (int i) const
@@ -162,25 +156,24 @@ void EdoRootDialog::resized()
 
 void EdoRootDialog::paint (juce::Graphics& g)
 {
-    const float S = uiScale();
-    griddialog::paintCard (g, getLocalBounds().toFloat(), getCardBounds(), S);
+    griddialog::paintCard (g, getLocalBounds().toFloat(), getCardBounds(), 1.0f);
     const juce::Colour accent (getThemeManager().getAccentColour());
     const juce::Colour caption (0xff94a3b8u);
 
-    g.setFont (makeUiFontSemiBold (18.0f * S));
+    g.setFont (makeUiFontSemiBold (18.0f));
     g.setColour (juce::Colours::white);
     g.drawText ("Grid starts on", inCard (18, 16, 404, 24), juce::Justification::centredLeft);
 
-    g.setFont (makeUiFont (12.5f * S));
+    g.setFont (makeUiFont (12.5f));
     g.setColour (accent);
     g.drawText ("The pitch step 0 of the " + juce::String (divisions)
                     + "-EDO grid sits on. Notes keep sounding as they are.",
                 inCard (18, 44, 404, 18), juce::Justification::centredLeft);
 
-    g.setFont (makeLabelFontSemiBold (10.0f * S));
+    g.setFont (makeLabelFontSemiBold (10.0f));
     g.setColour (caption);
     g.drawText ("NOTE", inCard (18, 76, 404, 14), juce::Justification::centredLeft);
-    g.setFont (makeUiFontSemiBold (11.0f * S));
+    g.setFont (makeUiFontSemiBold (11.0f));
     g.setColour (accent.withAlpha ((juce::uint8) 230));
     g.drawText (readOut(), inCard (18, 76, 404, 14), juce::Justification::centredRight);
 
@@ -192,20 +185,20 @@ void EdoRootDialog::paint (juce::Graphics& g)
                                                                     accent.darker (0.4f), key.getBottom())
                                   : juce::ColourGradient::vertical (juce::Colour (0xe0080c14u), key.getY(),
                                                                     juce::Colour (0xf0040810u), key.getBottom()));
-        g.fillRoundedRectangle (key, 3.0f * S);
+        g.fillRoundedRectangle (key, 3.0f);
         g.setColour (chosen ? accent.darker (0.5f) : juce::Colour (0xff475569u));
-        g.drawRoundedRectangle (key, 3.0f * S, 0.8f * S);
-        g.setFont (makeUiFontSemiBold (10.5f * S));
+        g.drawRoundedRectangle (key, 3.0f, 0.8f);
+        g.setFont (makeUiFontSemiBold (10.5f));
         g.setColour (chosen ? juce::Colours::white : juce::Colour (0xffcbd5e1u));
         g.drawText (namer ? namer (i) : juce::String (i), key, juce::Justification::centred);
     }
 
-    g.setFont (makeLabelFontSemiBold (10.0f * S));
+    g.setFont (makeLabelFontSemiBold (10.0f));
     g.setColour (caption);
     g.drawText ("FINE (CENTS, -50 TO +50)", inCard (18, 138, 196, 14), juce::Justification::centredLeft);
     g.drawText ("OR ROOT FREQUENCY (HZ)", inCard (226, 138, 196, 14), juce::Justification::centredLeft);
 
-    g.setFont (makeUiFont (11.0f * S));
+    g.setFont (makeUiFont (11.0f));
     g.setColour (juce::Colour (0xff64748bu));
     g.drawText ("Hz against A4 = " + juce::String (referenceHz, 1) + " Hz (the tuning reference). C = the usual grid.",
                 inCard (18, 200, 404, 16), juce::Justification::centredLeft);

@@ -7,8 +7,6 @@
 
 namespace
 {
-float uiScale() { return getAppSettings().getUiScale(); }
-
 float textWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
 
 const char* const titleText = "Custom Pitch Division";
@@ -20,7 +18,7 @@ const char* const badHint = "Outside 2-128 - the division will not change.";
 PitchDivisionDialog::PitchDivisionDialog (int currentDivisions)
 {
     setWantsKeyboardFocus (true);
-    griddialog::styleField (field, makeUiFont (14.0f * uiScale()));
+    griddialog::styleField (field, makeUiFont (14.0f));
     field.setInputRestrictions (3, "0123456789");
     field.setTextToShowWhenEmpty ("Divisions (2-128)", juce::Colour (0xff64748bu));
     field.setText (juce::String (currentDivisions), juce::dontSendNotification);
@@ -66,32 +64,30 @@ void PitchDivisionDialog::focusField()
 
 PitchDivisionDialog::Layout PitchDivisionDialog::computeLayout() const
 {
-    const float S = uiScale();
     Layout l {};
-    l.pad = 18.0f * S;
-    l.title = 16.0f * S;
-    l.titleH = makeUiFontSemiBold (18.0f * S).getHeight();
-    l.prompt = l.title + l.titleH + 6.0f * S;
-    l.promptH = makeUiFont (12.5f * S).getHeight();
-    l.labelRow = l.prompt + l.promptH + 16.0f * S;
-    l.labelRowH = std::max (makeLabelFontSemiBold (10.0f * S).getHeight(), makeUiFontSemiBold (11.0f * S).getHeight());
-    l.fieldTop = l.labelRow + l.labelRowH + 5.0f * S;
-    l.fieldH = makeUiFont (14.0f * S).getHeight() + 12.0f * S;
-    l.hint = l.fieldTop + l.fieldH + 8.0f * S;
-    l.hintH = makeUiFont (11.0f * S).getHeight();
-    l.buttons = l.hint + l.hintH + 18.0f * S;
-    const auto buttonFont = makeUiFontSemiBold (12.5f * S);
-    l.buttonsH = std::max (buttonFont.getHeight() + 14.0f * S, 30.0f * S);
-    l.ch = l.buttons + l.buttonsH + 16.0f * S;
-    l.buttonW = std::max (
-        { textWidth (buttonFont, "Cancel") + 34.0f * S, textWidth (buttonFont, "Apply") + 34.0f * S, 96.0f * S });
-    const float inner = std::max (
-        { 2.0f * l.buttonW + 8.0f * S,
-          textWidth (makeUiFontSemiBold (11.0f * S), "128-EDO")
-              + textWidth (makeLabelFontSemiBold (10.0f * S), "DIVISIONS PER OCTAVE") + 16.0f * S,
-          textWidth (makeUiFontSemiBold (18.0f * S), titleText), textWidth (makeUiFont (12.5f * S), promptText),
-          textWidth (makeUiFont (11.0f * S), goodHint), textWidth (makeUiFont (11.0f * S), badHint) });
-    l.cw = std::max (380.0f * S, 2.0f * l.pad + inner);
+    l.pad = 18.0f;
+    l.title = 16.0f;
+    l.titleH = makeUiFontSemiBold (18.0f).getHeight();
+    l.prompt = l.title + l.titleH + 6.0f;
+    l.promptH = makeUiFont (12.5f).getHeight();
+    l.labelRow = l.prompt + l.promptH + 16.0f;
+    l.labelRowH = std::max (makeLabelFontSemiBold (10.0f).getHeight(), makeUiFontSemiBold (11.0f).getHeight());
+    l.fieldTop = l.labelRow + l.labelRowH + 5.0f;
+    l.fieldH = makeUiFont (14.0f).getHeight() + 12.0f;
+    l.hint = l.fieldTop + l.fieldH + 8.0f;
+    l.hintH = makeUiFont (11.0f).getHeight();
+    l.buttons = l.hint + l.hintH + 18.0f;
+    const auto buttonFont = makeUiFontSemiBold (12.5f);
+    l.buttonsH = std::max (buttonFont.getHeight() + 14.0f, 30.0f);
+    l.ch = l.buttons + l.buttonsH + 16.0f;
+    l.buttonW = std::max ({ textWidth (buttonFont, "Cancel") + 34.0f, textWidth (buttonFont, "Apply") + 34.0f, 96.0f });
+    const float inner =
+        std::max ({ 2.0f * l.buttonW + 8.0f,
+                    textWidth (makeUiFontSemiBold (11.0f), "128-EDO")
+                        + textWidth (makeLabelFontSemiBold (10.0f), "DIVISIONS PER OCTAVE") + 16.0f,
+                    textWidth (makeUiFontSemiBold (18.0f), titleText), textWidth (makeUiFont (12.5f), promptText),
+                    textWidth (makeUiFont (11.0f), goodHint), textWidth (makeUiFont (11.0f), badHint) });
+    l.cw = std::max (380.0f, 2.0f * l.pad + inner);
     return l;
 }
 
@@ -111,29 +107,28 @@ void PitchDivisionDialog::resized()
     const juce::Rectangle<float> cancel (card.getRight() - l.pad - l.buttonW, card.getY() + l.buttons, l.buttonW,
                                          l.buttonsH);
     cancelButton.setBounds (cancel.toNearestInt());
-    applyButton.setBounds (cancel.translated (-(l.buttonW + 8.0f * uiScale()), 0.0f).toNearestInt());
+    applyButton.setBounds (cancel.translated (-(l.buttonW + 8.0f), 0.0f).toNearestInt());
 }
 
 void PitchDivisionDialog::paint (juce::Graphics& g)
 {
-    const float S = uiScale();
     const auto l = computeLayout();
     const auto card = getCardBounds();
-    griddialog::paintCard (g, getLocalBounds().toFloat(), card, S);
+    griddialog::paintCard (g, getLocalBounds().toFloat(), card, 1.0f);
 
     const juce::Colour accent (getThemeManager().getAccentColour());
     const float x = card.getX() + l.pad, w = l.cw - 2.0f * l.pad, y = card.getY();
 
-    g.setFont (makeUiFontSemiBold (18.0f * S));
+    g.setFont (makeUiFontSemiBold (18.0f));
     g.setColour (juce::Colours::white);
     g.drawText (titleText, juce::Rectangle<float> (x, y + l.title, w, l.titleH), juce::Justification::centredLeft);
 
-    g.setFont (makeUiFont (12.5f * S));
+    g.setFont (makeUiFont (12.5f));
     g.setColour (accent);
     g.drawText (promptText, juce::Rectangle<float> (x, y + l.prompt, w, l.promptH), juce::Justification::centredLeft);
 
     const juce::Rectangle<float> labelRow (x, y + l.labelRow, w, l.labelRowH);
-    g.setFont (makeLabelFontSemiBold (10.0f * S));
+    g.setFont (makeLabelFontSemiBold (10.0f));
     g.setColour (juce::Colour (0xff94a3b8u));
     g.drawText ("DIVISIONS PER OCTAVE", labelRow, juce::Justification::centredLeft);
 
@@ -142,12 +137,12 @@ void PitchDivisionDialog::paint (juce::Graphics& g)
 
     if (inRange)
     {
-        g.setFont (makeUiFontSemiBold (11.0f * S));
+        g.setFont (makeUiFontSemiBold (11.0f));
         g.setColour (accent.withAlpha ((juce::uint8) 0xd9));
         g.drawText (juce::String (v) + "-EDO", labelRow, juce::Justification::centredRight);
     }
 
-    g.setFont (makeUiFont (11.0f * S));
+    g.setFont (makeUiFont (11.0f));
     g.setColour (juce::Colour (inRange ? 0xff64748bu : 0xffef4444u));
     g.drawText (inRange ? goodHint : badHint, juce::Rectangle<float> (x, y + l.hint, w, l.hintH),
                 juce::Justification::centredLeft);

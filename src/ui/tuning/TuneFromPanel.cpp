@@ -9,7 +9,6 @@
 
 namespace
 {
-float uiScale() { return getAppSettings().getUiScale(); }
 bool light() { return getThemeManager().isLightTheme(); }
 juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
 juce::Colour shaded() { return juce::Colour (getThemeManager().getCurrentTheme().getShadedBackground()); }
@@ -62,7 +61,6 @@ int TuneFromPanel::List::getContentHeight() const
 
 void TuneFromPanel::List::paint (juce::Graphics& g)
 {
-    const float s = uiScale();
     const int R = dialog.getRowHeight();
     const auto cols = getColumnPositions();
 
@@ -76,7 +74,7 @@ void TuneFromPanel::List::paint (juce::Graphics& g)
             g.fillRect (0.0f, top, (float) getWidth(), (float) R);
         }
 
-        g.setFont (makeUiFont (13.0f * s));
+        g.setFont (makeUiFont (13.0f));
         g.setColour (light() ? textColour() : juce::Colour (0xffe2e8f0u));
         g.drawText (dialog.rows[(size_t) i].name,
                     juce::Rectangle<float> (0.0f, top, std::max (0.0f, cols[1] - 6.0f), (float) R),
@@ -90,7 +88,7 @@ void TuneFromPanel::List::paint (juce::Graphics& g)
         else if (text == "not a ratio")
             colour = juce::Colour (0xfff87171u);
 
-        g.setFont (makeUiFont (12.5f * s));
+        g.setFont (makeUiFont (12.5f));
         g.setColour (colour);
         g.drawText (text, juce::Rectangle<float> (cols[3], top, (float) getWidth() - cols[3], (float) R),
                     juce::Justification::centredLeft, true);
@@ -102,13 +100,12 @@ TuneFromPanel::TuneFromPanel (std::vector<Row> initialRows)
     : rows (std::move (initialRows))
 {
     setWantsKeyboardFocus (true);
-    const float s = uiScale();
     const auto a = accent();
 
     for (int i = 0; i < (int) rows.size(); ++i)
     {
         auto* field = ratioFields.add (new juce::TextEditor());
-        field->setFont (makeUiFont (14.0f * s));
+        field->setFont (makeUiFont (14.0f));
         field->setIndents (8, 4);
         field->setTextToShowWhenEmpty ("-", juce::Colour (0xff64748bu));
         field->setColour (juce::TextEditor::backgroundColourId, fieldBackground());
@@ -248,45 +245,41 @@ juce::String TuneFromPanel::centsText (int i) const
 }
 
 //==============================================================================
-int TuneFromPanel::getRowHeight() const { return juce::roundToInt (32.0f * uiScale()); }
+int TuneFromPanel::getRowHeight() const { return 32; }
 
 int TuneFromPanel::getListHeight() const
 {
     const int R = getRowHeight();
-    return std::max (R, std::min ((int) (320.0f * uiScale()), (int) rows.size() * R));
+    return std::max (R, std::min (320, (int) rows.size() * R));
 }
 
 juce::Rectangle<float> TuneFromPanel::getCardBounds() const
 {
-    const float s = uiScale();
     const float W = (float) getWidth(), H = (float) getHeight();
-    const float w = std::min (W - 40.0f, 520.0f * s);
-    const float h = (float) getListHeight() + 104.0f * s + 70.0f * s;
+    const float w = std::min (W - 40.0f, 520.0f);
+    const float h = (float) getListHeight() + 104.0f + 70.0f;
     return { (W - w) * 0.5f, std::max (10.0f, (H - h) * 0.45f), w, h };
 }
 
 juce::Rectangle<float> TuneFromPanel::getApplyButtonBounds() const
 {
-    const float s = uiScale();
     const auto card = getCardBounds();
-    return { card.getRight() - 18.0f * s - 108.0f * s, card.getBottom() - 50.0f * s, 108.0f * s, 32.0f * s };
+    return { card.getRight() - 18.0f - 108.0f, card.getBottom() - 50.0f, 108.0f, 32.0f };
 }
 
 juce::Rectangle<float> TuneFromPanel::getCancelButtonBounds() const
 {
-    const float s = uiScale();
     const auto apply = getApplyButtonBounds();
-    return { apply.getX() - 96.0f * s, apply.getY(), 86.0f * s, apply.getHeight() };
+    return { apply.getX() - 96.0f, apply.getY(), 86.0f, apply.getHeight() };
 }
 
 void TuneFromPanel::resized()
 {
-    const float s = uiScale();
     const auto card = getCardBounds();
     const int L = getListHeight();
-    viewport.setBounds (juce::Rectangle<float> (card.getX() + 18.0f * s, card.getY() + 104.0f * s,
-                                                card.getWidth() - 36.0f * s, (float) L)
-                            .toNearestInt());
+    viewport.setBounds (
+        juce::Rectangle<float> (card.getX() + 18.0f, card.getY() + 104.0f, card.getWidth() - 36.0f, (float) L)
+            .toNearestInt());
 
     const int R = getRowHeight();
     const int contentRows = (int) rows.size() * R;
@@ -305,7 +298,6 @@ void TuneFromPanel::resized()
 
 void TuneFromPanel::paint (juce::Graphics& g)
 {
-    const float s = uiScale();
     const bool lightTheme = light();
     const auto card = getCardBounds();
     const float x = card.getX(), y = card.getY(), w = card.getWidth();
@@ -318,33 +310,30 @@ void TuneFromPanel::paint (juce::Graphics& g)
     g.setColour (outline());
     g.drawRoundedRectangle (card.reduced (0.5f), 6.0f, 1.0f);
 
-    g.setFont (makeUiFontSemiBold (18.0f * s));
+    g.setFont (makeUiFontSemiBold (18.0f));
     g.setColour (textColour());
-    g.drawText ("Tune from... (just ratios)",
-                juce::Rectangle<float> (x + 18.0f * s, y + 14.0f * s, w - 36.0f * s, 24.0f * s),
+    g.drawText ("Tune from... (just ratios)", juce::Rectangle<float> (x + 18.0f, y + 14.0f, w - 36.0f, 24.0f),
                 juce::Justification::centredLeft, true);
 
-    g.setFont (makeUiFont (13.0f * s));
+    g.setFont (makeUiFont (13.0f));
     g.setColour (secondary (0xff94a3b8u));
-    g.drawFittedText (helpText,
-                      juce::Rectangle<float> (x + 18.0f * s, y + 42.0f * s, w - 36.0f * s, 34.0f * s).toNearestInt(),
+    g.drawFittedText (helpText, juce::Rectangle<float> (x + 18.0f, y + 42.0f, w - 36.0f, 34.0f).toNearestInt(),
                       juce::Justification::topLeft, 2);
 
     const auto cols = list.getColumnPositions();
     const char* const heads[] = { "NOTE", "RATIO", "FROM", "CENTS" };
-    g.setFont (makeUiFontSemiBold (10.5f * s));
+    g.setFont (makeUiFontSemiBold (10.5f));
     g.setColour (secondary (0xff64748bu));
 
     for (int c = 0; c < 4; ++c)
     {
-        const float right = c < 3 ? cols[(size_t) c + 1] : w - 36.0f * s;
+        const float right = c < 3 ? cols[(size_t) c + 1] : w - 36.0f;
         g.drawText (heads[c],
-                    juce::Rectangle<float> (x + 18.0f * s + cols[(size_t) c], y + 84.0f * s, right - cols[(size_t) c],
-                                            14.0f * s),
+                    juce::Rectangle<float> (x + 18.0f + cols[(size_t) c], y + 84.0f, right - cols[(size_t) c], 14.0f),
                     juce::Justification::centredLeft, true);
     }
 
-    g.setFont (makeUiFont (12.5f * s));
+    g.setFont (makeUiFont (12.5f));
     g.setColour (hovered == 1 ? textColour() : secondary (0xff64748bu));
     g.drawText ("Cancel", getCancelButtonBounds(), juce::Justification::centred);
 
@@ -357,7 +346,7 @@ void TuneFromPanel::paint (juce::Graphics& g)
     g.fillRoundedRectangle (applyArea, 5.0f);
     g.setColour (scaled (base, 0.64516133f));
     g.drawRoundedRectangle (applyArea.reduced (0.5f), 5.0f, 0.8f);
-    g.setFont (makeUiFontSemiBold (13.0f * s));
+    g.setFont (makeUiFontSemiBold (13.0f));
     g.setColour (valid ? juce::Colours::white : juce::Colour (0xff94a3b8u));
     g.drawText ("Apply", applyArea, juce::Justification::centred);
 }

@@ -36,9 +36,8 @@ void GlowButton::setKeyHint (const juce::String& hint)
 
 void GlowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    const float s = getAppSettings().getUiScale();
     const auto r = getLocalBounds().toFloat().reduced (0.5f);
-    const float corner = 4.0f * s;
+    const float corner = 4.0f;
     const bool lit = highlighted || down;
     const bool filled = primary || style == commitStyle;
     juce::Colour outline, label;
@@ -80,7 +79,7 @@ void GlowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     {
         // Label and hint centred together, 6 px apart; the hint in a smaller face, fainter
         const auto hintFont = makeUiFontSemiBold (8.5f);
-        const float gap = 6.0f * s;
+        const float gap = 6.0f;
         const float labelWidth = font.getStringWidthFloat (getButtonText());
         const float hintWidth = hintFont.getStringWidthFloat (keyHint);
         const float left = area.getCentreX() - (labelWidth + gap + hintWidth) / 2.0f;

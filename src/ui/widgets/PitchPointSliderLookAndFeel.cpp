@@ -3,19 +3,15 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 
-int PitchPointSliderLookAndFeel::getSliderThumbRadius (juce::Slider&)
-{
-    return std::max (3, juce::roundToInt (5.0f * getAppSettings().getUiScale()));
-}
+int PitchPointSliderLookAndFeel::getSliderThumbRadius (juce::Slider&) { return std::max (3, 5); }
 
 void PitchPointSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
                                                     float sliderPos, float, float, juce::Slider::SliderStyle style,
                                                     juce::Slider& slider)
 {
-    const float s = getAppSettings().getUiScale();
     const juce::Colour accent (getThemeManager().getAccentColour());
     const bool vertical = style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical;
-    const float th = std::max (3.0f * s, 2.0f);
+    const float th = std::max (3.0f, 2.0f);
     const float cx = (float) x + (float) width / 2.0f, cy = (float) y + (float) height / 2.0f;
 
     const auto track = vertical ? juce::Rectangle<float> (cx - th / 2.0f, (float) y, th, (float) height)

@@ -38,7 +38,6 @@ void WaveformIconButton::setFramed (bool framed)
 void WaveformIconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto& theme = getThemeManager();
-    const float s = getAppSettings().getUiScale();
     const juce::Colour accent (theme.getAccentColour());
     const auto bounds = getLocalBounds().toFloat().reduced (0.5f);
 
@@ -50,9 +49,9 @@ void WaveformIconButton::paintButton (juce::Graphics& g, bool highlighted, bool 
         if (highlighted || down)
             fill = fill.brighter (down ? 0.15f : 0.08f);
         g.setColour (fill);
-        g.fillRoundedRectangle (bounds, 2.5f * s);
+        g.fillRoundedRectangle (bounds, 2.5f);
         g.setColour (selectedFlag ? accent : juce::Colour (theme.getRaisedColour()).withAlpha (1.0f));
-        g.drawRoundedRectangle (bounds, 2.5f * s, 1.0f);
+        g.drawRoundedRectangle (bounds, 2.5f, 1.0f);
     }
 
     const auto ink =
@@ -61,7 +60,7 @@ void WaveformIconButton::paintButton (juce::Graphics& g, bool highlighted, bool 
 
     if (iconPoints.size() >= 2)
     {
-        const auto area = bounds.reduced (std::max (4.0f * s, bounds.getWidth() * 0.15f), 4.0f * s);
+        const auto area = bounds.reduced (std::max (4.0f, bounds.getWidth() * 0.15f), 4.0f);
         juce::Path icon;
         for (size_t i = 0; i < iconPoints.size(); ++i)
         {
@@ -73,8 +72,7 @@ void WaveformIconButton::paintButton (juce::Graphics& g, bool highlighted, bool 
             else
                 icon.lineTo (x, y);
         }
-        g.strokePath (icon,
-                      juce::PathStrokeType (1.4f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (icon, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         return;
     }
 

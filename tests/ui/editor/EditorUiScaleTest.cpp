@@ -1,5 +1,8 @@
 #include "ui/editor/EditorTestSupport.h"
 
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/tuning/TuningSnapPanel.h"
 #include "ui/widgets/Fonts.h"
 
 #include <cmath>
@@ -152,4 +155,52 @@ TEST_F (EditorUiScale, NotePicturesAreDrawnAtPhysicalResolutionUnderTheEditorsTr
         }
 
     EXPECT_LE (differing, 300) << "pictures stretched from logical pixels differ at some 900";
+}
+
+TEST_F (EditorUiScale, TheRollsPanelsAndBarsAreScaledOnceOnScreen)
+{
+    // Measured on screen, through the editor's transform: at 150% the roll's Tuning Snap panel and its header
+    // bars are 1.5 times their size at 100% (the roll multiplying by the scale again made them 2.25 times)
+    setUserScale (100);
+    editor->setSize (1400, 850);
+    auto& roll = editor->getPianoRoll();
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+    ASSERT_TRUE (roll.getTuningPanels().getPanel().isOpen());
+
+    struct Sizes
+    {
+        float panelWidth, closeWidth, closeHeight, actionHeight, rulerHeight;
+    };
+
+    const auto measure = [&] (int percent)
+    {
+        setUserScale (percent);
+        paintPhysical();
+        const auto& areas = roll.getTuningPanels().getPanel().getAreas();
+        const auto onScreen = [this] (float logical)
+        { return logical * std::sqrt (editor->getTransform().getDeterminant()); };
+        return Sizes { onScreen (areas.panel.getWidth()), onScreen (areas.close.getWidth()),
+                       onScreen (areas.close.getHeight()), onScreen (areas.action.getHeight()),
+                       onScreen ((float) roll.getHeaderBands().getRulerHeight()) };
+    };
+
+    const auto at100 = measure (100), at150 = measure (150);
+    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+    setUserScale (100);
+
+    const std::pair<const char*, float Sizes::*> rows[] = { { "panel width", &Sizes::panelWidth },
+                                                            { "close button width", &Sizes::closeWidth },
+                                                            { "close button height", &Sizes::closeHeight },
+                                                            { "action button height", &Sizes::actionHeight },
+                                                            { "ruler and playback bar height", &Sizes::rulerHeight } };
+
+    for (const auto& [name, size] : rows)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_GT (at100.*size, 4.0f);
+        EXPECT_NEAR (at150.*size / (at100.*size), 1.5f, 0.04f) << at100.*size << " -> " << at150.*size;
+    }
+
+    EXPECT_FLOAT_EQ (at100.panelWidth, 380.0f);
+    EXPECT_FLOAT_EQ (at150.panelWidth, 570.0f);
 }

@@ -31,17 +31,18 @@ struct OpenDialog : ::testing::Test
 };
 } // namespace
 
-TEST_F (OpenDialog, TheCardFollowsTheUiScale)
+TEST_F (OpenDialog, TheCardKeepsItsLogicalSizeAtEveryUiScale)
 {
+    // The editor's transform scales the card on screen; the card itself does not multiply again
     getAppSettings().setUiScalePercent (150);
     const auto card = dialog.getCardArea();
-    EXPECT_FLOAT_EQ (card.getWidth(), 585.0f);
-    EXPECT_FLOAT_EQ (card.getHeight(), 550.5f);
-    EXPECT_FLOAT_EQ (card.getX(), (1000.0f - 585.0f) / 2.0f);
-    EXPECT_FLOAT_EQ (card.getY(), (800.0f - 550.5f) * 0.45f);
-    EXPECT_FLOAT_EQ (dialog.getChoiceArea (2).getY(), card.getY() + (65.0f + 112.0f) * 1.5f);
-    EXPECT_FLOAT_EQ (dialog.getToggleArea (1).getY(), card.getY() + (237.0f + 36.0f) * 1.5f);
-    EXPECT_FLOAT_EQ (dialog.getCancelArea().getX(), card.getX() + 150.0f * 1.5f);
+    EXPECT_FLOAT_EQ (card.getWidth(), 390.0f);
+    EXPECT_FLOAT_EQ (card.getHeight(), 367.0f);
+    EXPECT_FLOAT_EQ (card.getX(), (1000.0f - 390.0f) / 2.0f);
+    EXPECT_FLOAT_EQ (card.getY(), (800.0f - 367.0f) * 0.45f);
+    EXPECT_FLOAT_EQ (dialog.getChoiceArea (2).getY(), card.getY() + 65.0f + 112.0f);
+    EXPECT_FLOAT_EQ (dialog.getToggleArea (1).getY(), card.getY() + 237.0f + 36.0f);
+    EXPECT_FLOAT_EQ (dialog.getCancelArea().getX(), card.getX() + 150.0f);
 
     for (int item = 0; item < 6; ++item)
     {

@@ -95,13 +95,14 @@ TEST (MpeGuideDialog, TheCardGrowsWithItsStepsFromTwoHundredAndEveryWayOutCloses
     EXPECT_NE (paint(), plain);
 }
 
-TEST (MpeGuideDialog, TheCardFollowsTheUiScale)
+TEST (MpeGuideDialog, TheCardKeepsItsLogicalSizeAtEveryUiScale)
 {
+    // The editor's transform scales the card on screen; the card itself does not multiply again
     getAppSettings().setUiScalePercent (150);
     MpeGuideDialog guide ("Synth", "One step");
-    guide.setSize (1500, 1050);
-    EXPECT_FLOAT_EQ (guide.getCardArea().getWidth(), 810.0f);
-    EXPECT_FLOAT_EQ (guide.getCardArea().getHeight(), 300.0f);
-    EXPECT_EQ (guide.getCardArea().getCentre(), juce::Point<float> (750.0f, 525.0f));
+    guide.setSize (1000, 700);
+    EXPECT_FLOAT_EQ (guide.getCardArea().getWidth(), 540.0f);
+    EXPECT_FLOAT_EQ (guide.getCardArea().getHeight(), 200.0f);
+    EXPECT_EQ (guide.getCardArea().getCentre(), juce::Point<float> (500.0f, 350.0f));
     getAppSettings().setUiScalePercent (100);
 }

@@ -96,16 +96,18 @@ TEST_F (RoutingDialogTest, TheFrameDrawsTitleTabsAndDoneAndCentresThePanel)
     EXPECT_GT (image.getPixelAt (500, (int) hit().panel.getY() + 200).getAlpha(), 0xcc);
 }
 
-TEST_F (RoutingDialogTest, AtTwiceTheScaleEverythingDoublesInPixels)
+TEST_F (RoutingDialogTest, AtTwiceTheScaleTheDialogKeepsItsLogicalSizesForTheEditorsTransform)
 {
+    // The editor's transform doubles the dialog on screen; the dialog itself lays out as at 100%
     getAppSettings().setUiScalePercent (200);
-    dialog.setSize (2000, 1800);
+    dialog.setSize (1000, 900);
     paint();
-    EXPECT_FLOAT_EQ (dialog.getPanelArea().getWidth(), 1000.0f);
+    EXPECT_FLOAT_EQ (dialog.getPanelArea().getWidth(), 500.0f);
     const auto close = dialog.toPixels (hit().close);
-    EXPECT_FLOAT_EQ (close.getWidth(), 52.0f);
+    EXPECT_FLOAT_EQ (close.getWidth(), 26.0f);
     dialog.mouseDown (clickAt (dialog, close.getCentre()));
     EXPECT_EQ (closes, 1);
+    getAppSettings().setUiScalePercent (100);
 }
 
 TEST_F (RoutingDialogTest, MpeTabDrawsItsSectionsAndPitchWheelModeReplacesPitchBend)

@@ -120,9 +120,10 @@ TEST (LoomworkPageNavigation, HeaderButtonsCallTheirActionsAndTheCpuCellNone)
 
 TEST (LoomworkPageNavigation, TheCanvasStartsBelowTheHeaderAtEveryUiScale)
 {
+    // In logical units the header is 55 at every scale: the editor's transform scales it on screen
     auto& settings = getAppSettings();
     const auto before = settings.getUiScalePercent();
-    const std::pair<int, int> cases[] = { { 100, 55 }, { 150, 82 }, { 75, 41 }, { 200, 110 } };
+    const std::pair<int, int> cases[] = { { 100, 55 }, { 150, 55 }, { 75, 55 }, { 200, 55 } };
 
     for (const auto& [percent, top] : cases)
     {

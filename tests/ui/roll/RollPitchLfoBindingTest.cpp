@@ -330,11 +330,13 @@ TEST_F (RollPitchLfoBindingTest, EndingsLayTheNotesFollowingLfosAnew)
 
 TEST_F (RollPitchLfoBindingTest, ASmallRollAtTwiceTheScalePlacesTheWindowAtItsFallbackCorner)
 {
+    // 500 x 400 on screen at 200% is a roll of 250 x 200 under the editor's transform; the window keeps its
+    // logical size there
     getAppSettings().setUiScalePercent (200);
-    roll->setSize (500, 400);
+    roll->setSize (250, 200);
     roll->showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
-    EXPECT_EQ (window()->getBounds(), juce::Rectangle<int> (10, 30, 720, 718));
+    EXPECT_EQ (window()->getBounds(), juce::Rectangle<int> (10, 30, 360, 359));
     window()->onCancel();
     getAppSettings().setUiScalePercent (100);
 

@@ -6,7 +6,7 @@ namespace
 {
 juce::MouseEvent mouseAt (ArpDialog& dialog, juce::Point<float> base)
 {
-    const auto p = base * dialog.getDrawScale();
+    const auto p = base;
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &dialog, &dialog, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
 }
@@ -15,7 +15,7 @@ juce::MouseEvent mouseAt (ArpDialog& dialog, juce::Point<float> base)
 juce::MouseEvent knobMouseAt (ArpDialog& dialog, ArpDialog::Knob knob, juce::Point<float> base)
 {
     auto& slider = dialog.getKnobSlider (knob);
-    const auto p = base * dialog.getDrawScale() - slider.getPosition().toFloat();
+    const auto p = base - slider.getPosition().toFloat();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &slider, &slider, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
 }
@@ -46,8 +46,7 @@ struct OpenArp
 
     OpenArp()
     {
-        const float s = dialog.getDrawScale();
-        dialog.setSize ((int) (ArpDialog::baseWidth * s), (int) (ArpDialog::baseHeight * s));
+        dialog.setSize ((int) ArpDialog::baseWidth, (int) ArpDialog::baseHeight);
         dialog.sourceNotes = { held (64), held (60), held (67) };
         dialog.bindHistory();
         dialog.history.isMouseButtonDown = [this] { return buttonDown; };
@@ -246,9 +245,8 @@ TEST (ArpDialog, ButtonsAndTitleDrag)
 TEST (ArpDialog, PaintsItsParts)
 {
     OpenArp open;
-    const float s = open.dialog.getDrawScale();
     const auto image = open.paintInto();
-    const auto at = [&] (juce::Point<float> base) { return image.getPixelAt ((int) (base.x * s), (int) (base.y * s)); };
+    const auto at = [&] (juce::Point<float> base) { return image.getPixelAt ((int) base.x, (int) base.y); };
 
     // The chosen TYPE cell ("Note") is filled brighter than an unchosen one ("Dot").
     const auto chosen = at (open.centreOf (ArpDialog::Hit::chip, (int) ArpDialog::Row::type, 0).translated (-4, 8));
@@ -259,8 +257,8 @@ TEST (ArpDialog, PaintsItsParts)
     EXPECT_GT (at ({ 230.0f, 300.0f - 10.0f }).getAlpha(), 0xe0);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
     int brightTitle = 0;
-    for (int y = (int) (8 * s); y < (int) (28 * s); ++y)
-        for (int x = (int) (12 * s); x < (int) (120 * s); ++x)
+    for (int y = 8; y < 28; ++y)
+        for (int x = 12; x < 120; ++x)
             brightTitle += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
     EXPECT_GT (brightTitle, 20);
 }
@@ -268,30 +266,28 @@ TEST (ArpDialog, PaintsItsParts)
 TEST (ArpDialog, KnobsAreRotarySlidersWithTheKnobLookOverTheirBoxes)
 {
     OpenArp open;
-    const float s = open.dialog.getDrawScale();
     for (int k = 0; k < 4; ++k)
     {
         auto& knob = open.dialog.getKnobSlider ((ArpDialog::Knob) k);
         EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryVerticalDrag);
         EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox);
         EXPECT_NE (dynamic_cast<ArpKnobLookAndFeel*> (&knob.getLookAndFeel()), nullptr);
-        EXPECT_TRUE (knob.getBounds().contains ((open.centreOf (ArpDialog::Hit::knob, k) * s).toInt())) << k;
+        EXPECT_TRUE (knob.getBounds().contains ((open.centreOf (ArpDialog::Hit::knob, k)).toInt())) << k;
     }
 }
 
 TEST (ArpDialog, ApplyAndCancelAreGlowButtonsOverTheirPlaces)
 {
     OpenArp open;
-    const float s = open.dialog.getDrawScale();
     auto& apply = open.dialog.getApplyButton();
     auto& cancel = open.dialog.getCancelButton();
     EXPECT_EQ (apply.getGlowColour(), juce::Colour (0xff22c55e));
     EXPECT_EQ (cancel.getGlowColour(), juce::Colour (0xffef4444));
     EXPECT_EQ (apply.getStyle(), GlowButton::commitStyle);
     EXPECT_EQ (cancel.getStyle(), GlowButton::quietStyle);
-    EXPECT_TRUE (apply.getBounds().contains ((open.centreOf (ArpDialog::Hit::apply) * s).toInt()));
-    EXPECT_TRUE (cancel.getBounds().contains ((open.centreOf (ArpDialog::Hit::cancel) * s).toInt()));
-    EXPECT_EQ (cancel.getRight(), juce::roundToInt ((ArpDialog::baseWidth - 12) * s));
+    EXPECT_TRUE (apply.getBounds().contains ((open.centreOf (ArpDialog::Hit::apply)).toInt()));
+    EXPECT_TRUE (cancel.getBounds().contains ((open.centreOf (ArpDialog::Hit::cancel)).toInt()));
+    EXPECT_EQ (cancel.getRight(), juce::roundToInt ((ArpDialog::baseWidth - 12)));
     apply.onClick();
     cancel.onClick();
     EXPECT_EQ (open.applied, 1);

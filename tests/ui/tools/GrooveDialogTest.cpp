@@ -7,7 +7,7 @@ namespace
 {
 juce::MouseEvent mouseAt (GrooveDialog& dialog, juce::Point<float> base, int clicks = 1)
 {
-    const auto p = base * dialog.getDrawScale();
+    const auto p = base;
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &dialog, &dialog, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), clicks,
                              false);
@@ -22,8 +22,7 @@ struct OpenGroove
 
     explicit OpenGroove (bool selection = false, bool notes = true)
     {
-        const float s = dialog.getDrawScale();
-        dialog.setSize ((int) (520 * s), (int) (286 * s));
+        dialog.setSize (520, 286);
         dialog.selectionAvailable = selection;
         dialog.selectionLabel = "Selection - 3 notes";
         dialog.hasNotes = notes;
@@ -181,8 +180,7 @@ TEST (GrooveDialog, PaintsItsParts)
     OpenGroove open;
     open.dialog.settings.swing = 1.0f;
     const auto image = open.paintInto();
-    const float s = open.dialog.getDrawScale();
-    const auto at = [&] (juce::Point<float> p) { return image.getPixelAt ((int) (p.x * s), (int) (p.y * s)); };
+    const auto at = [&] (juce::Point<float> p) { return image.getPixelAt ((int) p.x, (int) p.y); };
 
     // The selected "1/16 pairs" segment is brighter than "1/8 pairs".
     EXPECT_GT (at ({ 400.0f, 92.0f }).getBrightness(), at ({ 200.0f, 84.0f }).getBrightness() + 0.1f);

@@ -156,7 +156,7 @@ TEST (LfoWindowLooks, ThinSliderDrawsTrackFillAndThumb)
     juce::Slider slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox); // drawn horizontal all the same
     EXPECT_EQ (look.getSliderThumbRadius (slider), 3);
     getAppSettings().setUiScalePercent (75);
-    EXPECT_EQ (look.getSliderThumbRadius (slider), 2);
+    EXPECT_EQ (look.getSliderThumbRadius (slider), 3) << "the editor's transform scales the thumb, not the look";
     getAppSettings().setUiScalePercent (100);
 
     juce::Image image (juce::Image::ARGB, 200, 20, true);

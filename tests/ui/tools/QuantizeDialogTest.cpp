@@ -7,7 +7,7 @@ namespace
 /** A press or drag at a point in base units (the window is drawn at its scale). */
 juce::MouseEvent mouseAt (QuantizeDialog& dialog, juce::Point<float> base)
 {
-    const auto p = base * dialog.getDrawScale();
+    const auto p = base;
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &dialog, &dialog, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
 }
@@ -20,8 +20,7 @@ struct OpenDialog
 
     OpenDialog()
     {
-        const float s = dialog.getDrawScale();
-        dialog.setSize ((int) (568 * s), (int) (300 * s));
+        dialog.setSize (568, 300);
         dialog.bindHistory();
         dialog.onPreview = [this] (const QuantizeSettings& q) { previews.push_back (q); };
         dialog.onApply = [this] { ++applied; };

@@ -20,9 +20,7 @@ struct OpenUnison
 
     OpenUnison()
     {
-        const float s = dialog.getDrawScale();
-        dialog.setSize (juce::roundToInt (UnisonDialog::baseWidth * s),
-                        juce::roundToInt (UnisonDialog::baseHeight * s));
+        dialog.setSize (juce::roundToInt (UnisonDialog::baseWidth), juce::roundToInt (UnisonDialog::baseHeight));
         dialog.sourceNote.pitch = 60;
         dialog.sourceNote.start = 1.0;
         dialog.sourceNote.length = 2.0;
@@ -75,7 +73,7 @@ TEST (UnisonDialog, OpensWithThreeVoicesTwoSemitonesAndAFlatEnvelope)
     ASSERT_EQ (open.dialog.getEnvelope().size(), 2u);
     EXPECT_DOUBLE_EQ (open.dialog.getEnvelope()[0].value, 1.0);
     EXPECT_FALSE (open.dialog.isCentsMode());
-    EXPECT_EQ (open.dialog.getHeight(), juce::roundToInt (349.0f * open.dialog.getDrawScale()));
+    EXPECT_EQ (open.dialog.getHeight(), juce::roundToInt (349.0f));
 
     open.dialog.regenerate();
     ASSERT_EQ (open.previews.size(), 1u);
@@ -238,7 +236,7 @@ TEST (UnisonDialog, VoicePreviewDrawsOneBarPerVoice)
     {
         const auto image = open.paintInto();
         const auto panel = open.dialog.getVoicePreviewBounds();
-        const int y = juce::roundToInt (panel.getBottom() - 24.0f * open.dialog.getDrawScale());
+        const int y = juce::roundToInt (panel.getBottom() - 24.0f);
         int bars = 0;
         bool inBar = false;
         for (int x = (int) panel.getX() + 2; x < (int) panel.getRight() - 2; ++x)

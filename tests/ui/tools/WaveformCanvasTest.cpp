@@ -320,8 +320,9 @@ TEST_F (CanvasFixture, PointReadoutShowsTheSelectedPointOnlyWhenAsked)
 
 TEST_F (CanvasFixture, ZoomGlyphIsAMinusOrAPlusCentredOnItsButton)
 {
+    // At 200% through the editor's transform: the glyph is drawn once at its logical size and scaled there
     getAppSettings().setUiScalePercent (200);
-    const juce::Rectangle<float> button (10.0f, 10.0f, 28.0f, 28.0f); // centre (24, 24)
+    const juce::Rectangle<float> button (5.0f, 5.0f, 14.0f, 14.0f); // centre (12, 12), (24, 24) on screen
 
     for (const bool plus : { false, true })
     {
@@ -329,6 +330,7 @@ TEST_F (CanvasFixture, ZoomGlyphIsAMinusOrAPlusCentredOnItsButton)
         juce::Image image (juce::Image::ARGB, 48, 48, true);
         {
             juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
             g.setColour (juce::Colours::white);
             canvas.drawZoomGlyph (g, button, plus);
         }

@@ -277,35 +277,34 @@ void LoomworkCanvas::paintToolbarTip (juce::Graphics& g)
         return;
 
     const auto& style = getRackStyle();
-    const float s = getAppSettings().getUiScale();
     const auto titleFont = makeLabelFontSemiBold (14.5f), bodyFont = makeLabelFont (14.0f);
     const int lineBreak = gs.tipText.indexOfChar ('\n');
     const auto title = lineBreak < 0 ? gs.tipText : gs.tipText.substring (0, lineBreak);
     const auto bodyText = lineBreak < 0 ? juce::String() : gs.tipText.substring (lineBreak + 1);
 
-    const float w = 380.0f * s, th = titleFont.getHeight();
+    const float w = 380.0f, th = titleFont.getHeight();
     juce::GlyphArrangement body;
-    body.addJustifiedText (bodyFont, bodyText, 0.0f, 0.0f, w - 28.0f * s, juce::Justification::left, 5.0f * s);
+    body.addJustifiedText (bodyFont, bodyText, 0.0f, 0.0f, w - 28.0f, juce::Justification::left, 5.0f);
     const float bodyHeight = body.getBoundingBox (0, -1, true).getHeight();
-    const float h = th + 10.0f * s + 6.0f * s + bodyHeight + 10.0f * s;
+    const float h = th + 10.0f + 6.0f + bodyHeight + 10.0f;
 
     const auto anchor = gs.tipAnchor;
-    float y = anchor.getBottom() + 6.0f * s;
+    float y = anchor.getBottom() + 6.0f;
 
     if (y + h > juce::jmax ((float) getHeight() - 12.0f, 0.0f) + 6.0f)
-        y = anchor.getY() - 6.0f * s - h;
+        y = anchor.getY() - 6.0f - h;
 
     const float x = bubbleX (anchor.getX(), w, getWidth());
-    paintBubble (g, { x, y, w, h }, 8.0f * s, style.expressionColour);
+    paintBubble (g, { x, y, w, h }, 8.0f, style.expressionColour);
 
     g.setColour (style.textPrimary);
     g.setFont (titleFont);
-    g.drawText (title, juce::Rectangle<float> (x + 14.0f * s, y + 8.0f * s, w - 28.0f * s, th).toNearestInt(),
+    g.drawText (title, juce::Rectangle<float> (x + 14.0f, y + 8.0f, w - 28.0f, th).toNearestInt(),
                 juce::Justification::centredLeft, true);
 
     // Laid out at the origin with its first baseline at 0: moved to its place
     g.setColour (style.textMuted);
-    body.moveRangeOfGlyphs (0, -1, x + 14.0f * s, y + 8.0f * s + th + 6.0f * s + bodyFont.getAscent());
+    body.moveRangeOfGlyphs (0, -1, x + 14.0f, y + 8.0f + th + 6.0f + bodyFont.getAscent());
     body.draw (g);
 }
 
@@ -320,10 +319,9 @@ void LoomworkCanvas::paintCellHelp (juce::Graphics& g)
 
     const auto& style = getRackStyle();
     const auto& card = cards[(size_t) index];
-    const float s = getAppSettings().getUiScale();
     const auto firstFont = makeLabelFontSemiBold (14.5f), bodyFont = makeLabelFont (14.0f);
-    const float leading = 5.0f * s, lineHeight = juce::jmax (firstFont.getHeight(), bodyFont.getHeight()) + leading;
-    const float w = 370.0f * s, textWidth = w - 28.0f * s;
+    const float leading = 5.0f, lineHeight = juce::jmax (firstFont.getHeight(), bodyFont.getHeight()) + leading;
+    const float w = 370.0f, textWidth = w - 28.0f;
 
     // The drawn cell lies 1.5 units inside the area that takes its clicks
     const auto cell = cellBounds (card, gs.cellTip.index).reduced (1.5f);
@@ -341,7 +339,7 @@ void LoomworkCanvas::paintCellHelp (juce::Graphics& g)
         total += counts.back();
     }
 
-    const float h = (float) total * lineHeight + 10.0f * s + 6.0f * s;
+    const float h = (float) total * lineHeight + 10.0f + 6.0f;
     float y = cellBottom.y + 8.0f;
 
     if (y + h > juce::jmax ((float) getHeight() - 12.0f, 0.0f) + 6.0f)
@@ -352,14 +350,14 @@ void LoomworkCanvas::paintCellHelp (juce::Graphics& g)
 
     const float baseline =
         bodyFont.getHeight() * bodyFont.getAscent() / (bodyFont.getAscent() + bodyFont.getDescent()) + leading / 2.0f;
-    float top = y + 8.0f * s;
+    float top = y + 8.0f;
 
     for (int i = 0; i < gs.cellTipLines.size(); ++i)
     {
         g.setColour (i == 0                                 ? style.textPrimary
                      : gs.cellTipLines[i].startsWith ("  ") ? style.textSecondary
                                                             : style.textMuted);
-        lines[(size_t) i].moveRangeOfGlyphs (0, -1, x + 14.0f * s, top + baseline);
+        lines[(size_t) i].moveRangeOfGlyphs (0, -1, x + 14.0f, top + baseline);
         lines[(size_t) i].draw (g);
         top += (float) counts[(size_t) i] * lineHeight;
     }

@@ -40,8 +40,6 @@ LoomworkParamPicker::LoomworkParamPicker()
 
 LoomworkParamPicker::~LoomworkParamPicker() { search.removeListener (this); }
 
-float LoomworkParamPicker::scale() const { return getAppSettings().getUiScale(); }
-
 void LoomworkParamPicker::open (const juce::String& newTitle, const juce::StringArray& newItems,
                                 const juce::String& hint, const juce::String& newEmptyText)
 {
@@ -64,7 +62,7 @@ void LoomworkParamPicker::open (const juce::String& newTitle, const juce::String
     search.setColour (juce::CaretComponent::caretColourId, style.textPrimary);
     search.setTextToShowWhenEmpty (hint.isNotEmpty() ? hint : "Search parameters (cutoff, macro, reverb...)",
                                    style.textMuted);
-    search.setFont (makeUiFont (13.0f * scale()));
+    search.setFont (makeUiFont (13.0f));
     search.applyColourToAllText (style.textPrimary);
 
     refilter();
@@ -121,35 +119,29 @@ void LoomworkParamPicker::refilter()
 
 juce::Rectangle<float> LoomworkParamPicker::panelBounds() const
 {
-    const float s = scale();
-    const auto w = juce::jmin (520.0f * s, (float) getWidth() - 40.0f * s);
-    const auto h = juce::jmin (460.0f * s, (float) getHeight() - 40.0f * s);
+    const auto w = juce::jmin (520.0f, (float) getWidth() - 40.0f);
+    const auto h = juce::jmin (460.0f, (float) getHeight() - 40.0f);
     return getLocalBounds().toFloat().withSizeKeepingCentre (juce::jmax (0.0f, w), juce::jmax (0.0f, h));
 }
 
 juce::Rectangle<float> LoomworkParamPicker::listBounds() const
 {
-    const float s = scale();
     const auto panel = panelBounds();
-    const auto h = panel.getHeight() - 90.0f * s - (scanRowShown ? 44.0f * s : 0.0f);
-    return { panel.getX() + 8.0f * s, panel.getY() + 80.0f * s, panel.getWidth() - 16.0f * s, juce::jmax (0.0f, h) };
+    const auto h = panel.getHeight() - 90.0f - (scanRowShown ? 44.0f : 0.0f);
+    return { panel.getX() + 8.0f, panel.getY() + 80.0f, panel.getWidth() - 16.0f, juce::jmax (0.0f, h) };
 }
 
 juce::Rectangle<float> LoomworkParamPicker::rowBounds (int filteredRow) const
 {
-    const float s = scale();
     const auto list = listBounds();
-    return { list.getX(), list.getY() + (float) (filteredRow - scroll) * rowHeight * s, list.getWidth(),
-             rowHeight * s };
+    return { list.getX(), list.getY() + (float) (filteredRow - scroll) * rowHeight, list.getWidth(), rowHeight };
 }
 
 juce::Rectangle<float> LoomworkParamPicker::scanButtonBounds (int button) const
 {
-    const float s = scale();
     const auto panel = panelBounds();
-    const auto bw = (panel.getWidth() - 48.0f * s) / 3.0f;
-    return { panel.getX() + 16.0f * s + (float) button * (bw + 8.0f * s), panel.getBottom() - 40.0f * s, bw,
-             28.0f * s };
+    const auto bw = (panel.getWidth() - 48.0f) / 3.0f;
+    return { panel.getX() + 16.0f + (float) button * (bw + 8.0f), panel.getBottom() - 40.0f, bw, 28.0f };
 }
 
 std::vector<juce::Rectangle<float>> LoomworkParamPicker::optionRects (int item, juce::Rectangle<float> row) const
@@ -159,17 +151,16 @@ std::vector<juce::Rectangle<float>> LoomworkParamPicker::optionRects (int item, 
     if (item < 0 || (size_t) item >= itemOptions.size() || itemOptions[(size_t) item].size() < 2)
         return rects;
 
-    const float s = scale();
     const auto& options = itemOptions[(size_t) item];
-    const auto font = makeLabelFontSemiBold (9.0f * s);
-    float right = row.getRight() - 10.0f * s;
+    const auto font = makeLabelFontSemiBold (9.0f);
+    float right = row.getRight() - 10.0f;
     rects.resize ((size_t) options.size());
 
     for (int k = options.size(); --k >= 0;)
     {
-        const auto w = font.getStringWidthFloat (options[k]) + 12.0f * s;
-        rects[(size_t) k] = { right - w, row.getCentreY() - 7.5f * s, w, 15.0f * s };
-        right -= w + 3.0f * s;
+        const auto w = font.getStringWidthFloat (options[k]) + 12.0f;
+        rects[(size_t) k] = { right - w, row.getCentreY() - 7.5f, w, 15.0f };
+        right -= w + 3.0f;
     }
 
     return rects;
@@ -182,7 +173,7 @@ int LoomworkParamPicker::rowAt (juce::Point<float> p) const
     if (! list.contains (p))
         return -1;
 
-    const auto row = scroll + (int) ((p.y - list.getY()) / (rowHeight * scale()));
+    const auto row = scroll + (int) ((p.y - list.getY()) / rowHeight);
     return row < (int) filtered.size() ? row : -1;
 }
 
@@ -214,11 +205,10 @@ int LoomworkParamPicker::scanButtonAt (juce::Point<float> p) const
 
 void LoomworkParamPicker::resized()
 {
-    const float s = scale();
     const auto panel = panelBounds();
-    search.setBounds (juce::Rectangle<float> (panel.getX() + 16.0f * s, panel.getY() + 40.0f * s,
-                                              panel.getWidth() - 32.0f * s, 30.0f * s)
-                          .toNearestInt());
+    search.setBounds (
+        juce::Rectangle<float> (panel.getX() + 16.0f, panel.getY() + 40.0f, panel.getWidth() - 32.0f, 30.0f)
+            .toNearestInt());
 }
 
 //==================================================================================================================
@@ -227,26 +217,23 @@ void LoomworkParamPicker::resized()
 void LoomworkParamPicker::paint (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
-    const float s = scale();
     const auto panel = panelBounds();
     const auto play = playColour();
 
     g.fillAll (style.pickerScrim);
     g.setColour (style.panelFill);
-    g.fillRoundedRectangle (panel, 8.0f * s);
+    g.fillRoundedRectangle (panel, 8.0f);
     g.setColour (style.panelOutline);
-    g.drawRoundedRectangle (panel.reduced (0.5f), 8.0f * s, 1.0f);
+    g.drawRoundedRectangle (panel.reduced (0.5f), 8.0f, 1.0f);
 
     g.setColour (style.textPrimary);
-    g.setFont (makeUiFontSemiBold (15.0f * s));
+    g.setFont (makeUiFontSemiBold (15.0f));
     g.drawText (title,
-                juce::Rectangle<float> (panel.getX() + 16.0f * s, panel.getY() + 12.0f * s,
-                                        panel.getWidth() - 60.0f * s, 20.0f * s),
+                juce::Rectangle<float> (panel.getX() + 16.0f, panel.getY() + 12.0f, panel.getWidth() - 60.0f, 20.0f),
                 juce::Justification::centredLeft, true);
     g.setColour (style.textFaint);
-    g.setFont (makeLabelFontSemiBold (10.0f * s));
-    g.drawText ("ESC",
-                juce::Rectangle<float> (panel.getRight() - 50.0f * s, panel.getY() + 12.0f * s, 34.0f * s, 20.0f * s),
+    g.setFont (makeLabelFontSemiBold (10.0f));
+    g.drawText ("ESC", juce::Rectangle<float> (panel.getRight() - 50.0f, panel.getY() + 12.0f, 34.0f, 20.0f),
                 juce::Justification::centredRight, false);
 
     const auto list = listBounds();
@@ -296,14 +283,14 @@ void LoomworkParamPicker::paint (juce::Graphics& g)
                     g.setColour (style.textSecondary);
                 }
 
-                g.setFont (makeLabelFontSemiBold (9.0f * s));
+                g.setFont (makeLabelFontSemiBold (9.0f));
                 g.drawText (itemOptions[(size_t) item][(int) k], pills[k], juce::Justification::centred, false);
             }
 
-            const auto left = area.getX() + 10.0f * s;
-            const auto right = pills.empty() ? area.getRight() - 10.0f * s : pills.front().getX() - 6.0f * s;
+            const auto left = area.getX() + 10.0f;
+            const auto right = pills.empty() ? area.getRight() - 10.0f : pills.front().getX() - 6.0f;
             g.setColour (style.textSecondary);
-            g.setFont (makeUiFont (12.5f * s));
+            g.setFont (makeUiFont (12.5f));
             g.drawText (items[item],
                         juce::Rectangle<float> (left, area.getY(), juce::jmax (10.0f, right - left), area.getHeight()),
                         juce::Justification::centredLeft, true);
@@ -317,7 +304,7 @@ void LoomworkParamPicker::paint (juce::Graphics& g)
     }
 
     if (scanRowShown)
-        paintScanButtons (g, s);
+        paintScanButtons (g, 1.0f);
 }
 
 void LoomworkParamPicker::paintScanButtons (juce::Graphics& g, float s)

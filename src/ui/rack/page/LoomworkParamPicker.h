@@ -69,7 +69,6 @@ private:
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override { dismiss(); }
     void paintScanButtons (juce::Graphics&, float scale);
-    float scale() const;
 
     juce::TextEditor search;
     juce::String title, emptyText;

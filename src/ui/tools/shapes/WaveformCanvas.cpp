@@ -43,8 +43,6 @@ WaveformCanvas::WaveformCanvas()
 
 WaveformCanvas::~WaveformCanvas() { stopTimer(); }
 
-float WaveformCanvas::scale() const { return getAppSettings().getUiScale(); }
-
 void WaveformCanvas::setPoints (CurvePointList newPoints)
 {
     points = std::move (newPoints);
@@ -304,7 +302,7 @@ juce::String WaveformCanvas::getTooltip()
 {
     const auto position = getMouseXYRelative().toFloat();
 
-    if (! overlay.endsBadge.isEmpty() && overlay.endsBadge.expanded (4.0f * scale()).contains (position))
+    if (! overlay.endsBadge.isEmpty() && overlay.endsBadge.expanded (4.0f).contains (position))
     {
         if (endsTriState && endsLinked && endsThirdState)
             return endsTooltipThird;
@@ -441,11 +439,9 @@ bool WaveformCanvas::pressBezierPull (const juce::MouseEvent& e)
     if (! middle && ! (e.mods.isLeftButtonDown() && e.mods.isAltDown()))
         return false;
 
-    const float u = scale();
-
     for (int i = 0; i < (int) points.size(); ++i)
     {
-        if (distance (pointPosition (points[(size_t) i]), e.position) > 14.0f * u)
+        if (distance (pointPosition (points[(size_t) i]), e.position) > 14.0f)
             continue;
 
         auto& p = points[(size_t) i];
@@ -487,7 +483,7 @@ bool WaveformCanvas::pressRemove (const juce::MouseEvent& e)
 
     for (int i = (int) points.size() - 2; i >= 1; --i)
     {
-        if (distance (pointPosition (points[(size_t) i]), e.position) <= 12.0f * scale())
+        if (distance (pointPosition (points[(size_t) i]), e.position) <= 12.0f)
         {
             points.erase (points.begin() + i);
             selectedIndex = -1;
@@ -502,7 +498,7 @@ bool WaveformCanvas::pressRemove (const juce::MouseEvent& e)
 
 bool WaveformCanvas::pressHandles (const juce::MouseEvent& e)
 {
-    const float reach = 10.0f * scale();
+    const float reach = 10.0f;
     const bool left = e.mods.isLeftButtonDown();
 
     const auto grab = [&] (int index, int side)
@@ -627,7 +623,7 @@ void WaveformCanvas::mouseDown (const juce::MouseEvent& e)
 
     for (int i = (int) points.size() - 1; i >= 0; --i)
     {
-        if (distance (pointPosition (points[(size_t) i]), e.position) <= 10.0f * scale())
+        if (distance (pointPosition (points[(size_t) i]), e.position) <= 10.0f)
         {
             selectedIndex = i;
             drag.dragging = true;
@@ -651,7 +647,6 @@ void WaveformCanvas::dragHandle (const juce::MouseEvent& e)
 {
     auto& p = points[(size_t) selectedIndex];
     const auto r = getLocalBounds().toFloat();
-    const float u = scale();
     const auto origin = pointPosition (p);
     const float dx = e.position.x - origin.x;
     const float dy = e.position.y - origin.y;
@@ -663,12 +658,12 @@ void WaveformCanvas::dragHandle (const juce::MouseEvent& e)
 
     if (! e.mods.isShiftDown())
     {
-        if (std::abs (dy) < std::max (0.06f * std::abs (dx), 6.0f * u))
+        if (std::abs (dy) < std::max (0.06f * std::abs (dx), 6.0f))
         {
             c = 0.0;
             drag.guide = 1;
         }
-        else if (std::abs (dx) < std::max (0.06f * std::abs (dy), 6.0f * u))
+        else if (std::abs (dx) < std::max (0.06f * std::abs (dy), 6.0f))
         {
             a = outSide ? 0.001 : -0.001;
             drag.guide = 2;
@@ -682,7 +677,7 @@ void WaveformCanvas::dragHandle (const juce::MouseEvent& e)
     {
         const auto moved = e.position - drag.press;
 
-        if (! drag.lockDecided && (std::abs (moved.x) > 4.0f * u || std::abs (moved.y) > 4.0f * u))
+        if (! drag.lockDecided && (std::abs (moved.x) > 4.0f || std::abs (moved.y) > 4.0f))
         {
             drag.lockDecided = true;
             drag.lockHorizontal = std::abs (moved.y) <= std::abs (moved.x);
@@ -797,13 +792,11 @@ void WaveformCanvas::mouseDrag (const juce::MouseEvent& e)
     if (! drag.dragging || ! validSelection())
         return;
 
-    const float u = scale();
-
     if (hold.mode != 0)
     {
         checkHold (juce::Time::getMillisecondCounter());
 
-        if (distance (e.position, hold.press) <= 3.0f * u)
+        if (distance (e.position, hold.press) <= 3.0f)
             return;
 
         if (hold.mode == 2 && hold.fired)
@@ -822,7 +815,7 @@ void WaveformCanvas::mouseDrag (const juce::MouseEvent& e)
         }
     }
 
-    if (drag.bezierPull && ! drag.moved && distance (e.position, drag.press) < 3.0f * u)
+    if (drag.bezierPull && ! drag.moved && distance (e.position, drag.press) < 3.0f)
         return;
 
     if (drag.side != 0 || hold.symmetricPull)
@@ -875,7 +868,7 @@ void WaveformCanvas::mouseDoubleClick (const juce::MouseEvent& e)
     auto& p = points[(size_t) selectedIndex];
 
     if (drag.side != 0 && ! drag.bezierPull && ! hold.symmetricPull && p.hasHandles()
-        && distance (handleTip (p, drag.side), e.position) <= 8.0f * scale())
+        && distance (handleTip (p, drag.side), e.position) <= 8.0f)
     {
         cancelHold();
         p.broken = true;

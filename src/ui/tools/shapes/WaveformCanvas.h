@@ -203,7 +203,6 @@ private:
         bool mouseInside = false;
     };
 
-    float scale() const;
     double visibleTimeSpan() const noexcept;
     double visibleValueSpan() const noexcept;
     void clampPan();

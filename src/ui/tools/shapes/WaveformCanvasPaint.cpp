@@ -58,7 +58,6 @@ juce::StringArray WaveformCanvas::splitHintItems (const juce::String& text)
 void WaveformCanvas::paint (juce::Graphics& g)
 {
     const auto b = getLocalBounds().toFloat();
-    const float u = scale();
     const bool marginsOrView = ! isDefaultView() || valueMargin > 0.0f || timeMargin > 0.0f;
 
     g.fillAll (fixedColour (canvasFill));
@@ -79,7 +78,7 @@ void WaveformCanvas::paint (juce::Graphics& g)
 
     // Range lines.
     const auto rangeColour = fixedColour (0xffffffff).withAlpha (0.2f);
-    const float dashes[] = { 3.0f * u, 4.0f * u };
+    const float dashes[] = { 3.0f, 4.0f };
     g.setColour (rangeColour);
 
     for (double v : { valueMax, valueMin })
@@ -138,15 +137,14 @@ void WaveformCanvas::paintPointReadout (juce::Graphics& g, juce::Rectangle<float
     // Where the selected point sits: its place in the cycle and its value, as a drag moves it
     const auto& p = points[(size_t) selectedIndex];
     const auto text = juce::String (p.t * 100.0, 1) + "%  " + juce::String (p.value, 2);
-    const float u = scale();
-    const auto font = makeUiFontSemiBold (9.0f * u);
-    const float width = font.getStringWidthFloat (text) + 10.0f * u;
-    const juce::Rectangle<float> box (b.getRight() - width - 4.0f * u, b.getY() + 4.0f * u, width, 14.0f * u);
+    const auto font = makeUiFontSemiBold (9.0f);
+    const float width = font.getStringWidthFloat (text) + 10.0f;
+    const juce::Rectangle<float> box (b.getRight() - width - 4.0f, b.getY() + 4.0f, width, 14.0f);
 
     g.setColour (fixedColour (0xd0101420));
-    g.fillRoundedRectangle (box, 3.0f * u);
+    g.fillRoundedRectangle (box, 3.0f);
     g.setColour (juce::Colour (getCurveColour()).withAlpha (0.8f));
-    g.drawRoundedRectangle (box, 3.0f * u, 1.0f);
+    g.drawRoundedRectangle (box, 3.0f, 1.0f);
     g.setColour (fixedColour (0xffe2e8f0));
     g.setFont (font);
     g.drawText (text, box, juce::Justification::centred, false);
@@ -178,27 +176,25 @@ void WaveformCanvas::paintLabels (juce::Graphics& g, juce::Rectangle<float> b)
     if (topLabel.isEmpty() && bottomLabel.isEmpty())
         return;
 
-    const float u = scale();
-    const auto font = makeUiFontSemiBold (9.0f * u);
+    const auto font = makeUiFontSemiBold (9.0f);
     const float fh = font.getHeight();
     g.setFont (font);
     g.setColour (fixedColour (0xffffffff).withAlpha (0.4f));
 
     if (topLabel.isNotEmpty())
     {
-        const float top =
-            std::clamp (valueToY (valueMax, b) + 3.0f * u, 3.0f * u, std::max (3.0f * u, b.getHeight() - fh));
-        const float w = std::min (textWidth (font, topLabel) + 2.0f, b.getWidth() - 35.0f * u);
-        g.drawText (topLabel, juce::Rectangle<float> (5.0f * u, top, std::max (0.0f, w), fh),
+        const float top = std::clamp (valueToY (valueMax, b) + 3.0f, 3.0f, std::max (3.0f, b.getHeight() - fh));
+        const float w = std::min (textWidth (font, topLabel) + 2.0f, b.getWidth() - 35.0f);
+        g.drawText (topLabel, juce::Rectangle<float> (5.0f, top, std::max (0.0f, w), fh),
                     juce::Justification::centredLeft, false);
     }
 
     if (bottomLabel.isNotEmpty())
     {
-        const float x = (hintText.isNotEmpty() ? 23.0f : 5.0f) * u;
+        const float x = (hintText.isNotEmpty() ? 23.0f : 5.0f);
         const float top =
-            std::clamp (valueToY (valueMin, b) - 3.0f * u - fh, 0.0f, std::max (0.0f, b.getHeight() - 3.0f * u - fh));
-        const float room = b.getWidth() - x - 4.0f * u - (zoomEnabled ? 90.0f * u : 0.0f);
+            std::clamp (valueToY (valueMin, b) - 3.0f - fh, 0.0f, std::max (0.0f, b.getHeight() - 3.0f - fh));
+        const float room = b.getWidth() - x - 4.0f - (zoomEnabled ? 90.0f : 0.0f);
         const float w = std::max (0.0f, std::min (textWidth (font, bottomLabel) + 2.0f, room));
         const juce::Rectangle<float> box (x, top, w, fh);
         g.drawText (bottomLabel, box, juce::Justification::centredLeft, false);
@@ -208,8 +204,6 @@ void WaveformCanvas::paintLabels (juce::Graphics& g, juce::Rectangle<float> b)
 
 void WaveformCanvas::paintCurves (juce::Graphics& g, juce::Rectangle<float> b) const
 {
-    const float u = scale();
-
     if (previewFunction)
     {
         int n = (int) std::floor (b.getWidth() / 2.0f);
@@ -244,7 +238,7 @@ void WaveformCanvas::paintCurves (juce::Graphics& g, juce::Rectangle<float> b) c
         g.setColour (colour.withAlpha (0.1f));
         g.fillPath (area);
         g.setColour (colour.withAlpha (0.55f));
-        g.strokePath (line, juce::PathStrokeType (1.4f * u));
+        g.strokePath (line, juce::PathStrokeType (1.4f));
     }
 
     const int samples = std::clamp ((int) std::floor (b.getWidth() / visibleTimeSpan()), 2, 4096);
@@ -262,12 +256,11 @@ void WaveformCanvas::paintCurves (juce::Graphics& g, juce::Rectangle<float> b) c
     }
 
     g.setColour (juce::Colour (getCurveColour()));
-    g.strokePath (shape, juce::PathStrokeType (2.0f * u));
+    g.strokePath (shape, juce::PathStrokeType (2.0f));
 }
 
 void WaveformCanvas::paintPoints (juce::Graphics& g, juce::Rectangle<float> b) const
 {
-    const float u = scale();
     const int count = (int) points.size();
     const bool endSelected = selectedIndex == 0 || (count > 0 && selectedIndex == count - 1);
     const auto handleColour = fixedColour (0xffffffff).withAlpha (0.5f);
@@ -291,16 +284,16 @@ void WaveformCanvas::paintPoints (juce::Graphics& g, juce::Rectangle<float> b) c
                     continue;
 
                 const juce::Point<float> tip (timeToX (p.t + hx, b), valueToY (p.value + hy, b));
-                drawGuideLine (g, at, tip, handleColour, 1.0f * u, p.broken, u);
-                drawSparkle (g, tip, 3.9f * u, handleColour, 0.85f, 1.0f * u);
+                drawGuideLine (g, at, tip, handleColour, 1.0f, p.broken, 1.0f);
+                drawSparkle (g, tip, 3.9f, handleColour, 0.85f, 1.0f);
             }
         }
 
         const bool selected = i == selectedIndex;
-        const float ring = (selected ? 8.0f : 6.0f) * u;
+        const float ring = (selected ? 8.0f : 6.0f);
         const auto colour = selected ? juce::Colours::white : juce::Colour (getCurveColour());
         g.setColour (colour);
-        g.drawEllipse (juce::Rectangle<float> (ring, ring).withCentre (at), 1.6f * u);
+        g.drawEllipse (juce::Rectangle<float> (ring, ring).withCentre (at), 1.6f);
         const float dot = 0.42f * ring;
         g.fillEllipse (juce::Rectangle<float> (dot, dot).withCentre (at));
     }
@@ -323,16 +316,15 @@ void WaveformCanvas::paintHoldRing (juce::Graphics& g) const
         progress = juce::jlimit (0.0f, 1.0f, (elapsed - 120.0f) / 280.0f);
     }
 
-    const float u = scale();
     const auto& p = points[(size_t) selectedIndex];
     const auto centre = hold.mode == 2 ? pointPosition (p) : handleTip (p, hold.side);
-    const float radius = (hold.mode == 2 ? 10.0f : 9.9f) * u;
+    const float radius = (hold.mode == 2 ? 10.0f : 9.9f);
 
     juce::Path arc;
     arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, 0.0f, progress * juce::MathConstants<float>::twoPi,
                        true);
     g.setColour (juce::Colours::white.withAlpha (hold.fired ? 0.95f : 0.75f));
-    g.strokePath (arc, juce::PathStrokeType (2.0f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (arc, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void WaveformCanvas::paintEndsBadge (juce::Graphics& g, juce::Rectangle<float> b)
@@ -342,29 +334,26 @@ void WaveformCanvas::paintEndsBadge (juce::Graphics& g, juce::Rectangle<float> b
     if (! showEndsBadge || points.empty())
         return;
 
-    const float u = scale();
-    overlay.endsBadge = { b.getRight() - 36.0f * u, b.getY() + 16.0f * u, 14.0f * u, 14.0f * u };
-    const auto back = overlay.endsBadge.expanded (4.0f * u);
+    overlay.endsBadge = { b.getRight() - 36.0f, b.getY() + 16.0f, 14.0f, 14.0f };
+    const auto back = overlay.endsBadge.expanded (4.0f);
     g.setColour (juce::Colour (0xc0080c14));
-    g.fillRoundedRectangle (back, 3.0f * u);
+    g.fillRoundedRectangle (back, 3.0f);
     g.setColour (juce::Colour (0xff334155));
-    g.drawRoundedRectangle (back, 3.0f * u, 0.8f * u);
+    g.drawRoundedRectangle (back, 3.0f, 0.8f);
 
     if (endsTriState && endsLinked && endsThirdState)
     {
         const auto r = overlay.endsBadge;
         const float midY = r.getCentreY();
         juce::Path arrow;
-        arrow.startNewSubPath (r.getX() + 1.0f * u, midY);
-        arrow.lineTo (r.getRight() - 5.0f * u, midY);
-        arrow.startNewSubPath (r.getRight() - 8.0f * u, midY - 3.0f * u);
-        arrow.lineTo (r.getRight() - 5.0f * u, midY);
-        arrow.lineTo (r.getRight() - 8.0f * u, midY + 3.0f * u);
+        arrow.startNewSubPath (r.getX() + 1.0f, midY);
+        arrow.lineTo (r.getRight() - 5.0f, midY);
+        arrow.startNewSubPath (r.getRight() - 8.0f, midY - 3.0f);
+        arrow.lineTo (r.getRight() - 5.0f, midY);
+        arrow.lineTo (r.getRight() - 8.0f, midY + 3.0f);
         g.setColour (juce::Colour (0xff38bdf8));
-        g.strokePath (arrow,
-                      juce::PathStrokeType (1.6f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.drawEllipse (juce::Rectangle<float> (4.0f * u, 4.0f * u).withCentre ({ r.getRight() - 2.5f * u, midY }),
-                       1.4f * u);
+        g.strokePath (arrow, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.drawEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre ({ r.getRight() - 2.5f, midY }), 1.4f);
         return;
     }
 
@@ -376,7 +365,6 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
 {
     overlay.gesturesBadge = overlay.zoomOut = overlay.zoomReadout = overlay.zoomIn = overlay.fit = {};
 
-    const float u = scale();
     const auto& theme = getThemeManager();
     OverlayColours c { juce::Colour (overlayFill), juce::Colour (overlayOutline), juce::Colour (0xff94a3b8),
                        juce::Colour (0xffe2e8f0) };
@@ -389,11 +377,11 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
         c.bright = juce::Colour (light ? 0xff111111 : 0xfff1f5f9);
     }
 
-    const auto font = makeUiFontSemiBold (9.0f * u);
+    const auto font = makeUiFontSemiBold (9.0f);
 
     if (hintText.isNotEmpty())
     {
-        overlay.gesturesBadge = { bounds.getX() + 4.0f * u, bounds.getBottom() - 18.0f * u, 14.0f * u, 14.0f * u };
+        overlay.gesturesBadge = { bounds.getX() + 4.0f, bounds.getBottom() - 18.0f, 14.0f, 14.0f };
         g.setColour (c.fill);
         g.fillRect (overlay.gesturesBadge);
         g.setColour (c.outline);
@@ -412,28 +400,27 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
             rows.trim();
             rows.removeEmptyStrings();
 
-            const float rowHeight = 15.0f * u;
-            const float height = std::min ((float) rows.size() * rowHeight + 16.0f * u, bounds.getHeight() - 26.0f * u);
-            const float bottom = overlay.gesturesBadge.getY() - 4.0f * u;
-            const juce::Rectangle<float> panel (overlay.gesturesBadge.getX(), bottom - height,
-                                                bounds.getWidth() - 8.0f * u, height);
+            const float rowHeight = 15.0f;
+            const float height = std::min ((float) rows.size() * rowHeight + 16.0f, bounds.getHeight() - 26.0f);
+            const float bottom = overlay.gesturesBadge.getY() - 4.0f;
+            const juce::Rectangle<float> panel (overlay.gesturesBadge.getX(), bottom - height, bounds.getWidth() - 8.0f,
+                                                height);
             g.setColour (c.fill.withAlpha ((juce::uint8) 0xf5));
             g.fillRect (panel);
             g.setColour (c.outline);
             g.drawRect (panel, 1.0f);
-            g.setFont (makeUiFont (10.5f * u));
+            g.setFont (makeUiFont (10.5f));
             g.setColour (c.bright);
 
-            float y = panel.getY() + 8.0f * u;
+            float y = panel.getY() + 8.0f;
 
             for (const auto& row : rows)
             {
-                if (y + rowHeight > panel.getBottom() - 8.0f * u)
+                if (y + rowHeight > panel.getBottom() - 8.0f)
                     break;
 
-                g.drawText (
-                    row, juce::Rectangle<float> (panel.getX() + 8.0f * u, y, panel.getWidth() - 16.0f * u, rowHeight),
-                    juce::Justification::centredLeft, true);
+                g.drawText (row, juce::Rectangle<float> (panel.getX() + 8.0f, y, panel.getWidth() - 16.0f, rowHeight),
+                            juce::Justification::centredLeft, true);
                 y += rowHeight;
             }
         }
@@ -443,23 +430,23 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
         return;
 
     const float width = getZoomControlsWidth();
-    const juce::Rectangle<float> strip (bounds.getRight() - 4.0f * u - width, bounds.getBottom() - 4.0f * u - 14.0f * u,
-                                        width, 14.0f * u);
+    const juce::Rectangle<float> strip (bounds.getRight() - 4.0f - width, bounds.getBottom() - 4.0f - 14.0f, width,
+                                        14.0f);
     g.setColour (c.fill);
     g.fillRect (strip);
     g.setColour (c.outline);
     g.drawRect (strip, 1.0f);
 
     const auto label = getZoomLabel();
-    const float readoutWidth = std::max (textWidth (font, label) + 8.0f * u, 28.0f * u);
+    const float readoutWidth = std::max (textWidth (font, label) + 8.0f, 28.0f);
     auto row = strip;
-    overlay.zoomOut = row.removeFromLeft (14.0f * u);
+    overlay.zoomOut = row.removeFromLeft (14.0f);
     overlay.zoomReadout = row.removeFromLeft (readoutWidth);
-    overlay.zoomIn = row.removeFromLeft (14.0f * u);
+    overlay.zoomIn = row.removeFromLeft (14.0f);
     overlay.fit = row;
 
     g.setColour (c.outline.withMultipliedAlpha (0.7f));
-    g.fillRect (overlay.fit.getX(), strip.getY() + 3.0f * u, 1.0f, strip.getHeight() - 6.0f * u);
+    g.fillRect (overlay.fit.getX(), strip.getY() + 3.0f, 1.0f, strip.getHeight() - 6.0f);
 
     for (const auto& [area, plus, hovered] : { std::tuple { overlay.zoomOut, false, overlay.hovered == 2 },
                                                std::tuple { overlay.zoomIn, true, overlay.hovered == 3 } })
@@ -487,20 +474,18 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
 void WaveformCanvas::drawZoomGlyph (juce::Graphics& g, juce::Rectangle<float> button, bool plus) const
 {
     // Bars 6 units long and 1 thick, centred on the button, in the colour already set
-    const float u = scale();
     const auto centre = button.getCentre();
-    g.fillRect (juce::Rectangle<float> (6.0f * u, 1.0f * u).withCentre (centre));
+    g.fillRect (juce::Rectangle<float> (6.0f, 1.0f).withCentre (centre));
 
     if (plus)
-        g.fillRect (juce::Rectangle<float> (1.0f * u, 6.0f * u).withCentre (centre));
+        g.fillRect (juce::Rectangle<float> (1.0f, 6.0f).withCentre (centre));
 }
 
 float WaveformCanvas::getZoomControlsWidth() const
 {
-    const float u = scale();
-    const auto font = makeUiFontSemiBold (9.0f * u);
-    return 14.0f * u + std::max (textWidth (font, getZoomLabel()) + 8.0f * u, 28.0f * u) + 14.0f * u
-           + (textWidth (font, "FIT") + 10.0f * u);
+    const auto font = makeUiFontSemiBold (9.0f);
+    return 14.0f + std::max (textWidth (font, getZoomLabel()) + 8.0f, 28.0f) + 14.0f
+           + (textWidth (font, "FIT") + 10.0f);
 }
 
 void WaveformCanvas::drawHintLine (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::StringArray& items,
@@ -509,20 +494,19 @@ void WaveformCanvas::drawHintLine (juce::Graphics& g, juce::Rectangle<float> bou
     if (items.isEmpty() || alpha <= 0.001f)
         return;
 
-    const float u = scale();
-    const float height = 14.0f * u;
-    const float top = bounds.getBottom() - 4.0f * u - height;
-    float left = bounds.getX() + (hintText.isNotEmpty() ? 24.0f : 5.0f) * u;
-    const float right = bounds.getRight() - (zoomEnabled ? getZoomControlsWidth() + 10.0f * u : 5.0f * u);
+    const float height = 14.0f;
+    const float top = bounds.getBottom() - 4.0f - height;
+    float left = bounds.getX() + (hintText.isNotEmpty() ? 24.0f : 5.0f);
+    const float right = bounds.getRight() - (zoomEnabled ? getZoomControlsWidth() + 10.0f : 5.0f);
 
     if (! overlay.bottomLabel.isEmpty()
         && overlay.bottomLabel.toFloat().intersects (juce::Rectangle<float> (left, top, right - left, height)))
-        left = std::max (left, (float) overlay.bottomLabel.getRight() + 6.0f * u);
+        left = std::max (left, (float) overlay.bottomLabel.getRight() + 6.0f);
 
     if (right <= left)
         return;
 
-    const auto font = makeUiFont (9.0f * u);
+    const auto font = makeUiFont (9.0f);
     const auto separator = juce::String::fromUTF8 ("  \xc2\xb7  ");
 
     for (int k = items.size(); k >= 1; --k)
