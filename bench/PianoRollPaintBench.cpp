@@ -71,9 +71,11 @@ enum class Pictures
     none ///< every note painted directly
 };
 
-/** bentEvery < 0: the dense page of fillDensePage. Every selectEvery-th note is selected (0: none). */
+/** bentEvery < 0: the dense page of fillDensePage. Every selectEvery-th note is selected (0: none). The frame is
+    an image of the given format: ARGB, or RGB as the framework's window of an opaque editor on Linux paints into.
+*/
 void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int width, int height, Pictures pictures,
-                  int selectEvery = 5)
+                  int selectEvery = 5, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
     NoteSequence sequence;
 
@@ -95,7 +97,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         if (selectEvery > 0 && note.id % selectEvery == 0)
             roll.getSelection().selectNote (note.id);
 
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (format, width, height, true);
 
     // Frames before timing fill the pictures (each frame paints a limited number of new ones)
     for (int i = 0; i < 40 && pictures == Pictures::kept; ++i)
@@ -143,6 +145,19 @@ static void BM_PaintRollFiveThousandVisible (benchmark::State& state)
     paintFrames (state, 5000, -1, 1400, 850, Pictures::kept);
 }
 BENCHMARK (BM_PaintRollFiveThousandVisible)->Unit (benchmark::kMillisecond);
+
+// The same frames in an opaque window's pixel format
+static void BM_PaintEmptyRollOpaqueWindow (benchmark::State& state)
+{
+    paintFrames (state, 0, 0, 1400, 800, Pictures::kept, 5, juce::Image::RGB);
+}
+BENCHMARK (BM_PaintEmptyRollOpaqueWindow)->Unit (benchmark::kMillisecond);
+
+static void BM_PaintRollFiveThousandVisibleOpaqueWindow (benchmark::State& state)
+{
+    paintFrames (state, 5000, -1, 1400, 850, Pictures::kept, 5, juce::Image::RGB);
+}
+BENCHMARK (BM_PaintRollFiveThousandVisibleOpaqueWindow)->Unit (benchmark::kMillisecond);
 
 static void BM_PaintRollFiveThousandVisibleNoneSelected (benchmark::State& state)
 {

@@ -60,6 +60,36 @@ bool RollNotePictures::beginFrame (juce::Graphics& g, juce::Rectangle<int> local
     return true;
 }
 
+namespace
+{
+/** The rows of the layer's clip from the first to the last that hold a pixel that is not fully transparent. */
+juce::Range<int> usedRows (const juce::Image::BitmapData& layer, juce::Rectangle<int> clip) noexcept
+{
+    const auto rowHolds = [&] (int y)
+    {
+        const auto* row = reinterpret_cast<const std::uint32_t*> (layer.getPixelPointer (clip.getX(), y));
+        std::uint32_t any = 0;
+
+        for (int x = 0; x < clip.getWidth(); ++x)
+            any |= row[x];
+
+        return any != 0;
+    };
+
+    int top = clip.getY();
+
+    while (top < clip.getBottom() && ! rowHolds (top))
+        ++top;
+
+    int bottom = clip.getBottom();
+
+    while (bottom > top && ! rowHolds (bottom - 1))
+        --bottom;
+
+    return { top, bottom };
+}
+} // namespace
+
 void RollNotePictures::endFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
 {
     if (! frameActive)
@@ -68,16 +98,32 @@ void RollNotePictures::endFrame (juce::Graphics& g, std::optional<juce::Graphics
     clearTo (clip.getBottom());
     frameActive = false;
     layerGraphics.reset();
+
+    // Transparent rows leave the frame as it is: only the rows from the first to the last that hold a pixel
+    // are composited (an empty layer costs a read of its clip, not a blend of it)
+    const auto rows = layerPixels != nullptr ? usedRows (*layerPixels, clip) : juce::Range<int>();
     layerPixels.reset();
+
+    if (rows.isEmpty())
+        return;
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (logicalClip);
     g.setOpacity (1.0f); // images are drawn at the opacity of the last colour set
 
     if (scale == 1.0f)
+    {
+        g.reduceClipRegion (clip.getX(), rows.getStart(), clip.getWidth(), rows.getLength());
         g.drawImageAt (layerImage, 0, 0);
+    }
     else
+    {
+        // The rows in logical units, widened to whole ones and a row more either side for the resampling
+        const auto top = (int) std::floor ((float) rows.getStart() / scale) - 1;
+        const auto bottom = (int) std::ceil ((float) rows.getEnd() / scale) + 1;
+        g.reduceClipRegion (logicalClip.getX(), top, logicalClip.getWidth(), bottom - top);
         g.drawImageTransformed (layerImage, juce::AffineTransform::scale (1.0f / scale));
+    }
 }
 
 juce::Point<float> RollNotePictures::originOf (float x, float y) const noexcept

@@ -257,6 +257,54 @@ TEST_F (PianoRollGridTest, ImageScaleFollowsTheDeviceWithinOneToFour)
     }
 }
 
+TEST_F (PianoRollGridTest, ACachedFrameIsTheImageBlendedWholeInEveryTargetFormat)
+{
+    // The opaque block of the image is copied and the rest blended around it: the frame is the one a blend of
+    // the whole image gives, pixel for pixel, over a target that already holds something
+    struct Case
+    {
+        float scale;
+        juce::Image::PixelFormat format;
+    };
+
+    for (const auto c :
+         { Case { 1.0f, juce::Image::ARGB }, Case { 1.0f, juce::Image::RGB }, Case { 2.0f, juce::Image::ARGB },
+           Case { 2.0f, juce::Image::RGB }, Case { 1.5f, juce::Image::RGB } })
+    {
+        SCOPED_TRACE (juce::String (c.scale) + (c.format == juce::Image::RGB ? " RGB" : " ARGB"));
+        const int w = (int) std::ceil ((float) roll.getWidth() * c.scale);
+        const int h = (int) std::ceil ((float) roll.getHeight() * c.scale);
+
+        const auto frame = [&] (const std::function<void (juce::Graphics&)>& paint)
+        {
+            juce::Image image (c.format, w, h, true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff20a040));
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            paint (g);
+            return image;
+        };
+
+        const auto step = [&] { return frame ([this] (juce::Graphics& g) { roll.drawGrid (g); }); };
+        step();
+        clockMs += 200.0;
+        step(); // renders the image at this scale
+        const auto cached = step();
+        const auto& image = roll.getGridCache().getImage();
+        ASSERT_TRUE (image.isValid());
+        const float imageScale = roll.getGridCache().getImageScale();
+
+        const auto whole = frame (
+            [&] (juce::Graphics& g)
+            {
+                g.setOpacity (1.0f);
+                g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / imageScale));
+            });
+
+        EXPECT_FALSE (imagesDiffer (cached, whole, 0));
+    }
+}
+
 TEST_F (PianoRollGridTest, SoftwareRendererNeverCachesTheGrid)
 {
     getAppSettings().setBool ("useSoftwareRenderer", true, false);
