@@ -10,6 +10,7 @@
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/ToastHook.h"
+#include "ui/editor/TransportView.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/hosting/AutomationSidePanel.h"
 #include "ui/hosting/DetachedSynthWindow.h"
@@ -55,6 +56,7 @@ class GlassCallOutLookAndFeel;
 class VelmoraAudioProcessorEditor
     : public juce::AudioProcessorEditor
     , private juce::Timer
+    , private juce::FocusChangeListener
 {
 public:
     explicit VelmoraAudioProcessorEditor (VelmoraAudioProcessor&);
@@ -62,6 +64,19 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    /** The window holds the keyboard focus until a page's component takes it; on the Piano Roll page its keys
+        go to the roll, as the docked playlist's do (save, undo, redo and the roll's commands).
+    */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** A window that opens takes the keyboard focus itself (a top-level window wants it): focus that lands on a
+        component around the editor comes down to the editor, so its keys work before anything is clicked.
+    */
+    void globalFocusChanged (juce::Component* focused) override;
+
+    /** The processor's transport, loop and metre as the timer last read them. */
+    const TransportView& getTransportView() const noexcept { return transport; }
 
     static constexpr int defaultWidth = 1400;
     static constexpr int defaultHeight = 850;
@@ -608,12 +623,8 @@ private:
     int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
     bool builtInTabRequestPending = false;
 
-    // Mirrors of the Scrivet's view values that the editor keeps itself
-    double loopStartBar = 1.0, loopEndBeat = -1.0, loopWrapStart = 0.0, loopCount = 0.0;
-    bool loopEndManual = false, loopMarkerGhosted = true;
-    int playbackMode = 0, triggerNote = -1;
-    int timeSigNum = 4, timeSigDen = 4;
-    bool timeSnapping = true, pitchSnapping = true;
+    // The processor's transport, loop and metre as the timer last read them
+    TransportView transport;
 
     std::unique_ptr<PillCalloutHit> pillCalloutHit;
     FxMixerPanel fxMixerPanel;

@@ -78,18 +78,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     applySizeLimits (width, height);
 
     // Mirrors of the view values the editor keeps itself
-    loopStartBar = settings.loopStartBar.load();
-    loopEndBeat = settings.loopEndBeat.load();
-    loopEndManual = settings.loopEndManual.load();
-    loopMarkerGhosted = settings.loopMarkerGhosted.load();
-    loopWrapStart = settings.loopWrapStart.load();
-    loopCount = settings.loopCount.load();
-    playbackMode = settings.playbackMode.load();
-    triggerNote = settings.triggerNote.load();
-    timeSigNum = settings.timeSigNum.load();
-    timeSigDen = settings.timeSigDen.load();
-    timeSnapping = getAppSettings().getBool ("timeSnapping");
-    pitchSnapping = getAppSettings().getBool ("pitchSnapping");
+    transport = TransportView::read (processor);
     processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
@@ -165,6 +154,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     auto& host = processor.getSynthHost();
     setSoundName (host.isPluginReady() ? host.getPluginName() : juce::String ("Sound"));
     setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     startTimerHz (30);
 
@@ -179,6 +169,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 
 VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
     windowDragFlush->stopTimer();

@@ -102,23 +102,18 @@ void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
     pianoRoll.setViewport (view);
 
     // No loop: the marker is ghosted, so playback never wraps
-    loopStartBar = 0.0;
-    loopEndBeat = -1.0;
-    loopWrapStart = 0.0;
-    loopCount = 0.0;
-    loopEndManual = false;
-    loopMarkerGhosted = true;
+    transport.clearLoop();
 
     auto& settings = processor.getSettings();
-    settings.loopStartBar.store (loopStartBar);
-    settings.loopEndBeat.store (loopEndBeat);
+    settings.loopStartBar.store (transport.loopStartBar);
+    settings.loopEndBeat.store (transport.loopEndBeat);
     settings.loopEndManual.store (false);
     settings.loopMarkerGhosted.store (true);
     settings.loopCount.store (0.0);
     processor.setLoopRange (0.0, openLoopEndBeats);
 
-    const auto transport = processor.readTransport();
-    processor.setTransportRange (false, transport.playRangeStart, transport.playRangeEnd);
+    const auto ranges = processor.readTransport();
+    processor.setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
 
     processor.getScanLayers().clear();
 

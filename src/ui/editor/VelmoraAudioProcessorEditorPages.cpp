@@ -30,6 +30,20 @@ void showBuiltInTab (BuiltInSynthShell& shell, int tab)
 }
 } // namespace
 
+bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (currentPage == Page::pianoRoll && pianoRoll.isVisible())
+        return pianoRoll.keyPressed (key);
+
+    return false;
+}
+
+void VelmoraAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && focused != this && focused->isParentOf (this) && isShowing())
+        grabKeyboardFocus();
+}
+
 void VelmoraAudioProcessorEditor::setEditorView (Page page)
 {
     const auto newPage = page == Page::sound ? Page::sound : Page::pianoRoll;

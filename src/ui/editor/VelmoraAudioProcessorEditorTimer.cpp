@@ -145,6 +145,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
         timerState.reset (new TimerState());
 
     auto& state = *timerState;
+    transport = TransportView::read (processor);
 
     // The rack step: a parameter learn, the layers' synth names and the plug-ins the last load skipped
     if (loomworkBridge != nullptr)
@@ -383,7 +384,7 @@ void VelmoraAudioProcessorEditor::updateOutputModePill()
 
 void VelmoraAudioProcessorEditor::updateTempoDisplay()
 {
-    const double tempo = processor.getVelmoraPlayHead().bpm.load();
+    const double tempo = transport.tempo;
     const double shown = bpmDisplay.getShownBpm();
 
     if (! (tempo > 0.0) || tempo == shown)
