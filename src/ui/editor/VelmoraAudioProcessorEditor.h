@@ -5,11 +5,11 @@
 
 #include "ui/editor/AudioExportState.h"
 #include "ui/editor/DesignHostPanel.h"
+#include "ui/editor/EditorServices.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/HeaderDisplays.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/PlaybackModeController.h"
-#include "ui/editor/ToastHook.h"
 #include "ui/editor/TransportView.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/hosting/AutomationSidePanel.h"
@@ -175,49 +175,22 @@ public:
     ///@}
 
     //==============================================================================
-    /** @name Replaceable dialogs and notices (tests and the window's panels set these) */
+    /** @name What the commands ask of the world around the window (EditorServices.h) */
     ///@{
-    /** What a chooser answers: the chosen file, or an empty File when dismissed. */
-    using ChooserResult = std::function<void (const juce::File&)>;
+    using ChooserRequest = EditorServices::ChooserRequest;
+    using ChooserResult = EditorServices::ChooserResult;
+    using OpenChoiceResult = EditorServices::OpenChoiceResult;
 
-    /** Shows a chooser and answers later on the message thread. */
-    struct ChooserRequest
-    {
-        juce::String title;
-        juce::File startFolder;
-        juce::String pattern;
-        bool saveMode = false;
-        bool warnAboutOverwriting = true; ///< save mode only
-        bool foldersToo = false; ///< open mode: folders may be picked too (plug-in bundles)
-    };
+    /** The services in use: the window's own unless a test installed others. */
+    EditorServices& getServices() noexcept { return *services; }
 
-    std::function<void (const ChooserRequest&, ChooserResult)> launchChooser;
+    /** The window's own services (a test's services fall back on them). */
+    EditorServices& getWindowServices() noexcept;
 
-    /** What the open dialog answers: 0 cancel, 1 "Everything", 2 "MIDI only", 3 "Synth only", and its
-        two toggles.
+    /** Installs services to answer instead of the window's (not owned; they must outlive their use); nullptr
+        brings back the window's own.
     */
-    using OpenChoiceResult = std::function<void (int result, bool add, bool keepLook)>;
-
-    /** Asks how to open the Scrivet of the given name. */
-    std::function<void (const juce::String& name, OpenChoiceResult)> askOpenChoice;
-
-    /** Shows a warning alert. */
-    std::function<void (const juce::String& title, const juce::String& text)> showAlert;
-
-    /** Shows the one-line status message. */
-    std::function<void (const juce::String& text, int milliseconds)> showStatus;
-
-    /** Shows a two-line toast, at a level that holds it longer when above 0. */
-    ToastHook showToast;
-
-    /** The current time in milliseconds since 1970. */
-    std::function<juce::int64()> currentTimeMillis;
-
-    /** Fills a block with the state to write (the processor's state block). */
-    std::function<void (juce::MemoryBlock&)> fetchState;
-
-    /** True while a mouse button is held down. */
-    std::function<bool()> isMouseButtonDown;
+    void setServices (EditorServices* replacement) noexcept;
     ///@}
 
     //==============================================================================
@@ -478,11 +451,6 @@ public:
     /** The timer's period in milliseconds (33 at 30 Hz, 16 at 60 Hz; 0 while stopped). */
     int getTimerPeriodMs() const noexcept { return getTimerInterval(); }
 
-    /** The once-a-second diagnostic poll (the MPE record log's marker files and its flush); when empty,
-        the process-wide log's own poll runs.
-    */
-    std::function<void()> pollDebugMarkers;
-
     /** The status line's text as the timer last set it, and whether it shows. */
     juce::String getStatusLineText() const;
     bool isStatusLineShown() const;
@@ -601,7 +569,9 @@ private:
 
     VelmoraAudioProcessor& processor;
 
-    std::unique_ptr<juce::FileChooser> openChooser, saveChooser;
+    class WindowServices;
+    std::unique_ptr<WindowServices> windowServices;
+    EditorServices* services = nullptr;
     std::uint64_t lastStoredVersion = 0;
 
     juce::int64 lastAutosaveCheck = 0;

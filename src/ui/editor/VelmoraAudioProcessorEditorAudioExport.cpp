@@ -52,13 +52,13 @@ void VelmoraAudioProcessorEditor::exportAudio()
 
     if (state.running)
     {
-        showToast ("A render is already running", "Wait for it to finish or cancel it");
+        getServices().showToast ("A render is already running", "Wait for it to finish or cancel it");
         return;
     }
 
     if (! hasInstrument (processor))
     {
-        showAlert ("Export Audio", noSynthText);
+        getServices().showAlert ("Export Audio", noSynthText);
         return;
     }
 
@@ -146,13 +146,13 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
 
     if (processor.getSynthHost().loading.load())
     {
-        showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
+        getServices().showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
         return;
     }
 
     if (! hasInstrument (processor))
     {
-        showAlert ("Export Audio", noSynthText);
+        getServices().showAlert ("Export Audio", noSynthText);
         return;
     }
 
@@ -258,9 +258,9 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
     const auto events = state.eventCount.load();
 
     if (ok && peak < 0.00001f)
-        showAlert ("Export is silent",
-                   events > 0
-                       ? "Velmora generated " + juce::String (events)
+        getServices().showAlert (
+            "Export is silent",
+            events > 0 ? "Velmora generated " + juce::String (events)
                              + " MIDI events, but the synth returned silence for every one of them. Usually the "
                                "synth was still loading its patch, or its output is routed somewhere Velmora "
                                "cannot see. Play the roll first to confirm you hear it, then export."
@@ -273,14 +273,14 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
     if (state.cancelRequested.load())
     {
         file.deleteFile();
-        showToast (forScan ? "Scan render cancelled" : "Export cancelled", "Nothing was written.");
+        getServices().showToast (forScan ? "Scan render cancelled" : "Export cancelled", "Nothing was written.");
         return;
     }
 
     if (! ok || ! file.existsAsFile())
     {
-        showAlert (forScan ? "Render for Scan" : "Export Audio",
-                   "Failed to render audio. Make sure a synth is loaded and try again.");
+        getServices().showAlert (forScan ? "Render for Scan" : "Export Audio",
+                                 "Failed to render audio. Make sure a synth is loaded and try again.");
         return;
     }
 
@@ -295,7 +295,7 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
 
         ChooserRequest request { "Save Audio As", getAppSettings().getLastBrowseDirectory(),
                                  isFlac ? "*.flac" : "*.wav", true };
-        safe->launchChooser (
+        safe->getServices().launchChooser (
             request,
             [safe, file, isFlac] (const juce::File& chosen)
             {
@@ -309,9 +309,11 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
                                         : chosen.withFileExtension (extension);
 
                 if (copyFileSafely (file, target))
-                    safe->showToast ("Saved " + target.getFileName(), target.getParentDirectory().getFullPathName());
+                    safe->getServices().showToast ("Saved " + target.getFileName(),
+                                                   target.getParentDirectory().getFullPathName());
                 else
-                    safe->showToast ("Could not save the audio", "Check the folder's permissions and free space");
+                    safe->getServices().showToast ("Could not save the audio",
+                                                   "Check the folder's permissions and free space");
             });
     };
 

@@ -77,7 +77,7 @@ void VelmoraAudioProcessorEditor::autosaveTick()
     if (! settings.getBool ("autosaveEnabled"))
         return;
 
-    const auto now = currentTimeMillis();
+    const auto now = getServices().currentTimeMillis();
 
     // The first autosave comes a full interval after the editor opens.
     if (lastAutosaveCheck == 0)
@@ -93,7 +93,7 @@ void VelmoraAudioProcessorEditor::autosaveTick()
         return;
 
     // Wait for a drag, dialog or tool window of the roll to end, but never more than a minute.
-    if ((isMouseButtonDown() || pianoRoll.isBusy()) && elapsed < interval + 60000)
+    if ((getServices().isMouseButtonDown() || pianoRoll.isBusy()) && elapsed < interval + 60000)
         return;
 
     lastAutosaveCheck = now;
@@ -123,7 +123,7 @@ void VelmoraAudioProcessorEditor::autosaveTick()
 
     lastStoredVersion = version;
     pruneAutosaves (folder, base);
-    showStatus ("Autosaved " + juce::Time::getCurrentTime().formatted ("%H:%M"), 2000);
+    getServices().showStatus ("Autosaved " + juce::Time::getCurrentTime().formatted ("%H:%M"), 2000);
 }
 
 void VelmoraAudioProcessorEditor::pruneAutosaves (const juce::File& folder, const juce::String& base) const

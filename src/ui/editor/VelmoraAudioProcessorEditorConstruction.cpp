@@ -1,3 +1,4 @@
+#include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/WindowChrome.h"
@@ -62,6 +63,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
     p.applyPendingRackRestore();
+    windowServices = std::make_unique<WindowServices> (*this);
+    services = windowServices.get();
     installDefaultHandlers();
 
     SafeFontLookAndFeel::makeDefault();
@@ -456,4 +459,11 @@ void VelmoraAudioProcessorEditor::closeHostMenuOverEditor()
 {
     if (isShowing())
         platform::endHostMenuBarMenuOver (getScreenBounds());
+}
+
+EditorServices& VelmoraAudioProcessorEditor::getWindowServices() noexcept { return *windowServices; }
+
+void VelmoraAudioProcessorEditor::setServices (EditorServices* replacement) noexcept
+{
+    services = replacement != nullptr ? replacement : windowServices.get();
 }

@@ -233,12 +233,12 @@ void VelmoraAudioProcessorEditor::showOverlayImageChooser()
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
     // A picture that cannot be read leaves the overlay as it was
-    launchChooser (request,
-                   [safeThis] (const juce::File& file)
-                   {
-                       if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
-                           placeOverlayPicture (safeThis->pianoRoll, file);
-                   });
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& file)
+                                 {
+                                     if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
+                                         placeOverlayPicture (safeThis->pianoRoll, file);
+                                 });
 }
 
 void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)

@@ -64,7 +64,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
     auto toast = [this] (const std::optional<MidiPortNotice>& notice)
     {
         if (notice.has_value())
-            showToast (notice->title, notice->text);
+            getServices().showToast (notice->title, notice->text);
     };
 
     dialog.onInputToggled = [this, d, toast] (const juce::String& name, bool enable)
@@ -86,9 +86,10 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         processor.getMidiBridgeOut().passthrough.exchange (on);
 
         if (on)
-            showToast ("Passthrough on - watch for loops",
-                       "Incoming MIDI now leaves via the port too. If your DAW also listens on it, that is a "
-                       "feedback loop.");
+            getServices().showToast (
+                "Passthrough on - watch for loops",
+                "Incoming MIDI now leaves via the port too. If your DAW also listens on it, that is a "
+                "feedback loop.");
     };
 
     dialog.onThinRateChanged = [this] (int rate) { processor.getSettings().midiOutRate.exchange (rate); };
@@ -170,23 +171,24 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
             d->repaint();
 
             if (on)
-                showToast ("Velmora's own synth is off",
-                           "The Bitwig device after it plays your notes (Internal Audio, above).");
+                getServices().showToast ("Velmora's own synth is off",
+                                         "The Bitwig device after it plays your notes (Internal Audio, above).");
             else
-                showToast ("Velmora's own synth is back on", "Internal Audio is on again.");
+                getServices().showToast ("Velmora's own synth is back on", "Internal Audio is on again.");
         }
         else if (on)
         {
-            showToast ("Per-note bends on for this Velmora",
-                       "Bitwig devices and CLAP synths (Phase Plant) bend each note. A VST3 MPE synth after it "
-                       "(Pigments) needs Use MPE on in Bitwig.",
-                       longToastLevel);
+            getServices().showToast (
+                "Per-note bends on for this Velmora",
+                "Bitwig devices and CLAP synths (Phase Plant) bend each note. A VST3 MPE synth after it "
+                "(Pigments) needs Use MPE on in Bitwig.",
+                longToastLevel);
         }
         else
         {
-            showToast ("Per-note bends off for this Velmora",
-                       "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.",
-                       longToastLevel);
+            getServices().showToast ("Per-note bends off for this Velmora",
+                                     "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.",
+                                     longToastLevel);
         }
 
         pianoRoll.repaint();

@@ -26,15 +26,15 @@ void VelmoraAudioProcessorEditor::showExportMidiChooser()
                              getAppSettings().getLastBrowseDirectory(), "*.mid", true, false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& chosen)
-                   {
-                       if (safeThis == nullptr || chosen == juce::File())
-                           return;
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& chosen)
+                                 {
+                                     if (safeThis == nullptr || chosen == juce::File())
+                                         return;
 
-                       getAppSettings().setLastBrowseDirectory (chosen);
-                       safeThis->exportMidiTo (chosen);
-                   });
+                                     getAppSettings().setLastBrowseDirectory (chosen);
+                                     safeThis->exportMidiTo (chosen);
+                                 });
 }
 
 bool VelmoraAudioProcessorEditor::exportMidiTo (const juce::File& chosen)
@@ -45,7 +45,8 @@ bool VelmoraAudioProcessorEditor::exportMidiTo (const juce::File& chosen)
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
         || ! copyFileSafely (juce::File (path), destination))
     {
-        showAlert ("Export MIDI", "Velmora could not save the MIDI file. Check the folder permissions and free space.");
+        getServices().showAlert ("Export MIDI",
+                                 "Velmora could not save the MIDI file. Check the folder permissions and free space.");
         return false;
     }
 
@@ -69,15 +70,15 @@ void VelmoraAudioProcessorEditor::showExportMpeChooser()
     ChooserRequest request { "Export MPE File", getAppSettings().getLastBrowseDirectory(), "*.mpe", true, false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& chosen)
-                   {
-                       if (safeThis == nullptr || chosen == juce::File() || chosen.isDirectory())
-                           return;
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& chosen)
+                                 {
+                                     if (safeThis == nullptr || chosen == juce::File() || chosen.isDirectory())
+                                         return;
 
-                       getAppSettings().setLastBrowseDirectory (chosen);
-                       safeThis->writeMpeFile (chosen);
-                   });
+                                     getAppSettings().setLastBrowseDirectory (chosen);
+                                     safeThis->writeMpeFile (chosen);
+                                 });
 }
 
 bool VelmoraAudioProcessorEditor::writeMpeFile (const juce::File& chosen)
@@ -89,8 +90,8 @@ bool VelmoraAudioProcessorEditor::writeMpeFile (const juce::File& chosen)
 
     if (! writeMpeNotesFile (destination, processor.getMainSequence().copyNotes(), info))
     {
-        showAlert ("Export MPE Scrivet",
-                   "Velmora could not save the MPE file. Check the folder permissions and free space.");
+        getServices().showAlert ("Export MPE Scrivet",
+                                 "Velmora could not save the MPE file. Check the folder permissions and free space.");
         return false;
     }
 
@@ -103,12 +104,12 @@ void VelmoraAudioProcessorEditor::showImportChooser()
                              false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& file)
-                   {
-                       if (safeThis != nullptr)
-                           safeThis->addNotesFromFile (file, false);
-                   });
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& file)
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->addNotesFromFile (file, false);
+                                 });
 }
 
 void VelmoraAudioProcessorEditor::showMergeChooser()
@@ -117,12 +118,12 @@ void VelmoraAudioProcessorEditor::showMergeChooser()
                              false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& file)
-                   {
-                       if (safeThis != nullptr)
-                           safeThis->addNotesFromFile (file, true);
-                   });
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& file)
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->addNotesFromFile (file, true);
+                                 });
 }
 
 void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool merge)
@@ -137,7 +138,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
 
     if (notes.empty())
     {
-        showAlert (merge ? "Merge" : "Import", "No notes found in: " + file.getFileName());
+        getServices().showAlert (merge ? "Merge" : "Import", "No notes found in: " + file.getFileName());
         return;
     }
 
@@ -191,10 +192,11 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
         if (editor.pianoRoll.isShowing())
             editor.pianoRoll.grabKeyboardFocus();
 
-        editor.showStatus ((merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
-                               + ((int) notes.size() == 1 ? " note from " : " notes from ") + file.getFileName()
-                               + (tempo.has_value() ? " at " + juce::String (*tempo, 2) + " BPM" : juce::String()),
-                           3000);
+        editor.getServices().showStatus (
+            (merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
+                + ((int) notes.size() == 1 ? " note from " : " notes from ") + file.getFileName()
+                + (tempo.has_value() ? " at " + juce::String (*tempo, 2) + " BPM" : juce::String()),
+            3000);
     };
 
     const auto replaced = merge ? 0 : store->noteCount();

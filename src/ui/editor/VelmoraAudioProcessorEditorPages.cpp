@@ -406,8 +406,8 @@ void VelmoraAudioProcessorEditor::wireSoundPage()
     {
         const auto name =
             report.fromFirstOccurrenceOf ("'", false, false).upToFirstOccurrenceOf ("' faulted", false, false);
-        showToast ((name.isEmpty() ? juce::String ("The synth") : name) + " crashed and was unloaded",
-                   "The project keeps it as it was loaded. Load it again to play it.");
+        getServices().showToast ((name.isEmpty() ? juce::String ("The synth") : name) + " crashed and was unloaded",
+                                 "The project keeps it as it was loaded. Load it again to play it.");
     };
     builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }

@@ -91,12 +91,12 @@ void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
             request.pattern = "*.vst3";
             request.foldersToo = true; // a VST3 plug-in is a bundle folder here
             juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
-            launchChooser (request,
-                           [self] (const juce::File& file)
-                           {
-                               if (self != nullptr && file.getFullPathName().isNotEmpty())
-                                   self->loadChosenPluginFile (file);
-                           });
+            getServices().launchChooser (request,
+                                         [self] (const juce::File& file)
+                                         {
+                                             if (self != nullptr && file.getFullPathName().isNotEmpty())
+                                                 self->loadChosenPluginFile (file);
+                                         });
             return;
         }
         case 2:

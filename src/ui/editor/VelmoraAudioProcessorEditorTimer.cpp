@@ -1,6 +1,5 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
-#include "engine/notes/EngineDebugLog.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -164,9 +163,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     checkPluginCover (state);
 
     // Files of the built-in instruments that a state named and that could not be read
-    if (const auto unreadable = processor.getInstrumentFiles().takeMessages();
-        ! unreadable.isEmpty() && showStatus != nullptr)
-        showStatus (unreadable.joinIntoString ("; "), 8000);
+    if (const auto unreadable = processor.getInstrumentFiles().takeMessages(); ! unreadable.isEmpty())
+        getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
     if (processor.voiceRoutesChanged.exchange (false))
@@ -182,15 +180,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     updateLivePitchLights();
 
-    const auto nowMs = currentTimeMillis != nullptr ? currentTimeMillis() : juce::Time::currentTimeMillis();
-
-    if (state.everySecond.isDue (nowMs))
-    {
-        if (pollDebugMarkers != nullptr)
-            pollDebugMarkers();
-        else
-            EngineDebugLog::instance().pollMarkerFiles();
-    }
+    if (state.everySecond.isDue (getServices().currentTimeMillis()))
+        getServices().pollDebugMarkers();
 
     if (state.themePoll.advance())
         pollSharedTheme (state);
@@ -450,13 +441,12 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 
     const auto sounding = processor.getNoteEngine().getActiveVoices();
 
-    if (voiceWarnings.polyphonyTick (sounding) && showToast != nullptr)
-        showToast ("Max polyphony reached (15 voices)",
-                   "Some notes may be cut off -- reduce overlapping notes at the playhead");
+    if (voiceWarnings.polyphonyTick (sounding))
+        getServices().showToast ("Max polyphony reached (15 voices)",
+                                 "Some notes may be cut off -- reduce overlapping notes at the playhead");
 
-    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getHeldInputCount())
-        && showToast != nullptr)
-        showToast ("Stuck notes detected", "Press ESC to kill all notes");
+    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getHeldInputCount()))
+        getServices().showToast ("Stuck notes detected", "Press ESC to kill all notes");
 }
 
 void VelmoraAudioProcessorEditor::updateStatusLine()

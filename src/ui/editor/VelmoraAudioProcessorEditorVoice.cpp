@@ -117,15 +117,16 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
 
             const auto& bus = processor.getVoiceBusReader();
 
-            if ((! bus.isOpen() || bus.getSenderBlockCount() == 0) && showToast)
-                showToast ("Add Velmora Audio Send to your mic's track",
-                           "Voice input reaches the plugin through Velmora Audio Send - set both to the same Voice "
-                           "bus.");
+            if ((! bus.isOpen() || bus.getSenderBlockCount() == 0))
+                getServices().showToast (
+                    "Add Velmora Audio Send to your mic's track",
+                    "Voice input reaches the plugin through Velmora Audio Send - set both to the same Voice "
+                    "bus.");
         }
         else if (! ensureStandaloneInputChannels())
         {
-            if (showToast)
-                showToast ("No audio inputs available on this device", "Pick an input device in Audio/MIDI Settings");
+            getServices().showToast ("No audio inputs available on this device",
+                                     "Pick an input device in Audio/MIDI Settings");
 
             standaloneaudio::showAudioSettings();
         }
@@ -180,8 +181,7 @@ void VelmoraAudioProcessorEditor::setRecordTakesOnPlay (bool on)
 
 void VelmoraAudioProcessorEditor::showVoiceToast (const juce::String& title, const juce::String& text)
 {
-    if (showToast)
-        showToast (title, text);
+    getServices().showToast (title, text);
 }
 
 int VelmoraAudioProcessorEditor::getHostedSynthLatencySamples()

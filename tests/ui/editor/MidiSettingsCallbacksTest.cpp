@@ -155,7 +155,7 @@ TEST_F (MidiSettingsCallbacks, LiveKeysAndPerNoteBendsReachTheProcessor)
 
     // The notices about a set-up to finish in the host stay up longer than the others
     std::vector<float> levels;
-    editor->showToast = [this, &levels] (const juce::String& title, const juce::String& text, float level)
+    services.showToast = [this, &levels] (const juce::String& title, const juce::String& text, float level)
     {
         toasts.add (title + "|" + text);
         levels.push_back (level);
@@ -251,14 +251,14 @@ TEST_F (MidiSettingsCallbacks, TheEditorsToastShowsOnTheRollAtTheLevelItIsGiven)
 
     for (const float level : { 0.0f, 6.0f })
     {
-        editor->showToast ("Title", "Text", level);
+        editor->getServices().showToast ("Title", "Text", level);
         EXPECT_EQ (toast.getTitle(), "Title");
         EXPECT_EQ (toast.hasCloseMark(), level > 0.0f) << level;
     }
 
     // A longer level holds the card for longer
-    editor->showToast ("Short", "Text");
+    editor->getServices().showToast ("Short", "Text");
     const auto shortLife = toast.getLife();
-    editor->showToast ("Long", "Text", 6.0f);
+    editor->getServices().showToast ("Long", "Text", 6.0f);
     EXPECT_GT (toast.getLife(), shortLife + 1.0f);
 }
