@@ -30,7 +30,8 @@ public:
 private:
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> owner;
     std::unique_ptr<juce::FileChooser> openChooser, saveChooser;
-    std::shared_ptr<std::unique_ptr<ScrivetOpenDialog>> openDialog; ///< made in the constructor, where the dialog is known
+    std::shared_ptr<std::unique_ptr<ScrivetOpenDialog>>
+        openDialog; ///< made in the constructor, where the dialog is known
 
     JUCE_DECLARE_NON_COPYABLE (WindowServices)
 };
