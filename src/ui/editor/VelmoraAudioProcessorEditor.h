@@ -36,6 +36,7 @@
 #include <optional>
 
 class VelmoraAudioProcessor;
+class EditorWindowFrame;
 class ConfirmDialog;
 class GlassCallOutLookAndFeel;
 
@@ -198,24 +199,15 @@ public:
     class PillCalloutHit;
     class OutputModePill;
     class StatusBar;
-    class WindowGrip;
     class SmartZOrderListener;
     class RollLink;
-    class WindowDragFlush;
-    struct WindowDrag;
 
-    /** Window resizing from the grips: the press, a move by a screen delta, and applying a pending size. */
-    void beginWindowDrag();
-    void dragWindowBy (int dx, int dy);
-    void flushWindowDrag();
-    const WindowDrag& getWindowDrag() const noexcept { return *windowDrag; }
+    /** The window's frame: grips and their drag, full screen, the UI scale and the size limits. */
+    EditorWindowFrame& getWindowFrame() noexcept { return *windowFrame; }
 
     /** An in-window alert with one "OK" button over the whole window; it replaces the current one. */
     void showInWindowAlert (const juce::String& title, const juce::String& message);
     juce::Component* getInWindowAlert() const noexcept;
-
-    /** Each host scale factor received, three decimals and a space each (for the window report). */
-    const juce::String& getHostScaleLog() const noexcept { return hostScaleLog; }
 
     /** The two pages of the window. */
     enum class Page
@@ -257,47 +249,12 @@ public:
 
     static HeaderMetrics getHeaderMetrics() noexcept { return {}; }
 
-    /** The window's size limits and the size it opens at. */
-    struct WindowSizing
-    {
-        int width = 0, height = 0;
-        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-    };
-
-    /** Sizes a window for a saved size at a UI scale, all in physical pixels: minimum 600 s x 400 s, maximum
-        the union of all displays plus 64 (at least 2000 x 1200), then kept inside the reference display's
-        user area (40 pixels left free at the bottom) when that area is larger than 200 x 200.
-    */
-    static WindowSizing computeWindowSizing (int savedWidth, int savedHeight, float scale,
-                                             juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea);
-
-    //==============================================================================
-    /*  The UI scale. Everything in the window lays out and paints in logical units; the editor applies the
-        user's UI scale (the settings' percentage) times the host's factor once, as its own transform. Sizes
-        that are saved, restored and limited are physical pixels: logical size x content scale.
-    */
-
-    /** Takes the host's factor and applies host x user scale; the window keeps its physical size. */
+    /** Takes the host's factor: the frame applies host x user scale; the window keeps its physical size. */
     void setScaleFactor (float newHostScale) override;
-
-    /** The user's UI scale times the host's factor: the editor's transform. */
-    float getContentScale() const noexcept { return contentScale; }
-    float getHostScale() const noexcept { return hostScale; }
-
-    /** Reads the user's UI scale from the settings and applies it when it changed (the timer asks each tick);
-        the window keeps its physical size.
-    */
-    void refreshUiScale();
-
-    /** The window's size in physical pixels. */
-    juce::Point<int> getPhysicalSize() const noexcept;
 
     /** Shows page 0 (Piano Roll) or 1 (Sound); stores it in the Scrivet's "uiTab". */
     void setEditorView (Page page);
     Page getCurrentPage() const noexcept { return currentPage; }
-
-    /** Sets the window size at its position; resized() does not remember a size set this way. */
-    void setBoundsGuarded (int width, int height);
 
     /** The loaded sound's name; the page switch shows it while the Piano Roll page is current. */
     void setSoundName (const juce::String& name);
@@ -434,9 +391,6 @@ public:
     void setMixerPanelOpen (bool open);
     void setPlaylistOpen (bool open);
 
-    /** Switches the standalone window into or out of full screen; nothing without a window around. */
-    void toggleFullscreen();
-
     PianoRollEditor& getPianoRoll() noexcept { return pianoRoll; }
     LoomworkPage& getLoomworkPage() noexcept { return loomworkPage; }
     LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
@@ -543,9 +497,6 @@ private:
     void pushViewStateToRoll();
     void writeViewStateBack();
     void writeTuningSnapBack();
-    void applySizeLimits (int& width, int& height);
-    void applyContentScale (float newHostScale, int newUserPercent);
-    void setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight);
     void layoutHeader (const HeaderMetrics& m);
     void layoutBody (int top);
     void layoutOverlays();
@@ -584,10 +535,7 @@ private:
     // ---- Window shell: members (declaration order is construction order) ----
     juce::String soundName { "Sound" };
     Page currentPage = Page::pianoRoll;
-    bool fullScreen = false;
-    bool guardedResize = false;
-    float hostScale = 1.0f, contentScale = 1.0f;
-    int userScalePercent = 100;
+    std::unique_ptr<EditorWindowFrame> windowFrame;
     juce::String pendingToastTitle, pendingToastText;
     int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
     int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
@@ -599,7 +547,6 @@ private:
     std::unique_ptr<PillCalloutHit> pillCalloutHit;
     FxMixerPanel fxMixerPanel;
     AutomationSidePanel automationSidePanel;
-    std::unique_ptr<WindowGrip> cornerGrip, rightGrip, bottomGrip;
 
     SynthTabButton synthTabButton;
     ViewSwitchTip viewSwitchTip;
@@ -658,13 +605,10 @@ private:
     UpdateBanner updateBanner;
 
     // Window grips, alerts and call-outs
-    std::unique_ptr<WindowDrag> windowDrag;
-    std::unique_ptr<WindowDragFlush> windowDragFlush;
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
     std::unique_ptr<ConfirmDialog> inWindowAlert;
     std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
-    juce::String hostScaleLog;
     bool wheelHookInstalled = false;
     // ---- end of window shell: members ----
 

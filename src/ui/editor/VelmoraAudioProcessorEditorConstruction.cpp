@@ -1,3 +1,4 @@
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -15,17 +16,6 @@
 
 namespace
 {
-/** The union of every display's total area (empty without displays). */
-juce::Rectangle<int> allDisplaysArea()
-{
-    juce::Rectangle<int> area;
-
-    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-        area = area.isEmpty() ? display.totalArea : area.getUnion (display.totalArea);
-
-    return area;
-}
-
 /** Fits the editor's size to the display its window is on (nothing without a window); lateDelayMs > 0 fits
     once more after that delay, for hosts that resize the window after attaching it.
 */
@@ -40,7 +30,7 @@ void fitEditorToDisplay (juce::Component::SafePointer<VelmoraAudioProcessorEdito
     const int minHeight = constrainer != nullptr ? constrainer->getMinimumHeight() : 240;
 
     if (clampSizeToDisplay (*editor, width, height, minWidth, minHeight, 8))
-        editor->setBoundsGuarded (width, height);
+        editor->getWindowFrame().setBoundsGuarded (width, height);
 
     if (lateDelayMs > 0)
         juce::Timer::callAfterDelay (lateDelayMs, [editor] { fitEditorToDisplay (editor, 0); });
@@ -70,15 +60,23 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     SafeFontLookAndFeel::makeDefault();
 
     // The user's UI scale is the editor's transform from the start; the host's factor joins it later
-    userScalePercent = getAppSettings().getUiScalePercent();
-    contentScale = (float) userScalePercent / 100.0f;
-    juce::AudioProcessorEditor::setScaleFactor (contentScale);
+    windowFrame = std::make_unique<EditorWindowFrame> (*this, isStandaloneWrapper());
+    windowFrame->applyUserScale();
+    windowFrame->hasDockedPluginEditor = [this] {
+        return hostedPluginEditor.isVisible() && hostedPluginEditor.hasPluginEditor()
+               && ! hostedPluginEditor.isFloating();
+    };
+    windowFrame->onContentScaleChanged = [this] (float scale)
+    {
+        if (detachedShellWindow != nullptr)
+            detachedShellWindow->setContentScale (scale);
+    };
 
     // The saved size (physical pixels), raised to the minimum and kept on the display
     auto& settings = processor.getSettings();
     int width = juce::jlimit (320, 16384, settings.editorW.load());
     int height = juce::jlimit (240, 16384, settings.editorH.load());
-    applySizeLimits (width, height);
+    windowFrame->applySizeLimits (width, height);
 
     // Mirrors of the view values the editor keeps itself
     transport = TransportView::read (processor);
@@ -87,21 +85,9 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
     voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.voiceTracker);
 
-    windowDrag = std::make_unique<WindowDrag>();
-    windowDragFlush = std::make_unique<WindowDragFlush> (*this);
-    cornerGrip = createWindowGrip (*this, 0);
-    addAndMakeVisible (*cornerGrip);
-
-    if (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit)
-    {
-        rightGrip = createWindowGrip (*this, 1);
-        bottomGrip = createWindowGrip (*this, 2);
-        addAndMakeVisible (*rightGrip);
-        addAndMakeVisible (*bottomGrip);
-    }
-
-    setBoundsGuarded (juce::roundToInt ((float) width / contentScale),
-                      juce::roundToInt ((float) height / contentScale));
+    windowFrame->addGrips (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
+    const float scale = windowFrame->getContentScale();
+    windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
 
     addChildrenAndHints();
     pianoRoll.setHost (rollLink.get());
@@ -175,7 +161,6 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
-    windowDragFlush->stopTimer();
 
     if (wheelHookInstalled)
         platform::removeWheelHook();
@@ -228,110 +213,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         removeChildComponent (i);
 }
 
-VelmoraAudioProcessorEditor::WindowSizing VelmoraAudioProcessorEditor::computeWindowSizing (
-    int savedWidth, int savedHeight, float scale, juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea)
-{
-    WindowSizing sizing;
-    sizing.minWidth = (int) (600.0f * scale);
-    sizing.minHeight = (int) (400.0f * scale);
-    sizing.maxWidth = allDisplays.isEmpty() ? 2000 : std::max (2000, allDisplays.getWidth() + 64);
-    sizing.maxHeight = allDisplays.isEmpty() ? 1200 : std::max (1200, allDisplays.getHeight() + 64);
-
-    // A saved size from a damaged or foreign state never exceeds the limits either
-    sizing.width = juce::jlimit (sizing.minWidth, sizing.maxWidth, savedWidth);
-    sizing.height = juce::jlimit (sizing.minHeight, sizing.maxHeight, savedHeight);
-
-    if (referenceArea.getWidth() > 200 && referenceArea.getHeight() > 200)
-    {
-        sizing.width = std::min (sizing.width, referenceArea.getWidth());
-        sizing.height = std::min (sizing.height, referenceArea.getHeight() - 40);
-        sizing.minWidth = std::max (320, std::min (sizing.minWidth, referenceArea.getWidth()));
-        sizing.minHeight = std::max (240, std::min (sizing.minHeight, referenceArea.getHeight() - 40));
-    }
-
-    return sizing;
-}
-
-void VelmoraAudioProcessorEditor::applySizeLimits (int& width, int& height)
-{
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const juce::Displays::Display* reference = nullptr;
-
-    if (! isStandaloneWrapper())
-        reference = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
-
-    if (reference == nullptr)
-        reference = displays.getPrimaryDisplay();
-
-    const auto sizing = computeWindowSizing (width, height, contentScale, allDisplaysArea(),
-                                             reference != nullptr ? reference->userArea : juce::Rectangle<int>());
-    width = sizing.width;
-    height = sizing.height;
-    setLogicalSizeLimits (sizing, width, height);
-}
-
-void VelmoraAudioProcessorEditor::setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth,
-                                                        int physicalHeight)
-{
-    // The limits never exclude the physical size the window keeps
-    const auto toLogical = [this] (int physical) { return juce::roundToInt ((float) physical / contentScale); };
-
-    setResizable (true, false);
-    setResizeLimits (
-        toLogical (std::min (sizing.minWidth, physicalWidth)), toLogical (std::min (sizing.minHeight, physicalHeight)),
-        toLogical (std::max (sizing.maxWidth, physicalWidth)), toLogical (std::max (sizing.maxHeight, physicalHeight)));
-}
-
-juce::Point<int> VelmoraAudioProcessorEditor::getPhysicalSize() const noexcept
-{
-    return { juce::roundToInt ((float) getWidth() * contentScale),
-             juce::roundToInt ((float) getHeight() * contentScale) };
-}
-
-void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale)
-{
-    hostScaleLog << juce::String (newHostScale, 3) << " ";
-    applyContentScale (newHostScale, userScalePercent);
-}
-
-void VelmoraAudioProcessorEditor::refreshUiScale()
-{
-    const int percent = getAppSettings().getUiScalePercent();
-
-    if (percent != userScalePercent)
-        applyContentScale (hostScale, percent);
-}
-
-void VelmoraAudioProcessorEditor::applyContentScale (float newHostScale, int newUserPercent)
-{
-    const auto physical = getPhysicalSize();
-
-    hostScale = std::isfinite (newHostScale) ? juce::jlimit (0.25f, 8.0f, newHostScale) : 1.0f;
-    userScalePercent = newUserPercent;
-    contentScale = hostScale * (float) juce::jlimit (25, 800, newUserPercent) / 100.0f;
-    juce::AudioProcessorEditor::setScaleFactor (contentScale);
-
-    // The same physical size in the new logical units; the floating design panel and the other children
-    // are laid out again by resized()
-    const auto sizing = computeWindowSizing (physical.x, physical.y, contentScale, allDisplaysArea(), {});
-    setBoundsGuarded (juce::roundToInt ((float) physical.x / contentScale),
-                      juce::roundToInt ((float) physical.y / contentScale));
-    setLogicalSizeLimits (sizing, physical.x, physical.y);
-
-    // Windows of the editor's own outside its content take the same scale
-    if (detachedShellWindow != nullptr)
-        detachedShellWindow->setContentScale (contentScale);
-
-    repaint();
-}
-
-void VelmoraAudioProcessorEditor::setBoundsGuarded (int width, int height)
-{
-    const bool wasGuarded = guardedResize;
-    guardedResize = true;
-    setBounds (getX(), getY(), width, height);
-    guardedResize = wasGuarded;
-}
+void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale) { windowFrame->setHostScale (newHostScale); }
 
 bool VelmoraAudioProcessorEditor::isStandaloneWrapper() const
 {

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
@@ -119,10 +120,10 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     playlistNavButton.isActive = [] { return getAppSettings().getBool ("playlistOpen"); };
     playlistNavButton.onClick = [this] { setPlaylistOpen (! getAppSettings().getBool ("playlistOpen")); };
 
-    fullscreenButton.isFullscreen = [this] { return fullScreen; };
+    fullscreenButton.isFullscreen = [this] { return windowFrame->isFullscreen(); };
     fullscreenButton.onClick = [this]
     {
-        toggleFullscreen();
+        windowFrame->toggleFullscreen();
         fullscreenButton.repaint();
     };
 }
@@ -363,8 +364,9 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildSettingsMenu() const
     menu.addItem (cameraSettings, "Camera Settings...", false);
 
     if (standalone)
-        menu.addItem (fullscreen, fullScreen ? juce::String::fromUTF8 ("\xe2\x9c\x93 Fullscreen  (F11)")
-                                             : juce::String ("Fullscreen  (F11)"));
+        menu.addItem (fullscreen, windowFrame->isFullscreen()
+                                      ? juce::String::fromUTF8 ("\xe2\x9c\x93 Fullscreen  (F11)")
+                                      : juce::String ("Fullscreen  (F11)"));
 
     return menu;
 }
@@ -388,7 +390,7 @@ void VelmoraAudioProcessorEditor::handleSettingsMenuResult (int result)
 
     if (result == settingsmenu::fullscreen)
     {
-        toggleFullscreen();
+        windowFrame->toggleFullscreen();
         fullscreenButton.repaint();
     }
 
@@ -539,14 +541,4 @@ void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
     playlistView.setVisible (open);
     playlistNavButton.repaint();
     resized();
-}
-
-void VelmoraAudioProcessorEditor::toggleFullscreen()
-{
-    // The window keeps the bounds it had before, to go back to
-    if (auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent()))
-    {
-        window->setFullScreen (! fullScreen);
-        fullScreen = window->isFullScreen();
-    }
 }

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -37,9 +38,10 @@ void VelmoraAudioProcessorEditor::resized()
     layoutOverlays();
 
     // The window size worth remembering, in physical pixels: the user's own choice on the Piano Roll page
-    const auto physical = getPhysicalSize();
+    const auto physical = windowFrame->getPhysicalSize();
 
-    if (currentPage == Page::pianoRoll && physical.x >= 600 && physical.y >= 400 && ! fullScreen && ! guardedResize)
+    if (currentPage == Page::pianoRoll && physical.x >= 600 && physical.y >= 400 && ! windowFrame->isFullscreen()
+        && ! windowFrame->isResizingItself())
     {
         processor.getSettings().editorW.store (physical.x);
         processor.getSettings().editorH.store (physical.y);
@@ -48,16 +50,7 @@ void VelmoraAudioProcessorEditor::resized()
     layoutHeader (m);
     layoutBody (std::min (h, m.headerHeight));
 
-    // Grips
-    if (cornerGrip != nullptr)
-        cornerGrip->setBounds (w - 18, h - 18, 18, 18);
-
-    if (rightGrip != nullptr && bottomGrip != nullptr)
-    {
-        const int t = 6;
-        rightGrip->setBounds (w - t, 0, t, std::max (h - 18, 0));
-        bottomGrip->setBounds (0, h - t, std::max (w - 18, 0), t);
-    }
+    windowFrame->layoutGrips (w, h);
 }
 
 void VelmoraAudioProcessorEditor::layoutOverlays()

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -200,6 +201,7 @@ void VelmoraAudioProcessorEditor::popOutBuiltInSynthShell()
 
     detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()), true);
     detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);
+    const float contentScale = windowFrame->getContentScale();
     detachedShellWindow->setContentScale (contentScale);
     detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale),
                                          juce::roundToInt ((840.0f + 32.0f) * contentScale));

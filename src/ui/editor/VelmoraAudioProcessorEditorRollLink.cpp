@@ -1,3 +1,4 @@
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -26,9 +27,9 @@ bool VelmoraAudioProcessorEditor::RollLink::forwardKeyToEditor (const juce::KeyP
 
 void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow() {}
 
-void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.toggleFullscreen(); }
+void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.windowFrame->toggleFullscreen(); }
 
-bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.fullScreen; }
+bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.windowFrame->isFullscreen(); }
 
 void VelmoraAudioProcessorEditor::RollLink::showPlaylist() {}
 

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/settings/AppSettings.h"
@@ -186,7 +187,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (state.themePoll.advance())
         pollSharedTheme (state);
 
-    refreshUiScale();
+    windowFrame->refreshUiScale();
     updatePopupMenuColours();
     updateHeaderFlags (state);
     updatePlaybackMode (state);

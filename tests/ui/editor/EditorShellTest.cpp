@@ -1,4 +1,5 @@
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowFrame.h"
 
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -220,7 +221,7 @@ TEST (EditorWindowSizing, SavedSizeIsKeptInsideTheLimitsAndTheDisplay)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.savedW) + "x" + juce::String (c.savedH) + " in " + c.reference.toString());
-        const auto sizing = Editor::computeWindowSizing (c.savedW, c.savedH, c.scale, c.all, c.reference);
+        const auto sizing = EditorWindowFrame::computeWindowSizing (c.savedW, c.savedH, c.scale, c.all, c.reference);
         EXPECT_EQ (sizing.width, c.w);
         EXPECT_EQ (sizing.height, c.h);
         EXPECT_EQ (sizing.minWidth, c.minW);
@@ -264,7 +265,7 @@ TEST_F (EditorShell, RemembersOnlyTheUsersSizeOnThePianoRollPage)
     EXPECT_EQ (settings.editorW.load(), 1100);
     EXPECT_EQ (settings.editorH.load(), 760);
 
-    editor->setBoundsGuarded (1200, 800); // the window resizing itself
+    editor->getWindowFrame().setBoundsGuarded (1200, 800); // the window resizing itself
     EXPECT_EQ (settings.editorW.load(), 1100);
 
     editor->setEditorView (Editor::Page::sound);
@@ -292,7 +293,7 @@ TEST_F (EditorShell, HeaderKeepsItsHeightAndNothingOverlapsAtEveryScale)
         // editor's transform
         const float scale = (float) c.scalePercent / 100.0f;
         getAppSettings().setUiScalePercent (c.scalePercent);
-        editor->refreshUiScale();
+        editor->getWindowFrame().refreshUiScale();
         editor->setSize (juce::roundToInt ((float) c.width / scale), juce::roundToInt ((float) c.height / scale));
         editor->resized();
         const auto physical = [this] (juce::Rectangle<int> r)
