@@ -6,8 +6,6 @@
 #include "ui/editor/AudioExportState.h"
 #include "ui/editor/DesignHostPanel.h"
 #include "ui/editor/EditorServices.h"
-#include "ui/editor/HeaderButtons.h"
-#include "ui/editor/HeaderDisplays.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/TransportView.h"
@@ -36,6 +34,7 @@
 #include <optional>
 
 class VelmoraAudioProcessor;
+class EditorHeader;
 class EditorWindowFrame;
 class ConfirmDialog;
 class GlassCallOutLookAndFeel;
@@ -216,38 +215,8 @@ public:
         sound = 1
     };
 
-    /** What the last layout pass decided about the header; read by painting and hit testing. */
-    struct HeaderLayout
-    {
-        bool longTitle = true;
-        bool scopeShown = true;
-        bool shortStatus = false;
-        bool statusShown = true;
-        bool compactPill = false;
-        bool undoRedoShown = true;
-        bool wordmarkShown = true;
-        int viewSwitchWidth = 0;
-        int rightGroupLeft = 0;
-        bool playingTimeline = false;
-        float scopeWidth = 0.0f;
-        float statusX = 0.0f;
-        float statusWidth = 0.0f;
-        float statusTextBox = 0.0f;
-        float leftBlockEnd = 0.0f;
-        bool followRevealShown = true;
-    };
-
-    /** The header's fixed metrics, in logical units. */
-    struct HeaderMetrics
-    {
-        int headerHeight = 48;
-        int buttonSize = 28;
-        int buttonTop = 10; ///< (48 - 28) / 2
-        int gap = 4;
-        int margin = 10;
-    };
-
-    static HeaderMetrics getHeaderMetrics() noexcept { return {}; }
+    /** The header's widgets, its last layout pass and the measurements painting writes back. */
+    EditorHeader& getHeader() noexcept { return *header; }
 
     /** Takes the host's factor: the frame applies host x user scale; the window keeps its physical size. */
     void setScaleFactor (float newHostScale) override;
@@ -329,11 +298,6 @@ public:
         a new layout pass.
     */
     void setTitleMeasurements (float newTitleEnd, float newLogoEnd);
-
-    const HeaderLayout& getHeaderLayout() const noexcept { return headerLayout; }
-
-    /** The transport group's rectangle, stored by the layout for painting. */
-    juce::Rectangle<int> getTransportGroupArea() const noexcept { return transportGroupArea; }
 
     /** The area below the header (and banner and docked playlist) that the current page fills. */
     juce::Rectangle<int> getPageArea() const noexcept { return pageArea; }
@@ -497,7 +461,7 @@ private:
     void pushViewStateToRoll();
     void writeViewStateBack();
     void writeTuningSnapBack();
-    void layoutHeader (const HeaderMetrics& m);
+    void layoutHeader();
     void layoutBody (int top);
     void layoutOverlays();
     void refreshSoundPage();
@@ -548,33 +512,13 @@ private:
     FxMixerPanel fxMixerPanel;
     AutomationSidePanel automationSidePanel;
 
-    SynthTabButton synthTabButton;
-    ViewSwitchTip viewSwitchTip;
-    FileButton fileButton;
-    UndoRedoButton undoButton, redoButton;
-    SettingsButton settingsButton;
-    FullscreenButton fullscreenButton;
-    MixerNavButton mixerNavButton;
-    PlaylistNavButton playlistNavButton;
+    std::unique_ptr<EditorHeader> header;
     PlaylistArrangementSource playlistSource; // what the playlist shows: the processor's arrangement
     PlaylistView playlistView;
 
-    FollowButton followButton;
-    RevealButton revealButton;
-    HeaderScope headerScope;
-    RecordButton recordButton;
-    MicButton micButton;
-    PlayButton playButton;
-    SoundButton soundButton;
-    BpmDisplay bpmDisplay;
-    MetronomeButton metronomeButton;
-    LoopButton loopButton;
     std::unique_ptr<OutputModePill> outputModePill;
 
-    // Header layout record and the measurements painting writes back
-    HeaderLayout headerLayout;
-    float titleEnd = 0.0f, logoEnd = 0.0f;
-    juce::Rectangle<int> transportGroupArea, pageArea, statusAnchor;
+    juce::Rectangle<int> pageArea, statusAnchor;
     int hostedMinContentSize = 0;
 
     std::unique_ptr<StatusBar> statusBar;

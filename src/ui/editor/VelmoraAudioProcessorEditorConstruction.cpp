@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -43,6 +44,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
     , fxMixerPanel (p)
+    , header (std::make_unique<EditorHeader>())
     , playlistSource (p.getArrangement())
     , outputModePill (std::make_unique<OutputModePill>())
     , statusBar (std::make_unique<StatusBar>())
@@ -176,16 +178,16 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     restoreOutputAfterRender();
 
     // Callbacks that point back into this window
-    viewSwitchTip.onDismiss = nullptr;
-    viewSwitchTip.onClick = nullptr;
-    synthTabButton.onClick = nullptr;
-    synthTabButton.onRightClick = nullptr;
+    header->viewSwitchTip.onDismiss = nullptr;
+    header->viewSwitchTip.onClick = nullptr;
+    header->synthTabButton.onClick = nullptr;
+    header->synthTabButton.onRightClick = nullptr;
     clearHeaderActions();
     designHostPanel.onClose = nullptr;
     pianoRoll.setHost (nullptr);
     pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     outputModePill->onClick = nullptr;
-    headerScope.setAnimating (false);
+    header->headerScope.setAnimating (false);
     fxMixerPanel.releaseMappingControls();
     automationSidePanel.clearControlSlots();
 
@@ -196,11 +198,11 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         if (dynamic_cast<juce::CallOutBox*> (child) != nullptr)
             child->setLookAndFeel (nullptr);
 
-    metronomeButton.onClick = nullptr;
-    metronomeButton.onRightClick = nullptr;
-    bpmDisplay.onTempoChange = nullptr;
-    bpmDisplay.onHostDrivenMouse = nullptr;
-    bpmDisplay.onStretchRequest = nullptr;
+    header->metronomeButton.onClick = nullptr;
+    header->metronomeButton.onRightClick = nullptr;
+    header->bpmDisplay.onTempoChange = nullptr;
+    header->bpmDisplay.onHostDrivenMouse = nullptr;
+    header->bpmDisplay.onStretchRequest = nullptr;
 
     // The hint listeners go before the controls they listen to
     for (auto* child : getChildren())
@@ -238,45 +240,46 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     };
 
     addChildComponent (updateBanner);
-    synthTabButton.label = "SOUND";
-    addChildComponent (viewSwitchTip);
-    addAndMakeVisible (synthTabButton);
-    addAndMakeVisible (fileButton);
+    header->synthTabButton.label = "SOUND";
+    addChildComponent (header->viewSwitchTip);
+    addAndMakeVisible (header->synthTabButton);
+    addAndMakeVisible (header->fileButton);
 
-    undoButton.setTooltip ("Undo (Ctrl+Z)");
-    redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
-    redoButton.isRedo = true;
-    addAndMakeVisible (undoButton);
-    addAndMakeVisible (redoButton);
-    addAndMakeVisible (settingsButton);
+    header->undoButton.setTooltip ("Undo (Ctrl+Z)");
+    header->redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
+    header->redoButton.isRedo = true;
+    addAndMakeVisible (header->undoButton);
+    addAndMakeVisible (header->redoButton);
+    addAndMakeVisible (header->settingsButton);
 
     if (isStandaloneWrapper())
-        addAndMakeVisible (fullscreenButton);
+        addAndMakeVisible (header->fullscreenButton);
     else
-        addChildComponent (fullscreenButton);
+        addChildComponent (header->fullscreenButton);
 
-    addAndMakeVisible (followButton);
-    addAndMakeVisible (revealButton);
+    addAndMakeVisible (header->followButton);
+    addAndMakeVisible (header->revealButton);
     wireUndoAndReveal();
     wireHeaderActions();
-    headerScope.processor = &processor;
-    addChildComponent (headerScope);
-    micButton.setTooltip ("Voice input on/off - right-click for voice settings");
-    micButton.onClick = [this] { switchVoiceInput (! micButton.voiceOn, true); };
-    micButton.onRightClick = [this] { showVoiceSettingsDialog(); };
-    addAndMakeVisible (micButton);
+    header->headerScope.processor = &processor;
+    addChildComponent (header->headerScope);
+    header->micButton.setTooltip ("Voice input on/off - right-click for voice settings");
+    header->micButton.onClick = [this] { switchVoiceInput (! header->micButton.voiceOn, true); };
+    header->micButton.onRightClick = [this] { showVoiceSettingsDialog(); };
+    addAndMakeVisible (header->micButton);
     addAndMakeVisible (*statusBar);
-    recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
-    addAndMakeVisible (recordButton);
-    addAndMakeVisible (playButton);
-    addAndMakeVisible (loopButton);
-    addAndMakeVisible (soundButton);
-    bpmDisplay.hostDriven = ! isStandaloneWrapper();
+    header->recordButton.setTooltip (
+        juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
+    addAndMakeVisible (header->recordButton);
+    addAndMakeVisible (header->playButton);
+    addAndMakeVisible (header->loopButton);
+    addAndMakeVisible (header->soundButton);
+    header->bpmDisplay.hostDriven = ! isStandaloneWrapper();
 
-    if (bpmDisplay.hostDriven)
-        bpmDisplay.setTooltip ("Tempo - follows your DAW");
+    if (header->bpmDisplay.hostDriven)
+        header->bpmDisplay.setTooltip ("Tempo - follows your DAW");
 
-    addAndMakeVisible (bpmDisplay);
+    addAndMakeVisible (header->bpmDisplay);
     wireTempoAndMetronome();
 
     // The output-mode pill starts from the processor's output settings
@@ -292,7 +295,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
 
     addChildComponent (*pillCalloutHit);
     pillCalloutHit->setAlwaysOnTop (true);
-    addAndMakeVisible (metronomeButton);
+    addAndMakeVisible (header->metronomeButton);
     addAndMakeVisible (pianoRoll);
     addChildComponent (hostedPluginEditor);
     addChildComponent (loomworkPage);
@@ -301,36 +304,41 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (builtInSynthShell);
     wireSoundPage();
     addChildComponent (fxMixerPanel);
-    addAndMakeVisible (mixerNavButton);
-    addAndMakeVisible (playlistNavButton);
+    addAndMakeVisible (header->mixerNavButton);
+    addAndMakeVisible (header->playlistNavButton);
     addChildComponent (playlistView);
     addChildComponent (automationSidePanel);
     addChildComponent (paramMappingStrip);
 
-    viewSwitchTip.onClick = [this] { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };
-    viewSwitchTip.onDismiss = [this]
+    header->viewSwitchTip.onClick = [this]
+    { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };
+    header->viewSwitchTip.onDismiss = [this]
     {
         getAppSettings().setBool ("viewTipDismissed", true);
         updateViewSwitchTip();
     };
-    synthTabButton.onClick = viewSwitchTip.onClick;
+    header->synthTabButton.onClick = header->viewSwitchTip.onClick;
 
     const std::pair<juce::Component*, const char*> hints[] = {
-        { &recordButton, "Record - capture MIDI input as you play" },
-        { &micButton, "Mic - voice input on/off: sing or play into Velmora and it writes notes. Right-click for "
-                      "voice settings" },
-        { &loopButton, "Loop - click: loop on/off. Drag on the ruler to set the range, right-click the ruler for "
-                       "loop options" },
-        { &followButton, "Follow playback - click: on/off. Right-click a note > Follow Note to set a camera path" },
-        { &revealButton, "Reveal mode - highlights active notes during playback" },
-        { &fileButton, "File menu - load, save, import, undo/redo" },
-        { &undoButton, "Undo last action (Ctrl+Z)" },
-        { &redoButton, "Redo last undone action (Ctrl+Shift+Z)" },
-        { &synthTabButton, "Switch between the Piano Roll and the Sound page - right-click to unload" },
-        { &playButton, "Play/Pause - toggle local playback from the playhead marker" },
-        { &soundButton, "Mute/unmute audio output" },
-        { &metronomeButton, "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
-                            "MIDI note), volume" },
+        { &header->recordButton, "Record - capture MIDI input as you play" },
+        { &header->micButton,
+          "Mic - voice input on/off: sing or play into Velmora and it writes notes. Right-click for "
+          "voice settings" },
+        { &header->loopButton,
+          "Loop - click: loop on/off. Drag on the ruler to set the range, right-click the ruler for "
+          "loop options" },
+        { &header->followButton,
+          "Follow playback - click: on/off. Right-click a note > Follow Note to set a camera path" },
+        { &header->revealButton, "Reveal mode - highlights active notes during playback" },
+        { &header->fileButton, "File menu - load, save, import, undo/redo" },
+        { &header->undoButton, "Undo last action (Ctrl+Z)" },
+        { &header->redoButton, "Redo last undone action (Ctrl+Shift+Z)" },
+        { &header->synthTabButton, "Switch between the Piano Roll and the Sound page - right-click to unload" },
+        { &header->playButton, "Play/Pause - toggle local playback from the playhead marker" },
+        { &header->soundButton, "Mute/unmute audio output" },
+        { &header->metronomeButton,
+          "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
+          "MIDI note), volume" },
     };
 
     for (const auto& [control, text] : hints)

@@ -33,10 +33,10 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
             return;
 
         std::vector<NoteData> read;
-        NotesDocumentHeader header;
+        NotesDocumentHeader fileHeader;
         juce::String error;
 
-        if (! loadNotesFile (file, read, header, error))
+        if (! loadNotesFile (file, read, fileHeader, error))
         {
             safeThis->getServices().showAlert ("Notes File", "Could not read " + file.getFileName() + ":\n" + error);
             return;

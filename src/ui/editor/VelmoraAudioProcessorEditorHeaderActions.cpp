@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -97,47 +98,48 @@ bool isExistingFile (const juce::String& path)
 //==============================================================================
 void VelmoraAudioProcessorEditor::wireHeaderActions()
 {
-    fileButton.onClick = [this] { showFileMenu(); };
+    header->fileButton.onClick = [this] { showFileMenu(); };
 
-    settingsButton.onClick = [this] { showSettingsMenu(); };
+    header->settingsButton.onClick = [this] { showSettingsMenu(); };
 
-    followButton.onClick = [this] { setFollowPlayback (followButton.followMode == 0); };
-    playButton.onClick = [this] { pianoRoll.togglePlayback(); };
-    recordButton.onClick = [this]
+    header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
+    header->playButton.onClick = [this] { pianoRoll.togglePlayback(); };
+    header->recordButton.onClick = [this]
     {
         // The arm: notes played while the transport runs are recorded into the main notes.
         auto& recorder = processor.getMidiRecorder();
         recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
-        recordButton.armed = recorder.isCaptureNotesOn();
-        recordButton.repaint();
+        header->recordButton.armed = recorder.isCaptureNotesOn();
+        header->recordButton.repaint();
     };
-    followButton.onRightClick = [this] { showFollowMenu(); };
-    recordButton.onRightClick = [this] { showRecordMenu(); };
+    header->followButton.onRightClick = [this] { showFollowMenu(); };
+    header->recordButton.onRightClick = [this] { showRecordMenu(); };
 
-    mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
-    mixerNavButton.onClick = [this] { setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
+    header->mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
+    header->mixerNavButton.onClick = [this] { setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
 
-    playlistNavButton.isActive = [] { return getAppSettings().getBool ("playlistOpen"); };
-    playlistNavButton.onClick = [this] { setPlaylistOpen (! getAppSettings().getBool ("playlistOpen")); };
+    header->playlistNavButton.isActive = [] { return getAppSettings().getBool ("playlistOpen"); };
+    header->playlistNavButton.onClick = [this] { setPlaylistOpen (! getAppSettings().getBool ("playlistOpen")); };
 
-    fullscreenButton.isFullscreen = [this] { return windowFrame->isFullscreen(); };
-    fullscreenButton.onClick = [this]
+    header->fullscreenButton.isFullscreen = [this] { return windowFrame->isFullscreen(); };
+    header->fullscreenButton.onClick = [this]
     {
         windowFrame->toggleFullscreen();
-        fullscreenButton.repaint();
+        header->fullscreenButton.repaint();
     };
 }
 
 void VelmoraAudioProcessorEditor::clearHeaderActions()
 {
-    for (auto* callback : { &fileButton.onClick, &settingsButton.onClick, &followButton.onClick,
-                            &followButton.onRightClick, &mixerNavButton.onClick, &playlistNavButton.onClick,
-                            &fullscreenButton.onClick, &playButton.onClick, &recordButton.onClick })
+    for (auto* callback :
+         { &header->fileButton.onClick, &header->settingsButton.onClick, &header->followButton.onClick,
+           &header->followButton.onRightClick, &header->mixerNavButton.onClick, &header->playlistNavButton.onClick,
+           &header->fullscreenButton.onClick, &header->playButton.onClick, &header->recordButton.onClick })
         *callback = nullptr;
 
-    mixerNavButton.isActive = nullptr;
-    playlistNavButton.isActive = nullptr;
-    fullscreenButton.isFullscreen = nullptr;
+    header->mixerNavButton.isActive = nullptr;
+    header->playlistNavButton.isActive = nullptr;
+    header->fullscreenButton.isFullscreen = nullptr;
 }
 
 //==============================================================================
@@ -218,7 +220,7 @@ void VelmoraAudioProcessorEditor::showFileMenu()
 {
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    buildFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton),
+    buildFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header->fileButton),
                                    [safeThis] (int result)
                                    {
                                        if (safeThis != nullptr)
@@ -252,7 +254,7 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
 
     // The button shows the menu's effect, except for the recent list's own entries
     if (result != filemenu::clearRecent && (result < filemenu::firstRecent || result >= filemenu::firstRecent + 8))
-        fileButton.repaint();
+        header->fileButton.repaint();
 
     if (result == filemenu::newWorkspace)
     {
@@ -375,7 +377,7 @@ void VelmoraAudioProcessorEditor::showSettingsMenu()
 {
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    buildSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton),
+    buildSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header->settingsButton),
                                        [safeThis] (int result)
                                        {
                                            if (safeThis != nullptr && result != 0)
@@ -391,10 +393,10 @@ void VelmoraAudioProcessorEditor::handleSettingsMenuResult (int result)
     if (result == settingsmenu::fullscreen)
     {
         windowFrame->toggleFullscreen();
-        fullscreenButton.repaint();
+        header->fullscreenButton.repaint();
     }
 
-    settingsButton.repaint();
+    header->settingsButton.repaint();
 }
 
 juce::PopupMenu VelmoraAudioProcessorEditor::buildRecordMenu()
@@ -423,7 +425,7 @@ void VelmoraAudioProcessorEditor::showRecordMenu()
 {
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    buildRecordMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&recordButton),
+    buildRecordMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header->recordButton),
                                      [safeThis] (int result)
                                      {
                                          if (safeThis != nullptr && result != 0)
@@ -437,8 +439,8 @@ void VelmoraAudioProcessorEditor::handleRecordMenuResult (int result)
     {
         auto& recorder = processor.getMidiRecorder();
         recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
-        recordButton.armed = recorder.isCaptureNotesOn();
-        recordButton.repaint();
+        header->recordButton.armed = recorder.isCaptureNotesOn();
+        header->recordButton.repaint();
     }
 
     pianoRoll.repaint();
@@ -464,7 +466,7 @@ void VelmoraAudioProcessorEditor::showFollowMenu()
     const bool rollTicked = scope != 2, timelineTicked = scope != 1;
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    buildFollowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&followButton),
+    buildFollowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header->followButton),
                                      [safeThis, rollTicked, timelineTicked] (int result)
                                      {
                                          if (safeThis != nullptr && result != 0)
@@ -490,7 +492,7 @@ void VelmoraAudioProcessorEditor::handleFollowMenuResult (int result, bool rollT
 
     settings.setInt ("followScope", roll && timeline ? 0 : (roll ? 1 : 2));
 
-    if (followButton.followMode != 0)
+    if (header->followButton.followMode != 0)
         setFollowPlayback (true);
 }
 
@@ -510,15 +512,15 @@ void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
             follow.setMode (1);
 
         const int now = follow.getMode();
-        followButton.followMode = (now >= 1 && now <= 3) ? now : (pageStyle ? 1 : 0);
+        header->followButton.followMode = (now >= 1 && now <= 3) ? now : (pageStyle ? 1 : 0);
     }
     else
     {
         follow.setMode (0);
-        followButton.followMode = 0;
+        header->followButton.followMode = 0;
     }
 
-    followButton.repaint();
+    header->followButton.repaint();
     pianoRoll.repaint();
 }
 
@@ -531,7 +533,7 @@ void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
         fxMixerPanel.toFront (false);
 
     placeMappingControls();
-    mixerNavButton.repaint();
+    header->mixerNavButton.repaint();
     resized();
 }
 
@@ -539,6 +541,6 @@ void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
 {
     getAppSettings().setBool ("playlistOpen", open);
     playlistView.setVisible (open);
-    playlistNavButton.repaint();
+    header->playlistNavButton.repaint();
     resized();
 }

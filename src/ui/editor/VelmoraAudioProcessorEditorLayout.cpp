@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -33,7 +34,7 @@ void VelmoraAudioProcessorEditor::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    const auto m = getHeaderMetrics();
+    const auto m = EditorHeader::getMetrics();
 
     layoutOverlays();
 
@@ -47,7 +48,7 @@ void VelmoraAudioProcessorEditor::resized()
         processor.getSettings().editorH.store (physical.y);
     }
 
-    layoutHeader (m);
+    layoutHeader();
     layoutBody (std::min (h, m.headerHeight));
 
     windowFrame->layoutGrips (w, h);
@@ -76,8 +77,9 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
     }
 }
 
-void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
+void VelmoraAudioProcessorEditor::layoutHeader()
 {
+    const auto m = EditorHeader::getMetrics();
     const int w = getWidth();
     const int k = m.buttonSize;
     const int y0 = m.buttonTop;
@@ -89,10 +91,10 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     const auto pillFont = makeLabelFontSemiBold (15.0f);
     const int pillFullWidth = (int) getTextWidthWithFallback (pillFont, outputModePill->getLabelText()) + 24;
     const int pillCompactWidth = (int) getTextWidthWithFallback (pillFont, outputModePill->getCompactText()) + 24;
-    const int tempoMax = (int) tempoDisplayWidth (bpmDisplay.getShownBpm());
+    const int tempoMax = (int) tempoDisplayWidth (header->bpmDisplay.getShownBpm());
 
     const auto statusFont = makeUiFontSemiBold (9.0f);
-    HeaderLayout r;
+    EditorHeader::Layout r;
     r.scopeShown = getAppSettings().getBool ("headerScopeShown");
     r.playingTimeline = playlistView.isVisible();
     r.scopeWidth = 56.0f;
@@ -101,9 +103,9 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     const float longWordWidth =
         getTextWidthWithFallback (statusFont, r.playingTimeline ? "PLAYING TIMELINE" : "PLAYING");
     const float shortWordWidth = getTextWidthWithFallback (statusFont, "PLAYING");
-    const int fullscreenPart = fullscreenButton.isVisible() ? 28 + 4 : 0;
-    const bool followOn = followButton.followMode != 0;
-    const bool revealOn = revealButton.revealOn;
+    const int fullscreenPart = header->fullscreenButton.isVisible() ? 28 + 4 : 0;
+    const bool followOn = header->followButton.followMode != 0;
+    const bool revealOn = header->revealButton.revealOn;
 
     int x = k; // transport button size
     int tempoWidth = tempoMax;
@@ -117,7 +119,7 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
         if (! r.wordmarkShown)
             r.statusX = 64.0f;
         else
-            r.statusX = r.longTitle ? 24.0f + titleEnd : 14.0f + logoEnd;
+            r.statusX = r.longTitle ? 24.0f + header->titleEnd : 14.0f + header->logoEnd;
 
         if (! r.statusShown)
             r.statusWidth = 12.0f;
@@ -248,13 +250,13 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     }
 
     // Commit: repaint the header strip when its painted parts moved
-    const auto& old = headerLayout;
+    const auto& old = header->layout;
     const bool changed = old.longTitle != r.longTitle || old.scopeShown != r.scopeShown
                          || old.shortStatus != r.shortStatus || old.statusShown != r.statusShown
                          || old.undoRedoShown != r.undoRedoShown || old.wordmarkShown != r.wordmarkShown
                          || std::abs (old.statusX - r.statusX) > 0.5f
                          || std::abs (old.scopeWidth - r.scopeWidth) > 0.5f;
-    headerLayout = r;
+    header->layout = r;
 
     if (changed)
         repaint (0, 0, w, m.headerHeight + 2);
@@ -270,20 +272,20 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
         right -= gapAfter;
     };
 
-    if (fullscreenButton.isVisible())
-        placeLeftOf (fullscreenButton, 28, m.gap);
+    if (header->fullscreenButton.isVisible())
+        placeLeftOf (header->fullscreenButton, 28, m.gap);
 
-    placeLeftOf (settingsButton, 28, m.gap);
-    placeLeftOf (synthTabButton, r.viewSwitchWidth, m.gap);
-    placeLeftOf (mixerNavButton, 34, -1);
-    placeLeftOf (playlistNavButton, 34, m.gap);
-    placeLeftOf (fileButton, 48, m.gap);
-    placeLeftOf (redoButton, 26, -1);
-    placeLeftOf (undoButton, 26, 0);
-    undoButton.setVisible (r.undoRedoShown);
-    redoButton.setVisible (r.undoRedoShown);
-    undoButton.segment = playlistNavButton.segment = 1;
-    redoButton.segment = mixerNavButton.segment = 2;
+    placeLeftOf (header->settingsButton, 28, m.gap);
+    placeLeftOf (header->synthTabButton, r.viewSwitchWidth, m.gap);
+    placeLeftOf (header->mixerNavButton, 34, -1);
+    placeLeftOf (header->playlistNavButton, 34, m.gap);
+    placeLeftOf (header->fileButton, 48, m.gap);
+    placeLeftOf (header->redoButton, 26, -1);
+    placeLeftOf (header->undoButton, 26, 0);
+    header->undoButton.setVisible (r.undoRedoShown);
+    header->redoButton.setVisible (r.undoRedoShown);
+    header->undoButton.segment = header->playlistNavButton.segment = 1;
+    header->redoButton.segment = header->mixerNavButton.segment = 2;
     updateViewSwitchTip();
 
     // Centre group: centred in the free space, never left of the left block
@@ -295,58 +297,59 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     const int transportWidth = 28 + 5 * x;
     int tx = xt;
 
-    for (auto* button : std::initializer_list<HeaderButtonFrame*> { &soundButton, &playButton, &micButton,
-                                                                    &recordButton, &metronomeButton, &loopButton })
+    for (auto* button : std::initializer_list<HeaderButtonFrame*> { &header->soundButton, &header->playButton,
+                                                                    &header->micButton, &header->recordButton,
+                                                                    &header->metronomeButton, &header->loopButton })
     {
-        const int width = button == &soundButton ? 28 : x;
+        const int width = button == &header->soundButton ? 28 : x;
         button->setBounds (tx, y0, width, k);
         button->grouped = true;
         tx += width;
     }
 
-    transportGroupArea = { xt, y0, transportWidth, k };
-    bpmDisplay.setBounds (xt + transportWidth + 6, y0, tempoWidth, k);
+    header->transportGroupArea = { xt, y0, transportWidth, k };
+    header->bpmDisplay.setBounds (xt + transportWidth + 6, y0, tempoWidth, k);
 
-    const int xf = bpmDisplay.getRight() + 6;
+    const int xf = header->bpmDisplay.getRight() + 6;
 
     if (xf + 2 + 68 < r.rightGroupLeft || (followOn && revealOn))
     {
-        followButton.setBounds (xf, y0, 34, k);
-        revealButton.setBounds (xf + 34, y0, 34, k);
-        followButton.setVisible (true);
-        revealButton.setVisible (true);
+        header->followButton.setBounds (xf, y0, 34, k);
+        header->revealButton.setBounds (xf + 34, y0, 34, k);
+        header->followButton.setVisible (true);
+        header->revealButton.setVisible (true);
     }
     else
     {
-        followButton.setVisible (followOn);
-        revealButton.setVisible (revealOn);
+        header->followButton.setVisible (followOn);
+        header->revealButton.setVisible (revealOn);
 
         if (followOn)
-            followButton.setBounds (xf, y0, 34, k);
+            header->followButton.setBounds (xf, y0, 34, k);
         else if (revealOn)
-            revealButton.setBounds (xf, y0, 34, k);
+            header->revealButton.setBounds (xf, y0, 34, k);
     }
 
     // Oscilloscope in the status block
     if (r.scopeShown)
     {
-        if (std::abs (headerScope.labelWidth - r.statusTextBox) > 0.5f)
+        if (std::abs (header->headerScope.labelWidth - r.statusTextBox) > 0.5f)
         {
-            headerScope.labelWidth = r.statusTextBox;
-            headerScope.repaint();
+            header->headerScope.labelWidth = r.statusTextBox;
+            header->headerScope.repaint();
         }
 
-        headerScope.setBounds ((int) r.statusX, (48 - 24) / 2, (int) std::ceil (r.statusWidth), 24);
+        header->headerScope.setBounds ((int) r.statusX, (48 - 24) / 2, (int) std::ceil (r.statusWidth), 24);
     }
 
-    if (headerScope.isVisible() != r.scopeShown)
+    if (header->headerScope.isVisible() != r.scopeShown)
     {
-        headerScope.setVisible (r.scopeShown);
+        header->headerScope.setVisible (r.scopeShown);
 
         if (r.scopeShown)
-            headerScope.resetTrigger();
+            header->headerScope.resetTrigger();
 
-        headerScope.setAnimating (r.scopeShown);
+        header->headerScope.setAnimating (r.scopeShown);
     }
 }
 

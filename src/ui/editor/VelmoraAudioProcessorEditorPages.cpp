@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -81,15 +82,15 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
         if (mixerOpen)
             fxMixerPanel.toFront (false);
 
-        synthTabButton.label = currentSoundLabel();
-        synthTabButton.repaint();
+        header->synthTabButton.label = currentSoundLabel();
+        header->synthTabButton.repaint();
     }
     else
     {
         pianoRoll.setVisible (false);
         fxMixerPanel.setVisible (mixerOpen);
-        synthTabButton.label = "Piano Roll";
-        synthTabButton.repaint();
+        header->synthTabButton.label = "Piano Roll";
+        header->synthTabButton.repaint();
         hostedPluginEditor.showPluginEditor();
         refreshSoundPage();
     }
@@ -298,8 +299,8 @@ void VelmoraAudioProcessorEditor::placeMappingControls()
 
 void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 {
-    const auto switchBounds = synthTabButton.getBounds();
-    const bool wanted = ! getAppSettings().getBool ("viewTipDismissed") && synthTabButton.isVisible()
+    const auto switchBounds = header->synthTabButton.getBounds();
+    const bool wanted = ! getAppSettings().getBool ("viewTipDismissed") && header->synthTabButton.isVisible()
                         && switchBounds.getWidth() >= 1 && switchBounds.getHeight() >= 1 && ! isAnyOverlayShowing();
 
     if (wanted)
@@ -319,16 +320,16 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
             tail = std::max (0, pianoRoll.getY() + pianoRoll.getTopBandBounds().getHeight() - switchBounds.getBottom()
                                     + 2);
 
-        viewSwitchTip.stemLength = (float) tail;
-        viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);
-        viewSwitchTip.setBounds (x, switchBounds.getBottom() + 2, width, height + tail);
-        viewSwitchTip.toFront (false);
+        header->viewSwitchTip.stemLength = (float) tail;
+        header->viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);
+        header->viewSwitchTip.setBounds (x, switchBounds.getBottom() + 2, width, height + tail);
+        header->viewSwitchTip.toFront (false);
     }
 
-    viewSwitchTip.setVisible (wanted);
+    header->viewSwitchTip.setVisible (wanted);
 
     if (wanted)
-        viewSwitchTip.repaint();
+        header->viewSwitchTip.repaint();
 }
 
 void VelmoraAudioProcessorEditor::queueRollToast (const juce::String& title, const juce::String& text)
@@ -366,8 +367,8 @@ void VelmoraAudioProcessorEditor::useBuiltInInstrument (int kind, bool unloadHos
     requestBuiltInTab (tab); // the Sound page keeps showing it
     showBuiltInTab (builtInSynthShell, tab);
 
-    synthTabButton.label = currentPage == Page::sound ? juce::String ("Piano Roll") : currentSoundLabel();
-    synthTabButton.repaint();
+    header->synthTabButton.label = currentPage == Page::sound ? juce::String ("Piano Roll") : currentSoundLabel();
+    header->synthTabButton.repaint();
     resized();
     repaint();
 }

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -174,7 +175,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // The tip under the page switch appears once nothing covers the window, and hides while something does.
     const bool busy = isAnyOverlayShowing();
 
-    if (viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
+    if (header->viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
         updateViewSwitchTip();
 
     autosaveTick();
@@ -278,8 +279,8 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
     auto& sequence = *pianoRoll.getNoteSequence();
 
-    for (auto [button, can] :
-         { std::pair { &undoButton, sequence.canUndo() }, std::pair { &redoButton, sequence.canRedo() } })
+    for (auto [button, can] : { std::pair { &header->undoButton, sequence.canUndo() },
+                                std::pair { &header->redoButton, sequence.canRedo() } })
     {
         if (button->enabled != can)
         {
@@ -295,7 +296,7 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     {
         state.ownPlaying = ownPlaying;
         state.hostPlaying = hostPlaying;
-        repaint (0, 0, getWidth(), getHeaderMetrics().headerHeight);
+        repaint (0, 0, getWidth(), EditorHeader::getMetrics().headerHeight);
     }
 
     if (const bool anyPlaying = ownPlaying || hostPlaying; anyPlaying != lastAnyPlaying)
@@ -304,15 +305,16 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         repaint (0, 0, getWidth(), 40);
     }
 
-    if (const bool playing = ownPlaying || hostPlaying; playButton.playing != playing)
+    if (const bool playing = ownPlaying || hostPlaying; header->playButton.playing != playing)
     {
-        playButton.playing = playing;
-        playButton.repaint();
+        header->playButton.playing = playing;
+        header->playButton.repaint();
     }
 
     // The Record button mirrors the arm and pulses while recording runs.
     const auto& recorder = processor.getMidiRecorder();
-    recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(), recordButton.isHovered());
+    header->recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(),
+                                         header->recordButton.isHovered());
 
     if (pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
     {
@@ -320,9 +322,9 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         state.loopHostPlaying = hostPlaying;
 
         // Inside a host its own loop governs playback while the host plays
-        loopButton.loopOn = state.loopOn;
-        loopButton.hostLoopInCharge = hostPlaying && ! isStandaloneWrapper();
-        loopButton.repaint();
+        header->loopButton.loopOn = state.loopOn;
+        header->loopButton.hostLoopInCharge = hostPlaying && ! isStandaloneWrapper();
+        header->loopButton.repaint();
     }
 }
 
@@ -377,7 +379,7 @@ void VelmoraAudioProcessorEditor::updateOutputModePill()
 void VelmoraAudioProcessorEditor::updateTempoDisplay()
 {
     const double tempo = transport.tempo;
-    const double shown = bpmDisplay.getShownBpm();
+    const double shown = header->bpmDisplay.getShownBpm();
 
     if (! (tempo > 0.0) || tempo == shown)
         return;
@@ -385,8 +387,8 @@ void VelmoraAudioProcessorEditor::updateTempoDisplay()
     auto isFractional = [] (double t) { return std::abs (t - std::round (t)) > 0.0005; };
     const bool layoutChanges = isFractional (tempo) != isFractional (shown);
 
-    (bpmDisplay.followsHost ? bpmDisplay.hostBpm : bpmDisplay.userBpm) = tempo;
-    bpmDisplay.repaint();
+    (header->bpmDisplay.followsHost ? header->bpmDisplay.hostBpm : header->bpmDisplay.userBpm) = tempo;
+    header->bpmDisplay.repaint();
 
     // The display's width depends on whether it shows decimals.
     if (layoutChanges)
@@ -402,10 +404,10 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
     {
         state.beatsTaken = count;
 
-        if (bpmDisplay.currentBeat != -1)
+        if (header->bpmDisplay.currentBeat != -1)
         {
-            bpmDisplay.currentBeat = -1;
-            bpmDisplay.repaint();
+            header->bpmDisplay.currentBeat = -1;
+            header->bpmDisplay.repaint();
         }
 
         return;
@@ -423,15 +425,15 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
             break;
 
         ++state.beatsTaken;
-        bpmDisplay.currentBeat = beat.beatInBar;
-        bpmDisplay.beatsPerBar = beat.beatsPerBar;
-        bpmDisplay.repaint();
-        metronomeButton.lastBeatMs = beat.timeMs;
-        metronomeButton.lastBeatIsDownbeat = beat.beatInBar == 0;
+        header->bpmDisplay.currentBeat = beat.beatInBar;
+        header->bpmDisplay.beatsPerBar = beat.beatsPerBar;
+        header->bpmDisplay.repaint();
+        header->metronomeButton.lastBeatMs = beat.timeMs;
+        header->metronomeButton.lastBeatIsDownbeat = beat.beatInBar == 0;
     }
 
-    if (metronomeButton.isOn && now - metronomeButton.lastBeatMs < 220.0)
-        metronomeButton.repaint();
+    if (header->metronomeButton.isOn && now - header->metronomeButton.lastBeatMs < 220.0)
+        header->metronomeButton.repaint();
 }
 
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()

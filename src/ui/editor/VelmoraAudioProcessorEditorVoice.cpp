@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "processor/plugin/StandaloneAudioDevice.h"
@@ -56,9 +57,9 @@ void VelmoraAudioProcessorEditor::showVoiceSettingsDialog()
 //==============================================================================
 void VelmoraAudioProcessorEditor::updateVoiceButton()
 {
-    micButton.voiceOn = voicePanelState.voiceInputOn;
-    micButton.recordTakesOnPlay = voicePanelState.voiceRecordOn;
-    micButton.repaint();
+    header->micButton.voiceOn = voicePanelState.voiceInputOn;
+    header->micButton.recordTakesOnPlay = voicePanelState.voiceRecordOn;
+    header->micButton.repaint();
 }
 
 void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
@@ -149,7 +150,7 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
         voicePanelState.voiceSettingsWindow.reset();
     }
 
-    micButton.repaint();
+    header->micButton.repaint();
 }
 
 void VelmoraAudioProcessorEditor::releaseVoiceNote()

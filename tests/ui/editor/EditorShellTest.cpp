@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 
@@ -89,7 +90,7 @@ TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
     EXPECT_FALSE (child<ParamMappingStrip>().isVisible());
 
     // At full width the header drops nothing
-    const auto& layout = editor->getHeaderLayout();
+    const auto& layout = editor->getHeader().layout;
     EXPECT_TRUE (layout.longTitle);
     EXPECT_TRUE (layout.undoRedoShown);
     EXPECT_TRUE (layout.statusShown);
@@ -300,7 +301,7 @@ TEST_F (EditorShell, HeaderKeepsItsHeightAndNothingOverlapsAtEveryScale)
         { return r.toFloat().transformedBy (editor->getTransform()).toNearestInt(); };
 
         const int headerHeight = (int) (48.0f * scale);
-        EXPECT_EQ ((int) ((float) Editor::getHeaderMetrics().headerHeight * scale), headerHeight);
+        EXPECT_EQ ((int) ((float) EditorHeader::getMetrics().headerHeight * scale), headerHeight);
         EXPECT_EQ (physical (editor->getPageArea()),
                    juce::Rectangle<int> (0, headerHeight, c.width, c.height - headerHeight));
         EXPECT_EQ (editor->getPianoRoll().getBounds(), editor->getPageArea());
@@ -420,7 +421,7 @@ TEST_F (EditorShell, NarrowingTheWindowDropsHeaderElementsInTheirFixedOrder)
     for (int width = 1400; width >= 200; width -= 5)
     {
         editor->setSize (width, 850);
-        const auto& layout = editor->getHeaderLayout();
+        const auto& layout = editor->getHeader().layout;
         const bool dropped[] = { ! layout.undoRedoShown, ! layout.followRevealShown, ! layout.longTitle,
                                  ! layout.scopeShown,    ! layout.statusShown,       layout.compactPill,
                                  ! layout.wordmarkShown };
@@ -443,7 +444,7 @@ TEST_F (EditorShell, NarrowingTheWindowDropsHeaderElementsInTheirFixedOrder)
 
     // Everything comes back at full width
     editor->setSize (1400, 850);
-    const auto& layout = editor->getHeaderLayout();
+    const auto& layout = editor->getHeader().layout;
     EXPECT_TRUE (layout.undoRedoShown && layout.followRevealShown && layout.longTitle && layout.scopeShown
                  && layout.statusShown && layout.wordmarkShown);
     EXPECT_FALSE (layout.shortStatus || layout.compactPill);
