@@ -1,4 +1,5 @@
 #include "ui/editor/EditorWindowServices.h"
+#include "ui/editor/PageStack.h"
 
 #include "engine/notes/EngineDebugLog.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -45,7 +46,7 @@ void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::Str
 
     auto& editor = *owner;
     auto slot = openDialog;
-    editor.hostedPluginEditor.hidePluginEditor();
+    editor.pages->hostedPluginEditor.hidePluginEditor();
     *slot = std::make_unique<ScrivetOpenDialog> (name);
     auto* shown = slot->get();
     shown->onResult = [safeThis = owner, weakSlot = std::weak_ptr (slot), shown, onResult] (int result)
@@ -56,7 +57,7 @@ void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::Str
             return;
 
         safeThis->removeChildComponent (shown);
-        safeThis->hostedPluginEditor.showPluginEditor();
+        safeThis->pages->hostedPluginEditor.showPluginEditor();
 
         // The dialog is inside its own callback: it goes once the callback has returned
         juce::MessageManager::callAsync (
@@ -84,14 +85,14 @@ void VelmoraAudioProcessorEditor::WindowServices::showAlert (const juce::String&
 void VelmoraAudioProcessorEditor::WindowServices::showStatus (const juce::String& text, int milliseconds)
 {
     if (owner != nullptr)
-        owner->pianoRoll.showStatusMessage (text, milliseconds);
+        owner->pages->pianoRoll.showStatusMessage (text, milliseconds);
 }
 
 void VelmoraAudioProcessorEditor::WindowServices::showToast (const juce::String& title, const juce::String& text,
                                                              float level)
 {
     if (owner != nullptr)
-        owner->pianoRoll.showToast (title, text, level);
+        owner->pages->pianoRoll.showToast (title, text, level);
 }
 
 juce::int64 VelmoraAudioProcessorEditor::WindowServices::currentTimeMillis() { return juce::Time::currentTimeMillis(); }

@@ -4,29 +4,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/editor/AudioExportState.h"
-#include "ui/editor/DesignHostPanel.h"
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/TransportView.h"
 #include "ui/editor/VoicePanelState.h"
-#include "ui/hosting/AutomationSidePanel.h"
-#include "ui/hosting/DetachedSynthWindow.h"
-#include "ui/hosting/FloatContentHost.h"
-#include "ui/hosting/FxMixerPanel.h"
-#include "ui/hosting/HostedPluginEditor.h"
-#include "ui/hosting/ParamMappingStrip.h"
 #include "ui/hosting/SoundSetupCard.h"
-#include "ui/instruments/BuiltInInstrumentPanels.h"
-#include "ui/instruments/BuiltInSynthShell.h"
 #include "ui/lessons/UpdateBanner.h"
 #include "ui/midi/RoutingDialog.h"
 #include "ui/platform/WindowEventPump.h"
-#include "ui/playlist/PlaylistArrangementSource.h"
-#include "ui/playlist/PlaylistView.h"
 #include "ui/rack/LoomworkGuideCard.h"
-#include "ui/rack/LoomworkPage.h"
-#include "ui/roll/PianoRollEditor.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +23,9 @@
 class VelmoraAudioProcessor;
 class EditorHeader;
 class EditorWindowFrame;
+class LoomworkPage;
+class PianoRollEditor;
+struct PageStack;
 class ConfirmDialog;
 class GlassCallOutLookAndFeel;
 
@@ -280,7 +270,7 @@ public:
     void closeBuiltInSynthShell();
 
     /** True while the built-in instrument shell's panel lives in its own window. */
-    bool isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }
+    bool isBuiltInShellDetached() const noexcept;
 
     /** Ends a host menu-bar menu left open over the window (only where the system allows it). */
     void closeHostMenuOverEditor();
@@ -355,8 +345,11 @@ public:
     void setMixerPanelOpen (bool open);
     void setPlaylistOpen (bool open);
 
-    PianoRollEditor& getPianoRoll() noexcept { return pianoRoll; }
-    LoomworkPage& getLoomworkPage() noexcept { return loomworkPage; }
+    PianoRollEditor& getPianoRoll() noexcept;
+    LoomworkPage& getLoomworkPage() noexcept;
+
+    /** The pages below the header and their components. */
+    PageStack& getPages() noexcept { return *pages; }
     LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
     VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
     // ---- end of window shell: public ----
@@ -509,12 +502,8 @@ private:
     TransportView transport;
 
     std::unique_ptr<PillCalloutHit> pillCalloutHit;
-    FxMixerPanel fxMixerPanel;
-    AutomationSidePanel automationSidePanel;
 
     std::unique_ptr<EditorHeader> header;
-    PlaylistArrangementSource playlistSource; // what the playlist shows: the processor's arrangement
-    PlaylistView playlistView;
 
     std::unique_ptr<OutputModePill> outputModePill;
 
@@ -525,20 +514,9 @@ private:
     juce::String hoverHint;
     juce::OwnedArray<juce::MouseListener> hoverListeners;
 
-    std::unique_ptr<RollLink> rollLink; ///< the roll's owner; declared before the roll, so it outlives it
-    PianoRollEditor pianoRoll;
-    DesignHostPanel designHostPanel;
-    HostedPluginEditor hostedPluginEditor;
-    LoomworkPage loomworkPage;
+    std::unique_ptr<RollLink> rollLink; ///< the roll's owner; declared before the pages, so it outlives the roll
+    std::unique_ptr<PageStack> pages;
     std::unique_ptr<LoomworkPageBridge> loomworkBridge; ///< the page's host: snapshots and rack actions
-    BuiltInSynthPanel builtInSynthPanel;
-    BuiltInSamplerPanel builtInSamplerPanel;
-    BuiltInSoundFontPanel builtInSoundFontPanel;
-    BuiltInKitPanel builtInKitPanel;
-    BuiltInSynthShell builtInSynthShell;
-    ParamMappingStrip paramMappingStrip;
-    std::unique_ptr<FloatContentHost> detachedShellHost;
-    std::unique_ptr<DetachedSynthWindow> detachedShellWindow;
     std::unique_ptr<SmartZOrderListener> smartZOrderListener;
 
     // Overlay slots: while present they cover the whole window

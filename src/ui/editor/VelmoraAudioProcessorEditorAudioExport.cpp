@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/io/AudioRenderNames.h"
@@ -64,9 +65,9 @@ void VelmoraAudioProcessorEditor::exportAudio()
 
     double start = 0.0, end = 0.0;
 
-    if (state.options.range == 1 && pianoRoll.getSongLengthBeats() > unboundedSongBeats)
+    if (state.options.range == 1 && pages->pianoRoll.getSongLengthBeats() > unboundedSongBeats)
         state.options.range = 0;
-    else if (state.options.range == 2 && ! pianoRoll.getSelectionBeatRange (start, end))
+    else if (state.options.range == 2 && ! pages->pianoRoll.getSelectionBeatRange (start, end))
         state.options.range = 0;
 
     startAudioExportRender (false);
@@ -80,7 +81,7 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     {
         double s = 0.0, e = 0.0;
 
-        if (pianoRoll.getSelectionBeatRange (s, e))
+        if (pages->pianoRoll.getSelectionBeatRange (s, e))
         {
             startBeat = s;
             endBeat = e;
@@ -89,7 +90,7 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     }
     else if (mode == 1)
     {
-        if (const auto song = pianoRoll.getSongLengthBeats(); song > 0.0 && song < unboundedSongBeats)
+        if (const auto song = pages->pianoRoll.getSongLengthBeats(); song > 0.0 && song < unboundedSongBeats)
         {
             endBeat = song;
             return;
@@ -108,7 +109,7 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
 
 void VelmoraAudioProcessorEditor::bindExportPanel()
 {
-    auto& panel = pianoRoll.exportPanel;
+    auto& panel = pages->pianoRoll.exportPanel;
     auto& o = audioExport->options;
     panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
                              &o.includeEffects, &o.range,    &o.tailSeconds };
@@ -117,7 +118,7 @@ void VelmoraAudioProcessorEditor::bindExportPanel()
     panel.onExportMidiFile = [this] (int) { showExportMidiChooser(); };
     panel.onRenderAudio = [this] { exportAudio(); };
     panel.onSaveScrivetAs = [this] { showSaveScrivetAsChooser(); };
-    pianoRoll.getKeys().onSaveShortcut = [this] { saveScrivet(); };
+    pages->pianoRoll.getKeys().onSaveShortcut = [this] { saveScrivet(); };
 }
 
 juce::String VelmoraAudioProcessorEditor::estimateAudioExport()
@@ -196,7 +197,7 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     state.joinRender();
 
     // The plug-in's own window takes no input while its instrument renders
-    if (auto* window = hostedPluginEditor.getFloatWindow())
+    if (auto* window = pages->hostedPluginEditor.getFloatWindow())
         window->setEnabled (false);
 
     repaint();
@@ -249,7 +250,7 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
     state.running = false;
     state.joinRender();
 
-    if (auto* window = hostedPluginEditor.getFloatWindow())
+    if (auto* window = pages->hostedPluginEditor.getFloatWindow())
         window->setEnabled (true);
 
     repaint();

@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/settings/AppFolders.h"
@@ -93,7 +94,7 @@ void VelmoraAudioProcessorEditor::autosaveTick()
         return;
 
     // Wait for a drag, dialog or tool window of the roll to end, but never more than a minute.
-    if ((getServices().isMouseButtonDown() || pianoRoll.isBusy()) && elapsed < interval + 60000)
+    if ((getServices().isMouseButtonDown() || pages->pianoRoll.isBusy()) && elapsed < interval + 60000)
         return;
 
     lastAutosaveCheck = now;

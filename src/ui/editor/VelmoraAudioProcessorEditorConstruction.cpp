@@ -1,6 +1,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowServices.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/WindowChrome.h"
@@ -43,15 +44,11 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , processor (p)
     , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
-    , fxMixerPanel (p)
     , header (std::make_unique<EditorHeader>())
-    , playlistSource (p.getArrangement())
     , outputModePill (std::make_unique<OutputModePill>())
     , statusBar (std::make_unique<StatusBar>())
     , rollLink (std::make_unique<RollLink> (*this))
-    , pianoRoll (p.getMainSequence())
-    , designHostPanel (pianoRoll)
-    , builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
+    , pages (std::make_unique<PageStack> (p))
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
     p.applyPendingRackRestore();
@@ -64,14 +61,15 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     // The user's UI scale is the editor's transform from the start; the host's factor joins it later
     windowFrame = std::make_unique<EditorWindowFrame> (*this, isStandaloneWrapper());
     windowFrame->applyUserScale();
-    windowFrame->hasDockedPluginEditor = [this] {
-        return hostedPluginEditor.isVisible() && hostedPluginEditor.hasPluginEditor()
-               && ! hostedPluginEditor.isFloating();
+    windowFrame->hasDockedPluginEditor = [this]
+    {
+        return pages->hostedPluginEditor.isVisible() && pages->hostedPluginEditor.hasPluginEditor()
+               && ! pages->hostedPluginEditor.isFloating();
     };
     windowFrame->onContentScaleChanged = [this] (float scale)
     {
-        if (detachedShellWindow != nullptr)
-            detachedShellWindow->setContentScale (scale);
+        if (pages->detachedShellWindow != nullptr)
+            pages->detachedShellWindow->setContentScale (scale);
     };
 
     // The saved size (physical pixels), raised to the minimum and kept on the display
@@ -92,10 +90,10 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
 
     addChildrenAndHints();
-    pianoRoll.setHost (rollLink.get());
-    pianoRoll.setRollHost (&processor.getRollHost());
-    pianoRoll.setScanLayers (&processor.getScanLayers()); // the processor keeps them while windows come and go
-    pianoRoll.exportProcessorValues = [this]
+    pages->pianoRoll.setHost (rollLink.get());
+    pages->pianoRoll.setRollHost (&processor.getRollHost());
+    pages->pianoRoll.setScanLayers (&processor.getScanLayers()); // the processor keeps them while windows come and go
+    pages->pianoRoll.exportProcessorValues = [this]
     {
         const auto& current = processor.getSettings();
         MidiExportProcessorValues v;
@@ -109,19 +107,20 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         v.songMode = processor.isFollowingArrangement();
         return v;
     };
-    pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
+    pages->pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
 
     // The status line sits in the free part of the collapsed expression panel's header row
-    pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row) { setStatusAnchor (row); };
-    setStatusAnchor (pianoRoll.getExpressionPanel().getCollapsedRowBounds());
+    pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
+    { setStatusAnchor (row); };
+    setStatusAnchor (pages->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
     bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
     playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
     playbackModes->setMode (
-        PlaybackModeController::initialMode (processor.getPlaylistViewState().source, playlistView.isVisible()));
-    pianoRoll.setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
+        PlaybackModeController::initialMode (processor.getPlaylistViewState().source, pages->playlistView.isVisible()));
+    pages->pianoRoll.setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
     wirePlaylistPlaybackCallbacks();
 
     // A processor without patterns gets its first one (playing the main sequence), and the roll shows the
@@ -183,13 +182,13 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     header->synthTabButton.onClick = nullptr;
     header->synthTabButton.onRightClick = nullptr;
     clearHeaderActions();
-    designHostPanel.onClose = nullptr;
-    pianoRoll.setHost (nullptr);
-    pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
+    pages->designHostPanel.onClose = nullptr;
+    pages->pianoRoll.setHost (nullptr);
+    pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     outputModePill->onClick = nullptr;
     header->headerScope.setAnimating (false);
-    fxMixerPanel.releaseMappingControls();
-    automationSidePanel.clearControlSlots();
+    pages->fxMixerPanel.releaseMappingControls();
+    pages->automationSidePanel.clearControlSlots();
 
     writeViewStateBack();
 
@@ -296,19 +295,19 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (*pillCalloutHit);
     pillCalloutHit->setAlwaysOnTop (true);
     addAndMakeVisible (header->metronomeButton);
-    addAndMakeVisible (pianoRoll);
-    addChildComponent (hostedPluginEditor);
-    addChildComponent (loomworkPage);
-    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, loomworkPage);
-    loomworkPage.setHost (loomworkBridge.get());
-    addChildComponent (builtInSynthShell);
+    addAndMakeVisible (pages->pianoRoll);
+    addChildComponent (pages->hostedPluginEditor);
+    addChildComponent (pages->loomworkPage);
+    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->loomworkPage);
+    pages->loomworkPage.setHost (loomworkBridge.get());
+    addChildComponent (pages->builtInSynthShell);
     wireSoundPage();
-    addChildComponent (fxMixerPanel);
+    addChildComponent (pages->fxMixerPanel);
     addAndMakeVisible (header->mixerNavButton);
     addAndMakeVisible (header->playlistNavButton);
-    addChildComponent (playlistView);
-    addChildComponent (automationSidePanel);
-    addChildComponent (paramMappingStrip);
+    addChildComponent (pages->playlistView);
+    addChildComponent (pages->automationSidePanel);
+    addChildComponent (pages->paramMappingStrip);
 
     header->viewSwitchTip.onClick = [this]
     { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };

@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/io/NotesFile.h"
@@ -21,13 +22,13 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
 
     // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
     // pattern the roll shows in one undo step
-    pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
+    pages->pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
     {
         if (safeThis != nullptr)
             safeThis->openScrivetFile (file.getFullPathName());
     };
 
-    pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
+    pages->pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
     {
         if (safeThis == nullptr)
             return;
@@ -47,7 +48,7 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
         if (notes.empty())
             return;
 
-        auto* shown = safeThis->pianoRoll.getNoteSequence();
+        auto* shown = safeThis->pages->pianoRoll.getNoteSequence();
         auto& store = shown != nullptr ? *shown : safeThis->processor.getMainSequence();
         store.pushUndoState();
 
@@ -58,7 +59,7 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
                 store.addNote (note);
         }
 
-        safeThis->pianoRoll.syncNotesFromStore();
+        safeThis->pages->pianoRoll.syncNotesFromStore();
     };
 }
 
@@ -156,7 +157,7 @@ void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data
     }
 
     lastStoredVersion = editVersion();
-    pianoRoll.repaint();
+    pages->pianoRoll.repaint();
     repaint();
 }
 

@@ -1,4 +1,5 @@
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -8,7 +9,7 @@
 void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 {
     header->bpmDisplay.onHostDrivenMouse = [this] (const juce::MouseEvent&)
-    { pianoRoll.showStatusMessage ("Tempo follows your DAW - change it there", 4000); };
+    { pages->pianoRoll.showStatusMessage ("Tempo follows your DAW - change it there", 4000); };
 
     header->bpmDisplay.onTempoChange = [this] (double bpm)
     {
@@ -40,16 +41,16 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 {
     // An open tool window's own history takes the step first once the roll can route it there
-    header->undoButton.onClick = [this] { pianoRoll.undoOrRedo (false); };
-    header->redoButton.onClick = [this] { pianoRoll.undoOrRedo (true); };
+    header->undoButton.onClick = [this] { pages->pianoRoll.undoOrRedo (false); };
+    header->redoButton.onClick = [this] { pages->pianoRoll.undoOrRedo (true); };
 
-    header->revealButton.revealOn = pianoRoll.revealMode;
+    header->revealButton.revealOn = pages->pianoRoll.revealMode;
     header->revealButton.onClick = [this]
     {
-        pianoRoll.revealMode = ! pianoRoll.revealMode;
-        header->revealButton.revealOn = pianoRoll.revealMode;
+        pages->pianoRoll.revealMode = ! pages->pianoRoll.revealMode;
+        header->revealButton.revealOn = pages->pianoRoll.revealMode;
         header->revealButton.repaint();
-        pianoRoll.repaint();
+        pages->pianoRoll.repaint();
     };
 }
 

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
@@ -103,7 +104,7 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     header->settingsButton.onClick = [this] { showSettingsMenu(); };
 
     header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
-    header->playButton.onClick = [this] { pianoRoll.togglePlayback(); };
+    header->playButton.onClick = [this] { pages->pianoRoll.togglePlayback(); };
     header->recordButton.onClick = [this]
     {
         // The arm: notes played while the transport runs are recorded into the main notes.
@@ -178,7 +179,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu()
     templates.addItem (saveAsTemplate, "Save as Template...", false);
     menu.addSubMenu ("Templates", templates);
     menu.addItem (showFolder, "Show Velmora Folder");
-    menu.addSubMenu ("Extensions", pianoRoll.buildExtensionsMenu (false).toPopupMenu());
+    menu.addSubMenu ("Extensions", pages->pianoRoll.buildExtensionsMenu (false).toPopupMenu());
     menu.addSeparator();
 
     juce::PopupMenu imports;
@@ -191,13 +192,13 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu()
 
     const bool hasScans = ! processor.getScanLayers().getLayers().empty();
 
-    if (hasScans || pianoRoll.imageOverlay.shown)
+    if (hasScans || pages->pianoRoll.imageOverlay.shown)
         imports.addSeparator();
 
     if (hasScans)
         imports.addItem (clearScans, "Clear All Scans");
 
-    if (pianoRoll.imageOverlay.shown)
+    if (pages->pianoRoll.imageOverlay.shown)
         imports.addItem (clearImage, "Clear Image");
 
     menu.addSubMenu ("Import", imports);
@@ -240,7 +241,7 @@ void VelmoraAudioProcessorEditor::showOverlayImageChooser()
                                  [safeThis] (const juce::File& file)
                                  {
                                      if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
-                                         placeOverlayPicture (safeThis->pianoRoll, file);
+                                         placeOverlayPicture (safeThis->pages->pianoRoll, file);
                                  });
 }
 
@@ -249,7 +250,7 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     auto& settings = getAppSettings();
 
     // The roll's own entries (the Extensions sub-menu) are the roll's to run
-    if (pianoRoll.handleExtensionMenuResult (result))
+    if (pages->pianoRoll.handleExtensionMenuResult (result))
         return;
 
     // The button shows the menu's effect, except for the recent list's own entries
@@ -281,8 +282,8 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
         if (currentPage != Page::pianoRoll)
             setEditorView (Page::pianoRoll);
 
-        pianoRoll.exportPanel.open();
-        pianoRoll.repaint();
+        pages->pianoRoll.exportPanel.open();
+        pages->pianoRoll.repaint();
     }
     else if (result == filemenu::reportProblem)
     {
@@ -311,8 +312,8 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     }
     else if (result == filemenu::clearImage)
     {
-        pianoRoll.imageOverlay = {};
-        pianoRoll.repaint();
+        pages->pianoRoll.imageOverlay = {};
+        pages->pianoRoll.repaint();
     }
     else if (result == filemenu::clearRecent)
     {
@@ -337,9 +338,9 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
 
         paths.removeString (stored);
         settings.setStringList ("recentScrivets", paths);
-        pianoRoll.showStatusMessage (juce::File (path.isNotEmpty() ? path : stored).getFileName()
-                                         + " is no longer there - removed from Open Recent",
-                                     4000);
+        pages->pianoRoll.showStatusMessage (juce::File (path.isNotEmpty() ? path : stored).getFileName()
+                                                + " is no longer there - removed from Open Recent",
+                                            4000);
     }
 }
 
@@ -443,7 +444,7 @@ void VelmoraAudioProcessorEditor::handleRecordMenuResult (int result)
         header->recordButton.repaint();
     }
 
-    pianoRoll.repaint();
+    pages->pianoRoll.repaint();
 }
 
 juce::PopupMenu VelmoraAudioProcessorEditor::buildFollowMenu() const
@@ -499,7 +500,7 @@ void VelmoraAudioProcessorEditor::handleFollowMenuResult (int result, bool rollT
 //==============================================================================
 void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
 {
-    auto& follow = pianoRoll.getFollow();
+    auto& follow = pages->pianoRoll.getFollow();
 
     if (on)
     {
@@ -521,16 +522,16 @@ void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
     }
 
     header->followButton.repaint();
-    pianoRoll.repaint();
+    pages->pianoRoll.repaint();
 }
 
 void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
 {
     getAppSettings().setBool ("mixerPanelOpen", open);
-    fxMixerPanel.setVisible (open);
+    pages->fxMixerPanel.setVisible (open);
 
     if (open)
-        fxMixerPanel.toFront (false);
+        pages->fxMixerPanel.toFront (false);
 
     placeMappingControls();
     header->mixerNavButton.repaint();
@@ -540,7 +541,7 @@ void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
 void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
 {
     getAppSettings().setBool ("playlistOpen", open);
-    playlistView.setVisible (open);
+    pages->playlistView.setVisible (open);
     header->playlistNavButton.repaint();
     resized();
 }

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -65,15 +66,15 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
             overlay->setBounds (all);
 
     // A floating design panel is pulled back so that part of it stays reachable
-    if (designHostPanel.isVisible())
+    if (pages->designHostPanel.isVisible())
     {
-        auto bounds = designHostPanel.getBounds();
+        auto bounds = pages->designHostPanel.getBounds();
         const int x =
             bounds.getX() < 80 - bounds.getWidth() ? 80 - bounds.getWidth() : std::min (bounds.getX(), getWidth() - 80);
         const int y = bounds.getY() < 0 ? 0 : std::min (bounds.getY(), std::max (getHeight() - 60, 0));
 
         if (x != bounds.getX() || y != bounds.getY())
-            designHostPanel.setBounds (bounds.withPosition (x, y));
+            pages->designHostPanel.setBounds (bounds.withPosition (x, y));
     }
 }
 
@@ -96,7 +97,7 @@ void VelmoraAudioProcessorEditor::layoutHeader()
     const auto statusFont = makeUiFontSemiBold (9.0f);
     EditorHeader::Layout r;
     r.scopeShown = getAppSettings().getBool ("headerScopeShown");
-    r.playingTimeline = playlistView.isVisible();
+    r.playingTimeline = pages->playlistView.isVisible();
     r.scopeWidth = 56.0f;
     r.viewSwitchWidth = viewSwitchMax;
 
@@ -371,21 +372,21 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
         r -= gap;
     }
 
-    if (playlistView.isVisible() && ! playlistView.isInPopOutWindow())
+    if (pages->playlistView.isVisible() && ! pages->playlistView.isInPopOutWindow())
     {
         // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
         const int stored = processor.getPlaylistViewState().height;
         const float scale = std::max (getAppSettings().getUiScale(), 0.5f);
-        const int e = stored > 0 ? juce::roundToInt ((float) stored * scale) : playlistView.getPreferredHeight();
+        const int e = stored > 0 ? juce::roundToInt ((float) stored * scale) : pages->playlistView.getPreferredHeight();
         const int cap = std::max (r / 2, 40);
         const int height = std::min (e < 40 ? 40 : std::min (e, cap), r);
-        playlistView.setBounds (0, y, w, height);
+        pages->playlistView.setBounds (0, y, w, height);
         y += height;
         r -= height;
     }
 
     pageArea = { 0, y, w, r };
-    pianoRoll.setBounds (pageArea);
+    pages->pianoRoll.setBounds (pageArea);
 
     statusBar->setBounds (100, y + r - 24, std::min (w - 120, 700), 22);
     statusBar->toFront (false);
@@ -393,31 +394,31 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     // Sound page
     auto soundArea = pageArea;
 
-    if (paramMappingStrip.isVisible())
-        paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), 40)));
+    if (pages->paramMappingStrip.isVisible())
+        pages->paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), 40)));
 
-    if (automationSidePanel.isVisible())
+    if (pages->automationSidePanel.isVisible())
     {
         const float column = getAppSettings().getBool ("automationPanelOpen") ? 196.0f : 30.0f;
-        automationSidePanel.setBounds (
+        pages->automationSidePanel.setBounds (
             soundArea.removeFromLeft (std::min (soundArea.getWidth(), juce::roundToInt (column))));
     }
 
-    hostedPluginEditor.setBounds (soundArea);
-    builtInSynthShell.setBounds (soundArea);
-    loomworkPage.setBounds (soundArea);
+    pages->hostedPluginEditor.setBounds (soundArea);
+    pages->builtInSynthShell.setBounds (soundArea);
+    pages->loomworkPage.setBounds (soundArea);
 
     const int minContent = 28;
 
     if (minContent != hostedMinContentSize)
     {
         hostedMinContentSize = minContent;
-        hostedPluginEditor.minContentWidth = hostedPluginEditor.minContentHeight = minContent;
+        pages->hostedPluginEditor.minContentWidth = pages->hostedPluginEditor.minContentHeight = minContent;
 
-        if (hostedPluginEditor.isFloating())
-            hostedPluginEditor.refitFloatingWindow();
+        if (pages->hostedPluginEditor.isFloating())
+            pages->hostedPluginEditor.refitFloatingWindow();
         else
-            hostedPluginEditor.refitDockedEditor();
+            pages->hostedPluginEditor.refitDockedEditor();
     }
 }
 
@@ -430,8 +431,8 @@ void VelmoraAudioProcessorEditor::placeStatusBar()
     }
 
     const int barHeight = 22;
-    const int x = pianoRoll.getX() + statusAnchor.getX();
-    const int y = pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
+    const int x = pages->pianoRoll.getX() + statusAnchor.getX();
+    const int y = pages->pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
 
     statusBar->setBounds (x, y, std::max (100, statusAnchor.getWidth()), barHeight + 20);
     statusBar->centreX = (float) getWidth() / 2.0f - (float) x;

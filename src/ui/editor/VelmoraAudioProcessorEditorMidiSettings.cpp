@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/MidiOutputSetup.h"
@@ -97,7 +98,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
     dialog.onPlaybackOffsetChanged = [this] (int milliseconds)
     {
         processor.getSettings().playOffsetMs.exchange (juce::jlimit (-250, 250, milliseconds));
-        pianoRoll.repaint();
+        pages->pianoRoll.repaint();
         processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
     };
 
@@ -115,7 +116,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         getAppSettings().setInt ("mpeBaseMode", clamped);
 
         if (applyGlobalBaseNoteRule (processor.getMainSequence(), clamped) > 0)
-            pianoRoll.repaint();
+            pages->pianoRoll.repaint();
     };
 
     dialog.onSettingsChanged = [this, d]
@@ -155,9 +156,9 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
             processor.getOutputCopies().outputSetupChanged.store (true);
         }
 
-        builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
-        builtInSynthPanel.repaint();
-        pianoRoll.repaint();
+        pages->builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
+        pages->builtInSynthPanel.repaint();
+        pages->pianoRoll.repaint();
     };
 
     dialog.onPerNoteBendsChanged = [this, d] (bool on)
@@ -191,7 +192,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
                                      longToastLevel);
         }
 
-        pianoRoll.repaint();
+        pages->pianoRoll.repaint();
     };
 
     dialog.onTabChanged = [this] (int tab) { lastMidiSettingsTab = juce::jlimit (0, 2, tab); };
@@ -201,14 +202,14 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         if (routingDialog.get() != d)
             return;
 
-        builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
-        builtInSynthPanel.repaint();
+        pages->builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
+        pages->builtInSynthPanel.repaint();
 
         // The dialog is inside its own callback: it goes once that has returned
         removeOwnedChildAndDeleteLater (*this, routingDialog);
 
         if (currentPage == Page::sound)
-            hostedPluginEditor.showPluginEditor();
+            pages->hostedPluginEditor.showPluginEditor();
     };
 }
 
@@ -238,7 +239,7 @@ Card& showCardInSlot (VelmoraAudioProcessorEditor& editor, std::unique_ptr<juce:
 
 void VelmoraAudioProcessorEditor::showMpeGuide (const juce::String& synthName, const juce::String& hint)
 {
-    hostedPluginEditor.hidePluginEditor();
+    pages->hostedPluginEditor.hidePluginEditor();
 
     if (mpeGuideCard != nullptr)
         removeOwnedChildAndDeleteLater (*this, mpeGuideCard);
@@ -251,7 +252,7 @@ void VelmoraAudioProcessorEditor::openMpeCheckDialog()
     if (mpeCheckCard != nullptr)
         return;
 
-    hostedPluginEditor.hidePluginEditor();
+    pages->hostedPluginEditor.hidePluginEditor();
     auto& check = showCardInSlot (*this, mpeCheckCard, std::make_unique<MpeCheckDialog>());
 
     if (check.isShowing())

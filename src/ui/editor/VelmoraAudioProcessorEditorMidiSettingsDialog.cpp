@@ -1,5 +1,6 @@
 // Opening the MIDI Settings dialog and refreshing its ports and status while it is open.
 
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/ScrivetSettings.h"
@@ -26,7 +27,7 @@ std::atomic<int> lastEchoSkipCount { 0 };
 
 void VelmoraAudioProcessorEditor::showMidiSettings (int tab)
 {
-    hostedPluginEditor.hidePluginEditor();
+    pages->hostedPluginEditor.hidePluginEditor();
 
     if (routingDialog == nullptr)
     {

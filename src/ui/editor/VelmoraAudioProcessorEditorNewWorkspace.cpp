@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -34,7 +35,7 @@ void VelmoraAudioProcessorEditor::showInWindowConfirmation (std::unique_ptr<Conf
 
 void VelmoraAudioProcessorEditor::showNewWorkspaceConfirmation()
 {
-    hostedPluginEditor.hidePluginEditor();
+    pages->hostedPluginEditor.hidePluginEditor();
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
     showInWindowConfirmation (makeNewWorkspaceConfirmation(),
                               [safeThis] (bool confirmed)
@@ -62,7 +63,7 @@ void VelmoraAudioProcessorEditor::showClearScansConfirmation()
             if (confirmed)
             {
                 safeThis->processor.getScanLayers().clear();
-                safeThis->pianoRoll.repaint();
+                safeThis->pages->pianoRoll.repaint();
             }
         });
 }
@@ -73,7 +74,7 @@ void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
     if (inWindowAlert != nullptr)
         removeOwnedChildAndDeleteLater (*this, inWindowAlert);
 
-    hostedPluginEditor.showPluginEditor();
+    pages->hostedPluginEditor.showPluginEditor();
 
     if (! confirmed)
         return;
@@ -94,12 +95,12 @@ void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
     processor.refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start
-    pianoRoll.setSongLength (false, newSongBeats);
-    auto view = pianoRoll.getViewport();
+    pages->pianoRoll.setSongLength (false, newSongBeats);
+    auto view = pages->pianoRoll.getViewport();
     view.setTimelineBeats (newSongBeats);
     view.setScrollBeat (0.0f);
     view.setZoomX (std::clamp (view.getZoomX(), 1.0f, 8.0f));
-    pianoRoll.setViewport (view);
+    pages->pianoRoll.setViewport (view);
 
     // No loop: the marker is ghosted, so playback never wraps
     transport.clearLoop();
@@ -117,24 +118,24 @@ void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
 
     processor.getScanLayers().clear();
 
-    hostedPluginEditor.closeFloatWindow();
-    hostedPluginEditor.clearPluginEditor();
+    pages->hostedPluginEditor.closeFloatWindow();
+    pages->hostedPluginEditor.clearPluginEditor();
 
     // The built-in synth plays: the mapping strip names it, and the Sound page shows its panel
-    paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
+    pages->paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
 
     if (currentPage == Page::sound)
     {
-        hostedPluginEditor.setVisible (false);
-        builtInSynthShell.showSynthTab();
-        builtInSynthShell.setBounds (hostedPluginEditor.getBounds());
-        builtInSynthShell.setVisible (true);
+        pages->hostedPluginEditor.setVisible (false);
+        pages->builtInSynthShell.showSynthTab();
+        pages->builtInSynthShell.setBounds (pages->hostedPluginEditor.getBounds());
+        pages->builtInSynthShell.setVisible (true);
         placeMappingControls();
-        paramMappingStrip.setVisible (false);
+        pages->paramMappingStrip.setVisible (false);
     }
 
     // The empty document counts as saved
     lastStoredVersion = editVersion();
-    pianoRoll.repaint();
+    pages->pianoRoll.repaint();
     repaint();
 }

@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -22,7 +23,7 @@ constexpr const char* notesFilePattern = "*.mid;*.midi;*.mpe";
 // MIDI export, and Import and Merge of MIDI and ".mpe" notes files.
 void VelmoraAudioProcessorEditor::showExportMidiChooser()
 {
-    ChooserRequest request { "Export MIDI File (" + exportModeName (pianoRoll.exportMode()) + ")",
+    ChooserRequest request { "Export MIDI File (" + exportModeName (pages->pianoRoll.exportMode()) + ")",
                              getAppSettings().getLastBrowseDirectory(), "*.mid", true, false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
@@ -40,7 +41,7 @@ void VelmoraAudioProcessorEditor::showExportMidiChooser()
 bool VelmoraAudioProcessorEditor::exportMidiTo (const juce::File& chosen)
 {
     const auto destination = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
-    const auto path = pianoRoll.writeExportMidi (MidiExportRequest::followScope);
+    const auto path = pages->pianoRoll.writeExportMidi (MidiExportRequest::followScope);
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
         || ! copyFileSafely (juce::File (path), destination))
@@ -61,7 +62,7 @@ void VelmoraAudioProcessorEditor::handleExportMenuResult (int result)
     }
     else if (result == 2)
     {
-        pianoRoll.exportPanel.open (ExportPage::midi);
+        pages->pianoRoll.exportPanel.open (ExportPage::midi);
     }
 }
 
@@ -144,7 +145,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
 
     // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
     // window, where the tempo is the Scrivet's own.
-    auto* shown = pianoRoll.getNoteSequence();
+    auto* shown = pages->pianoRoll.getNoteSequence();
     auto* store = shown != nullptr ? shown : &processor.getMainSequence();
     const auto tempoBefore = (double) processor.getSettings().tempoBpm.load();
     std::optional<double> tempo;
@@ -184,13 +185,13 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
                                                 { settings->tempoBpm.store (redone ? after : before); });
         }
 
-        editor.pianoRoll.syncNotesFromStore();
-        editor.pianoRoll.repaint();
+        editor.pages->pianoRoll.syncNotesFromStore();
+        editor.pages->pianoRoll.repaint();
 
         // The roll takes the keys, so the Ctrl+Z the question and the status line name reaches it (the editor
         // itself, which the menu or the closed question leaves the focus with, passes it on to the window)
-        if (editor.pianoRoll.isShowing())
-            editor.pianoRoll.grabKeyboardFocus();
+        if (editor.pages->pianoRoll.isShowing())
+            editor.pages->pianoRoll.grabKeyboardFocus();
 
         editor.getServices().showStatus (
             (merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
@@ -224,7 +225,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
                        + juce::String (*tempo, 2) + " BPM");
 
     // A hosted plug-in's own window would cover the question
-    hostedPluginEditor.hidePluginEditor();
+    pages->hostedPluginEditor.hidePluginEditor();
     showInWindowConfirmation (std::make_unique<ConfirmDialog> ("Import " + file.getFileName() + "?",
                                                                "This replaces " + replacing.joinIntoString (" and ")
                                                                    + ". Ctrl+Z brings them back.",
@@ -235,10 +236,10 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
                                       return;
 
                                   removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
-                                  safeThis->hostedPluginEditor.showPluginEditor();
+                                  safeThis->pages->hostedPluginEditor.showPluginEditor();
 
                                   // Only into the pattern that was asked about, while the roll still shows it
-                                  if (confirmed && safeThis->pianoRoll.getNoteSequence() == shown)
+                                  if (confirmed && safeThis->pages->pianoRoll.getNoteSequence() == shown)
                                       addNotes();
                               });
 }

@@ -1,4 +1,5 @@
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -77,7 +78,7 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
 {
     owner.processor.rebuildArrangementPlayback();
-    owner.playlistView.repaint();
+    owner.pages->playlistView.repaint();
 }
 
 void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId) { owner.selectPattern (patternId, 0.0); }

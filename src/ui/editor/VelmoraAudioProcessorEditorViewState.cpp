@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/settings/AppSettings.h"
@@ -6,7 +7,7 @@
 void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 {
     const auto& settings = processor.getSettings();
-    auto& roll = pianoRoll;
+    auto& roll = pages->pianoRoll;
 
     roll.setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(), settings.scaleMode.load(),
                          settings.scaleFlats.load());
@@ -57,7 +58,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 void VelmoraAudioProcessorEditor::writeTuningSnapBack()
 {
     auto& settings = processor.getSettings();
-    const auto& tuning = pianoRoll.getTuningSnap();
+    const auto& tuning = pages->pianoRoll.getTuningSnap();
     settings.tuneSnapOn.store (tuning.isOn());
     settings.tuneSnapIdx.store (tuning.getActiveTuningIndex());
     settings.tuneRootSrc.store (tuning.getRootMode());
@@ -69,7 +70,7 @@ void VelmoraAudioProcessorEditor::writeTuningSnapBack()
 void VelmoraAudioProcessorEditor::writeViewStateBack()
 {
     auto& settings = processor.getSettings();
-    const auto& roll = pianoRoll;
+    const auto& roll = pages->pianoRoll;
 
     // The loop and playback values as the window last saw them
     transport.writeTo (processor);

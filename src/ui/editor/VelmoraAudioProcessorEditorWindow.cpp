@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -13,7 +14,7 @@
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::MouseEvent&)
 {
-    auto& hosted = owner->hostedPluginEditor;
+    auto& hosted = owner->pages->hostedPluginEditor;
 
     if (! hosted.isEditorDetached() || hosted.zOrderStepPending || getAppSettings().getBool ("detachedSynthOnTop")
         || juce::Component::getCurrentlyModalComponent() != nullptr)
@@ -25,7 +26,7 @@ void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::M
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::MouseEvent&)
 {
-    auto& hosted = owner->hostedPluginEditor;
+    auto& hosted = owner->pages->hostedPluginEditor;
 
     if (hosted.isEditorDetached())
         hosted.pinFloatWindowOnTop();

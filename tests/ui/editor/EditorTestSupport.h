@@ -4,6 +4,7 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/TestSupport.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/ToastHook.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/ConfirmDialog.h"
