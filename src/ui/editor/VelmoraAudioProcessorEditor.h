@@ -9,11 +9,8 @@
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/TransportView.h"
 #include "ui/editor/VoicePanelState.h"
-#include "ui/hosting/SoundSetupCard.h"
 #include "ui/lessons/UpdateBanner.h"
-#include "ui/midi/RoutingDialog.h"
 #include "ui/platform/WindowEventPump.h"
-#include "ui/rack/LoomworkGuideCard.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +25,8 @@ class PianoRollEditor;
 struct PageStack;
 class ConfirmDialog;
 class GlassCallOutLookAndFeel;
+class RoutingDialog;
+struct EditorDialogs;
 
 /** The Velmora plug-in window.
 
@@ -307,7 +306,6 @@ public:
         (VelmoraAudioProcessorEditorMidiSettings.cpp). */
     void copyMidiSettingsInto (RoutingDialog& dialog);
     void installMidiSettingsCallbacks (RoutingDialog& dialog);
-    int lastMidiSettingsTab = 0; ///< the tab the dialog showed last
     /** Opens the dialog (or refreshes the open one) on a tab: 0 MPE & PITCH, 1 MIDI IN, 2 MIDI OUT, -1 the last. */
     void showMidiSettings (int tab);
     /** The open dialog's ports and status from the system and the processor; nothing without a dialog. */
@@ -317,10 +315,12 @@ public:
         guide replaces it, of the check does nothing while one is open. */
     void showMpeGuide (const juce::String& synthName, const juce::String& hint);
     void openMpeCheckDialog();
-    juce::Component* getMpeGuide() const noexcept { return mpeGuideCard.get(); }
-    juce::Component* getMpeCheckDialog() const noexcept { return mpeCheckCard.get(); }
-    RoutingDialog* getMidiSettingsDialog() const noexcept { return routingDialog.get(); }
-    std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckCard;
+    juce::Component* getMpeGuide() const noexcept;
+    juce::Component* getMpeCheckDialog() const noexcept;
+    RoutingDialog* getMidiSettingsDialog() const noexcept;
+
+    /** The cards and dialogs over the window, one slot each. */
+    EditorDialogs& getDialogs() noexcept { return *dialogs; }
 
     /** The File menu's Image...: a picture chosen for the roll's image overlay. */
     void showOverlayImageChooser();
@@ -519,18 +519,14 @@ private:
     std::unique_ptr<LoomworkPageBridge> loomworkBridge; ///< the page's host: snapshots and rack actions
     std::unique_ptr<SmartZOrderListener> smartZOrderListener;
 
-    // Overlay slots: while present they cover the whole window
-    std::unique_ptr<SoundSetupCard> soundSetupCard;
-    std::unique_ptr<LoomworkGuideCard> loomworkGuideCard;
-    std::unique_ptr<RoutingDialog> routingDialog;
+    // The cards and dialogs over the whole window
+    std::unique_ptr<EditorDialogs> dialogs;
 
     UpdateBanner updateBanner;
 
     // Window grips, alerts and call-outs
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
-    std::unique_ptr<ConfirmDialog> inWindowAlert;
-    std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
     bool wheelHookInstalled = false;
     // ---- end of window shell: members ----
 

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -71,9 +72,9 @@ void VelmoraAudioProcessorEditor::showMetronomePopup()
         processorSettings->midiClickNote.store (c.note);
     };
 
-    if (glassCallOutLookAndFeel == nullptr)
-        glassCallOutLookAndFeel = makeGlassCallOutLookAndFeel();
+    if (dialogs->glassCallOutLookAndFeel == nullptr)
+        dialogs->glassCallOutLookAndFeel = makeGlassCallOutLookAndFeel();
 
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), header->metronomeButton.getBounds(), this);
-    box.setLookAndFeel (glassCallOutLookAndFeel.get());
+    box.setLookAndFeel (dialogs->glassCallOutLookAndFeel.get());
 }

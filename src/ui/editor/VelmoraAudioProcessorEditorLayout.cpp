@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
@@ -59,9 +60,10 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
 {
     const auto all = getLocalBounds();
 
-    for (auto* overlay : { (juce::Component*) soundSetupCard.get(), (juce::Component*) loomworkGuideCard.get(),
-                           (juce::Component*) routingDialog.get(), (juce::Component*) inWindowAlert.get(),
-                           mpeGuideCard.get(), mpeCheckCard.get() })
+    for (auto* overlay :
+         { (juce::Component*) dialogs->soundSetupCard.get(), (juce::Component*) dialogs->loomworkGuideCard.get(),
+           (juce::Component*) dialogs->routingDialog.get(), (juce::Component*) dialogs->inWindowAlert.get(),
+           dialogs->mpeGuideCard.get(), dialogs->mpeCheckCard.get() })
         if (overlay != nullptr)
             overlay->setBounds (all);
 

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -195,18 +196,18 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         pages->pianoRoll.repaint();
     };
 
-    dialog.onTabChanged = [this] (int tab) { lastMidiSettingsTab = juce::jlimit (0, 2, tab); };
+    dialog.onTabChanged = [this] (int tab) { dialogs->lastMidiSettingsTab = juce::jlimit (0, 2, tab); };
 
     dialog.onClose = [this, d]
     {
-        if (routingDialog.get() != d)
+        if (dialogs->routingDialog.get() != d)
             return;
 
         pages->builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
         pages->builtInSynthPanel.repaint();
 
         // The dialog is inside its own callback: it goes once that has returned
-        removeOwnedChildAndDeleteLater (*this, routingDialog);
+        removeOwnedChildAndDeleteLater (*this, dialogs->routingDialog);
 
         if (currentPage == Page::sound)
             pages->hostedPluginEditor.showPluginEditor();
@@ -241,19 +242,19 @@ void VelmoraAudioProcessorEditor::showMpeGuide (const juce::String& synthName, c
 {
     pages->hostedPluginEditor.hidePluginEditor();
 
-    if (mpeGuideCard != nullptr)
-        removeOwnedChildAndDeleteLater (*this, mpeGuideCard);
+    if (dialogs->mpeGuideCard != nullptr)
+        removeOwnedChildAndDeleteLater (*this, dialogs->mpeGuideCard);
 
-    showCardInSlot (*this, mpeGuideCard, std::make_unique<MpeGuideDialog> (synthName, hint));
+    showCardInSlot (*this, dialogs->mpeGuideCard, std::make_unique<MpeGuideDialog> (synthName, hint));
 }
 
 void VelmoraAudioProcessorEditor::openMpeCheckDialog()
 {
-    if (mpeCheckCard != nullptr)
+    if (dialogs->mpeCheckCard != nullptr)
         return;
 
     pages->hostedPluginEditor.hidePluginEditor();
-    auto& check = showCardInSlot (*this, mpeCheckCard, std::make_unique<MpeCheckDialog>());
+    auto& check = showCardInSlot (*this, dialogs->mpeCheckCard, std::make_unique<MpeCheckDialog>());
 
     if (check.isShowing())
         check.grabKeyboardFocus();

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -20,17 +21,17 @@ constexpr int newSongBeats = 64;
 void VelmoraAudioProcessorEditor::showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog,
                                                             std::function<void (bool)> onAnswer)
 {
-    if (inWindowAlert != nullptr)
+    if (dialogs->inWindowAlert != nullptr)
     {
-        removeChildComponent (inWindowAlert.get());
-        inWindowAlert.reset();
+        removeChildComponent (dialogs->inWindowAlert.get());
+        dialogs->inWindowAlert.reset();
     }
 
-    inWindowAlert = std::move (dialog);
-    inWindowAlert->onResult = std::move (onAnswer);
-    addAndMakeVisible (*inWindowAlert);
-    inWindowAlert->setBounds (getLocalBounds());
-    inWindowAlert->toFront (true);
+    dialogs->inWindowAlert = std::move (dialog);
+    dialogs->inWindowAlert->onResult = std::move (onAnswer);
+    addAndMakeVisible (*dialogs->inWindowAlert);
+    dialogs->inWindowAlert->setBounds (getLocalBounds());
+    dialogs->inWindowAlert->toFront (true);
 }
 
 void VelmoraAudioProcessorEditor::showNewWorkspaceConfirmation()
@@ -58,7 +59,7 @@ void VelmoraAudioProcessorEditor::showClearScansConfirmation()
             if (safeThis == nullptr)
                 return;
 
-            removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
+            removeOwnedChildAndDeleteLater (*safeThis, safeThis->dialogs->inWindowAlert);
 
             if (confirmed)
             {
@@ -71,8 +72,8 @@ void VelmoraAudioProcessorEditor::showClearScansConfirmation()
 void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
 {
     // The confirmation is inside its own callback: it goes once that has returned
-    if (inWindowAlert != nullptr)
-        removeOwnedChildAndDeleteLater (*this, inWindowAlert);
+    if (dialogs->inWindowAlert != nullptr)
+        removeOwnedChildAndDeleteLater (*this, dialogs->inWindowAlert);
 
     pages->hostedPluginEditor.showPluginEditor();
 

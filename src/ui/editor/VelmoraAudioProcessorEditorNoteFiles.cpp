@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -235,7 +236,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
                                   if (safeThis == nullptr)
                                       return;
 
-                                  removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
+                                  removeOwnedChildAndDeleteLater (*safeThis, safeThis->dialogs->inWindowAlert);
                                   safeThis->pages->hostedPluginEditor.showPluginEditor();
 
                                   // Only into the pattern that was asked about, while the roll still shows it

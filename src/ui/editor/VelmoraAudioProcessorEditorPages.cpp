@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
@@ -54,10 +55,10 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
     // Leaving the Sound page dismisses an open set-up card for good
     // (deleted later: the card's own button may be what called us)
-    if (newPage == Page::pianoRoll && soundSetupCard != nullptr)
+    if (newPage == Page::pianoRoll && dialogs->soundSetupCard != nullptr)
     {
         settings.setBool ("showSynthQuickStart", false);
-        auto* card = soundSetupCard.release();
+        auto* card = dialogs->soundSetupCard.release();
         removeChildComponent (card);
         juce::MessageManager::callAsync ([card] { delete card; });
     }
@@ -236,8 +237,8 @@ void VelmoraAudioProcessorEditor::requestBuiltInTab (int tab) noexcept
 
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
-    return soundSetupCard != nullptr || loomworkGuideCard != nullptr || routingDialog != nullptr
-           || inWindowAlert != nullptr;
+    return dialogs->soundSetupCard != nullptr || dialogs->loomworkGuideCard != nullptr
+           || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr;
 }
 
 void VelmoraAudioProcessorEditor::updateAutomationSidePanel()

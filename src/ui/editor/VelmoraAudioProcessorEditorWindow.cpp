@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -43,12 +44,12 @@ void VelmoraAudioProcessorEditor::showInWindowAlert (const juce::String& title, 
     showInWindowConfirmation (std::move (alert),
                               [safeThis, card] (bool)
                               {
-                                  if (safeThis != nullptr && safeThis->inWindowAlert.get() == card)
-                                      removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
+                                  if (safeThis != nullptr && safeThis->dialogs->inWindowAlert.get() == card)
+                                      removeOwnedChildAndDeleteLater (*safeThis, safeThis->dialogs->inWindowAlert);
                               });
 
     if (card->isShowing())
         card->grabKeyboardFocus();
 }
 
-juce::Component* VelmoraAudioProcessorEditor::getInWindowAlert() const noexcept { return inWindowAlert.get(); }
+juce::Component* VelmoraAudioProcessorEditor::getInWindowAlert() const noexcept { return dialogs->inWindowAlert.get(); }

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "model/notes/ModelHelpers.h"
@@ -97,7 +98,7 @@ TEST_F (MidiSettingsCallbacks, ChangedValuesReachTheProcessor)
     EXPECT_TRUE (getAppSettings().getBool ("liveThroughEngine"));
 
     dialog.onTabChanged (7);
-    EXPECT_EQ (editor->lastMidiSettingsTab, 2);
+    EXPECT_EQ (editor->getDialogs().lastMidiSettingsTab, 2);
 
     // The next opening shows what the processor now holds
     RoutingDialog reopened;
