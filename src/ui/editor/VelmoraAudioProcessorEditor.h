@@ -32,15 +32,17 @@ struct EditorDialogs;
 
     A header across the top and two pages below it: the Piano Roll page (the roll, with the mixer panel
     floating over it) and the Sound page (the hosted plug-in's view or the built-in instrument shell, with
-    the parameter-mapping strip and the automation side panel). The editor builds every panel once, as
-    members, and lays them out in resized() (VelmoraAudioProcessorEditorLayout.cpp); page switching is in
+    the parameter-mapping strip and the automation side panel). The editor holds its parts through
+    forward-declared pointers: the header's widgets (EditorHeader), the pages' components (PageStack), the
+    window's frame (EditorWindowFrame: grips, full screen, scale) and the cards over it (EditorDialogs); it
+    lays them out in resized() (VelmoraAudioProcessorEditorLayout.cpp); page switching is in
     VelmoraAudioProcessorEditorPages.cpp, construction and teardown in
-    VelmoraAudioProcessorEditorConstruction.cpp. The nested header parts are defined in
-    VelmoraAudioProcessorEditorNested.h.
+    VelmoraAudioProcessorEditorConstruction.cpp. The nested parts are defined in
+    VelmoraAudioProcessorEditorNested.h. The timer reads the processor's transport into one TransportView.
 
     The document commands (VelmoraAudioProcessorEditorFiles.cpp) and the autosaves
     (VelmoraAudioProcessorEditorAutosave.cpp) work without a window: their dialogs, alerts and notices go
-    through replaceable function objects, so that a test can answer a chooser with a file of its own.
+    through EditorServices, so that a test can answer a chooser with a file of its own.
 */
 class VelmoraAudioProcessorEditor
     : public juce::AudioProcessorEditor

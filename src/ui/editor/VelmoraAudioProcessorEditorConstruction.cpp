@@ -80,7 +80,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     int height = juce::jlimit (240, 16384, settings.editorH.load());
     windowFrame->applySizeLimits (width, height);
 
-    // Mirrors of the view values the editor keeps itself
+    // The processor's transport, loop and metre as the window shows them
     transport = TransportView::read (processor);
     processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
