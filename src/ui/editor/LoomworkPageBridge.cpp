@@ -36,8 +36,8 @@ bool LoomworkPageBridge::handleRackUndoKey (const juce::KeyPress& key)
 
     const bool redo = mods.isShiftDown();
 
-    if (! editor.getProcessor().undoRackEdit (redo) && editor.showStatus != nullptr)
-        editor.showStatus (redo ? "Nothing to redo in the rack" : "Nothing to undo in the rack", 4000);
+    if (! editor.getProcessor().undoRackEdit (redo))
+        editor.getServices().showStatus (redo ? "Nothing to redo in the rack" : "Nothing to undo in the rack", 4000);
 
     return true;
 }
@@ -45,16 +45,9 @@ bool LoomworkPageBridge::handleRackUndoKey (const juce::KeyPress& key)
 void LoomworkPageBridge::installActionHooks()
 {
     auto& h = actions.hooks;
-    h.showStatus = [this] (const juce::String& text, int ms)
-    {
-        if (editor.showStatus != nullptr)
-            editor.showStatus (text, ms);
-    };
+    h.showStatus = [this] (const juce::String& text, int ms) { editor.getServices().showStatus (text, ms); };
     h.showToast = [this] (const juce::String& title, const juce::String& text)
-    {
-        if (editor.showToast != nullptr)
-            editor.showToast (title, text);
-    };
+    { editor.getServices().showToast (title, text); };
     h.repaintPage = [this] { page.repaint(); };
     h.showBendRangeMenu = [this] (int layer) { showBendRangeMenu (layer, mouseArea()); };
     h.showLayerOutputMenu = [this] (int layer) { onLayerOutputMenu (layer, mouseArea()); };
@@ -126,8 +119,7 @@ std::map<juce::String, juce::Point<float>> LoomworkPageBridge::getCardPositions(
 
 void LoomworkPageBridge::onStatus (const juce::String& text)
 {
-    if (editor.showStatus != nullptr)
-        editor.showStatus ("Loomwork: " + text, 3000);
+    editor.getServices().showStatus ("Loomwork: " + text, 3000);
 }
 
 void LoomworkPageBridge::onShowPianoRoll() { editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll); }
@@ -191,8 +183,8 @@ void LoomworkPageBridge::onLayerOutputMenu (int layer, juce::Rectangle<int> area
               {
                   const auto guide = actions.handleLayerOutputResult (layer, id);
 
-                  if (guide.isNotEmpty() && editor.showAlert != nullptr)
-                      editor.showAlert ("Loomwork outputs", guide);
+                  if (guide.isNotEmpty())
+                      editor.getServices().showAlert ("Loomwork outputs", guide);
               });
 }
 

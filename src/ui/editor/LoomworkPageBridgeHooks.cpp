@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/LoomworkPageBridge.h"
 
 #include "processor/hosting/PluginCatalog.h"
@@ -80,7 +81,7 @@ void LoomworkPageBridge::askLayerConnections (int layer)
                                          if (auto* bridge = safe.get())
                                          {
                                              removeOwnedChildAndDeleteLater (bridge->editor,
-                                                                             bridge->editor.inWindowAlert);
+                                                                             bridge->editor.dialogs->inWindowAlert);
                                              bridge->actions.finishLayerConnections (layer, autoConnect);
                                          }
                                      });

@@ -1,4 +1,5 @@
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/PageStack.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -16,7 +17,7 @@ void LoomworkPageBridge::runRackStep()
     if (drives != rackWasDriving)
     {
         rackWasDriving = drives;
-        editor.hostedPluginEditor.repaint();
+        editor.pages->hostedPluginEditor.repaint();
     }
 
     actions.runRackStep (juce::Time::getMillisecondCounterHiRes());
@@ -46,7 +47,7 @@ void LoomworkPageBridge::clearSetAsideOnNewSynth()
 
 void LoomworkPageBridge::showPageOrSynthView()
 {
-    auto& hosted = editor.hostedPluginEditor;
+    auto& hosted = editor.pages->hostedPluginEditor;
     const bool drives = editor.getProcessor().getRackDocument().rackDrivesSound.load();
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
@@ -59,8 +60,8 @@ void LoomworkPageBridge::showPageOrSynthView()
             page.setVisible (true);
             page.toFront (false);
 
-            if (editor.fxMixerPanel.isVisible())
-                editor.fxMixerPanel.toFront (false);
+            if (editor.pages->fxMixerPanel.isVisible())
+                editor.pages->fxMixerPanel.toFront (false);
 
             auto& settings = getAppSettings();
 
@@ -94,7 +95,7 @@ void LoomworkPageBridge::showPageOrSynthView()
         hostedViewHiddenByRack = false;
 
         if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
-            && ! editor.builtInSynthShell.isVisible())
+            && ! editor.pages->builtInSynthShell.isVisible())
             hosted.setVisible (true);
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "engine/settings/AppSettings.h"
@@ -8,7 +9,7 @@
 void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto& theme = getThemeManager().getCurrentTheme();
-    const auto headerHeight = std::min (getHeight(), getHeaderMetrics().headerHeight);
+    const auto headerHeight = std::min (getHeight(), EditorHeader::getMetrics().headerHeight);
 
     g.fillAll (juce::Colour (theme.bg));
     g.setColour (juce::Colour (theme.header));
@@ -21,16 +22,17 @@ void VelmoraAudioProcessorEditor::setSoundName (const juce::String& name)
 
     if (currentPage == Page::pianoRoll)
     {
-        synthTabButton.label = currentSoundLabel();
-        synthTabButton.repaint();
+        header->synthTabButton.label = currentSoundLabel();
+        header->synthTabButton.repaint();
     }
 }
 
 void VelmoraAudioProcessorEditor::setTitleMeasurements (float newTitleEnd, float newLogoEnd)
 {
-    const bool moved = std::abs (newTitleEnd - titleEnd) > 1.0f || std::abs (newLogoEnd - logoEnd) > 1.0f;
-    titleEnd = newTitleEnd;
-    logoEnd = newLogoEnd;
+    const bool moved =
+        std::abs (newTitleEnd - header->titleEnd) > 1.0f || std::abs (newLogoEnd - header->logoEnd) > 1.0f;
+    header->titleEnd = newTitleEnd;
+    header->logoEnd = newLogoEnd;
 
     if (moved)
     {

@@ -4,30 +4,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/editor/AudioExportState.h"
-#include "ui/editor/DesignHostPanel.h"
-#include "ui/editor/HeaderButtons.h"
-#include "ui/editor/HeaderDisplays.h"
+#include "ui/editor/EditorServices.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/PlaybackModeController.h"
-#include "ui/editor/ToastHook.h"
+#include "ui/editor/TransportView.h"
 #include "ui/editor/VoicePanelState.h"
-#include "ui/hosting/AutomationSidePanel.h"
-#include "ui/hosting/DetachedSynthWindow.h"
-#include "ui/hosting/FloatContentHost.h"
-#include "ui/hosting/FxMixerPanel.h"
-#include "ui/hosting/HostedPluginEditor.h"
-#include "ui/hosting/ParamMappingStrip.h"
-#include "ui/hosting/SoundSetupCard.h"
-#include "ui/instruments/BuiltInInstrumentPanels.h"
-#include "ui/instruments/BuiltInSynthShell.h"
 #include "ui/lessons/UpdateBanner.h"
-#include "ui/midi/RoutingDialog.h"
 #include "ui/platform/WindowEventPump.h"
-#include "ui/playlist/PlaylistArrangementSource.h"
-#include "ui/playlist/PlaylistView.h"
-#include "ui/rack/LoomworkGuideCard.h"
-#include "ui/rack/LoomworkPage.h"
-#include "ui/roll/PianoRollEditor.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,26 +18,36 @@
 #include <optional>
 
 class VelmoraAudioProcessor;
+class EditorHeader;
+class EditorWindowFrame;
+class LoomworkPage;
+class PianoRollEditor;
+struct PageStack;
 class ConfirmDialog;
 class GlassCallOutLookAndFeel;
+class RoutingDialog;
+struct EditorDialogs;
 
 /** The Velmora plug-in window.
 
     A header across the top and two pages below it: the Piano Roll page (the roll, with the mixer panel
     floating over it) and the Sound page (the hosted plug-in's view or the built-in instrument shell, with
-    the parameter-mapping strip and the automation side panel). The editor builds every panel once, as
-    members, and lays them out in resized() (VelmoraAudioProcessorEditorLayout.cpp); page switching is in
+    the parameter-mapping strip and the automation side panel). The editor holds its parts through
+    forward-declared pointers: the header's widgets (EditorHeader), the pages' components (PageStack), the
+    window's frame (EditorWindowFrame: grips, full screen, scale) and the cards over it (EditorDialogs); it
+    lays them out in resized() (VelmoraAudioProcessorEditorLayout.cpp); page switching is in
     VelmoraAudioProcessorEditorPages.cpp, construction and teardown in
-    VelmoraAudioProcessorEditorConstruction.cpp. The nested header parts are defined in
-    VelmoraAudioProcessorEditorNested.h.
+    VelmoraAudioProcessorEditorConstruction.cpp. The nested parts are defined in
+    VelmoraAudioProcessorEditorNested.h. The timer reads the processor's transport into one TransportView.
 
     The document commands (VelmoraAudioProcessorEditorFiles.cpp) and the autosaves
     (VelmoraAudioProcessorEditorAutosave.cpp) work without a window: their dialogs, alerts and notices go
-    through replaceable function objects, so that a test can answer a chooser with a file of its own.
+    through EditorServices, so that a test can answer a chooser with a file of its own.
 */
 class VelmoraAudioProcessorEditor
     : public juce::AudioProcessorEditor
     , private juce::Timer
+    , private juce::FocusChangeListener
 {
 public:
     explicit VelmoraAudioProcessorEditor (VelmoraAudioProcessor&);
@@ -62,6 +55,19 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    /** The window holds the keyboard focus until a page's component takes it; on the Piano Roll page its keys
+        go to the roll, as the docked playlist's do (save, undo, redo and the roll's commands).
+    */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** A window that opens takes the keyboard focus itself (a top-level window wants it): focus that lands on a
+        component around the editor comes down to the editor, so its keys work before anything is clicked.
+    */
+    void globalFocusChanged (juce::Component* focused) override;
+
+    /** The processor's transport, loop and metre as the timer last read them. */
+    const TransportView& getTransportView() const noexcept { return transport; }
 
     static constexpr int defaultWidth = 1400;
     static constexpr int defaultHeight = 850;
@@ -160,49 +166,22 @@ public:
     ///@}
 
     //==============================================================================
-    /** @name Replaceable dialogs and notices (tests and the window's panels set these) */
+    /** @name What the commands ask of the world around the window (EditorServices.h) */
     ///@{
-    /** What a chooser answers: the chosen file, or an empty File when dismissed. */
-    using ChooserResult = std::function<void (const juce::File&)>;
+    using ChooserRequest = EditorServices::ChooserRequest;
+    using ChooserResult = EditorServices::ChooserResult;
+    using OpenChoiceResult = EditorServices::OpenChoiceResult;
 
-    /** Shows a chooser and answers later on the message thread. */
-    struct ChooserRequest
-    {
-        juce::String title;
-        juce::File startFolder;
-        juce::String pattern;
-        bool saveMode = false;
-        bool warnAboutOverwriting = true; ///< save mode only
-        bool foldersToo = false; ///< open mode: folders may be picked too (plug-in bundles)
-    };
+    /** The services in use: the window's own unless a test installed others. */
+    EditorServices& getServices() noexcept { return *services; }
 
-    std::function<void (const ChooserRequest&, ChooserResult)> launchChooser;
+    /** The window's own services (a test's services fall back on them). */
+    EditorServices& getWindowServices() noexcept;
 
-    /** What the open dialog answers: 0 cancel, 1 "Everything", 2 "MIDI only", 3 "Synth only", and its
-        two toggles.
+    /** Installs services to answer instead of the window's (not owned; they must outlive their use); nullptr
+        brings back the window's own.
     */
-    using OpenChoiceResult = std::function<void (int result, bool add, bool keepLook)>;
-
-    /** Asks how to open the Scrivet of the given name. */
-    std::function<void (const juce::String& name, OpenChoiceResult)> askOpenChoice;
-
-    /** Shows a warning alert. */
-    std::function<void (const juce::String& title, const juce::String& text)> showAlert;
-
-    /** Shows the one-line status message. */
-    std::function<void (const juce::String& text, int milliseconds)> showStatus;
-
-    /** Shows a two-line toast, at a level that holds it longer when above 0. */
-    ToastHook showToast;
-
-    /** The current time in milliseconds since 1970. */
-    std::function<juce::int64()> currentTimeMillis;
-
-    /** Fills a block with the state to write (the processor's state block). */
-    std::function<void (juce::MemoryBlock&)> fetchState;
-
-    /** True while a mouse button is held down. */
-    std::function<bool()> isMouseButtonDown;
+    void setServices (EditorServices* replacement) noexcept;
     ///@}
 
     //==============================================================================
@@ -210,24 +189,15 @@ public:
     class PillCalloutHit;
     class OutputModePill;
     class StatusBar;
-    class WindowGrip;
     class SmartZOrderListener;
     class RollLink;
-    class WindowDragFlush;
-    struct WindowDrag;
 
-    /** Window resizing from the grips: the press, a move by a screen delta, and applying a pending size. */
-    void beginWindowDrag();
-    void dragWindowBy (int dx, int dy);
-    void flushWindowDrag();
-    const WindowDrag& getWindowDrag() const noexcept { return *windowDrag; }
+    /** The window's frame: grips and their drag, full screen, the UI scale and the size limits. */
+    EditorWindowFrame& getWindowFrame() noexcept { return *windowFrame; }
 
     /** An in-window alert with one "OK" button over the whole window; it replaces the current one. */
     void showInWindowAlert (const juce::String& title, const juce::String& message);
     juce::Component* getInWindowAlert() const noexcept;
-
-    /** Each host scale factor received, three decimals and a space each (for the window report). */
-    const juce::String& getHostScaleLog() const noexcept { return hostScaleLog; }
 
     /** The two pages of the window. */
     enum class Page
@@ -236,80 +206,15 @@ public:
         sound = 1
     };
 
-    /** What the last layout pass decided about the header; read by painting and hit testing. */
-    struct HeaderLayout
-    {
-        bool longTitle = true;
-        bool scopeShown = true;
-        bool shortStatus = false;
-        bool statusShown = true;
-        bool compactPill = false;
-        bool undoRedoShown = true;
-        bool wordmarkShown = true;
-        int viewSwitchWidth = 0;
-        int rightGroupLeft = 0;
-        bool playingTimeline = false;
-        float scopeWidth = 0.0f;
-        float statusX = 0.0f;
-        float statusWidth = 0.0f;
-        float statusTextBox = 0.0f;
-        float leftBlockEnd = 0.0f;
-        bool followRevealShown = true;
-    };
+    /** The header's widgets, its last layout pass and the measurements painting writes back. */
+    EditorHeader& getHeader() noexcept { return *header; }
 
-    /** The header's fixed metrics, in logical units. */
-    struct HeaderMetrics
-    {
-        int headerHeight = 48;
-        int buttonSize = 28;
-        int buttonTop = 10; ///< (48 - 28) / 2
-        int gap = 4;
-        int margin = 10;
-    };
-
-    static HeaderMetrics getHeaderMetrics() noexcept { return {}; }
-
-    /** The window's size limits and the size it opens at. */
-    struct WindowSizing
-    {
-        int width = 0, height = 0;
-        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-    };
-
-    /** Sizes a window for a saved size at a UI scale, all in physical pixels: minimum 600 s x 400 s, maximum
-        the union of all displays plus 64 (at least 2000 x 1200), then kept inside the reference display's
-        user area (40 pixels left free at the bottom) when that area is larger than 200 x 200.
-    */
-    static WindowSizing computeWindowSizing (int savedWidth, int savedHeight, float scale,
-                                             juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea);
-
-    //==============================================================================
-    /*  The UI scale. Everything in the window lays out and paints in logical units; the editor applies the
-        user's UI scale (the settings' percentage) times the host's factor once, as its own transform. Sizes
-        that are saved, restored and limited are physical pixels: logical size x content scale.
-    */
-
-    /** Takes the host's factor and applies host x user scale; the window keeps its physical size. */
+    /** Takes the host's factor: the frame applies host x user scale; the window keeps its physical size. */
     void setScaleFactor (float newHostScale) override;
-
-    /** The user's UI scale times the host's factor: the editor's transform. */
-    float getContentScale() const noexcept { return contentScale; }
-    float getHostScale() const noexcept { return hostScale; }
-
-    /** Reads the user's UI scale from the settings and applies it when it changed (the timer asks each tick);
-        the window keeps its physical size.
-    */
-    void refreshUiScale();
-
-    /** The window's size in physical pixels. */
-    juce::Point<int> getPhysicalSize() const noexcept;
 
     /** Shows page 0 (Piano Roll) or 1 (Sound); stores it in the Scrivet's "uiTab". */
     void setEditorView (Page page);
     Page getCurrentPage() const noexcept { return currentPage; }
-
-    /** Sets the window size at its position; resized() does not remember a size set this way. */
-    void setBoundsGuarded (int width, int height);
 
     /** The loaded sound's name; the page switch shows it while the Piano Roll page is current. */
     void setSoundName (const juce::String& name);
@@ -366,7 +271,7 @@ public:
     void closeBuiltInSynthShell();
 
     /** True while the built-in instrument shell's panel lives in its own window. */
-    bool isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }
+    bool isBuiltInShellDetached() const noexcept;
 
     /** Ends a host menu-bar menu left open over the window (only where the system allows it). */
     void closeHostMenuOverEditor();
@@ -384,11 +289,6 @@ public:
         a new layout pass.
     */
     void setTitleMeasurements (float newTitleEnd, float newLogoEnd);
-
-    const HeaderLayout& getHeaderLayout() const noexcept { return headerLayout; }
-
-    /** The transport group's rectangle, stored by the layout for painting. */
-    juce::Rectangle<int> getTransportGroupArea() const noexcept { return transportGroupArea; }
 
     /** The area below the header (and banner and docked playlist) that the current page fills. */
     juce::Rectangle<int> getPageArea() const noexcept { return pageArea; }
@@ -408,7 +308,6 @@ public:
         (VelmoraAudioProcessorEditorMidiSettings.cpp). */
     void copyMidiSettingsInto (RoutingDialog& dialog);
     void installMidiSettingsCallbacks (RoutingDialog& dialog);
-    int lastMidiSettingsTab = 0; ///< the tab the dialog showed last
     /** Opens the dialog (or refreshes the open one) on a tab: 0 MPE & PITCH, 1 MIDI IN, 2 MIDI OUT, -1 the last. */
     void showMidiSettings (int tab);
     /** The open dialog's ports and status from the system and the processor; nothing without a dialog. */
@@ -418,10 +317,12 @@ public:
         guide replaces it, of the check does nothing while one is open. */
     void showMpeGuide (const juce::String& synthName, const juce::String& hint);
     void openMpeCheckDialog();
-    juce::Component* getMpeGuide() const noexcept { return mpeGuideCard.get(); }
-    juce::Component* getMpeCheckDialog() const noexcept { return mpeCheckCard.get(); }
-    RoutingDialog* getMidiSettingsDialog() const noexcept { return routingDialog.get(); }
-    std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckCard;
+    juce::Component* getMpeGuide() const noexcept;
+    juce::Component* getMpeCheckDialog() const noexcept;
+    RoutingDialog* getMidiSettingsDialog() const noexcept;
+
+    /** The cards and dialogs over the window, one slot each. */
+    EditorDialogs& getDialogs() noexcept { return *dialogs; }
 
     /** The File menu's Image...: a picture chosen for the roll's image overlay. */
     void showOverlayImageChooser();
@@ -446,11 +347,11 @@ public:
     void setMixerPanelOpen (bool open);
     void setPlaylistOpen (bool open);
 
-    /** Switches the standalone window into or out of full screen; nothing without a window around. */
-    void toggleFullscreen();
+    PianoRollEditor& getPianoRoll() noexcept;
+    LoomworkPage& getLoomworkPage() noexcept;
 
-    PianoRollEditor& getPianoRoll() noexcept { return pianoRoll; }
-    LoomworkPage& getLoomworkPage() noexcept { return loomworkPage; }
+    /** The pages below the header and their components. */
+    PageStack& getPages() noexcept { return *pages; }
     LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
     VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
     // ---- end of window shell: public ----
@@ -462,11 +363,6 @@ public:
 
     /** The timer's period in milliseconds (33 at 30 Hz, 16 at 60 Hz; 0 while stopped). */
     int getTimerPeriodMs() const noexcept { return getTimerInterval(); }
-
-    /** The once-a-second diagnostic poll (the MPE record log's marker files and its flush); when empty,
-        the process-wide log's own poll runs.
-    */
-    std::function<void()> pollDebugMarkers;
 
     /** The status line's text as the timer last set it, and whether it shows. */
     juce::String getStatusLineText() const;
@@ -560,10 +456,7 @@ private:
     void pushViewStateToRoll();
     void writeViewStateBack();
     void writeTuningSnapBack();
-    void applySizeLimits (int& width, int& height);
-    void applyContentScale (float newHostScale, int newUserPercent);
-    void setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight);
-    void layoutHeader (const HeaderMetrics& m);
+    void layoutHeader();
     void layoutBody (int top);
     void layoutOverlays();
     void refreshSoundPage();
@@ -586,7 +479,9 @@ private:
 
     VelmoraAudioProcessor& processor;
 
-    std::unique_ptr<juce::FileChooser> openChooser, saveChooser;
+    class WindowServices;
+    std::unique_ptr<WindowServices> windowServices;
+    EditorServices* services = nullptr;
     std::uint64_t lastStoredVersion = 0;
 
     juce::int64 lastAutosaveCheck = 0;
@@ -599,91 +494,41 @@ private:
     // ---- Window shell: members (declaration order is construction order) ----
     juce::String soundName { "Sound" };
     Page currentPage = Page::pianoRoll;
-    bool fullScreen = false;
-    bool guardedResize = false;
-    float hostScale = 1.0f, contentScale = 1.0f;
-    int userScalePercent = 100;
+    std::unique_ptr<EditorWindowFrame> windowFrame;
     juce::String pendingToastTitle, pendingToastText;
     int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
     int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
     bool builtInTabRequestPending = false;
 
-    // Mirrors of the Scrivet's view values that the editor keeps itself
-    double loopStartBar = 1.0, loopEndBeat = -1.0, loopWrapStart = 0.0, loopCount = 0.0;
-    bool loopEndManual = false, loopMarkerGhosted = true;
-    int playbackMode = 0, triggerNote = -1;
-    int timeSigNum = 4, timeSigDen = 4;
-    bool timeSnapping = true, pitchSnapping = true;
+    // The processor's transport, loop and metre as the timer last read them
+    TransportView transport;
 
     std::unique_ptr<PillCalloutHit> pillCalloutHit;
-    FxMixerPanel fxMixerPanel;
-    AutomationSidePanel automationSidePanel;
-    std::unique_ptr<WindowGrip> cornerGrip, rightGrip, bottomGrip;
 
-    SynthTabButton synthTabButton;
-    ViewSwitchTip viewSwitchTip;
-    FileButton fileButton;
-    UndoRedoButton undoButton, redoButton;
-    SettingsButton settingsButton;
-    FullscreenButton fullscreenButton;
-    MixerNavButton mixerNavButton;
-    PlaylistNavButton playlistNavButton;
-    PlaylistArrangementSource playlistSource; // what the playlist shows: the processor's arrangement
-    PlaylistView playlistView;
+    std::unique_ptr<EditorHeader> header;
 
-    FollowButton followButton;
-    RevealButton revealButton;
-    HeaderScope headerScope;
-    RecordButton recordButton;
-    MicButton micButton;
-    PlayButton playButton;
-    SoundButton soundButton;
-    BpmDisplay bpmDisplay;
-    MetronomeButton metronomeButton;
-    LoopButton loopButton;
     std::unique_ptr<OutputModePill> outputModePill;
 
-    // Header layout record and the measurements painting writes back
-    HeaderLayout headerLayout;
-    float titleEnd = 0.0f, logoEnd = 0.0f;
-    juce::Rectangle<int> transportGroupArea, pageArea, statusAnchor;
+    juce::Rectangle<int> pageArea, statusAnchor;
     int hostedMinContentSize = 0;
 
     std::unique_ptr<StatusBar> statusBar;
     juce::String hoverHint;
     juce::OwnedArray<juce::MouseListener> hoverListeners;
 
-    std::unique_ptr<RollLink> rollLink; ///< the roll's owner; declared before the roll, so it outlives it
-    PianoRollEditor pianoRoll;
-    DesignHostPanel designHostPanel;
-    HostedPluginEditor hostedPluginEditor;
-    LoomworkPage loomworkPage;
+    std::unique_ptr<RollLink> rollLink; ///< the roll's owner; declared before the pages, so it outlives the roll
+    std::unique_ptr<PageStack> pages;
     std::unique_ptr<LoomworkPageBridge> loomworkBridge; ///< the page's host: snapshots and rack actions
-    BuiltInSynthPanel builtInSynthPanel;
-    BuiltInSamplerPanel builtInSamplerPanel;
-    BuiltInSoundFontPanel builtInSoundFontPanel;
-    BuiltInKitPanel builtInKitPanel;
-    BuiltInSynthShell builtInSynthShell;
-    ParamMappingStrip paramMappingStrip;
-    std::unique_ptr<FloatContentHost> detachedShellHost;
-    std::unique_ptr<DetachedSynthWindow> detachedShellWindow;
     std::unique_ptr<SmartZOrderListener> smartZOrderListener;
 
-    // Overlay slots: while present they cover the whole window
-    std::unique_ptr<SoundSetupCard> soundSetupCard;
-    std::unique_ptr<LoomworkGuideCard> loomworkGuideCard;
-    std::unique_ptr<RoutingDialog> routingDialog;
+    // The cards and dialogs over the whole window
+    std::unique_ptr<EditorDialogs> dialogs;
 
     UpdateBanner updateBanner;
 
     // Window grips, alerts and call-outs
-    std::unique_ptr<WindowDrag> windowDrag;
-    std::unique_ptr<WindowDragFlush> windowDragFlush;
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
-    std::unique_ptr<ConfirmDialog> inWindowAlert;
-    std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
-    juce::String hostScaleLog;
     bool wheelHookInstalled = false;
     // ---- end of window shell: members ----
 

@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/io/AudioRenderNames.h"
@@ -52,21 +53,21 @@ void VelmoraAudioProcessorEditor::exportAudio()
 
     if (state.running)
     {
-        showToast ("A render is already running", "Wait for it to finish or cancel it");
+        getServices().showToast ("A render is already running", "Wait for it to finish or cancel it");
         return;
     }
 
     if (! hasInstrument (processor))
     {
-        showAlert ("Export Audio", noSynthText);
+        getServices().showAlert ("Export Audio", noSynthText);
         return;
     }
 
     double start = 0.0, end = 0.0;
 
-    if (state.options.range == 1 && pianoRoll.getSongLengthBeats() > unboundedSongBeats)
+    if (state.options.range == 1 && pages->pianoRoll.getSongLengthBeats() > unboundedSongBeats)
         state.options.range = 0;
-    else if (state.options.range == 2 && ! pianoRoll.getSelectionBeatRange (start, end))
+    else if (state.options.range == 2 && ! pages->pianoRoll.getSelectionBeatRange (start, end))
         state.options.range = 0;
 
     startAudioExportRender (false);
@@ -80,7 +81,7 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     {
         double s = 0.0, e = 0.0;
 
-        if (pianoRoll.getSelectionBeatRange (s, e))
+        if (pages->pianoRoll.getSelectionBeatRange (s, e))
         {
             startBeat = s;
             endBeat = e;
@@ -89,7 +90,7 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     }
     else if (mode == 1)
     {
-        if (const auto song = pianoRoll.getSongLengthBeats(); song > 0.0 && song < unboundedSongBeats)
+        if (const auto song = pages->pianoRoll.getSongLengthBeats(); song > 0.0 && song < unboundedSongBeats)
         {
             endBeat = song;
             return;
@@ -108,7 +109,7 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
 
 void VelmoraAudioProcessorEditor::bindExportPanel()
 {
-    auto& panel = pianoRoll.exportPanel;
+    auto& panel = pages->pianoRoll.exportPanel;
     auto& o = audioExport->options;
     panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
                              &o.includeEffects, &o.range,    &o.tailSeconds };
@@ -117,7 +118,7 @@ void VelmoraAudioProcessorEditor::bindExportPanel()
     panel.onExportMidiFile = [this] (int) { showExportMidiChooser(); };
     panel.onRenderAudio = [this] { exportAudio(); };
     panel.onSaveScrivetAs = [this] { showSaveScrivetAsChooser(); };
-    pianoRoll.getKeys().onSaveShortcut = [this] { saveScrivet(); };
+    pages->pianoRoll.getKeys().onSaveShortcut = [this] { saveScrivet(); };
 }
 
 juce::String VelmoraAudioProcessorEditor::estimateAudioExport()
@@ -146,13 +147,13 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
 
     if (processor.getSynthHost().loading.load())
     {
-        showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
+        getServices().showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
         return;
     }
 
     if (! hasInstrument (processor))
     {
-        showAlert ("Export Audio", noSynthText);
+        getServices().showAlert ("Export Audio", noSynthText);
         return;
     }
 
@@ -196,7 +197,7 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     state.joinRender();
 
     // The plug-in's own window takes no input while its instrument renders
-    if (auto* window = hostedPluginEditor.getFloatWindow())
+    if (auto* window = pages->hostedPluginEditor.getFloatWindow())
         window->setEnabled (false);
 
     repaint();
@@ -249,7 +250,7 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
     state.running = false;
     state.joinRender();
 
-    if (auto* window = hostedPluginEditor.getFloatWindow())
+    if (auto* window = pages->hostedPluginEditor.getFloatWindow())
         window->setEnabled (true);
 
     repaint();
@@ -258,9 +259,9 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
     const auto events = state.eventCount.load();
 
     if (ok && peak < 0.00001f)
-        showAlert ("Export is silent",
-                   events > 0
-                       ? "Velmora generated " + juce::String (events)
+        getServices().showAlert (
+            "Export is silent",
+            events > 0 ? "Velmora generated " + juce::String (events)
                              + " MIDI events, but the synth returned silence for every one of them. Usually the "
                                "synth was still loading its patch, or its output is routed somewhere Velmora "
                                "cannot see. Play the roll first to confirm you hear it, then export."
@@ -273,14 +274,14 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
     if (state.cancelRequested.load())
     {
         file.deleteFile();
-        showToast (forScan ? "Scan render cancelled" : "Export cancelled", "Nothing was written.");
+        getServices().showToast (forScan ? "Scan render cancelled" : "Export cancelled", "Nothing was written.");
         return;
     }
 
     if (! ok || ! file.existsAsFile())
     {
-        showAlert (forScan ? "Render for Scan" : "Export Audio",
-                   "Failed to render audio. Make sure a synth is loaded and try again.");
+        getServices().showAlert (forScan ? "Render for Scan" : "Export Audio",
+                                 "Failed to render audio. Make sure a synth is loaded and try again.");
         return;
     }
 
@@ -295,7 +296,7 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
 
         ChooserRequest request { "Save Audio As", getAppSettings().getLastBrowseDirectory(),
                                  isFlac ? "*.flac" : "*.wav", true };
-        safe->launchChooser (
+        safe->getServices().launchChooser (
             request,
             [safe, file, isFlac] (const juce::File& chosen)
             {
@@ -309,9 +310,11 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
                                         : chosen.withFileExtension (extension);
 
                 if (copyFileSafely (file, target))
-                    safe->showToast ("Saved " + target.getFileName(), target.getParentDirectory().getFullPathName());
+                    safe->getServices().showToast ("Saved " + target.getFileName(),
+                                                   target.getParentDirectory().getFullPathName());
                 else
-                    safe->showToast ("Could not save the audio", "Check the folder's permissions and free space");
+                    safe->getServices().showToast ("Could not save the audio",
+                                                   "Check the folder's permissions and free space");
             });
     };
 

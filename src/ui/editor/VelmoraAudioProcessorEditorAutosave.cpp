@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/settings/AppFolders.h"
@@ -77,7 +78,7 @@ void VelmoraAudioProcessorEditor::autosaveTick()
     if (! settings.getBool ("autosaveEnabled"))
         return;
 
-    const auto now = currentTimeMillis();
+    const auto now = getServices().currentTimeMillis();
 
     // The first autosave comes a full interval after the editor opens.
     if (lastAutosaveCheck == 0)
@@ -93,7 +94,7 @@ void VelmoraAudioProcessorEditor::autosaveTick()
         return;
 
     // Wait for a drag, dialog or tool window of the roll to end, but never more than a minute.
-    if ((isMouseButtonDown() || pianoRoll.isBusy()) && elapsed < interval + 60000)
+    if ((getServices().isMouseButtonDown() || pages->pianoRoll.isBusy()) && elapsed < interval + 60000)
         return;
 
     lastAutosaveCheck = now;
@@ -123,7 +124,7 @@ void VelmoraAudioProcessorEditor::autosaveTick()
 
     lastStoredVersion = version;
     pruneAutosaves (folder, base);
-    showStatus ("Autosaved " + juce::Time::getCurrentTime().formatted ("%H:%M"), 2000);
+    getServices().showStatus ("Autosaved " + juce::Time::getCurrentTime().formatted ("%H:%M"), 2000);
 }
 
 void VelmoraAudioProcessorEditor::pruneAutosaves (const juce::File& folder, const juce::String& base) const

@@ -1,3 +1,8 @@
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/EditorWindowServices.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/WindowChrome.h"
@@ -14,17 +19,6 @@
 
 namespace
 {
-/** The union of every display's total area (empty without displays). */
-juce::Rectangle<int> allDisplaysArea()
-{
-    juce::Rectangle<int> area;
-
-    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-        area = area.isEmpty() ? display.totalArea : area.getUnion (display.totalArea);
-
-    return area;
-}
-
 /** Fits the editor's size to the display its window is on (nothing without a window); lateDelayMs > 0 fits
     once more after that delay, for hosts that resize the window after attaching it.
 */
@@ -39,7 +33,7 @@ void fitEditorToDisplay (juce::Component::SafePointer<VelmoraAudioProcessorEdito
     const int minHeight = constrainer != nullptr ? constrainer->getMinimumHeight() : 240;
 
     if (clampSizeToDisplay (*editor, width, height, minWidth, minHeight, 8))
-        editor->setBoundsGuarded (width, height);
+        editor->getWindowFrame().setBoundsGuarded (width, height);
 
     if (lateDelayMs > 0)
         juce::Timer::callAfterDelay (lateDelayMs, [editor] { fitEditorToDisplay (editor, 0); });
@@ -51,71 +45,57 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , processor (p)
     , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
-    , fxMixerPanel (p)
-    , playlistSource (p.getArrangement())
+    , header (std::make_unique<EditorHeader>())
     , outputModePill (std::make_unique<OutputModePill>())
     , statusBar (std::make_unique<StatusBar>())
     , rollLink (std::make_unique<RollLink> (*this))
-    , pianoRoll (p.getMainSequence())
-    , designHostPanel (pianoRoll)
-    , builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
+    , pages (std::make_unique<PageStack> (p))
+    , dialogs (std::make_unique<EditorDialogs>())
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
     p.applyPendingRackRestore();
+    windowServices = std::make_unique<WindowServices> (*this);
+    services = windowServices.get();
     installDefaultHandlers();
 
     SafeFontLookAndFeel::makeDefault();
 
     // The user's UI scale is the editor's transform from the start; the host's factor joins it later
-    userScalePercent = getAppSettings().getUiScalePercent();
-    contentScale = (float) userScalePercent / 100.0f;
-    juce::AudioProcessorEditor::setScaleFactor (contentScale);
+    windowFrame = std::make_unique<EditorWindowFrame> (*this, isStandaloneWrapper());
+    windowFrame->applyUserScale();
+    windowFrame->hasDockedPluginEditor = [this]
+    {
+        return pages->hostedPluginEditor.isVisible() && pages->hostedPluginEditor.hasPluginEditor()
+               && ! pages->hostedPluginEditor.isFloating();
+    };
+    windowFrame->onContentScaleChanged = [this] (float scale)
+    {
+        if (pages->detachedShellWindow != nullptr)
+            pages->detachedShellWindow->setContentScale (scale);
+    };
 
     // The saved size (physical pixels), raised to the minimum and kept on the display
     auto& settings = processor.getSettings();
     int width = juce::jlimit (320, 16384, settings.editorW.load());
     int height = juce::jlimit (240, 16384, settings.editorH.load());
-    applySizeLimits (width, height);
+    windowFrame->applySizeLimits (width, height);
 
-    // Mirrors of the view values the editor keeps itself
-    loopStartBar = settings.loopStartBar.load();
-    loopEndBeat = settings.loopEndBeat.load();
-    loopEndManual = settings.loopEndManual.load();
-    loopMarkerGhosted = settings.loopMarkerGhosted.load();
-    loopWrapStart = settings.loopWrapStart.load();
-    loopCount = settings.loopCount.load();
-    playbackMode = settings.playbackMode.load();
-    triggerNote = settings.triggerNote.load();
-    timeSigNum = settings.timeSigNum.load();
-    timeSigDen = settings.timeSigDen.load();
-    timeSnapping = getAppSettings().getBool ("timeSnapping");
-    pitchSnapping = getAppSettings().getBool ("pitchSnapping");
+    // The processor's transport, loop and metre as the window shows them
+    transport = TransportView::read (processor);
     processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
     voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.voiceTracker);
 
-    windowDrag = std::make_unique<WindowDrag>();
-    windowDragFlush = std::make_unique<WindowDragFlush> (*this);
-    cornerGrip = createWindowGrip (*this, 0);
-    addAndMakeVisible (*cornerGrip);
-
-    if (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit)
-    {
-        rightGrip = createWindowGrip (*this, 1);
-        bottomGrip = createWindowGrip (*this, 2);
-        addAndMakeVisible (*rightGrip);
-        addAndMakeVisible (*bottomGrip);
-    }
-
-    setBoundsGuarded (juce::roundToInt ((float) width / contentScale),
-                      juce::roundToInt ((float) height / contentScale));
+    windowFrame->addGrips (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
+    const float scale = windowFrame->getContentScale();
+    windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
 
     addChildrenAndHints();
-    pianoRoll.setHost (rollLink.get());
-    pianoRoll.setRollHost (&processor.getRollHost());
-    pianoRoll.setScanLayers (&processor.getScanLayers()); // the processor keeps them while windows come and go
-    pianoRoll.exportProcessorValues = [this]
+    pages->pianoRoll.setHost (rollLink.get());
+    pages->pianoRoll.setRollHost (&processor.getRollHost());
+    pages->pianoRoll.setScanLayers (&processor.getScanLayers()); // the processor keeps them while windows come and go
+    pages->pianoRoll.exportProcessorValues = [this]
     {
         const auto& current = processor.getSettings();
         MidiExportProcessorValues v;
@@ -129,19 +109,20 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         v.songMode = processor.isFollowingArrangement();
         return v;
     };
-    pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
+    pages->pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
 
     // The status line sits in the free part of the collapsed expression panel's header row
-    pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row) { setStatusAnchor (row); };
-    setStatusAnchor (pianoRoll.getExpressionPanel().getCollapsedRowBounds());
+    pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
+    { setStatusAnchor (row); };
+    setStatusAnchor (pages->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
     bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
     playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
     playbackModes->setMode (
-        PlaybackModeController::initialMode (processor.getPlaylistViewState().source, playlistView.isVisible()));
-    pianoRoll.setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
+        PlaybackModeController::initialMode (processor.getPlaylistViewState().source, pages->playlistView.isVisible()));
+    pages->pianoRoll.setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
     wirePlaylistPlaybackCallbacks();
 
     // A processor without patterns gets its first one (playing the main sequence), and the roll shows the
@@ -165,6 +146,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     auto& host = processor.getSynthHost();
     setSoundName (host.isPluginReady() ? host.getPluginName() : juce::String ("Sound"));
     setWantsKeyboardFocus (true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     startTimerHz (30);
 
@@ -179,9 +161,9 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 
 VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
-    windowDragFlush->stopTimer();
 
     if (wheelHookInstalled)
         platform::removeWheelHook();
@@ -197,18 +179,18 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     restoreOutputAfterRender();
 
     // Callbacks that point back into this window
-    viewSwitchTip.onDismiss = nullptr;
-    viewSwitchTip.onClick = nullptr;
-    synthTabButton.onClick = nullptr;
-    synthTabButton.onRightClick = nullptr;
+    header->viewSwitchTip.onDismiss = nullptr;
+    header->viewSwitchTip.onClick = nullptr;
+    header->synthTabButton.onClick = nullptr;
+    header->synthTabButton.onRightClick = nullptr;
     clearHeaderActions();
-    designHostPanel.onClose = nullptr;
-    pianoRoll.setHost (nullptr);
-    pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
+    pages->designHostPanel.onClose = nullptr;
+    pages->pianoRoll.setHost (nullptr);
+    pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     outputModePill->onClick = nullptr;
-    headerScope.setAnimating (false);
-    fxMixerPanel.releaseMappingControls();
-    automationSidePanel.clearControlSlots();
+    header->headerScope.setAnimating (false);
+    pages->fxMixerPanel.releaseMappingControls();
+    pages->automationSidePanel.clearControlSlots();
 
     writeViewStateBack();
 
@@ -217,11 +199,11 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         if (dynamic_cast<juce::CallOutBox*> (child) != nullptr)
             child->setLookAndFeel (nullptr);
 
-    metronomeButton.onClick = nullptr;
-    metronomeButton.onRightClick = nullptr;
-    bpmDisplay.onTempoChange = nullptr;
-    bpmDisplay.onHostDrivenMouse = nullptr;
-    bpmDisplay.onStretchRequest = nullptr;
+    header->metronomeButton.onClick = nullptr;
+    header->metronomeButton.onRightClick = nullptr;
+    header->bpmDisplay.onTempoChange = nullptr;
+    header->bpmDisplay.onHostDrivenMouse = nullptr;
+    header->bpmDisplay.onStretchRequest = nullptr;
 
     // The hint listeners go before the controls they listen to
     for (auto* child : getChildren())
@@ -234,110 +216,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         removeChildComponent (i);
 }
 
-VelmoraAudioProcessorEditor::WindowSizing VelmoraAudioProcessorEditor::computeWindowSizing (
-    int savedWidth, int savedHeight, float scale, juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea)
-{
-    WindowSizing sizing;
-    sizing.minWidth = (int) (600.0f * scale);
-    sizing.minHeight = (int) (400.0f * scale);
-    sizing.maxWidth = allDisplays.isEmpty() ? 2000 : std::max (2000, allDisplays.getWidth() + 64);
-    sizing.maxHeight = allDisplays.isEmpty() ? 1200 : std::max (1200, allDisplays.getHeight() + 64);
-
-    // A saved size from a damaged or foreign state never exceeds the limits either
-    sizing.width = juce::jlimit (sizing.minWidth, sizing.maxWidth, savedWidth);
-    sizing.height = juce::jlimit (sizing.minHeight, sizing.maxHeight, savedHeight);
-
-    if (referenceArea.getWidth() > 200 && referenceArea.getHeight() > 200)
-    {
-        sizing.width = std::min (sizing.width, referenceArea.getWidth());
-        sizing.height = std::min (sizing.height, referenceArea.getHeight() - 40);
-        sizing.minWidth = std::max (320, std::min (sizing.minWidth, referenceArea.getWidth()));
-        sizing.minHeight = std::max (240, std::min (sizing.minHeight, referenceArea.getHeight() - 40));
-    }
-
-    return sizing;
-}
-
-void VelmoraAudioProcessorEditor::applySizeLimits (int& width, int& height)
-{
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const juce::Displays::Display* reference = nullptr;
-
-    if (! isStandaloneWrapper())
-        reference = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
-
-    if (reference == nullptr)
-        reference = displays.getPrimaryDisplay();
-
-    const auto sizing = computeWindowSizing (width, height, contentScale, allDisplaysArea(),
-                                             reference != nullptr ? reference->userArea : juce::Rectangle<int>());
-    width = sizing.width;
-    height = sizing.height;
-    setLogicalSizeLimits (sizing, width, height);
-}
-
-void VelmoraAudioProcessorEditor::setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth,
-                                                        int physicalHeight)
-{
-    // The limits never exclude the physical size the window keeps
-    const auto toLogical = [this] (int physical) { return juce::roundToInt ((float) physical / contentScale); };
-
-    setResizable (true, false);
-    setResizeLimits (
-        toLogical (std::min (sizing.minWidth, physicalWidth)), toLogical (std::min (sizing.minHeight, physicalHeight)),
-        toLogical (std::max (sizing.maxWidth, physicalWidth)), toLogical (std::max (sizing.maxHeight, physicalHeight)));
-}
-
-juce::Point<int> VelmoraAudioProcessorEditor::getPhysicalSize() const noexcept
-{
-    return { juce::roundToInt ((float) getWidth() * contentScale),
-             juce::roundToInt ((float) getHeight() * contentScale) };
-}
-
-void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale)
-{
-    hostScaleLog << juce::String (newHostScale, 3) << " ";
-    applyContentScale (newHostScale, userScalePercent);
-}
-
-void VelmoraAudioProcessorEditor::refreshUiScale()
-{
-    const int percent = getAppSettings().getUiScalePercent();
-
-    if (percent != userScalePercent)
-        applyContentScale (hostScale, percent);
-}
-
-void VelmoraAudioProcessorEditor::applyContentScale (float newHostScale, int newUserPercent)
-{
-    const auto physical = getPhysicalSize();
-
-    hostScale = std::isfinite (newHostScale) ? juce::jlimit (0.25f, 8.0f, newHostScale) : 1.0f;
-    userScalePercent = newUserPercent;
-    contentScale = hostScale * (float) juce::jlimit (25, 800, newUserPercent) / 100.0f;
-    juce::AudioProcessorEditor::setScaleFactor (contentScale);
-
-    // The same physical size in the new logical units; the floating design panel and the other children
-    // are laid out again by resized()
-    const auto sizing = computeWindowSizing (physical.x, physical.y, contentScale, allDisplaysArea(), {});
-    setBoundsGuarded (juce::roundToInt ((float) physical.x / contentScale),
-                      juce::roundToInt ((float) physical.y / contentScale));
-    setLogicalSizeLimits (sizing, physical.x, physical.y);
-
-    // Windows of the editor's own outside its content take the same scale
-    if (detachedShellWindow != nullptr)
-        detachedShellWindow->setContentScale (contentScale);
-
-    repaint();
-}
-
-void VelmoraAudioProcessorEditor::setBoundsGuarded (int width, int height)
-{
-    const bool wasGuarded = guardedResize;
-    guardedResize = true;
-    setBounds (getX(), getY(), width, height);
-    guardedResize = wasGuarded;
-}
+void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale) { windowFrame->setHostScale (newHostScale); }
 
 bool VelmoraAudioProcessorEditor::isStandaloneWrapper() const
 {
@@ -362,45 +241,46 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     };
 
     addChildComponent (updateBanner);
-    synthTabButton.label = "SOUND";
-    addChildComponent (viewSwitchTip);
-    addAndMakeVisible (synthTabButton);
-    addAndMakeVisible (fileButton);
+    header->synthTabButton.label = "SOUND";
+    addChildComponent (header->viewSwitchTip);
+    addAndMakeVisible (header->synthTabButton);
+    addAndMakeVisible (header->fileButton);
 
-    undoButton.setTooltip ("Undo (Ctrl+Z)");
-    redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
-    redoButton.isRedo = true;
-    addAndMakeVisible (undoButton);
-    addAndMakeVisible (redoButton);
-    addAndMakeVisible (settingsButton);
+    header->undoButton.setTooltip ("Undo (Ctrl+Z)");
+    header->redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
+    header->redoButton.isRedo = true;
+    addAndMakeVisible (header->undoButton);
+    addAndMakeVisible (header->redoButton);
+    addAndMakeVisible (header->settingsButton);
 
     if (isStandaloneWrapper())
-        addAndMakeVisible (fullscreenButton);
+        addAndMakeVisible (header->fullscreenButton);
     else
-        addChildComponent (fullscreenButton);
+        addChildComponent (header->fullscreenButton);
 
-    addAndMakeVisible (followButton);
-    addAndMakeVisible (revealButton);
+    addAndMakeVisible (header->followButton);
+    addAndMakeVisible (header->revealButton);
     wireUndoAndReveal();
     wireHeaderActions();
-    headerScope.processor = &processor;
-    addChildComponent (headerScope);
-    micButton.setTooltip ("Voice input on/off - right-click for voice settings");
-    micButton.onClick = [this] { switchVoiceInput (! micButton.voiceOn, true); };
-    micButton.onRightClick = [this] { showVoiceSettingsDialog(); };
-    addAndMakeVisible (micButton);
+    header->headerScope.processor = &processor;
+    addChildComponent (header->headerScope);
+    header->micButton.setTooltip ("Voice input on/off - right-click for voice settings");
+    header->micButton.onClick = [this] { switchVoiceInput (! header->micButton.voiceOn, true); };
+    header->micButton.onRightClick = [this] { showVoiceSettingsDialog(); };
+    addAndMakeVisible (header->micButton);
     addAndMakeVisible (*statusBar);
-    recordButton.setTooltip (juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
-    addAndMakeVisible (recordButton);
-    addAndMakeVisible (playButton);
-    addAndMakeVisible (loopButton);
-    addAndMakeVisible (soundButton);
-    bpmDisplay.hostDriven = ! isStandaloneWrapper();
+    header->recordButton.setTooltip (
+        juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
+    addAndMakeVisible (header->recordButton);
+    addAndMakeVisible (header->playButton);
+    addAndMakeVisible (header->loopButton);
+    addAndMakeVisible (header->soundButton);
+    header->bpmDisplay.hostDriven = ! isStandaloneWrapper();
 
-    if (bpmDisplay.hostDriven)
-        bpmDisplay.setTooltip ("Tempo - follows your DAW");
+    if (header->bpmDisplay.hostDriven)
+        header->bpmDisplay.setTooltip ("Tempo - follows your DAW");
 
-    addAndMakeVisible (bpmDisplay);
+    addAndMakeVisible (header->bpmDisplay);
     wireTempoAndMetronome();
 
     // The output-mode pill starts from the processor's output settings
@@ -416,45 +296,50 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
 
     addChildComponent (*pillCalloutHit);
     pillCalloutHit->setAlwaysOnTop (true);
-    addAndMakeVisible (metronomeButton);
-    addAndMakeVisible (pianoRoll);
-    addChildComponent (hostedPluginEditor);
-    addChildComponent (loomworkPage);
-    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, loomworkPage);
-    loomworkPage.setHost (loomworkBridge.get());
-    addChildComponent (builtInSynthShell);
+    addAndMakeVisible (header->metronomeButton);
+    addAndMakeVisible (pages->pianoRoll);
+    addChildComponent (pages->hostedPluginEditor);
+    addChildComponent (pages->loomworkPage);
+    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->loomworkPage);
+    pages->loomworkPage.setHost (loomworkBridge.get());
+    addChildComponent (pages->builtInSynthShell);
     wireSoundPage();
-    addChildComponent (fxMixerPanel);
-    addAndMakeVisible (mixerNavButton);
-    addAndMakeVisible (playlistNavButton);
-    addChildComponent (playlistView);
-    addChildComponent (automationSidePanel);
-    addChildComponent (paramMappingStrip);
+    addChildComponent (pages->fxMixerPanel);
+    addAndMakeVisible (header->mixerNavButton);
+    addAndMakeVisible (header->playlistNavButton);
+    addChildComponent (pages->playlistView);
+    addChildComponent (pages->automationSidePanel);
+    addChildComponent (pages->paramMappingStrip);
 
-    viewSwitchTip.onClick = [this] { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };
-    viewSwitchTip.onDismiss = [this]
+    header->viewSwitchTip.onClick = [this]
+    { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };
+    header->viewSwitchTip.onDismiss = [this]
     {
         getAppSettings().setBool ("viewTipDismissed", true);
         updateViewSwitchTip();
     };
-    synthTabButton.onClick = viewSwitchTip.onClick;
+    header->synthTabButton.onClick = header->viewSwitchTip.onClick;
 
     const std::pair<juce::Component*, const char*> hints[] = {
-        { &recordButton, "Record - capture MIDI input as you play" },
-        { &micButton, "Mic - voice input on/off: sing or play into Velmora and it writes notes. Right-click for "
-                      "voice settings" },
-        { &loopButton, "Loop - click: loop on/off. Drag on the ruler to set the range, right-click the ruler for "
-                       "loop options" },
-        { &followButton, "Follow playback - click: on/off. Right-click a note > Follow Note to set a camera path" },
-        { &revealButton, "Reveal mode - highlights active notes during playback" },
-        { &fileButton, "File menu - load, save, import, undo/redo" },
-        { &undoButton, "Undo last action (Ctrl+Z)" },
-        { &redoButton, "Redo last undone action (Ctrl+Shift+Z)" },
-        { &synthTabButton, "Switch between the Piano Roll and the Sound page - right-click to unload" },
-        { &playButton, "Play/Pause - toggle local playback from the playhead marker" },
-        { &soundButton, "Mute/unmute audio output" },
-        { &metronomeButton, "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
-                            "MIDI note), volume" },
+        { &header->recordButton, "Record - capture MIDI input as you play" },
+        { &header->micButton,
+          "Mic - voice input on/off: sing or play into Velmora and it writes notes. Right-click for "
+          "voice settings" },
+        { &header->loopButton,
+          "Loop - click: loop on/off. Drag on the ruler to set the range, right-click the ruler for "
+          "loop options" },
+        { &header->followButton,
+          "Follow playback - click: on/off. Right-click a note > Follow Note to set a camera path" },
+        { &header->revealButton, "Reveal mode - highlights active notes during playback" },
+        { &header->fileButton, "File menu - load, save, import, undo/redo" },
+        { &header->undoButton, "Undo last action (Ctrl+Z)" },
+        { &header->redoButton, "Redo last undone action (Ctrl+Shift+Z)" },
+        { &header->synthTabButton, "Switch between the Piano Roll and the Sound page - right-click to unload" },
+        { &header->playButton, "Play/Pause - toggle local playback from the playhead marker" },
+        { &header->soundButton, "Mute/unmute audio output" },
+        { &header->metronomeButton,
+          "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
+          "MIDI note), volume" },
     };
 
     for (const auto& [control, text] : hints)
@@ -465,4 +350,11 @@ void VelmoraAudioProcessorEditor::closeHostMenuOverEditor()
 {
     if (isShowing())
         platform::endHostMenuBarMenuOver (getScreenBounds());
+}
+
+EditorServices& VelmoraAudioProcessorEditor::getWindowServices() noexcept { return *windowServices; }
+
+void VelmoraAudioProcessorEditor::setServices (EditorServices* replacement) noexcept
+{
+    services = replacement != nullptr ? replacement : windowServices.get();
 }

@@ -1,4 +1,4 @@
-#include "ui/editor/ScrivetOpenDialog.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/io/NotesFile.h"
@@ -20,89 +20,26 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
 {
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser = [safeThis] (const ChooserRequest& request, ChooserResult onResult)
-    {
-        if (safeThis == nullptr)
-            return;
-
-        // Each slot holds one chooser; launching replaces the one it held.
-        auto& slot = request.saveMode ? safeThis->saveChooser : safeThis->openChooser;
-        slot = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern);
-
-        const int chooserFlags =
-            juce::FileBrowserComponent::canSelectFiles
-            | (request.saveMode
-                   ? (juce::FileBrowserComponent::saveMode
-                      | (request.warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0))
-                   : juce::FileBrowserComponent::openMode
-                         | (request.foldersToo ? juce::FileBrowserComponent::canSelectDirectories : 0));
-
-        slot->launchAsync (chooserFlags,
-                           [safeThis, onResult] (const juce::FileChooser& chooser)
-                           {
-                               if (safeThis != nullptr)
-                                   onResult (chooser.getResult());
-                           });
-    };
-
-    // One open dialog at a time, over the whole window; a new one replaces (and deletes) the one before. The
-    // hosted plug-in's window is hidden meanwhile, so it cannot cover the dialog.
-    askOpenChoice = [safeThis, slot = std::make_shared<std::unique_ptr<ScrivetOpenDialog>>()] (
-                        const juce::String& name, OpenChoiceResult onResult)
-    {
-        if (safeThis == nullptr)
-            return;
-
-        auto& editor = *safeThis;
-        editor.hostedPluginEditor.hidePluginEditor();
-        *slot = std::make_unique<ScrivetOpenDialog> (name);
-        auto* shown = slot->get();
-        shown->onResult = [safeThis, weakSlot = std::weak_ptr (slot), shown, onResult] (int result)
-        {
-            const bool add = shown->addsToRoll(), keepLook = shown->keepsLook();
-
-            if (safeThis == nullptr)
-                return;
-
-            safeThis->removeChildComponent (shown);
-            safeThis->hostedPluginEditor.showPluginEditor();
-
-            // The dialog is inside its own callback: it goes once the callback has returned
-            juce::MessageManager::callAsync (
-                [weakSlot, shown]
-                {
-                    if (auto held = weakSlot.lock(); held != nullptr && held->get() == shown)
-                        held->reset();
-                });
-
-            onResult (result, add, keepLook);
-        };
-
-        editor.addAndMakeVisible (*shown);
-        shown->setBounds (editor.getLocalBounds());
-        shown->toFront (true);
-    };
-
     // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
     // pattern the roll shows in one undo step
-    pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
+    pages->pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
     {
         if (safeThis != nullptr)
             safeThis->openScrivetFile (file.getFullPathName());
     };
 
-    pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
+    pages->pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
     {
         if (safeThis == nullptr)
             return;
 
         std::vector<NoteData> read;
-        NotesDocumentHeader header;
+        NotesDocumentHeader fileHeader;
         juce::String error;
 
-        if (! loadNotesFile (file, read, header, error))
+        if (! loadNotesFile (file, read, fileHeader, error))
         {
-            safeThis->showAlert ("Notes File", "Could not read " + file.getFileName() + ":\n" + error);
+            safeThis->getServices().showAlert ("Notes File", "Could not read " + file.getFileName() + ":\n" + error);
             return;
         }
 
@@ -111,7 +48,7 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
         if (notes.empty())
             return;
 
-        auto* shown = safeThis->pianoRoll.getNoteSequence();
+        auto* shown = safeThis->pages->pianoRoll.getNoteSequence();
         auto& store = shown != nullptr ? *shown : safeThis->processor.getMainSequence();
         store.pushUndoState();
 
@@ -122,33 +59,8 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
                 store.addNote (note);
         }
 
-        safeThis->pianoRoll.syncNotesFromStore();
+        safeThis->pages->pianoRoll.syncNotesFromStore();
     };
-
-    showAlert = [safeThis] (const juce::String& title, const juce::String& text)
-    {
-        if (safeThis != nullptr)
-            safeThis->showInWindowAlert (title, text);
-    };
-
-    // The roll carries the status messages and the toasts; the editor timer fades the toasts.
-    showStatus = [safeThis] (const juce::String& text, int durationMs)
-    {
-        if (safeThis != nullptr)
-            safeThis->pianoRoll.showStatusMessage (text, durationMs);
-    };
-    showToast = [safeThis] (const juce::String& title, const juce::String& text, float level)
-    {
-        if (safeThis != nullptr)
-            safeThis->pianoRoll.showToast (title, text, level);
-    };
-    fetchState = [safeThis] (juce::MemoryBlock& block)
-    {
-        if (safeThis != nullptr)
-            safeThis->processor.getStateInformation (block);
-    };
-    currentTimeMillis = [] { return juce::Time::currentTimeMillis(); };
-    isMouseButtonDown = [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown(); };
 }
 
 std::uint64_t VelmoraAudioProcessorEditor::editVersion() const { return processor.getMainSequence().getVersion(); }
@@ -159,15 +71,15 @@ void VelmoraAudioProcessorEditor::showOpenScrivetChooser()
     ChooserRequest request { "Open Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& file)
-                   {
-                       if (safeThis == nullptr || file == juce::File() || ! file.existsAsFile())
-                           return;
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& file)
+                                 {
+                                     if (safeThis == nullptr || file == juce::File() || ! file.existsAsFile())
+                                         return;
 
-                       getAppSettings().setLastScrivetDirectory (file);
-                       safeThis->openScrivetFile (file.getFullPathName());
-                   });
+                                     getAppSettings().setLastScrivetDirectory (file);
+                                     safeThis->openScrivetFile (file.getFullPathName());
+                                 });
 }
 
 void VelmoraAudioProcessorEditor::openScrivetFile (const juce::String& path)
@@ -184,7 +96,7 @@ void VelmoraAudioProcessorEditor::openScrivetFile (const juce::String& path)
 
     if (! file.loadFileAsData (data))
     {
-        showAlert ("Open Scrivet", "Failed to read file:\n" + path);
+        getServices().showAlert ("Open Scrivet", "Failed to read file:\n" + path);
         return;
     }
 
@@ -193,18 +105,19 @@ void VelmoraAudioProcessorEditor::openScrivetFile (const juce::String& path)
 
     if (data.isEmpty() || ScrivetState::parseStateBlock (data.getData(), (int) data.getSize(), error) == nullptr)
     {
-        showAlert ("Open Scrivet", "Not a Scrivet file:\n" + path + (error.isNotEmpty() ? "\n(" + error + ")" : ""));
+        getServices().showAlert ("Open Scrivet",
+                                 "Not a Scrivet file:\n" + path + (error.isNotEmpty() ? "\n(" + error + ")" : ""));
         return;
     }
 
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    askOpenChoice (file.getFileNameWithoutExtension(),
-                   [safeThis, data, file] (int result, bool add, bool keepLook)
-                   {
-                       if (safeThis != nullptr)
-                           safeThis->applyOpenChoice (data, file, result, add, keepLook);
-                   });
+    getServices().askOpenChoice (file.getFileNameWithoutExtension(),
+                                 [safeThis, data, file] (int result, bool add, bool keepLook)
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->applyOpenChoice (data, file, result, add, keepLook);
+                                 });
 }
 
 void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result,
@@ -224,7 +137,8 @@ void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data
         {
             // Nothing was read: the undo step goes again, and the document stays the one that was open
             processor.getMainSequence().revertToLastUndoState();
-            showAlert ("Open Scrivet", "Failed to open scrivet:\n" + file.getFullPathName() + "\n(" + error + ")");
+            getServices().showAlert ("Open Scrivet",
+                                     "Failed to open scrivet:\n" + file.getFullPathName() + "\n(" + error + ")");
             return;
         }
     }
@@ -243,7 +157,7 @@ void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data
     }
 
     lastStoredVersion = editVersion();
-    pianoRoll.repaint();
+    pages->pianoRoll.repaint();
     repaint();
 }
 
@@ -264,9 +178,10 @@ void VelmoraAudioProcessorEditor::saveScrivet()
     lastStoredVersion = editVersion();
     getAppSettings().addRecentScrivet (file.getFullPathName());
 
-    showStatus ("Saved " + file.getFileName(), 2500);
-    showToast ("Saved " + file.getFileName() + "  (" + noteCountText (processor.getMainSequence().noteCount()) + ")",
-               file.getParentDirectory().getFullPathName());
+    getServices().showStatus ("Saved " + file.getFileName(), 2500);
+    getServices().showToast ("Saved " + file.getFileName() + "  ("
+                                 + noteCountText (processor.getMainSequence().noteCount()) + ")",
+                             file.getParentDirectory().getFullPathName());
 }
 
 void VelmoraAudioProcessorEditor::showSaveScrivetAsChooser()
@@ -274,37 +189,38 @@ void VelmoraAudioProcessorEditor::showSaveScrivetAsChooser()
     ChooserRequest request { "Save Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, true };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& chosen)
-                   {
-                       if (safeThis == nullptr || chosen == juce::File())
-                           return;
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& chosen)
+                                 {
+                                     if (safeThis == nullptr || chosen == juce::File())
+                                         return;
 
-                       getAppSettings().setLastScrivetDirectory (chosen);
+                                     getAppSettings().setLastScrivetDirectory (chosen);
 
-                       auto file = chosen;
+                                     auto file = chosen;
 
-                       if (! file.hasFileExtension ("vl"))
-                           file = file.withFileExtension ("vl");
+                                     if (! file.hasFileExtension ("vl"))
+                                         file = file.withFileExtension ("vl");
 
-                       auto& editor = *safeThis;
-                       auto& state = editor.processor.getScrivetState();
-                       const auto previous = state.getScrivetFile();
+                                     auto& editor = *safeThis;
+                                     auto& state = editor.processor.getScrivetState();
+                                     const auto previous = state.getScrivetFile();
 
-                       // The file records its own name and path, so it is the document before it is written
-                       state.setScrivetFile (file);
+                                     // The file records its own name and path, so it is the document before it is written
+                                     state.setScrivetFile (file);
 
-                       if (! editor.writeStateBlockTo (file, "saveas"))
-                       {
-                           state.setScrivetFile (previous);
-                           editor.showAlert ("Save Scrivet", "Failed to save scrivet to:\n" + file.getFullPathName());
-                           return;
-                       }
+                                     if (! editor.writeStateBlockTo (file, "saveas"))
+                                     {
+                                         state.setScrivetFile (previous);
+                                         editor.getServices().showAlert ("Save Scrivet", "Failed to save scrivet to:\n"
+                                                                                             + file.getFullPathName());
+                                         return;
+                                     }
 
-                       getAppSettings().addRecentScrivet (file.getFullPathName());
-                       editor.lastStoredVersion = editor.editVersion();
-                       editor.showStatus ("Saved " + file.getFileName(), 2500);
-                   });
+                                     getAppSettings().addRecentScrivet (file.getFullPathName());
+                                     editor.lastStoredVersion = editor.editVersion();
+                                     editor.getServices().showStatus ("Saved " + file.getFileName(), 2500);
+                                 });
 }
 
 bool VelmoraAudioProcessorEditor::writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind)
@@ -312,7 +228,7 @@ bool VelmoraAudioProcessorEditor::writeScrivetFile (const juce::File& file, bool
     const bool ok = writeStateBlockTo (file, kind);
 
     if (! ok && ! silent)
-        showAlert ("Save Scrivet", "Failed to save scrivet to:\n" + file.getFullPathName());
+        getServices().showAlert ("Save Scrivet", "Failed to save scrivet to:\n" + file.getFullPathName());
 
     return ok;
 }
@@ -331,7 +247,7 @@ bool VelmoraAudioProcessorEditor::writeStateBlockTo (const juce::File& file, con
     if (storeOutputOn)
         outputEnabled.store (true);
 
-    fetchState (block);
+    getServices().fetchState (block);
 
     if (storeOutputOn)
         outputEnabled.store (false);

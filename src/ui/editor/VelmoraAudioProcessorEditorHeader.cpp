@@ -1,3 +1,6 @@
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -6,48 +9,49 @@
 
 void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 {
-    bpmDisplay.onHostDrivenMouse = [this] (const juce::MouseEvent&)
-    { pianoRoll.showStatusMessage ("Tempo follows your DAW - change it there", 4000); };
+    header->bpmDisplay.onHostDrivenMouse = [this] (const juce::MouseEvent&)
+    { pages->pianoRoll.showStatusMessage ("Tempo follows your DAW - change it there", 4000); };
 
-    bpmDisplay.onTempoChange = [this] (double bpm)
+    header->bpmDisplay.onTempoChange = [this] (double bpm)
     {
         processor.getSettings().tempoBpm.store (bpm);
         resized();
     };
 
     // Opens the roll's Stretch MIDI to BPM panel once it exists; until then the request only shows the roll.
-    bpmDisplay.onStretchRequest = [this]
+    header->bpmDisplay.onStretchRequest = [this]
     {
         if (currentPage != Page::pianoRoll)
             setEditorView (Page::pianoRoll);
     };
 
-    metronomeButton.isOn = processor.isMetronomeOn();
-    metronomeButton.setTooltip ("Metronome - toggle click track during playback. Right-click: sound (click / tone / "
-                                "MIDI note), volume");
-    metronomeButton.onClick = [this]
+    header->metronomeButton.isOn = processor.isMetronomeOn();
+    header->metronomeButton.setTooltip (
+        "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
+        "MIDI note), volume");
+    header->metronomeButton.onClick = [this]
     {
         const bool on = ! processor.isMetronomeOn();
         processor.setMetronomeOn (on);
-        metronomeButton.isOn = on;
-        metronomeButton.repaint();
+        header->metronomeButton.isOn = on;
+        header->metronomeButton.repaint();
     };
-    metronomeButton.onRightClick = [this] { showMetronomePopup(); };
+    header->metronomeButton.onRightClick = [this] { showMetronomePopup(); };
 }
 
 void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 {
     // An open tool window's own history takes the step first once the roll can route it there
-    undoButton.onClick = [this] { pianoRoll.undoOrRedo (false); };
-    redoButton.onClick = [this] { pianoRoll.undoOrRedo (true); };
+    header->undoButton.onClick = [this] { pages->pianoRoll.undoOrRedo (false); };
+    header->redoButton.onClick = [this] { pages->pianoRoll.undoOrRedo (true); };
 
-    revealButton.revealOn = pianoRoll.revealMode;
-    revealButton.onClick = [this]
+    header->revealButton.revealOn = pages->pianoRoll.revealMode;
+    header->revealButton.onClick = [this]
     {
-        pianoRoll.revealMode = ! pianoRoll.revealMode;
-        revealButton.revealOn = pianoRoll.revealMode;
-        revealButton.repaint();
-        pianoRoll.repaint();
+        pages->pianoRoll.revealMode = ! pages->pianoRoll.revealMode;
+        header->revealButton.revealOn = pages->pianoRoll.revealMode;
+        header->revealButton.repaint();
+        pages->pianoRoll.repaint();
     };
 }
 
@@ -68,9 +72,9 @@ void VelmoraAudioProcessorEditor::showMetronomePopup()
         processorSettings->midiClickNote.store (c.note);
     };
 
-    if (glassCallOutLookAndFeel == nullptr)
-        glassCallOutLookAndFeel = makeGlassCallOutLookAndFeel();
+    if (dialogs->glassCallOutLookAndFeel == nullptr)
+        dialogs->glassCallOutLookAndFeel = makeGlassCallOutLookAndFeel();
 
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), metronomeButton.getBounds(), this);
-    box.setLookAndFeel (glassCallOutLookAndFeel.get());
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), header->metronomeButton.getBounds(), this);
+    box.setLookAndFeel (dialogs->glassCallOutLookAndFeel.get());
 }

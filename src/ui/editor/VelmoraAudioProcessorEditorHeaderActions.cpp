@@ -1,3 +1,6 @@
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
@@ -96,47 +99,48 @@ bool isExistingFile (const juce::String& path)
 //==============================================================================
 void VelmoraAudioProcessorEditor::wireHeaderActions()
 {
-    fileButton.onClick = [this] { showFileMenu(); };
+    header->fileButton.onClick = [this] { showFileMenu(); };
 
-    settingsButton.onClick = [this] { showSettingsMenu(); };
+    header->settingsButton.onClick = [this] { showSettingsMenu(); };
 
-    followButton.onClick = [this] { setFollowPlayback (followButton.followMode == 0); };
-    playButton.onClick = [this] { pianoRoll.togglePlayback(); };
-    recordButton.onClick = [this]
+    header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
+    header->playButton.onClick = [this] { pages->pianoRoll.togglePlayback(); };
+    header->recordButton.onClick = [this]
     {
         // The arm: notes played while the transport runs are recorded into the main notes.
         auto& recorder = processor.getMidiRecorder();
         recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
-        recordButton.armed = recorder.isCaptureNotesOn();
-        recordButton.repaint();
+        header->recordButton.armed = recorder.isCaptureNotesOn();
+        header->recordButton.repaint();
     };
-    followButton.onRightClick = [this] { showFollowMenu(); };
-    recordButton.onRightClick = [this] { showRecordMenu(); };
+    header->followButton.onRightClick = [this] { showFollowMenu(); };
+    header->recordButton.onRightClick = [this] { showRecordMenu(); };
 
-    mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
-    mixerNavButton.onClick = [this] { setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
+    header->mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
+    header->mixerNavButton.onClick = [this] { setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
 
-    playlistNavButton.isActive = [] { return getAppSettings().getBool ("playlistOpen"); };
-    playlistNavButton.onClick = [this] { setPlaylistOpen (! getAppSettings().getBool ("playlistOpen")); };
+    header->playlistNavButton.isActive = [] { return getAppSettings().getBool ("playlistOpen"); };
+    header->playlistNavButton.onClick = [this] { setPlaylistOpen (! getAppSettings().getBool ("playlistOpen")); };
 
-    fullscreenButton.isFullscreen = [this] { return fullScreen; };
-    fullscreenButton.onClick = [this]
+    header->fullscreenButton.isFullscreen = [this] { return windowFrame->isFullscreen(); };
+    header->fullscreenButton.onClick = [this]
     {
-        toggleFullscreen();
-        fullscreenButton.repaint();
+        windowFrame->toggleFullscreen();
+        header->fullscreenButton.repaint();
     };
 }
 
 void VelmoraAudioProcessorEditor::clearHeaderActions()
 {
-    for (auto* callback : { &fileButton.onClick, &settingsButton.onClick, &followButton.onClick,
-                            &followButton.onRightClick, &mixerNavButton.onClick, &playlistNavButton.onClick,
-                            &fullscreenButton.onClick, &playButton.onClick, &recordButton.onClick })
+    for (auto* callback :
+         { &header->fileButton.onClick, &header->settingsButton.onClick, &header->followButton.onClick,
+           &header->followButton.onRightClick, &header->mixerNavButton.onClick, &header->playlistNavButton.onClick,
+           &header->fullscreenButton.onClick, &header->playButton.onClick, &header->recordButton.onClick })
         *callback = nullptr;
 
-    mixerNavButton.isActive = nullptr;
-    playlistNavButton.isActive = nullptr;
-    fullscreenButton.isFullscreen = nullptr;
+    header->mixerNavButton.isActive = nullptr;
+    header->playlistNavButton.isActive = nullptr;
+    header->fullscreenButton.isFullscreen = nullptr;
 }
 
 //==============================================================================
@@ -175,7 +179,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu()
     templates.addItem (saveAsTemplate, "Save as Template...", false);
     menu.addSubMenu ("Templates", templates);
     menu.addItem (showFolder, "Show Velmora Folder");
-    menu.addSubMenu ("Extensions", pianoRoll.buildExtensionsMenu (false).toPopupMenu());
+    menu.addSubMenu ("Extensions", pages->pianoRoll.buildExtensionsMenu (false).toPopupMenu());
     menu.addSeparator();
 
     juce::PopupMenu imports;
@@ -188,13 +192,13 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu()
 
     const bool hasScans = ! processor.getScanLayers().getLayers().empty();
 
-    if (hasScans || pianoRoll.imageOverlay.shown)
+    if (hasScans || pages->pianoRoll.imageOverlay.shown)
         imports.addSeparator();
 
     if (hasScans)
         imports.addItem (clearScans, "Clear All Scans");
 
-    if (pianoRoll.imageOverlay.shown)
+    if (pages->pianoRoll.imageOverlay.shown)
         imports.addItem (clearImage, "Clear Image");
 
     menu.addSubMenu ("Import", imports);
@@ -217,7 +221,7 @@ void VelmoraAudioProcessorEditor::showFileMenu()
 {
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    buildFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton),
+    buildFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header->fileButton),
                                    [safeThis] (int result)
                                    {
                                        if (safeThis != nullptr)
@@ -233,12 +237,12 @@ void VelmoraAudioProcessorEditor::showOverlayImageChooser()
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
     // A picture that cannot be read leaves the overlay as it was
-    launchChooser (request,
-                   [safeThis] (const juce::File& file)
-                   {
-                       if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
-                           placeOverlayPicture (safeThis->pianoRoll, file);
-                   });
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& file)
+                                 {
+                                     if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
+                                         placeOverlayPicture (safeThis->pages->pianoRoll, file);
+                                 });
 }
 
 void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
@@ -246,12 +250,12 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     auto& settings = getAppSettings();
 
     // The roll's own entries (the Extensions sub-menu) are the roll's to run
-    if (pianoRoll.handleExtensionMenuResult (result))
+    if (pages->pianoRoll.handleExtensionMenuResult (result))
         return;
 
     // The button shows the menu's effect, except for the recent list's own entries
     if (result != filemenu::clearRecent && (result < filemenu::firstRecent || result >= filemenu::firstRecent + 8))
-        fileButton.repaint();
+        header->fileButton.repaint();
 
     if (result == filemenu::newWorkspace)
     {
@@ -278,8 +282,8 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
         if (currentPage != Page::pianoRoll)
             setEditorView (Page::pianoRoll);
 
-        pianoRoll.exportPanel.open();
-        pianoRoll.repaint();
+        pages->pianoRoll.exportPanel.open();
+        pages->pianoRoll.repaint();
     }
     else if (result == filemenu::reportProblem)
     {
@@ -308,8 +312,8 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     }
     else if (result == filemenu::clearImage)
     {
-        pianoRoll.imageOverlay = {};
-        pianoRoll.repaint();
+        pages->pianoRoll.imageOverlay = {};
+        pages->pianoRoll.repaint();
     }
     else if (result == filemenu::clearRecent)
     {
@@ -334,9 +338,9 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
 
         paths.removeString (stored);
         settings.setStringList ("recentScrivets", paths);
-        pianoRoll.showStatusMessage (juce::File (path.isNotEmpty() ? path : stored).getFileName()
-                                         + " is no longer there - removed from Open Recent",
-                                     4000);
+        pages->pianoRoll.showStatusMessage (juce::File (path.isNotEmpty() ? path : stored).getFileName()
+                                                + " is no longer there - removed from Open Recent",
+                                            4000);
     }
 }
 
@@ -363,8 +367,9 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildSettingsMenu() const
     menu.addItem (cameraSettings, "Camera Settings...", false);
 
     if (standalone)
-        menu.addItem (fullscreen, fullScreen ? juce::String::fromUTF8 ("\xe2\x9c\x93 Fullscreen  (F11)")
-                                             : juce::String ("Fullscreen  (F11)"));
+        menu.addItem (fullscreen, windowFrame->isFullscreen()
+                                      ? juce::String::fromUTF8 ("\xe2\x9c\x93 Fullscreen  (F11)")
+                                      : juce::String ("Fullscreen  (F11)"));
 
     return menu;
 }
@@ -373,7 +378,7 @@ void VelmoraAudioProcessorEditor::showSettingsMenu()
 {
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    buildSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton),
+    buildSettingsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header->settingsButton),
                                        [safeThis] (int result)
                                        {
                                            if (safeThis != nullptr && result != 0)
@@ -388,11 +393,11 @@ void VelmoraAudioProcessorEditor::handleSettingsMenuResult (int result)
 
     if (result == settingsmenu::fullscreen)
     {
-        toggleFullscreen();
-        fullscreenButton.repaint();
+        windowFrame->toggleFullscreen();
+        header->fullscreenButton.repaint();
     }
 
-    settingsButton.repaint();
+    header->settingsButton.repaint();
 }
 
 juce::PopupMenu VelmoraAudioProcessorEditor::buildRecordMenu()
@@ -421,7 +426,7 @@ void VelmoraAudioProcessorEditor::showRecordMenu()
 {
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    buildRecordMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&recordButton),
+    buildRecordMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header->recordButton),
                                      [safeThis] (int result)
                                      {
                                          if (safeThis != nullptr && result != 0)
@@ -435,11 +440,11 @@ void VelmoraAudioProcessorEditor::handleRecordMenuResult (int result)
     {
         auto& recorder = processor.getMidiRecorder();
         recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
-        recordButton.armed = recorder.isCaptureNotesOn();
-        recordButton.repaint();
+        header->recordButton.armed = recorder.isCaptureNotesOn();
+        header->recordButton.repaint();
     }
 
-    pianoRoll.repaint();
+    pages->pianoRoll.repaint();
 }
 
 juce::PopupMenu VelmoraAudioProcessorEditor::buildFollowMenu() const
@@ -462,7 +467,7 @@ void VelmoraAudioProcessorEditor::showFollowMenu()
     const bool rollTicked = scope != 2, timelineTicked = scope != 1;
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    buildFollowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&followButton),
+    buildFollowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&header->followButton),
                                      [safeThis, rollTicked, timelineTicked] (int result)
                                      {
                                          if (safeThis != nullptr && result != 0)
@@ -488,14 +493,14 @@ void VelmoraAudioProcessorEditor::handleFollowMenuResult (int result, bool rollT
 
     settings.setInt ("followScope", roll && timeline ? 0 : (roll ? 1 : 2));
 
-    if (followButton.followMode != 0)
+    if (header->followButton.followMode != 0)
         setFollowPlayback (true);
 }
 
 //==============================================================================
 void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
 {
-    auto& follow = pianoRoll.getFollow();
+    auto& follow = pages->pianoRoll.getFollow();
 
     if (on)
     {
@@ -508,45 +513,35 @@ void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
             follow.setMode (1);
 
         const int now = follow.getMode();
-        followButton.followMode = (now >= 1 && now <= 3) ? now : (pageStyle ? 1 : 0);
+        header->followButton.followMode = (now >= 1 && now <= 3) ? now : (pageStyle ? 1 : 0);
     }
     else
     {
         follow.setMode (0);
-        followButton.followMode = 0;
+        header->followButton.followMode = 0;
     }
 
-    followButton.repaint();
-    pianoRoll.repaint();
+    header->followButton.repaint();
+    pages->pianoRoll.repaint();
 }
 
 void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
 {
     getAppSettings().setBool ("mixerPanelOpen", open);
-    fxMixerPanel.setVisible (open);
+    pages->fxMixerPanel.setVisible (open);
 
     if (open)
-        fxMixerPanel.toFront (false);
+        pages->fxMixerPanel.toFront (false);
 
     placeMappingControls();
-    mixerNavButton.repaint();
+    header->mixerNavButton.repaint();
     resized();
 }
 
 void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
 {
     getAppSettings().setBool ("playlistOpen", open);
-    playlistView.setVisible (open);
-    playlistNavButton.repaint();
+    pages->playlistView.setVisible (open);
+    header->playlistNavButton.repaint();
     resized();
-}
-
-void VelmoraAudioProcessorEditor::toggleFullscreen()
-{
-    // The window keeps the bounds it had before, to go back to
-    if (auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent()))
-    {
-        window->setFullScreen (! fullScreen);
-        fullScreen = window->isFullScreen();
-    }
 }

@@ -1,3 +1,7 @@
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -32,59 +36,53 @@ void VelmoraAudioProcessorEditor::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    const auto m = getHeaderMetrics();
+    const auto m = EditorHeader::getMetrics();
 
     layoutOverlays();
 
     // The window size worth remembering, in physical pixels: the user's own choice on the Piano Roll page
-    const auto physical = getPhysicalSize();
+    const auto physical = windowFrame->getPhysicalSize();
 
-    if (currentPage == Page::pianoRoll && physical.x >= 600 && physical.y >= 400 && ! fullScreen && ! guardedResize)
+    if (currentPage == Page::pianoRoll && physical.x >= 600 && physical.y >= 400 && ! windowFrame->isFullscreen()
+        && ! windowFrame->isResizingItself())
     {
         processor.getSettings().editorW.store (physical.x);
         processor.getSettings().editorH.store (physical.y);
     }
 
-    layoutHeader (m);
+    layoutHeader();
     layoutBody (std::min (h, m.headerHeight));
 
-    // Grips
-    if (cornerGrip != nullptr)
-        cornerGrip->setBounds (w - 18, h - 18, 18, 18);
-
-    if (rightGrip != nullptr && bottomGrip != nullptr)
-    {
-        const int t = 6;
-        rightGrip->setBounds (w - t, 0, t, std::max (h - 18, 0));
-        bottomGrip->setBounds (0, h - t, std::max (w - 18, 0), t);
-    }
+    windowFrame->layoutGrips (w, h);
 }
 
 void VelmoraAudioProcessorEditor::layoutOverlays()
 {
     const auto all = getLocalBounds();
 
-    for (auto* overlay : { (juce::Component*) soundSetupCard.get(), (juce::Component*) loomworkGuideCard.get(),
-                           (juce::Component*) routingDialog.get(), (juce::Component*) inWindowAlert.get(),
-                           mpeGuideCard.get(), mpeCheckCard.get() })
+    for (auto* overlay :
+         { (juce::Component*) dialogs->soundSetupCard.get(), (juce::Component*) dialogs->loomworkGuideCard.get(),
+           (juce::Component*) dialogs->routingDialog.get(), (juce::Component*) dialogs->inWindowAlert.get(),
+           dialogs->mpeGuideCard.get(), dialogs->mpeCheckCard.get() })
         if (overlay != nullptr)
             overlay->setBounds (all);
 
     // A floating design panel is pulled back so that part of it stays reachable
-    if (designHostPanel.isVisible())
+    if (pages->designHostPanel.isVisible())
     {
-        auto bounds = designHostPanel.getBounds();
+        auto bounds = pages->designHostPanel.getBounds();
         const int x =
             bounds.getX() < 80 - bounds.getWidth() ? 80 - bounds.getWidth() : std::min (bounds.getX(), getWidth() - 80);
         const int y = bounds.getY() < 0 ? 0 : std::min (bounds.getY(), std::max (getHeight() - 60, 0));
 
         if (x != bounds.getX() || y != bounds.getY())
-            designHostPanel.setBounds (bounds.withPosition (x, y));
+            pages->designHostPanel.setBounds (bounds.withPosition (x, y));
     }
 }
 
-void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
+void VelmoraAudioProcessorEditor::layoutHeader()
 {
+    const auto m = EditorHeader::getMetrics();
     const int w = getWidth();
     const int k = m.buttonSize;
     const int y0 = m.buttonTop;
@@ -96,21 +94,21 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     const auto pillFont = makeLabelFontSemiBold (15.0f);
     const int pillFullWidth = (int) getTextWidthWithFallback (pillFont, outputModePill->getLabelText()) + 24;
     const int pillCompactWidth = (int) getTextWidthWithFallback (pillFont, outputModePill->getCompactText()) + 24;
-    const int tempoMax = (int) tempoDisplayWidth (bpmDisplay.getShownBpm());
+    const int tempoMax = (int) tempoDisplayWidth (header->bpmDisplay.getShownBpm());
 
     const auto statusFont = makeUiFontSemiBold (9.0f);
-    HeaderLayout r;
+    EditorHeader::Layout r;
     r.scopeShown = getAppSettings().getBool ("headerScopeShown");
-    r.playingTimeline = playlistView.isVisible();
+    r.playingTimeline = pages->playlistView.isVisible();
     r.scopeWidth = 56.0f;
     r.viewSwitchWidth = viewSwitchMax;
 
     const float longWordWidth =
         getTextWidthWithFallback (statusFont, r.playingTimeline ? "PLAYING TIMELINE" : "PLAYING");
     const float shortWordWidth = getTextWidthWithFallback (statusFont, "PLAYING");
-    const int fullscreenPart = fullscreenButton.isVisible() ? 28 + 4 : 0;
-    const bool followOn = followButton.followMode != 0;
-    const bool revealOn = revealButton.revealOn;
+    const int fullscreenPart = header->fullscreenButton.isVisible() ? 28 + 4 : 0;
+    const bool followOn = header->followButton.followMode != 0;
+    const bool revealOn = header->revealButton.revealOn;
 
     int x = k; // transport button size
     int tempoWidth = tempoMax;
@@ -124,7 +122,7 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
         if (! r.wordmarkShown)
             r.statusX = 64.0f;
         else
-            r.statusX = r.longTitle ? 24.0f + titleEnd : 14.0f + logoEnd;
+            r.statusX = r.longTitle ? 24.0f + header->titleEnd : 14.0f + header->logoEnd;
 
         if (! r.statusShown)
             r.statusWidth = 12.0f;
@@ -255,13 +253,13 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     }
 
     // Commit: repaint the header strip when its painted parts moved
-    const auto& old = headerLayout;
+    const auto& old = header->layout;
     const bool changed = old.longTitle != r.longTitle || old.scopeShown != r.scopeShown
                          || old.shortStatus != r.shortStatus || old.statusShown != r.statusShown
                          || old.undoRedoShown != r.undoRedoShown || old.wordmarkShown != r.wordmarkShown
                          || std::abs (old.statusX - r.statusX) > 0.5f
                          || std::abs (old.scopeWidth - r.scopeWidth) > 0.5f;
-    headerLayout = r;
+    header->layout = r;
 
     if (changed)
         repaint (0, 0, w, m.headerHeight + 2);
@@ -277,20 +275,20 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
         right -= gapAfter;
     };
 
-    if (fullscreenButton.isVisible())
-        placeLeftOf (fullscreenButton, 28, m.gap);
+    if (header->fullscreenButton.isVisible())
+        placeLeftOf (header->fullscreenButton, 28, m.gap);
 
-    placeLeftOf (settingsButton, 28, m.gap);
-    placeLeftOf (synthTabButton, r.viewSwitchWidth, m.gap);
-    placeLeftOf (mixerNavButton, 34, -1);
-    placeLeftOf (playlistNavButton, 34, m.gap);
-    placeLeftOf (fileButton, 48, m.gap);
-    placeLeftOf (redoButton, 26, -1);
-    placeLeftOf (undoButton, 26, 0);
-    undoButton.setVisible (r.undoRedoShown);
-    redoButton.setVisible (r.undoRedoShown);
-    undoButton.segment = playlistNavButton.segment = 1;
-    redoButton.segment = mixerNavButton.segment = 2;
+    placeLeftOf (header->settingsButton, 28, m.gap);
+    placeLeftOf (header->synthTabButton, r.viewSwitchWidth, m.gap);
+    placeLeftOf (header->mixerNavButton, 34, -1);
+    placeLeftOf (header->playlistNavButton, 34, m.gap);
+    placeLeftOf (header->fileButton, 48, m.gap);
+    placeLeftOf (header->redoButton, 26, -1);
+    placeLeftOf (header->undoButton, 26, 0);
+    header->undoButton.setVisible (r.undoRedoShown);
+    header->redoButton.setVisible (r.undoRedoShown);
+    header->undoButton.segment = header->playlistNavButton.segment = 1;
+    header->redoButton.segment = header->mixerNavButton.segment = 2;
     updateViewSwitchTip();
 
     // Centre group: centred in the free space, never left of the left block
@@ -302,58 +300,59 @@ void VelmoraAudioProcessorEditor::layoutHeader (const HeaderMetrics& m)
     const int transportWidth = 28 + 5 * x;
     int tx = xt;
 
-    for (auto* button : std::initializer_list<HeaderButtonFrame*> { &soundButton, &playButton, &micButton,
-                                                                    &recordButton, &metronomeButton, &loopButton })
+    for (auto* button : std::initializer_list<HeaderButtonFrame*> { &header->soundButton, &header->playButton,
+                                                                    &header->micButton, &header->recordButton,
+                                                                    &header->metronomeButton, &header->loopButton })
     {
-        const int width = button == &soundButton ? 28 : x;
+        const int width = button == &header->soundButton ? 28 : x;
         button->setBounds (tx, y0, width, k);
         button->grouped = true;
         tx += width;
     }
 
-    transportGroupArea = { xt, y0, transportWidth, k };
-    bpmDisplay.setBounds (xt + transportWidth + 6, y0, tempoWidth, k);
+    header->transportGroupArea = { xt, y0, transportWidth, k };
+    header->bpmDisplay.setBounds (xt + transportWidth + 6, y0, tempoWidth, k);
 
-    const int xf = bpmDisplay.getRight() + 6;
+    const int xf = header->bpmDisplay.getRight() + 6;
 
     if (xf + 2 + 68 < r.rightGroupLeft || (followOn && revealOn))
     {
-        followButton.setBounds (xf, y0, 34, k);
-        revealButton.setBounds (xf + 34, y0, 34, k);
-        followButton.setVisible (true);
-        revealButton.setVisible (true);
+        header->followButton.setBounds (xf, y0, 34, k);
+        header->revealButton.setBounds (xf + 34, y0, 34, k);
+        header->followButton.setVisible (true);
+        header->revealButton.setVisible (true);
     }
     else
     {
-        followButton.setVisible (followOn);
-        revealButton.setVisible (revealOn);
+        header->followButton.setVisible (followOn);
+        header->revealButton.setVisible (revealOn);
 
         if (followOn)
-            followButton.setBounds (xf, y0, 34, k);
+            header->followButton.setBounds (xf, y0, 34, k);
         else if (revealOn)
-            revealButton.setBounds (xf, y0, 34, k);
+            header->revealButton.setBounds (xf, y0, 34, k);
     }
 
     // Oscilloscope in the status block
     if (r.scopeShown)
     {
-        if (std::abs (headerScope.labelWidth - r.statusTextBox) > 0.5f)
+        if (std::abs (header->headerScope.labelWidth - r.statusTextBox) > 0.5f)
         {
-            headerScope.labelWidth = r.statusTextBox;
-            headerScope.repaint();
+            header->headerScope.labelWidth = r.statusTextBox;
+            header->headerScope.repaint();
         }
 
-        headerScope.setBounds ((int) r.statusX, (48 - 24) / 2, (int) std::ceil (r.statusWidth), 24);
+        header->headerScope.setBounds ((int) r.statusX, (48 - 24) / 2, (int) std::ceil (r.statusWidth), 24);
     }
 
-    if (headerScope.isVisible() != r.scopeShown)
+    if (header->headerScope.isVisible() != r.scopeShown)
     {
-        headerScope.setVisible (r.scopeShown);
+        header->headerScope.setVisible (r.scopeShown);
 
         if (r.scopeShown)
-            headerScope.resetTrigger();
+            header->headerScope.resetTrigger();
 
-        headerScope.setAnimating (r.scopeShown);
+        header->headerScope.setAnimating (r.scopeShown);
     }
 }
 
@@ -375,20 +374,20 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
         r -= gap;
     }
 
-    if (playlistView.isVisible() && ! playlistView.isInPopOutWindow())
+    if (pages->playlistView.isVisible() && ! pages->playlistView.isInPopOutWindow())
     {
         // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
         const int stored = processor.getPlaylistViewState().height;
-        const int e = stored > 0 ? stored : playlistView.getPreferredHeight();
+        const int e = stored > 0 ? stored : pages->playlistView.getPreferredHeight();
         const int cap = std::max (r / 2, 40);
         const int height = std::min (e < 40 ? 40 : std::min (e, cap), r);
-        playlistView.setBounds (0, y, w, height);
+        pages->playlistView.setBounds (0, y, w, height);
         y += height;
         r -= height;
     }
 
     pageArea = { 0, y, w, r };
-    pianoRoll.setBounds (pageArea);
+    pages->pianoRoll.setBounds (pageArea);
 
     statusBar->setBounds (100, y + r - 24, std::min (w - 120, 700), 22);
     statusBar->toFront (false);
@@ -396,31 +395,31 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     // Sound page
     auto soundArea = pageArea;
 
-    if (paramMappingStrip.isVisible())
-        paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), 40)));
+    if (pages->paramMappingStrip.isVisible())
+        pages->paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), 40)));
 
-    if (automationSidePanel.isVisible())
+    if (pages->automationSidePanel.isVisible())
     {
         const float column = getAppSettings().getBool ("automationPanelOpen") ? 196.0f : 30.0f;
-        automationSidePanel.setBounds (
+        pages->automationSidePanel.setBounds (
             soundArea.removeFromLeft (std::min (soundArea.getWidth(), juce::roundToInt (column))));
     }
 
-    hostedPluginEditor.setBounds (soundArea);
-    builtInSynthShell.setBounds (soundArea);
-    loomworkPage.setBounds (soundArea);
+    pages->hostedPluginEditor.setBounds (soundArea);
+    pages->builtInSynthShell.setBounds (soundArea);
+    pages->loomworkPage.setBounds (soundArea);
 
     const int minContent = 28;
 
     if (minContent != hostedMinContentSize)
     {
         hostedMinContentSize = minContent;
-        hostedPluginEditor.minContentWidth = hostedPluginEditor.minContentHeight = minContent;
+        pages->hostedPluginEditor.minContentWidth = pages->hostedPluginEditor.minContentHeight = minContent;
 
-        if (hostedPluginEditor.isFloating())
-            hostedPluginEditor.refitFloatingWindow();
+        if (pages->hostedPluginEditor.isFloating())
+            pages->hostedPluginEditor.refitFloatingWindow();
         else
-            hostedPluginEditor.refitDockedEditor();
+            pages->hostedPluginEditor.refitDockedEditor();
     }
 }
 
@@ -433,8 +432,8 @@ void VelmoraAudioProcessorEditor::placeStatusBar()
     }
 
     const int barHeight = 22;
-    const int x = pianoRoll.getX() + statusAnchor.getX();
-    const int y = pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
+    const int x = pages->pianoRoll.getX() + statusAnchor.getX();
+    const int y = pages->pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
 
     statusBar->setBounds (x, y, std::max (100, statusAnchor.getWidth()), barHeight + 20);
     statusBar->centreX = (float) getWidth() / 2.0f - (float) x;

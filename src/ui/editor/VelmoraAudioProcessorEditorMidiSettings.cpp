@@ -1,3 +1,5 @@
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/MidiOutputSetup.h"
@@ -64,7 +66,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
     auto toast = [this] (const std::optional<MidiPortNotice>& notice)
     {
         if (notice.has_value())
-            showToast (notice->title, notice->text);
+            getServices().showToast (notice->title, notice->text);
     };
 
     dialog.onInputToggled = [this, d, toast] (const juce::String& name, bool enable)
@@ -86,9 +88,10 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         processor.getMidiBridgeOut().passthrough.exchange (on);
 
         if (on)
-            showToast ("Passthrough on - watch for loops",
-                       "Incoming MIDI now leaves via the port too. If your DAW also listens on it, that is a "
-                       "feedback loop.");
+            getServices().showToast (
+                "Passthrough on - watch for loops",
+                "Incoming MIDI now leaves via the port too. If your DAW also listens on it, that is a "
+                "feedback loop.");
     };
 
     dialog.onThinRateChanged = [this] (int rate) { processor.getSettings().midiOutRate.exchange (rate); };
@@ -96,7 +99,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
     dialog.onPlaybackOffsetChanged = [this] (int milliseconds)
     {
         processor.getSettings().playOffsetMs.exchange (juce::jlimit (-250, 250, milliseconds));
-        pianoRoll.repaint();
+        pages->pianoRoll.repaint();
         processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
     };
 
@@ -114,7 +117,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         getAppSettings().setInt ("mpeBaseMode", clamped);
 
         if (applyGlobalBaseNoteRule (processor.getMainSequence(), clamped) > 0)
-            pianoRoll.repaint();
+            pages->pianoRoll.repaint();
     };
 
     dialog.onSettingsChanged = [this, d]
@@ -154,9 +157,9 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
             processor.getOutputCopies().outputSetupChanged.store (true);
         }
 
-        builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
-        builtInSynthPanel.repaint();
-        pianoRoll.repaint();
+        pages->builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
+        pages->builtInSynthPanel.repaint();
+        pages->pianoRoll.repaint();
     };
 
     dialog.onPerNoteBendsChanged = [this, d] (bool on)
@@ -170,43 +173,44 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
             d->repaint();
 
             if (on)
-                showToast ("Velmora's own synth is off",
-                           "The Bitwig device after it plays your notes (Internal Audio, above).");
+                getServices().showToast ("Velmora's own synth is off",
+                                         "The Bitwig device after it plays your notes (Internal Audio, above).");
             else
-                showToast ("Velmora's own synth is back on", "Internal Audio is on again.");
+                getServices().showToast ("Velmora's own synth is back on", "Internal Audio is on again.");
         }
         else if (on)
         {
-            showToast ("Per-note bends on for this Velmora",
-                       "Bitwig devices and CLAP synths (Phase Plant) bend each note. A VST3 MPE synth after it "
-                       "(Pigments) needs Use MPE on in Bitwig.",
-                       longToastLevel);
+            getServices().showToast (
+                "Per-note bends on for this Velmora",
+                "Bitwig devices and CLAP synths (Phase Plant) bend each note. A VST3 MPE synth after it "
+                "(Pigments) needs Use MPE on in Bitwig.",
+                longToastLevel);
         }
         else
         {
-            showToast ("Per-note bends off for this Velmora",
-                       "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.",
-                       longToastLevel);
+            getServices().showToast ("Per-note bends off for this Velmora",
+                                     "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.",
+                                     longToastLevel);
         }
 
-        pianoRoll.repaint();
+        pages->pianoRoll.repaint();
     };
 
-    dialog.onTabChanged = [this] (int tab) { lastMidiSettingsTab = juce::jlimit (0, 2, tab); };
+    dialog.onTabChanged = [this] (int tab) { dialogs->lastMidiSettingsTab = juce::jlimit (0, 2, tab); };
 
     dialog.onClose = [this, d]
     {
-        if (routingDialog.get() != d)
+        if (dialogs->routingDialog.get() != d)
             return;
 
-        builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
-        builtInSynthPanel.repaint();
+        pages->builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
+        pages->builtInSynthPanel.repaint();
 
         // The dialog is inside its own callback: it goes once that has returned
-        removeOwnedChildAndDeleteLater (*this, routingDialog);
+        removeOwnedChildAndDeleteLater (*this, dialogs->routingDialog);
 
         if (currentPage == Page::sound)
-            hostedPluginEditor.showPluginEditor();
+            pages->hostedPluginEditor.showPluginEditor();
     };
 }
 
@@ -236,21 +240,21 @@ Card& showCardInSlot (VelmoraAudioProcessorEditor& editor, std::unique_ptr<juce:
 
 void VelmoraAudioProcessorEditor::showMpeGuide (const juce::String& synthName, const juce::String& hint)
 {
-    hostedPluginEditor.hidePluginEditor();
+    pages->hostedPluginEditor.hidePluginEditor();
 
-    if (mpeGuideCard != nullptr)
-        removeOwnedChildAndDeleteLater (*this, mpeGuideCard);
+    if (dialogs->mpeGuideCard != nullptr)
+        removeOwnedChildAndDeleteLater (*this, dialogs->mpeGuideCard);
 
-    showCardInSlot (*this, mpeGuideCard, std::make_unique<MpeGuideDialog> (synthName, hint));
+    showCardInSlot (*this, dialogs->mpeGuideCard, std::make_unique<MpeGuideDialog> (synthName, hint));
 }
 
 void VelmoraAudioProcessorEditor::openMpeCheckDialog()
 {
-    if (mpeCheckCard != nullptr)
+    if (dialogs->mpeCheckCard != nullptr)
         return;
 
-    hostedPluginEditor.hidePluginEditor();
-    auto& check = showCardInSlot (*this, mpeCheckCard, std::make_unique<MpeCheckDialog>());
+    pages->hostedPluginEditor.hidePluginEditor();
+    auto& check = showCardInSlot (*this, dialogs->mpeCheckCard, std::make_unique<MpeCheckDialog>());
 
     if (check.isShowing())
         check.grabKeyboardFocus();

@@ -1,5 +1,7 @@
 // Opening the MIDI Settings dialog and refreshing its ports and status while it is open.
 
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/ScrivetSettings.h"
@@ -26,22 +28,22 @@ std::atomic<int> lastEchoSkipCount { 0 };
 
 void VelmoraAudioProcessorEditor::showMidiSettings (int tab)
 {
-    hostedPluginEditor.hidePluginEditor();
+    pages->hostedPluginEditor.hidePluginEditor();
 
-    if (routingDialog == nullptr)
+    if (dialogs->routingDialog == nullptr)
     {
-        routingDialog = std::make_unique<RoutingDialog>();
-        routingDialog->startTimer (100);
-        installMidiSettingsCallbacks (*routingDialog);
+        dialogs->routingDialog = std::make_unique<RoutingDialog>();
+        dialogs->routingDialog->startTimer (100);
+        installMidiSettingsCallbacks (*dialogs->routingDialog);
     }
 
-    auto& dialog = *routingDialog;
+    auto& dialog = *dialogs->routingDialog;
     dialog.onRefresh = [this] { refreshMidiSettings(); };
     copyMidiSettingsInto (dialog);
     refreshMidiSettings();
 
-    lastMidiSettingsTab = tab < 0 ? juce::jmax (0, lastMidiSettingsTab) : juce::jmin (tab, 2);
-    dialog.activeTab = lastMidiSettingsTab;
+    dialogs->lastMidiSettingsTab = tab < 0 ? juce::jmax (0, dialogs->lastMidiSettingsTab) : juce::jmin (tab, 2);
+    dialog.activeTab = dialogs->lastMidiSettingsTab;
     dialog.setVisible (true);
     addChildComponent (dialog);
     dialog.setBounds (getLocalBounds());
@@ -53,10 +55,10 @@ void VelmoraAudioProcessorEditor::showMidiSettings (int tab)
 
 void VelmoraAudioProcessorEditor::refreshMidiSettings()
 {
-    if (routingDialog == nullptr)
+    if (dialogs->routingDialog == nullptr)
         return;
 
-    auto& dialog = *routingDialog;
+    auto& dialog = *dialogs->routingDialog;
     auto& ports = platform::getMidiPorts();
     const auto inputs = namesOf (ports.listInputs());
 
@@ -121,4 +123,11 @@ void VelmoraAudioProcessorEditor::refreshMidiSettings()
     dialog.midiInIgnoreHost = settings.midiInIgnoreHost.load();
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");
     dialog.showHostSection = ! isStandaloneWrapper();
+}
+
+juce::Component* VelmoraAudioProcessorEditor::getMpeGuide() const noexcept { return dialogs->mpeGuideCard.get(); }
+juce::Component* VelmoraAudioProcessorEditor::getMpeCheckDialog() const noexcept { return dialogs->mpeCheckCard.get(); }
+RoutingDialog* VelmoraAudioProcessorEditor::getMidiSettingsDialog() const noexcept
+{
+    return dialogs->routingDialog.get();
 }

@@ -128,68 +128,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusBar)
 };
 
-/** A window-resizing handle: kind 0 the bottom-right corner, 1 the right edge, 2 the bottom edge. It acts only
-    through the editor's three drag operations; only the corner grip draws.
-*/
-class VelmoraAudioProcessorEditor::WindowGrip : public juce::Component
-{
-public:
-    WindowGrip (VelmoraAudioProcessorEditor& ownerEditor, int gripKind)
-        : owner (&ownerEditor)
-        , kind (gripKind)
-    {
-    }
-
-    /** Edge grips take every point; the corner grip the triangle y >= h - h / 4 - x * h / w (whole pixels). */
-    bool hitTest (int x, int y) override;
-    void paint (juce::Graphics&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-
-    VelmoraAudioProcessorEditor* owner = nullptr;
-    const int kind;
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowGrip)
-};
-
-/** Builds a grip of a kind (0..2) for the editor: its resize cursor, repaints on mouse activity for the corner
-    grip, always on top of the editor's other children. Owned by the caller.
-*/
-std::unique_ptr<VelmoraAudioProcessorEditor::WindowGrip> createWindowGrip (VelmoraAudioProcessorEditor& editor,
-                                                                           int kind);
-
-/** The window-drag record: from a grip's press to its release. */
-struct VelmoraAudioProcessorEditor::WindowDrag
-{
-    bool dragging = false;
-    juce::Rectangle<int> boundsAtPress;
-    juce::Point<int> pressScreenPosition;
-    int pendingWidth = 0, pendingHeight = 0;
-    bool pendingResize = false;
-    double lastResizeMs = 0.0;
-};
-
-/** Applies a throttled resize once its time has come. */
-class VelmoraAudioProcessorEditor::WindowDragFlush : public juce::Timer
-{
-public:
-    explicit WindowDragFlush (VelmoraAudioProcessorEditor& ownerEditor)
-        : owner (ownerEditor)
-    {
-    }
-
-    void timerCallback() override
-    {
-        stopTimer();
-        owner.flushWindowDrag();
-    }
-
-private:
-    VelmoraAudioProcessorEditor& owner;
-};
-
 /** Keeps a detached plug-in window from covering the editor while the mouse is over it: lowers the window
     behind the editor on entry (unless it is pinned on top or a modal component is active) and raises it again
     on exit. Registered on the editor with events from every nested child.

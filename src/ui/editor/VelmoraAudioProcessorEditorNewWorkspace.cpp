@@ -1,3 +1,5 @@
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -19,22 +21,22 @@ constexpr int newSongBeats = 64;
 void VelmoraAudioProcessorEditor::showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog,
                                                             std::function<void (bool)> onAnswer)
 {
-    if (inWindowAlert != nullptr)
+    if (dialogs->inWindowAlert != nullptr)
     {
-        removeChildComponent (inWindowAlert.get());
-        inWindowAlert.reset();
+        removeChildComponent (dialogs->inWindowAlert.get());
+        dialogs->inWindowAlert.reset();
     }
 
-    inWindowAlert = std::move (dialog);
-    inWindowAlert->onResult = std::move (onAnswer);
-    addAndMakeVisible (*inWindowAlert);
-    inWindowAlert->setBounds (getLocalBounds());
-    inWindowAlert->toFront (true);
+    dialogs->inWindowAlert = std::move (dialog);
+    dialogs->inWindowAlert->onResult = std::move (onAnswer);
+    addAndMakeVisible (*dialogs->inWindowAlert);
+    dialogs->inWindowAlert->setBounds (getLocalBounds());
+    dialogs->inWindowAlert->toFront (true);
 }
 
 void VelmoraAudioProcessorEditor::showNewWorkspaceConfirmation()
 {
-    hostedPluginEditor.hidePluginEditor();
+    pages->hostedPluginEditor.hidePluginEditor();
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
     showInWindowConfirmation (makeNewWorkspaceConfirmation(),
                               [safeThis] (bool confirmed)
@@ -57,12 +59,12 @@ void VelmoraAudioProcessorEditor::showClearScansConfirmation()
             if (safeThis == nullptr)
                 return;
 
-            removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
+            removeOwnedChildAndDeleteLater (*safeThis, safeThis->dialogs->inWindowAlert);
 
             if (confirmed)
             {
                 safeThis->processor.getScanLayers().clear();
-                safeThis->pianoRoll.repaint();
+                safeThis->pages->pianoRoll.repaint();
             }
         });
 }
@@ -70,10 +72,10 @@ void VelmoraAudioProcessorEditor::showClearScansConfirmation()
 void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
 {
     // The confirmation is inside its own callback: it goes once that has returned
-    if (inWindowAlert != nullptr)
-        removeOwnedChildAndDeleteLater (*this, inWindowAlert);
+    if (dialogs->inWindowAlert != nullptr)
+        removeOwnedChildAndDeleteLater (*this, dialogs->inWindowAlert);
 
-    hostedPluginEditor.showPluginEditor();
+    pages->hostedPluginEditor.showPluginEditor();
 
     if (! confirmed)
         return;
@@ -94,52 +96,47 @@ void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
     processor.refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start
-    pianoRoll.setSongLength (false, newSongBeats);
-    auto view = pianoRoll.getViewport();
+    pages->pianoRoll.setSongLength (false, newSongBeats);
+    auto view = pages->pianoRoll.getViewport();
     view.setTimelineBeats (newSongBeats);
     view.setScrollBeat (0.0f);
     view.setZoomX (std::clamp (view.getZoomX(), 1.0f, 8.0f));
-    pianoRoll.setViewport (view);
+    pages->pianoRoll.setViewport (view);
 
     // No loop: the marker is ghosted, so playback never wraps
-    loopStartBar = 0.0;
-    loopEndBeat = -1.0;
-    loopWrapStart = 0.0;
-    loopCount = 0.0;
-    loopEndManual = false;
-    loopMarkerGhosted = true;
+    transport.clearLoop();
 
     auto& settings = processor.getSettings();
-    settings.loopStartBar.store (loopStartBar);
-    settings.loopEndBeat.store (loopEndBeat);
+    settings.loopStartBar.store (transport.loopStartBar);
+    settings.loopEndBeat.store (transport.loopEndBeat);
     settings.loopEndManual.store (false);
     settings.loopMarkerGhosted.store (true);
     settings.loopCount.store (0.0);
     processor.setLoopRange (0.0, openLoopEndBeats);
 
-    const auto transport = processor.readTransport();
-    processor.setTransportRange (false, transport.playRangeStart, transport.playRangeEnd);
+    const auto ranges = processor.readTransport();
+    processor.setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
 
     processor.getScanLayers().clear();
 
-    hostedPluginEditor.closeFloatWindow();
-    hostedPluginEditor.clearPluginEditor();
+    pages->hostedPluginEditor.closeFloatWindow();
+    pages->hostedPluginEditor.clearPluginEditor();
 
     // The built-in synth plays: the mapping strip names it, and the Sound page shows its panel
-    paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
+    pages->paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
 
     if (currentPage == Page::sound)
     {
-        hostedPluginEditor.setVisible (false);
-        builtInSynthShell.showSynthTab();
-        builtInSynthShell.setBounds (hostedPluginEditor.getBounds());
-        builtInSynthShell.setVisible (true);
+        pages->hostedPluginEditor.setVisible (false);
+        pages->builtInSynthShell.showSynthTab();
+        pages->builtInSynthShell.setBounds (pages->hostedPluginEditor.getBounds());
+        pages->builtInSynthShell.setVisible (true);
         placeMappingControls();
-        paramMappingStrip.setVisible (false);
+        pages->paramMappingStrip.setVisible (false);
     }
 
     // The empty document counts as saved
     lastStoredVersion = editVersion();
-    pianoRoll.repaint();
+    pages->pianoRoll.repaint();
     repaint();
 }

@@ -1,3 +1,5 @@
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -22,30 +24,31 @@ constexpr const char* notesFilePattern = "*.mid;*.midi;*.mpe";
 // MIDI export, and Import and Merge of MIDI and ".mpe" notes files.
 void VelmoraAudioProcessorEditor::showExportMidiChooser()
 {
-    ChooserRequest request { "Export MIDI File (" + exportModeName (pianoRoll.exportMode()) + ")",
+    ChooserRequest request { "Export MIDI File (" + exportModeName (pages->pianoRoll.exportMode()) + ")",
                              getAppSettings().getLastBrowseDirectory(), "*.mid", true, false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& chosen)
-                   {
-                       if (safeThis == nullptr || chosen == juce::File())
-                           return;
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& chosen)
+                                 {
+                                     if (safeThis == nullptr || chosen == juce::File())
+                                         return;
 
-                       getAppSettings().setLastBrowseDirectory (chosen);
-                       safeThis->exportMidiTo (chosen);
-                   });
+                                     getAppSettings().setLastBrowseDirectory (chosen);
+                                     safeThis->exportMidiTo (chosen);
+                                 });
 }
 
 bool VelmoraAudioProcessorEditor::exportMidiTo (const juce::File& chosen)
 {
     const auto destination = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
-    const auto path = pianoRoll.writeExportMidi (MidiExportRequest::followScope);
+    const auto path = pages->pianoRoll.writeExportMidi (MidiExportRequest::followScope);
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
         || ! copyFileSafely (juce::File (path), destination))
     {
-        showAlert ("Export MIDI", "Velmora could not save the MIDI file. Check the folder permissions and free space.");
+        getServices().showAlert ("Export MIDI",
+                                 "Velmora could not save the MIDI file. Check the folder permissions and free space.");
         return false;
     }
 
@@ -60,7 +63,7 @@ void VelmoraAudioProcessorEditor::handleExportMenuResult (int result)
     }
     else if (result == 2)
     {
-        pianoRoll.exportPanel.open (ExportPage::midi);
+        pages->pianoRoll.exportPanel.open (ExportPage::midi);
     }
 }
 
@@ -69,15 +72,15 @@ void VelmoraAudioProcessorEditor::showExportMpeChooser()
     ChooserRequest request { "Export MPE File", getAppSettings().getLastBrowseDirectory(), "*.mpe", true, false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& chosen)
-                   {
-                       if (safeThis == nullptr || chosen == juce::File() || chosen.isDirectory())
-                           return;
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& chosen)
+                                 {
+                                     if (safeThis == nullptr || chosen == juce::File() || chosen.isDirectory())
+                                         return;
 
-                       getAppSettings().setLastBrowseDirectory (chosen);
-                       safeThis->writeMpeFile (chosen);
-                   });
+                                     getAppSettings().setLastBrowseDirectory (chosen);
+                                     safeThis->writeMpeFile (chosen);
+                                 });
 }
 
 bool VelmoraAudioProcessorEditor::writeMpeFile (const juce::File& chosen)
@@ -89,8 +92,8 @@ bool VelmoraAudioProcessorEditor::writeMpeFile (const juce::File& chosen)
 
     if (! writeMpeNotesFile (destination, processor.getMainSequence().copyNotes(), info))
     {
-        showAlert ("Export MPE Scrivet",
-                   "Velmora could not save the MPE file. Check the folder permissions and free space.");
+        getServices().showAlert ("Export MPE Scrivet",
+                                 "Velmora could not save the MPE file. Check the folder permissions and free space.");
         return false;
     }
 
@@ -103,12 +106,12 @@ void VelmoraAudioProcessorEditor::showImportChooser()
                              false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& file)
-                   {
-                       if (safeThis != nullptr)
-                           safeThis->addNotesFromFile (file, false);
-                   });
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& file)
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->addNotesFromFile (file, false);
+                                 });
 }
 
 void VelmoraAudioProcessorEditor::showMergeChooser()
@@ -117,12 +120,12 @@ void VelmoraAudioProcessorEditor::showMergeChooser()
                              false };
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
 
-    launchChooser (request,
-                   [safeThis] (const juce::File& file)
-                   {
-                       if (safeThis != nullptr)
-                           safeThis->addNotesFromFile (file, true);
-                   });
+    getServices().launchChooser (request,
+                                 [safeThis] (const juce::File& file)
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->addNotesFromFile (file, true);
+                                 });
 }
 
 void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool merge)
@@ -137,13 +140,13 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
 
     if (notes.empty())
     {
-        showAlert (merge ? "Merge" : "Import", "No notes found in: " + file.getFileName());
+        getServices().showAlert (merge ? "Merge" : "Import", "No notes found in: " + file.getFileName());
         return;
     }
 
     // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
     // window, where the tempo is the Scrivet's own.
-    auto* shown = pianoRoll.getNoteSequence();
+    auto* shown = pages->pianoRoll.getNoteSequence();
     auto* store = shown != nullptr ? shown : &processor.getMainSequence();
     const auto tempoBefore = (double) processor.getSettings().tempoBpm.load();
     std::optional<double> tempo;
@@ -183,18 +186,19 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
                                                 { settings->tempoBpm.store (redone ? after : before); });
         }
 
-        editor.pianoRoll.syncNotesFromStore();
-        editor.pianoRoll.repaint();
+        editor.pages->pianoRoll.syncNotesFromStore();
+        editor.pages->pianoRoll.repaint();
 
         // The roll takes the keys, so the Ctrl+Z the question and the status line name reaches it (the editor
         // itself, which the menu or the closed question leaves the focus with, passes it on to the window)
-        if (editor.pianoRoll.isShowing())
-            editor.pianoRoll.grabKeyboardFocus();
+        if (editor.pages->pianoRoll.isShowing())
+            editor.pages->pianoRoll.grabKeyboardFocus();
 
-        editor.showStatus ((merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
-                               + ((int) notes.size() == 1 ? " note from " : " notes from ") + file.getFileName()
-                               + (tempo.has_value() ? " at " + juce::String (*tempo, 2) + " BPM" : juce::String()),
-                           3000);
+        editor.getServices().showStatus (
+            (merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
+                + ((int) notes.size() == 1 ? " note from " : " notes from ") + file.getFileName()
+                + (tempo.has_value() ? " at " + juce::String (*tempo, 2) + " BPM" : juce::String()),
+            3000);
     };
 
     const auto replaced = merge ? 0 : store->noteCount();
@@ -222,7 +226,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
                        + juce::String (*tempo, 2) + " BPM");
 
     // A hosted plug-in's own window would cover the question
-    hostedPluginEditor.hidePluginEditor();
+    pages->hostedPluginEditor.hidePluginEditor();
     showInWindowConfirmation (std::make_unique<ConfirmDialog> ("Import " + file.getFileName() + "?",
                                                                "This replaces " + replacing.joinIntoString (" and ")
                                                                    + ". Ctrl+Z brings them back.",
@@ -232,11 +236,11 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
                                   if (safeThis == nullptr)
                                       return;
 
-                                  removeOwnedChildAndDeleteLater (*safeThis, safeThis->inWindowAlert);
-                                  safeThis->hostedPluginEditor.showPluginEditor();
+                                  removeOwnedChildAndDeleteLater (*safeThis, safeThis->dialogs->inWindowAlert);
+                                  safeThis->pages->hostedPluginEditor.showPluginEditor();
 
                                   // Only into the pattern that was asked about, while the roll still shows it
-                                  if (confirmed && safeThis->pianoRoll.getNoteSequence() == shown)
+                                  if (confirmed && safeThis->pages->pianoRoll.getNoteSequence() == shown)
                                       addNotes();
                               });
 }

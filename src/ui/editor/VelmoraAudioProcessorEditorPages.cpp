@@ -1,3 +1,7 @@
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -30,6 +34,20 @@ void showBuiltInTab (BuiltInSynthShell& shell, int tab)
 }
 } // namespace
 
+bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (currentPage == Page::pianoRoll && pages->pianoRoll.isVisible())
+        return pages->pianoRoll.keyPressed (key);
+
+    return false;
+}
+
+void VelmoraAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && focused != this && focused->isParentOf (this) && isShowing())
+        grabKeyboardFocus();
+}
+
 void VelmoraAudioProcessorEditor::setEditorView (Page page)
 {
     const auto newPage = page == Page::sound ? Page::sound : Page::pianoRoll;
@@ -37,10 +55,10 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
     // Leaving the Sound page dismisses an open set-up card for good
     // (deleted later: the card's own button may be what called us)
-    if (newPage == Page::pianoRoll && soundSetupCard != nullptr)
+    if (newPage == Page::pianoRoll && dialogs->soundSetupCard != nullptr)
     {
         settings.setBool ("showSynthQuickStart", false);
-        auto* card = soundSetupCard.release();
+        auto* card = dialogs->soundSetupCard.release();
         removeChildComponent (card);
         juce::MessageManager::callAsync ([card] { delete card; });
     }
@@ -57,25 +75,25 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
     if (newPage == Page::pianoRoll)
     {
-        pianoRoll.setVisible (true);
-        hostedPluginEditor.setVisible (false);
-        builtInSynthShell.setVisible (false);
-        paramMappingStrip.setVisible (false);
-        fxMixerPanel.setVisible (mixerOpen);
+        pages->pianoRoll.setVisible (true);
+        pages->hostedPluginEditor.setVisible (false);
+        pages->builtInSynthShell.setVisible (false);
+        pages->paramMappingStrip.setVisible (false);
+        pages->fxMixerPanel.setVisible (mixerOpen);
 
         if (mixerOpen)
-            fxMixerPanel.toFront (false);
+            pages->fxMixerPanel.toFront (false);
 
-        synthTabButton.label = currentSoundLabel();
-        synthTabButton.repaint();
+        header->synthTabButton.label = currentSoundLabel();
+        header->synthTabButton.repaint();
     }
     else
     {
-        pianoRoll.setVisible (false);
-        fxMixerPanel.setVisible (mixerOpen);
-        synthTabButton.label = "Piano Roll";
-        synthTabButton.repaint();
-        hostedPluginEditor.showPluginEditor();
+        pages->pianoRoll.setVisible (false);
+        pages->fxMixerPanel.setVisible (mixerOpen);
+        header->synthTabButton.label = "Piano Roll";
+        header->synthTabButton.repaint();
+        pages->hostedPluginEditor.showPluginEditor();
         refreshSoundPage();
     }
 
@@ -96,8 +114,8 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
 
     const auto showShellTab = [this] (int tab)
     {
-        showBuiltInTab (builtInSynthShell, tab);
-        hostedPluginEditor.setVisible (false);
+        showBuiltInTab (pages->builtInSynthShell, tab);
+        pages->hostedPluginEditor.setVisible (false);
     };
 
     if (builtInTabRequestPending && ! pluginLoaded)
@@ -107,7 +125,7 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
     else if (pluginLoaded)
     {
         hideBuiltInShell();
-        hostedPluginEditor.setVisible (true);
+        pages->hostedPluginEditor.setVisible (true);
     }
     else
     {
@@ -126,12 +144,12 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
             case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
             default:
                 hideBuiltInShell();
-                hostedPluginEditor.setVisible (true);
+                pages->hostedPluginEditor.setVisible (true);
                 break;
         }
     }
 
-    paramMappingStrip.setVisible (false);
+    pages->paramMappingStrip.setVisible (false);
 }
 
 juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
@@ -161,50 +179,53 @@ juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
 
 void VelmoraAudioProcessorEditor::hideBuiltInShell()
 {
-    if (detachedShellWindow != nullptr)
+    if (pages->detachedShellWindow != nullptr)
         closeBuiltInSynthShell();
 
     builtInTabRequestPending = false;
-    builtInSynthShell.active = false;
-    builtInSynthShell.setVisible (false);
+    pages->builtInSynthShell.active = false;
+    pages->builtInSynthShell.setVisible (false);
 }
 
 void VelmoraAudioProcessorEditor::popOutBuiltInSynthShell()
 {
-    if (detachedShellWindow != nullptr)
+    if (pages->detachedShellWindow != nullptr)
         return;
 
-    const int tab = builtInTabRequestPending ? builtInTabRequest : builtInSynthShell.getCurrentTab();
+    const int tab = builtInTabRequestPending ? builtInTabRequest : pages->builtInSynthShell.getCurrentTab();
 
-    detachedShellHost = std::make_unique<FloatContentHost>();
-    detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
+    pages->detachedShellHost = std::make_unique<FloatContentHost>();
+    pages->detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
-    detachedShellHost->onTogglePin = [this] { DetachedSynthWindow::togglePinned (detachedShellWindow.get()); };
-    detachedShellHost->onSpaceLockChanged = [this] { builtInSynthShell.repaint(); };
-    detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
-    detachedShellWindow->onClose = detachedShellHost->onRedock;
+    pages->detachedShellHost->onTogglePin = [this]
+    { DetachedSynthWindow::togglePinned (pages->detachedShellWindow.get()); };
+    pages->detachedShellHost->onSpaceLockChanged = [this] { pages->builtInSynthShell.repaint(); };
+    pages->detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
+    pages->detachedShellWindow->onClose = pages->detachedShellHost->onRedock;
 
-    detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()), true);
-    detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);
-    detachedShellWindow->setContentScale (contentScale);
-    detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale),
-                                         juce::roundToInt ((840.0f + 32.0f) * contentScale));
-    detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
-    detachedShellWindow->setVisible (true);
-    builtInSynthShell.setFloating (true);
+    pages->detachedShellHost->setContent (&pages->builtInSynthShell.getPanel (pages->builtInSynthShell.getCurrentTab()),
+                                          true);
+    pages->detachedShellWindow->setContentNonOwned (pages->detachedShellHost.get(), false);
+    const float contentScale = windowFrame->getContentScale();
+    pages->detachedShellWindow->setContentScale (contentScale);
+    pages->detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale),
+                                                juce::roundToInt ((840.0f + 32.0f) * contentScale));
+    pages->detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
+    pages->detachedShellWindow->setVisible (true);
+    pages->builtInSynthShell.setFloating (true);
 }
 
 void VelmoraAudioProcessorEditor::closeBuiltInSynthShell()
 {
-    if (detachedShellWindow == nullptr)
+    if (pages->detachedShellWindow == nullptr)
         return;
 
-    detachedShellWindow->setVisible (false);
-    detachedShellHost->setContent (nullptr);
-    builtInSynthShell.setFloating (false);
-    detachedShellWindow.reset();
-    detachedShellHost.reset();
-    builtInSynthShell.toFront (false);
+    pages->detachedShellWindow->setVisible (false);
+    pages->detachedShellHost->setContent (nullptr);
+    pages->builtInSynthShell.setFloating (false);
+    pages->detachedShellWindow.reset();
+    pages->detachedShellHost.reset();
+    pages->builtInSynthShell.toFront (false);
     repaint();
 }
 
@@ -216,18 +237,19 @@ void VelmoraAudioProcessorEditor::requestBuiltInTab (int tab) noexcept
 
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
-    return soundSetupCard != nullptr || loomworkGuideCard != nullptr || routingDialog != nullptr
-           || inWindowAlert != nullptr;
+    return dialogs->soundSetupCard != nullptr || dialogs->loomworkGuideCard != nullptr
+           || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr;
 }
 
 void VelmoraAudioProcessorEditor::updateAutomationSidePanel()
 {
-    const bool wanted = currentPage == Page::sound
-                        && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
+    const bool wanted =
+        currentPage == Page::sound
+        && (pages->paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
 
-    if (wanted != automationSidePanel.isVisible())
+    if (wanted != pages->automationSidePanel.isVisible())
     {
-        automationSidePanel.setVisible (wanted);
+        pages->automationSidePanel.setVisible (wanted);
         resized();
     }
 
@@ -236,33 +258,33 @@ void VelmoraAudioProcessorEditor::updateAutomationSidePanel()
 
 void VelmoraAudioProcessorEditor::placeMappingControls()
 {
-    const int target = automationSidePanel.isVisible() ? 1 : 2;
+    const int target = pages->automationSidePanel.isVisible() ? 1 : 2;
 
     if (target == mappingControlsHost)
         return;
 
     if (mappingControlsHost == 1)
-        automationSidePanel.clearControlSlots();
+        pages->automationSidePanel.clearControlSlots();
     else if (mappingControlsHost == 2)
-        fxMixerPanel.releaseMappingControls();
+        pages->fxMixerPanel.releaseMappingControls();
 
-    paramMappingStrip.needsLayout = true;
-    paramMappingStrip.resized();
+    pages->paramMappingStrip.needsLayout = true;
+    pages->paramMappingStrip.resized();
 
     for (int i = 0; i < 4; ++i)
     {
-        auto& control = paramMappingStrip.getMappingControl (i);
+        auto& control = pages->paramMappingStrip.getMappingControl (i);
 
         if (target == 1)
         {
-            automationSidePanel.controlSlots[i] = &control;
-            automationSidePanel.addAndMakeVisible (control);
+            pages->automationSidePanel.controlSlots[i] = &control;
+            pages->automationSidePanel.addAndMakeVisible (control);
         }
         else
         {
             control.getProperties().set ("modalCard", true);
-            fxMixerPanel.mappingSlots[i] = &control;
-            fxMixerPanel.addAndMakeVisible (control);
+            pages->fxMixerPanel.mappingSlots[i] = &control;
+            pages->fxMixerPanel.addAndMakeVisible (control);
         }
     }
 
@@ -270,20 +292,20 @@ void VelmoraAudioProcessorEditor::placeMappingControls()
 
     if (target == 1)
     {
-        automationSidePanel.resized();
-        automationSidePanel.repaint();
+        pages->automationSidePanel.resized();
+        pages->automationSidePanel.repaint();
     }
     else
     {
-        fxMixerPanel.layoutMappingControls();
-        fxMixerPanel.repaint();
+        pages->fxMixerPanel.layoutMappingControls();
+        pages->fxMixerPanel.repaint();
     }
 }
 
 void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 {
-    const auto switchBounds = synthTabButton.getBounds();
-    const bool wanted = ! getAppSettings().getBool ("viewTipDismissed") && synthTabButton.isVisible()
+    const auto switchBounds = header->synthTabButton.getBounds();
+    const bool wanted = ! getAppSettings().getBool ("viewTipDismissed") && header->synthTabButton.isVisible()
                         && switchBounds.getWidth() >= 1 && switchBounds.getHeight() >= 1 && ! isAnyOverlayShowing();
 
     if (wanted)
@@ -299,20 +321,20 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 
         int tail = 0;
 
-        if (currentPage == Page::pianoRoll && pianoRoll.isVisible())
-            tail = std::max (0, pianoRoll.getY() + pianoRoll.getTopBandBounds().getHeight() - switchBounds.getBottom()
-                                    + 2);
+        if (currentPage == Page::pianoRoll && pages->pianoRoll.isVisible())
+            tail = std::max (0, pages->pianoRoll.getY() + pages->pianoRoll.getTopBandBounds().getHeight()
+                                    - switchBounds.getBottom() + 2);
 
-        viewSwitchTip.stemLength = (float) tail;
-        viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);
-        viewSwitchTip.setBounds (x, switchBounds.getBottom() + 2, width, height + tail);
-        viewSwitchTip.toFront (false);
+        header->viewSwitchTip.stemLength = (float) tail;
+        header->viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);
+        header->viewSwitchTip.setBounds (x, switchBounds.getBottom() + 2, width, height + tail);
+        header->viewSwitchTip.toFront (false);
     }
 
-    viewSwitchTip.setVisible (wanted);
+    header->viewSwitchTip.setVisible (wanted);
 
     if (wanted)
-        viewSwitchTip.repaint();
+        header->viewSwitchTip.repaint();
 }
 
 void VelmoraAudioProcessorEditor::queueRollToast (const juce::String& title, const juce::String& text)
@@ -327,7 +349,7 @@ void VelmoraAudioProcessorEditor::showPendingRollToast()
     if (pendingToastTitle.isEmpty() || currentPage != Page::pianoRoll)
         return;
 
-    pianoRoll.showToast (pendingToastTitle, pendingToastText, 0);
+    pages->pianoRoll.showToast (pendingToastTitle, pendingToastText, 0);
 
     pendingToastTitle.clear();
     pendingToastText.clear();
@@ -341,59 +363,66 @@ void VelmoraAudioProcessorEditor::useBuiltInInstrument (int kind, bool unloadHos
 
     if (unloadHostedPlugin)
     {
-        hostedPluginEditor.hidePluginEditor();
+        pages->hostedPluginEditor.hidePluginEditor();
         processor.getSynthHost().unloadPlugin();
     }
 
     processor.setInstrumentSource (sources[tab]);
-    hostedPluginEditor.setVisible (false);
+    pages->hostedPluginEditor.setVisible (false);
     requestBuiltInTab (tab); // the Sound page keeps showing it
-    showBuiltInTab (builtInSynthShell, tab);
+    showBuiltInTab (pages->builtInSynthShell, tab);
 
-    synthTabButton.label = currentPage == Page::sound ? juce::String ("Piano Roll") : currentSoundLabel();
-    synthTabButton.repaint();
+    header->synthTabButton.label = currentPage == Page::sound ? juce::String ("Piano Roll") : currentSoundLabel();
+    header->synthTabButton.repaint();
     resized();
     repaint();
 }
 
 void VelmoraAudioProcessorEditor::wireSoundPage()
 {
-    builtInSynthShell.onFloat = [this] { popOutBuiltInSynthShell(); };
-    builtInSynthShell.onRedock = [this] { closeBuiltInSynthShell(); };
-    builtInSynthShell.onClose = [this]
+    pages->builtInSynthShell.onFloat = [this] { popOutBuiltInSynthShell(); };
+    pages->builtInSynthShell.onRedock = [this] { closeBuiltInSynthShell(); };
+    pages->builtInSynthShell.onClose = [this]
     {
         hideBuiltInShell();
-        hostedPluginEditor.setVisible (currentPage == Page::sound);
+        pages->hostedPluginEditor.setVisible (currentPage == Page::sound);
         resized();
         repaint();
     };
 
-    builtInSynthPanel.setEngine (&processor.getBuiltInSynth());
+    pages->builtInSynthPanel.setEngine (&processor.getBuiltInSynth());
 
     // The synth browser lists the catalogue and loads only what it lists
     auto& host = processor.getSynthHost();
-    hostedPluginEditor.setCatalog (&processor.getPluginCatalog());
-    hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
-    hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
-    hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
-    hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
-    hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
-    hostedPluginEditor.requestEditor = [this]
+    pages->hostedPluginEditor.setCatalog (&processor.getPluginCatalog());
+    pages->hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
+    pages->hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
+    pages->hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
+    pages->hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
+    pages->hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
+    pages->hostedPluginEditor.requestEditor = [this]
     { return std::unique_ptr<juce::Component> (processor.getSynthHost().createPluginEditor()); };
 
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
-            hostedPluginEditor.clearPluginEditor();
+            pages->hostedPluginEditor.clearPluginEditor();
     };
     // A hosted synth that crashes while playing is silenced and unloaded by the host; the user learns it here
     host.onAudioFault = [this] (const juce::String& report)
     {
         const auto name =
             report.fromFirstOccurrenceOf ("'", false, false).upToFirstOccurrenceOf ("' faulted", false, false);
-        showToast ((name.isEmpty() ? juce::String ("The synth") : name) + " crashed and was unloaded",
-                   "The project keeps it as it was loaded. Load it again to play it.");
+        getServices().showToast ((name.isEmpty() ? juce::String ("The synth") : name) + " crashed and was unloaded",
+                                 "The project keeps it as it was loaded. Load it again to play it.");
     };
-    builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+    pages->builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+}
+
+PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return pages->pianoRoll; }
+LoomworkPage& VelmoraAudioProcessorEditor::getLoomworkPage() noexcept { return pages->loomworkPage; }
+bool VelmoraAudioProcessorEditor::isBuiltInShellDetached() const noexcept
+{
+    return pages->detachedShellWindow != nullptr;
 }

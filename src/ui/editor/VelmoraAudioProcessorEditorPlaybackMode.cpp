@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -21,7 +22,7 @@ void VelmoraAudioProcessorEditor::selectPattern (int patternId, double offset)
 
 void VelmoraAudioProcessorEditor::timelineSwitchClicked (bool timelineWanted)
 {
-    if (! playbackModes->timelineSwitchClicked (timelineWanted) && ! playlistView.isVisible())
+    if (! playbackModes->timelineSwitchClicked (timelineWanted) && ! pages->playlistView.isVisible())
         setPlaylistOpen (true);
 }
 
@@ -36,8 +37,8 @@ void VelmoraAudioProcessorEditor::showProcessorsPattern (double offset)
     if (pattern != nullptr)
         selectPattern (pattern->id, offset);
 
-    if (pattern == nullptr || pianoRoll.getNoteSequence() != pattern->sequence)
-        pianoRoll.setSequence (processor.getMainSequence(), 0.0);
+    if (pattern == nullptr || pages->pianoRoll.getNoteSequence() != pattern->sequence)
+        pages->pianoRoll.setSequence (processor.getMainSequence(), 0.0);
 
     // The patterns a state read retired may go now that the roll shows none of them
     arrangement.clearPatterns();
@@ -48,15 +49,15 @@ void VelmoraAudioProcessorEditor::showProcessorsPattern (double offset)
 void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
 {
     // The playlist shows and edits the processor's arrangement; its toasts show over the roll
-    playlistView.setSource (&playlistSource);
-    playlistView.setArrangement (&processor.getArrangement());
-    playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
-    { pianoRoll.showToast (title, message, 0); };
+    pages->playlistView.setSource (&pages->playlistSource);
+    pages->playlistView.setArrangement (&processor.getArrangement());
+    pages->playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
+    { pages->pianoRoll.showToast (title, message, 0); };
 
     // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
-    playlistView.getActiveTool = [this]
+    pages->playlistView.getActiveTool = [this]
     {
-        switch (pianoRoll.getCurrentTool())
+        switch (pages->pianoRoll.getCurrentTool())
         {
             case RollTool::brush:
                 return 1;
@@ -74,58 +75,59 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
 
         return 0;
     };
-    playlistView.getToolCursor = [this] (int tool)
+    pages->playlistView.getToolCursor = [this] (int tool)
     {
         constexpr RollTool rollTools[] = { RollTool::pencil, RollTool::brush, RollTool::highlight, RollTool::cut };
         if (tool == -1)
-            return pianoRoll.getCursors().eraseCursor;
+            return pages->pianoRoll.getCursors().eraseCursor;
 
-        return tool >= 0 && tool < 4 ? pianoRoll.getCursors().forTool ((int) rollTools[tool]) : juce::MouseCursor();
+        return tool >= 0 && tool < 4 ? pages->pianoRoll.getCursors().forTool ((int) rollTools[tool])
+                                     : juce::MouseCursor();
     };
-    playlistView.isEraseKeyHeld = [this] { return pianoRoll.isHoldShortcutDown(); };
-    playlistView.onKeyPressed = [this] (const juce::KeyPress& key) { return pianoRoll.keyPressed (key); };
+    pages->playlistView.isEraseKeyHeld = [this] { return pages->pianoRoll.isHoldShortcutDown(); };
+    pages->playlistView.onKeyPressed = [this] (const juce::KeyPress& key) { return pages->pianoRoll.keyPressed (key); };
 
     // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
-    playlistView.onChanged = [this] { processor.rebuildArrangementPlayback(); };
-    playlistView.onStructureChanged = [this]
+    pages->playlistView.onChanged = [this] { processor.rebuildArrangementPlayback(); };
+    pages->playlistView.onStructureChanged = [this]
     {
         processor.rebuildArrangementPlayback();
         resized();
     };
 
     // The docked height from the handle, unscaled (-1: automatic); the song loop from the ruler
-    playlistView.onResizeHeight = [this] (int height)
+    pages->playlistView.onResizeHeight = [this] (int height)
     {
         auto view = processor.getPlaylistViewState();
         view.height = height < 0 ? -1 : std::max (1, height);
         processor.setPlaylistViewState (view);
         resized();
     };
-    playlistView.onSetLoop = [this] (bool on, double start, double end)
+    pages->playlistView.onSetLoop = [this] (bool on, double start, double end)
     {
         auto view = processor.getPlaylistViewState();
         view.loopOn = on;
         view.loopStart = start;
         view.loopEnd = end;
         processor.setPlaylistViewState (view);
-        playlistView.setSongLoop (on, start, end);
-        playlistView.repaint();
-        pianoRoll.showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
+        pages->playlistView.setSongLoop (on, start, end);
+        pages->playlistView.repaint();
+        pages->pianoRoll.showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
     };
 
-    playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
-    playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
-    playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
-    playlistView.onClipDoubleClicked = [this] (int patternId, double originBeat)
+    pages->playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
+    pages->playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
+    pages->playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
+    pages->playlistView.onClipDoubleClicked = [this] (int patternId, double originBeat)
     { selectPattern (patternId, originBeat); };
-    playlistView.onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)
+    pages->playlistView.onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)
     {
         selectPattern (patternId, originBeat);
         playbackModes->setMode (PlaybackModeController::patternMode);
-        pianoRoll.setPlayCursor (std::max (patternBeat, 0.0));
+        pages->pianoRoll.setPlayCursor (std::max (patternBeat, 0.0));
 
         const auto* pattern = processor.getArrangement().findPattern (patternId);
-        pianoRoll.showStatusMessage (
+        pages->pianoRoll.showStatusMessage (
             "Play starts here in " + (pattern != nullptr ? pattern->name : juce::String ("the pattern")), 1800);
     };
 }
@@ -197,45 +199,51 @@ void VelmoraAudioProcessorEditor::PlaybackModeLink::setActivePattern (int patter
 // The roll, the playlist and the window
 NoteSequence* VelmoraAudioProcessorEditor::PlaybackModeLink::getShownSequence()
 {
-    return owner.pianoRoll.getNoteSequence();
+    return owner.pages->pianoRoll.getNoteSequence();
 }
 
-double VelmoraAudioProcessorEditor::PlaybackModeLink::getShownOffset() { return owner.pianoRoll.getPatternOffset(); }
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getShownOffset()
+{
+    return owner.pages->pianoRoll.getPatternOffset();
+}
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::showSequence (NoteSequence& sequence, double offset)
 {
-    owner.pianoRoll.setSequence (sequence, offset);
+    owner.pages->pianoRoll.setSequence (sequence, offset);
 }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::setRollLoop (const PlaybackModeController::RollLoop& loop)
 {
-    owner.pianoRoll.setPatternLoop (loop);
+    owner.pages->pianoRoll.setPatternLoop (loop);
 }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::setTriggerPatternMark (bool isTrigger)
 {
-    owner.pianoRoll.setTriggerPatternMark (isTrigger);
+    owner.pages->pianoRoll.setTriggerPatternMark (isTrigger);
 }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::setTimelineSwitch (bool timelineShown)
 {
-    owner.pianoRoll.setTimelineSwitch (timelineShown);
+    owner.pages->pianoRoll.setTimelineSwitch (timelineShown);
 }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)
 {
-    owner.pianoRoll.showStatusMessage (text, durationMs);
+    owner.pages->pianoRoll.showStatusMessage (text, durationMs);
 }
 
 double VelmoraAudioProcessorEditor::PlaybackModeLink::getShownPlayheadBeat()
 {
-    return owner.pianoRoll.getPlayheadBeat();
+    return owner.pages->pianoRoll.getPlayheadBeat();
 }
 
-double VelmoraAudioProcessorEditor::PlaybackModeLink::getPlayStartBeat() { return owner.pianoRoll.getPlayStartBeat(); }
+double VelmoraAudioProcessorEditor::PlaybackModeLink::getPlayStartBeat()
+{
+    return owner.pages->pianoRoll.getPlayStartBeat();
+}
 
-void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintRoll() { owner.pianoRoll.repaint(); }
+void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintRoll() { owner.pages->pianoRoll.repaint(); }
 
-void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintPlaylist() { owner.playlistView.repaint(); }
+void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintPlaylist() { owner.pages->playlistView.repaint(); }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::repaintEditor() { owner.repaint(); }

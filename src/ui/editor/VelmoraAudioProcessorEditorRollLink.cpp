@@ -1,3 +1,5 @@
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -26,9 +28,9 @@ bool VelmoraAudioProcessorEditor::RollLink::forwardKeyToEditor (const juce::KeyP
 
 void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow() {}
 
-void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.toggleFullscreen(); }
+void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.windowFrame->toggleFullscreen(); }
 
-bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.fullScreen; }
+bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.windowFrame->isFullscreen(); }
 
 void VelmoraAudioProcessorEditor::RollLink::showPlaylist() {}
 
@@ -76,7 +78,7 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
 {
     owner.processor.rebuildArrangementPlayback();
-    owner.playlistView.repaint();
+    owner.pages->playlistView.repaint();
 }
 
 void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId) { owner.selectPattern (patternId, 0.0); }

@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "processor/hosting/HostLoadFiles.h"
@@ -57,15 +58,16 @@ void VelmoraAudioProcessorEditor::showSynthMenu()
     auto& catalog = processor.getPluginCatalog();
 
     if (! catalog.hasEntries() && ! catalog.loadScanResults())
-        hostedPluginEditor.startPluginScan (false);
+        pages->hostedPluginEditor.startPluginScan (false);
 
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
-    buildSynthMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&hostedPluginEditor.browseButton),
-                                    [self] (int result)
-                                    {
-                                        if (self != nullptr)
-                                            self->handleSynthMenuResult (result);
-                                    });
+    buildSynthMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&pages->hostedPluginEditor.browseButton),
+        [self] (int result)
+        {
+            if (self != nullptr)
+                self->handleSynthMenuResult (result);
+        });
 }
 
 void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
@@ -91,22 +93,22 @@ void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
             request.pattern = "*.vst3";
             request.foldersToo = true; // a VST3 plug-in is a bundle folder here
             juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
-            launchChooser (request,
-                           [self] (const juce::File& file)
-                           {
-                               if (self != nullptr && file.getFullPathName().isNotEmpty())
-                                   self->loadChosenPluginFile (file);
-                           });
+            getServices().launchChooser (request,
+                                         [self] (const juce::File& file)
+                                         {
+                                             if (self != nullptr && file.getFullPathName().isNotEmpty())
+                                                 self->loadChosenPluginFile (file);
+                                         });
             return;
         }
         case 2:
-            hostedPluginEditor.clearPluginEditor();
+            pages->hostedPluginEditor.clearPluginEditor();
             host.unloadPlugin();
             setSoundName ("Sound");
             repaint();
             return;
         case 3:
-            hostedPluginEditor.askDeepScan();
+            pages->hostedPluginEditor.askDeepScan();
             return;
         default:
             break;
@@ -148,8 +150,8 @@ void VelmoraAudioProcessorEditor::loadHostedPluginFile (const juce::String& path
             if (loadTargetOf (entry) == path)
                 shownName = entry.name;
 
-    hostedPluginEditor.clearPluginEditor();
-    hostedPluginEditor.setPlaceholder (1, shownName);
+    pages->hostedPluginEditor.clearPluginEditor();
+    pages->hostedPluginEditor.setPlaceholder (1, shownName);
     setEditorView (Page::sound);
 
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
@@ -168,7 +170,7 @@ void VelmoraAudioProcessorEditor::loadHostedPluginFile (const juce::String& path
                                                                      "  [8b] callAsync callback entered (success="
                                                                      + juce::String (success ? "true" : "false") + ")");
 
-                                                             auto& view = self->hostedPluginEditor;
+                                                             auto& view = self->pages->hostedPluginEditor;
                                                              view.setPlaceholder (0, {});
                                                              view.setToolbarVisible (! view.hasPluginEditor());
                                                              view.repaint();

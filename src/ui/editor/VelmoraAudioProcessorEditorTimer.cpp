@@ -1,6 +1,8 @@
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
-#include "engine/notes/EngineDebugLog.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -82,15 +84,16 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 
         if (seenBefore)
         {
-            playlistView.resetInteraction();
-            playbackModes->resetAfterStateLoad (processor.getPlaylistViewState().source, playlistView.isVisible());
+            pages->playlistView.resetInteraction();
+            playbackModes->resetAfterStateLoad (processor.getPlaylistViewState().source,
+                                                pages->playlistView.isVisible());
             const bool samePattern = processor.getCurrentPatternId() == playbackModes->getEditedPatternId();
-            showProcessorsPattern (samePattern ? pianoRoll.getPatternOffset() : 0.0);
+            showProcessorsPattern (samePattern ? pages->pianoRoll.getPatternOffset() : 0.0);
         }
     }
 
     // A moved start marker picks the timeline start (or pattern mode); the first value is only recorded.
-    const double marker = pianoRoll.getPlayback().getCursor();
+    const double marker = pages->pianoRoll.getPlayback().getCursor();
 
     if (! state.startMarker)
         state.startMarker = marker;
@@ -101,38 +104,39 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
     }
 
     playbackModes->timerTick ({ processor.isHostPlaying(), processor.isInternalClockRunning() });
-    playbackModes->rollLoopChanged (pianoRoll.getPlayback().getPatternLoop());
+    playbackModes->rollLoopChanged (pages->pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
     const auto& modes = *playbackModes;
-    pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
-                                     ? ! modes.isPatternAfterHostStop()
-                                     : modes.getMode() == PlaybackModeController::timelineMode);
+    pages->pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
+                                            ? ! modes.isPatternAfterHostStop()
+                                            : modes.getMode() == PlaybackModeController::timelineMode);
 }
 
 // The playlist's timeline, song loop and playing state follow the processor's; while its docked height is
 // automatic, a change of the height it asks for lays the window out again.
 void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
 {
-    if (! playlistView.isVisible())
+    if (! pages->playlistView.isVisible())
         return;
 
     const auto [numerator, denominator] = processor.getTimeSignature();
     const double counted = 4.0 / std::max (denominator, 1);
     const auto hostLoop = processor.getHostLoop();
-    playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping, hostLoop.start,
-                              hostLoop.end);
+    pages->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping, hostLoop.start,
+                                     hostLoop.end);
 
     const auto view = processor.getPlaylistViewState();
-    playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
+    pages->playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
 
-    if (const bool playing = isPlayingForTimer(); playing != playlistView.getPlayback().isPlaying())
+    if (const bool playing = isPlayingForTimer(); playing != pages->playlistView.getPlayback().isPlaying())
     {
-        playlistView.setPlaying (playing);
-        playlistView.refreshPlayingClips();
+        pages->playlistView.setPlaying (playing);
+        pages->playlistView.refreshPlayingClips();
     }
 
-    if (const int preferred = playlistView.getPreferredHeight(); view.height < 0 && preferred != state.playlistHeight)
+    if (const int preferred = pages->playlistView.getPreferredHeight();
+        view.height < 0 && preferred != state.playlistHeight)
     {
         state.playlistHeight = preferred;
         resized();
@@ -145,6 +149,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
         timerState.reset (new TimerState());
 
     auto& state = *timerState;
+    transport = TransportView::read (processor);
 
     // The rack step: a parameter learn, the layers' synth names and the plug-ins the last load skipped
     if (loomworkBridge != nullptr)
@@ -163,9 +168,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     checkPluginCover (state);
 
     // Files of the built-in instruments that a state named and that could not be read
-    if (const auto unreadable = processor.getInstrumentFiles().takeMessages();
-        ! unreadable.isEmpty() && showStatus != nullptr)
-        showStatus (unreadable.joinIntoString ("; "), 8000);
+    if (const auto unreadable = processor.getInstrumentFiles().takeMessages(); ! unreadable.isEmpty())
+        getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
     if (processor.voiceRoutesChanged.exchange (false))
@@ -174,27 +178,20 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // The tip under the page switch appears once nothing covers the window, and hides while something does.
     const bool busy = isAnyOverlayShowing();
 
-    if (viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
+    if (header->viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
         updateViewSwitchTip();
 
     autosaveTick();
 
     updateLivePitchLights();
 
-    const auto nowMs = currentTimeMillis != nullptr ? currentTimeMillis() : juce::Time::currentTimeMillis();
-
-    if (state.everySecond.isDue (nowMs))
-    {
-        if (pollDebugMarkers != nullptr)
-            pollDebugMarkers();
-        else
-            EngineDebugLog::instance().pollMarkerFiles();
-    }
+    if (state.everySecond.isDue (getServices().currentTimeMillis()))
+        getServices().pollDebugMarkers();
 
     if (state.themePoll.advance())
         pollSharedTheme (state);
 
-    refreshUiScale();
+    windowFrame->refreshUiScale();
     updatePopupMenuColours();
     updateHeaderFlags (state);
     updatePlaybackMode (state);
@@ -204,8 +201,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateBeatFeed();
     updateVoiceWarnings();
     updateStatusLine();
-    pianoRoll.tickTuningSnap();
-    pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
+    pages->pianoRoll.tickTuningSnap();
+    pages->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
     writeTuningSnapBack();
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
@@ -217,14 +214,14 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (playing != state.rollPlaying)
     {
         state.rollPlaying = playing;
-        pianoRoll.setPlaybackRunning (playing);
-        pianoRoll.playheadRepaint.reset();
+        pages->pianoRoll.setPlaybackRunning (playing);
+        pages->pianoRoll.playheadRepaint.reset();
     }
 
     // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
     if (const auto beat = processor.getVelmoraPlayHead().ppqPosition.load();
-        playing && beat != pianoRoll.getPlayheadBeat())
-        pianoRoll.advancePlayhead (beat);
+        playing && beat != pages->pianoRoll.getPlayheadBeat())
+        pages->pianoRoll.advancePlayhead (beat);
 
     updateTimerRate();
 }
@@ -232,21 +229,22 @@ void VelmoraAudioProcessorEditor::timerCallback()
 //==============================================================================
 void VelmoraAudioProcessorEditor::checkPluginCover (TimerState& state)
 {
-    if (currentPage != Page::sound || ! hostedPluginEditor.isVisible() || ! hostedPluginEditor.hasPluginEditor())
+    if (currentPage != Page::sound || ! pages->hostedPluginEditor.isVisible()
+        || ! pages->hostedPluginEditor.hasPluginEditor())
         return;
 
     // A native plug-in window would draw over the window's own cards, so it hides while one covers it.
-    state.coverName = editortimer::findCoverName (*this, hostedPluginEditor);
+    state.coverName = editortimer::findCoverName (*this, pages->hostedPluginEditor);
 
     if (state.coverName.isNotEmpty() && ! state.pluginHiddenForCover)
     {
-        hostedPluginEditor.hidePluginEditor();
+        pages->hostedPluginEditor.hidePluginEditor();
         state.pluginHiddenForCover = true;
     }
     else if (state.coverName.isEmpty() && state.pluginHiddenForCover)
     {
         state.pluginHiddenForCover = false;
-        hostedPluginEditor.showPluginEditor();
+        pages->hostedPluginEditor.showPluginEditor();
     }
 }
 
@@ -256,8 +254,8 @@ void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
 
     if (outcome.loaded)
     {
-        pianoRoll.refreshThemeMetric();
-        pianoRoll.repaint();
+        pages->pianoRoll.refreshThemeMetric();
+        pages->pianoRoll.repaint();
         repaint();
     }
 }
@@ -283,10 +281,10 @@ void VelmoraAudioProcessorEditor::updatePopupMenuColours()
 void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 {
     // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
-    auto& sequence = *pianoRoll.getNoteSequence();
+    auto& sequence = *pages->pianoRoll.getNoteSequence();
 
-    for (auto [button, can] :
-         { std::pair { &undoButton, sequence.canUndo() }, std::pair { &redoButton, sequence.canRedo() } })
+    for (auto [button, can] : { std::pair { &header->undoButton, sequence.canUndo() },
+                                std::pair { &header->redoButton, sequence.canRedo() } })
     {
         if (button->enabled != can)
         {
@@ -302,7 +300,7 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     {
         state.ownPlaying = ownPlaying;
         state.hostPlaying = hostPlaying;
-        repaint (0, 0, getWidth(), getHeaderMetrics().headerHeight);
+        repaint (0, 0, getWidth(), EditorHeader::getMetrics().headerHeight);
     }
 
     if (const bool anyPlaying = ownPlaying || hostPlaying; anyPlaying != lastAnyPlaying)
@@ -311,25 +309,26 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         repaint (0, 0, getWidth(), 40);
     }
 
-    if (const bool playing = ownPlaying || hostPlaying; playButton.playing != playing)
+    if (const bool playing = ownPlaying || hostPlaying; header->playButton.playing != playing)
     {
-        playButton.playing = playing;
-        playButton.repaint();
+        header->playButton.playing = playing;
+        header->playButton.repaint();
     }
 
     // The Record button mirrors the arm and pulses while recording runs.
     const auto& recorder = processor.getMidiRecorder();
-    recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(), recordButton.isHovered());
+    header->recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(),
+                                         header->recordButton.isHovered());
 
-    if (pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
+    if (pages->pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
     {
-        state.loopOn = pianoRoll.getPlayback().isLoopOn();
+        state.loopOn = pages->pianoRoll.getPlayback().isLoopOn();
         state.loopHostPlaying = hostPlaying;
 
         // Inside a host its own loop governs playback while the host plays
-        loopButton.loopOn = state.loopOn;
-        loopButton.hostLoopInCharge = hostPlaying && ! isStandaloneWrapper();
-        loopButton.repaint();
+        header->loopButton.loopOn = state.loopOn;
+        header->loopButton.hostLoopInCharge = hostPlaying && ! isStandaloneWrapper();
+        header->loopButton.repaint();
     }
 }
 
@@ -349,7 +348,7 @@ void VelmoraAudioProcessorEditor::updateLivePitchLights()
         return;
 
     lastPitchLights = now;
-    pianoRoll.repaint (0, 0, pianoRoll.getViewport().getKeyWidth() + 24, pianoRoll.getHeight());
+    pages->pianoRoll.repaint (0, 0, pages->pianoRoll.getViewport().getKeyWidth() + 24, pages->pianoRoll.getHeight());
 }
 
 void VelmoraAudioProcessorEditor::updateOutputModePill()
@@ -383,8 +382,8 @@ void VelmoraAudioProcessorEditor::updateOutputModePill()
 
 void VelmoraAudioProcessorEditor::updateTempoDisplay()
 {
-    const double tempo = processor.getVelmoraPlayHead().bpm.load();
-    const double shown = bpmDisplay.getShownBpm();
+    const double tempo = transport.tempo;
+    const double shown = header->bpmDisplay.getShownBpm();
 
     if (! (tempo > 0.0) || tempo == shown)
         return;
@@ -392,8 +391,8 @@ void VelmoraAudioProcessorEditor::updateTempoDisplay()
     auto isFractional = [] (double t) { return std::abs (t - std::round (t)) > 0.0005; };
     const bool layoutChanges = isFractional (tempo) != isFractional (shown);
 
-    (bpmDisplay.followsHost ? bpmDisplay.hostBpm : bpmDisplay.userBpm) = tempo;
-    bpmDisplay.repaint();
+    (header->bpmDisplay.followsHost ? header->bpmDisplay.hostBpm : header->bpmDisplay.userBpm) = tempo;
+    header->bpmDisplay.repaint();
 
     // The display's width depends on whether it shows decimals.
     if (layoutChanges)
@@ -409,10 +408,10 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
     {
         state.beatsTaken = count;
 
-        if (bpmDisplay.currentBeat != -1)
+        if (header->bpmDisplay.currentBeat != -1)
         {
-            bpmDisplay.currentBeat = -1;
-            bpmDisplay.repaint();
+            header->bpmDisplay.currentBeat = -1;
+            header->bpmDisplay.repaint();
         }
 
         return;
@@ -430,32 +429,31 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
             break;
 
         ++state.beatsTaken;
-        bpmDisplay.currentBeat = beat.beatInBar;
-        bpmDisplay.beatsPerBar = beat.beatsPerBar;
-        bpmDisplay.repaint();
-        metronomeButton.lastBeatMs = beat.timeMs;
-        metronomeButton.lastBeatIsDownbeat = beat.beatInBar == 0;
+        header->bpmDisplay.currentBeat = beat.beatInBar;
+        header->bpmDisplay.beatsPerBar = beat.beatsPerBar;
+        header->bpmDisplay.repaint();
+        header->metronomeButton.lastBeatMs = beat.timeMs;
+        header->metronomeButton.lastBeatIsDownbeat = beat.beatInBar == 0;
     }
 
-    if (metronomeButton.isOn && now - metronomeButton.lastBeatMs < 220.0)
-        metronomeButton.repaint();
+    if (header->metronomeButton.isOn && now - header->metronomeButton.lastBeatMs < 220.0)
+        header->metronomeButton.repaint();
 }
 
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
-    pianoRoll.advanceToast();
-    pianoRoll.advanceCountIn();
-    pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
+    pages->pianoRoll.advanceToast();
+    pages->pianoRoll.advanceCountIn();
+    pages->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = processor.getNoteEngine().getActiveVoices();
 
-    if (voiceWarnings.polyphonyTick (sounding) && showToast != nullptr)
-        showToast ("Max polyphony reached (15 voices)",
-                   "Some notes may be cut off -- reduce overlapping notes at the playhead");
+    if (voiceWarnings.polyphonyTick (sounding))
+        getServices().showToast ("Max polyphony reached (15 voices)",
+                                 "Some notes may be cut off -- reduce overlapping notes at the playhead");
 
-    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getHeldInputCount())
-        && showToast != nullptr)
-        showToast ("Stuck notes detected", "Press ESC to kill all notes");
+    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getHeldInputCount()))
+        getServices().showToast ("Stuck notes detected", "Press ESC to kill all notes");
 }
 
 void VelmoraAudioProcessorEditor::updateStatusLine()
@@ -465,12 +463,12 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     auto& settings = getAppSettings();
     editortimer::StatusLineInputs in;
-    in.overlayCoversRoll = pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
+    in.overlayCoversRoll = pages->pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
     in.soundPage = currentPage == Page::sound;
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
     in.hoverHint = hoverHint;
-    in.rollStatus = pianoRoll.getStatusText();
+    in.rollStatus = pages->pianoRoll.getStatusText();
 
     const auto line = editortimer::chooseStatusLine (in, chordCache, nullptr);
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
@@ -487,8 +485,8 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     placeStatusBar();
 
-    bar.setVisible (settings.getBool ("showStatusHints") && ! pianoRoll.isOverlayOpen() && ! isAnyOverlayShowing()
-                    && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
+    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->pianoRoll.isOverlayOpen()
+                    && ! isAnyOverlayShowing() && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
 }
 
 namespace
@@ -522,7 +520,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
         if (ready)
         {
             setSoundName (host.getPluginName());
-            adoptEditorOf (host, hostedPluginEditor);
+            adoptEditorOf (host, pages->hostedPluginEditor);
         }
 
         return true;
@@ -531,12 +529,12 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
     if (ready && (! state.pluginReady || count != state.pluginLoadCount))
     {
         setSoundName (host.getPluginName());
-        adoptEditorOf (host, hostedPluginEditor);
+        adoptEditorOf (host, pages->hostedPluginEditor);
     }
     else if (! ready && state.pluginReady)
     {
         setSoundName ("Sound");
-        hostedPluginEditor.clearPluginEditor();
+        pages->hostedPluginEditor.clearPluginEditor();
     }
 
     state.pluginReady = ready;
@@ -547,7 +545,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 void VelmoraAudioProcessorEditor::updateTimerRate()
 {
     const auto wanted = editortimer::chooseRateHz (currentPage == Page::pianoRoll, isPlayingForTimer(),
-                                                   pianoRoll.isMouseButtonDown (true));
+                                                   pages->pianoRoll.isMouseButtonDown (true));
 
     if (const auto hz = editortimer::rateToRestartAt (getTimerInterval(), wanted); hz != 0)
         startTimerHz (hz);

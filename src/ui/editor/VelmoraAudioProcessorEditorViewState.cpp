@@ -1,3 +1,4 @@
+#include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/settings/AppSettings.h"
@@ -6,12 +7,12 @@
 void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 {
     const auto& settings = processor.getSettings();
-    auto& roll = pianoRoll;
+    auto& roll = pages->pianoRoll;
 
     roll.setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(), settings.scaleMode.load(),
                          settings.scaleFlats.load());
     roll.getKeyScale().setKeyChosen (settings.scaleKeyChosen.load());
-    roll.setTimeSignature (timeSigNum, timeSigDen);
+    roll.setTimeSignature (transport.timeSigNum, transport.timeSigDen);
 
     GrooveSettings groove;
     groove.enabled = settings.grooveOn.load();
@@ -41,8 +42,8 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     roll.setStrumSettings ({ settings.uiStrumAmt.load(), settings.uiStrumDir.load(), settings.uiStrumKeep.load() });
     roll.setNoteLengthSetting (settings.uiNoteLen.load());
     roll.setKeyboardOctave (settings.uiKbOctave.load());
-    roll.getSnapping().setTimeSnapEnabled (timeSnapping);
-    roll.getSnapping().setPitchSnapEnabled (pitchSnapping);
+    roll.getSnapping().setTimeSnapEnabled (getAppSettings().getBool ("timeSnapping"));
+    roll.getSnapping().setPitchSnapEnabled (getAppSettings().getBool ("pitchSnapping"));
 
     // Tuning Snap: a state without a root mode takes the user's setting; the tuning's name wins over its index
     auto& tuning = roll.getTuningSnap();
@@ -57,7 +58,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 void VelmoraAudioProcessorEditor::writeTuningSnapBack()
 {
     auto& settings = processor.getSettings();
-    const auto& tuning = pianoRoll.getTuningSnap();
+    const auto& tuning = pages->pianoRoll.getTuningSnap();
     settings.tuneSnapOn.store (tuning.isOn());
     settings.tuneSnapIdx.store (tuning.getActiveTuningIndex());
     settings.tuneRootSrc.store (tuning.getRootMode());
@@ -69,17 +70,10 @@ void VelmoraAudioProcessorEditor::writeTuningSnapBack()
 void VelmoraAudioProcessorEditor::writeViewStateBack()
 {
     auto& settings = processor.getSettings();
-    const auto& roll = pianoRoll;
+    const auto& roll = pages->pianoRoll;
 
-    // Mirrors
-    settings.loopStartBar.store (loopStartBar);
-    settings.loopEndBeat.store (loopEndBeat);
-    settings.loopEndManual.store (loopEndManual);
-    settings.loopMarkerGhosted.store (loopMarkerGhosted);
-    settings.loopCount.store (loopCount);
-    settings.playbackMode.store (playbackMode);
-    settings.triggerNote.store (triggerNote);
-    processor.setLoopRange (loopWrapStart, settings.loopEndEffective.load());
+    // The loop and playback values as the window last saw them
+    transport.writeTo (processor);
 
     // Key, scale and groove
     settings.scaleHighlight.store (roll.getKeyScale().isHighlighted());

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "processor/plugin/StandaloneAudioDevice.h"
@@ -56,9 +57,9 @@ void VelmoraAudioProcessorEditor::showVoiceSettingsDialog()
 //==============================================================================
 void VelmoraAudioProcessorEditor::updateVoiceButton()
 {
-    micButton.voiceOn = voicePanelState.voiceInputOn;
-    micButton.recordTakesOnPlay = voicePanelState.voiceRecordOn;
-    micButton.repaint();
+    header->micButton.voiceOn = voicePanelState.voiceInputOn;
+    header->micButton.recordTakesOnPlay = voicePanelState.voiceRecordOn;
+    header->micButton.repaint();
 }
 
 void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
@@ -117,15 +118,16 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
 
             const auto& bus = processor.getVoiceBusReader();
 
-            if ((! bus.isOpen() || bus.getSenderBlockCount() == 0) && showToast)
-                showToast ("Add Velmora Audio Send to your mic's track",
-                           "Voice input reaches the plugin through Velmora Audio Send - set both to the same Voice "
-                           "bus.");
+            if ((! bus.isOpen() || bus.getSenderBlockCount() == 0))
+                getServices().showToast (
+                    "Add Velmora Audio Send to your mic's track",
+                    "Voice input reaches the plugin through Velmora Audio Send - set both to the same Voice "
+                    "bus.");
         }
         else if (! ensureStandaloneInputChannels())
         {
-            if (showToast)
-                showToast ("No audio inputs available on this device", "Pick an input device in Audio/MIDI Settings");
+            getServices().showToast ("No audio inputs available on this device",
+                                     "Pick an input device in Audio/MIDI Settings");
 
             standaloneaudio::showAudioSettings();
         }
@@ -148,7 +150,7 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
         voicePanelState.voiceSettingsWindow.reset();
     }
 
-    micButton.repaint();
+    header->micButton.repaint();
 }
 
 void VelmoraAudioProcessorEditor::releaseVoiceNote()
@@ -180,8 +182,7 @@ void VelmoraAudioProcessorEditor::setRecordTakesOnPlay (bool on)
 
 void VelmoraAudioProcessorEditor::showVoiceToast (const juce::String& title, const juce::String& text)
 {
-    if (showToast)
-        showToast (title, text);
+    getServices().showToast (title, text);
 }
 
 int VelmoraAudioProcessorEditor::getHostedSynthLatencySamples()

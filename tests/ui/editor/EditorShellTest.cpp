@@ -1,4 +1,6 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowFrame.h"
 
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -88,7 +90,7 @@ TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
     EXPECT_FALSE (child<ParamMappingStrip>().isVisible());
 
     // At full width the header drops nothing
-    const auto& layout = editor->getHeaderLayout();
+    const auto& layout = editor->getHeader().layout;
     EXPECT_TRUE (layout.longTitle);
     EXPECT_TRUE (layout.undoRedoShown);
     EXPECT_TRUE (layout.statusShown);
@@ -220,7 +222,7 @@ TEST (EditorWindowSizing, SavedSizeIsKeptInsideTheLimitsAndTheDisplay)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.savedW) + "x" + juce::String (c.savedH) + " in " + c.reference.toString());
-        const auto sizing = Editor::computeWindowSizing (c.savedW, c.savedH, c.scale, c.all, c.reference);
+        const auto sizing = EditorWindowFrame::computeWindowSizing (c.savedW, c.savedH, c.scale, c.all, c.reference);
         EXPECT_EQ (sizing.width, c.w);
         EXPECT_EQ (sizing.height, c.h);
         EXPECT_EQ (sizing.minWidth, c.minW);
@@ -264,7 +266,7 @@ TEST_F (EditorShell, RemembersOnlyTheUsersSizeOnThePianoRollPage)
     EXPECT_EQ (settings.editorW.load(), 1100);
     EXPECT_EQ (settings.editorH.load(), 760);
 
-    editor->setBoundsGuarded (1200, 800); // the window resizing itself
+    editor->getWindowFrame().setBoundsGuarded (1200, 800); // the window resizing itself
     EXPECT_EQ (settings.editorW.load(), 1100);
 
     editor->setEditorView (Editor::Page::sound);
@@ -292,14 +294,14 @@ TEST_F (EditorShell, HeaderKeepsItsHeightAndNothingOverlapsAtEveryScale)
         // editor's transform
         const float scale = (float) c.scalePercent / 100.0f;
         getAppSettings().setUiScalePercent (c.scalePercent);
-        editor->refreshUiScale();
+        editor->getWindowFrame().refreshUiScale();
         editor->setSize (juce::roundToInt ((float) c.width / scale), juce::roundToInt ((float) c.height / scale));
         editor->resized();
         const auto physical = [this] (juce::Rectangle<int> r)
         { return r.toFloat().transformedBy (editor->getTransform()).toNearestInt(); };
 
         const int headerHeight = (int) (48.0f * scale);
-        EXPECT_EQ ((int) ((float) Editor::getHeaderMetrics().headerHeight * scale), headerHeight);
+        EXPECT_EQ ((int) ((float) EditorHeader::getMetrics().headerHeight * scale), headerHeight);
         EXPECT_EQ (physical (editor->getPageArea()),
                    juce::Rectangle<int> (0, headerHeight, c.width, c.height - headerHeight));
         EXPECT_EQ (editor->getPianoRoll().getBounds(), editor->getPageArea());
@@ -419,7 +421,7 @@ TEST_F (EditorShell, NarrowingTheWindowDropsHeaderElementsInTheirFixedOrder)
     for (int width = 1400; width >= 200; width -= 5)
     {
         editor->setSize (width, 850);
-        const auto& layout = editor->getHeaderLayout();
+        const auto& layout = editor->getHeader().layout;
         const bool dropped[] = { ! layout.undoRedoShown, ! layout.followRevealShown, ! layout.longTitle,
                                  ! layout.scopeShown,    ! layout.statusShown,       layout.compactPill,
                                  ! layout.wordmarkShown };
@@ -442,7 +444,7 @@ TEST_F (EditorShell, NarrowingTheWindowDropsHeaderElementsInTheirFixedOrder)
 
     // Everything comes back at full width
     editor->setSize (1400, 850);
-    const auto& layout = editor->getHeaderLayout();
+    const auto& layout = editor->getHeader().layout;
     EXPECT_TRUE (layout.undoRedoShown && layout.followRevealShown && layout.longTitle && layout.scopeShown
                  && layout.statusShown && layout.wordmarkShown);
     EXPECT_FALSE (layout.shortStatus || layout.compactPill);

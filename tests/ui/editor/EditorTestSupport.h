@@ -4,22 +4,98 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/TestSupport.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/ToastHook.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace editortest
 {
+/** An editor's services as a test answers them: a hook that is set answers, else the window's own service does.
+    install() puts them in place of the editor's; they must outlive the editor's use of them.
+*/
+struct ScriptedServices
+{
+    std::function<void (const EditorServices::ChooserRequest&, EditorServices::ChooserResult)> launchChooser;
+    std::function<void (const juce::String& name, EditorServices::OpenChoiceResult)> askOpenChoice;
+    std::function<void (const juce::String& title, const juce::String& text)> showAlert;
+    std::function<void (const juce::String& text, int milliseconds)> showStatus;
+    ToastHook showToast; ///< takes the level or leaves it out
+    std::function<juce::int64()> currentTimeMillis;
+    std::function<void (juce::MemoryBlock&)> fetchState;
+    std::function<bool()> isMouseButtonDown;
+    std::function<void()> pollDebugMarkers;
+
+    void install (VelmoraAudioProcessorEditor& editor)
+    {
+        adapter.window = &editor.getWindowServices();
+        editor.setServices (&adapter);
+    }
+
+private:
+    struct Adapter final : EditorServices
+    {
+        explicit Adapter (ScriptedServices& hooks)
+            : h (hooks)
+        {
+        }
+
+        ScriptedServices& h;
+        EditorServices* window = nullptr;
+
+        void launchChooser (const ChooserRequest& r, ChooserResult onResult) override
+        {
+            h.launchChooser ? h.launchChooser (r, std::move (onResult))
+                            : window->launchChooser (r, std::move (onResult));
+        }
+        void askOpenChoice (const juce::String& name, OpenChoiceResult onResult) override
+        {
+            h.askOpenChoice ? h.askOpenChoice (name, std::move (onResult))
+                            : window->askOpenChoice (name, std::move (onResult));
+        }
+        void showAlert (const juce::String& title, const juce::String& text) override
+        {
+            h.showAlert ? h.showAlert (title, text) : window->showAlert (title, text);
+        }
+        void showStatus (const juce::String& text, int ms) override
+        {
+            h.showStatus ? h.showStatus (text, ms) : window->showStatus (text, ms);
+        }
+        void showToast (const juce::String& title, const juce::String& text, float level) override
+        {
+            h.showToast ? h.showToast (title, text, level) : window->showToast (title, text, level);
+        }
+        juce::int64 currentTimeMillis() override
+        {
+            return h.currentTimeMillis ? h.currentTimeMillis() : window->currentTimeMillis();
+        }
+        void fetchState (juce::MemoryBlock& block) override
+        {
+            h.fetchState ? h.fetchState (block) : window->fetchState (block);
+        }
+        bool isMouseButtonDown() override
+        {
+            return h.isMouseButtonDown ? h.isMouseButtonDown() : window->isMouseButtonDown();
+        }
+        void pollDebugMarkers() override { h.pollDebugMarkers ? h.pollDebugMarkers() : window->pollDebugMarkers(); }
+    };
+
+    Adapter adapter { *this };
+};
+
 /** A processor and its editor on a private folder tree, with every dialog answered by the test. */
 struct EditorFixture : ::testing::Test
 {
     testsupport::TemporaryFolder temp;
     juce::File documents = temp.folder.getChildFile ("Docs");
     VelmoraAudioProcessor processor;
+    ScriptedServices services; ///< declared before the editor, so it outlives it
     std::unique_ptr<VelmoraAudioProcessorEditor> editor;
 
     juce::File nextChoice; ///< what the next chooser answers
@@ -35,19 +111,20 @@ struct EditorFixture : ::testing::Test
         documents.createDirectory();
 
         editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
-        editor->launchChooser = [this] (const VelmoraAudioProcessorEditor::ChooserRequest& request,
-                                        VelmoraAudioProcessorEditor::ChooserResult onResult)
+        services.launchChooser = [this] (const VelmoraAudioProcessorEditor::ChooserRequest& request,
+                                         VelmoraAudioProcessorEditor::ChooserResult onResult)
         {
             choosers.push_back (request);
             onResult (nextChoice);
         };
-        editor->showAlert = [this] (const juce::String& title, const juce::String& text)
+        services.showAlert = [this] (const juce::String& title, const juce::String& text)
         { alerts.add (title + "|" + text); };
-        editor->showStatus = [this] (const juce::String& text, int) { statuses.add (text); };
-        editor->showToast = [this] (const juce::String& title, const juce::String& text)
+        services.showStatus = [this] (const juce::String& text, int) { statuses.add (text); };
+        services.showToast = [this] (const juce::String& title, const juce::String& text)
         { toasts.add (title + "|" + text); };
-        editor->currentTimeMillis = [this] { return now; };
-        editor->isMouseButtonDown = [this] { return mouseDown; };
+        services.currentTimeMillis = [this] { return now; };
+        services.isMouseButtonDown = [this] { return mouseDown; };
+        services.install (*editor);
     }
 
     void TearDown() override

@@ -326,7 +326,7 @@ struct EditorTimer : editortest::EditorFixture
     void SetUp() override
     {
         EditorFixture::SetUp();
-        editor->pollDebugMarkers = [this] { ++markerPolls; };
+        services.pollDebugMarkers = [this] { ++markerPolls; };
     }
 
     void ticks (int count)
@@ -487,10 +487,11 @@ TEST (EditorNotices, TheEditorsOwnHandlersShowNoticesOnTheRollAndItsTicksFadeThe
         VelmoraAudioProcessorEditor editor (processor);
         auto& roll = editor.getPianoRoll();
 
-        editor.showStatus ("Saved song.vl", 2500);
+        editor.getServices().showStatus ("Saved song.vl", 2500);
         EXPECT_EQ (roll.getStatusMessage(), "Saved song.vl");
 
-        editor.showToast ("Stopped your DAW", "Space is set to PLUGIN - press Space again to play Velmora");
+        editor.getServices().showToast ("Stopped your DAW",
+                                        "Space is set to PLUGIN - press Space again to play Velmora");
         ASSERT_TRUE (roll.getToast().isVisible());
 
         int ticks = 0;

@@ -1,4 +1,5 @@
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowFrame.h"
 
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -16,7 +17,7 @@ struct EditorUiScale : EditorFixture
     void setUserScale (int percent)
     {
         getAppSettings().setUiScalePercent (percent);
-        editor->refreshUiScale();
+        editor->getWindowFrame().refreshUiScale();
     }
 
     /** A rectangle of the editor's content in physical pixels (through the editor's transform). */
@@ -28,7 +29,7 @@ struct EditorUiScale : EditorFixture
     /** The editor painted as its window would be: at its physical size, through its transform. */
     juce::Image paintPhysical()
     {
-        const auto size = editor->getPhysicalSize();
+        const auto size = editor->getWindowFrame().getPhysicalSize();
         juce::Image image (juce::Image::ARGB, size.x, size.y, true);
         juce::Graphics g (image);
         g.addTransform (editor->getTransform());
@@ -83,12 +84,12 @@ TEST_F (EditorUiScale, HonoursTheHostsFactorTimesTheUsersScaleAndKeepsThePhysica
         editor->setScaleFactor (c.host);
         const float scale = c.host * (float) c.userPercent / 100.0f;
 
-        EXPECT_FLOAT_EQ (editor->getContentScale(), scale);
+        EXPECT_FLOAT_EQ (editor->getWindowFrame().getContentScale(), scale);
         EXPECT_TRUE (editor->getTransform() == juce::AffineTransform::scale (scale));
 
         // The window keeps its physical size; the content is laid out in logical units
-        EXPECT_NEAR (editor->getPhysicalSize().x, 1400, 1);
-        EXPECT_NEAR (editor->getPhysicalSize().y, 850, 1);
+        EXPECT_NEAR (editor->getWindowFrame().getPhysicalSize().x, 1400, 1);
+        EXPECT_NEAR (editor->getWindowFrame().getPhysicalSize().y, 850, 1);
         EXPECT_EQ (editor->getPageArea().getY(), 48);
         EXPECT_EQ (editor->getPianoRoll().getBounds(), editor->getPageArea());
         EXPECT_NEAR (physical (editor->getPageArea()).getY(), 48.0f * scale, 1.0f);

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "model/notes/ModelHelpers.h"
@@ -97,7 +98,7 @@ TEST_F (MidiSettingsCallbacks, ChangedValuesReachTheProcessor)
     EXPECT_TRUE (getAppSettings().getBool ("liveThroughEngine"));
 
     dialog.onTabChanged (7);
-    EXPECT_EQ (editor->lastMidiSettingsTab, 2);
+    EXPECT_EQ (editor->getDialogs().lastMidiSettingsTab, 2);
 
     // The next opening shows what the processor now holds
     RoutingDialog reopened;
@@ -155,7 +156,7 @@ TEST_F (MidiSettingsCallbacks, LiveKeysAndPerNoteBendsReachTheProcessor)
 
     // The notices about a set-up to finish in the host stay up longer than the others
     std::vector<float> levels;
-    editor->showToast = [this, &levels] (const juce::String& title, const juce::String& text, float level)
+    services.showToast = [this, &levels] (const juce::String& title, const juce::String& text, float level)
     {
         toasts.add (title + "|" + text);
         levels.push_back (level);
@@ -251,14 +252,14 @@ TEST_F (MidiSettingsCallbacks, TheEditorsToastShowsOnTheRollAtTheLevelItIsGiven)
 
     for (const float level : { 0.0f, 6.0f })
     {
-        editor->showToast ("Title", "Text", level);
+        editor->getServices().showToast ("Title", "Text", level);
         EXPECT_EQ (toast.getTitle(), "Title");
         EXPECT_EQ (toast.hasCloseMark(), level > 0.0f) << level;
     }
 
     // A longer level holds the card for longer
-    editor->showToast ("Short", "Text");
+    editor->getServices().showToast ("Short", "Text");
     const auto shortLife = toast.getLife();
-    editor->showToast ("Long", "Text", 6.0f);
+    editor->getServices().showToast ("Long", "Text", 6.0f);
     EXPECT_GT (toast.getLife(), shortLife + 1.0f);
 }

@@ -1,6 +1,7 @@
 // The MIDI Settings dialog opened by the editor: where it shows, which tab, how clicks on it change the
 // processor and the settings, its refresh from the ports, and closing it.
 
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "processor/plugin/MidiBridgeOut.h"
@@ -80,7 +81,7 @@ TEST_F (MidiSettingsDialog, OpensOverTheWholeWindowOnTheTabAskedOrTheLastOne)
     EXPECT_EQ (dialog.getBounds(), editor->getLocalBounds());
 
     click (dialog, dialog.getHitAreas().tabs[2]);
-    EXPECT_EQ (editor->lastMidiSettingsTab, 2);
+    EXPECT_EQ (editor->getDialogs().lastMidiSettingsTab, 2);
 
     // Opening again while open keeps the same dialog and switches the tab
     EXPECT_EQ (&open (1), &dialog);

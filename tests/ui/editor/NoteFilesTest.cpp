@@ -170,15 +170,16 @@ struct StandaloneNoteFiles : EditorFixture
         standalone = std::make_unique<VelmoraAudioProcessor>();
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         standaloneEditor = std::make_unique<VelmoraAudioProcessorEditor> (*standalone);
-        standaloneEditor->launchChooser = [this] (const VelmoraAudioProcessorEditor::ChooserRequest& request,
-                                                  VelmoraAudioProcessorEditor::ChooserResult onResult)
+        standaloneServices.launchChooser = [this] (const VelmoraAudioProcessorEditor::ChooserRequest& request,
+                                                   VelmoraAudioProcessorEditor::ChooserResult onResult)
         {
             choosers.push_back (request);
             onResult (nextChoice);
         };
-        standaloneEditor->showAlert = [this] (const juce::String& t, const juce::String& m)
+        standaloneServices.showAlert = [this] (const juce::String& t, const juce::String& m)
         { alerts.add (t + "|" + m); };
-        standaloneEditor->showStatus = [this] (const juce::String& text, int) { statuses.add (text); };
+        standaloneServices.showStatus = [this] (const juce::String& text, int) { statuses.add (text); };
+        standaloneServices.install (*standaloneEditor);
     }
 
     void TearDown() override
@@ -193,6 +194,7 @@ struct StandaloneNoteFiles : EditorFixture
     bool pressOnTheRoll (const juce::KeyPress& key) { return standaloneEditor->getPianoRoll().keyPressed (key); }
 
     std::unique_ptr<VelmoraAudioProcessor> standalone;
+    editortest::ScriptedServices standaloneServices;
     std::unique_ptr<VelmoraAudioProcessorEditor> standaloneEditor;
 };
 } // namespace

@@ -46,8 +46,10 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     EXPECT_EQ (documents.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(), 1);
 
     VelmoraAudioProcessor other;
+    editortest::ScriptedServices otherServices;
     VelmoraAudioProcessorEditor otherEditor (other);
-    otherEditor.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
+    otherServices.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
+    otherServices.install (otherEditor);
     otherEditor.openScrivetFile (file.getFullPathName());
 
     // The open dialog asks first; Return takes everything
@@ -286,7 +288,7 @@ TEST_F (ScrivetFiles, CancelledOpenChangesNothing)
     const auto version = editor->getLastStoredVersion();
 
     juce::String askedName;
-    editor->askOpenChoice = [&askedName] (const juce::String& name, VelmoraAudioProcessorEditor::OpenChoiceResult r)
+    services.askOpenChoice = [&askedName] (const juce::String& name, VelmoraAudioProcessorEditor::OpenChoiceResult r)
     {
         askedName = name;
         r (0, false, false);
@@ -304,7 +306,7 @@ TEST_F (ScrivetFiles, TheDialogShowsTheNameWithoutItsLastExtension)
     const auto folder = documents.getChildFile ("Music.old");
     folder.createDirectory();
     juce::String askedName;
-    editor->askOpenChoice = [&askedName] (const juce::String& name, VelmoraAudioProcessorEditor::OpenChoiceResult r)
+    services.askOpenChoice = [&askedName] (const juce::String& name, VelmoraAudioProcessorEditor::OpenChoiceResult r)
     {
         askedName = name;
         r (0, false, false);
@@ -367,7 +369,7 @@ TEST_F (ScrivetFiles, AnEmptyStateNeverDeletesTheDocument)
     statuses.clear();
     toasts.clear();
 
-    editor->fetchState = [] (juce::MemoryBlock& block) { block.reset(); };
+    services.fetchState = [] (juce::MemoryBlock& block) { block.reset(); };
     processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
     const auto version = editor->getLastStoredVersion();
 
@@ -407,7 +409,7 @@ TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
 
     auto openWith = [&] (int result, bool add)
     {
-        editor->askOpenChoice = [=] (const juce::String&, VelmoraAudioProcessorEditor::OpenChoiceResult r)
+        services.askOpenChoice = [=] (const juce::String&, VelmoraAudioProcessorEditor::OpenChoiceResult r)
         { r (result, add, false); };
         editor->openScrivetFile (file.getFullPathName());
     };
@@ -458,9 +460,11 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
     saveAs (file);
 
     VelmoraAudioProcessor other;
+    editortest::ScriptedServices otherServices;
     VelmoraAudioProcessorEditor otherEditor (other);
     otherEditor.setSize (1200, 800);
-    otherEditor.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
+    otherServices.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
+    otherServices.install (otherEditor);
 
     auto press = [&] (juce::Rectangle<float> area)
     {

@@ -11,6 +11,7 @@ namespace
 struct StandaloneVoice : editortest::EditorFixture
 {
     std::unique_ptr<VelmoraAudioProcessor> standalone;
+    editortest::ScriptedServices standaloneServices;
     std::unique_ptr<VelmoraAudioProcessorEditor> standaloneEditor;
     std::unique_ptr<juce::AudioDeviceManager> devices;
     int settingsOpened = 0;
@@ -25,8 +26,9 @@ struct StandaloneVoice : editortest::EditorFixture
         standalone = std::make_unique<VelmoraAudioProcessor>();
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         standaloneEditor = std::make_unique<VelmoraAudioProcessorEditor> (*standalone);
-        standaloneEditor->showToast = [this] (const juce::String& title, const juce::String& text)
+        standaloneServices.showToast = [this] (const juce::String& title, const juce::String& text)
         { toasts.add (title + "|" + text); };
+        standaloneServices.install (*standaloneEditor);
     }
 
     void TearDown() override

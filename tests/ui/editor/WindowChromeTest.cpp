@@ -1,4 +1,5 @@
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HeaderTestSupport.h"
 
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -122,10 +123,10 @@ TEST_F (WindowChrome, OutsideAnAudioUnitOnlyTheCornerGripExistsAndItTakesItsTria
     int grips = 0;
 
     for (auto* c : editor->getChildren())
-        grips += dynamic_cast<VelmoraAudioProcessorEditor::WindowGrip*> (c) != nullptr ? 1 : 0;
+        grips += dynamic_cast<EditorWindowFrame::Grip*> (c) != nullptr ? 1 : 0;
 
     EXPECT_EQ (grips, 1);
-    auto* corner = find<VelmoraAudioProcessorEditor::WindowGrip>();
+    auto* corner = find<EditorWindowFrame::Grip>();
     ASSERT_NE (corner, nullptr);
     EXPECT_EQ (corner->kind, 0);
     EXPECT_TRUE (corner->isAlwaysOnTop());
@@ -142,7 +143,7 @@ TEST_F (WindowChrome, OutsideAnAudioUnitOnlyTheCornerGripExistsAndItTakesItsTria
     for (const auto& r : rows)
         EXPECT_EQ (corner->hitTest (r.x, r.y), r.inside) << r.x << "," << r.y;
 
-    auto edge = createWindowGrip (*editor, 1);
+    auto edge = EditorWindowFrame::createGrip (editor->getWindowFrame(), 1);
     edge->setSize (6, 100);
     EXPECT_TRUE (edge->hitTest (0, 0));
     EXPECT_EQ (edge->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
@@ -158,32 +159,32 @@ TEST_F (WindowChrome, DraggingAGripResizesTheWindowAndAnEdgeGripMovesOnlyItsEdge
     getAppSettings().setUiScalePercent (100);
     editor->setSize (1000, 700);
 
-    editor->beginWindowDrag();
-    EXPECT_TRUE (editor->getWindowDrag().dragging);
-    editor->dragWindowBy (100, 50);
+    editor->getWindowFrame().beginWindowDrag();
+    EXPECT_TRUE (editor->getWindowFrame().getWindowDrag().dragging);
+    editor->getWindowFrame().dragWindowBy (100, 50);
     EXPECT_EQ (editor->getWidth(), 1100);
     EXPECT_EQ (editor->getHeight(), 750);
 
     // The limits hold
-    editor->dragWindowBy (-5000, -5000);
+    editor->getWindowFrame().dragWindowBy (-5000, -5000);
     EXPECT_GE (editor->getWidth(), 300);
     EXPECT_LT (editor->getWidth(), 1000);
 
     editor->setSize (1000, 700);
-    auto edge = createWindowGrip (*editor, 1);
+    auto edge = EditorWindowFrame::createGrip (editor->getWindowFrame(), 1);
     editor->addChildComponent (*edge);
     edge->setBounds (0, 0, 6, 100);
     edge->mouseDown (mouseAt (*edge, { 1.0f, 1.0f }));
-    const auto press = editor->getWindowDrag().pressScreenPosition;
+    const auto press = editor->getWindowFrame().getWindowDrag().pressScreenPosition;
     const auto target = edge->getLocalPoint (nullptr, press + juce::Point<int> (40, 30)).toFloat();
     edge->mouseDrag (mouseAt (*edge, target));
     edge->mouseUp (mouseAt (*edge, target));
     EXPECT_EQ (editor->getWidth(), 1040);
     EXPECT_EQ (editor->getHeight(), 700);
-    EXPECT_FALSE (editor->getWindowDrag().dragging);
+    EXPECT_FALSE (editor->getWindowFrame().getWindowDrag().dragging);
 
     // Without a press nothing moves
-    editor->dragWindowBy (300, 300);
+    editor->getWindowFrame().dragWindowBy (300, 300);
     EXPECT_EQ (editor->getWidth(), 1040);
     editor->removeChildComponent (edge.get());
 }
@@ -223,7 +224,7 @@ TEST_F (WindowChrome, TheWheelHookIsCountedPerEditorInsideAHostAndLogsHostScales
 
     editor->setScaleFactor (1.5f);
     editor->setScaleFactor (1.0f);
-    EXPECT_EQ (editor->getHostScaleLog(), "1.500 1.000 ");
+    EXPECT_EQ (editor->getWindowFrame().getHostScaleLog(), "1.500 1.000 ");
 }
 
 TEST_F (WindowChrome, ADetachedPluginWindowIsLoweredOverTheEditorUnlessPinnedOnTop)

@@ -14,6 +14,7 @@
 #include "model/notes/NotesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/PianoRollEditor.h"
 
 #include <cstdlib>
 #include <vector>

@@ -143,8 +143,8 @@ void VoicePanelCalTab::resetCalibration()
     calibrationStatusLabel.setText ({}, juce::dontSendNotification);
     rescanProfiles();
 
-    if (auto& toast = ctx.editor().showToast)
-        toast ("Calibration cleared", "Back to a first-run setup. Saved profiles are still in the list.");
+    ctx.editor().getServices().showToast ("Calibration cleared",
+                                          "Back to a first-run setup. Saved profiles are still in the list.");
 
     showFor (true);
     ctx.layOut();

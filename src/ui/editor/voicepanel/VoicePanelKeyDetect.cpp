@@ -60,20 +60,20 @@ void VoicePanelKeyDetect::toggle()
         results.clear();
         setListening (true);
 
-        if (editor.showToast)
-            editor.showToast ("Key detect", "Sing a melody - a phrase or two is plenty.");
+        editor.getServices().showToast ("Key detect", "Sing a melody - a phrase or two is plenty.");
     }
     else
     {
         setListening (false);
         detectKeyFromHistogram();
 
-        if (noteCount <= 3 && editor.showToast)
-            editor.showToast ("Not enough to go on",
-                              noteCount > 0 ? "Only " + juce::String (noteCount)
-                                                  + " notes heard. Sing a phrase or two so the key has something to "
-                                                    "stand on."
-                                            : juce::String ("No sung notes were heard - check the mic and try again."));
+        if (noteCount <= 3)
+            editor.getServices().showToast (
+                "Not enough to go on", noteCount > 0
+                                           ? "Only " + juce::String (noteCount)
+                                                 + " notes heard. Sing a phrase or two so the key has something to "
+                                                   "stand on."
+                                           : juce::String ("No sung notes were heard - check the mic and try again."));
     }
 
     ctx.repaintPanel();

@@ -245,8 +245,8 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
         humanizeKnob.setValue (p.humanize, juce::sendNotificationSync);
         pitchSmoothKnob.setValue (p.smooth, juce::sendNotificationSync);
 
-        if (ctx.editor().showToast)
-            ctx.editor().showToast (juce::String (p.name) + " loaded", "Five correction knobs set. Adjust freely.");
+        ctx.editor().getServices().showToast (juce::String (p.name) + " loaded",
+                                              "Five correction knobs set. Adjust freely.");
     };
     ctx.addOnTab (tunePresetBox, VoiceSettingsComponent::tuneTab);
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/editor/MetronomePopup.h"
+#include "ui/hosting/SoundSetupCard.h"
+#include "ui/midi/RoutingDialog.h"
+#include "ui/rack/LoomworkGuideCard.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+#include <memory>
+
+/** The cards and dialogs the window shows over itself, one slot each: while present they cover the whole window
+    (the Sound page's set-up card, the rack guide, the MIDI Settings dialog with the tab it showed last, the MPE
+    set-up guide and check cards, the in-window alert or confirmation) and the look of the header's call-outs.
+    The editor opens and closes them (VelmoraAudioProcessorEditorMidiSettings*.cpp, ...Window.cpp, ...Pages.cpp);
+    the file choosers, the open question, alerts and toasts go through EditorServices.
+*/
+struct EditorDialogs
+{
+    std::unique_ptr<SoundSetupCard> soundSetupCard;
+    std::unique_ptr<LoomworkGuideCard> loomworkGuideCard;
+    std::unique_ptr<RoutingDialog> routingDialog;
+    int lastMidiSettingsTab = 0; ///< the tab the MIDI Settings dialog showed last
+    std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckCard;
+    std::unique_ptr<ConfirmDialog> inWindowAlert;
+    std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ui/editor/HeaderButtons.h"
+#include "ui/editor/HeaderDisplays.h"
+
+/** The header across the top of the window: every header widget, the record of the last layout pass and the
+    measurements painting writes back. The widgets are children of the editor, which adds them in its order, lays
+    them out (layoutHeader in VelmoraAudioProcessorEditorLayout.cpp), wires their actions
+    (VelmoraAudioProcessorEditorHeaderActions.cpp) and paints the header behind them.
+*/
+struct EditorHeader
+{
+    /** What the last layout pass decided about the header; read by painting and hit testing. */
+    struct Layout
+    {
+        bool longTitle = true;
+        bool scopeShown = true;
+        bool shortStatus = false;
+        bool statusShown = true;
+        bool compactPill = false;
+        bool undoRedoShown = true;
+        bool wordmarkShown = true;
+        int viewSwitchWidth = 0;
+        int rightGroupLeft = 0;
+        bool playingTimeline = false;
+        float scopeWidth = 0.0f;
+        float statusX = 0.0f;
+        float statusWidth = 0.0f;
+        float statusTextBox = 0.0f;
+        float leftBlockEnd = 0.0f;
+        bool followRevealShown = true;
+    };
+
+    /** The header's fixed metrics, in logical units. */
+    struct Metrics
+    {
+        int headerHeight = 48;
+        int buttonSize = 28;
+        int buttonTop = 10; ///< (48 - 28) / 2
+        int gap = 4;
+        int margin = 10;
+    };
+
+    static Metrics getMetrics() noexcept { return {}; }
+
+    // The page switch, its tip and the left group
+    SynthTabButton synthTabButton;
+    ViewSwitchTip viewSwitchTip;
+    FileButton fileButton;
+    UndoRedoButton undoButton, redoButton;
+    SettingsButton settingsButton;
+    FullscreenButton fullscreenButton;
+    MixerNavButton mixerNavButton;
+    PlaylistNavButton playlistNavButton;
+
+    // The transport group
+    FollowButton followButton;
+    RevealButton revealButton;
+    HeaderScope headerScope;
+    RecordButton recordButton;
+    MicButton micButton;
+    PlayButton playButton;
+    SoundButton soundButton;
+    BpmDisplay bpmDisplay;
+    MetronomeButton metronomeButton;
+    LoopButton loopButton;
+
+    // The layout record and the measurements painting writes back
+    Layout layout;
+    float titleEnd = 0.0f, logoEnd = 0.0f;
+    juce::Rectangle<int> transportGroupArea;
+};

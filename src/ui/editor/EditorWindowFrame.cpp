@@ -1,0 +1,322 @@
+#include "ui/editor/EditorWindowFrame.h"
+
+#include "engine/settings/AppSettings.h"
+
+#include <cmath>
+
+namespace
+{
+/** The union of every display's total area (empty without displays). */
+juce::Rectangle<int> allDisplaysArea()
+{
+    juce::Rectangle<int> area;
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        area = area.isEmpty() ? display.totalArea : area.getUnion (display.totalArea);
+
+    return area;
+}
+} // namespace
+
+/** Applies a throttled resize once its time has come. */
+class EditorWindowFrame::DragFlush : public juce::Timer
+{
+public:
+    explicit DragFlush (EditorWindowFrame& ownerFrame)
+        : owner (ownerFrame)
+    {
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        owner.flushWindowDrag();
+    }
+
+private:
+    EditorWindowFrame& owner;
+};
+
+EditorWindowFrame::EditorWindowFrame (juce::AudioProcessorEditor& editorToFrame, bool isStandalone)
+    : editor (editorToFrame)
+    , standalone (isStandalone)
+    , dragFlush (std::make_unique<DragFlush> (*this))
+{
+}
+
+EditorWindowFrame::~EditorWindowFrame() { dragFlush->stopTimer(); }
+
+//==============================================================================
+// Sizes and scale
+
+EditorWindowFrame::WindowSizing EditorWindowFrame::computeWindowSizing (int savedWidth, int savedHeight, float scale,
+                                                                        juce::Rectangle<int> allDisplays,
+                                                                        juce::Rectangle<int> referenceArea)
+{
+    WindowSizing sizing;
+    sizing.minWidth = (int) (600.0f * scale);
+    sizing.minHeight = (int) (400.0f * scale);
+    sizing.maxWidth = allDisplays.isEmpty() ? 2000 : std::max (2000, allDisplays.getWidth() + 64);
+    sizing.maxHeight = allDisplays.isEmpty() ? 1200 : std::max (1200, allDisplays.getHeight() + 64);
+
+    // A saved size from a damaged or foreign state never exceeds the limits either
+    sizing.width = juce::jlimit (sizing.minWidth, sizing.maxWidth, savedWidth);
+    sizing.height = juce::jlimit (sizing.minHeight, sizing.maxHeight, savedHeight);
+
+    if (referenceArea.getWidth() > 200 && referenceArea.getHeight() > 200)
+    {
+        sizing.width = std::min (sizing.width, referenceArea.getWidth());
+        sizing.height = std::min (sizing.height, referenceArea.getHeight() - 40);
+        sizing.minWidth = std::max (320, std::min (sizing.minWidth, referenceArea.getWidth()));
+        sizing.minHeight = std::max (240, std::min (sizing.minHeight, referenceArea.getHeight() - 40));
+    }
+
+    return sizing;
+}
+
+void EditorWindowFrame::applyUserScale()
+{
+    userScalePercent = getAppSettings().getUiScalePercent();
+    contentScale = (float) userScalePercent / 100.0f;
+    editor.juce::AudioProcessorEditor::setScaleFactor (contentScale);
+}
+
+void EditorWindowFrame::applySizeLimits (int& width, int& height)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const juce::Displays::Display* reference = nullptr;
+
+    if (! standalone)
+        reference = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+
+    if (reference == nullptr)
+        reference = displays.getPrimaryDisplay();
+
+    const auto sizing = computeWindowSizing (width, height, contentScale, allDisplaysArea(),
+                                             reference != nullptr ? reference->userArea : juce::Rectangle<int>());
+    width = sizing.width;
+    height = sizing.height;
+    setLogicalSizeLimits (sizing, width, height);
+}
+
+void EditorWindowFrame::setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight)
+{
+    // The limits never exclude the physical size the window keeps
+    const auto toLogical = [this] (int physical) { return juce::roundToInt ((float) physical / contentScale); };
+
+    editor.setResizable (true, false);
+    editor.setResizeLimits (
+        toLogical (std::min (sizing.minWidth, physicalWidth)), toLogical (std::min (sizing.minHeight, physicalHeight)),
+        toLogical (std::max (sizing.maxWidth, physicalWidth)), toLogical (std::max (sizing.maxHeight, physicalHeight)));
+}
+
+juce::Point<int> EditorWindowFrame::getPhysicalSize() const noexcept
+{
+    return { juce::roundToInt ((float) editor.getWidth() * contentScale),
+             juce::roundToInt ((float) editor.getHeight() * contentScale) };
+}
+
+void EditorWindowFrame::setHostScale (float newHostScale)
+{
+    hostScaleLog << juce::String (newHostScale, 3) << " ";
+    applyContentScale (newHostScale, userScalePercent);
+}
+
+void EditorWindowFrame::refreshUiScale()
+{
+    const int percent = getAppSettings().getUiScalePercent();
+
+    if (percent != userScalePercent)
+        applyContentScale (hostScale, percent);
+}
+
+void EditorWindowFrame::applyContentScale (float newHostScale, int newUserPercent)
+{
+    const auto physical = getPhysicalSize();
+
+    hostScale = std::isfinite (newHostScale) ? juce::jlimit (0.25f, 8.0f, newHostScale) : 1.0f;
+    userScalePercent = newUserPercent;
+    contentScale = hostScale * (float) juce::jlimit (25, 800, newUserPercent) / 100.0f;
+    editor.juce::AudioProcessorEditor::setScaleFactor (contentScale);
+
+    // The same physical size in the new logical units; the floating design panel and the other children
+    // are laid out again by resized()
+    const auto sizing = computeWindowSizing (physical.x, physical.y, contentScale, allDisplaysArea(), {});
+    setBoundsGuarded (juce::roundToInt ((float) physical.x / contentScale),
+                      juce::roundToInt ((float) physical.y / contentScale));
+    setLogicalSizeLimits (sizing, physical.x, physical.y);
+
+    if (onContentScaleChanged != nullptr)
+        onContentScaleChanged (contentScale);
+
+    editor.repaint();
+}
+
+void EditorWindowFrame::setBoundsGuarded (int width, int height)
+{
+    const bool wasGuarded = guardedResize;
+    guardedResize = true;
+    editor.setBounds (editor.getX(), editor.getY(), width, height);
+    guardedResize = wasGuarded;
+}
+
+void EditorWindowFrame::toggleFullscreen()
+{
+    // The window keeps the bounds it had before, to go back to
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (editor.getTopLevelComponent()))
+    {
+        window->setFullScreen (! fullScreen);
+        fullScreen = window->isFullScreen();
+    }
+}
+
+//==============================================================================
+// Grips
+
+std::unique_ptr<EditorWindowFrame::Grip> EditorWindowFrame::createGrip (EditorWindowFrame& frame, int kind)
+{
+    kind = juce::jlimit (0, 2, kind);
+    auto grip = std::make_unique<Grip> (frame, kind);
+    grip->setMouseCursor (kind == 0   ? juce::MouseCursor::BottomRightCornerResizeCursor
+                          : kind == 1 ? juce::MouseCursor::LeftRightResizeCursor
+                                      : juce::MouseCursor::UpDownResizeCursor);
+    grip->setRepaintsOnMouseActivity (kind == 0);
+    grip->setAlwaysOnTop (true);
+    return grip;
+}
+
+void EditorWindowFrame::addGrips (bool edgeGrips)
+{
+    cornerGrip = createGrip (*this, 0);
+    editor.addAndMakeVisible (*cornerGrip);
+
+    if (edgeGrips)
+    {
+        rightGrip = createGrip (*this, 1);
+        bottomGrip = createGrip (*this, 2);
+        editor.addAndMakeVisible (*rightGrip);
+        editor.addAndMakeVisible (*bottomGrip);
+    }
+}
+
+void EditorWindowFrame::layoutGrips (int w, int h)
+{
+    if (cornerGrip != nullptr)
+        cornerGrip->setBounds (w - 18, h - 18, 18, 18);
+
+    if (rightGrip != nullptr && bottomGrip != nullptr)
+    {
+        const int t = 6;
+        rightGrip->setBounds (w - t, 0, t, std::max (h - 18, 0));
+        bottomGrip->setBounds (0, h - t, std::max (w - 18, 0), t);
+    }
+}
+
+bool EditorWindowFrame::Grip::hitTest (int x, int y)
+{
+    if (kind != 0)
+        return true;
+
+    const int w = getWidth(), h = getHeight();
+
+    if (w <= 0)
+        return true;
+
+    return y >= h - h / 4 - x * h / w;
+}
+
+void EditorWindowFrame::Grip::paint (juce::Graphics& g)
+{
+    if (kind == 0)
+        getLookAndFeel().drawCornerResizer (g, getWidth(), getHeight(), isMouseOverOrDragging(), isMouseButtonDown());
+}
+
+void EditorWindowFrame::Grip::mouseDown (const juce::MouseEvent&) { owner->beginWindowDrag(); }
+
+void EditorWindowFrame::Grip::mouseDrag (const juce::MouseEvent& e)
+{
+    auto d = e.getScreenPosition() - owner->getWindowDrag().pressScreenPosition;
+
+    if (kind == 1)
+        d.y = 0;
+    else if (kind == 2)
+        d.x = 0;
+
+    owner->dragWindowBy (d.x, d.y);
+}
+
+void EditorWindowFrame::Grip::mouseUp (const juce::MouseEvent&) { owner->endWindowDrag(); }
+
+//==============================================================================
+// Resizing by dragging
+
+void EditorWindowFrame::beginWindowDrag()
+{
+    dragFlush->stopTimer();
+    drag.pendingResize = false;
+    drag.boundsAtPress = editor.getBounds();
+    drag.pressScreenPosition = juce::Desktop::getMousePosition();
+    drag.dragging = true;
+}
+
+void EditorWindowFrame::dragWindowBy (int dx, int dy)
+{
+    if (! drag.dragging || fullScreen)
+        return;
+
+    // The delta is in screen pixels; the editor's size is in its own units
+    const float scale = contentScale > 0.0f ? contentScale : 1.0f;
+    int width = drag.boundsAtPress.getWidth() + juce::roundToInt ((float) dx / scale);
+    int height = drag.boundsAtPress.getHeight() + juce::roundToInt ((float) dy / scale);
+
+    if (auto* limits = editor.getConstrainer())
+    {
+        width = juce::jlimit (limits->getMinimumWidth(),
+                              std::max (limits->getMinimumWidth(), limits->getMaximumWidth()), width);
+        height = juce::jlimit (limits->getMinimumHeight(),
+                               std::max (limits->getMinimumHeight(), limits->getMaximumHeight()), height);
+    }
+
+    if (width == editor.getWidth() && height == editor.getHeight())
+    {
+        drag.pendingResize = false;
+        return;
+    }
+
+    drag.pendingWidth = width;
+    drag.pendingHeight = height;
+    drag.pendingResize = true;
+
+    // A docked plug-in editor is resized with the window; such resizes come at most every 25 ms
+    const bool dockedPlugin = hasDockedPluginEditor != nullptr && hasDockedPluginEditor();
+
+    if (! dockedPlugin)
+    {
+        flushWindowDrag();
+        return;
+    }
+
+    const double since = juce::Time::getMillisecondCounterHiRes() - drag.lastResizeMs;
+
+    if (since >= 25.0)
+        flushWindowDrag();
+    else if (! dragFlush->isTimerRunning())
+        dragFlush->startTimer (std::max (1, (int) std::ceil (25.0 - since)));
+}
+
+void EditorWindowFrame::flushWindowDrag()
+{
+    if (! drag.pendingResize)
+        return;
+
+    drag.pendingResize = false;
+    editor.setBounds (editor.getX(), editor.getY(), drag.pendingWidth, drag.pendingHeight);
+    drag.lastResizeMs = juce::Time::getMillisecondCounterHiRes();
+}
+
+void EditorWindowFrame::endWindowDrag()
+{
+    dragFlush->stopTimer();
+    flushWindowDrag();
+    drag.dragging = false;
+}

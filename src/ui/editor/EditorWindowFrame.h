@@ -1,0 +1,151 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/** The window's frame: its resizing grips and their drag, full screen, the UI scale and the size limits.
+
+    Everything in the window lays out and paints in logical units; the frame applies the user's UI scale (the
+    settings' percentage) times the host's factor once, as the editor's own transform. Sizes that are saved,
+    restored and limited are physical pixels: logical size x content scale.
+*/
+class EditorWindowFrame
+{
+public:
+    /** A frame for an editor; the standalone program's window takes its size limits from the primary display. */
+    EditorWindowFrame (juce::AudioProcessorEditor& editor, bool standalone);
+    ~EditorWindowFrame();
+
+    /** A docked plug-in editor is resized with the window, at most every 25 ms: true while one is docked. */
+    std::function<bool()> hasDockedPluginEditor;
+
+    /** Windows of the editor's own outside its content take the new scale. */
+    std::function<void (float contentScale)> onContentScaleChanged;
+
+    //==============================================================================
+    /** The window's size limits and the size it opens at. */
+    struct WindowSizing
+    {
+        int width = 0, height = 0;
+        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    };
+
+    /** Sizes a window for a saved size at a UI scale, all in physical pixels: minimum 600 s x 400 s, maximum
+        the union of all displays plus 64 (at least 2000 x 1200), then kept inside the reference display's
+        user area (40 pixels left free at the bottom) when that area is larger than 200 x 200.
+    */
+    static WindowSizing computeWindowSizing (int savedWidth, int savedHeight, float scale,
+                                             juce::Rectangle<int> allDisplays, juce::Rectangle<int> referenceArea);
+
+    /** Construction: the user's UI scale becomes the transform (the host's factor joins it later). */
+    void applyUserScale();
+
+    /** Fits a saved physical size to the limits and the display it opens on, and sets the limits. */
+    void applySizeLimits (int& width, int& height);
+
+    /** Adds the corner grip to the editor, and the edge grips (right and bottom) with `edgeGrips`. */
+    void addGrips (bool edgeGrips);
+
+    //==============================================================================
+    /** Takes the host's factor and applies host x user scale; the window keeps its physical size. */
+    void setHostScale (float newHostScale);
+
+    /** Reads the user's UI scale from the settings and applies it when it changed (the timer asks each tick). */
+    void refreshUiScale();
+
+    /** The user's UI scale times the host's factor: the editor's transform. */
+    float getContentScale() const noexcept { return contentScale; }
+    float getHostScale() const noexcept { return hostScale; }
+
+    /** Each host scale factor received, three decimals and a space each (for the window report). */
+    const juce::String& getHostScaleLog() const noexcept { return hostScaleLog; }
+
+    /** The window's size in physical pixels. */
+    juce::Point<int> getPhysicalSize() const noexcept;
+
+    /** Sets the window size at its position; a size set this way is not remembered as the user's. */
+    void setBoundsGuarded (int width, int height);
+    bool isResizingItself() const noexcept { return guardedResize; }
+
+    //==============================================================================
+    /** Switches the standalone window into or out of full screen; nothing without a window around. */
+    void toggleFullscreen();
+    bool isFullscreen() const noexcept { return fullScreen; }
+
+    //==============================================================================
+    /** A window-resizing handle: kind 0 the bottom-right corner, 1 the right edge, 2 the bottom edge. It acts only
+        through the frame's three drag operations; only the corner grip draws.
+    */
+    class Grip;
+
+    /** Builds a grip of a kind (0..2): its resize cursor, repaints on mouse activity for the corner grip, always
+        on top of the editor's other children. Owned by the caller.
+    */
+    static std::unique_ptr<Grip> createGrip (EditorWindowFrame& frame, int kind);
+
+    /** The window-drag record: from a grip's press to its release. */
+    struct WindowDrag
+    {
+        bool dragging = false;
+        juce::Rectangle<int> boundsAtPress;
+        juce::Point<int> pressScreenPosition;
+        int pendingWidth = 0, pendingHeight = 0;
+        bool pendingResize = false;
+        double lastResizeMs = 0.0;
+    };
+
+    /** Window resizing from the grips: the press, a move by a screen delta, applying a pending size, the release. */
+    void beginWindowDrag();
+    void dragWindowBy (int dx, int dy);
+    void flushWindowDrag();
+    void endWindowDrag();
+    const WindowDrag& getWindowDrag() const noexcept { return drag; }
+
+    /** Places the grips at the window's corner and edges. */
+    void layoutGrips (int width, int height);
+
+private:
+    class DragFlush;
+
+    void applyContentScale (float newHostScale, int newUserPercent);
+    void setLogicalSizeLimits (const WindowSizing& sizing, int physicalWidth, int physicalHeight);
+
+    juce::AudioProcessorEditor& editor;
+    const bool standalone;
+    bool fullScreen = false;
+    bool guardedResize = false;
+    float hostScale = 1.0f, contentScale = 1.0f;
+    int userScalePercent = 100;
+    juce::String hostScaleLog;
+    WindowDrag drag;
+    std::unique_ptr<DragFlush> dragFlush;
+    std::unique_ptr<Grip> cornerGrip, rightGrip, bottomGrip;
+
+    JUCE_DECLARE_NON_COPYABLE (EditorWindowFrame)
+};
+
+class EditorWindowFrame::Grip : public juce::Component
+{
+public:
+    Grip (EditorWindowFrame& ownerFrame, int gripKind)
+        : owner (&ownerFrame)
+        , kind (gripKind)
+    {
+    }
+
+    /** Edge grips take every point; the corner grip the triangle y >= h - h / 4 - x * h / w (whole pixels). */
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    EditorWindowFrame* owner = nullptr;
+    const int kind;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Grip)
+};

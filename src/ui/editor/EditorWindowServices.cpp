@@ -1,0 +1,111 @@
+#include "ui/editor/EditorWindowServices.h"
+#include "ui/editor/PageStack.h"
+
+#include "engine/notes/EngineDebugLog.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/ScrivetOpenDialog.h"
+
+VelmoraAudioProcessorEditor::WindowServices::WindowServices (VelmoraAudioProcessorEditor& ownerEditor)
+    : owner (&ownerEditor)
+    , openDialog (std::make_shared<std::unique_ptr<ScrivetOpenDialog>>())
+{
+}
+
+VelmoraAudioProcessorEditor::WindowServices::~WindowServices() = default;
+
+void VelmoraAudioProcessorEditor::WindowServices::launchChooser (const ChooserRequest& request, ChooserResult onResult)
+{
+    if (owner == nullptr)
+        return;
+
+    // Each slot holds one chooser; launching replaces the one it held.
+    auto& slot = request.saveMode ? saveChooser : openChooser;
+    slot = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern);
+
+    const int chooserFlags =
+        juce::FileBrowserComponent::canSelectFiles
+        | (request.saveMode ? (juce::FileBrowserComponent::saveMode
+                               | (request.warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0))
+                            : juce::FileBrowserComponent::openMode
+                                  | (request.foldersToo ? juce::FileBrowserComponent::canSelectDirectories : 0));
+
+    slot->launchAsync (chooserFlags,
+                       [safeThis = owner, onResult] (const juce::FileChooser& chooser)
+                       {
+                           if (safeThis != nullptr)
+                               onResult (chooser.getResult());
+                       });
+}
+
+// One open dialog at a time, over the whole window; a new one replaces (and deletes) the one before. The
+// hosted plug-in's window is hidden meanwhile, so it cannot cover the dialog.
+void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::String& name, OpenChoiceResult onResult)
+{
+    if (owner == nullptr)
+        return;
+
+    auto& editor = *owner;
+    auto slot = openDialog;
+    editor.pages->hostedPluginEditor.hidePluginEditor();
+    *slot = std::make_unique<ScrivetOpenDialog> (name);
+    auto* shown = slot->get();
+    shown->onResult = [safeThis = owner, weakSlot = std::weak_ptr (slot), shown, onResult] (int result)
+    {
+        const bool add = shown->addsToRoll(), keepLook = shown->keepsLook();
+
+        if (safeThis == nullptr)
+            return;
+
+        safeThis->removeChildComponent (shown);
+        safeThis->pages->hostedPluginEditor.showPluginEditor();
+
+        // The dialog is inside its own callback: it goes once the callback has returned
+        juce::MessageManager::callAsync (
+            [weakSlot, shown]
+            {
+                if (auto held = weakSlot.lock(); held != nullptr && held->get() == shown)
+                    held->reset();
+            });
+
+        onResult (result, add, keepLook);
+    };
+
+    editor.addAndMakeVisible (*shown);
+    shown->setBounds (editor.getLocalBounds());
+    shown->toFront (true);
+}
+
+void VelmoraAudioProcessorEditor::WindowServices::showAlert (const juce::String& title, const juce::String& text)
+{
+    if (owner != nullptr)
+        owner->showInWindowAlert (title, text);
+}
+
+// The roll carries the status messages and the toasts; the editor timer fades the toasts.
+void VelmoraAudioProcessorEditor::WindowServices::showStatus (const juce::String& text, int milliseconds)
+{
+    if (owner != nullptr)
+        owner->pages->pianoRoll.showStatusMessage (text, milliseconds);
+}
+
+void VelmoraAudioProcessorEditor::WindowServices::showToast (const juce::String& title, const juce::String& text,
+                                                             float level)
+{
+    if (owner != nullptr)
+        owner->pages->pianoRoll.showToast (title, text, level);
+}
+
+juce::int64 VelmoraAudioProcessorEditor::WindowServices::currentTimeMillis() { return juce::Time::currentTimeMillis(); }
+
+void VelmoraAudioProcessorEditor::WindowServices::fetchState (juce::MemoryBlock& block)
+{
+    if (owner != nullptr)
+        owner->processor.getStateInformation (block);
+}
+
+bool VelmoraAudioProcessorEditor::WindowServices::isMouseButtonDown()
+{
+    return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+}
+
+void VelmoraAudioProcessorEditor::WindowServices::pollDebugMarkers() { EngineDebugLog::instance().pollMarkerFiles(); }

@@ -1,0 +1,45 @@
+#include "ui/editor/TransportView.h"
+
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+TransportView TransportView::read (VelmoraAudioProcessor& processor)
+{
+    const auto& settings = processor.getSettings();
+    TransportView v;
+    v.tempo = (double) settings.tempoBpm.load();
+    v.playing = processor.isHostPlaying() || processor.isInternalClockRunning();
+    v.loopStartBar = settings.loopStartBar.load();
+    v.loopEndBeat = settings.loopEndBeat.load();
+    v.loopEndManual = settings.loopEndManual.load();
+    v.loopMarkerGhosted = settings.loopMarkerGhosted.load();
+    v.loopWrapStart = settings.loopWrapStart.load();
+    v.loopCount = settings.loopCount.load();
+    v.playbackMode = settings.playbackMode.load();
+    v.triggerNote = settings.triggerNote.load();
+    v.timeSigNum = settings.timeSigNum.load();
+    v.timeSigDen = settings.timeSigDen.load();
+    return v;
+}
+
+void TransportView::writeTo (VelmoraAudioProcessor& processor) const
+{
+    auto& settings = processor.getSettings();
+    settings.loopStartBar.store (loopStartBar);
+    settings.loopEndBeat.store (loopEndBeat);
+    settings.loopEndManual.store (loopEndManual);
+    settings.loopMarkerGhosted.store (loopMarkerGhosted);
+    settings.loopCount.store (loopCount);
+    settings.playbackMode.store (playbackMode);
+    settings.triggerNote.store (triggerNote);
+    processor.setLoopRange (loopWrapStart, settings.loopEndEffective.load());
+}
+
+void TransportView::clearLoop() noexcept
+{
+    loopStartBar = 0.0;
+    loopEndBeat = -1.0;
+    loopWrapStart = 0.0;
+    loopCount = 0.0;
+    loopEndManual = false;
+    loopMarkerGhosted = true;
+}

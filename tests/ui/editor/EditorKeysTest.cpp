@@ -1,0 +1,152 @@
+#include "support/DisplayInputLock.h"
+#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/HeaderDisplays.h"
+
+#include <gtest/gtest.h>
+
+//==============================================================================
+// The window's keys reach the roll from the moment it opens, before anything in it was clicked
+namespace
+{
+struct EditorKeysTest : editortest::EditorFixture
+{
+    testsupport::DisplayInputLock inputLock; ///< the test takes the display's keyboard focus
+    std::unique_ptr<juce::DocumentWindow> window;
+
+    void TearDown() override
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+
+        window.reset();
+        editortest::EditorFixture::TearDown();
+    }
+
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    /** The editor as the Standalone shows it: the content of a top-level window, which takes the keyboard focus
+        itself when it opens. Nothing in it is clicked or focused by the test.
+    */
+    juce::ComponentPeer* showEditor()
+    {
+        window = std::make_unique<juce::DocumentWindow> ("Velmora", juce::Colours::black, 0);
+        window->setUsingNativeTitleBar (true);
+        window->setContentNonOwned (editor.get(), true);
+        window->addToDesktop();
+        window->setVisible (true);
+
+        for (int waited = 0; ! window->isShowing() && waited < 3000; waited += 20)
+            pump (20);
+
+        auto* peer = window->getPeer();
+
+        if (peer == nullptr)
+            return nullptr;
+
+        // As the window system's focus event does: the window takes the focus
+        for (int waited = 0; ! peer->isFocused() && waited < 3000; waited += 50)
+        {
+            window->grabKeyboardFocus();
+            pump (50);
+        }
+
+        // The focus callbacks run asynchronously
+        for (int waited = 0; ! editor->hasKeyboardFocus (true) && waited < 1000; waited += 20)
+            pump (20);
+
+        return peer;
+    }
+
+    /** A key as the window system hands it to the window: to the focused component, else to the window. */
+    bool press (juce::ComponentPeer& peer, int code, juce::ModifierKeys mods)
+    {
+        return peer.handleKeyPress (juce::KeyPress (code, mods, 0));
+    }
+};
+
+const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::commandModifier);
+const auto ctrlShift = juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
+} // namespace
+
+TEST_F (EditorKeysTest, SelectDeleteUndoRedoAndSaveWorkBeforeTheRollIsClicked)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& store = *roll.getNoteSequence();
+    store.addNoteAt (60, 0.0, 1.0);
+    store.addNoteAt (64, 1.0, 1.0);
+    store.addNoteAt (67, 2.0, 1.0);
+    roll.syncNotesFromStore();
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    auto* peer = showEditor();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (peer->isFocused()) << "the server gave the window no keyboard focus";
+    EXPECT_TRUE (editor->hasKeyboardFocus (false)) << "the window kept the focus it took for itself";
+    ASSERT_FALSE (roll.hasKeyboardFocus (true)) << "the roll was given the keys; this test is about the window's";
+
+    const struct
+    {
+        int code;
+        juce::ModifierKeys mods;
+        std::size_t notesAfter;
+    } steps[] = {
+        { 'a', ctrl, 3u }, { juce::KeyPress::deleteKey, {}, 0u }, { 'z', ctrl, 3u }, { 'z', ctrlShift, 0u },
+        { 'z', ctrl, 3u },
+    };
+
+    for (const auto& step : steps)
+    {
+        EXPECT_TRUE (press (*peer, step.code, step.mods))
+            << juce::KeyPress (step.code, step.mods, 0).getTextDescription();
+        EXPECT_EQ (store.noteCount(), (int) step.notesAfter)
+            << juce::KeyPress (step.code, step.mods, 0).getTextDescription();
+    }
+
+    // Ctrl+S on a Scrivet without a file asks for one (the fixture's chooser answers with none)
+    choosers.clear();
+    EXPECT_TRUE (press (*peer, 's', ctrl));
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_EQ (choosers[0].title, "Save Scrivet");
+    EXPECT_TRUE (choosers[0].saveMode);
+}
+
+TEST_F (EditorKeysTest, TheSoundPageLeavesTheKeysToItsOwnComponents)
+{
+    auto& store = *editor->getPianoRoll().getNoteSequence();
+    store.addNoteAt (60, 0.0, 1.0);
+    editor->getPianoRoll().syncNotesFromStore();
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    auto* peer = showEditor();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_FALSE (press (*peer, 'a', ctrl));
+    EXPECT_FALSE (press (*peer, juce::KeyPress::deleteKey, {}));
+    EXPECT_EQ (store.noteCount(), 1);
+}
+
+//==============================================================================
+// The header's tempo box shows the processor's tempo with no audio running
+TEST_F (EditorKeysTest, TheTempoBoxShowsTheProcessorsTempoWithoutAudio)
+{
+    BpmDisplay* display = nullptr;
+
+    for (auto* c : editor->getChildren())
+        if (auto* d = dynamic_cast<BpmDisplay*> (c))
+            display = d;
+
+    ASSERT_NE (display, nullptr);
+
+    for (const double tempo : { 96.0, 133.5, 120.0, 72.25 })
+    {
+        processor.getSettings().tempoBpm.store (tempo);
+        editor->runTimerTick();
+        EXPECT_DOUBLE_EQ (editor->getTransportView().tempo, tempo);
+        EXPECT_DOUBLE_EQ (display->getShownBpm(), tempo)
+            << "no block ran: the play head still says " << processor.getVelmoraPlayHead().bpm.load();
+    }
+}
