@@ -336,6 +336,17 @@ private:
     void writeLiveOrCarried (juce::XmlElement& root, LiveElement element, Slot slot) const;
     void writeCarriedAttributes (juce::XmlElement& root, bool routeAttributes) const;
 
+    /** The kept attributes that close the root's list: those of absent owners and newer versions that the root
+        built (buildStateXml) does not have.
+    */
+    std::vector<std::pair<juce::String, juce::String>> closingCarriedAttributes (const juce::XmlElement& root) const;
+    /** Adds to the root built what closes it: the closing kept attributes, the kept unknown children, then the
+        "Mobile" ones; appendCarriedTail in the tree, writeCarriedTail as text after the start tag's attributes and
+        after the last child.
+    */
+    void appendCarriedTail (std::unique_ptr<juce::XmlElement>& root) const;
+    void writeCarriedTail (const juce::XmlElement& root, std::string& startTag, std::string& children) const;
+
     /** Builds the root. With notesText the main notes are written as text into it, and the root's `Notes`
         element stays empty for the caller to fill in; with notesVersion instead, that element stays empty too
         and notesVersion says which version of the notes the root was built for; with neither, the notes are

@@ -4,6 +4,7 @@
 #include "model/arrangement/ArrangementXml.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlPlain.h"
+#include "model/notes/NotesXmlText.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
 #include "processor/plugin/ScrivetStateInternal.h"
@@ -507,20 +508,21 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
     const bool keepArrangement = readBool (root, "keepArrangement", false);
 
     staged->carried.resize ((size_t) Slot::numSlots);
+    std::vector<Slot> childSlots; // of each root child, in order
 
     {
         const juce::ScopedLock sl (carriedLock);
 
-        // Owners that leave their part alone when the state has no element for it.
+        // Owners that leave their part alone when the state has no element for it (the slots present, in one pass).
+        std::vector<bool> present ((size_t) Slot::numSlots + 1, false);
+
+        for (auto* child : root.getChildIterator())
+            present[(size_t) childSlots.emplace_back (slotForTag (child->getTagName()))] = true;
+
         for (auto slot :
              { Slot::hostedPlugin, Slot::paramMappings, Slot::fxChain, Slot::midiGenerator, Slot::voiceRoutes })
         {
-            bool present = false;
-
-            for (auto* child : root.getChildIterator())
-                present = present || slotForTag (child->getTagName()) == slot;
-
-            if (! present)
+            if (! present[(size_t) slot])
                 for (auto& e : carried[(size_t) slot])
                     staged->carried[(size_t) slot].push_back (std::make_unique<juce::XmlElement> (*e));
         }
@@ -539,10 +541,12 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
                 staged->carried[(size_t) Slot::triggerCues].push_back (std::make_unique<juce::XmlElement> (*e));
     }
 
+    auto nextSlot = childSlots.begin();
+
     for (auto* child : root.getChildIterator())
     {
-        const auto tag = child->getTagName();
-        const auto slot = slotForTag (tag);
+        const auto& tag = child->getTagName();
+        const auto slot = *nextSlot++;
 
         if (slot == Slot::numSlots || tag.startsWith ("Mobile"))
             continue;
@@ -572,13 +576,12 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
         list.push_back (std::make_unique<juce::XmlElement> (*child));
     }
 
-    for (int i = 0; i < root.getNumAttributes(); ++i)
-    {
-        const auto name = root.getAttributeName (i);
-
-        if (! isScrivetSettingAttribute (name) && ! isIdentityOrControlAttribute (name))
-            staged->carriedAttributes.emplace_back (name, root.getAttributeValue (i));
-    }
+    notesxml::forEachAttribute (root,
+                                [&staged] (const juce::String& name, const juce::String& value)
+                                {
+                                    if (! isScrivetSettingAttribute (name) && ! isIdentityOrControlAttribute (name))
+                                        staged->carriedAttributes.emplace_back (name, value);
+                                });
 
     if (! keepArrangement)
         for (auto& e : staged->carried[(size_t) Slot::arrangement])

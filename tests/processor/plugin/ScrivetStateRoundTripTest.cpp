@@ -440,3 +440,105 @@ TEST (ScrivetStateRoundTrip, ALargeBlockIsCheckedWholeWhileItsNotesAreRead)
         }
     }
 }
+
+TEST (ScrivetStateRoundTrip, ManyUnknownAttributesAndChildrenComeBackExactlyInTheirOrder)
+{
+    // A newer version's state: thousands of root attributes and children this build does not know, with
+    // characters that need escaping, nested children with text, and a name the framework's value set reads
+    // as binary ("base64:...").
+    juce::String attributes, children;
+
+    for (int i = 0; i < 3000; ++i)
+        attributes << " later" << i << "=\"v" << i << (i % 7 == 0 ? " &amp; &lt;q&gt; &quot;&#10;\xc3\xa9" : "")
+                   << "\"";
+
+    attributes << " base64:blob=\"AAEC\"";
+
+    for (int i = 0; i < 3000; ++i)
+        children << "<Later" << (i % 5) << " i=\"" << i << "\""
+                 << (i % 11 == 0 ? "><Inner a=\"&amp;\">text &lt; more</Inner></Later" + juce::String (i % 5) + ">"
+                                 : "/>");
+
+    const auto text = "<Velmora scrivetId=\"x\"" + attributes
+                      + "><Notes><Note id=\"1\" p=\"60\" s=\"0\" l=\"1\"/></Notes>" + children
+                      + "<MobileLayout k=\"1\"/></Velmora>";
+    const auto seed = juce::parseXML (text);
+    ASSERT_NE (seed, nullptr);
+
+    for (const bool throughTheTree : { false, true })
+    {
+        SCOPED_TRACE (throughTheTree ? "read from a tree" : "read from a block");
+        ScrivetState state;
+        NoteSequence sequence;
+        juce::String error;
+
+        if (throughTheTree)
+        {
+            ASSERT_TRUE (state.readStateXml (*seed, sequence, {}, error)) << error;
+        }
+        else
+        {
+            const auto block = makeBlock (text);
+            ASSERT_TRUE (state.readStateBlock (block.getData(), (int) block.getSize(), sequence, {}, error)) << error;
+        }
+
+        juce::MemoryBlock written;
+        state.writeStateBlock (sequence, written);
+        const auto fromBlock = ScrivetState::parseStateBlock (written.getData(), (int) written.getSize(), error);
+        ASSERT_NE (fromBlock, nullptr) << error;
+        const auto fromTree = state.createStateXml (sequence);
+
+        for (const auto* root : { fromBlock.get(), fromTree.get() })
+        {
+            // every unknown attribute with its value, in the seed's order, after the ones this build writes
+            int next = 0;
+            int firstUnknown = -1;
+
+            for (int i = 0; i < root->getNumAttributes() && next <= 3000; ++i)
+            {
+                const auto& name = root->getAttributeName (i);
+
+                if (! name.startsWith ("later") && ! name.startsWith ("base64:"))
+                    continue;
+
+                firstUnknown = firstUnknown < 0 ? i : firstUnknown;
+                EXPECT_EQ (name, next < 3000 ? "later" + juce::String (next) : juce::String ("base64:blob"));
+                EXPECT_EQ (root->getAttributeValue (i), seed->getStringAttribute (name)) << name;
+                ++next;
+            }
+
+            EXPECT_EQ (next, 3001);
+            EXPECT_EQ (firstUnknown, root->getNumAttributes() - 3001);
+
+            // the unknown children in their order, each as it was, then the "Mobile" one
+            std::vector<const juce::XmlElement*> expected, got;
+
+            for (auto* child : seed->getChildIterator())
+                if (child->getTagName().startsWith ("Later"))
+                    expected.push_back (child);
+
+            for (auto* child : root->getChildIterator())
+                if (child->getTagName().startsWith ("Later"))
+                    got.push_back (child);
+
+            ASSERT_EQ (got.size(), expected.size());
+
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE (got[i]->isEquivalentTo (expected[i], false)) << i;
+
+            EXPECT_EQ (root->getChildElement (root->getNumChildElements() - 1)->getTagName(), "MobileLayout");
+            EXPECT_EQ (root->getChildElement (root->getNumChildElements() - 2), got.back());
+        }
+
+        // the text the tree would give is the text of the block
+        EXPECT_EQ (withoutDirty (*fromTree), withoutDirty (*fromBlock));
+
+        // and a second round gives the same bytes
+        ScrivetState again;
+        NoteSequence againSequence;
+        ASSERT_TRUE (again.readStateBlock (written.getData(), (int) written.getSize(), againSequence, {}, error));
+        juce::MemoryBlock rewritten;
+        again.writeStateBlock (againSequence, rewritten);
+        EXPECT_EQ (blockText (rewritten), blockText (written));
+    }
+}
