@@ -1,4 +1,5 @@
 #include "processor/plugin/ScrivetStateInternal.h"
+#include "processor/plugin/ScrivetStatePlainCarry.h"
 
 namespace
 {
@@ -241,6 +242,9 @@ std::vector<std::unique_ptr<juce::XmlElement>> ScrivetState::getCarriedElements(
     for (auto& list : carried)
         for (auto& e : list)
             copies.push_back (std::make_unique<juce::XmlElement> (*e));
+
+    for (auto& e : scrivetcarry::parseChildren (carriedUnknownText))
+        copies.push_back (std::move (e));
 
     return copies;
 }

@@ -20,6 +20,11 @@
 
 class NoteSequence;
 
+namespace scrivetcarry
+{
+struct CarriedText;
+}
+
 //==============================================================================
 /** A saved note design of the Design panel. */
 struct ScrivetDesign
@@ -317,10 +322,11 @@ private:
         tree is empty).
     */
     std::unique_ptr<Staged> stage (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
-                                   juce::String& error, std::vector<NoteData>* notesRead = nullptr) const;
+                                   juce::String& error, std::vector<NoteData>* notesRead = nullptr,
+                                   scrivetcarry::CarriedText* carriedText = nullptr) const;
 
     bool readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
-                       juce::String& error, std::vector<NoteData>* notesRead);
+                       juce::String& error, std::vector<NoteData>* notesRead, scrivetcarry::CarriedText* carriedText);
 
     /** parseStateBlock, with the main notes read straight from the text into notesRead when they are in the
         plain form the writer gives them (notesReadOk tells; the tree's `Notes` element is then empty). readTexts
@@ -329,7 +335,8 @@ private:
     */
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
                                                               std::vector<NoteData>& notesRead, bool& notesReadOk,
-                                                              std::future<notesxml::ReadNoteTexts>& readTexts);
+                                                              std::future<notesxml::ReadNoteTexts>& readTexts,
+                                                              scrivetcarry::CarriedText& carriedText);
     void apply (Staged& staged, NoteSequence& mainSequence);
 
     void writeCarried (juce::XmlElement& root, Slot slot) const;
@@ -396,6 +403,7 @@ private:
     std::map<juce::String, juce::String> extensionData;
 
     std::vector<ElementList> carried; // one list per Slot
+    std::string carriedUnknownText; // unknown root children kept as the text they were read from, after those above
     std::vector<std::pair<juce::String, juce::String>> carriedAttributes; // root attributes of absent owners
     ElementList preserved;
     std::unique_ptr<juce::XmlElement> readArrangement; // under carriedLock, for takeReadArrangement

@@ -4,6 +4,7 @@
 #include "model/notes/NotesXmlText.h"
 #include "model/platform/MemoryAdvice.h"
 #include "processor/plugin/ScrivetStateInternal.h"
+#include "processor/plugin/ScrivetStatePlainCarry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -623,6 +624,9 @@ void ScrivetState::appendCarriedTail (std::unique_ptr<juce::XmlElement>& root) c
 
         for (auto& e : carried[(size_t) Slot::unknown])
             children.push_back (std::make_unique<juce::XmlElement> (*e));
+
+        for (auto& e : scrivetcarry::parseChildren (carriedUnknownText))
+            children.push_back (std::move (e));
     }
 
     {
@@ -646,6 +650,8 @@ void ScrivetState::writeCarriedTail (const juce::XmlElement& root, std::string& 
 
         for (auto& e : carried[(size_t) Slot::unknown])
             notesxml::appendElementText (children, *e, -1);
+
+        children += carriedUnknownText;
     }
 
     const juce::ScopedLock sl (preservedElementsLock);

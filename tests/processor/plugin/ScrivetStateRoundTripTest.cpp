@@ -462,12 +462,20 @@ TEST (ScrivetStateRoundTrip, ManyUnknownAttributesAndChildrenComeBackExactlyInTh
     const auto text = "<Velmora scrivetId=\"x\"" + attributes
                       + "><Notes><Note id=\"1\" p=\"60\" s=\"0\" l=\"1\"/></Notes>" + children
                       + "<MobileLayout k=\"1\"/></Velmora>";
+    // the same in another writer's form: single quotes, line breaks and a comment between the children
+    const auto spaced = text.replace ("<Later", "\n  <Later")
+                            .replace ("<MobileLayout", "<!-- a note -->\n<MobileLayout")
+                            .replace (" later1=\"v1\"", "\n  later1 = 'v1'");
     const auto seed = juce::parseXML (text);
     ASSERT_NE (seed, nullptr);
+    ASSERT_TRUE (seed->isEquivalentTo (juce::parseXML (spaced).get(), false));
 
-    for (const bool throughTheTree : { false, true })
+    for (const int road : { 0, 1, 2 })
     {
-        SCOPED_TRACE (throughTheTree ? "read from a tree" : "read from a block");
+        const bool throughTheTree = road == 2;
+        SCOPED_TRACE (road == 0   ? "read from a block"
+                      : road == 1 ? "read from a block in another form"
+                                  : "read from a tree");
         ScrivetState state;
         NoteSequence sequence;
         juce::String error;
@@ -478,7 +486,7 @@ TEST (ScrivetStateRoundTrip, ManyUnknownAttributesAndChildrenComeBackExactlyInTh
         }
         else
         {
-            const auto block = makeBlock (text);
+            const auto block = makeBlock (road == 0 ? text : spaced);
             ASSERT_TRUE (state.readStateBlock (block.getData(), (int) block.getSize(), sequence, {}, error)) << error;
         }
 
