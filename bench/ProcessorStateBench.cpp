@@ -13,6 +13,8 @@
 // load and an edit (no note's text is known yet), a load, and the
 // memory a load and a save leave behind (target: a 20k-note save or load in 100 ms or less, linear in the
 // notes; at most three times the state's bytes above the idle plug-in).
+// The load of a 20k-note state in another writer's form (indented, as the framework writes it; target: as the
+// writer's own form).
 // A state whose root carries 10 MB that this build does not know (20k attributes and 100k children of a newer
 // version): its load and its save (target: 100 ms or less each, linear in the unknown content).
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
@@ -138,6 +140,33 @@ void BM_ProcessorStateLoad (benchmark::State& state)
     }
 }
 
+/** A load of the same state in another writer's form: the framework's own indented text of it. */
+void BM_ProcessorStateLoadOtherForm (benchmark::State& state)
+{
+    juce::MemoryBlock written;
+    makeProcessor ((int) state.range (0))->getStateInformation (written);
+    const auto root = juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (written.getData()) + 8, (int) written.getSize() - 9));
+    const auto text = root->toString();
+
+    juce::MemoryBlock block;
+    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+    const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8());
+    block.append (&magic, sizeof (magic));
+    block.append (&count, sizeof (count));
+    block.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    block.append ("", 1);
+    VelmoraAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        benchmark::DoNotOptimize (processor.getMainSequence().noteCount());
+    }
+
+    state.counters["MB"] = (double) block.getSize() / (1024.0 * 1024.0);
+}
+
 void BM_ProcessorStateMemory (benchmark::State& state)
 {
     for (auto _ : state)
@@ -256,6 +285,7 @@ BENCHMARK (BM_ProcessorStateSave)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (b
 BENCHMARK (BM_ProcessorStateSaveAfterEdit)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateFirstSaveAfterLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorStateLoadOtherForm)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateMemory)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateUnknownContent)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (0.5);
 BENCHMARK (BM_ProcessorNamedStateBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
