@@ -1,4 +1,5 @@
 #include "model/notes/NotesXml.h"
+#include "model/platform/SafeXml.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -548,5 +549,51 @@ TEST (ScrivetStateRoundTrip, ManyUnknownAttributesAndChildrenComeBackExactlyInTh
         juce::MemoryBlock rewritten;
         again.writeStateBlock (againSequence, rewritten);
         EXPECT_EQ (blockText (rewritten), blockText (written));
+    }
+}
+
+TEST (ScrivetStateRoundTrip, UnknownPartsKeptFromTheTextAreThoseTheTreeKeeps)
+{
+    // Unknown children in any form the text may hold them, and unknown attributes with every kind of reference:
+    // what a state read from its text keeps is what the same state read through the framework's tree keeps.
+    const char* const children[] = {
+        R"(<Later a="x &gt; y" b='it&apos;s'/>)",
+        R"(<Later><![CDATA[ </Velmora> <Notes/> ]]></Later>)",
+        R"(<Later><!-- a > b --><Inner t="1">text</Inner></Later>)",
+        R"(<Later><Later><Later deep="1"/></Later></Later>)",
+        R"(<Later   a = "1"  ></Later  >)",
+        R"(<Later>&#65;&#x42;&lt;</Later>)",
+    };
+    const char* const attributes[] = { R"( later="a&#10;b")", R"( later="&#x1F600;")", R"( later='q"q')",
+                                       R"( later="&amp;&lt;&gt;&quot;&apos;")", R"( later="&#0;")" };
+
+    for (const auto* attribute : attributes)
+    {
+        for (const auto* child : children)
+        {
+            SCOPED_TRACE (juce::String (attribute) + " " + child);
+            const auto text = juce::String ("<Velmora scrivetId=\"x\"") + attribute
+                              + "><Notes><Note id=\"1\" pitch=\"60\"/></Notes>" + child + "<MobileX/></Velmora>";
+            const auto seed = juce::parseXML (text);
+
+            if (seed == nullptr || ! isXmlTextSafeToParse (text, maxSafeXmlDepth))
+                continue;
+
+            ScrivetState fromText, fromTree;
+            NoteSequence textSequence, treeSequence;
+            juce::String error;
+            const auto block = makeBlock (text);
+            ASSERT_TRUE (fromText.readStateBlock (block.getData(), (int) block.getSize(), textSequence, {}, error))
+                << error;
+            ASSERT_TRUE (fromTree.readStateXml (*seed, treeSequence, {}, error)) << error;
+
+            EXPECT_EQ (withoutDirty (*fromText.createStateXml (textSequence)),
+                       withoutDirty (*fromTree.createStateXml (treeSequence)));
+
+            juce::MemoryBlock textBlock, treeBlock;
+            fromText.writeStateBlock (textSequence, textBlock);
+            fromTree.writeStateBlock (treeSequence, treeBlock);
+            EXPECT_EQ (blockText (textBlock), blockText (treeBlock));
+        }
     }
 }
