@@ -13,6 +13,10 @@
 // load and an edit (no note's text is known yet), a load, and the
 // memory a load and a save leave behind (target: a 20k-note save or load in 100 ms or less, linear in the
 // notes; at most three times the state's bytes above the idle plug-in).
+// The load of a 20k-note state in another writer's form (indented, as the framework writes it; target: as the
+// writer's own form).
+// A state whose root carries 10 MB that this build does not know (20k attributes and 100k children of a newer
+// version): its load and its save (target: 100 ms or less each, linear in the unknown content).
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
 // (target: 10 us a block or less).
 
@@ -136,6 +140,33 @@ void BM_ProcessorStateLoad (benchmark::State& state)
     }
 }
 
+/** A load of the same state in another writer's form: the framework's own indented text of it. */
+void BM_ProcessorStateLoadOtherForm (benchmark::State& state)
+{
+    juce::MemoryBlock written;
+    makeProcessor ((int) state.range (0))->getStateInformation (written);
+    const auto root = juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (written.getData()) + 8, (int) written.getSize() - 9));
+    const auto text = root->toString();
+
+    juce::MemoryBlock block;
+    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+    const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.getNumBytesAsUTF8());
+    block.append (&magic, sizeof (magic));
+    block.append (&count, sizeof (count));
+    block.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    block.append ("", 1);
+    VelmoraAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        benchmark::DoNotOptimize (processor.getMainSequence().noteCount());
+    }
+
+    state.counters["MB"] = (double) block.getSize() / (1024.0 * 1024.0);
+}
+
 void BM_ProcessorStateMemory (benchmark::State& state)
 {
     for (auto _ : state)
@@ -156,6 +187,67 @@ void BM_ProcessorStateMemory (benchmark::State& state)
         state.counters["grownMB"] = grown;
         state.counters["timesState"] = grown / stateMegabytes;
     }
+}
+
+/** A 1k-note state with 20k unknown root attributes (about 4.5 MB) and 100k unknown root children (about 5.5 MB),
+    as a newer writer would give it.
+*/
+juce::MemoryBlock makeUnknownContentBlock()
+{
+    juce::MemoryBlock written;
+    makeProcessor (1000)->getStateInformation (written);
+    const std::string text (static_cast<const char*> (written.getData()) + 8, written.getSize() - 9);
+    const auto rootEnd = text.find ('>', text.find ("<Velmora"));
+    const auto closing = text.rfind ("</Velmora>");
+
+    std::string attributes, children;
+    const std::string filler (200, 'x');
+
+    for (int i = 0; i < 20000; ++i)
+        attributes += " futureAttr" + std::to_string (i) + "=\"" + filler + "\"";
+
+    for (int i = 0; i < 100000; ++i)
+        children += "<FutureItem i=\"" + std::to_string (i) + "\" v=\"0.25\" name=\"later &amp; more\"/>";
+
+    const auto grown = text.substr (0, rootEnd) + attributes + text.substr (rootEnd, closing - rootEnd) + children
+                       + text.substr (closing);
+
+    juce::MemoryBlock block;
+    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+    const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) grown.size());
+    block.append (&magic, sizeof (magic));
+    block.append (&count, sizeof (count));
+    block.append (grown.data(), grown.size());
+    block.append ("", 1);
+    return block;
+}
+
+/** Argument 0 loads the state with unknown content, 1 saves it after such a load. */
+void BM_ProcessorStateUnknownContent (benchmark::State& state)
+{
+    const auto block = makeUnknownContentBlock();
+    VelmoraAudioProcessor processor;
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    juce::MemoryBlock saved;
+
+    for (auto _ : state)
+    {
+        if (state.range (0) == 0)
+        {
+            processor.setStateInformation (block.getData(), (int) block.getSize());
+        }
+        else
+        {
+            saved.reset();
+            processor.getStateInformation (saved);
+        }
+
+        benchmark::DoNotOptimize (processor.getMainSequence().noteCount());
+    }
+
+    processor.getStateInformation (saved);
+    state.counters["unknownMB"] = (double) (block.getSize() - 200000) / (1024.0 * 1024.0);
+    state.counters["savedMB"] = (double) saved.getSize() / (1024.0 * 1024.0);
 }
 
 //==============================================================================
@@ -193,5 +285,7 @@ BENCHMARK (BM_ProcessorStateSave)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (b
 BENCHMARK (BM_ProcessorStateSaveAfterEdit)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateFirstSaveAfterLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorStateLoadOtherForm)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateMemory)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorStateUnknownContent)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (0.5);
 BENCHMARK (BM_ProcessorNamedStateBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (1.0);

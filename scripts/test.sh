@@ -19,3 +19,9 @@ jobs="${VELMORA_JOBS:-$(nproc)}"
 env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest -LE nodisplay --output-on-failure --parallel "$jobs" --timeout 900
+
+# The fuzz targets, built with clang's address and undefined-behaviour sanitizers, a few seconds each from their
+# seeds (VELMORA_FUZZ_SECONDS, 2 by default); VELMORA_SKIP_FUZZ=1 leaves them out.
+if [ "${VELMORA_SKIP_FUZZ:-0}" != 1 ]; then
+    bash "$root/scripts/fuzz-smoke.sh"
+fi

@@ -1,10 +1,13 @@
 #include "engine/notes/ScrivetSettingsTable.h"
 
 #include "engine/settings/AppFolders.h"
+#include "model/notes/NotesXmlText.h"
 #include "model/notes/NumberText.h"
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <unordered_map>
 
 namespace
 {
@@ -365,20 +368,44 @@ int clampInt (const Spec& spec, int v)
     return spec.clamped ? juce::jlimit ((int) spec.minimum, (int) spec.maximum, v) : v;
 }
 
-bool conditionHolds (const juce::XmlElement& root, R condition)
+/** A root's attributes by name, read in one pass: a state of a newer version may carry many thousands, which the
+    framework's lookups by name would walk once for every setting. The first of a repeated name counts.
+*/
+class RootAttributes
+{
+public:
+    explicit RootAttributes (const juce::XmlElement& root)
+    {
+        notesxml::forEachAttribute (root, [this] (const juce::String& name, const juce::String& value)
+                                    { values.emplace (name, value); });
+    }
+
+    bool has (const char* name) const { return values.find (juce::String (name)) != values.end(); }
+
+    juce::String get (const char* name) const
+    {
+        const auto it = values.find (juce::String (name));
+        return it != values.end() ? it->second : juce::String();
+    }
+
+private:
+    std::unordered_map<juce::String, juce::String> values;
+};
+
+bool conditionHolds (const RootAttributes& root, R condition)
 {
     switch (condition)
     {
         case R::always:
             return true;
         case R::soundFontPresent:
-            return root.hasAttribute ("bisSfPreset");
+            return root.has ("bisSfPreset");
         case R::samplerLevelPresent:
-            return root.hasAttribute ("bisSmpLevel");
+            return root.has ("bisSmpLevel");
         case R::samplerFileGiven:
         {
             // These travel with the sample: they apply only when the sampler can load the file.
-            const auto path = relocateMovedPath (root.getStringAttribute ("bisSmpFile"));
+            const auto path = relocateMovedPath (root.get ("bisSmpFile"));
             return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
         }
         case R::never:
@@ -518,11 +545,19 @@ const std::vector<ScrivetSettingSpec>& getScrivetSettingSpecs()
 
 const ScrivetSettingSpec* findScrivetSettingSpec (const juce::String& attributeName)
 {
-    for (auto& spec : getScrivetSettingSpecs())
-        if (attributeName == spec.name)
-            return &spec;
+    // looked up for every attribute of a state: by hash, the first row of a name counting
+    static const auto byName = []
+    {
+        std::unordered_map<juce::String, const ScrivetSettingSpec*> rows;
 
-    return nullptr;
+        for (auto& spec : getScrivetSettingSpecs())
+            rows.emplace (juce::String (spec.name), &spec);
+
+        return rows;
+    }();
+
+    const auto it = byName.find (attributeName);
+    return it != byName.end() ? it->second : nullptr;
 }
 
 bool isScrivetSettingAttribute (const juce::String& attributeName)
@@ -595,12 +630,23 @@ void readScrivetSettingsTable (const juce::XmlElement& root, ScrivetSettings& s)
 {
     using namespace scrivetvalues;
 
+    const RootAttributes attributes (root);
+    std::map<R, bool> conditions; // each worked out once
+
     for (auto& spec : getScrivetSettingSpecs())
     {
-        if (! spec.hasField() || ! conditionHolds (root, spec.readWhen))
+        if (! spec.hasField())
             continue;
 
-        const auto text = root.getStringAttribute (spec.name);
+        auto condition = conditions.find (spec.readWhen);
+
+        if (condition == conditions.end())
+            condition = conditions.emplace (spec.readWhen, conditionHolds (attributes, spec.readWhen)).first;
+
+        if (! condition->second)
+            continue;
+
+        const auto text = attributes.get (spec.name);
 
         switch (spec.kind)
         {

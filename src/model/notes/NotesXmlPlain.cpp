@@ -27,6 +27,15 @@ bool skipPlainName (const char*& p, const char* end) noexcept
     return p != start;
 }
 
+bool isBlank (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+/** Moves p past blanks (which the framework's parser drops between elements). */
+void skipBlanks (const char*& p, const char* end) noexcept
+{
+    while (p < end && isBlank (*p))
+        ++p;
+}
+
 bool startsWith (const char* p, const char* end, const char* s) noexcept
 {
     const auto length = std::strlen (s);
@@ -170,6 +179,10 @@ public:
 
         for (;;)
         {
+            // any blanks between the attributes and around '=', either quote
+            const auto* beforeBlanks = p;
+            skipBlanks (p, end);
+
             if (p >= end)
                 return false;
 
@@ -190,7 +203,7 @@ public:
                 return true;
             }
 
-            if (*p++ != ' ')
+            if (p == beforeBlanks)
                 return false;
 
             Attribute a;
@@ -200,13 +213,19 @@ public:
                 return false;
 
             a.nameLength = (size_t) (p - a.name);
+            skipBlanks (p, end);
 
-            if (! startsWith (p, end, "=\""))
+            if (p >= end || *p++ != '=')
                 return false;
 
-            p += 2;
+            skipBlanks (p, end);
+
+            if (p >= end || (*p != '"' && *p != '\''))
+                return false;
+
+            const char quote = *p++;
             a.value = p;
-            p = static_cast<const char*> (std::memchr (p, '"', (size_t) (end - p)));
+            p = static_cast<const char*> (std::memchr (p, quote, (size_t) (end - p)));
 
             if (p == nullptr)
                 return false;
@@ -284,11 +303,16 @@ bool isEndTagOf (const char*& p, const char* end, const PlainElement& element) n
     // at "</"
     p += 2;
 
-    if ((size_t) (end - p) < element.nameLength + 1 || std::memcmp (p, element.name, element.nameLength) != 0
-        || p[element.nameLength] != '>')
+    if ((size_t) (end - p) < element.nameLength + 1 || std::memcmp (p, element.name, element.nameLength) != 0)
         return false;
 
-    p += element.nameLength + 1;
+    p += element.nameLength;
+    skipBlanks (p, end);
+
+    if (p >= end || *p != '>')
+        return false;
+
+    ++p;
     return true;
 }
 } // namespace
@@ -399,17 +423,25 @@ bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& note
     PlainElement noteElement, child;
     const char* const begin = p;
     size_t pointCounts[4] = {}; // the last note's, as room for the next one's
+    bool hadNote = false;
 
-    while (p < end)
+    for (;;)
     {
+        // blanks between the notes are dropped as the framework's parser drops them
+        skipBlanks (p, end);
+
+        if (p >= end)
+            break;
+
         if (untilEndTag && *p == '<' && p + 1 < end && p[1] == '/')
-            return p != begin;
+            return hadNote;
 
         const auto* noteStart = p;
 
         if (*p != '<' || p + 1 >= end || p[1] == '/' || p[1] == '!' || p[1] == '?' || ! noteElement.read (p, end))
             return false;
 
+        hadNote = true;
         NoteData note;
         readNoteAttributes (noteElement, note);
 
@@ -422,6 +454,8 @@ bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& note
 
             for (;;)
             {
+                skipBlanks (p, end);
+
                 if (p + 1 >= end || *p != '<')
                     return false;
 

@@ -97,14 +97,101 @@ void appendStartTag (std::string& out, const juce::XmlElement& element)
     out.push_back ('<');
     appendRaw (out, element.getTagName());
 
-    for (int i = 0, n = element.getNumAttributes(); i < n; ++i)
+    forEachAttribute (element, [&out] (const juce::String& name, const juce::String& value)
+                      { appendAttributeText (out, name, value); });
+}
+
+void appendAttributeText (std::string& out, const juce::String& name, const juce::String& value)
+{
+    out.push_back (' ');
+    appendRaw (out, name);
+    out += "=\"";
+    appendEscapedText (out, value, true);
+    out.push_back ('"');
+}
+
+void forEachAttribute (const juce::XmlElement& element,
+                       const std::function<void (const juce::String& name, const juce::String& value)>& visit)
+{
+    if (element.getNumAttributes() == 0)
+        return;
+
+    // The framework's value set reads the attribute list in one pass; it takes an attribute named "base64:..."
+    // whose value decodes as binary data under the rest of its name, so such a one is read again as it is.
+    juce::NamedValueSet values;
+    values.setFromXmlAttributes (element);
+
+    for (const auto& v : values)
     {
-        out.push_back (' ');
-        appendRaw (out, element.getAttributeName (i));
-        out += "=\"";
-        appendEscapedText (out, element.getAttributeValue (i), true);
-        out.push_back ('"');
+        if (v.value.isBinaryData())
+        {
+            const auto name = "base64:" + v.name.toString();
+            visit (name, element.getStringAttribute (name));
+        }
+        else
+        {
+            visit (v.name.toString(), v.value.toString());
+        }
     }
+}
+
+void appendLinearly (std::unique_ptr<juce::XmlElement>& element,
+                     const std::vector<std::pair<juce::String, juce::String>>& attributes,
+                     std::vector<std::unique_ptr<juce::XmlElement>> children)
+{
+    if (! attributes.empty())
+    {
+        // A new element read from the start tag's text takes every attribute in one pass.
+        std::string text;
+        appendStartTag (text, *element);
+
+        for (const auto& [name, value] : attributes)
+            appendAttributeText (text, name, value);
+
+        text += "/>";
+        auto replacement = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+
+        if (replacement != nullptr
+            && replacement->getNumAttributes() == element->getNumAttributes() + (int) attributes.size())
+        {
+            // the children move over in their order, each taken from the front
+            std::vector<juce::XmlElement*> moved;
+
+            while (auto* first = element->getFirstChildElement())
+            {
+                element->removeChildElement (first, false);
+                moved.push_back (first);
+            }
+
+            for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+                replacement->prependChildElement (*it);
+
+            element = std::move (replacement);
+        }
+        else
+        {
+            for (const auto& [name, value] : attributes)
+                element->setAttribute (name, value);
+        }
+    }
+
+    if (children.empty())
+        return;
+
+    // Put in front in reverse order, then turned around behind the children that were there.
+    std::vector<juce::XmlElement*> existing;
+
+    while (auto* first = element->getFirstChildElement())
+    {
+        element->removeChildElement (first, false);
+        existing.push_back (first);
+    }
+
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        element->prependChildElement (it->release());
+
+    for (auto it = existing.rbegin(); it != existing.rend(); ++it)
+        element->prependChildElement (*it);
 }
 
 void appendElementText (std::string& out, const juce::XmlElement& element, int indent)

@@ -5,7 +5,9 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** Fast text writers for large documents: the same bytes as the framework's XmlElement::writeTo, written into
@@ -25,6 +27,23 @@ void appendElementText (std::string& out, const juce::XmlElement& element, int i
 
 /** Appends an element's start tag and attributes ("<Tag a="1"") without closing it. */
 void appendStartTag (std::string& out, const juce::XmlElement& element);
+
+/** Appends one attribute as the start tag writes it (" name="value""). */
+void appendAttributeText (std::string& out, const juce::String& name, const juce::String& value);
+
+/** Calls visit (name, value) for each attribute of the element, in order, in one pass (the framework's
+    getAttributeName (i) walks its list from the start at every call).
+*/
+void forEachAttribute (const juce::XmlElement& element,
+                       const std::function<void (const juce::String& name, const juce::String& value)>& visit);
+
+/** Appends attributes (none of which the element has yet) and then children to an element, in their order, in
+    one pass over each list (the framework's setAttribute and addChildElement walk to the end at every call).
+    The element may be replaced by a new one with the same tag, attributes and children.
+*/
+void appendLinearly (std::unique_ptr<juce::XmlElement>& element,
+                     const std::vector<std::pair<juce::String, juce::String>>& attributes,
+                     std::vector<std::unique_ptr<juce::XmlElement>> children);
 
 /** Appends a note's element as appendElementText (out, *noteToXml (note), indent) would, without building it. */
 void appendNoteText (std::string& out, const NoteData& note, int indent);

@@ -1,4 +1,5 @@
 #include "processor/plugin/ScrivetStateInternal.h"
+#include "processor/plugin/ScrivetStatePlainCarry.h"
 
 namespace
 {
@@ -38,8 +39,16 @@ ScrivetState::Slot ScrivetState::slotForTag (const juce::String& tag)
         { "Arrangement", Slot::arrangement },
     };
 
+    // Asked for every child of a state: the first letter rules out most tags before a whole comparison.
+    const auto first = juce::CharacterFunctions::toLowerCase (tag[0]);
+    const auto mayBe = [&tag, first] (const char* known)
+    {
+        return juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) known[0]) == first
+               && tag.equalsIgnoreCase (known);
+    };
+
     for (auto& e : entries)
-        if (tag.equalsIgnoreCase (e.tag))
+        if (mayBe (e.tag))
             return e.slot;
 
     // Elements this class reads itself.
@@ -48,7 +57,7 @@ ScrivetState::Slot ScrivetState::slotForTag (const juce::String& tag)
                                            "CCLanes",      "ExtScrivetData", "CustomNoteSettings" };
 
     for (auto* own : ownTags)
-        if (tag.equalsIgnoreCase (own))
+        if (mayBe (own))
             return Slot::numSlots;
 
     if (tag.startsWith ("triggerModRoute") && tag.endsWith ("Curve"))
@@ -233,6 +242,9 @@ std::vector<std::unique_ptr<juce::XmlElement>> ScrivetState::getCarriedElements(
     for (auto& list : carried)
         for (auto& e : list)
             copies.push_back (std::make_unique<juce::XmlElement> (*e));
+
+    for (auto& e : scrivetcarry::parseChildren (carriedUnknownText))
+        copies.push_back (std::move (e));
 
     return copies;
 }

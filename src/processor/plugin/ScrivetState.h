@@ -20,6 +20,11 @@
 
 class NoteSequence;
 
+namespace scrivetcarry
+{
+struct CarriedText;
+}
+
 //==============================================================================
 /** A saved note design of the Design panel. */
 struct ScrivetDesign
@@ -317,10 +322,11 @@ private:
         tree is empty).
     */
     std::unique_ptr<Staged> stage (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
-                                   juce::String& error, std::vector<NoteData>* notesRead = nullptr) const;
+                                   juce::String& error, std::vector<NoteData>* notesRead = nullptr,
+                                   scrivetcarry::CarriedText* carriedText = nullptr) const;
 
     bool readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
-                       juce::String& error, std::vector<NoteData>* notesRead);
+                       juce::String& error, std::vector<NoteData>* notesRead, scrivetcarry::CarriedText* carriedText);
 
     /** parseStateBlock, with the main notes read straight from the text into notesRead when they are in the
         plain form the writer gives them (notesReadOk tells; the tree's `Notes` element is then empty). readTexts
@@ -329,12 +335,24 @@ private:
     */
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
                                                               std::vector<NoteData>& notesRead, bool& notesReadOk,
-                                                              std::future<notesxml::ReadNoteTexts>& readTexts);
+                                                              std::future<notesxml::ReadNoteTexts>& readTexts,
+                                                              scrivetcarry::CarriedText& carriedText);
     void apply (Staged& staged, NoteSequence& mainSequence);
 
     void writeCarried (juce::XmlElement& root, Slot slot) const;
     void writeLiveOrCarried (juce::XmlElement& root, LiveElement element, Slot slot) const;
     void writeCarriedAttributes (juce::XmlElement& root, bool routeAttributes) const;
+
+    /** The kept attributes that close the root's list: those of absent owners and newer versions that the root
+        built (buildStateXml) does not have.
+    */
+    std::vector<std::pair<juce::String, juce::String>> closingCarriedAttributes (const juce::XmlElement& root) const;
+    /** Adds to the root built what closes it: the closing kept attributes, the kept unknown children, then the
+        "Mobile" ones; appendCarriedTail in the tree, writeCarriedTail as text after the start tag's attributes and
+        after the last child.
+    */
+    void appendCarriedTail (std::unique_ptr<juce::XmlElement>& root) const;
+    void writeCarriedTail (const juce::XmlElement& root, std::string& startTag, std::string& children) const;
 
     /** Builds the root. With notesText the main notes are written as text into it, and the root's `Notes`
         element stays empty for the caller to fill in; with notesVersion instead, that element stays empty too
@@ -385,6 +403,7 @@ private:
     std::map<juce::String, juce::String> extensionData;
 
     std::vector<ElementList> carried; // one list per Slot
+    std::string carriedUnknownText; // unknown root children kept as the text they were read from, after those above
     std::vector<std::pair<juce::String, juce::String>> carriedAttributes; // root attributes of absent owners
     ElementList preserved;
     std::unique_ptr<juce::XmlElement> readArrangement; // under carriedLock, for takeReadArrangement

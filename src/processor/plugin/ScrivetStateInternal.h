@@ -41,6 +41,7 @@ struct ScrivetState::Staged
     std::map<juce::String, juce::String> extensionData;
 
     std::vector<ElementList> carried; // the lists to keep after the read, one per slot
+    std::string carriedUnknownText;
     std::vector<std::pair<juce::String, juce::String>> carriedAttributes;
     std::optional<ElementList> preserved; // replaced only by a state with `Notes`
 

@@ -4,9 +4,11 @@
 #include "model/arrangement/ArrangementXml.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlPlain.h"
+#include "model/notes/NotesXmlText.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
 #include "processor/plugin/ScrivetStateInternal.h"
+#include "processor/plugin/ScrivetStatePlainCarry.h"
 
 #include <future>
 
@@ -205,7 +207,8 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
 
 std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
                                                                  std::vector<NoteData>& notesRead, bool& notesReadOk,
-                                                                 std::future<notesxml::ReadNoteTexts>& readTexts)
+                                                                 std::future<notesxml::ReadNoteTexts>& readTexts,
+                                                                 scrivetcarry::CarriedText& carriedText)
 {
     // A large state is mostly notes, which the framework's parser turns into a tree of many small parts. When the
     // block is well-formed UTF-8 and passes the same safety check, notes in the writer's plain form are read from
@@ -272,6 +275,22 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
     rest.append (text, notesBegin);
     rest.append (text + notesEnd, size - notesEnd);
 
+    // What this build does not know of the root is kept as it is rather than built into the tree; its owners'
+    // attributes ("bis...", "triggerMod...") stay for them to read.
+    std::string known;
+    const auto isUnknownAttribute = [] (const juce::String& name)
+    {
+        return ! isScrivetSettingAttribute (name) && ! isIdentityOrControlAttribute (name) && ! name.startsWith ("bis")
+               && ! name.startsWith ("triggerMod");
+    };
+    const auto isUnknownChild = [] (const juce::String& tag)
+    { return slotForTag (tag) == Slot::unknown && ! tag.startsWith ("Mobile"); };
+
+    if (scrivetcarry::cutRootUnknowns (rest, isUnknownAttribute, isUnknownChild, known, carriedText))
+        std::swap (rest, known);
+    else
+        carriedText = {};
+
     auto root = juce::parseXML (juce::String::fromUTF8 (rest.data(), (int) rest.size()));
 
     if (root == nullptr)
@@ -327,7 +346,8 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
     std::vector<NoteData> notesRead;
     bool notesReadOk = false;
     std::future<notesxml::ReadNoteTexts> readTexts; // waited for on the way out, whatever happens
-    auto root = parseStateBlock (data, sizeInBytes, error, notesRead, notesReadOk, readTexts);
+    scrivetcarry::CarriedText carriedText;
+    auto root = parseStateBlock (data, sizeInBytes, error, notesRead, notesReadOk, readTexts, carriedText);
 
     if (root == nullptr)
     {
@@ -336,7 +356,8 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
         return false;
     }
 
-    if (! readStateXml (*root, mainSequence, options, error, notesReadOk ? &notesRead : nullptr))
+    if (! readStateXml (*root, mainSequence, options, error, notesReadOk ? &notesRead : nullptr,
+                        notesReadOk ? &carriedText : nullptr))
         return false;
 
     if (notesReadOk && readTexts.valid())
@@ -366,13 +387,14 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
 bool ScrivetState::readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
                                  juce::String& error)
 {
-    return readStateXml (root, mainSequence, options, error, nullptr);
+    return readStateXml (root, mainSequence, options, error, nullptr, nullptr);
 }
 
 bool ScrivetState::readStateXml (const juce::XmlElement& root, NoteSequence& mainSequence, const ReadOptions& options,
-                                 juce::String& error, std::vector<NoteData>* notesRead)
+                                 juce::String& error, std::vector<NoteData>* notesRead,
+                                 scrivetcarry::CarriedText* carriedText)
 {
-    auto staged = stage (root, mainSequence, options, error, notesRead);
+    auto staged = stage (root, mainSequence, options, error, notesRead, carriedText);
 
     if (staged == nullptr)
     {
@@ -390,7 +412,8 @@ bool ScrivetState::readStateXml (const juce::XmlElement& root, NoteSequence& mai
 //==============================================================================
 std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElement& original, NoteSequence&,
                                                            const ReadOptions& options, juce::String& error,
-                                                           std::vector<NoteData>* notesRead) const
+                                                           std::vector<NoteData>* notesRead,
+                                                           scrivetcarry::CarriedText* carriedText) const
 {
     if (! isUsableRootTag (original.getTagName()))
     {
@@ -507,20 +530,21 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
     const bool keepArrangement = readBool (root, "keepArrangement", false);
 
     staged->carried.resize ((size_t) Slot::numSlots);
+    std::vector<Slot> childSlots; // of each root child, in order
 
     {
         const juce::ScopedLock sl (carriedLock);
 
-        // Owners that leave their part alone when the state has no element for it.
+        // Owners that leave their part alone when the state has no element for it (the slots present, in one pass).
+        std::vector<bool> present ((size_t) Slot::numSlots + 1, false);
+
+        for (auto* child : root.getChildIterator())
+            present[(size_t) childSlots.emplace_back (slotForTag (child->getTagName()))] = true;
+
         for (auto slot :
              { Slot::hostedPlugin, Slot::paramMappings, Slot::fxChain, Slot::midiGenerator, Slot::voiceRoutes })
         {
-            bool present = false;
-
-            for (auto* child : root.getChildIterator())
-                present = present || slotForTag (child->getTagName()) == slot;
-
-            if (! present)
+            if (! present[(size_t) slot])
                 for (auto& e : carried[(size_t) slot])
                     staged->carried[(size_t) slot].push_back (std::make_unique<juce::XmlElement> (*e));
         }
@@ -539,10 +563,12 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
                 staged->carried[(size_t) Slot::triggerCues].push_back (std::make_unique<juce::XmlElement> (*e));
     }
 
+    auto nextSlot = childSlots.begin();
+
     for (auto* child : root.getChildIterator())
     {
-        const auto tag = child->getTagName();
-        const auto slot = slotForTag (tag);
+        const auto& tag = child->getTagName();
+        const auto slot = *nextSlot++;
 
         if (slot == Slot::numSlots || tag.startsWith ("Mobile"))
             continue;
@@ -572,13 +598,30 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
         list.push_back (std::make_unique<juce::XmlElement> (*child));
     }
 
-    for (int i = 0; i < root.getNumAttributes(); ++i)
+    // The attributes the text kept go back among the others, in the places they had.
+    size_t keptIndex = 0, takenIndex = 0;
+    const auto takeTextAttributesBefore = [&] (size_t place)
     {
-        const auto name = root.getAttributeName (i);
+        for (; carriedText != nullptr && takenIndex < carriedText->attributes.size()
+               && carriedText->attributePlaces[takenIndex] < place;
+             ++takenIndex)
+            staged->carriedAttributes.push_back (std::move (carriedText->attributes[takenIndex]));
+    };
 
-        if (! isScrivetSettingAttribute (name) && ! isIdentityOrControlAttribute (name))
-            staged->carriedAttributes.emplace_back (name, root.getAttributeValue (i));
-    }
+    notesxml::forEachAttribute (root,
+                                [&] (const juce::String& name, const juce::String& value)
+                                {
+                                    if (carriedText != nullptr && keptIndex < carriedText->keptAttributePlaces.size())
+                                        takeTextAttributesBefore (carriedText->keptAttributePlaces[keptIndex++]);
+
+                                    if (! isScrivetSettingAttribute (name) && ! isIdentityOrControlAttribute (name))
+                                        staged->carriedAttributes.emplace_back (name, value);
+                                });
+
+    takeTextAttributesBefore (~size_t {});
+
+    if (carriedText != nullptr)
+        staged->carriedUnknownText = std::move (carriedText->children);
 
     if (! keepArrangement)
         for (auto& e : staged->carried[(size_t) Slot::arrangement])
@@ -687,6 +730,7 @@ void ScrivetState::apply (Staged& staged, NoteSequence& mainSequence)
         const juce::ScopedLock sl (carriedLock);
         std::swap (carried, staged.carried);
         std::swap (carriedAttributes, staged.carriedAttributes);
+        std::swap (carriedUnknownText, staged.carriedUnknownText);
 
         const auto& arrangements = carried[(size_t) Slot::arrangement];
         readArrangement = staged.arrangementRead && ! arrangements.empty()

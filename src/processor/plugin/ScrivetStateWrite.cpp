@@ -4,6 +4,7 @@
 #include "model/notes/NotesXmlText.h"
 #include "model/platform/MemoryAdvice.h"
 #include "processor/plugin/ScrivetStateInternal.h"
+#include "processor/plugin/ScrivetStatePlainCarry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -11,6 +12,7 @@
 #include <openssl/evp.h>
 
 #include <cstring>
+#include <unordered_set>
 
 namespace
 {
@@ -266,7 +268,9 @@ void ScrivetState::writeCarriedAttributes (juce::XmlElement& root, bool routeAtt
 std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& mainSequence)
 {
     const juce::XmlElement* notesElement = nullptr;
-    return buildStateXml (mainSequence, nullptr, notesElement);
+    auto root = buildStateXml (mainSequence, nullptr, notesElement);
+    appendCarriedTail (root);
+    return root;
 }
 
 std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mainSequence, std::string* notesText,
@@ -585,20 +589,75 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
     writeScrivetSettingsGroup (*root, s, G::tuneSnap);
 
-    // Kept attributes of absent owners and newer versions close the attribute list.
-    writeCarriedAttributes (*root, false);
+    // What the last read kept without knowing it closes the root: appendCarriedTail or writeCarriedTail.
+    return root;
+}
 
-    // Children of the last read that this build does not know, then the preserved "Mobile" elements.
-    writeCarried (*root, Slot::unknown);
+std::vector<std::pair<juce::String, juce::String>>
+    ScrivetState::closingCarriedAttributes (const juce::XmlElement& root) const
+{
+    std::unordered_set<juce::String> written;
+    notesxml::forEachAttribute (root,
+                                [&written] (const juce::String& name, const juce::String&) { written.insert (name); });
+
+    // A kept attribute never replaces one its running owner wrote.
+    std::vector<std::pair<juce::String, juce::String>> closing;
+    const juce::ScopedLock sl (carriedLock);
+
+    for (auto& [name, value] : carriedAttributes)
+        if (! name.startsWith ("triggerMod") && written.insert (name).second)
+            closing.emplace_back (name, value);
+
+    return closing;
+}
+
+void ScrivetState::appendCarriedTail (std::unique_ptr<juce::XmlElement>& root) const
+{
+    // Kept attributes of absent owners and newer versions close the attribute list; the children of the last
+    // read that this build does not know, then the preserved "Mobile" elements, close the root. Each list is
+    // added in one pass, however long.
+    const auto attributes = closingCarriedAttributes (*root);
+    ElementList children;
+
+    {
+        const juce::ScopedLock sl (carriedLock);
+
+        for (auto& e : carried[(size_t) Slot::unknown])
+            children.push_back (std::make_unique<juce::XmlElement> (*e));
+
+        for (auto& e : scrivetcarry::parseChildren (carriedUnknownText))
+            children.push_back (std::move (e));
+    }
 
     {
         const juce::ScopedLock sl (preservedElementsLock);
 
         for (auto& e : preserved)
-            root->addChildElement (new juce::XmlElement (*e));
+            children.push_back (std::make_unique<juce::XmlElement> (*e));
     }
 
-    return root;
+    notesxml::appendLinearly (root, attributes, std::move (children));
+}
+
+void ScrivetState::writeCarriedTail (const juce::XmlElement& root, std::string& startTag, std::string& children) const
+{
+    // As appendCarriedTail, written as text straight from the kept elements.
+    for (const auto& [name, value] : closingCarriedAttributes (root))
+        notesxml::appendAttributeText (startTag, name, value);
+
+    {
+        const juce::ScopedLock sl (carriedLock);
+
+        for (auto& e : carried[(size_t) Slot::unknown])
+            notesxml::appendElementText (children, *e, -1);
+
+        children += carriedUnknownText;
+    }
+
+    const juce::ScopedLock sl (preservedElementsLock);
+
+    for (auto& e : preserved)
+        notesxml::appendElementText (children, *e, -1);
 }
 
 void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBlock& destData)
@@ -623,6 +682,8 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
         before.reserve (64 * 1024);
         before += "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
         notesxml::appendStartTag (before, *root);
+        std::string carriedChildren;
+        writeCarriedTail (*root, before, carriedChildren);
         before.push_back ('>');
         auto* text = &before;
         bool notesOpen = false;
@@ -641,6 +702,7 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
             }
         }
 
+        *text += carriedChildren;
         *text += "</";
         *text += rootTag;
         text->push_back ('>');

@@ -1,8 +1,10 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "engine/settings/AppFolders.h"
+#include "model/notes/NotesXmlText.h"
 
 #include <limits>
+#include <unordered_map>
 
 namespace
 {
@@ -353,15 +355,31 @@ void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
 {
     const int generation = loadGenerations.synthStateGeneration.fetch_add (1) + 1;
 
-    // The synth reads root attributes and its two elements: a copy of those, not of the whole document.
-    auto settings = std::make_shared<juce::XmlElement> (root.getTagName());
+    // The synth reads its root attributes (the "bis" keys) and its two elements: a copy of those, not of the whole
+    // document, made in one pass (a state may carry many thousands of attributes).
+    auto copy = std::make_unique<juce::XmlElement> (root.getTagName());
+    std::vector<std::pair<juce::String, juce::String>> attributes;
+    std::unordered_map<juce::String, size_t> seen; // a repeated name keeps its first place and its last value
+    notesxml::forEachAttribute (root,
+                                [&] (const juce::String& name, const juce::String& value)
+                                {
+                                    if (! name.startsWith ("bis"))
+                                        return;
 
-    for (int i = 0; i < root.getNumAttributes(); ++i)
-        settings->setAttribute (root.getAttributeName (i), root.getAttributeValue (i));
+                                    if (const auto [it, added] = seen.emplace (name, attributes.size()); added)
+                                        attributes.emplace_back (name, value);
+                                    else
+                                        attributes[it->second].second = value;
+                                });
+
+    std::vector<std::unique_ptr<juce::XmlElement>> children;
 
     for (const auto* tag : { "BisModRoutes", "BisFx" })
         if (const auto* child = root.getChildByName (tag))
-            settings->addChildElement (new juce::XmlElement (*child));
+            children.push_back (std::make_unique<juce::XmlElement> (*child));
+
+    notesxml::appendLinearly (copy, attributes, std::move (children));
+    std::shared_ptr<juce::XmlElement> settings (std::move (copy));
 
     loadGenerations.pendingSynthSettings = settings;
     loadGenerations.synthStatePending.store (true);

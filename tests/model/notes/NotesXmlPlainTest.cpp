@@ -50,10 +50,12 @@ TEST (NotesXmlPlain, PlainNotesReadAsTheTreeReadsThem)
         { "<Note pitch=\"1e1\" vel=\" +7\" start=\"-3\" len=\"nan\"><PP t=\"2\" v=\"x\"/><PP t=\"0.25\"/></Note>",
           true },
         { "<Note jix=\"&#65;\"/>", false }, // a character reference
-        { "<Note/> <Note/>", false }, // text between notes
+        { "<Note/> <Note/>", true }, // blanks between notes, which the tree drops
+        { "\n  <Note id=\"1\">\n    <PP t=\"0.5\" v=\"2\" />\n  </Note >\n  <Note/>\n", true }, // an indented form
+        { "<Note/> x <Note/>", false }, // text between notes
         { "<Note/><!-- c --><Note/>", false }, // a comment
-        { "<Note id='1'/>", false }, // another quote
-        { "<Note id = \"1\"/>", false }, // blanks around '='
+        { "<Note id='1' pitch='6\"1'/>", true }, // another quote
+        { "<Note id = \"1\"\tpitch=\n'62'/>", true }, // blanks around '=' and between attributes
         { "<Note><PP t=\"1\"><Q/></PP></Note>", false }, // a point with children
         { "<Note><Lfo t0=\"0\"/></Note>", false }, // an LFO
         { "<Note><![CDATA[x]]></Note>", false }, // a text child

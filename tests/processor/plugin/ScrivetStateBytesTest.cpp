@@ -253,6 +253,7 @@ TEST (ScrivetStateBytes, ASaveAfterAReadWritesTheBytesOfAFreshSave)
           R"(<Note id="8" pitch="0" start="1000000.0")", true },
         { "unknown attribute", R"(<Note id="100")", R"(<Note extra="1" id="100")", true },
         { "attributes reordered", R"(<Note id="101" pitch="35")", R"(<Note pitch="35" id="101")", true },
+        { "indented, other quotes", R"(<Note id="101" pitch="35")", "\n    <Note id = '101'\n pitch=\"35\"", true },
         { "point spelt otherwise", R"(<PP t="0" v="0"/><PP t="0.03225806451612903")",
           R"(<PP t="0.0" v="-0"/><PP t="0.03225806451612903")", true },
         { "entity", R"(ptCol="ff00ff00")", R"(ptCol="&#x66;f00ff00")", false },

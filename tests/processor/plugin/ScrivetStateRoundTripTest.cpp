@@ -1,4 +1,5 @@
 #include "model/notes/NotesXml.h"
+#include "model/platform/SafeXml.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -437,6 +438,162 @@ TEST (ScrivetStateRoundTrip, ALargeBlockIsCheckedWholeWhileItsNotesAreRead)
         {
             EXPECT_TRUE (error.isNotEmpty()) << c.name;
             EXPECT_EQ (read.noteCount(), 0) << c.name;
+        }
+    }
+}
+
+TEST (ScrivetStateRoundTrip, ManyUnknownAttributesAndChildrenComeBackExactlyInTheirOrder)
+{
+    // A newer version's state: thousands of root attributes and children this build does not know, with
+    // characters that need escaping, nested children with text, and a name the framework's value set reads
+    // as binary ("base64:...").
+    juce::String attributes, children;
+
+    for (int i = 0; i < 3000; ++i)
+        attributes << " later" << i << "=\"v" << i << (i % 7 == 0 ? " &amp; &lt;q&gt; &quot;&#10;\xc3\xa9" : "")
+                   << "\"";
+
+    attributes << " base64:blob=\"AAEC\"";
+
+    for (int i = 0; i < 3000; ++i)
+        children << "<Later" << (i % 5) << " i=\"" << i << "\""
+                 << (i % 11 == 0 ? "><Inner a=\"&amp;\">text &lt; more</Inner></Later" + juce::String (i % 5) + ">"
+                                 : "/>");
+
+    const auto text = "<Velmora scrivetId=\"x\"" + attributes
+                      + "><Notes><Note id=\"1\" p=\"60\" s=\"0\" l=\"1\"/></Notes>" + children
+                      + "<MobileLayout k=\"1\"/></Velmora>";
+    // the same in another writer's form: single quotes, line breaks and a comment between the children
+    const auto spaced = text.replace ("<Later", "\n  <Later")
+                            .replace ("<MobileLayout", "<!-- a note -->\n<MobileLayout")
+                            .replace (" later1=\"v1\"", "\n  later1 = 'v1'");
+    const auto seed = juce::parseXML (text);
+    ASSERT_NE (seed, nullptr);
+    ASSERT_TRUE (seed->isEquivalentTo (juce::parseXML (spaced).get(), false));
+
+    for (const int road : { 0, 1, 2 })
+    {
+        const bool throughTheTree = road == 2;
+        SCOPED_TRACE (road == 0   ? "read from a block"
+                      : road == 1 ? "read from a block in another form"
+                                  : "read from a tree");
+        ScrivetState state;
+        NoteSequence sequence;
+        juce::String error;
+
+        if (throughTheTree)
+        {
+            ASSERT_TRUE (state.readStateXml (*seed, sequence, {}, error)) << error;
+        }
+        else
+        {
+            const auto block = makeBlock (road == 0 ? text : spaced);
+            ASSERT_TRUE (state.readStateBlock (block.getData(), (int) block.getSize(), sequence, {}, error)) << error;
+        }
+
+        juce::MemoryBlock written;
+        state.writeStateBlock (sequence, written);
+        const auto fromBlock = ScrivetState::parseStateBlock (written.getData(), (int) written.getSize(), error);
+        ASSERT_NE (fromBlock, nullptr) << error;
+        const auto fromTree = state.createStateXml (sequence);
+
+        for (const auto* root : { fromBlock.get(), fromTree.get() })
+        {
+            // every unknown attribute with its value, in the seed's order, after the ones this build writes
+            int next = 0;
+            int firstUnknown = -1;
+
+            for (int i = 0; i < root->getNumAttributes() && next <= 3000; ++i)
+            {
+                const auto& name = root->getAttributeName (i);
+
+                if (! name.startsWith ("later") && ! name.startsWith ("base64:"))
+                    continue;
+
+                firstUnknown = firstUnknown < 0 ? i : firstUnknown;
+                EXPECT_EQ (name, next < 3000 ? "later" + juce::String (next) : juce::String ("base64:blob"));
+                EXPECT_EQ (root->getAttributeValue (i), seed->getStringAttribute (name)) << name;
+                ++next;
+            }
+
+            EXPECT_EQ (next, 3001);
+            EXPECT_EQ (firstUnknown, root->getNumAttributes() - 3001);
+
+            // the unknown children in their order, each as it was, then the "Mobile" one
+            std::vector<const juce::XmlElement*> expected, got;
+
+            for (auto* child : seed->getChildIterator())
+                if (child->getTagName().startsWith ("Later"))
+                    expected.push_back (child);
+
+            for (auto* child : root->getChildIterator())
+                if (child->getTagName().startsWith ("Later"))
+                    got.push_back (child);
+
+            ASSERT_EQ (got.size(), expected.size());
+
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_TRUE (got[i]->isEquivalentTo (expected[i], false)) << i;
+
+            EXPECT_EQ (root->getChildElement (root->getNumChildElements() - 1)->getTagName(), "MobileLayout");
+            EXPECT_EQ (root->getChildElement (root->getNumChildElements() - 2), got.back());
+        }
+
+        // the text the tree would give is the text of the block
+        EXPECT_EQ (withoutDirty (*fromTree), withoutDirty (*fromBlock));
+
+        // and a second round gives the same bytes
+        ScrivetState again;
+        NoteSequence againSequence;
+        ASSERT_TRUE (again.readStateBlock (written.getData(), (int) written.getSize(), againSequence, {}, error));
+        juce::MemoryBlock rewritten;
+        again.writeStateBlock (againSequence, rewritten);
+        EXPECT_EQ (blockText (rewritten), blockText (written));
+    }
+}
+
+TEST (ScrivetStateRoundTrip, UnknownPartsKeptFromTheTextAreThoseTheTreeKeeps)
+{
+    // Unknown children in any form the text may hold them, and unknown attributes with every kind of reference:
+    // what a state read from its text keeps is what the same state read through the framework's tree keeps.
+    const char* const children[] = {
+        R"(<Later a="x &gt; y" b='it&apos;s'/>)",
+        R"(<Later><![CDATA[ </Velmora> <Notes/> ]]></Later>)",
+        R"(<Later><!-- a > b --><Inner t="1">text</Inner></Later>)",
+        R"(<Later><Later><Later deep="1"/></Later></Later>)",
+        R"(<Later   a = "1"  ></Later  >)",
+        R"(<Later>&#65;&#x42;&lt;</Later>)",
+    };
+    const char* const attributes[] = { R"( later="a&#10;b")", R"( later="&#x1F600;")", R"( later='q"q')",
+                                       R"( later="&amp;&lt;&gt;&quot;&apos;")", R"( later="&#0;")" };
+
+    for (const auto* attribute : attributes)
+    {
+        for (const auto* child : children)
+        {
+            SCOPED_TRACE (juce::String (attribute) + " " + child);
+            const auto text = juce::String ("<Velmora scrivetId=\"x\"") + attribute
+                              + "><Notes><Note id=\"1\" pitch=\"60\"/></Notes>" + child + "<MobileX/></Velmora>";
+            const auto seed = juce::parseXML (text);
+
+            if (seed == nullptr || ! isXmlTextSafeToParse (text, maxSafeXmlDepth))
+                continue;
+
+            ScrivetState fromText, fromTree;
+            NoteSequence textSequence, treeSequence;
+            juce::String error;
+            const auto block = makeBlock (text);
+            ASSERT_TRUE (fromText.readStateBlock (block.getData(), (int) block.getSize(), textSequence, {}, error))
+                << error;
+            ASSERT_TRUE (fromTree.readStateXml (*seed, treeSequence, {}, error)) << error;
+
+            EXPECT_EQ (withoutDirty (*fromText.createStateXml (textSequence)),
+                       withoutDirty (*fromTree.createStateXml (treeSequence)));
+
+            juce::MemoryBlock textBlock, treeBlock;
+            fromText.writeStateBlock (textSequence, textBlock);
+            fromTree.writeStateBlock (treeSequence, treeBlock);
+            EXPECT_EQ (blockText (textBlock), blockText (treeBlock));
         }
     }
 }

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer, which stops at its first
+# report) in ./build-fuzz and runs each for a few seconds from its seeds (CTest label "fuzz").
+# VELMORA_FUZZ_SECONDS sets the seconds per target (default 2); extra arguments go to ctest (e.g. -R fuzz_notes).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+jobs="${VELMORA_JOBS:-$(nproc)}"
+seconds="${VELMORA_FUZZ_SECONDS:-2}"
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_FUZZ=ON \
+    -DVELMORA_BUILD_PLUGINS=OFF -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF -DVELMORA_SKIP_SOURCE_DIRS= \
+    -DVELMORA_FUZZ_SECONDS="$seconds" >/dev/null
+
+mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\([a-z0-9_]*_fuzzer\): .*/\1/p' | sort -u)
+cmake --build build-fuzz --parallel "$jobs" --target "${targets[@]}"
+
+cd build-fuzz
+env -u DISPLAY ctest -L fuzz --output-on-failure --parallel "$jobs" "$@"
