@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <pthread.h>
+
 // The C library's own allocator, under the names glibc keeps for it: operator new and the functions below hand the
 // calls on to it, so that a scope that asks for it also counts the containers that take their memory with malloc
 // and realloc (the framework's arrays and MIDI buffers), and operator new is never counted twice.
@@ -11,12 +13,15 @@ extern "C"
     void* __libc_malloc (std::size_t size);
     void* __libc_calloc (std::size_t count, std::size_t size);
     void* __libc_realloc (void* p, std::size_t size);
+    // glibc's own name of pthread_mutex_lock, kept under a symbol version only, so it is bound by that version
+    int libcPthreadMutexLock (pthread_mutex_t* mutex);
+    __asm__(".symver libcPthreadMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 }
 
 namespace
 {
 thread_local bool counting = false, countingMalloc = false;
-thread_local std::uint64_t allocations = 0;
+thread_local std::uint64_t allocations = 0, locks = 0;
 
 void countMallocCall() noexcept
 {
@@ -54,6 +59,14 @@ extern "C" void* realloc (void* p, std::size_t size)
     return __libc_realloc (p, size);
 }
 
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    if (counting)
+        ++locks;
+
+    return libcPthreadMutexLock (mutex);
+}
+
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
@@ -87,6 +100,7 @@ namespace testsupport
 {
 ScopedAllocationCounter::ScopedAllocationCounter (Calls calls) noexcept
     : startCount (allocations)
+    , startLocks (locks)
     , wasCounting (counting)
     , wasCountingMalloc (countingMalloc)
 {
@@ -101,4 +115,6 @@ ScopedAllocationCounter::~ScopedAllocationCounter() noexcept
 }
 
 std::uint64_t ScopedAllocationCounter::count() const noexcept { return allocations - startCount; }
+
+std::uint64_t ScopedAllocationCounter::lockCount() const noexcept { return locks - startLocks; }
 } // namespace testsupport

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 /** Counts heap allocations made by the current thread while a scope is open: operator new, and on request malloc,
-    calloc and realloc too (the framework's arrays and MIDI buffers grow with realloc).
+    calloc and realloc too (the framework's arrays and MIDI buffers grow with realloc). It also counts the thread's
+    pthread_mutex_lock calls (made from the executable, the framework or a plug-in it loaded) in the scope.
 
     The test executable replaces them once (AllocationCounter.cpp); every test of this folder that checks "no
     allocation" uses this scope instead of replacing them again.
@@ -24,8 +25,11 @@ struct ScopedAllocationCounter
     /** Allocations made by this thread since the scope opened. */
     std::uint64_t count() const noexcept;
 
+    /** Mutex locks this thread took since the scope opened. */
+    std::uint64_t lockCount() const noexcept;
+
 private:
-    std::uint64_t startCount = 0;
+    std::uint64_t startCount = 0, startLocks = 0;
     bool wasCounting = false;
     bool wasCountingMalloc = false;
 };

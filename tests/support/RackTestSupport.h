@@ -80,13 +80,20 @@ public:
 
         blocks.fetch_add (1);
 
+        // Work a real instrument would do in the block, when asked for
+        if (const auto busy = busyMicroseconds.load(); busy > 0)
+            for (const auto until =
+                     juce::Time::getHighResolutionTicks() + juce::Time::secondsToHighResolutionTicks (busy * 1.0e-6);
+                 juce::Time::getHighResolutionTicks() < until;)
+                ;
+
         for (int c = 0; c < audio.getNumChannels(); ++c)
             juce::FloatVectorOperations::fill (audio.getWritePointer (c), held >= 0 ? 0.1f : 0.0f,
                                                audio.getNumSamples());
     }
 
     std::atomic<int> noteOns { 0 }, noteOffs { 0 }, lastNote { -1 }, lastChannel { 0 }, blocks { 0 },
-        lastController { -1 };
+        lastController { -1 }, busyMicroseconds { 0 };
     juce::AudioParameterFloat* level = nullptr;
     int held = -1;
 };

@@ -104,6 +104,15 @@ Wavetable Wavetable::fromSpectra (const std::vector<WavetableSpectrum>& spectra,
     {
         const auto& spectrum = spectra[(size_t) f];
 
+        // A frame equal to the one before it (tables that step between a few shapes) has its levels already
+        if (f > 0 && spectrum == spectra[(size_t) f - 1])
+        {
+            table.frames[(size_t) f] = table.frames[(size_t) f - 1];
+            std::copy_n (table.rawFrames.data() + (size_t) (f - 1) * (size_t) frameSize, frameSize,
+                         table.rawFrames.data() + (size_t) f * (size_t) frameSize);
+            continue;
+        }
+
         // Level -1 is the full-band frame; 0..7 are the mip levels.
         for (int level = -1; level < numLevels; ++level)
         {

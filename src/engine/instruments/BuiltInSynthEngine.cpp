@@ -41,7 +41,7 @@ BuiltInSynthEngine::BuiltInSynthEngine()
     sources[0].factoryIndex = 9;
     sources[1].mode = 0;
     sources[1].waveType = toIndex (BasicWaveType::saw);
-    buildTableInBackground (0, [] { return makeFactoryWavetable (9); });
+    buildTableInBackground (0, [] { return sharedFactoryWavetable (9); });
     publishTable (1, &basicTables.get (toIndex (BasicWaveType::saw)));
 
     // Default LFO shape: down, up, down.

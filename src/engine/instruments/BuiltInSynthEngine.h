@@ -270,6 +270,7 @@ public:
     /** Message thread: builds a table on the engine's build thread and hands it to the oscillator when
         done, unless another table was published for that oscillator in the meantime. Returns at once.
     */
+    void buildTableInBackground (int oscillator, std::function<SharedWavetable()> build);
     void buildTableInBackground (int oscillator, std::function<Wavetable()> build);
 
     /** Message thread (offline work and tests; never the audio thread): waits until no table build is
@@ -425,7 +426,7 @@ private:
     }
 
     //==============================================================================
-    BasicWavetables basicTables;
+    const BasicWavetables& basicTables = BasicWavetables::shared();
     std::array<std::unique_ptr<WavetableSlot>, 2> tableSlots;
     std::array<OscillatorSource, 2> sources;
 

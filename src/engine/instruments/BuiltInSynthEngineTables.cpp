@@ -108,6 +108,12 @@ void BuiltInSynthEngine::publishTable (int oscillator, const Wavetable* basicTab
 
 void BuiltInSynthEngine::buildTableInBackground (int oscillator, std::function<Wavetable()> build)
 {
+    buildTableInBackground (oscillator, std::function<SharedWavetable()> ([build = std::move (build)]
+                                                                          { return makeSharedWavetable (build()); }));
+}
+
+void BuiltInSynthEngine::buildTableInBackground (int oscillator, std::function<SharedWavetable()> build)
+{
     const int o = oscIndex (oscillator);
     juce::uint32 generation;
 
@@ -124,7 +130,7 @@ void BuiltInSynthEngine::buildTableInBackground (int oscillator, std::function<W
 
             try
             {
-                table = makeSharedWavetable (build());
+                table = build();
             }
             catch (...)
             {
@@ -223,7 +229,7 @@ void BuiltInSynthEngine::loadFactoryWavetable (int index, int oscillator)
         sources[(size_t) o].factoryIndex = factoryIndex;
     }
 
-    buildTableInBackground (o, [factoryIndex] { return makeFactoryWavetable (factoryIndex); });
+    buildTableInBackground (o, [factoryIndex] { return sharedFactoryWavetable (factoryIndex); });
 }
 
 bool BuiltInSynthEngine::loadCustomWavetable (const std::vector<float>& samples, const juce::String& name,

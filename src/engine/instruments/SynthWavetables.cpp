@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace
 {
@@ -232,12 +234,33 @@ BasicWavetables::BasicWavetables()
         tables[(size_t) type] = makeBasicSynthWavetable (type);
 }
 
+const BasicWavetables& BasicWavetables::shared()
+{
+    static const BasicWavetables tables;
+    return tables;
+}
+
 const Wavetable& BasicWavetables::get (int waveType) const noexcept
 {
     return tables[(size_t) ((waveType >= 1 && waveType <= 4) ? waveType : toIndex (BasicWaveType::sine))];
 }
 
 //==============================================================================
+SharedWavetable sharedFactoryWavetable (int index)
+{
+    static std::mutex lock;
+    static std::array<std::weak_ptr<const Wavetable>, numFactoryWavetables> kept;
+    const auto i = (size_t) std::clamp (index, 0, numFactoryWavetables - 1);
+    const std::lock_guard<std::mutex> held (lock);
+
+    if (auto table = kept[i].lock())
+        return table;
+
+    auto table = makeSharedWavetable (makeFactoryWavetable ((int) i));
+    kept[i] = table;
+    return table;
+}
+
 std::vector<float> makeFactoryRawFrames (int index)
 {
     switch (index)

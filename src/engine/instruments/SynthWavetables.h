@@ -39,10 +39,15 @@ float naiveBasicShape (int waveType, double x) noexcept;
 */
 Wavetable makeBasicSynthWavetable (int waveType);
 
-/** The five basic tables, built once by their owner (the synth engine) and kept for its life. */
+/** The five basic tables. The synth engines of a process share one set (shared()), built on first use and kept
+    for the process's life, as they never change.
+*/
 struct BasicWavetables
 {
     BasicWavetables();
+
+    /** The process's set, built by the first caller (any thread; the others wait for it). */
+    static const BasicWavetables& shared();
 
     /** The table of a wave type; the sine for any type outside 1..4. */
     const Wavetable& get (int waveType) const noexcept;
@@ -65,6 +70,11 @@ std::vector<WavetableSpectrum> makeFactorySpectra (int index);
     shapes as its full-band frames.
 */
 Wavetable makeFactoryWavetable (int index);
+
+/** The factory table of an index (clamped to 0..17) as the engines of a process share it: built by the first
+    caller while no engine holds it, handed to the others (any thread; a caller waits for a build under way).
+*/
+SharedWavetable sharedFactoryWavetable (int index);
 
 /** A custom table from a flat list of samples: one frame per whole 2048 samples (at most 256),
     named. Nothing for fewer than 2048 samples. Samples that are not finite count as 0.

@@ -156,6 +156,8 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
 //==============================================================================
 bool InputRecorder::startCapture (double rate, bool analyse)
 {
+    feedWanted.store (true);
+
     if (running.load() || recordingTake.load())
         return true;
 
@@ -220,6 +222,16 @@ bool InputRecorder::startWithDevice (juce::AudioDeviceManager& manager, bool ana
     running.store (true);
     manager.addAudioCallback (this);
     return true;
+}
+
+void InputRecorder::stopFeeding()
+{
+    if (recordingTake.load())
+        return;
+
+    feedWanted.store (false);
+    armed.store (false);
+    stopCapture();
 }
 
 void InputRecorder::stopCapture()

@@ -74,6 +74,11 @@ public:
     bool startWithDevice (juce::AudioDeviceManager& manager, bool analyse);
     /** Stops the device path and the analysis; fed blocks keep the meters moving. */
     void stopCapture();
+    /** Fed mode: stops the analysis and takes no more fed blocks, until a start asks for them again (a take
+        being written keeps it as it is). */
+    void stopFeeding();
+    /** Whether a fed start was asked for since the last stopFeeding (also one that had no rate yet). */
+    bool isFeedWanted() const noexcept { return feedWanted.load(); }
 
     bool isArmed() const noexcept { return armed.load(); }
     bool isRunning() const noexcept { return running.load(); }
@@ -210,7 +215,7 @@ private:
     std::atomic<std::int64_t> recentFilled { 0 };
     std::atomic<float> peakHold { 0.0f };
     std::atomic<double> sampleRate { 0.0 };
-    std::atomic<bool> armed { false }, running { false }, analysisEnabled { false };
+    std::atomic<bool> armed { false }, running { false }, analysisEnabled { false }, feedWanted { false };
     std::atomic<bool> blockBusy { false };
     juce::AudioDeviceManager* deviceManager = nullptr;
 

@@ -50,8 +50,9 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
         voiceFeed.prepare (samplesPerBlock);
 
-        // The recorder follows the host's rate; a change of 1 Hz or more restarts it with its analysis switch
-        if (! inputRecorder.isRunningOnDevice())
+        // The recorder runs only while a voice input asked for it (started on the message thread); it follows
+        // the host's rate: a change of 1 Hz or more restarts it with its analysis switch
+        if (! inputRecorder.isRunningOnDevice() && inputRecorder.isFeedWanted())
         {
             if (inputRecorder.isArmed() && std::abs (inputRecorder.getSampleRate() - sampleRate) >= 1.0)
             {

@@ -23,7 +23,7 @@ void switchOnInHost (VelmoraAudioProcessor& processor)
 {
     auto& recorder = processor.getInputRecorder();
     auto& tracker = processor.voiceTracker;
-    const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : processor.getSampleRate();
+    const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : processor.getCurrentSampleRate();
 
     recorder.hopSize.store ((std::uint32_t) liveHop);
     recorder.restartCapture (rate);

@@ -9,6 +9,17 @@
 
 namespace
 {
+/** In a host the recorder takes the fed voice blocks only while the voice input is on or its panel is open: an
+    idle plug-in does no voice work. */
+void stopVoiceFeedWhenUnused (VelmoraAudioProcessorEditor& editor)
+{
+    auto& processor = editor.getProcessor();
+
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone && ! editor.voicePanelState.voiceInputOn
+        && editor.voicePanelState.voiceSettingsWindow == nullptr)
+        processor.getInputRecorder().stopFeeding();
+}
+
 /** "Voice / Input Settings": owns one voice panel. Its close button asks the editor, later, to delete it. */
 class VoiceSettingsWindow : public juce::DocumentWindow
 {
@@ -30,7 +41,10 @@ public:
             [safe = editor]
             {
                 if (auto* e = safe.getComponent())
+                {
                     e->voicePanelState.voiceSettingsWindow.reset();
+                    stopVoiceFeedWhenUnused (*e);
+                }
             });
     }
 
@@ -99,6 +113,8 @@ void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
         voicelive::switchOnInHost (processor);
     else
         voicelive::switchOff (processor);
+
+    stopVoiceFeedWhenUnused (*this);
 }
 
 void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
@@ -148,6 +164,7 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
         voicePanelState.voiceEnabled = false;
         updateVoiceButton();
         voicePanelState.voiceSettingsWindow.reset();
+        stopVoiceFeedWhenUnused (*this);
     }
 
     header->micButton.repaint();

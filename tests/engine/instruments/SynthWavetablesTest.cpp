@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 using namespace instrumenttests;
@@ -166,5 +167,49 @@ TEST (BasicSynthTables, AreNamedAndDrawTheirNaiveShape)
     EXPECT_EQ (basicShapeName (7), "?");
     EXPECT_EQ (naiveBasicShape (toIndex (BasicWaveType::pulse), 0.5), -1.0f / 3.0f);
     EXPECT_EQ (naiveBasicShape (toIndex (BasicWaveType::triangle), 0.9), (float) (4.0 * 0.9 - 4.0));
+}
+TEST (BasicSynthTables, TheProcessSharesOneSetAndOneCopyOfAFactoryTableInUse)
+{
+    EXPECT_EQ (&BasicWavetables::shared(), &BasicWavetables::shared());
+
+    const BasicWavetables own;
+
+    for (int type = 0; type < numBasicWaveTypes; ++type)
+        for (int level = 0; level < Wavetable::numLevels; ++level)
+            EXPECT_EQ (std::memcmp (BasicWavetables::shared().get (type).getLevel (0, level),
+                                    own.get (type).getLevel (0, level), sizeof (float) * frameSize),
+                       0);
+
+    auto first = sharedFactoryWavetable (9);
+    auto second = sharedFactoryWavetable (9);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first.get(), second.get()) << "one copy while it is held";
+    EXPECT_EQ (sharedFactoryWavetable (99)->name, makeFactoryWavetable (17).name);
+}
+
+TEST (FactoryTableFrames, AFrameEqualToTheOneBeforeItHasTheSameLevelsAsOneBuiltAlone)
+{
+    // Shape Steps repeats each of its four shapes over 16 frames: every frame matches the table built from
+    // that frame's spectrum alone
+    const auto spectra = makeFactorySpectra (9);
+    ASSERT_EQ (spectra.size(), (size_t) 64);
+    const auto table = Wavetable::fromSpectra (spectra, "steps");
+
+    for (int frame : { 0, 1, 15, 16, 17, 40, 63 })
+    {
+        const auto alone = Wavetable::fromSpectra ({ spectra[(size_t) frame] }, "one");
+
+        for (int level = 0; level < Wavetable::numLevels; ++level)
+        {
+            const auto* a = table.getLevel (frame, level);
+            const auto* b = alone.getLevel (0, level);
+            float largest = 0.0f;
+
+            for (int n = 0; n < frameSize; ++n)
+                largest = std::max (largest, std::abs (a[n] - b[n] * peakOf (a, frameSize) / peakOf (b, frameSize)));
+
+            EXPECT_LT (largest, 1e-5f) << "frame " << frame << " level " << level;
+        }
+    }
 }
 } // namespace

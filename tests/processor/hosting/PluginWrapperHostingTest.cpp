@@ -8,6 +8,7 @@
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <vector>
 
 using testsupport::PluginFormatKind;
@@ -39,7 +40,8 @@ std::string pluginName (const testing::TestParamInfo<BuiltPlugin>& info) { retur
 
 struct BlockRun
 {
-    std::uint64_t allocations = 0; // heap allocations made on this thread inside processBlock
+    std::uint64_t allocations = 0; // heap allocations (operator new and malloc) on this thread inside processBlock
+    std::uint64_t locks = 0; // pthread mutex locks on this thread inside processBlock
     bool allFinite = true;
 };
 
@@ -70,9 +72,11 @@ BlockRun runBlocks (juce::AudioPluginInstance& instance, int numBlocks)
             midi.addEvent (juce::MidiMessage::noteOff (1, 60 + (block - 2) % 24, (juce::uint8) 64), 20);
 
         {
-            const testsupport::ScopedAllocationCounter counter;
+            const testsupport::ScopedAllocationCounter counter (
+                testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
             instance.processBlock (buffer, midi);
             run.allocations += counter.count();
+            run.locks += counter.lockCount();
         }
 
         playHead.advance (blockSize);
@@ -386,9 +390,10 @@ TEST_P (PluginWrapper, Vst3PrivateDataBodiesThatCannotBeReadAreIgnoredAndTheOwnS
     instance->releaseResources();
 }
 
-// Every heap allocation on the audio thread counts: the host's, JUCE's VST3 wrapper's and the plug-in's. JUCE's
-// VST3 host (the test's side) fills its lists of channel pointers, one per bus, on the first block it processes, so
-// one block runs before counting starts.
+// Every heap allocation on the audio thread counts, operator new and malloc alike: the host's, JUCE's VST3 wrapper's
+// and the plug-in's, with every bus on (34 output channels, past the 32 channel pointers a JUCE buffer keeps room
+// for). JUCE's VST3 host (the test's side) fills its lists of channel pointers, one per bus, on the first block it
+// processes, so one block runs before counting starts. The mutex locks of the blocks are recorded.
 TEST_P (PluginWrapper, Vst3ProcessesTwoThousandBlocksWithoutAllocating)
 {
     auto instance = load (PluginFormatKind::vst3);
@@ -402,6 +407,8 @@ TEST_P (PluginWrapper, Vst3ProcessesTwoThousandBlocksWithoutAllocating)
 
     EXPECT_EQ (run.allocations, 0u);
     EXPECT_TRUE (run.allFinite);
+    ::testing::Test::RecordProperty ("mutexLocksPerBlock", juce::String ((double) run.locks / 2000.0, 2).toStdString());
+    std::cout << "mutex locks per block: " << (double) run.locks / 2000.0 << std::endl;
 }
 
 // Hosts list the programs by name from the component's unit information (JUCE's host shows them only when there

@@ -1,5 +1,6 @@
 // The rack with real outside instruments: layers and their copies made by the hosted synth's format manager.
 
+#include "support/AllocationCounter.h"
 #include "support/HostedPluginFixture.h"
 #include "support/SynthHostTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <map>
 
 using namespace testsupport;
@@ -130,6 +132,55 @@ TEST (RackHosting, TheHostedSynthMakesEachLayersCopiesAndAChordGivesOneNotePerCo
         b.midi = &off;
         ASSERT_TRUE (r.renderer.render (b));
     }
+}
+
+// A layer of four hosted VST3 copies on the audio thread: what JUCE's VST3 hosting does in a block, with notes in
+// and out of the layer every few blocks. Nothing allocates (operator new or malloc); the mutex locks are recorded
+// (JUCE's VST3 event list takes its lock for every event it is asked about or given).
+TEST (RackHosting, AHostedVst3LayerRendersBlocksWithoutAllocating)
+{
+    HostedRack r;
+    const auto sine = sineDescription (r.host);
+    ASSERT_EQ (sine.name, "Velmora Test Sine");
+    r.io.applyRackStateElement (*juce::parseXML ("<Loomwork on=\"1\">" + layerXml (1, 0, 127, sine) + "</Loomwork>"));
+    ASSERT_EQ (r.layers[1].copyCount(), 4);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    rack::RackBlock b;
+    b.audio = &audio;
+    b.midi = &midi;
+    b.sampleRate = 48000.0;
+    constexpr int numBlocks = 1000;
+    std::uint64_t allocations = 0, locks = 0;
+
+    for (int block = -16; block < numBlocks; ++block)
+    {
+        midi.clear();
+
+        if ((block + 16) % 8 == 0)
+            for (int i = 0; i < 4; ++i)
+                midi.addEvent (juce::MidiMessage::noteOn (2 + i, 48 + 7 * i, (juce::uint8) 100), 0);
+
+        if ((block + 16) % 8 == 4)
+            for (int i = 0; i < 4; ++i)
+                midi.addEvent (juce::MidiMessage::noteOff (2 + i, 48 + 7 * i), 0);
+
+        // The first blocks fill the host's lists of channel pointers and meet each note once
+        const testsupport::ScopedAllocationCounter counter (testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
+        ASSERT_TRUE (r.renderer.render (b));
+
+        if (block >= 0)
+        {
+            allocations += counter.count();
+            locks += counter.lockCount();
+        }
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    ::testing::Test::RecordProperty ("mutexLocksPerBlock", juce::String ((double) locks / numBlocks, 2).toStdString());
+    std::cout << "mutex locks per block: " << (double) locks / numBlocks << std::endl;
 }
 
 TEST (RackHosting, APluginOutsideTheScanFoldersAndTheCatalogueIsKeptNotLoaded)

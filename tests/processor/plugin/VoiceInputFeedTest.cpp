@@ -178,6 +178,63 @@ TEST_F (VoiceInputFeedTest, TheProcessorsReaderFollowsTheChosenBusAndTheSavedOne
     for (int bus : { 3, 7 })
         platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
 }
+
+TEST_F (VoiceInputFeedTest, TheProcessorsRecorderRunsOnlyWhileAVoiceInputAsksForIt)
+{
+    VelmoraAudioProcessor processor;
+    auto& recorder = processor.getInputRecorder();
+    std::fill (sidechain.begin(), sidechain.end(), 0.25f);
+    juce::AudioBuffer<float> audio (juce::jmax (2, processor.getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    const auto play = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+                juce::FloatVectorOperations::fill (audio.getWritePointer (c), 0.25f, 512);
+
+            sender.write (sidechain.data(), 512);
+            midi.clear();
+            processor.processBlock (audio, midi);
+        }
+    };
+
+    // Prepared and playing with a signal at the input and on the bus, nothing asked for voice input: the recorder takes no block and
+    // runs no analysis
+    processor.prepareToPlay (48000.0, 512);
+    play (8);
+    EXPECT_FALSE (recorder.isArmed());
+    EXPECT_FALSE (recorder.isAnalysisRunning());
+    EXPECT_EQ (recorder.getFedSamples(), 0);
+
+    // Asked for before the host prepared the plug-in: the recorder starts with the host's rate
+    VelmoraAudioProcessor early;
+    EXPECT_FALSE (early.getInputRecorder().startCapture (early.getSampleRate(), true));
+    early.prepareToPlay (44100.0, 512);
+    EXPECT_TRUE (early.getInputRecorder().isArmed());
+    EXPECT_TRUE (early.getInputRecorder().isAnalysisRunning());
+    EXPECT_DOUBLE_EQ (early.getInputRecorder().getSampleRate(), 44100.0);
+    early.releaseResources();
+
+    // Asked for: it takes every block with analysis and follows a new rate
+    ASSERT_TRUE (recorder.startCapture (48000.0, true));
+    play (4);
+    EXPECT_GE (recorder.getFedSamples(), 3 * 512);
+    EXPECT_TRUE (recorder.isAnalysisRunning());
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_DOUBLE_EQ (recorder.getSampleRate(), 44100.0);
+    EXPECT_TRUE (recorder.isArmed());
+
+    // Stopped: no block reaches it, and a new prepare does not start it again
+    recorder.stopFeeding();
+    const auto fed = recorder.getFedSamples();
+    processor.prepareToPlay (48000.0, 512);
+    play (4);
+    EXPECT_FALSE (recorder.isArmed());
+    EXPECT_FALSE (recorder.isAnalysisRunning());
+    EXPECT_EQ (recorder.getFedSamples(), fed);
+    processor.releaseResources();
+}
 } // namespace
 
 TEST_F (VoiceInputFeedTest, ASenderThatKeepsTheWritePositionAheadNeverMakesABlockReadMoreThanItsLength)

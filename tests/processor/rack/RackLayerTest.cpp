@@ -310,8 +310,13 @@ TEST (RackRender, ASourcesLaneMaskReplacesTheLayersChannelMask)
 
 TEST (RackRender, CopiesRenderOnTheWorkers)
 {
+    // Copies whose blocks take real work (the pool is used only where it pays for its hand-off)
     TwoLayerRack r;
     r.workers.start (3);
+
+    for (auto& layer : r.recorders)
+        for (auto* recorder : layer)
+            recorder->busyMicroseconds.store (40);
 
     // The calling thread takes tasks too, so on a busy machine it may finish whole blocks alone: the copies keep
     // rendering until a worker has taken one (they always do within a few blocks when they are free).
@@ -322,6 +327,22 @@ TEST (RackRender, CopiesRenderOnTheWorkers)
     }
 
     EXPECT_GT (r.workers.getTasksRunByWorkers(), 0u);
+}
+
+TEST (RackRender, ABlockOfCheapCopiesStaysOnTheAudioThread)
+{
+    // Eight copies that take next to no time: handing them to the workers would cost more than they take
+    TwoLayerRack r;
+    r.workers.start (3);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        r.block (i == 0 ? chord ({ 48, 52, 60, 64, 67, 72 }) : juce::MidiBuffer(), true);
+        EXPECT_FALSE (r.renderer.didLastBlockUseWorkers()) << "block " << i;
+    }
+
+    EXPECT_EQ (r.workers.getTasksRunByWorkers(), 0u);
+    EXPECT_EQ (r.recorders[1][0]->blocks.load(), 200);
 }
 
 TEST (RackRender, SilentCopiesWithoutMidiSleepAndANoteWakesThem)

@@ -52,6 +52,56 @@ void RackRenderer::rackWorkerTaskEntry (void* context, int index) noexcept
     Rack::renderLayerTask (self.layers[(size_t) task.layer].getRenderContext(), task.copy);
 }
 
+namespace
+{
+/** Below this much work a block never goes to the workers, whatever the hand-off measured. */
+constexpr double minimumParallelNanos = 20000.0;
+/** The work must be this many times the hand-off for the workers to pay. */
+constexpr double handOffFactor = 2.0;
+/** While the workers are not used, the hand-off is measured again after this long. */
+constexpr std::int64_t poolRetryNanos = 50000000;
+} // namespace
+
+bool RackRenderer::workersPay (bool multicore) noexcept
+{
+    if (! multicore || workers.getWorkerCount() == 0)
+        return false;
+
+    if (workNanos < minimumParallelNanos)
+        return false;
+
+    // A hand-off measured long ago (or never) is measured again, so that a machine that got quieter is noticed.
+    if (handOffNanos <= 0.0 || platform::HighResClock::nowNanos() - lastPoolTryNanos >= poolRetryNanos)
+        return true;
+
+    return workNanos > handOffFactor * handOffNanos;
+}
+
+void RackRenderer::runTasks (bool useWorkers) noexcept
+{
+    const auto start = platform::HighResClock::nowNanos();
+
+    if (useWorkers && taskCount > 1)
+    {
+        // The work is learnt from blocks on the audio thread alone: a worker put aside while it holds a task
+        // would make the tasks look longer than they are.
+        workers.runBatch (&RackRenderer::rackWorkerTaskEntry, this, taskCount);
+        const auto handOff = (double) workers.getLastHandOffNanos();
+        handOffNanos = handOffNanos <= 0.0 ? handOff : 0.8 * handOffNanos + 0.2 * handOff;
+        lastPoolTryNanos = platform::HighResClock::nowNanos();
+    }
+    else
+    {
+        for (int i = 0; i < taskCount; ++i)
+            rackWorkerTaskEntry (this, i);
+
+        const auto work = (double) (platform::HighResClock::nowNanos() - start);
+        workNanos = workNanos <= 0.0 ? work : 0.8 * workNanos + 0.2 * work;
+    }
+
+    lastUsedWorkers = useWorkers && taskCount > 1;
+}
+
 bool RackRenderer::waitForRenderPass (int tries) const noexcept
 {
     const auto count = renderCount.load();
@@ -108,6 +158,8 @@ bool RackRenderer::render (const RackBlock& block) noexcept
     }
 
     const auto startNanos = platform::HighResClock::nowNanos();
+
+    const bool useWorkers = workersPay (block.multicore);
     input.scanBlock (midi, block.notes);
 
     // Share groups: members follow their leader's note acceptance.
@@ -233,11 +285,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     lastTaskCount = taskCount;
 
-    if (block.multicore)
-        workers.runBatch (&RackRenderer::rackWorkerTaskEntry, this, taskCount);
-    else
-        for (int i = 0; i < taskCount; ++i)
-            rackWorkerTaskEntry (this, i);
+    runTasks (useWorkers);
 
     MixTargets targets;
     targets.audio = &audio;

@@ -104,6 +104,8 @@ public:
     bool waitForRenderPass (int tries = 5000) const noexcept;
 
     int getLastTaskCount() const noexcept { return lastTaskCount; }
+    /** Whether the last block's copies rendered on the worker pool. */
+    bool didLastBlockUseWorkers() const noexcept { return lastUsedWorkers; }
     double getRenderTimeMs() const noexcept { return renderTimeMs.load (std::memory_order_relaxed); }
 
 private:
@@ -114,6 +116,12 @@ private:
 
     static void rackWorkerTaskEntry (void* context, int index) noexcept;
 
+    /** Whether this block's tasks go to the workers: only when the work the last blocks took is well above what
+        handing it off costs (a block of a few cheap copies runs faster on the audio thread alone). */
+    bool workersPay (bool multicore) noexcept;
+    /** Renders the block's tasks, on the workers or alone, and learns their work and the hand-off. */
+    void runTasks (bool useWorkers) noexcept;
+
     std::array<Rack, numLayers>& layers;
     Workers& workers;
     std::array<CopyAllocator, numLayers> allocators;
@@ -121,6 +129,13 @@ private:
     std::atomic<std::uint32_t> groupChanged { 0 };
     std::array<Task, maxTasks> tasks {};
     int taskCount = 0, lastTaskCount = 0;
+
+    // What the pool decision learns (audio thread): the tasks' work in a block on the audio thread alone, the
+    // hand-off of a batch, and when the workers last took one (the hand-off is measured again now and then).
+    double workNanos = 0.0, handOffNanos = 0.0;
+    std::int64_t lastPoolTryNanos = 0;
+    bool lastUsedWorkers = false;
+
     std::array<bool, numLayers> ranAllocation {}, marked {};
     juce::MidiBuffer rackMidiOut;
     std::atomic<double> renderTimeMs { 0.0 };

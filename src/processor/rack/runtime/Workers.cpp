@@ -1,5 +1,7 @@
 #include "processor/rack/runtime/Workers.h"
 
+#include "model/platform/HighResClock.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <chrono>
@@ -223,6 +225,13 @@ void Workers::Shared::runClaims (std::uint32_t batch, bool onWorker) noexcept
         if (! batchWord.compare_exchange_weak (word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
 
+        if (onWorker && ran == 0 && firstClaimNanos.load (std::memory_order_relaxed) == 0)
+        {
+            std::int64_t none = 0;
+            firstClaimNanos.compare_exchange_strong (none, platform::HighResClock::nowNanos(),
+                                                     std::memory_order_relaxed);
+        }
+
         const auto parity = batch & 1u;
         const auto job = jobs[parity];
         job.function (job.context, (int) claimedOf (word));
@@ -394,6 +403,8 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
 
     // One bell only: the first worker that sees the batch wakes the other helpers it needs.
     s.helpersWanted.store (juce::jmin (n - 1, workers), std::memory_order_relaxed);
+    s.firstClaimNanos.store (0, std::memory_order_relaxed);
+    const auto publishedNanos = platform::HighResClock::nowNanos();
     s.batchWord.store (((std::uint64_t) batch << 32) | ((std::uint64_t) n << 16), std::memory_order_release);
     s.bells[1].ring();
 
@@ -407,6 +418,8 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
             std::this_thread::yield();
     }
 
+    const auto claimed = s.firstClaimNanos.load (std::memory_order_relaxed);
+    lastHandOffNanos = (claimed != 0 ? claimed : platform::HighResClock::nowNanos()) - publishedNanos;
     s.inRender.fetch_sub (1);
 }
 

@@ -20,8 +20,8 @@ using WorkerTaskFunction = void (*) (void* context, int taskIndex);
     A batch lives inside one audio block: the audio thread publishes it, rings the first worker's bell, takes
     tasks itself, and returns only when every task is done; the first worker to see the batch wakes the others
     it needs. After a batch a worker watches for the next one for a few tens of microseconds, then sleeps on its
-    bell, waking at least every 200 ms. The pool also carries the host's audio workgroup, which every worker
-    joins.
+    bell, waking at least every 200 ms. The pool measures each batch's hand-off: the time from publishing it to
+    a worker's first claim. The pool also carries the host's audio workgroup, which every worker joins.
 */
 class Workers
 {
@@ -63,6 +63,10 @@ public:
 
     /** Claims and runs tasks of the batch with this number until none is left. */
     void runTasksOnCaller (std::uint32_t batch) noexcept;
+
+    /** The last batch's hand-off in nanoseconds: from its publishing to a worker's first claim; the batch's
+        whole time when no worker took part; 0 before any batch ran on the workers. */
+    std::int64_t getLastHandOffNanos() const noexcept { return lastHandOffNanos; }
 
     /** How many workers may take part in a batch; 0 while none run. */
     int getWorkerCount() const noexcept { return shared->workerCount.load(); }
@@ -123,6 +127,7 @@ private:
         std::atomic<int> inRender { 0 };
         std::atomic<int> helpersWanted { 0 }; ///< how many workers the current batch wakes
         std::atomic<std::uint32_t> wokenBatch { 0 }; ///< the last batch whose helpers were woken
+        alignas (64) std::atomic<std::int64_t> firstClaimNanos { 0 }; ///< a worker's first claim of the batch
 
         alignas (64) std::atomic<std::uint64_t> wakes { 0 };
         std::atomic<std::uint64_t> workerTasks { 0 };
@@ -146,6 +151,7 @@ private:
     std::shared_ptr<Shared> shared;
     std::array<std::atomic<Worker*>, maxSlots> slots {};
     std::uint32_t batchCounter = 0;
+    std::int64_t lastHandOffNanos = 0;
     int batchWaitMs = 2000;
     int threadExitMs = 500;
 

@@ -195,6 +195,12 @@ void VoiceSettingsComponent::ensureVoiceInputRunning()
 
     if (context.panelState().voiceInputOn)
         editor->setVoiceInputActive (true);
+    else if (context.voiceBus().isPluginBuild())
+    {
+        // The meters of the fed input, once a host has prepared the plug-in (which opens its voice bus)
+        if (context.processor().getVoiceBusReader().isOpen())
+            recorder.startCapture (context.processor().getCurrentSampleRate(), true);
+    }
     else if (auto* manager = standaloneaudio::getDeviceManager();
              manager != nullptr && ! context.voiceBus().isPluginBuild())
         recorder.startWithDevice (*manager, true);

@@ -1,0 +1,144 @@
+#include <benchmark/benchmark.h>
+
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "support/ProcessorBenchSupport.h"
+#include "support/ZynLv2Host.h"
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <thread>
+
+// The idle plug-in beside ZynAddSubFX's (the Debian zynaddsubfx-lv2 package, in the bare host of
+// support/ZynLv2Host.h): 48 kHz in 64-sample blocks, the host transport playing, no notes and no voice input.
+// Each iteration is half a second of blocks paced at real time; every period runs one block of each, so both
+// see the same load on a shared machine. A plug-in's cost is the time of its blocks on the audio thread plus
+// the CPU time of the threads it started (from /proc/self/task: Zyn's are those that appeared while it was
+// loaded and ran its first blocks, ours every other one that appeared later). Counters: each one's CPU microseconds per second of
+// audio, and their ratio. Goal: ratio at most 1.0.
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double secondsSince (Clock::time_point start) { return std::chrono::duration<double> (Clock::now() - start).count(); }
+
+std::set<int> threadIds()
+{
+    std::set<int> ids;
+
+    for (const auto& entry : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        ids.insert (entry.getFileName().getIntValue());
+
+    return ids;
+}
+
+/** Seconds on a CPU of the process's threads that are in (or, with inside false, not in) a set. */
+double threadSeconds (const std::set<int>& set, bool inside)
+{
+    double total = 0.0;
+
+    for (const int id : threadIds())
+    {
+        if ((set.count (id) != 0) != inside)
+            continue;
+
+        std::ifstream stat ("/proc/self/task/" + std::to_string (id) + "/schedstat");
+        double ns = 0.0;
+
+        if (stat >> ns)
+            total += ns * 1.0e-9;
+    }
+
+    return total;
+}
+void ProcessorIdleBesideZyn (benchmark::State& state)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 64;
+    constexpr int blocksPerSecond = (int) rate / block;
+
+    const auto before = threadIds();
+    ZynLv2Host zyn;
+
+    if (const auto error = zyn.open (ZynLv2Host::defaultPath, rate, block); ! error.empty())
+    {
+        state.SkipWithError (error.c_str());
+        return;
+    }
+
+    // The threads that are not ours: the process's own and Zyn's (some of which start with its first blocks).
+    for (int b = 0; b < 200; ++b)
+    {
+        zyn.beginBlock();
+        zyn.descriptor->run (zyn.instance, (uint32_t) block);
+        zyn.runWork();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    const auto notOurs = threadIds();
+    std::set<int> zynThreads;
+
+    for (const int id : notOurs)
+        if (before.count (id) == 0)
+            zynThreads.insert (id);
+
+    auto processor = std::make_unique<VelmoraAudioProcessor>();
+    benchsupport::PlayingHead head;
+    processor->setPlayHead (&head);
+    processor->prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> audio (2, block);
+    juce::MidiBuffer midi;
+    midi.ensureSize (64 * 1024);
+    const double blockBeats = 2.0 * block / rate;
+    double ours = 0.0, theirs = 0.0;
+
+    const auto period = std::chrono::microseconds ((int) (1.0e6 * block / rate));
+
+    // What the processor does once after its start (the synth's tables on their builder) is not idle work.
+    for (int b = 0; b < blocksPerSecond / 2; ++b)
+    {
+        midi.clear();
+        processor->processBlock (audio, midi);
+        head.ppq += blockBeats;
+        std::this_thread::sleep_for (period);
+    }
+
+    for (auto _ : state)
+    {
+        const auto oursBefore = threadSeconds (notOurs, false), zynBefore = threadSeconds (zynThreads, true);
+        auto next = Clock::now();
+
+        for (int b = 0; b < blocksPerSecond / 2; ++b)
+        {
+            auto start = Clock::now();
+            midi.clear();
+            processor->processBlock (audio, midi);
+            head.ppq += blockBeats;
+            ours += secondsSince (start);
+
+            start = Clock::now();
+            zyn.beginBlock();
+            zyn.descriptor->run (zyn.instance, (uint32_t) block);
+            zyn.runWork();
+            theirs += secondsSince (start);
+
+            next += period;
+            std::this_thread::sleep_until (next);
+        }
+
+        ours += threadSeconds (notOurs, false) - oursBefore;
+        theirs += threadSeconds (zynThreads, true) - zynBefore;
+    }
+
+    processor->releaseResources();
+    const auto seconds = 0.5 * (double) state.iterations();
+    state.counters["velmora_us_per_s"] = 1.0e6 * ours / seconds;
+    state.counters["zyn_us_per_s"] = 1.0e6 * theirs / seconds;
+    state.counters["ratio"] = theirs > 0.0 ? ours / theirs : 0.0;
+}
+} // namespace
+
+BENCHMARK (ProcessorIdleBesideZyn)->Unit (benchmark::kMillisecond)->Iterations (6)->Repetitions (3)->UseRealTime();
