@@ -16,6 +16,7 @@ class VelmoraAudioProcessorTestAccess
 public:
     static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transportRanges.sequence; }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
+    static const NoteEngine::BlockSettings& engineSettings (VelmoraAudioProcessor& p) { return p.engineBlock; }
     static void setPreviewActive (VelmoraAudioProcessor& p, bool active)
     {
         auto record = p.preview.record.current();

@@ -924,6 +924,7 @@ private:
     // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
     // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
     NoteEngine noteEngine;
+    NoteEngine::BlockSettings engineBlock; // what the next render plays with (audio thread)
     NoteOnTable playedNotes;
     std::mutex pluginCatalogMutex;
     std::unique_ptr<PluginCatalog> pluginCatalog;
@@ -1076,6 +1077,7 @@ private:
     // TRIGGER mode's keys, slots and windows (audio thread; the editor reads its views).
     TriggerEngine triggerEngine { heldKeys,
                                   noteEngine,
+                                  engineBlock,
                                   { preview.started, preview.stopped, preview.position,
                                     triggerSwitch.clockStartedByTrigger, playStartBeat } };
 

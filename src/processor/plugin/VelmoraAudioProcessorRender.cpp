@@ -38,8 +38,8 @@ void VelmoraAudioProcessor::applyEngineSettings()
     noteEngine.setMonoBendRange (mono);
 
     noteEngine.setConfigPolicy (juce::jlimit (0, 2, setup.bendSetup));
-    noteEngine.useNoteChannels = setup.keepChannels && ! setup.multiChannelOut;
-    noteEngine.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
+    engineBlock.useNoteChannels = setup.keepChannels && ! setup.multiChannelOut;
+    engineBlock.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
 
     builtInSynth->setMpeBendRange ((double) perNote);
 
@@ -555,7 +555,7 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
             }
 
             mpeAllocator.reset();
-            noteEngine.reservedChannelMask = 0;
+            engineBlock.reservedChannelMask = 0;
             mpeAllocInitialised = false;
         }
 
@@ -615,6 +615,6 @@ void VelmoraAudioProcessor::mpeAllocatorEndBlock (int numSamples, const juce::Mi
         if (v.active && v.channel >= 1 && v.channel <= 16)
             mask |= 1u << v.channel;
 
-    noteEngine.reservedChannelMask = mask;
+    engineBlock.reservedChannelMask = mask;
     buffers.allocScratch.clear();
 }
