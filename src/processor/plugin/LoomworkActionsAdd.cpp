@@ -1,6 +1,7 @@
 #include "processor/plugin/LoomworkActions.h"
 
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/page/RackCardIds.h"
 
@@ -13,7 +14,7 @@ LoomworkActions::AddMenuListing LoomworkActions::listForAddMenu() const
 {
     AddMenuListing listing;
     listing.moduleFiles = rack::getLoomworkModulesFolder().findChildFiles (juce::File::findFiles, false, "*.vlmodule");
-    listing.midiInputs = processor.getMidiInputs().getEnabledNames();
+    listing.midiInputs = processor.getMidiIo().getInputs().getEnabledNames();
     return listing;
 }
 

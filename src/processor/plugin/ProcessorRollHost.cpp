@@ -3,6 +3,7 @@
 #include "model/notes/NoteLinks.h"
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ int ProcessorRollHost::getEngineBlockSize() const { return processor.getBlockSiz
 
 bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
-    return processor.pushUiMidi (juce::MidiMessage (status, data1, data2));
+    return processor.getMidiIo().pushUiMidi (juce::MidiMessage (status, data1, data2));
 }
 
 void ProcessorRollHost::requestAllNotesOff() { processor.requestPanic(); }

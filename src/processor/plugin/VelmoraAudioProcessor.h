@@ -73,6 +73,7 @@
 #include <vector>
 
 class MappableParameter;
+class MidiIo;
 class PluginCatalog;
 
 namespace velmora::spectral
@@ -266,26 +267,9 @@ public:
     ScrivetSettings& getSettings() noexcept { return scrivetState.settings; }
 
     //==============================================================================
-    // MIDI ports: the output bridge and the input devices (VelmoraAudioProcessorMidiPorts.cpp). Message thread
-    // unless said.
-    class MidiBridgeOut;
-    MidiBridgeOut& getMidiBridgeOut() noexcept { return *midiBridge; }
-    /** Opens the named output port through the bridge (an empty name closes it); false when it does not open. */
-    bool openMidiOutput (const juce::String& name);
-
-    /** Enables (opens) or disables (closes) an input device by name; false for an unknown or unopenable one. */
-    bool setMidiInputEnabled (const juce::String& name, bool enable);
-    void setEnabledMidiInputs (const juce::StringArray& names) { midiInputs.setEnabledNames (names); }
-    juce::StringArray getEnabledMidiInputs() const { return midiInputs.getEnabledNames(); }
-    /** The ports the MIDI settings list, in order; port i routes as source 4 + i. */
-    void setMidiInputPortTable (const juce::StringArray& names) { midiInputs.setPortTable (names); }
-    int sourceOfPort (const juce::String& name) const { return midiInputs.sourceOfPort (name); }
-    int millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const;
-    std::uint32_t getLastBlockMs() const noexcept { return midiInputs.lastBlockMs.load(); }
-
-    /** A message from an input port (the ports' MIDI threads; several ports push one at a time). */
-    void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) noexcept;
-    ProcessorMidiInputs& getMidiInputs() noexcept { return midiInputs; }
+    /** The MIDI paths: the output bridge, the input devices, the rings other threads fill for the block and the
+        MPE allocator of live input (MidiIo). */
+    MidiIo& getMidiIo() noexcept { return *midiIo; }
 
     //==============================================================================
     // Output switch (the header's output dot).
@@ -680,12 +664,6 @@ public:
     OutputSettingsCopy& getOutputCopies() noexcept { return outputCopies; }
 
     //==============================================================================
-    // Rings filled by other threads and drained by the block.
-    SpscRing<ShortMidi, 2048> trackpadRing;
-    SpscRing<ShortMidi, 32> uiMidiRing;
-    SpscRing<ShortMidi, 32> recordKeyRing;
-
-    //==============================================================================
     // ---- Editor timer accessors ----
     /** True while the processor's own clock (the preview transport) runs. */
     bool isInternalClockRunning() const noexcept { return preview.started.load(); }
@@ -699,40 +677,6 @@ public:
         return juce::isPositiveAndBelow (channelIndex, 16) ? display.channelPitch[(size_t) channelIndex].load() : 0.0f;
     }
     // ---- end of editor timer accessors ----
-
-    // ---- Roll preview MIDI ----
-    /** Queues one short message (at most three bytes) from the message thread for the next block; false
-        when it is dropped (longer than three bytes, or the ring is full). Releases (note-offs, sustain off,
-        all-notes-off, all-sound-off) are never dropped: when the ring is full they wait on the message
-        thread and go out, in order, with the next push or the next flush.
-    */
-    bool pushUiMidi (const juce::MidiMessage& message);
-
-    /** Moves waiting releases into the ring (message thread; the editor's timer calls it). */
-    void flushUiMidiOverflow();
-
-    /** Queues a note of the roll's record keys for the next block (false when the ring is full). */
-    bool pushKeyMidi (const juce::MidiMessage& message);
-
-    /** Queues a live message stamped now for the next block; dropped when its ring is full. The message thread
-        and one other thread (the voice analysis) may call it, each with a ring of its own.
-    */
-    bool pushTimedMidi (const juce::MidiMessage& message);
-    double getTimedMidiLatencyMs() const noexcept { return liveRings.queueLatencyMs.load(); }
-
-    /** Audio thread: hands a recorded lane point to the editor; the editor's timer pops them. */
-    bool pushRecordedLanePoint (const ProcessorLiveRings::LanePoint& point) noexcept
-    {
-        return liveRings.lanePoints.push (point);
-    }
-    bool popRecordedLanePoint (ProcessorLiveRings::LanePoint& point) noexcept
-    {
-        return liveRings.lanePoints.pop (point);
-    }
-
-    /** How many releases wait for room in the ring. */
-    int getUiMidiOverflowCount() const noexcept { return (int) uiMidiOverflow.size(); }
-    // ---- end of roll preview MIDI ----
 
     // ---- roll pointer: host time signature ----
     /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
@@ -783,8 +727,6 @@ public:
     void resyncGestureNotes();
     int cancelTriggerLearn() { return triggerCues.cancelTriggerLearn(); }
     bool pollAudioToUi (NoteData& note);
-    bool pushRecordedNote (const NoteData& note) noexcept { return liveRings.pushRecordedNote (note); }
-    void setNoteCaptureDelivery (bool on) noexcept { liveRings.noteCaptureDelivery.store (on); }
     bool hasArrangementClips() const noexcept;
     void setGhostHiddenPatterns (const std::set<int>& ids);
     std::set<int> getGhostHiddenPatterns() const { return playlistView.hiddenGhostPatterns; }
@@ -884,9 +826,6 @@ private:
     // may use the ones above it (the racks are wired to the
     // hosted synth). The plain values and atomics further down are grouped by the thread that writes them.
 
-    // Releases of the roll's preview MIDI waiting for room in uiMidiRing (message thread only).
-    std::deque<ShortMidi> uiMidiOverflow;
-
     // Audio buffers of the auxiliary outputs and the input copy.
     AuxOutputs auxOutputs;
     juce::AudioBuffer<float> inputCopy;
@@ -902,7 +841,7 @@ private:
     NoteSequence previewSequence;
     NoteSequence mergedSequence;
     VoiceInputFeed voiceFeed;
-    ProcessorMidiInputs midiInputs;
+    std::unique_ptr<MidiIo> midiIo; // made first by the constructor, never null
     NoteSequence mainSequence;
     ScrivetState scrivetState;
 
@@ -942,15 +881,10 @@ private:
     juce::CriticalSection hostedSynthLock;
     juce::CriticalSection renderLock;
 
-    // MIDI output: the port bridge (its own thread) and the MPE channel allocator of live input.
-    std::unique_ptr<MidiBridgeOut> midiBridge;
-    MpeChannelAllocator mpeAllocator;
-
     // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
     ProcessorRacks rackSet;
 
-    // The timed MIDI rings, the recorded lane points, and the lists of the output merge.
-    ProcessorLiveRings liveRings;
+    // The lists of the output merge.
     juce::MidiBuffer echoPrefix, echoConsumed, echoMerged;
 
     // Host parameters: set once while the processor is built, read on any thread; the state switch they

@@ -15,6 +15,7 @@
 #include "model/tuning/ScaleType.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/MidiIo.h"
 
 namespace
 {
@@ -62,6 +63,7 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 //==============================================================================
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
+    , midiIo (std::make_unique<MidiIo>())
 {
     scanLayers = std::make_unique<velmora::spectral::ScanLayerList>();
 
@@ -251,7 +253,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     // The arrangement-snapshot timer, the live-through-engine copy.
     outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
-    midiBridge = std::make_unique<MidiBridgeOut>();
     stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
     lastArrangementElement = std::make_unique<juce::XmlElement> ("Arrangement");
     arrangementRefreshAsync = std::make_unique<ArrangementRefreshAsync> (*this);
@@ -324,7 +325,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     playbackSourceAsync.reset();
 
     // MIDI input devices.
-    midiInputs.closeAll();
+    midiIo->getInputs().closeAll();
 
     // No audio callback runs past this point.
     {
@@ -343,7 +344,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     synthHost.releaseResources();
 
     stateSwitchAsync.reset();
-    midiBridge.reset();
+    midiIo->destroyBridge();
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "processor/plugin/RecordedPointRule.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/MidiIo.h"
 
 namespace
 {
@@ -121,11 +122,11 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     // note-offs may add (a header and three bytes each), and for the block's output; the scale lock rewrites it.
     constexpr int eventBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
     const auto ringRoom = eventBytes
-                          * (ProcessorMidiInputs::deviceRingCapacity + (int) trackpadRing.capacity()
-                             + (int) recordKeyRing.capacity() + maxCarriedNoteOffs);
+                          * (ProcessorMidiInputs::deviceRingCapacity + MidiIo::trackpadCapacity
+                             + MidiIo::recordKeyCapacity + maxCarriedNoteOffs);
     buffers.stagedHostRoom = 64 * 1024;
     buffers.stagedMidi.ensureSize ((size_t) (buffers.stagedHostRoom + ringRoom));
-    midiInputs.prepareScaleLock (buffers.stagedHostRoom + ringRoom);
+    midiIo->getInputs().prepareScaleLock (buffers.stagedHostRoom + ringRoom);
 }
 
 void VelmoraAudioProcessor::releaseResources()

@@ -4,6 +4,7 @@
 
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/rack/layers/LayerInputMasks.h"
 #include "processor/rack/layers/RackGraphStates.h"
 
@@ -280,7 +281,8 @@ void VelmoraAudioProcessor::updateLayerInputMasks()
 {
     const juce::ScopedLock sl (rackSet.rackLock);
     rack::applyLayerInputMasks (rackSet.rackDocument.rackRouting.get(), rackSet.racks,
-                                [this] (const juce::String& device) { return midiInputs.sourceOfPort (device); });
+                                [this] (const juce::String& device)
+                                { return midiIo->getInputs().sourceOfPort (device); });
 }
 
 void VelmoraAudioProcessor::afterLayerEdit()

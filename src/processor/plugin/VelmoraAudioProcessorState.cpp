@@ -3,6 +3,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorRackSave.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 
@@ -123,7 +124,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     queueSynthStateRead (*root);
 
     // The MIDI ports the state names open on the message thread.
-    midiInputs.readPending.store (true);
+    midiIo->getInputs().readPending.store (true);
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
         applyReadMidiPorts();
     else

@@ -1,5 +1,6 @@
 #include "processor/plugin/VoiceLiveInput.h"
 
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -7,7 +8,7 @@ namespace voicelive
 {
 VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor)
 {
-    return [&processor] (const juce::MidiMessage& message) { processor.pushTimedMidi (message); };
+    return [&processor] (const juce::MidiMessage& message) { processor.getMidiIo().pushTimedMidi (message); };
 }
 
 InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, VoiceTracker& tracker)
@@ -61,12 +62,12 @@ void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on)
 
     if (on)
     {
-        processor.pushUiMidi (juce::MidiMessage::pitchWheel (channel, 8192));
-        processor.pushUiMidi (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 127));
+        processor.getMidiIo().pushUiMidi (juce::MidiMessage::pitchWheel (channel, 8192));
+        processor.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 127));
     }
     else
     {
-        processor.pushUiMidi (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0));
+        processor.getMidiIo().pushUiMidi (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0));
     }
 }
 } // namespace voicelive

@@ -3,6 +3,7 @@
 #include "engine/notes/EngineDebugLog.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
@@ -151,7 +152,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
         loomworkBridge->runRackStep();
 
     // Releases of the roll's previews that found the ring full go out as soon as there is room
-    processor.flushUiMidiOverflow();
+    processor.getMidiIo().flushUiMidiOverflow();
 
     // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
     processor.getRackEffects().checkRackLatency();

@@ -1,5 +1,6 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceLiveInput.h"
@@ -159,7 +160,7 @@ void VelmoraAudioProcessorEditor::releaseVoiceNote()
         return;
 
     processor.voiceTracker.releaseNote (1024);
-    processor.pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
+    processor.getMidiIo().pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
 }
 
 void VelmoraAudioProcessorEditor::setVoiceRecordOn (bool on)

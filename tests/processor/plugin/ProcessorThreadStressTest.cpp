@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/plugin/MidiIo.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -21,7 +22,7 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
     rig.head.hasPosition = false;
-    p.setMidiInputPortTable ({ "Keys", "Pads" });
+    p.getMidiIo().getInputs().setPortTable ({ "Keys", "Pads" });
     p.getSettings().playbackMode.store (1);
     p.getSettings().triggerPolyMode.store (1);
 
@@ -103,8 +104,8 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
 
     for (int round = 0; round < 60; ++round)
     {
-        p.openMidiOutput ("Out");
-        p.setMidiInputEnabled (round % 2 == 0 ? "Keys" : "Pads", true);
+        p.getMidiIo().openOutput ("Out");
+        p.getMidiIo().setInputEnabled (round % 2 == 0 ? "Keys" : "Pads", true);
         p.getSettings().playbackMode.store (round % 3 == 0 ? 0 : 1);
         p.startPreview (previewNotes, 0.0, 1.0, true, 0);
 
@@ -120,8 +121,8 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
         }
 
         p.stopPreview (0);
-        p.setMidiInputEnabled (round % 2 == 0 ? "Keys" : "Pads", false);
-        p.openMidiOutput ({});
+        p.getMidiIo().setInputEnabled (round % 2 == 0 ? "Keys" : "Pads", false);
+        p.getMidiIo().openOutput ({});
     }
 
     stop = true;

@@ -1,4 +1,5 @@
 #include "processor/plugin/VoiceControlNote.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceLiveInput.h"
 
@@ -103,7 +104,7 @@ TEST (VoiceControlNote, TheProcessorLearnsFromItsIncomingMidiAndQueuesTheLatency
     // The latency note: a centred bend, then note 81 at full velocity on channel 16; then its note-off
     ShortMidi item;
 
-    while (processor.uiMidiRing.pop (item))
+    while (processor.getMidiIo().popUiMidi (item))
     {
     }
 
@@ -111,7 +112,7 @@ TEST (VoiceControlNote, TheProcessorLearnsFromItsIncomingMidiAndQueuesTheLatency
     voicelive::sendLatencyTestNote (processor, false);
     std::vector<std::vector<int>> sent;
 
-    while (processor.uiMidiRing.pop (item))
+    while (processor.getMidiIo().popUiMidi (item))
         sent.push_back ({ item.bytes[0], item.bytes[1], item.bytes[2] });
 
     const std::vector<std::vector<int>> expected { { 0xEF, 0x00, 0x40 }, { 0x9F, 81, 127 }, { 0x8F, 81, 0 } };

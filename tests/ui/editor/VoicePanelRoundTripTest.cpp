@@ -1,3 +1,4 @@
+#include "processor/plugin/MidiIo.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
@@ -33,7 +34,7 @@ struct VoiceRoundTrip : editortest::EditorFixture
         std::vector<juce::String> out;
         ShortMidi item;
 
-        while (processor.uiMidiRing.pop (item))
+        while (processor.getMidiIo().popUiMidi (item))
         {
             const juce::MidiMessage m (item.bytes, item.size);
 

@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceRoutes.h"
+#include "processor/plugin/MidiIo.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
@@ -23,7 +24,7 @@ struct VoiceRouteRows : editortest::EditorFixture
         std::vector<juce::String> out;
         ShortMidi item;
 
-        while (processor.uiMidiRing.pop (item))
+        while (processor.getMidiIo().popUiMidi (item))
         {
             const juce::MidiMessage msg (item.bytes, item.size);
 
