@@ -185,14 +185,14 @@ inline bool loadSoundFontSynth (VelmoraAudioProcessor& p)
 /** How many rack undo steps there are: undoes them all, then redoes them. */
 inline int countRackUndoSteps (VelmoraAudioProcessor& p)
 {
-    auto& um = p.getRackUndoManager();
+    auto& um = p.getRacks().getRackUndoManager();
     int n = 0;
 
-    while (um.canUndo() && p.undoRackEdit (false))
+    while (um.canUndo() && p.getRacks().undoRackEdit (false))
         ++n;
 
     for (int i = 0; i < n; ++i)
-        p.undoRackEdit (true);
+        p.getRacks().undoRackEdit (true);
 
     return n;
 }

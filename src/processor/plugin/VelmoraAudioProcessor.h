@@ -351,145 +351,12 @@ public:
         editor calls it, for hosts that pump no messages before they open it (message thread). */
     void applyPendingRackRestore (const juce::XmlElement* expected = nullptr);
 
-    /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
-    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
-    {
-        rackSet.rackIO.setFactory (factory);
-        rackSet.routingCompiler.setFactory (factory);
-        rackSet.rackEffects.setFactory (factory);
-        rackSet.commands.setFactory (factory);
-    }
-
-    /** The insert-effect chains of the rack's layers and output buses (message thread). */
-    rack::RackEffectChains& getRackEffects() noexcept { return rackSet.rackEffects; }
-
-    /** Layer operations of the rack (message thread; rack::RackElementIO says what each does): the lowest free
-        layer 1 to 7 (-1: none); emptying layer 1 to 7; rebuilding a layer's copies (layer 0: the hosted synth's),
-        false or -1 with the message when it cannot. */
-    int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
-    void removeLayer (int layer);
-    /** Switches the rack off and empties it: every layer's copies, settings and effects, layers 1 to 7's synths
-        (the layer-removed callback hears of each in use), the bus effects and the effect return. The hosted synth
-        stays. */
-    void clearRack();
-
-    /** The rack's edits and their undo history (message thread). Every edit runs on a copy of the rack graph
-        through applyRackEdit, which rebuilds the running rack from it and records one undo step; a refused edit
-        gives false with its message and changes nothing. */
-    bool applyRackEdit (const rack::RackEdit& edit, juce::String& message)
-    {
-        return rackSet.editHistory.apply (edit, message);
-    }
-    void beginRackEditGroup() { rackSet.editHistory.beginGroup(); }
-    void endRackEditGroup() { rackSet.editHistory.endGroup(); }
-    bool undoRackEdit (bool redo) { return rackSet.editHistory.undo (redo); }
-    bool refreshRackGraph() { return rackSet.editHistory.refresh(); }
-    /** Refreshes the rack graph and writes the layers' and layer effects' live states into it (not during a
-        rebuild), so that an undo brings back what a removal takes away. */
-    void syncRackGraphStates();
-    void resetRackGraph() { rackSet.editHistory.reset(); }
-    juce::String computeRackStateSignature() const { return rackSet.editHistory.computeSignature(); }
-    const juce::ValueTree& getRackGraph() const noexcept { return rackSet.rackGraph; }
-    juce::UndoManager& getRackUndoManager() noexcept { return rackSet.rackUndoManager; }
-
-    /** Values changed while a rack control is dragged, on the stored graph and the running routing, without a
-        rebuild (message thread): an edge level into a node, a module card's macro position. */
-    void setRackEdgeLevel (const juce::String& to, int index, float level)
-    {
-        rackSet.liveValues.setEdgeLevel (to, index, level);
-    }
-    void setModuleMacroValue (const juce::String& path, const juce::String& macroId, float value)
-    {
-        rackSet.liveValues.setMacroValue (path, macroId, value);
-    }
-    void pushModuleParameterValues() { rackSet.liveValues.pushModuleParameterValues(); }
-    /** Each layer's input sources from the rack's device-input cards (open MIDI inputs by name). */
-    void updateLayerInputMasks();
-
-    /** The rack page's graph commands (wiring, modules, nodes, copy and paste, module files) and rack presets. */
-    rack::RackCommands& getRackCommands() noexcept { return rackSet.commands; }
-    rack::RackPresets& getRackPresets() noexcept { return rackSet.presets; }
-
-    /** Makes the running rack match a graph, changing only what differs; false with the message when the graph
-        cannot be written as a rack. */
-    bool rebuildRack (const rack::graph::Graph& graph, rack::RackStepLog& log, juce::String& message);
-
-    /** Compiles the rack graph into the routing the audio thread runs and publishes it (message thread). */
-    void buildRackRouting();
-    bool setMainLayerCopies (int count, juce::String& message);
-    bool setLayerCopies (int layer, int count, juce::String& message);
-    int addLayer (const juce::String& path, juce::String& message);
-    bool loadLayerPlugin (int layer, const juce::String& path, juce::String& message);
-    int duplicateLayer (int source, int copies, int share, juce::String& message);
-    int unlinkCopies (int layer, int count, juce::String& message);
-    void resetLayerSettings (int layer);
-    juce::String getLayerSynthName (int layer) const { return rackSet.rackIO.getLayerSynthName (layer); }
-    juce::AudioPluginInstance* getLayerPlugin (int layer) const { return rackSet.rackIO.getLayerPlugin (layer); }
-    /** A layer's runtime (0..7, clamped), for reading its settings and meters (message thread). */
-    const rack::Rack& getRackLayer (int layer) const noexcept
-    {
-        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
-    }
-    /** The same for the rack's actions, which write its settings. */
-    rack::Rack& getRackLayer (int layer) noexcept
-    {
-        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
-    }
-    /** Layers 1 to 7 are active while in use; layer 0 also while the rack drives the sound. */
-    bool isLayerActive (int layer) const noexcept { return rackSet.rackDocument.isLayerActive (layer); }
-    /** After a layer's synth changed: its macro routes find their parameters on newSynth by name (message thread). */
-    void rebindLayerMacros (int layer, juce::AudioProcessor& newSynth)
-    {
-        rackSet.rackIO.rebindLayerMacros (layer, newSynth);
-    }
-    void restoreCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
-    {
-        rackSet.rackIO.restoreCopyStates (layer, copies);
-    }
-
-    /** While set, the render keeps layer 1 to 7's own instance running with silence (its window is open). */
-    void setLayerKeepAlive (int layer, bool on) noexcept
-    {
-        if (layer >= 1 && layer < numRackLayers)
-            rackSet.keepAlive[(size_t) layer].store (on);
-    }
-
-    /** Switches rendering the rack's copies on the workers; when on, starts the workers unless they run. */
-    void setRackMulticore (bool on);
+    /** The rack: its layers, records, edits, routing and render (ProcessorRacks). */
+    ProcessorRacks& getRacks() noexcept { return rackSet; }
+    const ProcessorRacks& getRacks() const noexcept { return rackSet; }
 
     /** True when the catalogue lists the plug-in's name (letters and digits, lower case) as MPE compatible. */
     bool isCatalogedPlugin (const juce::PluginDescription& description);
-
-    /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
-        chain's, to the host (message thread). Runs after every change that can move a latency. */
-    void updateRackLatencyCompensation();
-
-    /** Bits 0..31: the copies of a rack layer (0..7) that keep a saved state of their own (under rackLock). */
-    std::uint32_t copyStateMaskOf (int layer) const;
-    int getRackLatency() const noexcept { return rackSet.rackEffects.getTotalRackLatency(); }
-
-    /** What the rack page reads (message thread): a target's insert effects (below 0: layer 0; 8 to 99: layer
-        7; past 116: the return; callers check the range first), the plug-ins the crash guard skipped (handed
-        out once, then forgotten), the effect parameter last moved by hand, and a wait for the audio thread to
-        finish the rack render it is in (false when it gave up). */
-    std::vector<rack::EffectSlot>& getInsertEffects (int target);
-    juce::StringArray takeSkippedRackPlugins();
-    const rack::TouchCapture& getRackTouchCapture() const noexcept { return rackSet.routingCompiler.touchCapture; }
-    bool waitForRackBlockEnd() const noexcept { return rackSet.rackRenderer.waitForRenderPass(); }
-    /** The rack's renderer (its render time and what it saw of the input) and its workers, for the rack page. */
-    rack::RackRenderer& getRackRenderer() noexcept { return rackSet.rackRenderer; }
-    const rack::Workers& getRackWorkers() const noexcept { return rackSet.rackWorkers; }
-    void setRackEditorCallbacks (rack::RackEditorCallbacks callbacks);
-
-    /** The rack's records (message thread, under getRackLock()). */
-    rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
-    juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
-    /** Turns the layers' share links into their share groups again (after a link changed). */
-    void updateLayerStacks();
-    /** Called before a target's effects (layer 0 to 7, bus 100 to 116) are removed, and before the rack's routing
-        drops an effect instance: the editor closes the windows of those effects. Message thread. */
-    std::function<void (int target)> onEffectsRemoving;
-    std::function<void (juce::AudioProcessor* instance)> onEffectInstanceRemoving;
 
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;
@@ -766,7 +633,6 @@ private:
     void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
     void storeMidiPortSettings(); // before a save: the ports' names and rate into the settings (any thread)
     void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
-    void afterLayerEdit(); // the multicore setting again, then the rack's latency
     void keepIdleLayersAlive (int numSamples) noexcept; // audio thread: open layer windows' own instances
 
     // Construction helpers (Lifecycle / Parameters).

@@ -65,6 +65,11 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
     , midiIo (std::make_unique<MidiIo>())
 {
+    // What the rack asks of the processor.
+    rackSet.hostedSynth = &synthHost;
+    rackSet.latencyChanged = [this] { updateLatency(); };
+    rackSet.sourceOfPort = [this] (const juce::String& name) { return midiIo->getInputs().sourceOfPort (name); };
+
     scanLayers = std::make_unique<velmora::spectral::ScanLayerList>();
 
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
@@ -82,13 +87,13 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The editor hears of effects about to go, so that no window shows a removed effect.
     rackSet.rackEffects.onEffectsChanging = [this] (int target)
     {
-        if (onEffectsRemoving)
-            onEffectsRemoving (target);
+        if (rackSet.onEffectsRemoving)
+            rackSet.onEffectsRemoving (target);
     };
     rackSet.routingCompiler.onRackPluginRemoved = [this] (juce::AudioProcessor& instance)
     {
-        if (onEffectInstanceRemoving)
-            onEffectInstanceRemoving (&instance);
+        if (rackSet.onEffectInstanceRemoving)
+            rackSet.onEffectInstanceRemoving (&instance);
     };
 
     // Callbacks of the hosted synth and the rack layers.
@@ -128,7 +133,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         }
 
         juce::String dropped;
-        setMainLayerCopies (doc.mainCopies, dropped);
+        rackSet.setMainLayerCopies (doc.mainCopies, dropped);
     };
 
     rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
@@ -151,10 +156,10 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     { return synthHost.checkTrust (reference, format); };
 
     // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
-    setRackPluginFactory (&synthHost);
-    rackSet.rackEffects.onCompensationNeeded = [this] { updateRackLatencyCompensation(); };
+    rackSet.setRackPluginFactory (&synthHost);
+    rackSet.rackEffects.onCompensationNeeded = [this] { rackSet.updateRackLatencyCompensation(); };
     rackSet.routingCompiler.touchCapture.liveValues = &rackSet.liveValues;
-    rackSet.rackEffects.syncGraphStates = [this] { syncRackGraphStates(); };
+    rackSet.rackEffects.syncGraphStates = [this] { rackSet.syncRackGraphStates(); };
 
     // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
     // the routing again after every change.
@@ -166,12 +171,12 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         juce::String dropped;
 
         if (synthHost.isPluginReady())
-            setMainLayerCopies (count, dropped);
+            rackSet.setMainLayerCopies (count, dropped);
     };
     rackSet.rebuilder.afterChange = [this]
     {
         rackSet.rackEffects.createMissingInstances();
-        buildRackRouting();
+        rackSet.buildRackRouting();
     };
 
     rackSet.mainRack = &rackSet.racks[0];

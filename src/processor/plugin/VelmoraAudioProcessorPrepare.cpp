@@ -84,7 +84,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     // The routing and the effect records hold blocks of at least 4096 samples; a longer one needs them again.
     if (samplesPerBlock > rackSet.routingCompiler.getPreparedBlockLength())
-        buildRackRouting();
+        rackSet.buildRackRouting();
 
     sizeBuffer (rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
     sizeBuffer (rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));

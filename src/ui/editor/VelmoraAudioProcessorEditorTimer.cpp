@@ -155,7 +155,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     processor.getMidiIo().flushUiMidiOverflow();
 
     // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
-    processor.getRackEffects().checkRackLatency();
+    processor.getRacks().getRackEffects().checkRackLatency();
 
     // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
     processor.reportLatency();
