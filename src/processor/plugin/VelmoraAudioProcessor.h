@@ -74,6 +74,7 @@
 
 class MappableParameter;
 class MidiIo;
+class VoiceInput;
 class PluginCatalog;
 
 namespace velmora::spectral
@@ -458,13 +459,8 @@ public:
     /** Starts or stops the processor's own clock (the preview transport). */
     void setInternalClockRunning (bool shouldRun);
 
-    /** The metronome switch (header button). */
-    void setMetronomeOn (bool shouldBeOn) noexcept { metronome.setOn (shouldBeOn); }
-    bool isMetronomeOn() const noexcept { return metronome.isOn(); }
-
-    /** The click ring entry `index` (0..7) and the ring's write count. */
-    ProcessorMetronome::ClickTime getClickTime (int index) const noexcept { return metronome.getClickTime (index); }
-    int getClickWriteCount() const noexcept { return metronome.getClickWriteCount(); }
+    /** The metronome: its switch (header button) and the ring of clicks the editor shows. */
+    ProcessorMetronome& getMetronome() noexcept { return metronome; }
 
     /** Adds a 1 kHz test tone to the output for the given number of samples (the voice panel's latency test). */
     void startTestTone (int numSamples) noexcept { requests.testToneSamples.store (juce::jmax (0, numSamples)); }
@@ -477,32 +473,8 @@ public:
     */
     void setVoiceBus (int bus);
 
-    /** The voice routes as the state's "VoiceRoutes" element, and the reading of one (atomic stores only:
-        the voice threads may read the routes meanwhile). A read sets voiceRoutesChanged for the editor.
-    */
-    std::unique_ptr<juce::XmlElement> writeVoiceRoutes();
-    void readVoiceRoutes (const juce::XmlElement& element);
-
-    /** The panel's route slots and spacing texts that travel with the routes. */
-    juce::String getVoiceRouteSlots() const;
-    juce::String getVoiceRouteSpacing() const;
-    void setVoiceRouteTexts (const juce::String& slots, const juce::String& spacing);
-
-    VoiceTracker voiceTracker;
-    std::atomic<bool> voiceRoutesChanged { false };
-    InputRecorder& getInputRecorder() noexcept { return inputRecorder; }
-
-    /** The reader of the Audio Send's voice bus and the feed that picks sidechain or bus each block. */
-    const VoiceBus& getVoiceBusReader() const noexcept { return voiceBusReader; }
-    /** The voice panel's control note and latency test figures. */
-    VoiceControlNote voiceControlNote;
-    /** Message thread: takes over a bus of another version left idle for 2000 ms; true while it persists. */
-    bool reclaimVoiceBusIfAbandoned (double nowMs);
-    /** Message thread: the voice bus checked for a block cut short (VoiceBus::watchSize). */
-    void watchVoiceBus();
-    /** Message thread: why the voice bus is not attached, or what it uses instead of its name; empty when fine. */
-    juce::String getVoiceBusProblem();
-    const VoiceInputFeed& getVoiceFeed() const noexcept { return voiceFeed; }
+    /** The voice input: recorder, voice bus reader and feed, tracker and routes, control note (VoiceInput). */
+    VoiceInput& getVoiceInput() noexcept { return *voiceInput; }
 
     /** Which instrument renders the block's audio (`InstrumentSource`). */
     void setInstrumentSource (InstrumentSource source) noexcept
@@ -570,19 +542,8 @@ public:
     OutputMidiCopy& getOutputMidiCopy() noexcept { return outputMidiCopy; }
     const ReceivedControls& getReceivedControls() const noexcept { return receivedControls; }
 
-    /** Message thread. While the own playback runs: stops it (clears the playing flag, raises the stop request)
-        and ends an internal preview. Otherwise starts it at beat (0 for a beat that is not finite or below 0).
-    */
-    void togglePreviewPlayback (double beat);
-
-    /** Previews on the processor's own clock and the merged overlay (ProcessorPreview; message thread). */
-    bool startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, bool loops, int kind);
-    void stopPreview (int kind);
-    bool updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, int kind);
-    void stopLocalPlayback();
-    void setMergedPreviewNotes (const NoteSequence::NoteList& overlay);
-    void refreshMergedPreview();
-    void clearPendingPreviewNotes();
+    /** Previews on the processor's own clock and the merged overlay, and the own playback's start and stop
+        (ProcessorPreview; message thread). */
     ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
 
     /** The trigger cues and routes, their snapshots and key learn (ProcessorTriggerCues); the editor's timer
@@ -592,7 +553,6 @@ public:
     void publishTriggerState();
     /** After a state read: the cues that play one note's gesture find their note again; publishes on a change. */
     void resyncGestureNotes();
-    int cancelTriggerLearn() { return triggerCues.cancelTriggerLearn(); }
     bool pollAudioToUi (NoteData& note);
     bool hasArrangementClips() const noexcept;
     void setGhostHiddenPatterns (const std::set<int>& ids);
@@ -601,21 +561,9 @@ public:
 
     /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
     ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
-    void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
-    void unmapParameter (int slot);
-    void clearParameterMappings();
-    juce::String mappedParameterName (int slot) const;
-
     /** Links to the other instances of the process: mirroring one's main pattern, borrowing one's sound
         (InstanceLinks; message thread). */
     InstanceLinks& getInstanceLinks() noexcept { return *instanceLinks; }
-    void linkNotesTo (VelmoraAudioProcessor& other) { instanceLinks->linkNotesTo (other); }
-    void endNotesLink() { instanceLinks->endNotesLink(); }
-    void finishNotesBorrow() { instanceLinks->finishNotesBorrow(); }
-    void pushNotesToLinkSource() { instanceLinks->pushNotesToLinkSource(); }
-    NoteSequence::NoteList getNotesForSharing() const { return instanceLinks->getNotesForSharing(); }
-    void linkSoundTo (VelmoraAudioProcessor& other) { instanceLinks->linkSoundTo (other); }
-    void endSoundLink() { instanceLinks->endSoundLink(); }
 
 private:
     //==============================================================================
@@ -696,17 +644,12 @@ private:
     AuxOutputs auxOutputs;
     juce::AudioBuffer<float> inputCopy;
 
-    // Voice input: the recorder and the reader of the Audio Send's voice bus.
-    InputRecorder inputRecorder;
-    VoiceBus voiceBusReader;
-    std::mutex voiceBusOpenLock; ///< prepareToPlay and setVoiceBus may run on different threads
-    juce::String voiceRouteSlots, voiceRouteSpacing;
-    juce::SpinLock voiceRouteTextLock;
+    // Voice input: the recorder, the reader of the Audio Send's voice bus, the tracker and its routes.
+    std::unique_ptr<VoiceInput> voiceInput; // made by the constructor, never null
 
     // Note stores: the preview and merged-overlay sequences, the main sequence and its saved state.
     NoteSequence previewSequence;
     NoteSequence mergedSequence;
-    VoiceInputFeed voiceFeed;
     std::unique_ptr<MidiIo> midiIo; // made first by the constructor, never null
     NoteSequence mainSequence;
     ScrivetState scrivetState;

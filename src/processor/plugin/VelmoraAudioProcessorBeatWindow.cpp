@@ -1,5 +1,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/plugin/VoiceInput.h"
+
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 
 #include "model/notes/TimeSignature.h"
@@ -326,8 +328,9 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     }
 
     // The voice recorder follows the play position.
-    if (inputRecorder.isArmed())
-        inputRecorder.markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats : preview.position.load());
+    if (voiceInput->getRecorder().isArmed())
+        voiceInput->getRecorder().markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats
+                                                                         : preview.position.load());
 
     // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
     bool headPlaying = w.effectivelyPlaying;
@@ -364,9 +367,9 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     voicePath.voiceEffectivePlaying.store (w.effectivelyPlaying);
 
     // The live voice tracker's transport, for re-notes locked to the beat
-    voiceTracker.tempoBpm.store (w.tempo);
-    voiceTracker.beatPosition.store (pos);
-    voiceTracker.beatPositionValid.store (w.effectivelyPlaying);
+    voiceInput->getTracker().tempoBpm.store (w.tempo);
+    voiceInput->getTracker().beatPosition.store (pos);
+    voiceInput->getTracker().beatPositionValid.store (w.effectivelyPlaying);
 
     w.pos = pos;
 }

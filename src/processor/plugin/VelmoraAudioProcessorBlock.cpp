@@ -9,6 +9,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/RawMidiTrace.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
+#include "processor/plugin/VoiceInput.h"
 
 #include <cstdio>
 
@@ -351,7 +352,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     }
 
     // A learned control key switches the voice's auto-tune (before the scale lock moves it).
-    voiceControlNote.handleIncoming (hostMidi, voiceTracker.tuneGate);
+    voiceInput->getControlNote().handleIncoming (hostMidi, voiceInput->getTracker().tuneGate);
 
     // The live scale lock snaps what came in to the chosen scale.
     {
@@ -406,7 +407,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     blockEntry.bypassReleasePending = false;
 
     // Voice input: the sidechain or the Audio Send's voice bus feeds the recorder.
-    if (inputRecorder.isArmed())
+    if (voiceInput->getRecorder().isArmed())
         feedVoiceInput (audio);
 
     // The render lock: a busy lock never waits.
@@ -618,6 +619,6 @@ void VelmoraAudioProcessor::feedVoiceInput (juce::AudioBuffer<float>& audio) noe
                                   bus.getNumSamples() };
     }
 
-    voiceFeed.feed (voiceBusReader, views.data(), numInputs, inputRecorder, audio.getNumSamples(),
-                    currentSampleRate.load());
+    voiceInput->getFeed().feed (voiceInput->getBusReader(), views.data(), numInputs, voiceInput->getRecorder(),
+                                audio.getNumSamples(), currentSampleRate.load());
 }

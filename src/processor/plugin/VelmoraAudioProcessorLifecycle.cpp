@@ -16,6 +16,7 @@
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/VoiceInput.h"
 
 namespace
 {
@@ -63,6 +64,7 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 //==============================================================================
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
+    , voiceInput (std::make_unique<VoiceInput>())
     , midiIo (std::make_unique<MidiIo>())
 {
     // What the rack asks of the processor.
@@ -290,7 +292,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     // The process-wide list of instances: the others read this one's main notes as ghost notes.
     getInstanceRegistry().registerInstance (
-        this, [this] { return mainSequence.getVersion(); }, [this] { return getNotesForSharing(); });
+        this, [this] { return mainSequence.getVersion(); }, [this] { return instanceLinks->getNotesForSharing(); });
     getInstanceRegistry().setTintCallback (this, [this] (std::uint32_t tint) { scrivetState.setInstanceTint (tint); });
     getInstanceRegistry().addListener (this,
                                        [this] (InstanceRegistry::Id gone) { instanceLinks->instanceRemoved (gone); });

@@ -3,6 +3,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 
 namespace voicelive
 {
@@ -22,8 +23,8 @@ InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, Voic
 
 void switchOnInHost (VelmoraAudioProcessor& processor)
 {
-    auto& recorder = processor.getInputRecorder();
-    auto& tracker = processor.voiceTracker;
+    auto& recorder = processor.getVoiceInput().getRecorder();
+    auto& tracker = processor.getVoiceInput().getTracker();
     const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : processor.getSampleRate();
 
     recorder.hopSize.store ((std::uint32_t) liveHop);
@@ -34,8 +35,8 @@ void switchOnInHost (VelmoraAudioProcessor& processor)
 
 bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceManager& manager)
 {
-    auto& recorder = processor.getInputRecorder();
-    auto& tracker = processor.voiceTracker;
+    auto& recorder = processor.getVoiceInput().getRecorder();
+    auto& tracker = processor.getVoiceInput().getTracker();
     auto* device = manager.getCurrentAudioDevice();
     const double rate =
         device != nullptr && device->getCurrentSampleRate() > 0.0 ? device->getCurrentSampleRate() : 44100.0;
@@ -52,8 +53,8 @@ bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceMana
 
 void switchOff (VelmoraAudioProcessor& processor)
 {
-    processor.voiceTracker.releaseNote (1024);
-    processor.getInputRecorder().setAnalysisCallback ({});
+    processor.getVoiceInput().getTracker().releaseNote (1024);
+    processor.getVoiceInput().getRecorder().setAnalysisCallback ({});
 }
 
 void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on)

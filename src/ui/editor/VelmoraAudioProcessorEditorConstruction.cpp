@@ -6,6 +6,7 @@
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/MetronomePopup.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
@@ -93,7 +94,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
-    voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.voiceTracker);
+    voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.getVoiceInput().getTracker());
 
     windowDrag = std::make_unique<WindowDrag>();
     windowDragFlush = std::make_unique<WindowDragFlush> (*this);

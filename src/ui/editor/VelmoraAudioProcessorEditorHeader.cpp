@@ -22,13 +22,13 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
             setEditorView (Page::pianoRoll);
     };
 
-    metronomeButton.isOn = processor.isMetronomeOn();
+    metronomeButton.isOn = processor.getMetronome().isOn();
     metronomeButton.setTooltip ("Metronome - toggle click track during playback. Right-click: sound (click / tone / "
                                 "MIDI note), volume");
     metronomeButton.onClick = [this]
     {
-        const bool on = ! processor.isMetronomeOn();
-        processor.setMetronomeOn (on);
+        const bool on = ! processor.getMetronome().isOn();
+        processor.getMetronome().setOn (on);
         metronomeButton.isOn = on;
         metronomeButton.repaint();
     };

@@ -145,7 +145,7 @@ bool VelmoraAudioProcessorEditor::PlaybackModeLink::isOwnPlaybackRunning()
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::togglePreviewPlayback (double beat)
 {
-    owner.processor.togglePreviewPlayback (beat);
+    owner.processor.getPreviewControl().togglePlayback (beat);
 }
 
 // The view state is only replaced when a value changes: replacing it drops the processor's cached save

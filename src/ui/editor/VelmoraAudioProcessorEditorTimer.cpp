@@ -5,6 +5,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/roll/scan/RollScan.h"
@@ -169,7 +170,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
         showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
-    if (processor.voiceRoutesChanged.exchange (false))
+    if (processor.getVoiceInput().routesChanged.exchange (false))
         restoreVoicePanelState();
 
     // The tip under the page switch appears once nothing covers the window, and hides while something does.
@@ -404,7 +405,7 @@ void VelmoraAudioProcessorEditor::updateTempoDisplay()
 void VelmoraAudioProcessorEditor::updateBeatFeed()
 {
     auto& state = *timerState;
-    const int count = processor.getClickWriteCount();
+    const int count = processor.getMetronome().getClickWriteCount();
 
     if (! isPlayingForTimer())
     {
@@ -425,7 +426,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 
     while (state.beatsTaken < count)
     {
-        const auto beat = processor.getClickTime (state.beatsTaken & 7);
+        const auto beat = processor.getMetronome().getClickTime (state.beatsTaken & 7);
 
         if (beat.timeMs > now)
             break;

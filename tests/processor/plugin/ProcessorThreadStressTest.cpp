@@ -107,7 +107,7 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
         p.getMidiIo().openOutput ("Out");
         p.getMidiIo().setInputEnabled (round % 2 == 0 ? "Keys" : "Pads", true);
         p.getSettings().playbackMode.store (round % 3 == 0 ? 0 : 1);
-        p.startPreview (previewNotes, 0.0, 1.0, true, 0);
+        p.getPreviewControl().startPreview (previewNotes, 0.0, 1.0, true, 0);
 
         cues[(size_t) (round % 8)].endBeat = 2.0 + round % 3;
         p.getTriggerCues().getCues() = cues;
@@ -120,7 +120,7 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
 
-        p.stopPreview (0);
+        p.getPreviewControl().stopPreview (0);
         p.getMidiIo().setInputEnabled (round % 2 == 0 ? "Keys" : "Pads", false);
         p.getMidiIo().openOutput ({});
     }

@@ -1,6 +1,7 @@
 #include "processor/plugin/VoiceControlNote.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "processor/plugin/VoiceLiveInput.h"
 
 #include <gtest/gtest.h>
@@ -88,18 +89,18 @@ TEST (VoiceControlNote, TheProcessorLearnsFromItsIncomingMidiAndQueuesTheLatency
 {
     VelmoraAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    processor.voiceControlNote.startControlNoteLearn();
+    processor.getVoiceInput().getControlNote().startControlNoteLearn();
 
     juce::AudioBuffer<float> audio (processor.getTotalNumOutputChannels(), 256);
     audio.clear();
     auto midi = keys ({ press (53) });
     processor.processBlock (audio, midi);
-    EXPECT_EQ (processor.voiceControlNote.getControlNote(), 53);
+    EXPECT_EQ (processor.getVoiceInput().getControlNote().getControlNote(), 53);
 
-    processor.voiceControlNote.armLatencyProbe (48000.0);
-    EXPECT_EQ (processor.voiceControlNote.getLatencyProbeCountdown(), 9600);
-    processor.voiceControlNote.armLatencyProbe (0.0);
-    EXPECT_EQ (processor.voiceControlNote.getLatencyProbeCountdown(), 8820);
+    processor.getVoiceInput().getControlNote().armLatencyProbe (48000.0);
+    EXPECT_EQ (processor.getVoiceInput().getControlNote().getLatencyProbeCountdown(), 9600);
+    processor.getVoiceInput().getControlNote().armLatencyProbe (0.0);
+    EXPECT_EQ (processor.getVoiceInput().getControlNote().getLatencyProbeCountdown(), 8820);
 
     // The latency note: a centred bend, then note 81 at full velocity on channel 16; then its note-off
     ShortMidi item;

@@ -349,7 +349,7 @@ void triggerParameterFault (VelmoraAudioProcessor& p, const Scene& scene)
         const auto slot = scene.slot == "main" ? 0 : 20;
 
         if (scene.slot == "fxchain")
-            p.mapParameter (slot, 0, "Gain", 0);
+            p.getParameterMapping().mapParameter (slot, 0, "Gain", 0);
 
         for (auto* parameter : p.getParameters())
             if (auto* mapped = dynamic_cast<MappableParameter*> (parameter);
