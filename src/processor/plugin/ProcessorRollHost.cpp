@@ -11,12 +11,12 @@
 
 bool ProcessorRollHost::isTransportRunning() const
 {
-    return processor.isHostPlaying() || processor.isInternalClockRunning();
+    return processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
 }
 
-double ProcessorRollHost::getLastHostBeat() const { return processor.getLastHostBeat(); }
+double ProcessorRollHost::getLastHostBeat() const { return processor.getHostTransport().lastBeat(); }
 
-int ProcessorRollHost::getHostTimeSignaturePacked() const { return processor.getHostTimeSignaturePacked(); }
+int ProcessorRollHost::getHostTimeSignaturePacked() const { return processor.getHostTransport().timeSignature.load(); }
 
 double ProcessorRollHost::getCurrentTempo() const
 {
@@ -59,7 +59,7 @@ bool ProcessorRollHost::isRunningInHost() const
     return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
 }
 
-bool ProcessorRollHost::isHostTransportPlaying() const { return processor.isHostPlaying(); }
+bool ProcessorRollHost::isHostTransportPlaying() const { return processor.getHostTransport().playing.load(); }
 
 bool ProcessorRollHost::isOutputEnabled() const { return processor.isOutputEnabled(); }
 

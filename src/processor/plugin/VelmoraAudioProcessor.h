@@ -242,9 +242,6 @@ public:
     /** The pattern the roll shows, and the editor's song flag (it asks for the playlist when "plSrc" does not). */
     int getCurrentPatternId() const noexcept { return playbackRebuild.currentPatternId; }
     void setCurrentPatternId (int patternId) noexcept { playbackRebuild.currentPatternId = patternId; }
-    void setSongRequested (bool requested) noexcept { arrangementPlay.songRequested.store (requested); }
-    bool isFollowingArrangement() const noexcept { return arrangementPlay.followArrangement.load(); }
-    bool isArrangementPlaybackActive() const noexcept { return arrangementPlay.arrangementPlaybackActive.load(); }
     NoteSequence& getArrangementSequence() noexcept { return arrangementSequence; }
     NoteSequence& getArrangementTriggerSequence() noexcept { return arrangementTriggerSequence; }
     const std::map<int, double>& getPatternOffsets() const noexcept { return playbackRebuild.patternOffsets; }
@@ -429,14 +426,15 @@ public:
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
     int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
-    std::int64_t getSampleClock() const noexcept { return counters.sampleClock.load(); }
-    std::int64_t getBlocksProcessed() const noexcept { return counters.blocksProcessed.load(); }
-    double getHostPosition() const noexcept { return host.position.load(); }
-    bool isHostPlaying() const noexcept { return host.playing.load(); }
     double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
 
-    /** The last beat position the host reported, or -1 before the first block with a play head. */
-    double getLastHostBeat() const noexcept { return host.hasPosition.load() ? host.position.load() : -1.0; }
+    /** What the block last wrote for the editor and the other threads: the host's position, loop and time
+        signature, the block counters, arrangement playback and the song flag, and the display values (sounding
+        notes 0..63 and 64..127, channels 1..16 with a sounding note and that note's pitch, output peaks). */
+    const HostTransport& getHostTransport() const noexcept { return host; }
+    const BlockCounters& getBlockCounters() const noexcept { return counters; }
+    ArrangementPlayback& getArrangementPlayback() noexcept { return arrangementPlay; }
+    const DisplayValues& getDisplayValues() const noexcept { return display; }
 
     /** The host's loop range in beats as its play head last reported it, and whether it loops. */
     struct HostLoop
@@ -451,10 +449,6 @@ public:
         return { known, known && host.looping.load(), known ? host.loopStart.load() : 0.0,
                  known ? host.loopEnd.load() : 0.0 };
     }
-
-    /** Notes 0..63 and 64..127 that sound on any channel. */
-    std::uint64_t getNoteMaskLow() const noexcept { return display.noteMaskLow.load(); }
-    std::uint64_t getNoteMaskHigh() const noexcept { return display.noteMaskHigh.load(); }
 
     /** Starts or stops the processor's own clock (the preview transport). */
     void setInternalClockRunning (bool shouldRun);
@@ -507,20 +501,7 @@ public:
     /** True while the processor's own clock (the preview transport) runs. */
     bool isInternalClockRunning() const noexcept { return preview.started.load(); }
 
-    /** Channels 1..16 (bits 0..15) that carry a sounding note, and that note's pitch in semitones
-        (note number plus bend) on a channel of the mask.
-    */
-    int getChannelPitchMask() const noexcept { return display.channelPitchMask.load(); }
-    float getChannelPitch (int channelIndex) const noexcept
-    {
-        return juce::isPositiveAndBelow (channelIndex, 16) ? display.channelPitch[(size_t) channelIndex].load() : 0.0f;
-    }
     // ---- end of editor timer accessors ----
-
-    // ---- roll pointer: host time signature ----
-    /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
-    int getHostTimeSignaturePacked() const noexcept { return host.timeSignature.load(); }
-    // ---- end of roll pointer: host time signature ----
 
     /** What the piano roll reaches this processor through (lives as long as the processor). */
     RollHost& getRollHost() noexcept { return rollHost; }

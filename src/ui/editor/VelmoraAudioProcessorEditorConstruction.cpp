@@ -127,7 +127,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         v.multiChLo = current.multiChLo.load();
         v.multiChHi = current.multiChHi.load();
         v.scrivetFile = processor.getScrivetState().getScrivetFile();
-        v.songMode = processor.isFollowingArrangement();
+        v.songMode = processor.getArrangementPlayback().followArrangement.load();
         return v;
     };
     pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };

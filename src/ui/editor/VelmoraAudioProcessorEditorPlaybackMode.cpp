@@ -186,7 +186,7 @@ void VelmoraAudioProcessorEditor::PlaybackModeLink::updatePlaybackSource() { own
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::setHostTimeline (bool held)
 {
-    owner.processor.setSongRequested (held);
+    owner.processor.getArrangementPlayback().songRequested.store (held);
 }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::setActivePattern (int patternId)

@@ -88,7 +88,7 @@ void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
     // The own clock stops when it runs; while the host plays, the host's transport is in charge.
     if (owner.processor.isInternalClockRunning())
         owner.processor.getPreviewControl().togglePlayback (0.0);
-    else if (! owner.processor.isHostPlaying())
+    else if (! owner.processor.getHostTransport().playing.load())
         owner.processor.getPreviewControl().togglePlayback (beat);
 }
 

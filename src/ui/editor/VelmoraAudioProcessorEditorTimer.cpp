@@ -69,7 +69,7 @@ bool VelmoraAudioProcessorEditor::isStatusLineShown() const { return statusBar !
 
 bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
 {
-    return processor.isHostPlaying() || processor.isInternalClockRunning();
+    return processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
 }
 
 //==============================================================================
@@ -102,7 +102,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
         playbackModes->startMarkerMoved (marker);
     }
 
-    playbackModes->timerTick ({ processor.isHostPlaying(), processor.isInternalClockRunning() });
+    playbackModes->timerTick ({ processor.getHostTransport().playing.load(), processor.isInternalClockRunning() });
     playbackModes->rollLoopChanged (pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
@@ -298,7 +298,7 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     }
 
     const bool ownPlaying = processor.isInternalClockRunning();
-    const bool hostPlaying = processor.isHostPlaying();
+    const bool hostPlaying = processor.getHostTransport().playing.load();
 
     if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying)
     {
@@ -338,13 +338,13 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 void VelmoraAudioProcessorEditor::updateLivePitchLights()
 {
     PitchLights now;
-    now.low = processor.getNoteMaskLow();
-    now.high = processor.getNoteMaskHigh();
-    now.channels = processor.getChannelPitchMask();
+    now.low = processor.getDisplayValues().noteMaskLow.load();
+    now.high = processor.getDisplayValues().noteMaskHigh.load();
+    now.channels = processor.getDisplayValues().channelPitchMask.load();
 
     for (int channel = 0; channel < 16; ++channel)
         if ((now.channels & (1 << channel)) != 0)
-            now.pitchSum += processor.getChannelPitch (channel);
+            now.pitchSum += processor.getDisplayValues().channelPitchOf (channel);
 
     if (now.low == lastPitchLights.low && now.high == lastPitchLights.high && now.channels == lastPitchLights.channels
         && std::abs (now.pitchSum - lastPitchLights.pitchSum) <= 0.002)
