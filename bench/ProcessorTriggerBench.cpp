@@ -146,7 +146,7 @@ void BM_ProcessorBlockTriggerPoly8SlotsHostThread (benchmark::State& state)
 
 void BM_MidiBridgeDrainOneBlock (benchmark::State& state)
 {
-    VelmoraAudioProcessor::MidiBridgeOut bridge;
+    MidiBridgeOut bridge;
     juce::MidiBuffer block;
 
     for (int i = 0; i < 32; ++i)

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto macros = mapping.writeSynthMacros();
 
     for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
-        again.unmapParameter (i);
+        again.getParameterMapping().unmapParameter (i);
 
     again.getParameterMapping().readState (mappings.get(), macros.get());
     require (again.getParameterMapping().writeParamMappings()->isEquivalentTo (mappings.get(), false));

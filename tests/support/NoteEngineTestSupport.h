@@ -122,6 +122,24 @@ inline std::vector<std::string> render (NoteEngine& engine, const std::vector<No
     return render (engine, notestore::NoteListView (notes), startBeat, endBeat, numSamples, playing);
 }
 
+/** The same with the block settings the render gets. */
+inline std::vector<std::string> render (NoteEngine& engine, const NoteEngine::BlockSettings& settings,
+                                        notestore::NoteListView notes, double startBeat, double endBeat, int numSamples,
+                                        bool playing = true)
+{
+    juce::MidiBuffer out;
+    out.ensureSize (8192);
+    engine.renderNotes (out, notes, startBeat, endBeat, numSamples, playing, settings);
+    return eventsOf (out);
+}
+
+inline std::vector<std::string> render (NoteEngine& engine, const NoteEngine::BlockSettings& settings,
+                                        const std::vector<NoteData>& notes, double startBeat, double endBeat,
+                                        int numSamples, bool playing = true)
+{
+    return render (engine, settings, notestore::NoteListView (notes), startBeat, endBeat, numSamples, playing);
+}
+
 /** The 14-bit bend value as (lsb, msb). */
 inline std::pair<int, int> bendBytes (int value) { return { value & 0x7f, (value >> 7) & 0x7f }; }
 } // namespace enginetest

@@ -16,6 +16,7 @@ class VelmoraAudioProcessorTestAccess
 public:
     static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transportRanges.sequence; }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
+    static const NoteEngine::BlockSettings& engineSettings (VelmoraAudioProcessor& p) { return p.engineBlock; }
     static void setPreviewActive (VelmoraAudioProcessor& p, bool active)
     {
         auto record = p.preview.record.current();
@@ -184,14 +185,14 @@ inline bool loadSoundFontSynth (VelmoraAudioProcessor& p)
 /** How many rack undo steps there are: undoes them all, then redoes them. */
 inline int countRackUndoSteps (VelmoraAudioProcessor& p)
 {
-    auto& um = p.getRackUndoManager();
+    auto& um = p.getRacks().getRackUndoManager();
     int n = 0;
 
-    while (um.canUndo() && p.undoRackEdit (false))
+    while (um.canUndo() && p.getRacks().undoRackEdit (false))
         ++n;
 
     for (int i = 0; i < n; ++i)
-        p.undoRackEdit (true);
+        p.getRacks().undoRackEdit (true);
 
     return n;
 }

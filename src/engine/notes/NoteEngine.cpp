@@ -84,8 +84,9 @@ void NoteEngine::prepare (double newSampleRate) noexcept
 
 //==============================================================================
 void NoteEngine::renderNotes (juce::MidiBuffer& out, notestore::NoteListView notes, double startBeat, double endBeat,
-                              int numSamples, bool isPlaying) noexcept
+                              int numSamples, bool isPlaying, const BlockSettings& settings) noexcept
 {
+    block = settings;
     curNotes = notes;
     curNumNotes = (int) notes.size();
     numSamples = numSamples > 0 ? numSamples : 0;
@@ -93,7 +94,7 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, notestore::NoteListView not
 
     noteChannelMask = 0;
 
-    if (useNoteChannels && ! mono)
+    if (block.useNoteChannels && ! mono)
     {
         for (int i = 0; i < curNumNotes; ++i)
         {
@@ -126,7 +127,7 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, notestore::NoteListView not
             wasPlaying = false;
             lastEndBeat = -1.0;
 
-            if (! mono && resendRangesAfterStop)
+            if (! mono && block.resendRangesAfterStop)
                 rangesSent = false;
 
             monoStopSamples = 0;
@@ -251,7 +252,7 @@ bool NoteEngine::plays (const NoteData& note) const noexcept
 
 int NoteEngine::channelOf (const NoteData& note) const noexcept
 {
-    return note.channel < 1 && defaultChannel >= 1 ? defaultChannel : note.channel;
+    return note.channel < 1 && block.defaultChannel >= 1 ? block.defaultChannel : note.channel;
 }
 
 const NoteData* NoteEngine::findPlayingNote (int id, int& indexHint) const noexcept
@@ -274,7 +275,7 @@ const NoteData* NoteEngine::findPlayingNote (int id, int& indexHint) const noexc
 
 const RouteTargets& NoteEngine::velocityRoutesFor (const NoteData& note) const noexcept
 {
-    return perCueRoutes ? cueRoutes[(note.id >> 20) & 7] : globalRoutes;
+    return block.perCueRoutes ? block.cueRoutes[(note.id >> 20) & 7] : block.globalRoutes;
 }
 
 int NoteEngine::velocityFor (const NoteData& note) const noexcept

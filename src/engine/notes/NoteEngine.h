@@ -82,7 +82,7 @@ struct ExtraController
     place (a read-only array of NoteData, normally a published snapshot) and writes raw MIDI bytes into
     the given MidiBuffer, which the caller must have sized beforehand (MidiBuffer::ensureSize).
 
-    The block writes the public inputs before each render. Other threads may only touch the request
+    The block hands one BlockSettings value to each render. Other threads may only touch the request
     flags, soloCount, holdEditedVoices and keepVoicesOnChase (all atomics) and read the counters.
 */
 class NoteEngine
@@ -134,42 +134,45 @@ public:
     NoteEngine();
 
     //==============================================================================
-    // Inputs the block writes before each render
+    /** What one render plays with besides the notes: the block fills one value and hands it to renderNotes. */
+    struct BlockSettings
+    {
+        /** Optional: indices into the render's list of its notes with a finite start, ordered by start (a
+            published snapshot's startOrder). With it the note-on pass reads only the notes that start in the
+            window; null reads the whole list. It must belong to the list that is rendered.
+        */
+        const int* startOrder = nullptr;
+        int startOrderSize = 0;
 
-    NoteOnTable* noteOnTable = nullptr; ///< every note-on is appended here; null for none
+        /** Optional, without a startOrder: each note's start by its place in the render's list, so that the
+            note-on pass reads the starts one after another instead of every note. It must belong to that list.
+        */
+        const double* noteStarts = nullptr;
+        bool resendRangesAfterStop = true;
+        ExtraController extraControllers[8];
+        int numExtraControllers = 0;
+        float addPitchFrom = 0.0f, addPitchTo = 0.0f; ///< semitones ramped across the render
+        float addPressureFrom = 0.0f, addPressureTo = 0.0f; ///< 0..127 scale
+        float addSlideFrom = 0.0f, addSlideTo = 0.0f; ///< 0..127 scale
+        bool addActive = false;
+        std::uint32_t reservedChannelMask = 0; ///< bit n: channel n is held by live-played notes
+        RouteTargets cueRoutes[8];
+        RouteTargets globalRoutes;
+        bool perCueRoutes = false;
+        bool useNoteChannels = false; ///< a note on channel 2..15 plays on that member channel
+        int defaultChannel = 0; ///< >= 1: notes on channel 0 count as on this channel
+        bool playbackIsAuto = true; ///< playback follows the host or the processor's own clock (not TRIGGER)
+        bool monoPolyAftertouch = false;
+    };
 
-    /** Optional: indices into the list of the next render of its notes with a finite start, ordered by
-        start (a published snapshot's startOrder). With it the note-on pass reads only the notes that
-        start in the window; null reads the whole list. It must belong to the list that is rendered.
-    */
-    const int* startOrder = nullptr;
-    int startOrderSize = 0;
+    //==============================================================================
+    // Flags other threads may set (atomics)
 
-    /** Optional, without a startOrder: each note's start by its place in the list of the next render, so that the
-        note-on pass reads the starts one after another instead of every note. It must belong to that list.
-    */
-    const double* noteStarts = nullptr;
     std::atomic<int> soloCount { 0 }; ///< >= 1: only solo notes play
     std::atomic<bool> retriggerRequest { false }; ///< re-evaluate the sounding set at the next render
     std::atomic<bool> reinitRequest { false }; ///< send the set-up again (MIDI settings changed)
-    bool resendRangesAfterStop = true;
-    ExtraController extraControllers[8];
-    int numExtraControllers = 0;
-    float addPitchFrom = 0.0f, addPitchTo = 0.0f; ///< semitones ramped across the render
-    float addPressureFrom = 0.0f, addPressureTo = 0.0f; ///< 0..127 scale
-    float addSlideFrom = 0.0f, addSlideTo = 0.0f; ///< 0..127 scale
-    bool addActive = false;
-    std::uint32_t reservedChannelMask = 0; ///< bit n: channel n is held by live-played notes
-    RouteTargets cueRoutes[8];
-    RouteTargets globalRoutes;
-    bool perCueRoutes = false;
     std::atomic<bool> holdEditedVoices { false }; ///< a note drag is in progress in the roll
     std::atomic<bool> keepVoicesOnChase { false };
-    bool useNoteChannels = false; ///< a note on channel 2..15 plays on that member channel
-    int defaultChannel = 0; ///< >= 1: notes on channel 0 count as on this channel
-    int configPolicy = 0; ///< 0 ranges at every start, 1 only after re-init, 2 no set-up messages
-    bool playbackIsAuto = true; ///< playback follows the host or the processor's own clock (not TRIGGER)
-    bool monoPolyAftertouch = false;
 
     //==============================================================================
     // Setters and requests
@@ -194,20 +197,36 @@ public:
     void release() noexcept { clearVoices(); }
 
     //==============================================================================
-    /** Renders the beat window [startBeat, endBeat) onto samples 0 .. numSamples - 1 of out. */
+    /** Renders the beat window [startBeat, endBeat) onto samples 0 .. numSamples - 1 of out, with the block's
+        settings (the engine keeps a copy of them until the next render).
+    */
     void renderNotes (juce::MidiBuffer& out, notestore::NoteListView notes, double startBeat, double endBeat,
-                      int numSamples, bool isPlaying) noexcept;
+                      int numSamples, bool isPlaying, const BlockSettings& settings) noexcept;
+
+    /** The same with the default settings. */
+    void renderNotes (juce::MidiBuffer& out, notestore::NoteListView notes, double startBeat, double endBeat,
+                      int numSamples, bool isPlaying) noexcept
+    {
+        renderNotes (out, notes, startBeat, endBeat, numSamples, isPlaying, BlockSettings {});
+    }
 
     void renderNotes (juce::MidiBuffer& out, const NoteData* notes, int numNotes, double startBeat, double endBeat,
                       int numSamples, bool isPlaying) noexcept
     {
-        renderNotes (out, notestore::NoteListView (notes, numNotes), startBeat, endBeat, numSamples, isPlaying);
+        renderNotes (out, notestore::NoteListView (notes, numNotes), startBeat, endBeat, numSamples, isPlaying,
+                     BlockSettings {});
+    }
+
+    void renderNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double endBeat,
+                      int numSamples, bool isPlaying, const BlockSettings& settings) noexcept
+    {
+        renderNotes (out, notestore::NoteListView (notes), startBeat, endBeat, numSamples, isPlaying, settings);
     }
 
     void renderNotes (juce::MidiBuffer& out, const std::vector<NoteData>& notes, double startBeat, double endBeat,
                       int numSamples, bool isPlaying) noexcept
     {
-        renderNotes (out, notestore::NoteListView (notes), startBeat, endBeat, numSamples, isPlaying);
+        renderNotes (out, notestore::NoteListView (notes), startBeat, endBeat, numSamples, isPlaying, BlockSettings {});
     }
 
     /** Panic: silences both paths and makes the ranges go out again. */
@@ -361,6 +380,9 @@ private:
     int curNumNotes = 0;
 
     // Settings
+    BlockSettings block; ///< the current render's
+    NoteOnTable* noteOnTable = nullptr; ///< every note-on is appended here; null for none
+    int configPolicy = 0; ///< 0 ranges at every start, 1 only after re-init, 2 no set-up messages
     int segmentBase = 0;
     double sampleRate = 44100.0;
     OutputMode outputMode = OutputMode::mpe;

@@ -20,11 +20,12 @@ void NoteEngine::sendNoteOnExpression (juce::MidiBuffer& out, int slot, const No
     auto& v = voices[slot];
     const int nibble = slotNibble (slot);
 
-    v.lastBend = bendValue (note.pitchOffsetAt (note.start) + note.micro + ramp (addPitchFrom, addPitchTo, fraction));
-    v.lastPressure =
-        roundedLaneValue (note.pressureAt (note.start, true) * 127.0 + ramp (addPressureFrom, addPressureTo, fraction));
-    v.lastSlide =
-        roundedLaneValue (note.slideAt (note.start, true) * 127.0 + ramp (addSlideFrom, addSlideTo, fraction));
+    v.lastBend = bendValue (note.pitchOffsetAt (note.start) + note.micro
+                            + ramp (block.addPitchFrom, block.addPitchTo, fraction));
+    v.lastPressure = roundedLaneValue (note.pressureAt (note.start, true) * 127.0
+                                       + ramp (block.addPressureFrom, block.addPressureTo, fraction));
+    v.lastSlide = roundedLaneValue (note.slideAt (note.start, true) * 127.0
+                                    + ramp (block.addSlideFrom, block.addSlideTo, fraction));
     v.lastPan = truncatedLaneValue (note.panAt (note.start, true) * 127.0);
 
     sendBend (out, nibble, v.lastBend, sample);
@@ -89,9 +90,9 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
         return;
 
     const RouteTargets neutral;
-    const RouteTargets& g = globalRoutes;
-    const bool pressureRampIdle = addPressureFrom == 0.0f && addPressureTo == 0.0f;
-    const bool slideRampIdle = addSlideFrom == 0.0f && addSlideTo == 0.0f;
+    const RouteTargets& g = block.globalRoutes;
+    const bool pressureRampIdle = block.addPressureFrom == 0.0f && block.addPressureTo == 0.0f;
+    const bool slideRampIdle = block.addSlideFrom == 0.0f && block.addSlideTo == 0.0f;
     const double range = memberBendRange;
 
     for (int point = 0; point < numPoints; ++point)
@@ -103,9 +104,9 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
 
         const double u = (double) p / numSamples;
         const double beat = startBeat + u * span;
-        const double pitchRamp = ramp (addPitchFrom, addPitchTo, u);
-        const double pressureRamp = ramp (addPressureFrom, addPressureTo, u);
-        const double slideRamp = ramp (addSlideFrom, addSlideTo, u);
+        const double pitchRamp = ramp (block.addPitchFrom, block.addPitchTo, u);
+        const double pressureRamp = ramp (block.addPressureFrom, block.addPressureTo, u);
+        const double slideRamp = ramp (block.addSlideFrom, block.addSlideTo, u);
 
         for (int k = 0; k < numMemberSlots; ++k)
         {
@@ -120,7 +121,7 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
             if (forced)
                 v.refreshAt = -1;
 
-            const RouteTargets& r = perCueRoutes ? cueRoutes[(note->id >> 20) & 7] : neutral;
+            const RouteTargets& r = block.perCueRoutes ? block.cueRoutes[(note->id >> 20) & 7] : neutral;
             const int nibble = slotNibble (k);
             const double t = note->tAtBeat (beat);
 
@@ -139,8 +140,8 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
 
             // Pressure
             const bool pressureNeutral = ! laneShaped (*note, toIndex (ExprLane::pressure), note->pressureEdited)
-                                         && ! addActive && pressureRampIdle && ! g.pressureFixed && ! r.pressureFixed
-                                         && g.pressureOffset == 0.0f && r.pressureOffset == 0.0f
+                                         && ! block.addActive && pressureRampIdle && ! g.pressureFixed
+                                         && ! r.pressureFixed && g.pressureOffset == 0.0f && r.pressureOffset == 0.0f
                                          && g.pressureScale == 1.0f && r.pressureScale == 1.0f;
 
             if (! pressureNeutral)
@@ -159,9 +160,10 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
             }
 
             // Slide
-            const bool slideNeutral = ! laneShaped (*note, toIndex (ExprLane::slide), note->slideEdited) && ! addActive
-                                      && slideRampIdle && ! g.slideFixed && ! r.slideFixed && g.slideOffset == 0.0f
-                                      && r.slideOffset == 0.0f && g.slideScale == 1.0f && r.slideScale == 1.0f;
+            const bool slideNeutral = ! laneShaped (*note, toIndex (ExprLane::slide), note->slideEdited)
+                                      && ! block.addActive && slideRampIdle && ! g.slideFixed && ! r.slideFixed
+                                      && g.slideOffset == 0.0f && r.slideOffset == 0.0f && g.slideScale == 1.0f
+                                      && r.slideScale == 1.0f;
 
             if (! slideNeutral)
             {
@@ -190,9 +192,9 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
                 }
             }
 
-            for (int c = 0; c < std::min (numExtraControllers, 8); ++c)
+            for (int c = 0; c < std::min (block.numExtraControllers, 8); ++c)
             {
-                const auto& extra = extraControllers[c];
+                const auto& extra = block.extraControllers[c];
 
                 if (! extra.enabled)
                     continue;

@@ -310,7 +310,7 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
         const double u = (double) p / numSamples;
         const double beat = startBeat + u * span;
 
-        if (monoPolyAftertouch)
+        if (block.monoPolyAftertouch)
         {
             for (int k = 0; k < numMonoVoices; ++k)
             {
@@ -340,7 +340,7 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
         if (lead != nullptr)
         {
             const double curve = lead->length < 1e-4 ? 0.0 : lead->pitchOffsetAtT (t);
-            const int bend = monoBendFor (curve + lead->micro + ramp (addPitchFrom, addPitchTo, u));
+            const int bend = monoBendFor (curve + lead->micro + ramp (block.addPitchFrom, block.addPitchTo, u));
 
             if (bend != monoBend)
             {
@@ -355,10 +355,10 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
         {
             const bool isPressure = lane == toIndex (ExprLane::pressure);
             const bool shaped = lead != nullptr && monoLaneShaped (*lead, lane);
-            const bool rampIdle = isPressure ? (addPressureFrom == 0.0f && addPressureTo == 0.0f)
-                                             : (addSlideFrom == 0.0f && addSlideTo == 0.0f);
+            const bool rampIdle = isPressure ? (block.addPressureFrom == 0.0f && block.addPressureTo == 0.0f)
+                                             : (block.addSlideFrom == 0.0f && block.addSlideTo == 0.0f);
 
-            if ((! shaped && ! addActive && rampIdle) || (isPressure && monoPolyAftertouch))
+            if ((! shaped && ! block.addActive && rampIdle) || (isPressure && block.monoPolyAftertouch))
             {
                 if (monoNonDefault[lane])
                     sendMonoExpression (out, lane, laneRest[lane], p);
@@ -367,8 +367,8 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
             }
 
             // Without a lead note an additive layer moves the lane from its rest value.
-            const double laneRamp =
-                isPressure ? ramp (addPressureFrom, addPressureTo, u) : ramp (addSlideFrom, addSlideTo, u);
+            const double laneRamp = isPressure ? ramp (block.addPressureFrom, block.addPressureTo, u)
+                                               : ramp (block.addSlideFrom, block.addSlideTo, u);
             const double base = lead != nullptr ? lead->laneValueAtT (lane, t, true) * 127.0 : (double) laneRest[lane];
             const int value = truncatedLaneValue (laneRamp + base);
 
@@ -442,7 +442,7 @@ bool NoteEngine::sendMonoExpression (juce::MidiBuffer& out, int lane, int value,
 
 void NoteEngine::sendMonoNoteExpression (juce::MidiBuffer& out, const NoteData& note, double beat, int sample) noexcept
 {
-    if (monoLaneShaped (note, toIndex (ExprLane::pressure)) && ! monoPolyAftertouch)
+    if (monoLaneShaped (note, toIndex (ExprLane::pressure)) && ! block.monoPolyAftertouch)
         sendMonoExpression (out, toIndex (ExprLane::pressure),
                             truncatedLaneValue (note.pressureAt (beat, true) * 127.0), sample);
     else if (monoNonDefault[toIndex (ExprLane::pressure)])
@@ -518,7 +518,7 @@ int NoteEngine::monoBendFor (double semitones) const noexcept
 void NoteEngine::monoPolyAftertouchAt (juce::MidiBuffer& out, int voice, const NoteData& note, double beat,
                                        int sample) noexcept
 {
-    if (! monoPolyAftertouch || ! monoLaneShaped (note, toIndex (ExprLane::pressure)))
+    if (! block.monoPolyAftertouch || ! monoLaneShaped (note, toIndex (ExprLane::pressure)))
         return;
 
     const int pressure = truncatedLaneValue (note.pressureAt (beat, true) * 127.0);

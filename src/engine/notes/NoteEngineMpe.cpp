@@ -102,7 +102,7 @@ int NoteEngine::allocateVoice (juce::MidiBuffer& out, const NoteData& note, int 
 {
     const int channel = channelOf (note);
 
-    if (useNoteChannels && channel >= 2 && channel <= 15)
+    if (block.useNoteChannels && channel >= 2 && channel <= 15)
     {
         const int slot = channel - 2;
         auto& v = voices[slot];
@@ -125,7 +125,7 @@ int NoteEngine::allocateVoice (juce::MidiBuffer& out, const NoteData& note, int 
 
 int NoteEngine::allocateRoundRobin (juce::MidiBuffer& out, int sample) noexcept
 {
-    const std::uint32_t blocked = reservedChannelMask | noteChannelMask;
+    const std::uint32_t blocked = block.reservedChannelMask | noteChannelMask;
     int best = -1;
 
     for (int j = 0; j < numMemberSlots; ++j)
@@ -315,10 +315,10 @@ void NoteEngine::noteOnPass (juce::MidiBuffer& out, double windowStart, double s
         return;
     }
 
-    if (noteStarts != nullptr)
+    if (block.noteStarts != nullptr)
     {
         for (int i = 0; i < curNumNotes; ++i)
-            if (windowStart <= noteStarts[i] && noteStarts[i] < endBeat)
+            if (windowStart <= block.noteStarts[i] && block.noteStarts[i] < endBeat)
                 startNote (out, i, windowStart, startBeat, endBeat, numSamples);
 
         return;
@@ -330,16 +330,16 @@ void NoteEngine::noteOnPass (juce::MidiBuffer& out, double windowStart, double s
 
 int NoteEngine::findStartingNotes (double windowStart, double endBeat, int* found, int capacity) const noexcept
 {
-    if (startOrder == nullptr || startOrderSize > curNumNotes)
+    if (block.startOrder == nullptr || block.startOrderSize > curNumNotes)
         return -1;
 
     // First entry whose start is at or after windowStart.
-    int lo = 0, hi = startOrderSize;
+    int lo = 0, hi = block.startOrderSize;
 
     while (lo < hi)
     {
         const int mid = lo + (hi - lo) / 2;
-        const int index = startOrder[mid];
+        const int index = block.startOrder[mid];
 
         if (index < 0 || index >= curNumNotes)
             return -1;
@@ -352,9 +352,9 @@ int NoteEngine::findStartingNotes (double windowStart, double endBeat, int* foun
 
     int count = 0;
 
-    for (int k = lo; k < startOrderSize; ++k)
+    for (int k = lo; k < block.startOrderSize; ++k)
     {
-        const int index = startOrder[k];
+        const int index = block.startOrder[k];
 
         if (index < 0 || index >= curNumNotes)
             return -1;

@@ -41,7 +41,7 @@ void GestureVoices::sampleGestureNote (const NoteData& note, int gAfter, double 
 }
 
 void GestureVoices::process (juce::MidiBuffer& midi, const PublishedTriggerCues* cues, notestore::NoteListView notes,
-                             double blockBeats, double blockMs, NoteEngine& engine) noexcept
+                             double blockBeats, double blockMs, NoteEngine::BlockSettings& settings) noexcept
 {
     const auto count = cueCountOf (cues);
     bool anyAddCue = false, anyActive = false;
@@ -196,13 +196,13 @@ void GestureVoices::process (juce::MidiBuffer& midi, const PublishedTriggerCues*
         ++summed;
     }
 
-    engine.addPitchFrom = pitchFrom;
-    engine.addPitchTo = pitchTo;
-    engine.addPressureFrom = pressureFrom;
-    engine.addPressureTo = pressureTo;
-    engine.addSlideFrom = slideFrom;
-    engine.addSlideTo = slideTo;
-    engine.addActive = summed > 0 || summedLastBlock;
+    settings.addPitchFrom = pitchFrom;
+    settings.addPitchTo = pitchTo;
+    settings.addPressureFrom = pressureFrom;
+    settings.addPressureTo = pressureTo;
+    settings.addSlideFrom = slideFrom;
+    settings.addSlideTo = slideTo;
+    settings.addActive = summed > 0 || summedLastBlock;
     summedLastBlock = summed > 0;
     summedCount.store (summed, std::memory_order_relaxed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/notes/NoteEngine.h"
 #include "model/notes/SharedNoteList.h"
 #include "processor/plugin/ProcessorTriggerCues.h"
 
@@ -7,8 +8,6 @@
 
 #include <array>
 #include <atomic>
-
-class NoteEngine;
 
 /**
     The "Adds" gestures: while the key of a cue with a gesture note and gAdd = 1 is held, the pitch, pressure and
@@ -37,7 +36,7 @@ public:
 
     /** One block: the Adds keys of midi, then the six sums into the engine's added pitch, pressure and slide. */
     void process (juce::MidiBuffer& midi, const PublishedTriggerCues* cues, notestore::NoteListView notes,
-                  double blockBeats, double blockMs, NoteEngine& engine) noexcept;
+                  double blockBeats, double blockMs, NoteEngine::BlockSettings& settings) noexcept;
 
     /** The first enabled cue with a gesture note that adds and whose key matches; -1 for none. */
     static int findAddCueForKey (const PublishedTriggerCues* cues, int note) noexcept;

@@ -254,9 +254,9 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
             continue;
 
         if (theirs->isMapped())
-            processor.mapParameter (i, theirs->getMappedIndex(), theirs->getMappedName(), -1);
+            processor.getParameterMapping().mapParameter (i, theirs->getMappedIndex(), theirs->getMappedName(), -1);
         else if (! mine->isMacro())
-            processor.unmapParameter (i);
+            processor.getParameterMapping().unmapParameter (i);
     }
 
     const std::lock_guard<std::recursive_mutex> lock (mutex);
@@ -303,10 +303,10 @@ void InstanceLinks::endSoundLink()
         if (saved.index == MappableParameter::noMapping)
         {
             if (! slot->isMacro())
-                processor.unmapParameter (i);
+                processor.getParameterMapping().unmapParameter (i);
         }
         else
-            processor.mapParameter (i, saved.index, saved.name, saved.fxSlot);
+            processor.getParameterMapping().mapParameter (i, saved.index, saved.name, saved.fxSlot);
     }
 }
 

@@ -58,10 +58,10 @@ juce::String layerOutputNode (const rack::LayerSettings& s)
 LoomworkActions::Gesture::Gesture (VelmoraAudioProcessor& p)
     : processor (p)
 {
-    processor.beginRackEditGroup();
+    processor.getRacks().beginRackEditGroup();
 }
 
-LoomworkActions::Gesture::~Gesture() { processor.endRackEditGroup(); }
+LoomworkActions::Gesture::~Gesture() { processor.getRacks().endRackEditGroup(); }
 
 LoomworkActions::LoomworkActions (VelmoraAudioProcessor& processorToUse)
     : processor (processorToUse)
@@ -90,7 +90,7 @@ void LoomworkActions::reportLayer (int result, const juce::String& message, int 
 
 //==================================================================================================================
 
-bool LoomworkActions::isLayerActive (int layer) const { return processor.isLayerActive (layer); }
+bool LoomworkActions::isLayerActive (int layer) const { return processor.getRacks().isLayerActive (layer); }
 
 juce::AudioProcessor* LoomworkActions::layerSynth (int layer) const
 {
@@ -98,17 +98,17 @@ juce::AudioProcessor* LoomworkActions::layerSynth (int layer) const
         return nullptr;
 
     return layer == 0 ? processor.getSynthHost().getPluginInstance()
-                      : processor.getRackDocument().layers[(size_t) layer].plugin.get();
+                      : processor.getRacks().getRackDocument().layers[(size_t) layer].plugin.get();
 }
 
 int LoomworkActions::getCopyCount (int layer) const
 {
-    return validLayer (layer) ? processor.getRackLayer (layer).copyCount() : 0;
+    return validLayer (layer) ? processor.getRacks().getRackLayer (layer).copyCount() : 0;
 }
 
 juce::String LoomworkActions::getLayerSynthName (int layer) const
 {
-    return validLayer (layer) ? processor.getLayerSynthName (layer) : juce::String();
+    return validLayer (layer) ? processor.getRacks().getLayerSynthName (layer) : juce::String();
 }
 
 LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) const
@@ -118,8 +118,8 @@ LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) 
     if (! isLayerActive (layer))
         return menu;
 
-    const auto& doc = processor.getRackDocument();
-    const auto& settings = processor.getRackLayer (layer).settings;
+    const auto& doc = processor.getRacks().getRackDocument();
+    const auto& settings = processor.getRacks().getRackLayer (layer).settings;
     const int copies = getCopyCount (layer);
 
     menu.addHeader ("Layer " + juce::String (layer + 1) + "  -  " + getLayerSynthName (layer));
@@ -128,7 +128,7 @@ LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) 
     {
         menu.addItem (90, "Edit sound...");
         rack::RouteSet routes;
-        processor.getRackLayer (layer).readRouteSet (routes);
+        processor.getRacks().getRackLayer (layer).readRouteSet (routes);
         LoomworkMenu expression;
         const char* const names[] = { "Pressure", "Slide", "Pan" };
 
@@ -251,7 +251,7 @@ void LoomworkActions::handleLayerMenuResult (int layer, int id)
     if (! isLayerActive (layer))
         return;
 
-    auto& rackLayer = processor.getRackLayer (layer);
+    auto& rackLayer = processor.getRacks().getRackLayer (layer);
     auto& s = rackLayer.settings;
     juce::String message;
 
@@ -278,16 +278,16 @@ void LoomworkActions::handleLayerMenuResult (int layer, int id)
 
     if (id == 1 || id == 2 || (id >= 12 && id <= 29))
     {
-        const auto result = processor.unlinkCopies (layer, id == 1 ? 1 : id == 2 ? -1 : id - 10, message);
+        const auto result = processor.getRacks().unlinkCopies (layer, id == 1 ? 1 : id == 2 ? -1 : id - 10, message);
         reportLayer (result, message, 2000, 3000);
     }
     else if (id == 3)
     {
         {
-            const juce::ScopedLock sl (processor.getRackLock());
-            processor.getRackDocument().layers[(size_t) layer].share = -1;
+            const juce::ScopedLock sl (processor.getRacks().getRackLock());
+            processor.getRacks().getRackDocument().layers[(size_t) layer].share = -1;
         }
-        processor.updateLayerStacks();
+        processor.getRacks().updateLayerStacks();
     }
     else if (id == 45 || id == 46)
     {
@@ -321,7 +321,7 @@ void LoomworkActions::handleLayerMenuResult (int layer, int id)
 
         forward (hooks.closeLayerWindows, layer);
         cancelLearn (layer);
-        processor.removeLayer (layer);
+        processor.getRacks().removeLayer (layer);
     }
     else if (id == 81)
     {
@@ -341,21 +341,21 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
     if (! isLayerActive (layer))
         return message = "no such layer", -1;
 
-    const auto n = processor.duplicateLayer (layer, juce::jmax (1, getCopyCount (layer)), -1, message);
+    const auto n = processor.getRacks().duplicateLayer (layer, juce::jmax (1, getCopyCount (layer)), -1, message);
 
     if (n < 0)
         return -1;
 
-    auto& doc = processor.getRackDocument();
-    const auto& from = processor.getRackLayer (layer);
-    auto& to = processor.getRackLayer (n);
+    auto& doc = processor.getRacks().getRackDocument();
+    const auto& from = processor.getRacks().getRackLayer (layer);
+    auto& to = processor.getRacks().getRackLayer (n);
     auto& t = to.settings;
 
     if (! withMappings)
     {
         to.storeRouteSet (rack::RouteSet {});
         {
-            const juce::ScopedLock sl (processor.getRackLock());
+            const juce::ScopedLock sl (processor.getRacks().getRackLock());
             doc.layers[(size_t) n].flags.defIns = 15;
         }
         to.setKeyZone (0, 127);
@@ -372,7 +372,7 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
         return n;
     }
 
-    const juce::ScopedLock sl (processor.getRackLock());
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
     const auto& source = doc.layers[(size_t) layer];
     auto& target = doc.layers[(size_t) n];
     target.routePoints = source.routePoints;
@@ -416,7 +416,7 @@ void LoomworkActions::removeMainLayer()
 #endif
     const auto file = folder.getChildFile ("rack.loomwork");
     juce::String error, synthPath;
-    auto& presets = processor.getRackPresets();
+    auto& presets = processor.getRacks().getRackPresets();
 
     if (! presets.writeRackPresetWithoutMainLayer (file, error))
     {
@@ -439,13 +439,13 @@ void LoomworkActions::removeOutputPort (const juce::String& portId)
 {
     const Gesture gesture (processor);
     {
-        const juce::ScopedLock sl (processor.getRackLock());
-        processor.getRackDocument().outNodes.removeString (portId);
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
+        processor.getRacks().getRackDocument().outNodes.removeString (portId);
     }
 
     for (int i = 0; i < numLayers; ++i)
     {
-        auto& layer = processor.getRackLayer (i);
+        auto& layer = processor.getRacks().getRackLayer (i);
 
         if (layerOutputNode (layer.settings) != portId)
             continue;
@@ -463,8 +463,8 @@ void LoomworkActions::addOutputPort (const juce::String& portId)
         return;
 
     const Gesture gesture (processor);
-    const juce::ScopedLock sl (processor.getRackLock());
-    processor.getRackDocument().outNodes.addIfNotAlreadyThere (portId);
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    processor.getRacks().getRackDocument().outNodes.addIfNotAlreadyThere (portId);
 }
 
 //==================================================================================================================
@@ -532,7 +532,7 @@ void LoomworkActions::runLearnStep (double nowMs)
     else if (learn.target <= 10)
     {
         const Gesture gesture (processor);
-        auto& rack = processor.getRackLayer (layer);
+        auto& rack = processor.getRacks().getRackLayer (layer);
         rack::RouteSet routes;
         rack.readRouteSet (routes);
         auto& route = routes[(size_t) learn.target];
@@ -563,7 +563,7 @@ void LoomworkActions::runRackStep (double nowMs)
             continue;
 
         layerSynthNames[(size_t) i] = name;
-        auto& bend = processor.getRackLayer (i).settings.bend;
+        auto& bend = processor.getRacks().getRackLayer (i).settings.bend;
 
         if (name.isNotEmpty() && ! (hooks.isMpeReadySynth && hooks.isMpeReadySynth (name)) && bend.load() == 0)
             bend.store (2);
@@ -571,8 +571,8 @@ void LoomworkActions::runRackStep (double nowMs)
 
     juce::StringArray skipped;
     {
-        const juce::ScopedLock sl (processor.getRackLock());
-        skipped.swapWith (processor.getRackDocument().skippedRackPlugins);
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
+        skipped.swapWith (processor.getRacks().getRackDocument().skippedRackPlugins);
     }
 
     if (! skipped.isEmpty() && hooks.showToast)

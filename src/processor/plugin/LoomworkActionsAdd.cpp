@@ -1,6 +1,7 @@
 #include "processor/plugin/LoomworkActions.h"
 
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/page/RackCardIds.h"
 
@@ -13,13 +14,13 @@ LoomworkActions::AddMenuListing LoomworkActions::listForAddMenu() const
 {
     AddMenuListing listing;
     listing.moduleFiles = rack::getLoomworkModulesFolder().findChildFiles (juce::File::findFiles, false, "*.vlmodule");
-    listing.midiInputs = processor.getMidiInputs().getEnabledNames();
+    listing.midiInputs = processor.getMidiIo().getInputs().getEnabledNames();
     return listing;
 }
 
 int LoomworkActions::addSameSound (juce::String& message)
 {
-    return processor.duplicateLayer (0, juce::jmax (1, getCopyCount (0)), -1, message);
+    return processor.getRacks().duplicateLayer (0, juce::jmax (1, getCopyCount (0)), -1, message);
 }
 
 void LoomworkActions::addGraphNode (const juce::String& type, const juce::NamedValueSet& properties,
@@ -27,8 +28,8 @@ void LoomworkActions::addGraphNode (const juce::String& type, const juce::NamedV
 {
     juce::String message;
     const bool devin = type == "devin";
-    const auto card = processor.getRackCommands().addWiredRackNode (type, properties, devin ? "notes" : "",
-                                                                    devin ? "in" : "", devin ? "notes" : "", message);
+    const auto card = processor.getRacks().getRackCommands().addWiredRackNode (
+        type, properties, devin ? "notes" : "", devin ? "in" : "", devin ? "notes" : "", message);
 
     // A failed edit says why; the hint belongs to a card that was made.
     if (card.isEmpty())
@@ -73,7 +74,7 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
         return addOutputPort (rack::outputNodeId (0, id - 6100)), 0;
 
     const Gesture gesture (processor);
-    auto& commands = processor.getRackCommands();
+    auto& commands = processor.getRacks().getRackCommands();
     juce::String message;
     int result = -1;
 
@@ -83,8 +84,8 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
 
         if (result >= 0 && id == 3)
         {
-            auto& added = processor.getRackLayer (result);
-            auto& main = processor.getRackLayer (0);
+            auto& added = processor.getRacks().getRackLayer (result);
+            auto& main = processor.getRacks().getRackLayer (0);
             added.setKeyZone (60, 127);
             added.setZones (nullptr, 0);
             main.setKeyZone (0, 59);
@@ -92,14 +93,14 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
         }
         else if (result >= 0 && id == 5)
         {
-            processor.getRackLayer (result).settings.tr.exchange (12);
+            processor.getRacks().getRackLayer (result).settings.tr.exchange (12);
         }
 
         reportLayer (result, message, 2600, 2600);
     }
     else if (id == 4)
     {
-        result = processor.unlinkCopies (0, 1, message);
+        result = processor.getRacks().unlinkCopies (0, 1, message);
         reportLayer (result, message, 2600, 2600);
     }
     else if (id == 7420 || inRange (id, 7430, 7433))
@@ -217,7 +218,7 @@ void LoomworkActions::addPickedLayer (const juce::String& pathOrBuiltIn)
     int layer = -1;
     {
         const Gesture gesture (processor);
-        layer = processor.addLayer (pathOrBuiltIn, message);
+        layer = processor.getRacks().addLayer (pathOrBuiltIn, message);
     }
 
     if (layer < 0)
@@ -234,7 +235,7 @@ void LoomworkActions::addFreeEffect (const juce::String& file)
     juce::String message;
     const Gesture gesture (processor);
 
-    if (processor.getRackCommands().addRackNode ("fx", file, message).isEmpty())
+    if (processor.getRacks().getRackCommands().addRackNode ("fx", file, message).isEmpty())
         status ("Loomwork: " + message, 3000);
 
     repaint();
@@ -264,7 +265,7 @@ void LoomworkActions::useSingleSynthInstance()
     if (host.getPluginInstance() == nullptr)
         return;
 
-    auto& doc = processor.getRackDocument();
+    auto& doc = processor.getRacks().getRackDocument();
 
     if (! doc.rackDrivesSound.load())
     {
@@ -284,7 +285,7 @@ void LoomworkActions::useSingleSynthInstance()
         const Gesture gesture (processor);
         doc.rackDrivesSound.exchange (true);
         {
-            const juce::ScopedLock sl (processor.getRackLock());
+            const juce::ScopedLock sl (processor.getRacks().getRackLock());
             doc.mainWhole = processor.isCatalogedPlugin (description);
             doc.mainCopies = 1;
             doc.layers[0].flags.modeSet = false;
@@ -292,7 +293,7 @@ void LoomworkActions::useSingleSynthInstance()
 
         juce::String message;
 
-        if (! processor.setMainLayerCopies (1, message))
+        if (! processor.getRacks().setMainLayerCopies (1, message))
         {
             doc.rackDrivesSound.exchange (false);
             return status ("Loomwork: " + (message.isNotEmpty() ? message : "couldn't make copies of " + name), 3600);
@@ -312,7 +313,7 @@ void LoomworkActions::useSingleSynthInstance()
             changes.add ("multi-channel off");
         }
 
-        processor.getRackLayer (0).settings.bend.store (juce::jmin (96, bend));
+        processor.getRacks().getRackLayer (0).settings.bend.store (juce::jmin (96, bend));
         layerSynthNames[0] = name;
 
         auto text = "Loomwork  |  " + name

@@ -34,7 +34,7 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
 {
     const bool hosted = processor.getSynthHost().getPluginInstance() != nullptr;
     const auto c4 = midiNoteName (60, true);
-    auto& doc = processor.getRackDocument();
+    auto& doc = processor.getRacks().getRackDocument();
 
     std::vector<int> taking;
 
@@ -72,7 +72,7 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
 
     LoomworkMenu utilities;
     {
-        const juce::ScopedLock sl (processor.getRackLock());
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
 
         for (const auto layer : taking)
             utilities.addItem (7000 + layer, getLayerLabel (layer), ! doc.layers[(size_t) layer].flags.util);
@@ -104,7 +104,7 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
     lanes.addItem (7599, "A new lane  (then draw it in the roll)");
     std::set<int> used;
     {
-        const juce::ScopedLock sl (processor.getRackLock());
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
         used = usedMacroLanes (doc.rackRouting.get());
     }
 
@@ -134,7 +134,7 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
 
     bool fxReturn = false;
     {
-        const juce::ScopedLock sl (processor.getRackLock());
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
         fxReturn = doc.fxReturn;
     }
 

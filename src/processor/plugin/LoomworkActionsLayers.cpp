@@ -34,7 +34,7 @@ LoomworkMenu LoomworkActions::buildBendRangeMenu (int layer) const
         return menu;
 
     const auto mpeRange = processor.getSettings().mpePitchBendRange.load();
-    const auto bend = processor.getRackLayer (layer).settings.bend.load();
+    const auto bend = processor.getRacks().getRackLayer (layer).settings.bend.load();
     menu.addHeader ("The synth's own pitch-bend range");
     menu.addItem (1, "As sent - I set the synth to " + plusMinus() + juce::String (mpeRange) + " (Velmora's MPE range)",
                   true, bend == 0);
@@ -55,7 +55,7 @@ void LoomworkActions::handleBendRangeResult (int layer, int id)
         return;
 
     const Gesture gesture (processor);
-    processor.getRackLayer (layer).settings.bend.store (id == 1 ? 0 : juce::jlimit (0, 96, id - 100));
+    processor.getRacks().getRackLayer (layer).settings.bend.store (id == 1 ? 0 : juce::jlimit (0, 96, id - 100));
     repaint();
 }
 
@@ -67,7 +67,7 @@ LoomworkMenu LoomworkActions::buildOutputsMenu (int layer) const
     if (synth == nullptr)
         return menu;
 
-    const auto& rack = processor.getRackLayer (layer);
+    const auto& rack = processor.getRacks().getRackLayer (layer);
     const int n = synthOutputBuses (synth);
     menu.addHeader ("Give an output its own port");
 
@@ -91,7 +91,7 @@ void LoomworkActions::handleOutputsResult (int layer, int id)
     if (synth == nullptr || id <= 0)
         return;
 
-    auto& rack = processor.getRackLayer (layer);
+    auto& rack = processor.getRacks().getRackLayer (layer);
     const int n = synthOutputBuses (synth);
     const auto current = juce::jlimit (0, 15, juce::jmax (0, rack.settings.out.load()));
     const Gesture gesture (processor);
@@ -120,7 +120,7 @@ void LoomworkActions::setChannelTarget (int layer, int output, int target)
         return;
 
     const Gesture gesture (processor);
-    processor.getRackLayer (layer).setBusDest (output, target);
+    processor.getRacks().getRackLayer (layer).setBusDest (output, target);
 }
 
 void LoomworkActions::setFxReturn (bool on)
@@ -129,18 +129,18 @@ void LoomworkActions::setFxReturn (bool on)
 
     if (! on)
     {
-        processor.getRackEffects().clearEffectChain (116);
+        processor.getRacks().getRackEffects().clearEffectChain (116);
 
         for (int i = 0; i < numLayers; ++i)
-            processor.getRackLayer (i).settings.send.store (0.0f);
+            processor.getRacks().getRackLayer (i).settings.send.store (0.0f);
     }
 
     {
-        const juce::ScopedLock sl (processor.getRackLock());
-        processor.getRackDocument().fxReturn = on;
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
+        processor.getRacks().getRackDocument().fxReturn = on;
     }
 
-    processor.updateRackLatencyCompensation();
+    processor.getRacks().updateRackLatencyCompensation();
 }
 
 void LoomworkActions::setLayerSend (int layer, float send)
@@ -148,14 +148,14 @@ void LoomworkActions::setLayerSend (int layer, float send)
     if (! validLayer (layer))
         return;
 
-    auto& field = processor.getRackLayer (layer).settings.send;
+    auto& field = processor.getRacks().getRackLayer (layer).settings.send;
     const auto before = field.load();
     const auto after = juce::jlimit (0.0f, 1.0f, send);
     field.store (after);
 
     // The layer starts or stops feeding the return.
     if ((before > 0.0001f) != (after > 0.0001f))
-        processor.updateRackLatencyCompensation();
+        processor.getRacks().updateRackLatencyCompensation();
 }
 
 void LoomworkActions::setLayerEnabled (int layer, bool on)
@@ -164,7 +164,7 @@ void LoomworkActions::setLayerEnabled (int layer, bool on)
         return;
 
     const Gesture gesture (processor);
-    processor.getRackLayer (layer).settings.mute.exchange (! on);
+    processor.getRacks().getRackLayer (layer).settings.mute.exchange (! on);
 }
 
 void LoomworkActions::setLayerGain (int layer, float gain)
@@ -172,7 +172,7 @@ void LoomworkActions::setLayerGain (int layer, float gain)
     if (! validLayer (layer))
         return;
 
-    processor.getRackLayer (layer).settings.gain.exchange (juce::jlimit (0.0f, 4.0f, gain));
+    processor.getRacks().getRackLayer (layer).settings.gain.exchange (juce::jlimit (0.0f, 4.0f, gain));
 }
 
 void LoomworkActions::toggleLayerMute (int layer)
@@ -181,21 +181,21 @@ void LoomworkActions::toggleLayerMute (int layer)
         return;
 
     const Gesture gesture (processor);
-    auto& mute = processor.getRackLayer (layer).settings.mute;
+    auto& mute = processor.getRacks().getRackLayer (layer).settings.mute;
     mute.exchange (! mute.load());
 }
 
 std::map<juce::String, juce::Point<float>> LoomworkActions::getCardPositions() const
 {
-    const juce::ScopedLock sl (processor.getRackLock());
-    return processor.getRackDocument().cardPositions;
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    return processor.getRacks().getRackDocument().cardPositions;
 }
 
 void LoomworkActions::moveCard (const juce::String& cardId, juce::Point<float> position)
 {
     const Gesture gesture (processor);
-    const juce::ScopedLock sl (processor.getRackLock());
-    processor.getRackDocument().cardPositions[cardId] = position;
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    processor.getRacks().getRackDocument().cardPositions[cardId] = position;
 }
 
 void LoomworkActions::moveCards (const std::map<juce::String, juce::Point<float>>& positions)
@@ -204,10 +204,10 @@ void LoomworkActions::moveCards (const std::map<juce::String, juce::Point<float>
         return;
 
     const Gesture gesture (processor);
-    const juce::ScopedLock sl (processor.getRackLock());
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
 
     for (const auto& [id, position] : positions)
-        processor.getRackDocument().cardPositions[id] = position;
+        processor.getRacks().getRackDocument().cardPositions[id] = position;
 }
 
 std::vector<LoomworkActions::SourceRow> LoomworkActions::getSourceRows() const
@@ -219,7 +219,7 @@ std::vector<LoomworkActions::SourceRow> LoomworkActions::getSourceRows() const
         if (! isLayerActive (i) || layerSynth (i) == nullptr)
             continue;
 
-        const auto& rack = processor.getRackLayer (i);
+        const auto& rack = processor.getRacks().getRackLayer (i);
         const auto name = i == 0 ? processor.getSynthHost().getPluginName() : getLayerSynthName (i);
         rows.push_back ({ i, "L" + juce::String (i + 1) + "  " + name, rack.settings.gain.load(), rack.getPeak(),
                           rack.settings.mute.load() });
@@ -233,7 +233,7 @@ void LoomworkActions::resetLayerZone (int layer)
     if (! validLayer (layer))
         return;
 
-    auto& s = processor.getRackLayer (layer).settings;
+    auto& s = processor.getRacks().getRackLayer (layer).settings;
     s.zlo.exchange (0);
     s.zhi.exchange (127);
     s.zoneCount.exchange (0);
@@ -259,7 +259,7 @@ void LoomworkActions::setLayerRouting (int layer, int out, int midi)
         return;
 
     const Gesture gesture (processor);
-    auto& rack = processor.getRackLayer (layer);
+    auto& rack = processor.getRacks().getRackLayer (layer);
     midi = juce::jlimit (0, 16, midi);
     rack.settings.midi.store (midi);
     rack.setOutput (layerOut (out));
@@ -277,8 +277,8 @@ void LoomworkActions::setCopyOutput (int layer, int copy, int out)
         return;
 
     const Gesture gesture (processor);
-    processor.getRackLayer (layer).settings.copyAudio[(size_t) copy].out.store (out == -3 ? -3
-                                                                                          : juce::jlimit (-1, 15, out));
+    processor.getRacks().getRackLayer (layer).settings.copyAudio[(size_t) copy].out.store (
+        out == -3 ? -3 : juce::jlimit (-1, 15, out));
 }
 
 LoomworkMenu LoomworkActions::buildLayerOutputMenu (int layer) const
@@ -288,7 +288,7 @@ LoomworkMenu LoomworkActions::buildLayerOutputMenu (int layer) const
     if (! validLayer (layer))
         return menu;
 
-    const auto& s = processor.getRackLayer (layer).settings;
+    const auto& s = processor.getRacks().getRackLayer (layer).settings;
     const auto midi = s.midi.load();
     const auto current = midi > 0 ? -999 : s.out.load();
     const bool midiOut = processor.getSettings().midiOutputEnabled.load();
@@ -325,7 +325,7 @@ juce::String LoomworkActions::handleLayerOutputResult (int layer, int id)
 
     {
         const Gesture gesture (processor);
-        auto& rack = processor.getRackLayer (layer);
+        auto& rack = processor.getRacks().getRackLayer (layer);
 
         if (id == 60 || id == 61)
         {
@@ -368,8 +368,8 @@ juce::String LoomworkActions::getOutputsGuideText()
 void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int b)
 {
     const Gesture gesture (processor);
-    const juce::ScopedLock sl (processor.getRackLock());
-    auto& doc = processor.getRackDocument();
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    auto& doc = processor.getRacks().getRackDocument();
     auto& cards = doc.zoneCards;
 
     const auto leaveEveryCard = [&cards] (int layer)
@@ -384,7 +384,7 @@ void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int 
         if (! validLayer (a))
             return;
 
-        rack::addZoneCardForLayer (doc, processor.getRackLayer (a).settings, a);
+        rack::addZoneCardForLayer (doc, processor.getRacks().getRackLayer (a).settings, a);
         return;
     }
 
@@ -421,7 +421,7 @@ void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int 
 
         leaveEveryCard (a);
         layout.zones[(size_t) index].push_back (a);
-        processor.getRackLayer (juce::jlimit (0, 7, a)).settings.notes.store (true);
+        processor.getRacks().getRackLayer (juce::jlimit (0, 7, a)).settings.notes.store (true);
     }
     else if (op == 0)
     {
@@ -454,5 +454,5 @@ void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int 
         layout.moveSegment (index, a, b);
     }
 
-    rack::applyZoneLayout (layout, &processor.getRackLayer (0), numLayers);
+    rack::applyZoneLayout (layout, &processor.getRacks().getRackLayer (0), numLayers);
 }

@@ -9,8 +9,8 @@ bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
 /** One card flag of a layer, set under the rack lock. */
 void storeFlag (VelmoraAudioProcessor& processor, int layer, bool rack::LayerFlags::*flag, bool on)
 {
-    const juce::ScopedLock sl (processor.getRackLock());
-    processor.getRackDocument().layers[(size_t) layer].flags.*flag = on;
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    processor.getRacks().getRackDocument().layers[(size_t) layer].flags.*flag = on;
 }
 } // namespace
 
@@ -25,7 +25,7 @@ void LoomworkActions::setNoteFilterOn (int layer, bool on)
     if (! on)
     {
         resetLayerZone (layer);
-        processor.getRackLayer (layer).settings.chans.store (0xffffu);
+        processor.getRacks().getRackLayer (layer).settings.chans.store (0xffffu);
     }
 
     repaint();
@@ -40,7 +40,7 @@ void LoomworkActions::setTransposeOn (int layer, bool on)
     storeFlag (processor, layer, &rack::LayerFlags::transposer, on);
 
     if (! on)
-        processor.getRackLayer (layer).settings.tr.store (0);
+        processor.getRacks().getRackLayer (layer).settings.tr.store (0);
 
     repaint();
 }
@@ -51,7 +51,7 @@ void LoomworkActions::setTranspose (int layer, int semitones)
         return;
 
     const Gesture gesture (processor);
-    processor.getRackLayer (layer).settings.tr.store (juce::jlimit (-48, 48, semitones));
+    processor.getRacks().getRackLayer (layer).settings.tr.store (juce::jlimit (-48, 48, semitones));
     repaint();
 }
 
@@ -72,7 +72,7 @@ void LoomworkActions::setGlideNotes (int layer, bool on)
 
     {
         const Gesture gesture (processor);
-        processor.getRackLayer (layer).settings.glide.store (on);
+        processor.getRacks().getRackLayer (layer).settings.glide.store (on);
     }
 
     if (on)
@@ -87,7 +87,7 @@ void LoomworkActions::setEachCopyOwnOutput (int layer, bool on)
         return;
 
     const Gesture gesture (processor);
-    auto& rack = processor.getRackLayer (layer);
+    auto& rack = processor.getRacks().getRackLayer (layer);
 
     if (on)
     {
@@ -111,10 +111,10 @@ void LoomworkActions::setMixOverride (int layer, int copy, bool on)
         return;
 
     const Gesture gesture (processor);
-    auto& s = processor.getRackLayer (layer).settings;
+    auto& s = processor.getRacks().getRackLayer (layer).settings;
     {
-        const juce::ScopedLock sl (processor.getRackLock());
-        auto& flags = processor.getRackDocument().layers[(size_t) layer].flags;
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
+        auto& flags = processor.getRacks().getRackDocument().layers[(size_t) layer].flags;
 
         if (copy < 0)
             flags.util = on;
@@ -133,7 +133,7 @@ void LoomworkActions::setMixOverride (int layer, int copy, bool on)
 
 void LoomworkActions::swapEffects (int target, int a, int b)
 {
-    auto& chains = processor.getRackEffects();
+    auto& chains = processor.getRacks().getRackEffects();
     const auto* chain = chains.chainOf (target);
 
     if (chain == nullptr || a == b || ! juce::isPositiveAndBelow (a, (int) chain->size())

@@ -15,7 +15,7 @@ void LoomworkActions::setLayerSignal (int layer, int which, bool on)
         return;
 
     const Gesture gesture (processor);
-    auto& s = processor.getRackLayer (layer).settings;
+    auto& s = processor.getRacks().getRackLayer (layer).settings;
 
     if (which == 0)
         s.notes.store (on);
@@ -37,14 +37,14 @@ void LoomworkActions::setLayerChannels (int layer, unsigned mask)
         return;
 
     const Gesture gesture (processor);
-    processor.getRackLayer (layer).settings.chans.store (mask & 0xffffu);
+    processor.getRacks().getRackLayer (layer).settings.chans.store (mask & 0xffffu);
 }
 
 void LoomworkActions::setLayersByChannel (bool on)
 {
     const Gesture gesture (processor);
-    const juce::ScopedLock sl (processor.getRackLock());
-    processor.getRackDocument().byChan = on;
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    processor.getRacks().getRackDocument().byChan = on;
 }
 
 void LoomworkActions::setMixValue (int layer, int copy, int which, float value)
@@ -58,7 +58,7 @@ void LoomworkActions::setMixValue (int layer, int copy, int which, float value)
     const auto pan = juce::jlimit (-1.0f, 1.0f, value);
     const auto mute = value > 0.5f;
     const Gesture gesture (processor);
-    auto& s = processor.getRackLayer (layer).settings;
+    auto& s = processor.getRacks().getRackLayer (layer).settings;
 
     if (copy < 0)
     {
@@ -85,16 +85,16 @@ void LoomworkActions::setMixValue (int layer, int copy, int which, float value)
 void LoomworkActions::addMonitor (const juce::String& from, int port, int type)
 {
     const Gesture gesture (processor);
-    const juce::ScopedLock sl (processor.getRackLock());
-    auto& doc = processor.getRackDocument();
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    auto& doc = processor.getRacks().getRackDocument();
     doc.monitors.push_back ({ doc.nextMonitorId++, from, port, type == 1 ? 1 : 0 });
 }
 
 void LoomworkActions::removeMonitor (int id)
 {
     const Gesture gesture (processor);
-    const juce::ScopedLock sl (processor.getRackLock());
-    auto& monitors = processor.getRackDocument().monitors;
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    auto& monitors = processor.getRacks().getRackDocument().monitors;
     monitors.erase (std::remove_if (monitors.begin(), monitors.end(), [id] (const auto& m) { return m.id == id; }),
                     monitors.end());
 }
@@ -102,9 +102,9 @@ void LoomworkActions::removeMonitor (int id)
 void LoomworkActions::setMonitorSource (int id, const juce::String& from, int port)
 {
     const Gesture gesture (processor);
-    const juce::ScopedLock sl (processor.getRackLock());
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
 
-    for (auto& m : processor.getRackDocument().monitors)
+    for (auto& m : processor.getRacks().getRackDocument().monitors)
         if (m.id == id)
         {
             m.from = from;
@@ -115,12 +115,12 @@ void LoomworkActions::setMonitorSource (int id, const juce::String& from, int po
 void LoomworkActions::tidyCards()
 {
     const Gesture gesture (processor);
-    const juce::ScopedLock sl (processor.getRackLock());
-    processor.getRackDocument().cardPositions.clear();
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    processor.getRacks().getRackDocument().cardPositions.clear();
 }
 
 void LoomworkActions::toggleMulticore()
 {
     const Gesture gesture (processor);
-    processor.setRackMulticore (! processor.getRackDocument().multicore.load());
+    processor.getRacks().setRackMulticore (! processor.getRacks().getRackDocument().multicore.load());
 }

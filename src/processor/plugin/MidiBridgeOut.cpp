@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-VelmoraAudioProcessor::MidiBridgeOut::MidiBridgeOut()
+MidiBridgeOut::MidiBridgeOut()
     : juce::Thread ("Velmora MIDI out")
     , sysexPool (sysexPoolBytes)
 {
     sink = [this] (const std::uint8_t* data, int size) { send (data, size); };
 }
 
-VelmoraAudioProcessor::MidiBridgeOut::~MidiBridgeOut() { closeDevice(); }
+MidiBridgeOut::~MidiBridgeOut() { closeDevice(); }
 
-bool VelmoraAudioProcessor::MidiBridgeOut::pushOne (const std::uint8_t* data, int size, int samplePosition) noexcept
+bool MidiBridgeOut::pushOne (const std::uint8_t* data, int size, int samplePosition) noexcept
 {
     Slot slot;
     slot.samplePosition = (double) samplePosition;
@@ -50,8 +50,7 @@ bool VelmoraAudioProcessor::MidiBridgeOut::pushOne (const std::uint8_t* data, in
     return true;
 }
 
-void VelmoraAudioProcessor::MidiBridgeOut::pushFromAudio (const juce::MidiBuffer& outgoing,
-                                                          const juce::MidiBuffer& echoReference) noexcept
+void MidiBridgeOut::pushFromAudio (const juce::MidiBuffer& outgoing, const juce::MidiBuffer& echoReference) noexcept
 {
     if (! portOpen.load (std::memory_order_acquire) || outgoing.isEmpty())
         return;
@@ -85,13 +84,13 @@ void VelmoraAudioProcessor::MidiBridgeOut::pushFromAudio (const juce::MidiBuffer
     }
 }
 
-void VelmoraAudioProcessor::MidiBridgeOut::send (const std::uint8_t* data, int size)
+void MidiBridgeOut::send (const std::uint8_t* data, int size)
 {
     if (device != nullptr && size > 0)
         device->sendNow (juce::MidiMessage (data, size));
 }
 
-void VelmoraAudioProcessor::MidiBridgeOut::servicePass (std::uint32_t nowMs)
+void MidiBridgeOut::servicePass (std::uint32_t nowMs)
 {
     const int rate = rateHz.load (std::memory_order_relaxed);
     Slot slot;
@@ -124,7 +123,7 @@ void VelmoraAudioProcessor::MidiBridgeOut::servicePass (std::uint32_t nowMs)
         thinner.sendDue (nowMs, rate, sink);
 }
 
-void VelmoraAudioProcessor::MidiBridgeOut::run()
+void MidiBridgeOut::run()
 {
     // Polls instead of waiting for a signal from the audio thread: a signal would take the event's lock there.
     while (! threadShouldExit())
@@ -134,7 +133,7 @@ void VelmoraAudioProcessor::MidiBridgeOut::run()
     }
 }
 
-void VelmoraAudioProcessor::MidiBridgeOut::dropQueued() noexcept
+void MidiBridgeOut::dropQueued() noexcept
 {
     Slot slot;
 
@@ -143,9 +142,9 @@ void VelmoraAudioProcessor::MidiBridgeOut::dropQueued() noexcept
             poolRead.store (slot.poolEnd, std::memory_order_release);
 }
 
-int VelmoraAudioProcessor::MidiBridgeOut::queuedCount() const noexcept { return (int) ring.size(); }
+int MidiBridgeOut::queuedCount() const noexcept { return (int) ring.size(); }
 
-bool VelmoraAudioProcessor::MidiBridgeOut::openDevice (const juce::String& name)
+bool MidiBridgeOut::openDevice (const juce::String& name)
 {
     closeDevice();
 
@@ -181,7 +180,7 @@ bool VelmoraAudioProcessor::MidiBridgeOut::openDevice (const juce::String& name)
     return true;
 }
 
-void VelmoraAudioProcessor::MidiBridgeOut::closeDevice()
+void MidiBridgeOut::closeDevice()
 {
     // Blocks stop queueing first; one that is pushing now finishes into the ring, whose write index stays theirs.
     portOpen.store (false, std::memory_order_release);
@@ -203,7 +202,7 @@ void VelmoraAudioProcessor::MidiBridgeOut::closeDevice()
     deviceName = {};
 }
 
-juce::String VelmoraAudioProcessor::MidiBridgeOut::getDeviceName() const
+juce::String MidiBridgeOut::getDeviceName() const
 {
     const juce::ScopedLock sl (nameLock);
     return deviceName;

@@ -2,7 +2,6 @@
 
 #include "engine/platform/MidiPorts.h"
 #include "processor/plugin/MidiOutThinner.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
 
 /** Sends the block's MIDI to a MIDI output port on its own thread ("Velmora MIDI out").
 
@@ -12,7 +11,7 @@
     a port waits for the thread to finish its pass (it never kills it) and empties the ring from the reading
     side, so a block that is pushing meanwhile never sees its write index moved.
 */
-class VelmoraAudioProcessor::MidiBridgeOut : public juce::Thread
+class MidiBridgeOut : public juce::Thread
 {
 public:
     static constexpr std::uint32_t ringCapacity = 8192;

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 namespace midiportchoices
@@ -9,7 +10,7 @@ namespace midiportchoices
 std::optional<MidiPortNotice> toggleInput (VelmoraAudioProcessor& processor, const juce::String& name, bool on,
                                            MidiPortSelection& selection)
 {
-    auto& bridge = processor.getMidiBridgeOut();
+    auto& bridge = processor.getMidiIo().getBridge();
 
     if (on && name == bridge.getDeviceName())
         return MidiPortNotice { "That port is our MIDI OUTPUT",
@@ -20,7 +21,7 @@ std::optional<MidiPortNotice> toggleInput (VelmoraAudioProcessor& processor, con
     std::optional<MidiPortNotice> notice;
 
     // Turning a port off always counts as done
-    if (processor.setMidiInputEnabled (name, on) || ! on)
+    if (processor.getMidiIo().setInputEnabled (name, on) || ! on)
     {
         selection.failedInputs.removeString (name);
     }
@@ -32,19 +33,19 @@ std::optional<MidiPortNotice> toggleInput (VelmoraAudioProcessor& processor, con
                                   "it here again." };
     }
 
-    selection.enabledInputs = processor.getEnabledMidiInputs();
+    selection.enabledInputs = processor.getMidiIo().getInputs().getEnabledNames();
     return notice;
 }
 
 std::optional<MidiPortNotice> chooseOutput (VelmoraAudioProcessor& processor, const juce::String& name,
                                             MidiPortSelection& selection)
 {
-    if (name.isNotEmpty() && processor.getEnabledMidiInputs().contains (name))
+    if (name.isNotEmpty() && processor.getMidiIo().getInputs().getEnabledNames().contains (name))
         return MidiPortNotice { "That port is already a MIDI INPUT",
                                 "Sending to a port we also listen on would loop our own MIDI back into itself. Turn "
                                 "it off as an input first." };
 
-    auto& bridge = processor.getMidiBridgeOut();
+    auto& bridge = processor.getMidiIo().getBridge();
     bridge.closeDevice();
 
     if (name.isEmpty())

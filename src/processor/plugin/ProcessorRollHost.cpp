@@ -3,6 +3,7 @@
 #include "model/notes/NoteLinks.h"
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <cmath>
@@ -10,12 +11,12 @@
 
 bool ProcessorRollHost::isTransportRunning() const
 {
-    return processor.isHostPlaying() || processor.isInternalClockRunning();
+    return processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
 }
 
-double ProcessorRollHost::getLastHostBeat() const { return processor.getLastHostBeat(); }
+double ProcessorRollHost::getLastHostBeat() const { return processor.getHostTransport().lastBeat(); }
 
-int ProcessorRollHost::getHostTimeSignaturePacked() const { return processor.getHostTimeSignaturePacked(); }
+int ProcessorRollHost::getHostTimeSignaturePacked() const { return processor.getHostTransport().timeSignature.load(); }
 
 double ProcessorRollHost::getCurrentTempo() const
 {
@@ -30,7 +31,7 @@ int ProcessorRollHost::getEngineBlockSize() const { return processor.getBlockSiz
 
 bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
-    return processor.pushUiMidi (juce::MidiMessage (status, data1, data2));
+    return processor.getMidiIo().pushUiMidi (juce::MidiMessage (status, data1, data2));
 }
 
 void ProcessorRollHost::requestAllNotesOff() { processor.requestPanic(); }
@@ -58,7 +59,7 @@ bool ProcessorRollHost::isRunningInHost() const
     return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
 }
 
-bool ProcessorRollHost::isHostTransportPlaying() const { return processor.isHostPlaying(); }
+bool ProcessorRollHost::isHostTransportPlaying() const { return processor.getHostTransport().playing.load(); }
 
 bool ProcessorRollHost::isOutputEnabled() const { return processor.isOutputEnabled(); }
 

@@ -43,6 +43,9 @@ struct HostTransport
 
     /** numerator x 65536 + denominator; 0 while the host never reported one. */
     std::atomic<int> timeSignature { 0 };
+
+    /** The last beat position the host reported, or -1 before the first block with a play head. */
+    double lastBeat() const noexcept { return hasPosition.load() ? position.load() : -1.0; }
 };
 
 /** Requests to the next block (from the message thread): fades, panic, the render gate, muting, the test tone. */
@@ -119,6 +122,12 @@ struct DisplayValues
     std::array<std::atomic<float>, 16> channelPitch {};
     std::atomic<int> channelPitchMask { 0 };
     std::atomic<float> outPeak { 0.0f }, outPeakLeft { 0.0f }, outPeakRight { 0.0f };
+
+    /** The sounding note's pitch in semitones (note number plus bend) on channel index 0..15 of the mask. */
+    float channelPitchOf (int channelIndex) const noexcept
+    {
+        return juce::isPositiveAndBelow (channelIndex, 16) ? channelPitch[(size_t) channelIndex].load() : 0.0f;
+    }
 };
 
 /** Load generations of the deferred instrument loads (message thread): a load whose generation is no longer current does nothing.

@@ -38,9 +38,11 @@ void TriggerEngine::TriggerSlotView::clear() noexcept
 }
 
 //==============================================================================
-TriggerEngine::TriggerEngine (HeldKeyTable& heldKeys, NoteEngine& engine, TriggerClock c) noexcept
+TriggerEngine::TriggerEngine (HeldKeyTable& heldKeys, NoteEngine& engine, NoteEngine::BlockSettings& settings,
+                              TriggerClock c) noexcept
     : held (heldKeys)
     , noteEngine (engine)
+    , engineBlock (settings)
     , clock (c)
 {
     keyToSlot.fill (noSlot);

@@ -87,7 +87,8 @@ public:
         void clear() noexcept;
     };
 
-    TriggerEngine (HeldKeyTable& heldKeys, NoteEngine& engine, TriggerClock clock) noexcept;
+    TriggerEngine (HeldKeyTable& heldKeys, NoteEngine& engine, NoteEngine::BlockSettings& engineBlock,
+                   TriggerClock clock) noexcept;
 
     /** Message thread, before playback: room for the pass-through events and the window copies. */
     void prepare (int maxWindowNotes);
@@ -207,6 +208,7 @@ private:
 
     HeldKeyTable& held;
     NoteEngine& noteEngine;
+    NoteEngine::BlockSettings& engineBlock; ///< the block's settings of the next render (routes)
     TriggerClock clock;
 
     std::array<TriggerSlot, numSlots> slots {};

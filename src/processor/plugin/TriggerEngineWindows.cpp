@@ -268,5 +268,5 @@ void TriggerEngine::evaluateRoutes (const std::vector<TriggerModRoute>* routes, 
     }
 
     sources.velocity = lastVelocity.load (std::memory_order_relaxed);
-    evaluateTriggerModRoutes (noteEngine, routes, active, poly, sources, routeSlots);
+    evaluateTriggerModRoutes (engineBlock, routes, active, poly, sources, routeSlots);
 }

@@ -147,22 +147,22 @@ bool addTriggerRouteController (const TriggerModRoute& route, int value, ExtraCo
     return true;
 }
 
-void evaluateTriggerModRoutes (NoteEngine& engine, const std::vector<TriggerModRoute>* routes, bool triggerLatched,
-                               bool poly, const TriggerRouteSources& live,
+void evaluateTriggerModRoutes (NoteEngine::BlockSettings& settings, const std::vector<TriggerModRoute>* routes,
+                               bool triggerLatched, bool poly, const TriggerRouteSources& live,
                                const std::array<TriggerRouteSlot, 8>& slots) noexcept
 {
-    engine.numExtraControllers = 0;
-    engine.globalRoutes = {};
+    settings.numExtraControllers = 0;
+    settings.globalRoutes = {};
 
-    for (auto& r : engine.cueRoutes)
+    for (auto& r : settings.cueRoutes)
         r = {};
 
-    engine.perCueRoutes = false;
+    settings.perCueRoutes = false;
 
     if (! triggerLatched || routes == nullptr)
         return;
 
-    engine.perCueRoutes = poly;
+    settings.perCueRoutes = poly;
 
     for (const auto& route : *routes)
     {
@@ -175,7 +175,7 @@ void evaluateTriggerModRoutes (NoteEngine& engine, const std::vector<TriggerModR
             {
                 if (slots[i].active && slots[i].cueIndex == route.boundCue)
                 {
-                    applyTriggerModRoute (route, liveRouteSource (route, live), engine.cueRoutes[i]);
+                    applyTriggerModRoute (route, liveRouteSource (route, live), settings.cueRoutes[i]);
                     break;
                 }
             }
@@ -184,13 +184,13 @@ void evaluateTriggerModRoutes (NoteEngine& engine, const std::vector<TriggerModR
         {
             for (size_t i = 0; i < slots.size(); ++i)
                 if (slots[i].active)
-                    applyTriggerModRoute (route, cueRouteSource (route, slots[i].sources, live), engine.cueRoutes[i]);
+                    applyTriggerModRoute (route, cueRouteSource (route, slots[i].sources, live), settings.cueRoutes[i]);
         }
         else
         {
             const auto value = liveRouteSource (route, live);
-            applyTriggerModRoute (route, value, engine.globalRoutes);
-            addTriggerRouteController (route, value, engine.extraControllers, engine.numExtraControllers);
+            applyTriggerModRoute (route, value, settings.globalRoutes);
+            addTriggerRouteController (route, value, settings.extraControllers, settings.numExtraControllers);
         }
     }
 }

@@ -61,6 +61,6 @@ struct TriggerRouteSlot
     a target is applied by its binding: 0 to the global targets (a controller target also lists its controller),
     1 to the first running slot of its bound cue, 2 to every running slot with that slot's own capture.
 */
-void evaluateTriggerModRoutes (NoteEngine& engine, const std::vector<TriggerModRoute>* routes, bool triggerLatched,
-                               bool poly, const TriggerRouteSources& live,
+void evaluateTriggerModRoutes (NoteEngine::BlockSettings& settings, const std::vector<TriggerModRoute>* routes,
+                               bool triggerLatched, bool poly, const TriggerRouteSources& live,
                                const std::array<TriggerRouteSlot, 8>& slots) noexcept;

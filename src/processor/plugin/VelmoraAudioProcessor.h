@@ -73,6 +73,8 @@
 #include <vector>
 
 class MappableParameter;
+class MidiIo;
+class VoiceInput;
 class PluginCatalog;
 
 namespace velmora::spectral
@@ -240,9 +242,6 @@ public:
     /** The pattern the roll shows, and the editor's song flag (it asks for the playlist when "plSrc" does not). */
     int getCurrentPatternId() const noexcept { return playbackRebuild.currentPatternId; }
     void setCurrentPatternId (int patternId) noexcept { playbackRebuild.currentPatternId = patternId; }
-    void setSongRequested (bool requested) noexcept { arrangementPlay.songRequested.store (requested); }
-    bool isFollowingArrangement() const noexcept { return arrangementPlay.followArrangement.load(); }
-    bool isArrangementPlaybackActive() const noexcept { return arrangementPlay.arrangementPlaybackActive.load(); }
     NoteSequence& getArrangementSequence() noexcept { return arrangementSequence; }
     NoteSequence& getArrangementTriggerSequence() noexcept { return arrangementTriggerSequence; }
     const std::map<int, double>& getPatternOffsets() const noexcept { return playbackRebuild.patternOffsets; }
@@ -266,26 +265,9 @@ public:
     ScrivetSettings& getSettings() noexcept { return scrivetState.settings; }
 
     //==============================================================================
-    // MIDI ports: the output bridge and the input devices (VelmoraAudioProcessorMidiPorts.cpp). Message thread
-    // unless said.
-    class MidiBridgeOut;
-    MidiBridgeOut& getMidiBridgeOut() noexcept { return *midiBridge; }
-    /** Opens the named output port through the bridge (an empty name closes it); false when it does not open. */
-    bool openMidiOutput (const juce::String& name);
-
-    /** Enables (opens) or disables (closes) an input device by name; false for an unknown or unopenable one. */
-    bool setMidiInputEnabled (const juce::String& name, bool enable);
-    void setEnabledMidiInputs (const juce::StringArray& names) { midiInputs.setEnabledNames (names); }
-    juce::StringArray getEnabledMidiInputs() const { return midiInputs.getEnabledNames(); }
-    /** The ports the MIDI settings list, in order; port i routes as source 4 + i. */
-    void setMidiInputPortTable (const juce::StringArray& names) { midiInputs.setPortTable (names); }
-    int sourceOfPort (const juce::String& name) const { return midiInputs.sourceOfPort (name); }
-    int millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const;
-    std::uint32_t getLastBlockMs() const noexcept { return midiInputs.lastBlockMs.load(); }
-
-    /** A message from an input port (the ports' MIDI threads; several ports push one at a time). */
-    void handleIncomingMidiMessage (const juce::String& portName, const juce::MidiMessage& message) noexcept;
-    ProcessorMidiInputs& getMidiInputs() noexcept { return midiInputs; }
+    /** The MIDI paths: the output bridge, the input devices, the rings other threads fill for the block and the
+        MPE allocator of live input (MidiIo). */
+    MidiIo& getMidiIo() noexcept { return *midiIo; }
 
     //==============================================================================
     // Output switch (the header's output dot).
@@ -367,145 +349,12 @@ public:
         editor calls it, for hosts that pump no messages before they open it (message thread). */
     void applyPendingRackRestore (const juce::XmlElement* expected = nullptr);
 
-    /** How the rack makes plug-in instances; the plug-in host sets it. Null: layers 1 to 7 stay unloaded. */
-    void setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
-    {
-        rackSet.rackIO.setFactory (factory);
-        rackSet.routingCompiler.setFactory (factory);
-        rackSet.rackEffects.setFactory (factory);
-        rackSet.commands.setFactory (factory);
-    }
-
-    /** The insert-effect chains of the rack's layers and output buses (message thread). */
-    rack::RackEffectChains& getRackEffects() noexcept { return rackSet.rackEffects; }
-
-    /** Layer operations of the rack (message thread; rack::RackElementIO says what each does): the lowest free
-        layer 1 to 7 (-1: none); emptying layer 1 to 7; rebuilding a layer's copies (layer 0: the hosted synth's),
-        false or -1 with the message when it cannot. */
-    int findFreeLayer() const { return rackSet.rackIO.findFreeLayer(); }
-    void removeLayer (int layer);
-    /** Switches the rack off and empties it: every layer's copies, settings and effects, layers 1 to 7's synths
-        (the layer-removed callback hears of each in use), the bus effects and the effect return. The hosted synth
-        stays. */
-    void clearRack();
-
-    /** The rack's edits and their undo history (message thread). Every edit runs on a copy of the rack graph
-        through applyRackEdit, which rebuilds the running rack from it and records one undo step; a refused edit
-        gives false with its message and changes nothing. */
-    bool applyRackEdit (const rack::RackEdit& edit, juce::String& message)
-    {
-        return rackSet.editHistory.apply (edit, message);
-    }
-    void beginRackEditGroup() { rackSet.editHistory.beginGroup(); }
-    void endRackEditGroup() { rackSet.editHistory.endGroup(); }
-    bool undoRackEdit (bool redo) { return rackSet.editHistory.undo (redo); }
-    bool refreshRackGraph() { return rackSet.editHistory.refresh(); }
-    /** Refreshes the rack graph and writes the layers' and layer effects' live states into it (not during a
-        rebuild), so that an undo brings back what a removal takes away. */
-    void syncRackGraphStates();
-    void resetRackGraph() { rackSet.editHistory.reset(); }
-    juce::String computeRackStateSignature() const { return rackSet.editHistory.computeSignature(); }
-    const juce::ValueTree& getRackGraph() const noexcept { return rackSet.rackGraph; }
-    juce::UndoManager& getRackUndoManager() noexcept { return rackSet.rackUndoManager; }
-
-    /** Values changed while a rack control is dragged, on the stored graph and the running routing, without a
-        rebuild (message thread): an edge level into a node, a module card's macro position. */
-    void setRackEdgeLevel (const juce::String& to, int index, float level)
-    {
-        rackSet.liveValues.setEdgeLevel (to, index, level);
-    }
-    void setModuleMacroValue (const juce::String& path, const juce::String& macroId, float value)
-    {
-        rackSet.liveValues.setMacroValue (path, macroId, value);
-    }
-    void pushModuleParameterValues() { rackSet.liveValues.pushModuleParameterValues(); }
-    /** Each layer's input sources from the rack's device-input cards (open MIDI inputs by name). */
-    void updateLayerInputMasks();
-
-    /** The rack page's graph commands (wiring, modules, nodes, copy and paste, module files) and rack presets. */
-    rack::RackCommands& getRackCommands() noexcept { return rackSet.commands; }
-    rack::RackPresets& getRackPresets() noexcept { return rackSet.presets; }
-
-    /** Makes the running rack match a graph, changing only what differs; false with the message when the graph
-        cannot be written as a rack. */
-    bool rebuildRack (const rack::graph::Graph& graph, rack::RackStepLog& log, juce::String& message);
-
-    /** Compiles the rack graph into the routing the audio thread runs and publishes it (message thread). */
-    void buildRackRouting();
-    bool setMainLayerCopies (int count, juce::String& message);
-    bool setLayerCopies (int layer, int count, juce::String& message);
-    int addLayer (const juce::String& path, juce::String& message);
-    bool loadLayerPlugin (int layer, const juce::String& path, juce::String& message);
-    int duplicateLayer (int source, int copies, int share, juce::String& message);
-    int unlinkCopies (int layer, int count, juce::String& message);
-    void resetLayerSettings (int layer);
-    juce::String getLayerSynthName (int layer) const { return rackSet.rackIO.getLayerSynthName (layer); }
-    juce::AudioPluginInstance* getLayerPlugin (int layer) const { return rackSet.rackIO.getLayerPlugin (layer); }
-    /** A layer's runtime (0..7, clamped), for reading its settings and meters (message thread). */
-    const rack::Rack& getRackLayer (int layer) const noexcept
-    {
-        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
-    }
-    /** The same for the rack's actions, which write its settings. */
-    rack::Rack& getRackLayer (int layer) noexcept
-    {
-        return rackSet.racks[(size_t) juce::jlimit (0, numRackLayers - 1, layer)];
-    }
-    /** Layers 1 to 7 are active while in use; layer 0 also while the rack drives the sound. */
-    bool isLayerActive (int layer) const noexcept { return rackSet.rackDocument.isLayerActive (layer); }
-    /** After a layer's synth changed: its macro routes find their parameters on newSynth by name (message thread). */
-    void rebindLayerMacros (int layer, juce::AudioProcessor& newSynth)
-    {
-        rackSet.rackIO.rebindLayerMacros (layer, newSynth);
-    }
-    void restoreCopyStates (int layer, const std::vector<std::unique_ptr<juce::AudioProcessor>>& copies)
-    {
-        rackSet.rackIO.restoreCopyStates (layer, copies);
-    }
-
-    /** While set, the render keeps layer 1 to 7's own instance running with silence (its window is open). */
-    void setLayerKeepAlive (int layer, bool on) noexcept
-    {
-        if (layer >= 1 && layer < numRackLayers)
-            rackSet.keepAlive[(size_t) layer].store (on);
-    }
-
-    /** Switches rendering the rack's copies on the workers; when on, starts the workers unless they run. */
-    void setRackMulticore (bool on);
+    /** The rack: its layers, records, edits, routing and render (ProcessorRacks). */
+    ProcessorRacks& getRacks() noexcept { return rackSet; }
+    const ProcessorRacks& getRacks() const noexcept { return rackSet; }
 
     /** True when the catalogue lists the plug-in's name (letters and digits, lower case) as MPE compatible. */
     bool isCatalogedPlugin (const juce::PluginDescription& description);
-
-    /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
-        chain's, to the host (message thread). Runs after every change that can move a latency. */
-    void updateRackLatencyCompensation();
-
-    /** Bits 0..31: the copies of a rack layer (0..7) that keep a saved state of their own (under rackLock). */
-    std::uint32_t copyStateMaskOf (int layer) const;
-    int getRackLatency() const noexcept { return rackSet.rackEffects.getTotalRackLatency(); }
-
-    /** What the rack page reads (message thread): a target's insert effects (below 0: layer 0; 8 to 99: layer
-        7; past 116: the return; callers check the range first), the plug-ins the crash guard skipped (handed
-        out once, then forgotten), the effect parameter last moved by hand, and a wait for the audio thread to
-        finish the rack render it is in (false when it gave up). */
-    std::vector<rack::EffectSlot>& getInsertEffects (int target);
-    juce::StringArray takeSkippedRackPlugins();
-    const rack::TouchCapture& getRackTouchCapture() const noexcept { return rackSet.routingCompiler.touchCapture; }
-    bool waitForRackBlockEnd() const noexcept { return rackSet.rackRenderer.waitForRenderPass(); }
-    /** The rack's renderer (its render time and what it saw of the input) and its workers, for the rack page. */
-    rack::RackRenderer& getRackRenderer() noexcept { return rackSet.rackRenderer; }
-    const rack::Workers& getRackWorkers() const noexcept { return rackSet.rackWorkers; }
-    void setRackEditorCallbacks (rack::RackEditorCallbacks callbacks);
-
-    /** The rack's records (message thread, under getRackLock()). */
-    rack::RackDocument& getRackDocument() noexcept { return rackSet.rackDocument; }
-    juce::CriticalSection& getRackLock() noexcept { return rackSet.rackLock; }
-    /** Turns the layers' share links into their share groups again (after a link changed). */
-    void updateLayerStacks();
-    /** Called before a target's effects (layer 0 to 7, bus 100 to 116) are removed, and before the rack's routing
-        drops an effect instance: the editor closes the windows of those effects. Message thread. */
-    std::function<void (int target)> onEffectsRemoving;
-    std::function<void (juce::AudioProcessor* instance)> onEffectInstanceRemoving;
 
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;
@@ -577,14 +426,15 @@ public:
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
     int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
-    std::int64_t getSampleClock() const noexcept { return counters.sampleClock.load(); }
-    std::int64_t getBlocksProcessed() const noexcept { return counters.blocksProcessed.load(); }
-    double getHostPosition() const noexcept { return host.position.load(); }
-    bool isHostPlaying() const noexcept { return host.playing.load(); }
     double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
 
-    /** The last beat position the host reported, or -1 before the first block with a play head. */
-    double getLastHostBeat() const noexcept { return host.hasPosition.load() ? host.position.load() : -1.0; }
+    /** What the block last wrote for the editor and the other threads: the host's position, loop and time
+        signature, the block counters, arrangement playback and the song flag, and the display values (sounding
+        notes 0..63 and 64..127, channels 1..16 with a sounding note and that note's pitch, output peaks). */
+    const HostTransport& getHostTransport() const noexcept { return host; }
+    const BlockCounters& getBlockCounters() const noexcept { return counters; }
+    ArrangementPlayback& getArrangementPlayback() noexcept { return arrangementPlay; }
+    const DisplayValues& getDisplayValues() const noexcept { return display; }
 
     /** The host's loop range in beats as its play head last reported it, and whether it loops. */
     struct HostLoop
@@ -600,20 +450,11 @@ public:
                  known ? host.loopEnd.load() : 0.0 };
     }
 
-    /** Notes 0..63 and 64..127 that sound on any channel. */
-    std::uint64_t getNoteMaskLow() const noexcept { return display.noteMaskLow.load(); }
-    std::uint64_t getNoteMaskHigh() const noexcept { return display.noteMaskHigh.load(); }
-
     /** Starts or stops the processor's own clock (the preview transport). */
     void setInternalClockRunning (bool shouldRun);
 
-    /** The metronome switch (header button). */
-    void setMetronomeOn (bool shouldBeOn) noexcept { metronome.setOn (shouldBeOn); }
-    bool isMetronomeOn() const noexcept { return metronome.isOn(); }
-
-    /** The click ring entry `index` (0..7) and the ring's write count. */
-    ProcessorMetronome::ClickTime getClickTime (int index) const noexcept { return metronome.getClickTime (index); }
-    int getClickWriteCount() const noexcept { return metronome.getClickWriteCount(); }
+    /** The metronome: its switch (header button) and the ring of clicks the editor shows. */
+    ProcessorMetronome& getMetronome() noexcept { return metronome; }
 
     /** Adds a 1 kHz test tone to the output for the given number of samples (the voice panel's latency test). */
     void startTestTone (int numSamples) noexcept { requests.testToneSamples.store (juce::jmax (0, numSamples)); }
@@ -626,32 +467,8 @@ public:
     */
     void setVoiceBus (int bus);
 
-    /** The voice routes as the state's "VoiceRoutes" element, and the reading of one (atomic stores only:
-        the voice threads may read the routes meanwhile). A read sets voiceRoutesChanged for the editor.
-    */
-    std::unique_ptr<juce::XmlElement> writeVoiceRoutes();
-    void readVoiceRoutes (const juce::XmlElement& element);
-
-    /** The panel's route slots and spacing texts that travel with the routes. */
-    juce::String getVoiceRouteSlots() const;
-    juce::String getVoiceRouteSpacing() const;
-    void setVoiceRouteTexts (const juce::String& slots, const juce::String& spacing);
-
-    VoiceTracker voiceTracker;
-    std::atomic<bool> voiceRoutesChanged { false };
-    InputRecorder& getInputRecorder() noexcept { return inputRecorder; }
-
-    /** The reader of the Audio Send's voice bus and the feed that picks sidechain or bus each block. */
-    const VoiceBus& getVoiceBusReader() const noexcept { return voiceBusReader; }
-    /** The voice panel's control note and latency test figures. */
-    VoiceControlNote voiceControlNote;
-    /** Message thread: takes over a bus of another version left idle for 2000 ms; true while it persists. */
-    bool reclaimVoiceBusIfAbandoned (double nowMs);
-    /** Message thread: the voice bus checked for a block cut short (VoiceBus::watchSize). */
-    void watchVoiceBus();
-    /** Message thread: why the voice bus is not attached, or what it uses instead of its name; empty when fine. */
-    juce::String getVoiceBusProblem();
-    const VoiceInputFeed& getVoiceFeed() const noexcept { return voiceFeed; }
+    /** The voice input: recorder, voice bus reader and feed, tracker and routes, control note (VoiceInput). */
+    VoiceInput& getVoiceInput() noexcept { return *voiceInput; }
 
     /** Which instrument renders the block's audio (`InstrumentSource`). */
     void setInstrumentSource (InstrumentSource source) noexcept
@@ -680,64 +497,11 @@ public:
     OutputSettingsCopy& getOutputCopies() noexcept { return outputCopies; }
 
     //==============================================================================
-    // Rings filled by other threads and drained by the block.
-    SpscRing<ShortMidi, 2048> trackpadRing;
-    SpscRing<ShortMidi, 32> uiMidiRing;
-    SpscRing<ShortMidi, 32> recordKeyRing;
-
-    //==============================================================================
     // ---- Editor timer accessors ----
     /** True while the processor's own clock (the preview transport) runs. */
     bool isInternalClockRunning() const noexcept { return preview.started.load(); }
 
-    /** Channels 1..16 (bits 0..15) that carry a sounding note, and that note's pitch in semitones
-        (note number plus bend) on a channel of the mask.
-    */
-    int getChannelPitchMask() const noexcept { return display.channelPitchMask.load(); }
-    float getChannelPitch (int channelIndex) const noexcept
-    {
-        return juce::isPositiveAndBelow (channelIndex, 16) ? display.channelPitch[(size_t) channelIndex].load() : 0.0f;
-    }
     // ---- end of editor timer accessors ----
-
-    // ---- Roll preview MIDI ----
-    /** Queues one short message (at most three bytes) from the message thread for the next block; false
-        when it is dropped (longer than three bytes, or the ring is full). Releases (note-offs, sustain off,
-        all-notes-off, all-sound-off) are never dropped: when the ring is full they wait on the message
-        thread and go out, in order, with the next push or the next flush.
-    */
-    bool pushUiMidi (const juce::MidiMessage& message);
-
-    /** Moves waiting releases into the ring (message thread; the editor's timer calls it). */
-    void flushUiMidiOverflow();
-
-    /** Queues a note of the roll's record keys for the next block (false when the ring is full). */
-    bool pushKeyMidi (const juce::MidiMessage& message);
-
-    /** Queues a live message stamped now for the next block; dropped when its ring is full. The message thread
-        and one other thread (the voice analysis) may call it, each with a ring of its own.
-    */
-    bool pushTimedMidi (const juce::MidiMessage& message);
-    double getTimedMidiLatencyMs() const noexcept { return liveRings.queueLatencyMs.load(); }
-
-    /** Audio thread: hands a recorded lane point to the editor; the editor's timer pops them. */
-    bool pushRecordedLanePoint (const ProcessorLiveRings::LanePoint& point) noexcept
-    {
-        return liveRings.lanePoints.push (point);
-    }
-    bool popRecordedLanePoint (ProcessorLiveRings::LanePoint& point) noexcept
-    {
-        return liveRings.lanePoints.pop (point);
-    }
-
-    /** How many releases wait for room in the ring. */
-    int getUiMidiOverflowCount() const noexcept { return (int) uiMidiOverflow.size(); }
-    // ---- end of roll preview MIDI ----
-
-    // ---- roll pointer: host time signature ----
-    /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
-    int getHostTimeSignaturePacked() const noexcept { return host.timeSignature.load(); }
-    // ---- end of roll pointer: host time signature ----
 
     /** What the piano roll reaches this processor through (lives as long as the processor). */
     RollHost& getRollHost() noexcept { return rollHost; }
@@ -759,19 +523,8 @@ public:
     OutputMidiCopy& getOutputMidiCopy() noexcept { return outputMidiCopy; }
     const ReceivedControls& getReceivedControls() const noexcept { return receivedControls; }
 
-    /** Message thread. While the own playback runs: stops it (clears the playing flag, raises the stop request)
-        and ends an internal preview. Otherwise starts it at beat (0 for a beat that is not finite or below 0).
-    */
-    void togglePreviewPlayback (double beat);
-
-    /** Previews on the processor's own clock and the merged overlay (ProcessorPreview; message thread). */
-    bool startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, bool loops, int kind);
-    void stopPreview (int kind);
-    bool updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats, int kind);
-    void stopLocalPlayback();
-    void setMergedPreviewNotes (const NoteSequence::NoteList& overlay);
-    void refreshMergedPreview();
-    void clearPendingPreviewNotes();
+    /** Previews on the processor's own clock and the merged overlay, and the own playback's start and stop
+        (ProcessorPreview; message thread). */
     ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
 
     /** The trigger cues and routes, their snapshots and key learn (ProcessorTriggerCues); the editor's timer
@@ -781,10 +534,7 @@ public:
     void publishTriggerState();
     /** After a state read: the cues that play one note's gesture find their note again; publishes on a change. */
     void resyncGestureNotes();
-    int cancelTriggerLearn() { return triggerCues.cancelTriggerLearn(); }
     bool pollAudioToUi (NoteData& note);
-    bool pushRecordedNote (const NoteData& note) noexcept { return liveRings.pushRecordedNote (note); }
-    void setNoteCaptureDelivery (bool on) noexcept { liveRings.noteCaptureDelivery.store (on); }
     bool hasArrangementClips() const noexcept;
     void setGhostHiddenPatterns (const std::set<int>& ids);
     std::set<int> getGhostHiddenPatterns() const { return playlistView.hiddenGhostPatterns; }
@@ -792,21 +542,9 @@ public:
 
     /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
     ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
-    void mapParameter (int slot, int index, const juce::String& name, int fxSlot);
-    void unmapParameter (int slot);
-    void clearParameterMappings();
-    juce::String mappedParameterName (int slot) const;
-
     /** Links to the other instances of the process: mirroring one's main pattern, borrowing one's sound
         (InstanceLinks; message thread). */
     InstanceLinks& getInstanceLinks() noexcept { return *instanceLinks; }
-    void linkNotesTo (VelmoraAudioProcessor& other) { instanceLinks->linkNotesTo (other); }
-    void endNotesLink() { instanceLinks->endNotesLink(); }
-    void finishNotesBorrow() { instanceLinks->finishNotesBorrow(); }
-    void pushNotesToLinkSource() { instanceLinks->pushNotesToLinkSource(); }
-    NoteSequence::NoteList getNotesForSharing() const { return instanceLinks->getNotesForSharing(); }
-    void linkSoundTo (VelmoraAudioProcessor& other) { instanceLinks->linkSoundTo (other); }
-    void endSoundLink() { instanceLinks->endSoundLink(); }
 
 private:
     //==============================================================================
@@ -824,7 +562,6 @@ private:
     void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
     void storeMidiPortSettings(); // before a save: the ports' names and rate into the settings (any thread)
     void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
-    void afterLayerEdit(); // the multicore setting again, then the rack's latency
     void keepIdleLayersAlive (int numSamples) noexcept; // audio thread: open layer windows' own instances
 
     // Construction helpers (Lifecycle / Parameters).
@@ -884,25 +621,17 @@ private:
     // may use the ones above it (the racks are wired to the
     // hosted synth). The plain values and atomics further down are grouped by the thread that writes them.
 
-    // Releases of the roll's preview MIDI waiting for room in uiMidiRing (message thread only).
-    std::deque<ShortMidi> uiMidiOverflow;
-
     // Audio buffers of the auxiliary outputs and the input copy.
     AuxOutputs auxOutputs;
     juce::AudioBuffer<float> inputCopy;
 
-    // Voice input: the recorder and the reader of the Audio Send's voice bus.
-    InputRecorder inputRecorder;
-    VoiceBus voiceBusReader;
-    std::mutex voiceBusOpenLock; ///< prepareToPlay and setVoiceBus may run on different threads
-    juce::String voiceRouteSlots, voiceRouteSpacing;
-    juce::SpinLock voiceRouteTextLock;
+    // Voice input: the recorder, the reader of the Audio Send's voice bus, the tracker and its routes.
+    std::unique_ptr<VoiceInput> voiceInput; // made by the constructor, never null
 
     // Note stores: the preview and merged-overlay sequences, the main sequence and its saved state.
     NoteSequence previewSequence;
     NoteSequence mergedSequence;
-    VoiceInputFeed voiceFeed;
-    ProcessorMidiInputs midiInputs;
+    std::unique_ptr<MidiIo> midiIo; // made first by the constructor, never null
     NoteSequence mainSequence;
     ScrivetState scrivetState;
 
@@ -924,6 +653,7 @@ private:
     // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
     // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
     NoteEngine noteEngine;
+    NoteEngine::BlockSettings engineBlock; // what the next render plays with (audio thread)
     NoteOnTable playedNotes;
     std::mutex pluginCatalogMutex;
     std::unique_ptr<PluginCatalog> pluginCatalog;
@@ -941,15 +671,10 @@ private:
     juce::CriticalSection hostedSynthLock;
     juce::CriticalSection renderLock;
 
-    // MIDI output: the port bridge (its own thread) and the MPE channel allocator of live input.
-    std::unique_ptr<MidiBridgeOut> midiBridge;
-    MpeChannelAllocator mpeAllocator;
-
     // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
     ProcessorRacks rackSet;
 
-    // The timed MIDI rings, the recorded lane points, and the lists of the output merge.
-    ProcessorLiveRings liveRings;
+    // The lists of the output merge.
     juce::MidiBuffer echoPrefix, echoConsumed, echoMerged;
 
     // Host parameters: set once while the processor is built, read on any thread; the state switch they
@@ -1076,6 +801,7 @@ private:
     // TRIGGER mode's keys, slots and windows (audio thread; the editor reads its views).
     TriggerEngine triggerEngine { heldKeys,
                                   noteEngine,
+                                  engineBlock,
                                   { preview.started, preview.stopped, preview.position,
                                     triggerSwitch.clockStartedByTrigger, playStartBeat } };
 

@@ -1,5 +1,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/plugin/VoiceInput.h"
+
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 
 #include "model/notes/TimeSignature.h"
@@ -326,8 +328,9 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     }
 
     // The voice recorder follows the play position.
-    if (inputRecorder.isArmed())
-        inputRecorder.markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats : preview.position.load());
+    if (voiceInput->getRecorder().isArmed())
+        voiceInput->getRecorder().markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats
+                                                                         : preview.position.load());
 
     // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
     bool headPlaying = w.effectivelyPlaying;
@@ -364,9 +367,9 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     voicePath.voiceEffectivePlaying.store (w.effectivelyPlaying);
 
     // The live voice tracker's transport, for re-notes locked to the beat
-    voiceTracker.tempoBpm.store (w.tempo);
-    voiceTracker.beatPosition.store (pos);
-    voiceTracker.beatPositionValid.store (w.effectivelyPlaying);
+    voiceInput->getTracker().tempoBpm.store (w.tempo);
+    voiceInput->getTracker().beatPosition.store (pos);
+    voiceInput->getTracker().beatPositionValid.store (w.effectivelyPlaying);
 
     w.pos = pos;
 }
@@ -406,7 +409,7 @@ notestore::NoteListView VelmoraAudioProcessor::buildEngineNoteList (BlockWindow&
     const auto& s = scrivetState.settings;
     const auto trigger = w.playbackMode == PlaybackMode::trigger;
     noteEngine.keepVoicesOnChase.store (trigger && ! w.trigger.poly && s.triggerTieAtLoop.load());
-    noteEngine.defaultChannel = patternChannelOverride();
+    engineBlock.defaultChannel = patternChannelOverride();
 
     // POLY: the running slots' windows play instead of the pattern (silence while a slot rests).
     if (trigger && w.trigger.poly)
@@ -418,7 +421,7 @@ notestore::NoteListView VelmoraAudioProcessor::buildEngineNoteList (BlockWindow&
                                     published != nullptr ? published->version : 0, w.notes.listIdentity() };
 
         if (triggerEngine.renderWindows (w.notes, w.pos, w.pos + w.blockBeats, s.triggerTieAtLoop.load(),
-                                         noteEngine.defaultChannel, w.trigger.cues, tag))
+                                         engineBlock.defaultChannel, w.trigger.cues, tag))
             return triggerEngine.windowNotes();
     }
 
@@ -448,7 +451,7 @@ void VelmoraAudioProcessor::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& ho
         const auto sampleRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
         const auto blockMs = 1000.0 * w.numSamples / sampleRate;
         const auto blockBeats = (double) s.tempoBpm.load() / 60.0 * blockMs * 0.001;
-        triggerEngine.getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs, noteEngine);
+        triggerEngine.getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs, engineBlock);
     }
 
     if (w.playbackMode != PlaybackMode::trigger)
@@ -610,9 +613,9 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
     if (synthHost.warmUpFinished.exchange (false))
         noteEngine.reinitRequest.store (true);
 
-    noteEngine.playbackIsAuto = isAuto;
+    engineBlock.playbackIsAuto = isAuto;
     playedNotes.clear();
-    noteEngine.noteOnTable = &playedNotes;
+    noteEngine.setPlayedNoteList (&playedNotes);
 
     // A start index serves only its own list: the snapshot's notes, or the named state's notes it carries.
     const auto* snapshot = w.notesGuard.get();
@@ -624,15 +627,15 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
     else if (snapshot != nullptr && list != nullptr && list == snapshot->stateNotes.get())
         order = snapshot->stateStartOrder.get();
 
-    noteEngine.startOrder = order != nullptr ? order->data() : nullptr;
-    noteEngine.startOrderSize = order != nullptr ? (int) order->size() : 0;
+    engineBlock.startOrder = order != nullptr ? order->data() : nullptr;
+    engineBlock.startOrderSize = order != nullptr ? (int) order->size() : 0;
 
     // The trigger windows' copies come with their starts.
-    noteEngine.noteStarts = order == nullptr ? triggerEngine.windowStartsFor (notes) : nullptr;
+    engineBlock.noteStarts = order == nullptr ? triggerEngine.windowStartsFor (notes) : nullptr;
 
     if (! split)
     {
-        noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing);
+        noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing, engineBlock);
 
         if (playing)
             renderLaneAutomation (pos, length, numSamples, buffers.outMidi);
@@ -642,12 +645,12 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
         const auto first =
             juce::jlimit (1, juce::jmax (1, numSamples - 1), (int) std::lround ((wrapEnd - pos) / length * numSamples));
 
-        noteEngine.renderNotes (buffers.outMidi, notes, pos, wrapEnd, first, playing);
+        noteEngine.renderNotes (buffers.outMidi, notes, pos, wrapEnd, first, playing, engineBlock);
 
         buffers.splitScratch.clear();
         noteEngine.setSegmentOffset (first);
         noteEngine.renderNotes (buffers.splitScratch, notes, wrapStart, wrapStart + length - (wrapEnd - pos),
-                                numSamples - first, playing);
+                                numSamples - first, playing, engineBlock);
         noteEngine.setSegmentOffset (0);
 
         // The lanes play the two parts the same way.
@@ -665,9 +668,9 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
         beatWindow.discontinuity = true;
     }
 
-    noteEngine.startOrder = nullptr;
-    noteEngine.startOrderSize = 0;
-    noteEngine.noteStarts = nullptr;
+    engineBlock.startOrder = nullptr;
+    engineBlock.startOrderSize = 0;
+    engineBlock.noteStarts = nullptr;
     beatWindow.expectedNextStart = (playing && offset != 0.0) ? pos + length : -1.0;
 
     // Flags for the next block.

@@ -6,8 +6,10 @@
 #include "engine/notes/EngineDebugLog.h"
 #include "model/tuning/ScaleType.h"
 #include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/RawMidiTrace.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
+#include "processor/plugin/VoiceInput.h"
 
 #include <cstdio>
 
@@ -309,8 +311,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
 
     // Input before the lock: note the host's latest note, then add the MIDI devices and the trackpad.
     const auto nowMs = (int) juce::Time::getMillisecondCounter();
-    midiInputs.lastBlockMs.store ((std::uint32_t) nowMs, std::memory_order_relaxed);
-    midiInputs.markHostNotes (hostMidi);
+    midiIo->getInputs().lastBlockMs.store ((std::uint32_t) nowMs, std::memory_order_relaxed);
+    midiIo->getInputs().markHostNotes (hostMidi);
 
     if (blockStatistics.isEnabled())
         for (const auto meta : hostMidi)
@@ -329,12 +331,12 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     }
 
     // Device input replaces the host's when the host's is ignored.
-    if (midiInputs.anyOpen())
+    if (midiIo->getInputs().anyOpen())
     {
         if (scrivetState.settings.midiInIgnoreHost.load())
             hostMidi.clear();
 
-        midiInputs.drainInto (hostMidi);
+        midiIo->getInputs().drainInto (hostMidi);
     }
 
     ShortMidi ring;
@@ -342,15 +344,15 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     {
         midicopy::OrderedAppend appended (hostMidi);
 
-        while (trackpadRing.pop (ring))
+        while (midiIo->popTrackpadMidi (ring))
         {
             appended.add (ring.bytes, ring.size, 0);
-            midiInputs.markNote (ring.bytes, ring.size, 2);
+            midiIo->getInputs().markNote (ring.bytes, ring.size, 2);
         }
     }
 
     // A learned control key switches the voice's auto-tune (before the scale lock moves it).
-    voiceControlNote.handleIncoming (hostMidi, voiceTracker.tuneGate);
+    voiceInput->getControlNote().handleIncoming (hostMidi, voiceInput->getTracker().tuneGate);
 
     // The live scale lock snaps what came in to the chosen scale.
     {
@@ -358,8 +360,8 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
         const auto lockOn =
             s.liveScaleLock.load (std::memory_order_relaxed) && s.scaleKeyChosen.load (std::memory_order_relaxed);
         const auto mode = juce::jlimit (0, 11, s.scaleMode.load (std::memory_order_relaxed));
-        midiInputs.applyInputScaleLock (hostMidi, lockOn, s.scaleRoot.load (std::memory_order_relaxed),
-                                        ScaleType::get (mode).getPitchClassMask());
+        midiIo->getInputs().applyInputScaleLock (hostMidi, lockOn, s.scaleRoot.load (std::memory_order_relaxed),
+                                                 ScaleType::get (mode).getPitchClassMask());
     }
 
     // The MIDI generator slot (AUTO mode).
@@ -405,7 +407,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     blockEntry.bypassReleasePending = false;
 
     // Voice input: the sidechain or the Audio Send's voice bus feeds the recorder.
-    if (inputRecorder.isArmed())
+    if (voiceInput->getRecorder().isArmed())
         feedVoiceInput (audio);
 
     // The render lock: a busy lock never waits.
@@ -496,10 +498,10 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     readHostParameters();
 
     // The record-key ring.
-    while (recordKeyRing.pop (ring))
+    while (midiIo->popKeyMidi (ring))
     {
         hostMidi.addEvent (ring.bytes, ring.size, 0);
-        midiInputs.markNote (ring.bytes, ring.size, 1);
+        midiIo->getInputs().markNote (ring.bytes, ring.size, 1);
     }
 
     liveInput.followVoiceKey (hostMidi);
@@ -509,7 +511,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
                                      [this] (int& note, int& channel)
                                      {
                                          bool found = false;
-                                         uiMidiRing.peekEach (
+                                         midiIo->peekUiMidi (
                                              [&] (const ShortMidi& m)
                                              {
                                                  found = m.size == 3 && (m.bytes[0] & 0xf0) == 0x90 && m.bytes[2] > 0;
@@ -588,7 +590,7 @@ void VelmoraAudioProcessor::releaseSoundingNotesForBypass (juce::AudioBuffer<flo
     // The instrument hears the note-offs too, so that its voices end.
     renderInstrumentBlock (audio, buffers.bypassMidi);
 
-    midiBridge->pushFromAudio (buffers.bypassMidi, hostMidi);
+    midiIo->getBridge().pushFromAudio (buffers.bypassMidi, hostMidi);
 
     if (scrivetState.settings.midiOutputEnabled.load())
         replaceContents (hostMidi, buffers.bypassMidi);
@@ -617,6 +619,6 @@ void VelmoraAudioProcessor::feedVoiceInput (juce::AudioBuffer<float>& audio) noe
                                   bus.getNumSamples() };
     }
 
-    voiceFeed.feed (voiceBusReader, views.data(), numInputs, inputRecorder, audio.getNumSamples(),
-                    currentSampleRate.load());
+    voiceInput->getFeed().feed (voiceInput->getBusReader(), views.data(), numInputs, voiceInput->getRecorder(),
+                                audio.getNumSamples(), currentSampleRate.load());
 }

@@ -73,7 +73,7 @@ void VelmoraAudioProcessor::resetToNewWorkspace()
     scrivetState.setLists (std::move (lists));
 
     setInstrumentSource (InstrumentSource::builtInSynth);
-    clearParameterMappings();
+    parameterMapping.clearParameterMappings();
 
     // Nothing of the old document carries over, and the empty one counts as saved
     scrivetState.startNewDocument (mainSequence);

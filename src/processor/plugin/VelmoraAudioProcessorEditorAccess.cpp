@@ -1,3 +1,4 @@
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 namespace
@@ -43,7 +44,7 @@ bool VelmoraAudioProcessor::pollAudioToUi (NoteData& note)
         triggerCues.collectRetiredTriggerModRoutes();
     }
 
-    return liveRings.recordedNotes.pop (note);
+    return midiIo->getLiveRings().recordedNotes.pop (note);
 }
 
 bool VelmoraAudioProcessor::hasArrangementClips() const noexcept

@@ -1,5 +1,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/plugin/VoiceInput.h"
+
 #include "engine/settings/AppFolders.h"
 #include "model/notes/NotesXmlText.h"
 
@@ -327,7 +329,7 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
         case Live::midiGenerator:
             return midiGenerator.writeState();
         case Live::voiceRoutes:
-            return writeVoiceRoutes();
+            return voiceInput->writeRoutes();
         case Live::paramMappings:
             return parameterMapping.writeParamMappings();
         case Live::synthMacros:

@@ -15,6 +15,8 @@
 #include "model/tuning/ScaleType.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/MidiIo.h"
+#include "processor/plugin/VoiceInput.h"
 
 namespace
 {
@@ -62,7 +64,14 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 //==============================================================================
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
+    , voiceInput (std::make_unique<VoiceInput>())
+    , midiIo (std::make_unique<MidiIo>())
 {
+    // What the rack asks of the processor.
+    rackSet.hostedSynth = &synthHost;
+    rackSet.latencyChanged = [this] { updateLatency(); };
+    rackSet.sourceOfPort = [this] (const juce::String& name) { return midiIo->getInputs().sourceOfPort (name); };
+
     scanLayers = std::make_unique<velmora::spectral::ScanLayerList>();
 
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
@@ -80,13 +89,13 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The editor hears of effects about to go, so that no window shows a removed effect.
     rackSet.rackEffects.onEffectsChanging = [this] (int target)
     {
-        if (onEffectsRemoving)
-            onEffectsRemoving (target);
+        if (rackSet.onEffectsRemoving)
+            rackSet.onEffectsRemoving (target);
     };
     rackSet.routingCompiler.onRackPluginRemoved = [this] (juce::AudioProcessor& instance)
     {
-        if (onEffectInstanceRemoving)
-            onEffectInstanceRemoving (&instance);
+        if (rackSet.onEffectInstanceRemoving)
+            rackSet.onEffectInstanceRemoving (&instance);
     };
 
     // Callbacks of the hosted synth and the rack layers.
@@ -126,7 +135,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         }
 
         juce::String dropped;
-        setMainLayerCopies (doc.mainCopies, dropped);
+        rackSet.setMainLayerCopies (doc.mainCopies, dropped);
     };
 
     rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
@@ -149,10 +158,10 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     { return synthHost.checkTrust (reference, format); };
 
     // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
-    setRackPluginFactory (&synthHost);
-    rackSet.rackEffects.onCompensationNeeded = [this] { updateRackLatencyCompensation(); };
+    rackSet.setRackPluginFactory (&synthHost);
+    rackSet.rackEffects.onCompensationNeeded = [this] { rackSet.updateRackLatencyCompensation(); };
     rackSet.routingCompiler.touchCapture.liveValues = &rackSet.liveValues;
-    rackSet.rackEffects.syncGraphStates = [this] { syncRackGraphStates(); };
+    rackSet.rackEffects.syncGraphStates = [this] { rackSet.syncRackGraphStates(); };
 
     // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
     // the routing again after every change.
@@ -164,12 +173,12 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         juce::String dropped;
 
         if (synthHost.isPluginReady())
-            setMainLayerCopies (count, dropped);
+            rackSet.setMainLayerCopies (count, dropped);
     };
     rackSet.rebuilder.afterChange = [this]
     {
         rackSet.rackEffects.createMissingInstances();
-        buildRackRouting();
+        rackSet.buildRackRouting();
     };
 
     rackSet.mainRack = &rackSet.racks[0];
@@ -251,7 +260,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     // The arrangement-snapshot timer, the live-through-engine copy.
     outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
-    midiBridge = std::make_unique<MidiBridgeOut>();
     stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
     lastArrangementElement = std::make_unique<juce::XmlElement> ("Arrangement");
     arrangementRefreshAsync = std::make_unique<ArrangementRefreshAsync> (*this);
@@ -284,7 +292,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     // The process-wide list of instances: the others read this one's main notes as ghost notes.
     getInstanceRegistry().registerInstance (
-        this, [this] { return mainSequence.getVersion(); }, [this] { return getNotesForSharing(); });
+        this, [this] { return mainSequence.getVersion(); }, [this] { return instanceLinks->getNotesForSharing(); });
     getInstanceRegistry().setTintCallback (this, [this] (std::uint32_t tint) { scrivetState.setInstanceTint (tint); });
     getInstanceRegistry().addListener (this,
                                        [this] (InstanceRegistry::Id gone) { instanceLinks->instanceRemoved (gone); });
@@ -324,7 +332,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     playbackSourceAsync.reset();
 
     // MIDI input devices.
-    midiInputs.closeAll();
+    midiIo->getInputs().closeAll();
 
     // No audio callback runs past this point.
     {
@@ -343,7 +351,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     synthHost.releaseResources();
 
     stateSwitchAsync.reset();
-    midiBridge.reset();
+    midiIo->destroyBridge();
 }
 
 //==============================================================================

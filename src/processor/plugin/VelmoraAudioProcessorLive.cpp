@@ -1,5 +1,6 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 
 void VelmoraAudioProcessor::playLiveRings (const BlockWindow& w) noexcept
@@ -28,10 +29,10 @@ void VelmoraAudioProcessor::playLiveRings (const BlockWindow& w) noexcept
     echoConsumed.clear();
     echoPrefix.clear();
 
-    ProcessorLivePlayer::Output out { buffers.outMidi, echoConsumed, echoPrefix, midiInputs, playedNotes };
+    ProcessorLivePlayer::Output out { buffers.outMidi, echoConsumed, echoPrefix, midiIo->getInputs(), playedNotes };
     ShortMidi message;
 
-    while (uiMidiRing.pop (message))
+    while (midiIo->popUiMidi (message))
     {
         if (blockStatistics.isEnabled())
         {
@@ -43,6 +44,7 @@ void VelmoraAudioProcessor::playLiveRings (const BlockWindow& w) noexcept
             noteEngine.clearLiveBend();
     }
 
-    liveRings.drainTimed (platform::HighResClock::nowNanos(), [&] (const ShortMidi& m)
-                          { livePlayer.placeTimedMessage (m, pluginReady, singleChannel, buffers.outMidi); });
+    midiIo->getLiveRings().drainTimed (
+        platform::HighResClock::nowNanos(),
+        [&] (const ShortMidi& m) { livePlayer.placeTimedMessage (m, pluginReady, singleChannel, buffers.outMidi); });
 }

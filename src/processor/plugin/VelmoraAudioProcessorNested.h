@@ -2,6 +2,7 @@
 
 #include "processor/plugin/MidiBufferCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 
 /** The message-thread side of a named-state switch that the "State" parameter asked for, and of a queued switch
     that landed in the block while the parameter was set.
@@ -84,7 +85,7 @@ public:
         processor.instanceLinks->pushWhenChanged();
 
         // The voice bus's block still has its size; one cut short by another process is detached
-        processor.watchVoiceBus();
+        processor.getVoiceInput().watchBus();
 
         const auto& request = processor.triggerSwitch;
 

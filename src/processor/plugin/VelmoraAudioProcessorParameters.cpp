@@ -38,20 +38,6 @@ void VelmoraAudioProcessor::mappableParameterChanged (int index, float value)
     parameterMapping.slotValueChanged (index, value);
 }
 
-void VelmoraAudioProcessor::mapParameter (int slot, int index, const juce::String& name, int fxSlot)
-{
-    parameterMapping.mapParameter (slot, index, name, fxSlot);
-}
-
-void VelmoraAudioProcessor::unmapParameter (int slot) { parameterMapping.unmapParameter (slot); }
-
-void VelmoraAudioProcessor::clearParameterMappings() { parameterMapping.clearParameterMappings(); }
-
-juce::String VelmoraAudioProcessor::mappedParameterName (int slot) const
-{
-    return parameterMapping.mappedParameterName (slot);
-}
-
 MappableParameter* VelmoraAudioProcessor::getMappableParameter (int index) const noexcept
 {
     return juce::isPositiveAndBelow (index, numMappableParameters) ? mappableParams[(size_t) index] : nullptr;

@@ -462,31 +462,3 @@ void VelmoraAudioProcessor::resyncGestureNotes()
         [&] (int patternId, int pitch, double start, int& noteId)
         { return rebindTriggerCue (patternId, pitch, start, noteId, boundPatternId, notesOf); });
 }
-
-//==============================================================================
-void VelmoraAudioProcessor::togglePreviewPlayback (double beat) { previewControl.togglePlayback (beat); }
-
-bool VelmoraAudioProcessor::startPreview (const NoteSequence::NoteList& notes, double startBeat, double lengthBeats,
-                                          bool loops, int kind)
-{
-    return previewControl.startPreview (notes, startBeat, lengthBeats, loops, kind);
-}
-
-void VelmoraAudioProcessor::stopPreview (int kind) { previewControl.stopPreview (kind); }
-
-bool VelmoraAudioProcessor::updatePreviewNotes (const NoteSequence::NoteList& notes, double startBeat,
-                                                double lengthBeats, int kind)
-{
-    return previewControl.updatePreviewNotes (notes, startBeat, lengthBeats, kind);
-}
-
-void VelmoraAudioProcessor::stopLocalPlayback() { previewControl.stopLocalPlayback(); }
-
-void VelmoraAudioProcessor::setMergedPreviewNotes (const NoteSequence::NoteList& overlay)
-{
-    previewControl.setMergedPreviewNotes (overlay);
-}
-
-void VelmoraAudioProcessor::refreshMergedPreview() { previewControl.refreshMergedPreview(); }
-
-void VelmoraAudioProcessor::clearPendingPreviewNotes() { previewControl.clearPendingPreviewNotes(); }

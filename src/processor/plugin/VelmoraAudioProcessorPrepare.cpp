@@ -6,6 +6,8 @@
 #include "processor/plugin/RecordedPointRule.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/MidiIo.h"
+#include "processor/plugin/VoiceInput.h"
 
 namespace
 {
@@ -40,29 +42,25 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     if (wrapperType != wrapperType_Standalone)
     {
-        {
-            // A posted bus change may run on the plug-in's own message thread meanwhile
-            const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
+        // A posted bus change may run on the plug-in's own message thread meanwhile
+        voiceInput->openBusIfClosed (scrivetState.voiceBus.load());
 
-            if (! voiceBusReader.isOpen())
-                voiceBusReader.open (scrivetState.voiceBus.load());
-        }
-
-        voiceFeed.prepare (samplesPerBlock);
+        voiceInput->getFeed().prepare (samplesPerBlock);
 
         // The recorder runs only while a voice input asked for it (started on the message thread); it follows
         // the host's rate: a change of 1 Hz or more restarts it with its analysis switch
-        if (! inputRecorder.isRunningOnDevice() && inputRecorder.isFeedWanted())
+        if (! voiceInput->getRecorder().isRunningOnDevice() && voiceInput->getRecorder().isFeedWanted())
         {
-            if (inputRecorder.isArmed() && std::abs (inputRecorder.getSampleRate() - sampleRate) >= 1.0)
+            if (voiceInput->getRecorder().isArmed()
+                && std::abs (voiceInput->getRecorder().getSampleRate() - sampleRate) >= 1.0)
             {
-                const bool analyse = inputRecorder.isAnalysisEnabled();
-                inputRecorder.stopCapture();
-                inputRecorder.startCapture (sampleRate, analyse);
+                const bool analyse = voiceInput->getRecorder().isAnalysisEnabled();
+                voiceInput->getRecorder().stopCapture();
+                voiceInput->getRecorder().startCapture (sampleRate, analyse);
             }
             else
             {
-                inputRecorder.startCapture (sampleRate, true);
+                voiceInput->getRecorder().startCapture (sampleRate, true);
             }
         }
     }
@@ -84,7 +82,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     // The routing and the effect records hold blocks of at least 4096 samples; a longer one needs them again.
     if (samplesPerBlock > rackSet.routingCompiler.getPreparedBlockLength())
-        buildRackRouting();
+        rackSet.buildRackRouting();
 
     sizeBuffer (rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
     sizeBuffer (rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));
@@ -122,11 +120,11 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     // note-offs may add (a header and three bytes each), and for the block's output; the scale lock rewrites it.
     constexpr int eventBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
     const auto ringRoom = eventBytes
-                          * (ProcessorMidiInputs::deviceRingCapacity + (int) trackpadRing.capacity()
-                             + (int) recordKeyRing.capacity() + maxCarriedNoteOffs);
+                          * (ProcessorMidiInputs::deviceRingCapacity + MidiIo::trackpadCapacity
+                             + MidiIo::recordKeyCapacity + maxCarriedNoteOffs);
     buffers.stagedHostRoom = 64 * 1024;
     buffers.stagedMidi.ensureSize ((size_t) (buffers.stagedHostRoom + ringRoom));
-    midiInputs.prepareScaleLock (buffers.stagedHostRoom + ringRoom);
+    midiIo->getInputs().prepareScaleLock (buffers.stagedHostRoom + ringRoom);
 }
 
 void VelmoraAudioProcessor::releaseResources()
@@ -255,68 +253,5 @@ void VelmoraAudioProcessor::setVoiceBus (int bus)
     if (wrapperType == wrapperType_Standalone)
         return;
 
-    const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
-
-    if (voiceBusReader.isOpen() && voiceBusReader.getBusIndex() == clamped)
-        return;
-
-    suspendProcessing (true);
-    voiceBusReader.open (clamped);
-    suspendProcessing (false);
-}
-
-bool VelmoraAudioProcessor::reclaimVoiceBusIfAbandoned (double nowMs)
-{
-    const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
-    return voiceBusReader.reclaimIfAbandoned (nowMs);
-}
-
-void VelmoraAudioProcessor::watchVoiceBus()
-{
-    // A host thread preparing the plug-in holds the lock for a moment: the next tick checks
-    const std::unique_lock<std::mutex> lock (voiceBusOpenLock, std::try_to_lock);
-
-    if (lock.owns_lock())
-        voiceBusReader.watchSize();
-}
-
-juce::String VelmoraAudioProcessor::getVoiceBusProblem()
-{
-    const std::lock_guard<std::mutex> lock (voiceBusOpenLock);
-    return voiceBusReader.getLastError();
-}
-
-std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeVoiceRoutes()
-{
-    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
-    return voiceroutes::writeElement (voiceTracker, voiceRouteSlots, voiceRouteSpacing);
-}
-
-void VelmoraAudioProcessor::readVoiceRoutes (const juce::XmlElement& element)
-{
-    {
-        const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
-        voiceroutes::readElement (element, voiceTracker, voiceRouteSlots, voiceRouteSpacing);
-    }
-
-    voiceRoutesChanged.store (true);
-}
-
-juce::String VelmoraAudioProcessor::getVoiceRouteSlots() const
-{
-    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
-    return voiceRouteSlots;
-}
-
-juce::String VelmoraAudioProcessor::getVoiceRouteSpacing() const
-{
-    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
-    return voiceRouteSpacing;
-}
-
-void VelmoraAudioProcessor::setVoiceRouteTexts (const juce::String& slots, const juce::String& spacing)
-{
-    const juce::SpinLock::ScopedLockType sl (voiceRouteTextLock);
-    voiceRouteSlots = slots;
-    voiceRouteSpacing = spacing;
+    voiceInput->openBus (clamped, [this] (bool suspend) { suspendProcessing (suspend); });
 }

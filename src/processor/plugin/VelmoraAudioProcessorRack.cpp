@@ -4,6 +4,7 @@
 
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/rack/layers/LayerInputMasks.h"
 #include "processor/rack/layers/RackGraphStates.h"
 
@@ -22,8 +23,8 @@ bool RackSaveScope::offTheMessageThread() noexcept
 
 bool RackSaveScope::rackHoldsPlugins (VelmoraAudioProcessor& processor)
 {
-    const juce::ScopedLock sl (processor.getRackLock());
-    const auto& doc = processor.getRackDocument();
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    const auto& doc = processor.getRacks().getRackDocument();
 
     for (const auto& layer : doc.layers)
         if (layer.inUse || ! layer.effects.empty())
@@ -43,7 +44,7 @@ RackSaveScope::RackSaveScope (VelmoraAudioProcessor& processor)
 
     {
         // Checked and written under one hold of the rack lock: no plug-in arrives in between.
-        const juce::ScopedLock sl (processor.getRackLock());
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
 
         if (! rackHoldsPlugins (processor))
         {
@@ -139,164 +140,17 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
     }
 
     // A restored rack starts a new history.
-    resetRackGraph();
+    rackSet.resetRackGraph();
 }
 
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
 {
     rackSet.rackIO.applyRackStateElement (element);
     rackSet.rackEffects.createMissingInstances();
-    buildRackRouting();
+    rackSet.buildRackRouting();
 
     // Layers render on the workers while multi-core rendering is on; the pool starts once.
-    afterLayerEdit();
-}
-
-bool VelmoraAudioProcessor::setMainLayerCopies (int count, juce::String& message)
-{
-    juce::PluginDescription description;
-
-    if (auto* instance = synthHost.getPluginInstance())
-        pluginguard::getDescription (*instance, description);
-
-    const auto ok = rackSet.rackIO.setMainLayerCopies (
-        count, synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr, description, message);
-
-    afterLayerEdit();
-    return ok;
-}
-
-bool VelmoraAudioProcessor::setLayerCopies (int layer, int count, juce::String& message)
-{
-    if (layer == 0)
-        return setMainLayerCopies (count, message);
-
-    const auto ok = rackSet.rackIO.setLayerCopies (layer, count, message);
-    afterLayerEdit();
-    return ok;
-}
-
-int VelmoraAudioProcessor::addLayer (const juce::String& path, juce::String& message)
-{
-    const auto layer = rackSet.rackIO.addLayer (path, message);
-    afterLayerEdit();
-    return layer;
-}
-
-bool VelmoraAudioProcessor::loadLayerPlugin (int layer, const juce::String& path, juce::String& message)
-{
-    syncRackGraphStates();
-    const auto ok = rackSet.rackIO.loadLayerPlugin (layer, path, message);
-    afterLayerEdit();
-    return ok;
-}
-
-int VelmoraAudioProcessor::duplicateLayer (int source, int copies, int share, juce::String& message)
-{
-    const auto layer = rackSet.rackIO.duplicateLayer (source, copies, share, message);
-    afterLayerEdit();
-    return layer;
-}
-
-int VelmoraAudioProcessor::unlinkCopies (int layer, int count, juce::String& message)
-{
-    const auto last = rackSet.rackIO.unlinkCopies (layer, count, message);
-    afterLayerEdit();
-    return last;
-}
-
-void VelmoraAudioProcessor::resetLayerSettings (int layer)
-{
-    if (layer >= 0 && layer < numRackLayers)
-        rackSet.rackEffects.clearEffectChain (layer);
-
-    rackSet.rackIO.resetLayerSettings (layer);
-    updateRackLatencyCompensation();
-}
-
-void VelmoraAudioProcessor::removeLayer (int layer)
-{
-    syncRackGraphStates();
-    rackSet.rackIO.removeLayer (layer);
-    buildRackRouting();
-}
-
-void VelmoraAudioProcessor::clearRack()
-{
-    // Each chain goes through its own clear, so the editor first drops what it keeps of its effects.
-    auto& effects = rackSet.rackEffects;
-
-    for (int target = 0; target < numRackLayers; ++target)
-        effects.clearEffectChain (target);
-
-    for (int bus = rack::RackEffectChains::firstBus; bus <= rack::RackEffectChains::fxReturnTarget; ++bus)
-        effects.clearEffectChain (bus);
-
-    auto& records = rackSet.rackDocument.layers;
-
-    for (int layer = 1; layer < numRackLayers; ++layer)
-        if (records[(size_t) layer].inUse && rackSet.rackIO.onLayerRemoved)
-            rackSet.rackIO.onLayerRemoved (layer);
-
-    rackSet.rackIO.clearRack();
-
-    {
-        // A layer kept as read because its synth could not be loaded goes too: the rack is empty.
-        const juce::ScopedLock sl (rackSet.rackLock);
-
-        for (int layer = 1; layer < numRackLayers; ++layer)
-            records[(size_t) layer].stored.reset();
-
-        records[0].inUse = false;
-    }
-
-    updateRackLatencyCompensation();
-}
-
-void VelmoraAudioProcessor::syncRackGraphStates()
-{
-    if (rackSet.editHistory.getRebuildDepth() > 0)
-        return;
-
-    refreshRackGraph();
-    const juce::ScopedLock sl (rackSet.rackLock);
-    rack::storeLiveStatesInGraph (rackSet.rackGraph, rackSet.rackDocument);
-}
-
-void VelmoraAudioProcessor::buildRackRouting()
-{
-    {
-        const juce::ScopedLock sl (rackSet.rackLock);
-        rackSet.routingCompiler.buildRackRouting (rackSet.rackDocument.rackRouting.get());
-        rackSet.rackEffects.rackFxLatency = rackSet.routingCompiler.getLatency();
-    }
-
-    pushModuleParameterValues();
-    updateLayerInputMasks();
-    updateRackLatencyCompensation();
-}
-
-void VelmoraAudioProcessor::updateLayerInputMasks()
-{
-    const juce::ScopedLock sl (rackSet.rackLock);
-    rack::applyLayerInputMasks (rackSet.rackDocument.rackRouting.get(), rackSet.racks,
-                                [this] (const juce::String& device) { return midiInputs.sourceOfPort (device); });
-}
-
-void VelmoraAudioProcessor::afterLayerEdit()
-{
-    setRackMulticore (rackSet.rackDocument.multicore.load());
-    rackSet.rackEffects.syncAllPerCopyEffects();
-    updateLatency();
-}
-
-void VelmoraAudioProcessor::setRackMulticore (bool on)
-{
-    // Workers start only while some layer has copies to render; switching off leaves them idle.
-    if (on && rackSet.rackWorkers.getWorkerCount() == 0 && rackSet.rackRenderer.anyLayerActive())
-        rackSet.rackWorkers.start();
-
-    rackSet.rackDocument.multicore.store (on);
+    rackSet.afterLayerEdit();
 }
 
 bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& description)
@@ -311,41 +165,4 @@ bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& de
             return true;
 
     return false;
-}
-
-std::uint32_t VelmoraAudioProcessor::copyStateMaskOf (int layer) const
-{
-    if (! juce::isPositiveAndBelow (layer, numRackLayers))
-        return 0;
-
-    const juce::ScopedLock sl (rackSet.rackLock);
-    std::uint32_t mask = 0;
-
-    for (const auto& [copy, state] : rackSet.rackDocument.layers[(size_t) layer].copyStates)
-        if (juce::isPositiveAndBelow (copy, 32))
-            mask |= 1u << (unsigned) copy;
-
-    return mask;
-}
-
-void VelmoraAudioProcessor::updateRackLatencyCompensation()
-{
-    rackSet.rackEffects.rebuildCompensation();
-    updateLatency();
-}
-
-bool VelmoraAudioProcessor::rebuildRack (const rack::graph::Graph& graph, rack::RackStepLog& log, juce::String& message)
-{
-    const rack::RackEditHistory::RebuildScope scope (rackSet.editHistory);
-    return rackSet.rebuilder.rebuild (graph, log, message);
-}
-
-void VelmoraAudioProcessor::updateLayerStacks()
-{
-    {
-        const juce::ScopedLock sl (rackSet.rackLock);
-        rackSet.rackIO.recomputeShareGroups();
-    }
-
-    afterLayerEdit();
 }

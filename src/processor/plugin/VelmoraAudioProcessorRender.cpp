@@ -5,6 +5,7 @@
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiBufferCopy.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 
 #include <cmath>
@@ -38,8 +39,8 @@ void VelmoraAudioProcessor::applyEngineSettings()
     noteEngine.setMonoBendRange (mono);
 
     noteEngine.setConfigPolicy (juce::jlimit (0, 2, setup.bendSetup));
-    noteEngine.useNoteChannels = setup.keepChannels && ! setup.multiChannelOut;
-    noteEngine.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
+    engineBlock.useNoteChannels = setup.keepChannels && ! setup.multiChannelOut;
+    engineBlock.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
 
     builtInSynth->setMpeBendRange ((double) perNote);
 
@@ -231,7 +232,7 @@ void VelmoraAudioProcessor::sendAllSoundOff (InstrumentSource source, juce::Audi
 void VelmoraAudioProcessor::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi,
                                          const juce::MidiBuffer& echoReference)
 {
-    midiBridge->pushFromAudio (toSend, echoReference);
+    midiIo->getBridge().pushFromAudio (toSend, echoReference);
 
     if (scrivetState.settings.midiOutputEnabled.load())
         replaceContents (hostMidi, toSend);
@@ -245,7 +246,7 @@ void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce:
     noteEngine.reset (buffers.outMidi);
     livePlayer.releaseHeld (buffers.outMidi, scrivetState.settings.midiOutputMode.load() == 1);
     soundingNotes.releaseAll (buffers.outMidi);
-    mpeAllocator.reset();
+    midiIo->getMpeAllocator().reset();
     addAllSoundOff (buffers.outMidi, 0);
 
     silenceBlock (audio);
@@ -286,7 +287,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
 
     livePlayer.releaseHeld (buffers.outMidi, scrivetState.settings.midiOutputMode.load() == 1);
     soundingNotes.releaseAll (buffers.outMidi);
-    mpeAllocator.reset();
+    midiIo->getMpeAllocator().reset();
     sendCarriedNoteOff (buffers.outMidi, 0);
 
     if (! isAuto)
@@ -314,7 +315,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
 void VelmoraAudioProcessor::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
     host.playing.store (false);
-    uiMidiRing.clear();
+    midiIo->clearUiMidi();
     silenceBlock (audio);
     hostMidi.clear();
 
@@ -324,7 +325,7 @@ void VelmoraAudioProcessor::runOutputOffPath (juce::AudioBuffer<float>& audio, j
     sendCarriedNoteOff (buffers.outMidi, 0);
     renderInstrumentBlock (audio, buffers.outMidi);
     silenceBlock (audio);
-    midiBridge->pushFromAudio (buffers.outMidi, hostMidi);
+    midiIo->getBridge().pushFromAudio (buffers.outMidi, hostMidi);
 
     if (scrivetState.settings.midiOutputEnabled.load())
         replaceContents (hostMidi, buffers.outMidi);
@@ -346,7 +347,7 @@ void VelmoraAudioProcessor::passHostMidiToOutput (const juce::MidiBuffer& hostMi
         }
 
         const auto message = meta.getMessage();
-        midiInputs.recordNoteSource (playedNotes, meta.data, meta.numBytes, (meta.data[0] & 0x0f) + 1, -1);
+        midiIo->getInputs().recordNoteSource (playedNotes, meta.data, meta.numBytes, (meta.data[0] & 0x0f) + 1, -1);
 
         // While stopped in single-channel output, a channel-1 note starts from a centred wheel.
         if (singleChannelStopped && message.isNoteOn() && message.getChannel() == 1)
@@ -397,7 +398,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
         capture.settings.wheelEnabled = setup.wheelEnabled;
         capture.settings.keepChannel = setup.outputMode == 0 && (setup.keepChannels || setup.multiChannelOut);
         capture.channelBends = soundingNotes.getChannelBends();
-        capture.rings = &liveRings;
+        capture.rings = &midiIo->getLiveRings();
         capture.resend = { this, [] (void* context, int channel, int note, int velocity) noexcept
                            {
                                // A key held when capture starts sounds again as the note being captured.
@@ -405,7 +406,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
                                const std::uint8_t on[] = { (std::uint8_t) (0x90 | ((channel - 1) & 0x0f)),
                                                            (std::uint8_t) note, (std::uint8_t) velocity };
                                p.buffers.outMidi.addEvent (on, 3, 0);
-                               p.midiInputs.recordNoteSource (p.playedNotes, on, 3, channel, -1);
+                               p.midiIo->getInputs().recordNoteSource (p.playedNotes, on, 3, channel, -1);
                                p.soundingNotes.noteOn (channel, note);
                            } };
         midiRecorder.recordBlock (capture);
@@ -534,7 +535,8 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
     const auto needed = (outputCopies.mpeAllocForced.load() || layerWants) && ! setup.multiChannelOut;
     const auto mpeMode = setup.outputMode != 1;
 
-    if (needed && mpeAllocInitialised && mpeAllocator.mpeMode != mpeMode && mpeAllocator.holdsVoices())
+    if (needed && mpeAllocInitialised && midiIo->getMpeAllocator().mpeMode != mpeMode
+        && midiIo->getMpeAllocator().holdsVoices())
         mpeAllocInitialised = false;
 
     mpeAllocActive = needed;
@@ -543,7 +545,7 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
     {
         if (mpeAllocInitialised)
         {
-            for (auto& v : mpeAllocator.voices)
+            for (auto& v : midiIo->getMpeAllocator().voices)
             {
                 if (! v.active)
                     continue;
@@ -554,8 +556,8 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
                 soundingNotes.forget (juce::jlimit (1, 16, v.channel), juce::jlimit (0, 127, v.note));
             }
 
-            mpeAllocator.reset();
-            noteEngine.reservedChannelMask = 0;
+            midiIo->getMpeAllocator().reset();
+            engineBlock.reservedChannelMask = 0;
             mpeAllocInitialised = false;
         }
 
@@ -564,12 +566,12 @@ bool VelmoraAudioProcessor::mpeAllocatorBeginBlock()
 
     if (! mpeAllocInitialised)
     {
-        mpeAllocator.firstMemberChannel = 2;
-        mpeAllocator.memberChannelCount = 14;
-        mpeAllocator.mpeMode = mpeMode;
-        mpeAllocator.channelOneRange = 2.0;
-        mpeAllocator.perNoteRange = (double) setup.perNoteRange;
-        mpeAllocator.singleChannelRange = (double) setup.monoRange;
+        midiIo->getMpeAllocator().firstMemberChannel = 2;
+        midiIo->getMpeAllocator().memberChannelCount = 14;
+        midiIo->getMpeAllocator().mpeMode = mpeMode;
+        midiIo->getMpeAllocator().channelOneRange = 2.0;
+        midiIo->getMpeAllocator().perNoteRange = (double) setup.perNoteRange;
+        midiIo->getMpeAllocator().singleChannelRange = (double) setup.monoRange;
         mpeAllocInitialised = true;
     }
 
@@ -582,8 +584,8 @@ void VelmoraAudioProcessor::mpeAllocateEvent (const juce::MidiMessage& message, 
 {
     static constexpr double noGestures[6] {};
     const auto fraction = numSamples > 0 ? (double) samplePos / numSamples : 0.0;
-    const auto channel =
-        mpeAllocator.allocate (message, samplePos, fraction, buffers.allocScratch, beat, noGestures, false);
+    const auto channel = midiIo->getMpeAllocator().allocate (message, samplePos, fraction, buffers.allocScratch, beat,
+                                                             noGestures, false);
 
     if (channel <= 0)
         return;
@@ -602,7 +604,7 @@ void VelmoraAudioProcessor::mpeAllocatorEndBlock (int numSamples, const juce::Mi
         return;
 
     static constexpr double noGestures[6] {};
-    mpeAllocator.endBlock (buffers.allocScratch, numSamples, noGestures, false);
+    midiIo->getMpeAllocator().endBlock (buffers.allocScratch, numSamples, noGestures, false);
     buffers.outMidi.addEvents (buffers.allocScratch, 0, -1, 0);
 
     buffers.allocEcho.clear();
@@ -611,10 +613,10 @@ void VelmoraAudioProcessor::mpeAllocatorEndBlock (int numSamples, const juce::Mi
 
     std::uint32_t mask = 0;
 
-    for (const auto& v : mpeAllocator.voices)
+    for (const auto& v : midiIo->getMpeAllocator().voices)
         if (v.active && v.channel >= 1 && v.channel <= 16)
             mask |= 1u << v.channel;
 
-    noteEngine.reservedChannelMask = mask;
+    engineBlock.reservedChannelMask = mask;
     buffers.allocScratch.clear();
 }

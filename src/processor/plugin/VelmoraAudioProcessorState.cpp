@@ -3,8 +3,10 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorRackSave.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
+#include "processor/plugin/VoiceInput.h"
 
 namespace
 {
@@ -76,7 +78,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     resetArrangementSnapshot();
 
     // A read ends a notes link and keeps the mirrored notes (before the read, so they are not written back).
-    finishNotesBorrow();
+    instanceLinks->finishNotesBorrow();
 
     if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error, &root))
         return false;
@@ -96,7 +98,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     // The reader re-opens on the state's bus with processing suspended, which waits for a running block:
     // that happens later on the message thread, so a state read never waits for the audio thread
     if (auto* routes = root->getChildByName ("VoiceRoutes"))
-        readVoiceRoutes (*routes);
+        voiceInput->readRoutes (*routes);
 
     if (root->hasAttribute ("voiceBus"))
         juce::MessageManager::callAsync (
@@ -123,7 +125,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     queueSynthStateRead (*root);
 
     // The MIDI ports the state names open on the message thread.
-    midiInputs.readPending.store (true);
+    midiIo->getInputs().readPending.store (true);
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
         applyReadMidiPorts();
     else

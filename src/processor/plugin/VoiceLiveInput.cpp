@@ -1,13 +1,15 @@
 #include "processor/plugin/VoiceLiveInput.h"
 
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 
 namespace voicelive
 {
 VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor)
 {
-    return [&processor] (const juce::MidiMessage& message) { processor.pushTimedMidi (message); };
+    return [&processor] (const juce::MidiMessage& message) { processor.getMidiIo().pushTimedMidi (message); };
 }
 
 InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, VoiceTracker& tracker)
@@ -21,8 +23,8 @@ InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, Voic
 
 void switchOnInHost (VelmoraAudioProcessor& processor)
 {
-    auto& recorder = processor.getInputRecorder();
-    auto& tracker = processor.voiceTracker;
+    auto& recorder = processor.getVoiceInput().getRecorder();
+    auto& tracker = processor.getVoiceInput().getTracker();
     const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : processor.getCurrentSampleRate();
 
     recorder.hopSize.store ((std::uint32_t) liveHop);
@@ -33,8 +35,8 @@ void switchOnInHost (VelmoraAudioProcessor& processor)
 
 bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceManager& manager)
 {
-    auto& recorder = processor.getInputRecorder();
-    auto& tracker = processor.voiceTracker;
+    auto& recorder = processor.getVoiceInput().getRecorder();
+    auto& tracker = processor.getVoiceInput().getTracker();
     auto* device = manager.getCurrentAudioDevice();
     const double rate =
         device != nullptr && device->getCurrentSampleRate() > 0.0 ? device->getCurrentSampleRate() : 44100.0;
@@ -51,8 +53,8 @@ bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceMana
 
 void switchOff (VelmoraAudioProcessor& processor)
 {
-    processor.voiceTracker.releaseNote (1024);
-    processor.getInputRecorder().setAnalysisCallback ({});
+    processor.getVoiceInput().getTracker().releaseNote (1024);
+    processor.getVoiceInput().getRecorder().setAnalysisCallback ({});
 }
 
 void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on)
@@ -61,12 +63,12 @@ void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on)
 
     if (on)
     {
-        processor.pushUiMidi (juce::MidiMessage::pitchWheel (channel, 8192));
-        processor.pushUiMidi (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 127));
+        processor.getMidiIo().pushUiMidi (juce::MidiMessage::pitchWheel (channel, 8192));
+        processor.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 127));
     }
     else
     {
-        processor.pushUiMidi (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0));
+        processor.getMidiIo().pushUiMidi (juce::MidiMessage::noteOff (channel, note, (juce::uint8) 0));
     }
 }
 } // namespace voicelive

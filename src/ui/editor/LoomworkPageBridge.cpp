@@ -36,7 +36,7 @@ bool LoomworkPageBridge::handleRackUndoKey (const juce::KeyPress& key)
 
     const bool redo = mods.isShiftDown();
 
-    if (! editor.getProcessor().undoRackEdit (redo))
+    if (! editor.getProcessor().getRacks().undoRackEdit (redo))
         editor.getServices().showStatus (redo ? "Nothing to redo in the rack" : "Nothing to undo in the rack", 4000);
 
     return true;
@@ -93,7 +93,7 @@ LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
     auto snapshot = buildLoomworkSnapshot (processor);
     readLoomworkLiveData (processor, snapshot, getAppSettings().getBool ("rackFlow"));
 
-    const auto& input = processor.getRackRenderer().input;
+    const auto& input = processor.getRacks().getRackRenderer().input;
     snapshot.inputChannelMask = channelsInUse.compute (processor.getArrangement(), input.tagsSeen.load());
     // Sources 0 and 1 always exist, source 3 (the host's MIDI) only inside a host; 2 and 3 once they played.
     const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
@@ -113,8 +113,8 @@ LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
 std::map<juce::String, juce::Point<float>> LoomworkPageBridge::getCardPositions()
 {
     auto& processor = editor.getProcessor();
-    const juce::ScopedLock lock (processor.getRackLock());
-    return processor.getRackDocument().cardPositions;
+    const juce::ScopedLock lock (processor.getRacks().getRackLock());
+    return processor.getRacks().getRackDocument().cardPositions;
 }
 
 void LoomworkPageBridge::onStatus (const juce::String& text)
@@ -128,7 +128,7 @@ void LoomworkPageBridge::onConnectNodes (const juce::String& from, const juce::S
                                          const juce::String& toPort)
 {
     juce::String message;
-    editor.getProcessor().getRackCommands().wireRackCards (from, fromPort, to, toPort, message);
+    editor.getProcessor().getRacks().getRackCommands().wireRackCards (from, fromPort, to, toPort, message);
 
     if (message.isNotEmpty())
         onStatus (message);
@@ -137,13 +137,13 @@ void LoomworkPageBridge::onConnectNodes (const juce::String& from, const juce::S
 void LoomworkPageBridge::onDisconnectNodes (const juce::String& from, const juce::String& to,
                                             const juce::String& toPort)
 {
-    editor.getProcessor().getRackCommands().unwireRackCards (from, to, toPort);
+    editor.getProcessor().getRacks().getRackCommands().unwireRackCards (from, to, toPort);
 }
 
 void LoomworkPageBridge::onModuleEdit (const juce::String& definition, const juce::var& command)
 {
     juce::String message;
-    editor.getProcessor().getRackCommands().applyModuleEditCommand (definition, command, message);
+    editor.getProcessor().getRacks().getRackCommands().applyModuleEditCommand (definition, command, message);
 
     if (message.isNotEmpty())
         onStatus (message);
@@ -152,7 +152,7 @@ void LoomworkPageBridge::onModuleEdit (const juce::String& definition, const juc
 void LoomworkPageBridge::onSetNodeProperty (const juce::String& node, const juce::String& property,
                                             const juce::var& value)
 {
-    if (! editor.getProcessor().getRackCommands().setRackNodeProperty (node, property, value))
+    if (! editor.getProcessor().getRacks().getRackCommands().setRackNodeProperty (node, property, value))
         onStatus ("that card cannot take this setting");
 }
 

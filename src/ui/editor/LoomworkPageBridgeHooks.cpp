@@ -42,7 +42,7 @@ void LoomworkPageBridge::installWindowHooks()
 
     h.layerParameterName = [&processor] (int layer, int parameter)
     {
-        auto* plugin = processor.getLayerPlugin (layer);
+        auto* plugin = processor.getRacks().getLayerPlugin (layer);
 
         if (plugin == nullptr || ! juce::isPositiveAndBelow (parameter, plugin->getParameters().size()))
             return juce::String();

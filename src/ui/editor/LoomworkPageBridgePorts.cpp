@@ -10,7 +10,7 @@ namespace
 /** The kit that plays a layer (0 the hosted synth), or null when the layer plays no kit. */
 KitPlayer* kitOfLayer (VelmoraAudioProcessor& processor, int layer)
 {
-    auto* plugin = dynamic_cast<builtin::Plugin*> (processor.getLayerPlugin (layer));
+    auto* plugin = dynamic_cast<builtin::Plugin*> (processor.getRacks().getLayerPlugin (layer));
     return plugin != nullptr && plugin->getKind() == builtin::Plugin::Kind::kit ? plugin->getKitPlayer() : nullptr;
 }
 
@@ -60,7 +60,7 @@ void LoomworkPageBridge::onKitPad (int layer, int action, int pad, int output)
         kit->publishPadSnapshot();
 
         // An output the layer sends nowhere yet plays where the layer plays, as a read kit's outputs do.
-        const auto& rack = editor.getProcessor().getRackLayer (layer);
+        const auto& rack = editor.getProcessor().getRacks().getRackLayer (layer);
 
         if (out >= 1 && rack.getBusDest (out) == -2)
             actions.setChannelTarget (layer, out, juce::jmax (0, rack.settings.out.load()));
@@ -142,11 +142,11 @@ void LoomworkPageBridge::onInsertOutputEffect (int bus, int position)
 void LoomworkPageBridge::onSetWireLevel (const juce::String& node, int port, float level)
 {
     if (node.isNotEmpty() && port >= 0)
-        editor.getProcessor().setRackEdgeLevel (node, port, level);
+        editor.getProcessor().getRacks().setRackEdgeLevel (node, port, level);
 }
 
 void LoomworkPageBridge::onSetModuleLevel (const juce::String& modulePath, const juce::String& control, float value)
 {
     if (modulePath.isNotEmpty() && control.isNotEmpty())
-        editor.getProcessor().setModuleMacroValue (modulePath, control, value);
+        editor.getProcessor().getRacks().setModuleMacroValue (modulePath, control, value);
 }

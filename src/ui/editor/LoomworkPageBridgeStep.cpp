@@ -9,7 +9,7 @@
 void LoomworkPageBridge::runRackStep()
 {
     auto& processor = editor.getProcessor();
-    const bool drives = processor.getRackDocument().rackDrivesSound.load();
+    const bool drives = processor.getRacks().getRackDocument().rackDrivesSound.load();
 
     // The page switch names "Loomwork" while the rack drives the sound.
     editor.setSoundName (editor.getSoundName());
@@ -38,7 +38,7 @@ void LoomworkPageBridge::clearSetAsideOnNewSynth()
     auto& processor = editor.getProcessor();
     auto& host = processor.getSynthHost();
 
-    if (! rackPageSetAside || ! host.isPluginReady() || processor.getRackLayer (0).getCopySet() == nullptr)
+    if (! rackPageSetAside || ! host.isPluginReady() || processor.getRacks().getRackLayer (0).getCopySet() == nullptr)
         return;
 
     if (host.getPluginName() != rackPageSetAsideSynth)
@@ -48,7 +48,7 @@ void LoomworkPageBridge::clearSetAsideOnNewSynth()
 void LoomworkPageBridge::showPageOrSynthView()
 {
     auto& hosted = editor.pages->hostedPluginEditor;
-    const bool drives = editor.getProcessor().getRackDocument().rackDrivesSound.load();
+    const bool drives = editor.getProcessor().getRacks().getRackDocument().rackDrivesSound.load();
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
     {

@@ -7,7 +7,7 @@ TransportView TransportView::read (VelmoraAudioProcessor& processor)
     const auto& settings = processor.getSettings();
     TransportView v;
     v.tempo = (double) settings.tempoBpm.load();
-    v.playing = processor.isHostPlaying() || processor.isInternalClockRunning();
+    v.playing = processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
     v.loopStartBar = settings.loopStartBar.load();
     v.loopEndBeat = settings.loopEndBeat.load();
     v.loopEndManual = settings.loopEndManual.load();

@@ -158,7 +158,7 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     }
 
     // The render plays the notes itself: the own playback stops, and no MIDI leaves meanwhile
-    processor.stopLocalPlayback();
+    processor.getPreviewControl().stopLocalPlayback();
 
     const auto savedOutput = processor.isOutputEnabled();
     switchOutputOffForRender();

@@ -11,6 +11,7 @@
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/MetronomePopup.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
@@ -85,7 +86,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
-    voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.voiceTracker);
+    voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.getVoiceInput().getTracker());
 
     windowFrame->addGrips (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
     const float scale = windowFrame->getContentScale();
@@ -106,7 +107,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         v.multiChLo = current.multiChLo.load();
         v.multiChHi = current.multiChHi.load();
         v.scrivetFile = processor.getScrivetState().getScrivetFile();
-        v.songMode = processor.isFollowingArrangement();
+        v.songMode = processor.getArrangementPlayback().followArrangement.load();
         return v;
     };
     pages->pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };

@@ -25,14 +25,14 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
             setEditorView (Page::pianoRoll);
     };
 
-    header->metronomeButton.isOn = processor.isMetronomeOn();
+    header->metronomeButton.isOn = processor.getMetronome().isOn();
     header->metronomeButton.setTooltip (
         "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
         "MIDI note), volume");
     header->metronomeButton.onClick = [this]
     {
-        const bool on = ! processor.isMetronomeOn();
-        processor.setMetronomeOn (on);
+        const bool on = ! processor.getMetronome().isOn();
+        processor.getMetronome().setOn (on);
         header->metronomeButton.isOn = on;
         header->metronomeButton.repaint();
     };

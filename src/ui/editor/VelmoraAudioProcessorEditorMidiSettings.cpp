@@ -7,6 +7,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/BaseNoteRule.h"
 #include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/WindowChrome.h"
@@ -54,9 +55,9 @@ void VelmoraAudioProcessorEditor::copyMidiSettingsInto (RoutingDialog& dialog)
     dialog.midiOutRate = s.midiOutRate.load();
     dialog.playOffsetMs = s.playOffsetMs.load();
     dialog.midiInIgnoreHost = s.midiInIgnoreHost.load();
-    dialog.passthrough = processor.getMidiBridgeOut().passthrough.load();
-    dialog.outputPortName = processor.getMidiBridgeOut().getDeviceName();
-    dialog.enabledInputs = processor.getEnabledMidiInputs();
+    dialog.passthrough = processor.getMidiIo().getBridge().passthrough.load();
+    dialog.outputPortName = processor.getMidiIo().getBridge().getDeviceName();
+    dialog.enabledInputs = processor.getMidiIo().getInputs().getEnabledNames();
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");
 }
 
@@ -85,7 +86,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
 
     dialog.onPassthroughChanged = [this] (bool on)
     {
-        processor.getMidiBridgeOut().passthrough.exchange (on);
+        processor.getMidiIo().getBridge().passthrough.exchange (on);
 
         if (on)
             getServices().showToast (

@@ -8,6 +8,7 @@
 #include "engine/platform/MidiPorts.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 namespace
@@ -84,14 +85,14 @@ void VelmoraAudioProcessorEditor::refreshMidiSettings()
             }
         }
 
-        processor.setMidiInputPortTable (inputs.isEmpty()
-                                             ? juce::StringArray()
-                                             : juce::StringArray (inputs.begin(), juce::jmin (16, inputs.size())));
+        processor.getMidiIo().getInputs().setPortTable (
+            inputs.isEmpty() ? juce::StringArray()
+                             : juce::StringArray (inputs.begin(), juce::jmin (16, inputs.size())));
         dialog.repaint();
     }
 
     dialog.outputPortNames = namesOf (ports.listOutputs());
-    auto& bridge = processor.getMidiBridgeOut();
+    auto& bridge = processor.getMidiIo().getBridge();
     auto& settings = processor.getSettings();
     dialog.outputPortName = bridge.getDeviceName();
     dialog.playOffsetMs = settings.playOffsetMs.load();
@@ -110,16 +111,17 @@ void VelmoraAudioProcessorEditor::refreshMidiSettings()
         const bool tracked = i < 16;
         const auto& name = dialog.inputNames[i];
         dialog.noteAgeMs.add (
-            tracked ? processor.millisSinceMidiInput (name, ProcessorMidiInputs::Activity::channelMessage) : -1);
+            tracked ? processor.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::channelMessage)
+                    : -1);
         dialog.messageAgeMs.add (
-            tracked ? processor.millisSinceMidiInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
+            tracked ? processor.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
     }
 
-    dialog.enabledInputs = processor.getEnabledMidiInputs();
+    dialog.enabledInputs = processor.getMidiIo().getInputs().getEnabledNames();
 
-    const auto lastBlock = processor.getLastBlockMs();
-    dialog.hostSuspended =
-        processor.getMidiInputs().anyOpen() && lastBlock != 0 && juce::Time::getMillisecondCounter() - lastBlock > 250u;
+    const auto lastBlock = processor.getMidiIo().getInputs().lastBlockMs.load();
+    dialog.hostSuspended = processor.getMidiIo().getInputs().anyOpen() && lastBlock != 0
+                           && juce::Time::getMillisecondCounter() - lastBlock > 250u;
     dialog.midiInIgnoreHost = settings.midiInIgnoreHost.load();
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");
     dialog.showHostSection = ! isStandaloneWrapper();

@@ -154,7 +154,7 @@ void VelmoraAudioProcessorEditor::refreshSoundPage()
 
 juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
 {
-    if (processor.getRackDocument().rackDrivesSound.load())
+    if (processor.getRacks().getRackDocument().rackDrivesSound.load())
         return "Loomwork";
 
     auto& host = processor.getSynthHost();

@@ -146,7 +146,7 @@ bool VelmoraAudioProcessorEditor::PlaybackModeLink::isOwnPlaybackRunning()
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::togglePreviewPlayback (double beat)
 {
-    owner.processor.togglePreviewPlayback (beat);
+    owner.processor.getPreviewControl().togglePlayback (beat);
 }
 
 // The view state is only replaced when a value changes: replacing it drops the processor's cached save
@@ -187,7 +187,7 @@ void VelmoraAudioProcessorEditor::PlaybackModeLink::updatePlaybackSource() { own
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::setHostTimeline (bool held)
 {
-    owner.processor.setSongRequested (held);
+    owner.processor.getArrangementPlayback().songRequested.store (held);
 }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::setActivePattern (int patternId)

@@ -89,9 +89,9 @@ void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
 {
     // The own clock stops when it runs; while the host plays, the host's transport is in charge.
     if (owner.processor.isInternalClockRunning())
-        owner.processor.togglePreviewPlayback (0.0);
-    else if (! owner.processor.isHostPlaying())
-        owner.processor.togglePreviewPlayback (beat);
+        owner.processor.getPreviewControl().togglePlayback (0.0);
+    else if (! owner.processor.getHostTransport().playing.load())
+        owner.processor.getPreviewControl().togglePlayback (beat);
 }
 
 void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
@@ -111,13 +111,15 @@ bool VelmoraAudioProcessorEditor::RollLink::isPreviewPlaying() { return false; }
 bool VelmoraAudioProcessorEditor::RollLink::startToolAudition (const std::vector<NoteData>& notes, double startBeat,
                                                                double lengthBeats)
 {
-    return owner.processor.startPreview (notes, startBeat, lengthBeats, true, ProcessorPreview::extensionKind);
+    return owner.processor.getPreviewControl().startPreview (notes, startBeat, lengthBeats, true,
+                                                             ProcessorPreview::extensionKind);
 }
 
 void VelmoraAudioProcessorEditor::RollLink::updateToolAudition (const std::vector<NoteData>& notes, double startBeat,
                                                                 double lengthBeats)
 {
-    owner.processor.updatePreviewNotes (notes, startBeat, lengthBeats, ProcessorPreview::extensionKind);
+    owner.processor.getPreviewControl().updatePreviewNotes (notes, startBeat, lengthBeats,
+                                                            ProcessorPreview::extensionKind);
 }
 
 bool VelmoraAudioProcessorEditor::RollLink::isToolAuditionRunning()
@@ -128,7 +130,7 @@ bool VelmoraAudioProcessorEditor::RollLink::isToolAuditionRunning()
 
 void VelmoraAudioProcessorEditor::RollLink::stopToolAudition()
 {
-    owner.processor.stopPreview (ProcessorPreview::extensionKind);
+    owner.processor.getPreviewControl().stopPreview (ProcessorPreview::extensionKind);
 }
 
 juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String&, const juce::var&) { return {}; }

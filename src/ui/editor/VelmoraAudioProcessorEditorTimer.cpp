@@ -5,7 +5,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/roll/scan/RollScan.h"
@@ -69,7 +71,7 @@ bool VelmoraAudioProcessorEditor::isStatusLineShown() const { return statusBar !
 
 bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
 {
-    return processor.isHostPlaying() || processor.isInternalClockRunning();
+    return processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
 }
 
 //==============================================================================
@@ -103,7 +105,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
         playbackModes->startMarkerMoved (marker);
     }
 
-    playbackModes->timerTick ({ processor.isHostPlaying(), processor.isInternalClockRunning() });
+    playbackModes->timerTick ({ processor.getHostTransport().playing.load(), processor.isInternalClockRunning() });
     playbackModes->rollLoopChanged (pages->pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
@@ -156,10 +158,10 @@ void VelmoraAudioProcessorEditor::timerCallback()
         loomworkBridge->runRackStep();
 
     // Releases of the roll's previews that found the ring full go out as soon as there is room
-    processor.flushUiMidiOverflow();
+    processor.getMidiIo().flushUiMidiOverflow();
 
     // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
-    processor.getRackEffects().checkRackLatency();
+    processor.getRacks().getRackEffects().checkRackLatency();
 
     // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
     processor.reportLatency();
@@ -172,7 +174,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
         getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
-    if (processor.voiceRoutesChanged.exchange (false))
+    if (processor.getVoiceInput().routesChanged.exchange (false))
         restoreVoicePanelState();
 
     // The tip under the page switch appears once nothing covers the window, and hides while something does.
@@ -294,7 +296,7 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     }
 
     const bool ownPlaying = processor.isInternalClockRunning();
-    const bool hostPlaying = processor.isHostPlaying();
+    const bool hostPlaying = processor.getHostTransport().playing.load();
 
     if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying)
     {
@@ -335,13 +337,13 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 void VelmoraAudioProcessorEditor::updateLivePitchLights()
 {
     PitchLights now;
-    now.low = processor.getNoteMaskLow();
-    now.high = processor.getNoteMaskHigh();
-    now.channels = processor.getChannelPitchMask();
+    now.low = processor.getDisplayValues().noteMaskLow.load();
+    now.high = processor.getDisplayValues().noteMaskHigh.load();
+    now.channels = processor.getDisplayValues().channelPitchMask.load();
 
     for (int channel = 0; channel < 16; ++channel)
         if ((now.channels & (1 << channel)) != 0)
-            now.pitchSum += processor.getChannelPitch (channel);
+            now.pitchSum += processor.getDisplayValues().channelPitchOf (channel);
 
     if (now.low == lastPitchLights.low && now.high == lastPitchLights.high && now.channels == lastPitchLights.channels
         && std::abs (now.pitchSum - lastPitchLights.pitchSum) <= 0.002)
@@ -402,7 +404,7 @@ void VelmoraAudioProcessorEditor::updateTempoDisplay()
 void VelmoraAudioProcessorEditor::updateBeatFeed()
 {
     auto& state = *timerState;
-    const int count = processor.getClickWriteCount();
+    const int count = processor.getMetronome().getClickWriteCount();
 
     if (! isPlayingForTimer())
     {
@@ -423,7 +425,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 
     while (state.beatsTaken < count)
     {
-        const auto beat = processor.getClickTime (state.beatsTaken & 7);
+        const auto beat = processor.getMetronome().getClickTime (state.beatsTaken & 7);
 
         if (beat.timeMs > now)
             break;

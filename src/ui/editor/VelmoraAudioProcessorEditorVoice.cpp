@@ -1,8 +1,10 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "processor/plugin/VoiceLiveInput.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
@@ -17,7 +19,7 @@ void stopVoiceFeedWhenUnused (VelmoraAudioProcessorEditor& editor)
 
     if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone && ! editor.voicePanelState.voiceInputOn
         && editor.voicePanelState.voiceSettingsWindow == nullptr)
-        processor.getInputRecorder().stopFeeding();
+        processor.getVoiceInput().getRecorder().stopFeeding();
 }
 
 /** "Voice / Input Settings": owns one voice panel. Its close button asks the editor, later, to delete it. */
@@ -88,12 +90,12 @@ void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
                                                                      : nullptr)
         panel->applyMonitorSwitches();
     else
-        VoicePanelOutTab::applyMonitorRule (voicePanelState, processor.voiceTracker, false);
+        VoicePanelOutTab::applyMonitorRule (voicePanelState, processor.getVoiceInput().getTracker(), false);
 
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
         // The standalone's own device input: a take being written keeps it as it is
-        auto& recorder = processor.getInputRecorder();
+        auto& recorder = processor.getVoiceInput().getRecorder();
 
         if (recorder.isRecording())
             return;
@@ -132,7 +134,7 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
             if (openWindow)
                 showVoiceSettingsDialog();
 
-            const auto& bus = processor.getVoiceBusReader();
+            const auto& bus = processor.getVoiceInput().getBusReader();
 
             if ((! bus.isOpen() || bus.getSenderBlockCount() == 0))
                 getServices().showToast (
@@ -157,8 +159,8 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
     }
     else
     {
-        if (processor.getInputRecorder().isRecording())
-            processor.getInputRecorder().stopTake();
+        if (processor.getVoiceInput().getRecorder().isRecording())
+            processor.getVoiceInput().getRecorder().stopTake();
 
         setVoiceInputActive (false);
         voicePanelState.voiceEnabled = false;
@@ -174,11 +176,11 @@ void VelmoraAudioProcessorEditor::releaseVoiceNote()
 {
     // The tracker sends the note-off and the centred bend itself (its note state stays its own); the pressure
     // it may have left goes back to 0
-    if (processor.voiceTracker.getCurrentNote() < 0)
+    if (processor.getVoiceInput().getTracker().getCurrentNote() < 0)
         return;
 
-    processor.voiceTracker.releaseNote (1024);
-    processor.pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
+    processor.getVoiceInput().getTracker().releaseNote (1024);
+    processor.getMidiIo().pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
 }
 
 void VelmoraAudioProcessorEditor::setVoiceRecordOn (bool on)
@@ -259,7 +261,7 @@ void VelmoraAudioProcessorEditor::updateVoiceSettingsStrings()
     for (const int ms : voicePanelState.routeSpacingMs)
         spacing.add (juce::String (ms));
 
-    processor.setVoiceRouteTexts (routeSlotsText(), spacing.joinIntoString (","));
+    processor.getVoiceInput().setRouteTexts (routeSlotsText(), spacing.joinIntoString (","));
 }
 
 void VelmoraAudioProcessorEditor::setRouteSlotsFromText (const juce::String& text)
@@ -270,10 +272,10 @@ void VelmoraAudioProcessorEditor::setRouteSlotsFromText (const juce::String& tex
 
 void VelmoraAudioProcessorEditor::restoreVoicePanelState()
 {
-    if (const auto slots = processor.getVoiceRouteSlots(); slots.isNotEmpty())
+    if (const auto slots = processor.getVoiceInput().getRouteSlots(); slots.isNotEmpty())
         voicePanelState.routeSlots = routeSlotsFrom (slots);
 
-    if (const auto spacing = processor.getVoiceRouteSpacing(); spacing.isNotEmpty())
+    if (const auto spacing = processor.getVoiceInput().getRouteSpacing(); spacing.isNotEmpty())
     {
         juce::StringArray parts;
         parts.addTokens (spacing, ",", "");

@@ -1,6 +1,7 @@
 #include "ui/editor/VoiceBusStatus.h"
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 
 VoiceBusStatus::VoiceBusStatus (VelmoraAudioProcessor& p)
     : processor (p)
@@ -16,7 +17,7 @@ void VoiceBusStatus::setVoiceBus (int bus) { processor.setVoiceBus (bus); }
 
 VoiceBusStatus::SenderInfo VoiceBusStatus::getVoiceBusSenderInfo() const noexcept
 {
-    const auto& bus = processor.getVoiceBusReader();
+    const auto& bus = processor.getVoiceInput().getBusReader();
 
     if (! bus.isOpen())
         return {};
@@ -26,16 +27,16 @@ VoiceBusStatus::SenderInfo VoiceBusStatus::getVoiceBusSenderInfo() const noexcep
 
 std::int64_t VoiceBusStatus::getVoiceBusSenderBlockCount() const noexcept { return getVoiceBusSenderInfo().blockCount; }
 
-juce::String VoiceBusStatus::getVoiceBusProblem() const { return processor.getVoiceBusProblem(); }
+juce::String VoiceBusStatus::getVoiceBusProblem() const { return processor.getVoiceInput().getBusProblem(); }
 
 int VoiceBusStatus::getVoiceBusConflictCount() const noexcept
 {
-    return processor.getVoiceBusReader().getConflictCount();
+    return processor.getVoiceInput().getBusReader().getConflictCount();
 }
 
 bool VoiceBusStatus::checkVoiceBusVersionMismatch (double nowMs)
 {
-    return processor.reclaimVoiceBusIfAbandoned (nowMs);
+    return processor.getVoiceInput().reclaimBusIfAbandoned (nowMs);
 }
 
 bool VoiceBusStatus::isPluginBuild() const noexcept

@@ -38,7 +38,8 @@ std::vector<NoteData> busyNotes()
     return notes;
 }
 
-void renderMany (NoteEngine& engine, const std::vector<NoteData>& notes, juce::MidiBuffer& out)
+void renderMany (NoteEngine& engine, const std::vector<NoteData>& notes, juce::MidiBuffer& out,
+                 const NoteEngine::BlockSettings& settings = {})
 {
     double beat = 0.0;
 
@@ -47,7 +48,7 @@ void renderMany (NoteEngine& engine, const std::vector<NoteData>& notes, juce::M
         out.clear();
         const bool playing = (block % 150) != 149; // a stop now and then
         const double span = 64.0 / 48000.0 * 2.0 * 4.0;
-        engine.renderNotes (out, notes, beat, beat + span, 64, playing);
+        engine.renderNotes (out, notes, beat, beat + span, 64, playing, settings);
         beat = (block % 200 == 199) ? 0.0 : beat + span; // and a jump back
     }
 }
@@ -64,29 +65,30 @@ TEST (NoteEngineAllocation, RenderingNeverAllocates)
         for (bool withRoutes : { false, true })
         {
             NoteEngine engine;
+            NoteEngine::BlockSettings settings;
             NoteOnTable table;
             engine.prepare (48000.0);
             engine.setOutputMode (mode);
             engine.setPlayedNoteList (&table);
-            engine.useNoteChannels = true;
+            settings.useNoteChannels = true;
             engine.keepVoicesOnChase.store (withRoutes);
-            engine.monoPolyAftertouch = withRoutes;
+            settings.monoPolyAftertouch = withRoutes;
 
             if (withRoutes)
             {
-                engine.perCueRoutes = true;
-                engine.cueRoutes[0].pressureScale = 0.5f;
-                engine.globalRoutes.pitchOffset = 0.5f;
-                engine.addActive = true;
-                engine.addPitchFrom = 0.1f;
-                engine.addPitchTo = 0.2f;
-                engine.numExtraControllers = 1;
-                engine.extraControllers[0].enabled = true;
-                engine.extraControllers[0].controller = 1;
+                settings.perCueRoutes = true;
+                settings.cueRoutes[0].pressureScale = 0.5f;
+                settings.globalRoutes.pitchOffset = 0.5f;
+                settings.addActive = true;
+                settings.addPitchFrom = 0.1f;
+                settings.addPitchTo = 0.2f;
+                settings.numExtraControllers = 1;
+                settings.extraControllers[0].enabled = true;
+                settings.extraControllers[0].controller = 1;
             }
 
             testsupport::ScopedAllocationCounter counter;
-            renderMany (engine, notes, out);
+            renderMany (engine, notes, out, settings);
             EXPECT_EQ (counter.count(), 0u) << "mode " << static_cast<int> (mode) << " routes " << withRoutes;
         }
     }

@@ -149,7 +149,8 @@ TEST_F (MonoBendEngine, RenderWithoutNoteOnSendsItsFirstBendAtTheFirstStep)
 
 TEST_F (MonoBendEngine, PolyAftertouchGivesEachShapedNoteItsOwnStream)
 {
-    engine.monoPolyAftertouch = true;
+    NoteEngine::BlockSettings settings;
+    settings.monoPolyAftertouch = true;
     std::vector<NoteData> notes { makeNote (1, 60, 0.0, 4.0), makeNote (2, 64, 0.0, 4.0) };
 
     for (auto& note : notes)
@@ -167,7 +168,7 @@ TEST_F (MonoBendEngine, PolyAftertouchGivesEachShapedNoteItsOwnStream)
                               .at (1, { 0x90, 64, 100 })
                               .at (1, { 0xA0, 64, 63 })
                               .lines;
-    EXPECT_EQ (render (engine, notes, 0.0, 0.5, 512), expected);
+    EXPECT_EQ (render (engine, settings, notes, 0.0, 0.5, 512), expected);
 }
 
 TEST_F (MonoBendEngine, LanesReturnToRestInTheRenderWhereTheLastNoteEnds)

@@ -27,7 +27,7 @@ struct StreamCase
 {
     const char* name;
     std::vector<NoteData> notes;
-    std::function<void (NoteEngine&)> configure;
+    std::function<void (NoteEngine&, NoteEngine::BlockSettings&)> configure;
     std::vector<Step> steps;
 };
 
@@ -138,7 +138,7 @@ std::vector<StreamCase> mpeCases()
 
     cases.push_back ({ "config policy 2 sends only the centred master bend",
                        { makeNote (1, 60, 0.0, 4.0) },
-                       [] (NoteEngine& e) { e.setConfigPolicy (2); },
+                       [] (NoteEngine& e, NoteEngine::BlockSettings&) { e.setConfigPolicy (2); },
                        { { 0.0, 0.5, 512, true,
                            Stream()
                                .at (0, { 0xE0, 0, 0x40 })
@@ -148,7 +148,7 @@ std::vector<StreamCase> mpeCases()
     {
         StreamCase c { "config policy 1: ranges again only after a re-initialisation request",
                        { makeNote (1, 60, 0.0, 4.0) },
-                       [] (NoteEngine& e) { e.setConfigPolicy (1); },
+                       [] (NoteEngine& e, NoteEngine::BlockSettings&) { e.setConfigPolicy (1); },
                        {} };
         c.steps.push_back ({ 0.0, 0.5, 512, true, Stream(), false });
         c.steps.push_back ({ 0.5, 1.0, 512, false, Stream().at (0, { 0x81, 60, 0 }) });
@@ -205,7 +205,7 @@ std::vector<StreamCase> mpeCases()
         cases.push_back (
             { "note channels: a later note on the same channel cuts the first",
               { a, b },
-              [] (NoteEngine& e) { e.useNoteChannels = true; },
+              [] (NoteEngine&, NoteEngine::BlockSettings& s) { s.useNoteChannels = true; },
               { { 0.0, 0.5, 512, true,
                   Stream::mpeStart (48).append (plainNoteOn (5, 60, 0, 1)).append (bendAt (5, 128, 8192)) },
                 { 0.5, 1.0, 512, true,
@@ -221,7 +221,7 @@ std::vector<StreamCase> mpeCases()
         a.channel = b.channel = 5;
         cases.push_back ({ "note channels: the same start goes round-robin past the reserved channels",
                            { a, b },
-                           [] (NoteEngine& e) { e.useNoteChannels = true; },
+                           [] (NoteEngine&, NoteEngine::BlockSettings& s) { s.useNoteChannels = true; },
                            { { 0.0, 0.5, 512, true,
                                Stream::mpeStart (48)
                                    .append (plainNoteOn (5, 60, 0, 1))
@@ -242,7 +242,7 @@ std::vector<StreamCase> mpeCases()
 
     cases.push_back ({ "a jump with keepVoicesOnChase keeps the voice and sends nothing",
                        { makeNote (1, 60, 0.0, 4.0) },
-                       [] (NoteEngine& e) { e.keepVoicesOnChase.store (true); },
+                       [] (NoteEngine& e, NoteEngine::BlockSettings&) { e.keepVoicesOnChase.store (true); },
                        { { 0.0, 0.5, 512, true, Stream(), false }, { 2.0, 2.5, 512, true, Stream() } } });
 
     cases.push_back (
@@ -316,8 +316,10 @@ TEST (NoteEngineMpe, ByteExactStreams)
         NoteEngine engine;
         engine.prepare (48000.0);
 
+        NoteEngine::BlockSettings settings;
+
         if (c.configure)
-            c.configure (engine);
+            c.configure (engine, settings);
 
         auto notes = c.notes;
         std::vector<juce::MidiBuffer> renders;
@@ -333,7 +335,7 @@ TEST (NoteEngineMpe, ByteExactStreams)
 
             juce::MidiBuffer out;
             out.ensureSize (16384);
-            engine.renderNotes (out, notes, step.start, step.end, step.samples, step.playing);
+            engine.renderNotes (out, notes, step.start, step.end, step.samples, step.playing, settings);
 
             if (step.check)
                 EXPECT_EQ (eventsOf (out), sortedBySample (step.expected.lines));
@@ -408,14 +410,15 @@ TEST (NoteEngineMpe, RoutesShapeVelocityPressureAndPitch)
 {
     NoteEngine engine;
     engine.prepare (48000.0);
-    engine.globalRoutes.velocityOffset = 20.9f; // truncated to 20
-    engine.globalRoutes.pitchOffset = 1.0f;
-    engine.globalRoutes.pressureFixed = true;
-    engine.globalRoutes.pressureValue = 40.0f;
+    NoteEngine::BlockSettings settings;
+    settings.globalRoutes.velocityOffset = 20.9f; // truncated to 20
+    settings.globalRoutes.pitchOffset = 1.0f;
+    settings.globalRoutes.pressureFixed = true;
+    settings.globalRoutes.pressureValue = 40.0f;
 
     std::vector<NoteData> notes { makeNote (1, 60, 0.5, 1.0, 120) };
-    render (engine, notes, 0.0, 0.5, 512);
-    const auto lines = render (engine, notes, 0.5, 1.0, 512);
+    render (engine, settings, notes, 0.0, 0.5, 512);
+    const auto lines = render (engine, settings, notes, 0.5, 1.0, 512);
 
     // 1 semitone over 48 = 170.67 -> 171; the fixed pressure replaces the drawn one from the first point on.
     const auto expected = Stream()

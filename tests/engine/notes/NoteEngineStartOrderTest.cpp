@@ -72,15 +72,17 @@ TEST (NoteEngineStartOrder, TheIndexedNoteOnPassSendsExactlyWhatTheFullScanSends
         NoteEngine scanning, indexed;
         scanning.prepare (48000.0);
         indexed.prepare (48000.0);
-        indexed.startOrder = guard->startOrder.data();
-        indexed.startOrderSize = (int) guard->startOrder.size();
+        NoteEngine::BlockSettings indexedSettings;
+        indexedSettings.startOrder = guard->startOrder.data();
+        indexedSettings.startOrderSize = (int) guard->startOrder.size();
 
         int events = 0;
 
         for (const auto& w : windows())
         {
             const auto expected = render (scanning, notes, w.start, w.end, 64);
-            ASSERT_EQ (render (indexed, notes, w.start, w.end, 64), expected) << "window at " << w.start;
+            ASSERT_EQ (render (indexed, indexedSettings, notes, w.start, w.end, 64), expected)
+                << "window at " << w.start;
             events += (int) expected.size();
         }
 
@@ -99,9 +101,10 @@ TEST (NoteEngineStartOrder, AnIndexThatDoesNotFitTheListIsIgnored)
         NoteEngine scanning, indexed;
         scanning.prepare (48000.0);
         indexed.prepare (48000.0);
-        indexed.startOrder = order;
-        indexed.startOrderSize = size;
+        NoteEngine::BlockSettings indexedSettings;
+        indexedSettings.startOrder = order;
+        indexedSettings.startOrderSize = size;
 
-        EXPECT_EQ (render (indexed, notes, 0.0, 0.05, 64), render (scanning, notes, 0.0, 0.05, 64));
+        EXPECT_EQ (render (indexed, indexedSettings, notes, 0.0, 0.05, 64), render (scanning, notes, 0.0, 0.05, 64));
     }
 }

@@ -155,13 +155,13 @@ TEST (ProcessorHostedState, ASoundLinkPlaysTheSourcesSynthFromOutsideThePluginFo
         testsupport::loadAndWait (b.getSynthHost(), testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
             .ok);
 
-    a.linkSoundTo (b);
+    a.getInstanceLinks().linkSoundTo (b);
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), &b);
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return a.getSynthHost().isPluginReady(); }));
     EXPECT_EQ (a.getSynthHost().getPluginName(), b.getSynthHost().getPluginName());
 
     // a hosted nothing of its own: ending the link leaves it without a synth again.
-    a.endSoundLink();
+    a.getInstanceLinks().endSoundLink();
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
     EXPECT_FALSE (a.getSynthHost().isPluginReady());
 }

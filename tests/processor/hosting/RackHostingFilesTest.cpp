@@ -142,10 +142,13 @@ struct HostedProcessor
                              "gain=\"1.0\" out=\"0\"/><Layer i=\"2\" copies=\"2\" "
                              "zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\" share=\"-1\">"
                              + descriptionXml (sine) + "</Layer></Loomwork>"));
-        p.resetRackGraph();
+        p.getRacks().resetRackGraph();
     }
 
-    juce::AudioProcessor* layerPlugin (int layer) { return p.getRackDocument().layers[(size_t) layer].plugin.get(); }
+    juce::AudioProcessor* layerPlugin (int layer)
+    {
+        return p.getRacks().getRackDocument().layers[(size_t) layer].plugin.get();
+    }
 
     /** The live effect of the first node inside a module card. */
     juce::AudioProcessor* effectInsideModule (const juce::String& card)
@@ -181,11 +184,11 @@ TEST (RackHostingFiles, APresetAndAModuleFileBringBackTheInstrumentsSoundAndTheE
         setParameterValues (*main, mainValues);
         setParameterValues (*a.layerPlugin (2), layerValues);
 
-        ASSERT_EQ (
-            a.p.getRackCommands().addRackNode ("fx", testPlugin ("Velmora Test Delay 64").getFullPathName(), error),
-            "G1")
+        ASSERT_EQ (a.p.getRacks().getRackCommands().addRackNode (
+                       "fx", testPlugin ("Velmora Test Delay 64").getFullPathName(), error),
+                   "G1")
             << error;
-        const auto module = a.p.getRackCommands().groupRackNodesIntoModule ({ "G1" }, "Box", error);
+        const auto module = a.p.getRacks().getRackCommands().groupRackNodesIntoModule ({ "G1" }, "Box", error);
         ASSERT_FALSE (module.isEmpty()) << error;
         auto* inner = a.effectInsideModule (module);
         ASSERT_NE (inner, nullptr);
@@ -199,8 +202,8 @@ TEST (RackHostingFiles, APresetAndAModuleFileBringBackTheInstrumentsSoundAndTheE
         inner->getStateInformation (effectState);
         ASSERT_GT (effectState.getSize(), 0u);
 
-        ASSERT_TRUE (a.p.getRackCommands().exportRackModule (module, moduleFile.getFile(), error)) << error;
-        ASSERT_TRUE (a.p.getRackPresets().saveRackPreset (presetFile.getFile(), error)) << error;
+        ASSERT_TRUE (a.p.getRacks().getRackCommands().exportRackModule (module, moduleFile.getFile(), error)) << error;
+        ASSERT_TRUE (a.p.getRacks().getRackPresets().saveRackPreset (presetFile.getFile(), error)) << error;
 
         mainBefore = render (*main, 8);
         layerBefore = render (*a.layerPlugin (2), 8);
@@ -215,7 +218,7 @@ TEST (RackHostingFiles, APresetAndAModuleFileBringBackTheInstrumentsSoundAndTheE
     // The defaults sound different: the files must carry the instruments' states.
     EXPECT_GT (largestDifference (render (*main, 8), mainBefore), 0.01f);
 
-    ASSERT_EQ (b.p.getRackPresets().loadRackPreset (presetFile.getFile(), synthPath, error),
+    ASSERT_EQ (b.p.getRacks().getRackPresets().loadRackPreset (presetFile.getFile(), synthPath, error),
                rack::RackPresets::LoadResult::applied)
         << error;
     ASSERT_TRUE (pumpUntil ([&] { return b.layerPlugin (2) != nullptr; }));
@@ -226,7 +229,7 @@ TEST (RackHostingFiles, APresetAndAModuleFileBringBackTheInstrumentsSoundAndTheE
     EXPECT_LT (largestDifference (render (*main, 8), mainBefore), 1.0e-5f);
     EXPECT_LT (largestDifference (render (*b.layerPlugin (2), 8), layerBefore), 1.0e-5f);
 
-    const auto imported = b.p.getRackCommands().importRackModule (moduleFile.getFile(), error);
+    const auto imported = b.p.getRacks().getRackCommands().importRackModule (moduleFile.getFile(), error);
     ASSERT_FALSE (imported.isEmpty()) << error;
     ASSERT_TRUE (pumpUntil ([&] { return b.effectInsideModule (imported) != nullptr; }));
     auto* effect = b.effectInsideModule (imported);
@@ -257,17 +260,17 @@ TEST (RackHostingFiles, UndoAndRedoThroughTheEditEntryBringBackTheInstrumentsPar
     for (const auto& c : cases)
     {
         const auto stepsBefore = proctest::countRackUndoSteps (r.p);
-        r.p.getRackCommands().removeRackNode (c.card);
+        r.p.getRacks().getRackCommands().removeRackNode (c.card);
         EXPECT_EQ (c.live(), nullptr) << c.card;
         EXPECT_EQ (proctest::countRackUndoSteps (r.p), stepsBefore + 1) << c.card;
 
-        ASSERT_TRUE (r.p.undoRackEdit (false)) << c.card;
+        ASSERT_TRUE (r.p.getRacks().undoRackEdit (false)) << c.card;
         expectValues (c.live(), c.values, c.card);
 
-        ASSERT_TRUE (r.p.undoRackEdit (true)) << c.card;
+        ASSERT_TRUE (r.p.getRacks().undoRackEdit (true)) << c.card;
         EXPECT_EQ (c.live(), nullptr) << c.card;
 
-        ASSERT_TRUE (r.p.undoRackEdit (false)) << c.card;
+        ASSERT_TRUE (r.p.getRacks().undoRackEdit (false)) << c.card;
         expectValues (c.live(), c.values, c.card);
     }
 }

@@ -189,7 +189,7 @@ TEST (ChannelRotationStage, TheProcessorsBlocksRotateChannelsWithoutAllocating)
     p.getSettings().multiChLo.store (3);
     p.getSettings().multiChHi.store (6);
     p.setLoopRange (0.0, 4.0);
-    p.clearParameterMappings();
+    p.getParameterMapping().clearParameterMappings();
 
     for (int i = 0; i < 8; ++i)
     {
@@ -200,7 +200,7 @@ TEST (ChannelRotationStage, TheProcessorsBlocksRotateChannelsWithoutAllocating)
         p.getMainSequence().addNote (note);
     }
 
-    p.togglePreviewPlayback (0.0);
+    p.getPreviewControl().togglePlayback (0.0);
 
     for (int i = 0; i < 50; ++i)
         rig.run();

@@ -31,7 +31,7 @@ void setPitches (VelmoraAudioProcessor& p, std::initializer_list<int> pitches)
 void unmapAll (VelmoraAudioProcessor& p)
 {
     for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
-        p.unmapParameter (i);
+        p.getParameterMapping().unmapParameter (i);
 }
 
 using Pitches = std::vector<int>;
@@ -43,12 +43,12 @@ TEST (InstanceLinks, ANotesLinkMirrorsWritesBackAndEndingItBringsTheOwnNotesBack
     setPitches (a, { 60 });
     setPitches (b, { 70, 72 });
 
-    a.linkNotesTo (b);
+    a.getInstanceLinks().linkNotesTo (b);
     EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 70, 72 }));
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), &b);
 
     // The others see the notes this instance had before it linked.
-    const auto shared = a.getNotesForSharing();
+    const auto shared = a.getInstanceLinks().getNotesForSharing();
     ASSERT_EQ (shared.size(), 1u);
     EXPECT_EQ (shared.front().pitch, 60);
 
@@ -62,7 +62,7 @@ TEST (InstanceLinks, ANotesLinkMirrorsWritesBackAndEndingItBringsTheOwnNotesBack
     a.getInstanceLinks().pushWhenChanged();
     EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 40, 70, 72, 74 }));
 
-    a.endNotesLink();
+    a.getInstanceLinks().endNotesLink();
     EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 60 }));
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
     EXPECT_FALSE (a.getInstanceLinks().hasBackup());
@@ -78,34 +78,34 @@ TEST (InstanceLinks, ALinkBackToTheInstanceThatLinksIsRefused)
     setPitches (a, { 60 });
     setPitches (b, { 70 });
 
-    a.linkNotesTo (b);
-    b.linkNotesTo (a);
+    a.getInstanceLinks().linkNotesTo (b);
+    b.getInstanceLinks().linkNotesTo (a);
     EXPECT_TRUE (b.getInstanceLinks().refusedLink.load());
     EXPECT_EQ (b.getInstanceLinks().getNotesLinkSource(), nullptr);
     EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 70 }));
 
-    a.linkSoundTo (b);
+    a.getInstanceLinks().linkSoundTo (b);
     EXPECT_FALSE (a.getInstanceLinks().refusedLink.load());
-    b.linkSoundTo (a);
+    b.getInstanceLinks().linkSoundTo (a);
     EXPECT_EQ (b.getInstanceLinks().getSoundLinkSource(), nullptr);
 
     // Linking to itself or to an instance that is not registered does nothing.
-    a.linkNotesTo (a);
+    a.getInstanceLinks().linkNotesTo (a);
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), &b);
 }
 
 TEST (InstanceLinks, ALeavingSourceEndsEveryLinkThatBorrowsFromIt)
 {
     VelmoraAudioProcessor a;
-    a.mapParameter (0, 3, "Cutoff", -1);
+    a.getParameterMapping().mapParameter (0, 3, "Cutoff", -1);
     setPitches (a, { 60, 64 });
 
     {
         VelmoraAudioProcessor b;
         unmapAll (b);
         setPitches (b, { 50 });
-        a.linkNotesTo (b);
-        a.linkSoundTo (b);
+        a.getInstanceLinks().linkNotesTo (b);
+        a.getInstanceLinks().linkSoundTo (b);
         EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 50 }));
         EXPECT_FALSE (a.getMappableParameter (0)->isMapped());
     }
@@ -113,7 +113,7 @@ TEST (InstanceLinks, ALeavingSourceEndsEveryLinkThatBorrowsFromIt)
     EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 60, 64 }));
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
-    EXPECT_EQ (a.mappedParameterName (0), "Cutoff");
+    EXPECT_EQ (a.getParameterMapping().mappedParameterName (0), "Cutoff");
     EXPECT_FALSE (a.getInstanceLinks().hasBackup());
 }
 
@@ -121,17 +121,17 @@ TEST (InstanceLinks, ASoundLinkTakesTheMappingsKeepsMacrosAndEndingItRestoresThe
 {
     VelmoraAudioProcessor a, b;
     unmapAll (b); // none of the defaults
-    a.mapParameter (0, 3, "Cutoff", -1);
-    a.mapParameter (1, MappableParameter::effectMix, "FX Mix", 2);
+    a.getParameterMapping().mapParameter (0, 3, "Cutoff", -1);
+    a.getParameterMapping().mapParameter (1, MappableParameter::effectMix, "FX Mix", 2);
     const int macro = a.getParameterMapping().assignSynthMacro ("Bright", {}, { MacroTarget { "cut", "Cut" } }, 0.5f);
     ASSERT_GE (macro, 0);
     const int macroSlot = a.getParameterMapping().getMacro (macro).hostSlot;
     ASSERT_GE (macroSlot, 0);
-    b.mapParameter (5, 9, "Resonance", -1);
+    b.getParameterMapping().mapParameter (5, 9, "Resonance", -1);
     const auto ownFifth = a.getMappableParameter (5)->getBinding();
     const auto ownFifthName = a.getMappableParameter (5)->getName (64);
 
-    a.linkSoundTo (b); // b hosts no synth: a keeps its own, its mappings follow b's
+    a.getInstanceLinks().linkSoundTo (b); // b hosts no synth: a keeps its own, its mappings follow b's
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), &b);
 
     const struct
@@ -150,7 +150,7 @@ TEST (InstanceLinks, ASoundLinkTakesTheMappingsKeepsMacrosAndEndingItRestoresThe
 
     EXPECT_TRUE (a.getMappableParameter (macroSlot)->isMacro());
 
-    a.endSoundLink();
+    a.getInstanceLinks().endSoundLink();
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
     EXPECT_EQ (a.getMappableParameter (0)->getMappedIndex(), 3);
     EXPECT_EQ (a.getMappableParameter (0)->getName (64), "Cutoff");
@@ -166,12 +166,12 @@ TEST (InstanceLinks, EndingANotesLinkThatIsNotThereKeepsTheNotes)
 {
     VelmoraAudioProcessor a, b;
     setPitches (a, { 60 });
-    a.linkSoundTo (b);
+    a.getInstanceLinks().linkSoundTo (b);
 
-    a.endNotesLink();
+    a.getInstanceLinks().endNotesLink();
     EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 60 }));
     EXPECT_TRUE (a.getInstanceLinks().hasBackup()); // the sound link's
-    a.endSoundLink();
+    a.getInstanceLinks().endSoundLink();
     EXPECT_FALSE (a.getInstanceLinks().hasBackup());
 }
 
@@ -185,7 +185,7 @@ TEST (InstanceLinks, ReadingAStateEndsTheNotesLinkAndKeepsTheMirroredNotesOutOfT
     juce::MemoryBlock state;
     c.getStateInformation (state);
 
-    a.linkNotesTo (b);
+    a.getInstanceLinks().linkNotesTo (b);
     a.setStateInformation (state.getData(), (int) state.getSize());
 
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
@@ -194,7 +194,7 @@ TEST (InstanceLinks, ReadingAStateEndsTheNotesLinkAndKeepsTheMirroredNotesOutOfT
     EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 70 }));
 
     // What the registry hands the others is the instance's own notes again.
-    EXPECT_EQ (a.getNotesForSharing().size(), 2u);
+    EXPECT_EQ (a.getInstanceLinks().getNotesForSharing().size(), 2u);
 }
 
 TEST (InstanceLinks, TheRegistryListsAnInstancesOwnNotesWhileItMirrorsAnother)
@@ -202,7 +202,7 @@ TEST (InstanceLinks, TheRegistryListsAnInstancesOwnNotesWhileItMirrorsAnother)
     VelmoraAudioProcessor a, b;
     setPitches (a, { 60, 61, 62 });
     setPitches (b, { 70 });
-    a.linkNotesTo (b);
+    a.getInstanceLinks().linkNotesTo (b);
 
     for (const auto& listed : getInstanceRegistry().listInstances (&b))
         if (listed.instance == &a)

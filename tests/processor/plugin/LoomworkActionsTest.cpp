@@ -24,9 +24,9 @@ struct ActionRack
     ActionRack()
     {
         factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-        p.setRackPluginFactory (&factory);
+        p.getRacks().setRackPluginFactory (&factory);
         p.prepareToPlay (48000.0, 256);
-        p.getRackDocument().rackDrivesSound.store (true);
+        p.getRacks().getRackDocument().rackDrivesSound.store (true);
         actions.hooks.showStatus = [this] (const juce::String& text, int) { statuses.add (text); };
         actions.hooks.closeLayerWindows = [this] (int layer) { calls.add ("windows " + juce::String (layer)); };
         actions.hooks.closeLayerEditor = [this] (int layer) { calls.add ("editor " + juce::String (layer)); };
@@ -38,20 +38,20 @@ struct ActionRack
     ~ActionRack()
     {
         p.releaseResources();
-        p.setRackPluginFactory (nullptr);
+        p.getRacks().setRackPluginFactory (nullptr);
     }
 
     /** A recorder layer with this many copies; its index. */
     int addLayer (int copies)
     {
         juce::String message;
-        const auto layer = p.addLayer ("/plugins/Recorder.vst3", message);
+        const auto layer = p.getRacks().addLayer ("/plugins/Recorder.vst3", message);
         EXPECT_GE (layer, 1) << message;
-        EXPECT_TRUE (p.setLayerCopies (layer, copies, message)) << message;
+        EXPECT_TRUE (p.getRacks().setLayerCopies (layer, copies, message)) << message;
         return layer;
     }
 
-    rack::LayerSettings& settings (int layer) { return p.getRackLayer (layer).settings; }
+    rack::LayerSettings& settings (int layer) { return p.getRacks().getRackLayer (layer).settings; }
 
     int undoSteps() { return proctest::countRackUndoSteps (p); }
 };
@@ -135,7 +135,7 @@ TEST (LoomworkLayerMenu, EachSettingPickIsOneUndoStep)
     ActionRack r;
     const auto layer = r.addLayer (1);
     auto& s = r.settings (layer);
-    r.p.resetRackGraph();
+    r.p.getRacks().resetRackGraph();
 
     const struct
     {
@@ -159,11 +159,11 @@ TEST (LoomworkLayerMenu, EachSettingPickIsOneUndoStep)
     }
 
     // Undo puts the last one back.
-    ASSERT_TRUE (r.p.undoRackEdit (false));
+    ASSERT_TRUE (r.p.getRacks().undoRackEdit (false));
     EXPECT_FALSE (s.mute.load());
 
     // A pick that changes nothing records nothing.
-    r.p.getRackUndoManager().clearUndoHistory();
+    r.p.getRacks().getRackUndoManager().clearUndoHistory();
     r.actions.handleLayerMenuResult (layer, 700);
     EXPECT_EQ (r.undoSteps(), 0);
 }
@@ -204,7 +204,7 @@ TEST (LoomworkLayerMenu, RemovingALayerClosesItsWindowsAndEndsItsLearn)
     r.actions.startLayerParamLearn (layer, 3, 1, 0.0);
 
     r.actions.handleLayerMenuResult (layer, 80);
-    EXPECT_FALSE (r.p.getRackDocument().layers[(size_t) layer].inUse);
+    EXPECT_FALSE (r.p.getRacks().getRackDocument().layers[(size_t) layer].inUse);
     EXPECT_EQ (r.calls, juce::StringArray ({ "windows 1", "editor 1" }));
     EXPECT_FALSE (r.actions.isLearning());
 
@@ -228,7 +228,7 @@ TEST (LoomworkLayerMenu, RemovingTheMainLayerPassesThroughAFileOfItsOwnAndNeverR
     r.p.getSynthHost().getScanFolders = [synthFolder] { return juce::Array<juce::File> { synthFolder }; };
     ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
     juce::String message;
-    ASSERT_EQ (r.p.addLayer (path, message), 1) << message;
+    ASSERT_EQ (r.p.getRacks().addLayer (path, message), 1) << message;
 
     // Someone else's file at the old fixed name is neither read nor replaced.
     const auto shared =
@@ -249,7 +249,7 @@ TEST (LoomworkLayerMenu, RemovingTheMainLayerPassesThroughAFileOfItsOwnAndNeverR
                    .findChildFiles (juce::File::findFilesAndDirectories, false, "velmora-rack-*")
                    .size(),
                tempsBefore); // the private folder is gone again
-    EXPECT_TRUE (r.p.getRackPresets().hasPendingPreset());
+    EXPECT_TRUE (r.p.getRacks().getRackPresets().hasPendingPreset());
     shared.deleteFile();
 }
 
@@ -262,7 +262,7 @@ TEST (LoomworkLayerMenu, RemovingAnOutputPortSendsOnlyItsLayersBackToMain)
     r.actions.addOutputPort ("out_p3");
     r.actions.addOutputPort ("out_midi2");
     r.actions.addOutputPort ("G7");
-    EXPECT_EQ (r.p.getRackDocument().outNodes, juce::StringArray ({ "out_each", "out_p3", "out_midi2" }));
+    EXPECT_EQ (r.p.getRacks().getRackDocument().outNodes, juce::StringArray ({ "out_each", "out_p3", "out_midi2" }));
 
     r.settings (1).out.store (3);
     r.settings (2).out.store (4);
@@ -279,7 +279,7 @@ TEST (LoomworkLayerMenu, RemovingAnOutputPortSendsOnlyItsLayersBackToMain)
     r.actions.removeOutputPort ("out_midi2");
     EXPECT_EQ (r.settings (4).midi.load(), 0);
     EXPECT_EQ (r.settings (4).out.load(), 5);
-    EXPECT_EQ (r.p.getRackDocument().outNodes, juce::StringArray ({ "out_each" }));
+    EXPECT_EQ (r.p.getRacks().getRackDocument().outNodes, juce::StringArray ({ "out_each" }));
 }
 
 //==================================================================================================================
@@ -297,7 +297,7 @@ TEST (LoomworkRackStep, ALearnFillsTheRouteSlotOrEndsAfterAMinute)
     r.actions.runRackStep (3000.0);
     EXPECT_FALSE (r.actions.isLearning());
     rack::RouteSet routes;
-    r.p.getRackLayer (layer).readRouteSet (routes);
+    r.p.getRacks().getRackLayer (layer).readRouteSet (routes);
     EXPECT_EQ (routes[4].dest, rack::Route::parameter);
     EXPECT_EQ (routes[4].param, 7);
     EXPECT_EQ (routes[4].src, 2);
@@ -349,7 +349,7 @@ TEST (LoomworkRackStep, ANewSynthUnknownAsMpeReadyGetsABendRangeOfTwoAndSkippedP
     juce::StringArray toasts;
     r.actions.hooks.showToast = [&toasts] (const juce::String& title, const juce::String& text)
     { toasts.add (title + "|" + text.upToFirstOccurrenceOf (" ", false, false)); };
-    r.p.getRackDocument().skippedRackPlugins = { "A", "B" };
+    r.p.getRacks().getRackDocument().skippedRackPlugins = { "A", "B" };
     r.actions.runRackStep (0.0);
     r.actions.runRackStep (0.0);
     EXPECT_EQ (toasts, juce::StringArray ({ "Loomwork skipped A, B|It" }));
@@ -382,7 +382,7 @@ TEST (LoomworkAddMenu, APickTakesTheModuleFileOrPortListedWhenTheMenuOpened)
     r.actions.handleAddMenuPick (7700, listing);
     r.actions.handleAddMenuPick (7701, listing); // not listed: nothing
     rack::graph::Graph g (nullptr);
-    g.tree = r.p.getRackGraph();
+    g.tree = r.p.getRacks().getRackGraph();
     int devices = 0;
 
     for (const auto node : g.tree)
@@ -408,9 +408,9 @@ TEST (LoomworkAddMenu, OutputPortsNotesNodesAndLanesEachAddOnce)
     r.actions.handleAddMenuPick (6050, none);
     r.actions.handleAddMenuPick (6050, none);
     r.actions.handleAddMenuPick (6102, none);
-    EXPECT_EQ (r.p.getRackDocument().outNodes, juce::StringArray ({ "out_each", "out_midi2" }));
+    EXPECT_EQ (r.p.getRacks().getRackDocument().outNodes, juce::StringArray ({ "out_each", "out_midi2" }));
 
-    r.p.resetRackGraph();
+    r.p.getRacks().resetRackGraph();
     r.actions.handleAddMenuPick (7420, none);
     r.actions.handleAddMenuPick (7431, none);
     r.actions.handleAddMenuPick (7603, none);
@@ -458,13 +458,13 @@ TEST (LoomworkAddMenu, TheWheelSendsLayerItemsToTheLayerMenuAndTheRestToTheAddMe
     r.actions.runCardWheelPick ({}, 9003, none);
     EXPECT_EQ (filtered, 3);
     r.actions.runCardWheelPick ({}, 6050, none);
-    EXPECT_EQ (r.p.getRackDocument().outNodes, juce::StringArray ({ "out_each" }));
+    EXPECT_EQ (r.p.getRacks().getRackDocument().outNodes, juce::StringArray ({ "out_each" }));
 }
 
 TEST (LoomworkAddMenu, TurningTheRackOnMakesOneCopyOfTheHostedSynthAndReportsTheModeChanges)
 {
     ActionRack r;
-    r.p.getRackDocument().rackDrivesSound.store (false);
+    r.p.getRacks().getRackDocument().rackDrivesSound.store (false);
     int shown = 0;
     r.actions.hooks.showSoundPage = [&shown] { ++shown; };
     r.actions.useSingleSynthInstance(); // no synth: nothing
@@ -476,7 +476,7 @@ TEST (LoomworkAddMenu, TurningTheRackOnMakesOneCopyOfTheHostedSynthAndReportsThe
     r.p.getSettings().multiChannelOut.store (true);
     r.p.getSettings().monoBendRange.store (12);
     r.actions.useSingleSynthInstance();
-    ASSERT_TRUE (r.p.getRackDocument().rackDrivesSound.load()) << r.statuses.joinIntoString ("|");
+    ASSERT_TRUE (r.p.getRacks().getRackDocument().rackDrivesSound.load()) << r.statuses.joinIntoString ("|");
     EXPECT_EQ (shown, 1);
     ASSERT_EQ (r.statuses.size(), 1);
     EXPECT_TRUE (r.statuses[0].startsWith ("Loomwork  |  ")) << r.statuses[0];
@@ -537,7 +537,7 @@ TEST (LoomworkLayerHooks, OutputsMenuOfAOneBusSynthAndChannelTargets)
     EXPECT_EQ (menu.items[2].text, "Show all");
     EXPECT_EQ (menu.items[3].text, "Hide all  (back into AUDIO)");
 
-    auto& rack = r.p.getRackLayer (layer);
+    auto& rack = r.p.getRacks().getRackLayer (layer);
     r.actions.setChannelTarget (layer, 3, 40);
     EXPECT_EQ (rack.getBusDest (3), 15);
     r.actions.setChannelTarget (layer, 3, -3);
@@ -555,9 +555,9 @@ TEST (LoomworkLayerHooks, TheFxReturnOffZeroesEverySendAndSendsRecordedOnce)
         r.settings (i).send.store (0.5f);
 
     r.actions.setFxReturn (true);
-    EXPECT_TRUE (r.p.getRackDocument().fxReturn);
+    EXPECT_TRUE (r.p.getRacks().getRackDocument().fxReturn);
     r.actions.setFxReturn (false);
-    EXPECT_FALSE (r.p.getRackDocument().fxReturn);
+    EXPECT_FALSE (r.p.getRacks().getRackDocument().fxReturn);
 
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (r.settings (i).send.load(), 0.0f) << i;
@@ -592,13 +592,13 @@ TEST (LoomworkLayerHooks, CardsMovedTogetherAreOneUndoStep)
 {
     ActionRack r;
     r.actions.moveCard ("L1", { 0.0f, 0.0f }); // the history takes in the new rack first
-    r.p.getRackUndoManager().clearUndoHistory();
+    r.p.getRacks().getRackUndoManager().clearUndoHistory();
     r.actions.moveCards ({ { "L1", { 10.0f, 20.0f } }, { "in", { 300.0f, 20.0f } } });
     EXPECT_EQ (r.actions.getCardPositions().at ("L1"), juce::Point<float> (10.0f, 20.0f));
     EXPECT_EQ (r.actions.getCardPositions().at ("in"), juce::Point<float> (300.0f, 20.0f));
     EXPECT_EQ (r.undoSteps(), 1);
 
-    r.p.getRackUndoManager().clearUndoHistory();
+    r.p.getRacks().getRackUndoManager().clearUndoHistory();
     r.actions.moveCards ({});
     EXPECT_EQ (r.undoSteps(), 0) << "no cards, no step";
 }
@@ -672,7 +672,7 @@ TEST (LoomworkOutputs, TheMenuTicksWhereTheLayerPlaysAndItsPicksSetIt)
 TEST (LoomworkZoneCards, CardsAreMadeMovedBetweenAndDeleted)
 {
     ActionRack r;
-    auto& doc = r.p.getRackDocument();
+    auto& doc = r.p.getRacks().getRackDocument();
     doc.nextCardId = 5;
 
     r.actions.applyZoneCommand (0, 5, 0, 9, 0); // no such layer: no card, no id used
@@ -717,7 +717,7 @@ TEST (LoomworkZoneCards, CardsAreMadeMovedBetweenAndDeleted)
 TEST (LoomworkZoneCards, LineEditsReachTheLayersFilters)
 {
     ActionRack r;
-    auto& doc = r.p.getRackDocument();
+    auto& doc = r.p.getRacks().getRackDocument();
     r.actions.applyZoneCommand (0, 5, 0, 1, 0); // card 0, layer 1 over every key
     r.actions.applyZoneCommand (0, 1, 0, 0, 60); // split at key 60
     r.actions.applyZoneCommand (0, 3, 1, 2, 0); // layer 2 plays the upper zone
@@ -747,25 +747,25 @@ TEST (LoomworkLayerHooks, TheEditorHearsOfEffectsBeforeTheyGo)
 {
     ActionRack r;
     juce::StringArray heard;
-    r.p.onEffectsRemoving = [&heard] (int target) { heard.add ("target " + juce::String (target)); };
-    r.p.onEffectInstanceRemoving = [&heard] (juce::AudioProcessor* instance)
+    r.p.getRacks().onEffectsRemoving = [&heard] (int target) { heard.add ("target " + juce::String (target)); };
+    r.p.getRacks().onEffectInstanceRemoving = [&heard] (juce::AudioProcessor* instance)
     { heard.add (instance != nullptr ? "instance" : "null"); };
 
     const auto layer = r.addLayer (1);
     rack::EffectSlot slot;
     slot.instance = std::make_shared<racktest::TestEffect>();
-    r.p.getRackDocument().layers[(size_t) layer].effects.push_back (std::move (slot));
-    r.p.getRackEffects().removeEffect (layer, 0);
+    r.p.getRacks().getRackDocument().layers[(size_t) layer].effects.push_back (std::move (slot));
+    r.p.getRacks().getRackEffects().removeEffect (layer, 0);
     EXPECT_EQ (heard, juce::StringArray ({ "target 1" }));
 
     auto echo = racktest::describe ("Echo");
     echo.isInstrument = false;
     r.factory.typesByFile["/plugins/Echo.vst3"] = { echo };
     juce::String message;
-    const auto card = r.p.getRackCommands().addRackNode ("fx", "/plugins/Echo.vst3", message);
+    const auto card = r.p.getRacks().getRackCommands().addRackNode ("fx", "/plugins/Echo.vst3", message);
     ASSERT_TRUE (card.isNotEmpty()) << message;
     heard.clear();
-    r.p.getRackCommands().removeRackNode (card);
+    r.p.getRacks().getRackCommands().removeRackNode (card);
     EXPECT_EQ (heard, juce::StringArray ({ "instance" }));
 }
 
@@ -773,16 +773,16 @@ TEST (LoomworkLayerHooks, AGainDragIsOneUndoStep)
 {
     ActionRack r;
     const auto layer = r.addLayer (1);
-    r.p.resetRackGraph();
+    r.p.getRacks().resetRackGraph();
 
     for (const auto gain : { 0.9f, 0.7f, 0.5f })
     {
         r.actions.setLayerGain (layer, gain);
-        r.p.refreshRackGraph();
+        r.p.getRacks().refreshRackGraph();
     }
 
     EXPECT_EQ (r.undoSteps(), 1);
-    ASSERT_TRUE (r.p.undoRackEdit (false));
+    ASSERT_TRUE (r.p.getRacks().undoRackEdit (false));
     EXPECT_EQ (r.settings (layer).gain.load(), 1.0f);
 }
 
@@ -815,7 +815,7 @@ TEST (LoomworkZoneCards, EachLineOpIsOneUndoStepAndReachesTheFilters)
     for (const auto& c : cases)
     {
         ActionRack r;
-        auto& doc = r.p.getRackDocument();
+        auto& doc = r.p.getRacks().getRackDocument();
         r.actions.applyZoneCommand (0, 5, 0, 1, 0);
         r.actions.applyZoneCommand (0, 1, 0, 0, 60);
         r.actions.applyZoneCommand (0, 3, 1, 2, 0);
@@ -823,7 +823,7 @@ TEST (LoomworkZoneCards, EachLineOpIsOneUndoStepAndReachesTheFilters)
         if (c.unlinkFirst)
             r.actions.applyZoneCommand (0, 9, 0, 1, 0);
 
-        r.p.resetRackGraph();
+        r.p.getRacks().resetRackGraph();
         const auto before = r.undoSteps();
         r.actions.applyZoneCommand (c.card, c.op, c.index, c.a, c.b);
 
@@ -846,7 +846,7 @@ TEST (LoomworkPortOptions, SwitchingOffPutsTheLayerBack)
     ActionRack r;
     const auto layer = r.addLayer (2);
     auto& s = r.settings (layer);
-    auto& flags = r.p.getRackDocument().layers[(size_t) layer].flags;
+    auto& flags = r.p.getRacks().getRackDocument().layers[(size_t) layer].flags;
 
     r.actions.setNoteFilterOn (layer, true);
     EXPECT_TRUE (flags.noteFilter);
@@ -924,12 +924,12 @@ TEST (LoomworkPortOptions, EachSwitchIsOneUndoStep)
 {
     ActionRack r;
     const auto layer = r.addLayer (1);
-    r.p.resetRackGraph();
+    r.p.getRacks().resetRackGraph();
     const auto before = r.undoSteps();
     r.actions.setTransposeOn (layer, true);
     r.actions.setTranspose (layer, 5);
     r.actions.setTranspose (layer, 5); // no change: no step
     EXPECT_EQ (r.undoSteps() - before, 2);
-    ASSERT_TRUE (r.p.undoRackEdit (false));
+    ASSERT_TRUE (r.p.getRacks().undoRackEdit (false));
     EXPECT_EQ (r.settings (layer).tr.load(), 0);
 }

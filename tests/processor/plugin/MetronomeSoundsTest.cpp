@@ -77,7 +77,7 @@ juce::AudioBuffer<float> renderWithMetronome (int metroSound, float volume, bool
     auto& s = rig.processor->getSettings();
     s.metroSound.store (metroSound);
     s.metroVol.store (volume);
-    rig.processor->setMetronomeOn (true);
+    rig.processor->getMetronome().setOn (true);
 
     if (chord)
         for (const int pitch : { 60, 64, 67 })
@@ -225,7 +225,7 @@ TEST (MetronomeSounds, TheBlockMixesClicksAndWatchesALearnWithoutAllocating)
     proctest::ProcessorRig rig (64);
     auto& p = *rig.processor;
     p.getSettings().metroSound.store (0);
-    p.setMetronomeOn (true);
+    p.getMetronome().setOn (true);
     p.getTriggerCues().getCues().resize (2);
     p.publishTriggerState();
     rig.head.playing = true;

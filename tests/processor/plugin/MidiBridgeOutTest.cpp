@@ -9,7 +9,7 @@
 
 namespace
 {
-using Bridge = VelmoraAudioProcessor::MidiBridgeOut;
+using Bridge = MidiBridgeOut;
 
 /** Stops the bridge's thread so that the test reads the ring itself with servicePass. */
 void stopDraining (Bridge& bridge)

@@ -3,6 +3,7 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/FakeMidiPorts.h"
 #include "support/TestSupport.h"
@@ -33,7 +34,7 @@ struct MidiPortChoices : ::testing::Test
         setFolderOverrideRoot ({});
     }
 
-    juce::String output() { return processor->getMidiBridgeOut().getDeviceName(); }
+    juce::String output() { return processor->getMidiIo().getBridge().getDeviceName(); }
 };
 
 const MidiPortNotice outputRefused { "That port is our MIDI OUTPUT",
@@ -52,7 +53,7 @@ TEST_F (MidiPortChoices, APortIsNeverBothOurOutputAndAnInput)
     EXPECT_EQ (chooseOutput (*processor, "Pads", selection)->title, "MIDI out: Pads");
     EXPECT_EQ (output(), "Pads");
     EXPECT_EQ (toggleInput (*processor, "Pads", true, selection), outputRefused);
-    EXPECT_TRUE (processor->getEnabledMidiInputs().isEmpty());
+    EXPECT_TRUE (processor->getMidiIo().getInputs().getEnabledNames().isEmpty());
     EXPECT_FALSE (toggleInput (*processor, "Pads", false, selection).has_value()); // turning off is allowed
     EXPECT_FALSE (toggleInput (*processor, "Keys", true, selection).has_value());
     EXPECT_EQ (selection.enabledInputs, juce::StringArray ("Keys"));

@@ -50,7 +50,7 @@ TEST (ProcessorBeatWindow, StartBeatTable)
         rig.run();
 
         EXPECT_NEAR (rig.processor->getVelmoraPlayHead().ppqPosition.load(), c.expectedBeat, 1.0e-9) << c.what;
-        EXPECT_DOUBLE_EQ (rig.processor->getHostPosition(), c.ppq) << c.what;
+        EXPECT_DOUBLE_EQ (rig.processor->getHostTransport().position.load(), c.ppq) << c.what;
     }
 }
 
@@ -82,7 +82,7 @@ TEST (ProcessorBeatWindow, StoppedTransportKeepsThePlayHeadPlayingForATail)
 
     rig.head.playing = false;
     rig.run();
-    EXPECT_TRUE (rig.processor->isHostPlaying() == false);
+    EXPECT_TRUE (rig.processor->getHostTransport().playing.load() == false);
     EXPECT_TRUE (rig.processor->getVelmoraPlayHead().isPlaying.load()); // tail of 4 s
 
     // 4 s at 48 kHz in 64-sample blocks: 3000 blocks.

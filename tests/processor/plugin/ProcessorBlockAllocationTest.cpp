@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/plugin/MidiIo.h"
 #include "support/AllocationCounter.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"
@@ -29,10 +30,10 @@ TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesN
     s.triggerTieAtLoop.store (true);
     s.multiChannelOut.store (true);
 
-    p.setMidiInputPortTable ({ "Keys", "Pads" });
-    ASSERT_TRUE (p.setMidiInputEnabled ("Keys", true));
-    ASSERT_TRUE (p.setMidiInputEnabled ("Pads", true));
-    ASSERT_TRUE (p.openMidiOutput ("Out"));
+    p.getMidiIo().getInputs().setPortTable ({ "Keys", "Pads" });
+    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
+    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
 
     NoteSequence::NoteList notes;
 
@@ -155,8 +156,8 @@ TEST (ProcessorBlockAllocations, RingsFilledToTheBrimIntoASmallHostBufferAllocat
         s.scaleRoot.store (0);
         s.scaleMode.store (0);
 
-        p.setMidiInputPortTable ({ "Keys" });
-        ASSERT_TRUE (p.setMidiInputEnabled ("Keys", true));
+        p.getMidiIo().getInputs().setPortTable ({ "Keys" });
+        ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
 
         // Note-ons and note-offs over four channels from the port, and on channel 1 from the trackpad; about half
         // of them off the scale.
@@ -180,7 +181,7 @@ TEST (ProcessorBlockAllocations, RingsFilledToTheBrimIntoASmallHostBufferAllocat
                                       (std::uint8_t) (on ? 100 : 0) },
                                     3 };
 
-                if (! p.trackpadRing.push (m))
+                if (! p.getMidiIo().pushTrackpadMidi (m))
                     break;
             }
         };
@@ -210,8 +211,8 @@ TEST (ProcessorBlockAllocations, RingsFilledToTheBrimIntoASmallHostBufferAllocat
             allocations += runBlock();
         }
 
-        EXPECT_EQ (trackpadPushed, (int) p.trackpadRing.capacity()) << c.name;
-        EXPECT_TRUE (p.trackpadRing.isEmpty()) << c.name;
+        EXPECT_EQ (trackpadPushed, (int) MidiIo::trackpadCapacity) << c.name;
+        EXPECT_TRUE (p.getMidiIo().isTrackpadEmpty()) << c.name;
         EXPECT_EQ (allocations, 0u) << c.name;
     }
 }

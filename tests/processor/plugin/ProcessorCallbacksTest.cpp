@@ -60,9 +60,9 @@ void pumpUntilSynthReady (VelmoraAudioProcessor& p)
 
 void setMainLayer (VelmoraAudioProcessor& p, bool rackOn, int copies, bool whole, bool modeSet)
 {
-    auto& doc = p.getRackDocument();
+    auto& doc = p.getRacks().getRackDocument();
     doc.rackDrivesSound.store (rackOn);
-    const juce::ScopedLock sl (p.getRackLock());
+    const juce::ScopedLock sl (p.getRacks().getRackLock());
     doc.mainCopies = copies;
     doc.mainWhole = whole;
     doc.layers[0].flags.modeSet = modeSet;
@@ -92,7 +92,7 @@ TEST (ProcessorCallbacks, ASynthLoadWithTheRackOnChecksTheMainLayersCopies)
         ASSERT_TRUE (proctest::loadSoundFontSynth (p));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
-        const auto& doc = p.getRackDocument();
+        const auto& doc = p.getRacks().getRackDocument();
         EXPECT_EQ (doc.mainCopies, c.copiesAfter) << "rack on " << c.rackOn << ", mode set " << c.modeSet;
         EXPECT_EQ (doc.mainWhole, c.wholeAfter) << "rack on " << c.rackOn << ", mode set " << c.modeSet;
         p.releaseResources();
@@ -125,12 +125,12 @@ TEST (ProcessorCallbacks, AReloadedSynthKeepsTheMainLayersSavedCopies)
     p.setStateInformation (state.getData(), (int) state.getSize());
     pumpUntilSynthReady (p);
     ASSERT_TRUE (p.getSynthHost().isPluginReady());
-    EXPECT_TRUE (p.getRackDocument().rackDrivesSound.load());
-    EXPECT_EQ (p.getRackDocument().mainCopies, 4);
+    EXPECT_TRUE (p.getRacks().getRackDocument().rackDrivesSound.load());
+    EXPECT_EQ (p.getRacks().getRackDocument().mainCopies, 4);
 
     // The skip is used up: loading the synth again checks the copies.
     ASSERT_TRUE (proctest::loadSoundFontSynth (p));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (p.getRackDocument().mainCopies, 1);
+    EXPECT_EQ (p.getRacks().getRackDocument().mainCopies, 1);
     p.releaseResources();
 }

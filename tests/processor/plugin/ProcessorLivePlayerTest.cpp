@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/notes/NoteOnTable.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorLivePlayer.h"
 #include "processor/plugin/ProcessorLiveRings.h"
 #include "processor/plugin/ProcessorMidiInputs.h"
@@ -353,9 +354,9 @@ TEST (LivePlayer, WithLiveThruOffTheRollsKeysSoundButDoNotReachTheHost)
     for (const auto& c : { Case { 2, 0 }, Case { 1, 1 } })
     {
         p.getLivePlayer().liveThruMode.store (c.mode);
-        ASSERT_TRUE (p.pushUiMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
+        ASSERT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
         EXPECT_EQ (proctest::countNoteOns (rig.run(), 60), c.noteOnsAtTheHost) << c.mode;
-        ASSERT_TRUE (p.pushUiMidi (juce::MidiMessage::noteOff (1, 60)));
+        ASSERT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOff (1, 60)));
         EXPECT_EQ (proctest::countNoteOffs (rig.run(), 60), c.noteOnsAtTheHost) << c.mode;
     }
 }

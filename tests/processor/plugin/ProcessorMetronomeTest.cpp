@@ -9,7 +9,7 @@ TEST (ProcessorMetronome, MidiClickLandsOnTheBeatAndItsNoteOffIsCarriedAcrossBlo
     proctest::ProcessorRig rig (256);
     auto& s = rig.processor->getSettings();
     s.metroSound.store (2);
-    rig.processor->setMetronomeOn (true);
+    rig.processor->getMetronome().setOn (true);
 
     // Start just before beat 1 (not a bar line in 4/4, so no accent).
     rig.head.playing = true;
@@ -51,7 +51,7 @@ TEST (ProcessorMetronome, MidiClickLandsOnTheBeatAndItsNoteOffIsCarriedAcrossBlo
     // 0.25 of a beat at 120 BPM is 0.125 s, held to at most 0.12 s: 5760 samples later.
     EXPECT_EQ (offAt, 100 + 5760);
 
-    const auto click = rig.processor->getClickTime (0);
+    const auto click = rig.processor->getMetronome().getClickTime (0);
     EXPECT_EQ (click.beatInBar, 1);
     EXPECT_EQ (click.beatsPerBar, 4);
 }
@@ -60,7 +60,7 @@ TEST (ProcessorMetronome, BarLineClickIsAccented)
 {
     proctest::ProcessorRig rig (256);
     rig.processor->getSettings().metroSound.store (2);
-    rig.processor->setMetronomeOn (true);
+    rig.processor->getMetronome().setOn (true);
     rig.head.playing = true;
     rig.head.ppq = 0.0;
 

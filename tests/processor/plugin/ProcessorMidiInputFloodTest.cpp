@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/plugin/MidiIo.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -15,8 +16,8 @@ TEST (ProcessorMidiInputs, AFloodingPortNeverHoldsTheBlockPastOneRingOfMessages)
     testsupport::FakeMidiPorts ports ({ "Keys" }, {});
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
-    p.setMidiInputPortTable ({ "Keys" });
-    ASSERT_TRUE (p.setMidiInputEnabled ("Keys", true));
+    p.getMidiIo().getInputs().setPortTable ({ "Keys" });
+    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
     p.getSettings().midiOutputEnabled.store (false);
 
     // The port sends a fixed number of messages as fast as it can (the ring drops what it cannot hold).
@@ -42,7 +43,7 @@ TEST (ProcessorMidiInputs, AFloodingPortNeverHoldsTheBlockPastOneRingOfMessages)
     {
         const auto allSent = sent.load() >= total;
         midi.clear();
-        p.getMidiInputs().drainInto (midi);
+        p.getMidiIo().getInputs().drainInto (midi);
         most = std::max (most, midi.getNumEvents());
         ++blocks;
 

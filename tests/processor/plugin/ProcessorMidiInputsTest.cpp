@@ -2,6 +2,7 @@
 #include "processor/plugin/MidiBridgeOut.h"
 
 #include "model/tuning/ScaleType.h"
+#include "processor/plugin/MidiIo.h"
 #include "support/AllocationCounter.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"
@@ -261,13 +262,13 @@ TEST (ProcessorMidiPorts, ADevicesNotesPlayThroughTheBlockAndReachTheOutputPortO
     testsupport::FakeMidiPorts ports ({ "Keys" }, { "Out" });
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
-    p.setMidiInputPortTable ({ "Keys" });
-    ASSERT_TRUE (p.setMidiInputEnabled ("Keys", true));
-    ASSERT_TRUE (p.openMidiOutput ("Out"));
-    EXPECT_EQ (p.getMidiBridgeOut().getDeviceName(), "Out");
+    p.getMidiIo().getInputs().setPortTable ({ "Keys" });
+    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    EXPECT_EQ (p.getMidiIo().getBridge().getDeviceName(), "Out");
 
     ports.play ("Keys", juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
-    EXPECT_GE (p.millisSinceMidiInput ("Keys", ProcessorMidiInputs::Activity::channelMessage), 0);
+    EXPECT_GE (p.getMidiIo().millisSinceInput ("Keys", ProcessorMidiInputs::Activity::channelMessage), 0);
 
     bool sawNote = false;
 
@@ -278,9 +279,9 @@ TEST (ProcessorMidiPorts, ADevicesNotesPlayThroughTheBlockAndReachTheOutputPortO
     EXPECT_TRUE (sawNote);
 
     // Played through unchanged, the note is an echo of the input: it stays off the port (a MIDI loop guard)
-    EXPECT_GE (p.getMidiBridgeOut().echoSkipCount.load(), 1);
+    EXPECT_GE (p.getMidiIo().getBridge().echoSkipCount.load(), 1);
 
-    p.getMidiBridgeOut().passthrough = true;
+    p.getMidiIo().getBridge().passthrough = true;
     ports.play ("Keys", juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
     rig.run();
     bool reachedPort = false;
@@ -295,8 +296,8 @@ TEST (ProcessorMidiPorts, ADevicesNotesPlayThroughTheBlockAndReachTheOutputPortO
     }
 
     EXPECT_TRUE (reachedPort);
-    EXPECT_TRUE (p.setMidiInputEnabled ("Keys", false));
-    EXPECT_TRUE (p.openMidiOutput ({}));
+    EXPECT_TRUE (p.getMidiIo().setInputEnabled ("Keys", false));
+    EXPECT_TRUE (p.getMidiIo().openOutput ({}));
 }
 
 TEST (ProcessorMidiPorts, RecordKeysAndTimedMidiReachTheBlock)
@@ -304,12 +305,13 @@ TEST (ProcessorMidiPorts, RecordKeysAndTimedMidiReachTheBlock)
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
 
-    EXPECT_TRUE (p.pushKeyMidi (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100)));
-    EXPECT_TRUE (p.pushTimedMidi (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100)));
-    EXPECT_FALSE (p.pushTimedMidi (juce::MidiMessage::createSysExMessage ("ab", 2)));
+    EXPECT_TRUE (p.getMidiIo().pushKeyMidi (juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100)));
+    EXPECT_TRUE (p.getMidiIo().pushTimedMidi (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100)));
+    EXPECT_FALSE (p.getMidiIo().pushTimedMidi (juce::MidiMessage::createSysExMessage ("ab", 2)));
 
     // Another thread's timed pushes have their own ring beside the message thread's
-    std::thread voice ([&] { EXPECT_TRUE (p.pushTimedMidi (juce::MidiMessage::noteOn (1, 74, (juce::uint8) 100))); });
+    std::thread voice (
+        [&] { EXPECT_TRUE (p.getMidiIo().pushTimedMidi (juce::MidiMessage::noteOn (1, 74, (juce::uint8) 100))); });
     voice.join();
 
     std::set<int> notes;
@@ -319,14 +321,14 @@ TEST (ProcessorMidiPorts, RecordKeysAndTimedMidiReachTheBlock)
             notes.insert (meta.data[1]);
 
     EXPECT_EQ (notes, (std::set<int> { 70, 72, 74 }));
-    EXPECT_GE (p.getTimedMidiLatencyMs(), 0.0);
+    EXPECT_GE (p.getMidiIo().getTimedMidiLatencyMs(), 0.0);
 
     ProcessorLiveRings::LanePoint point { -1, 2, 1.5, 0.25 }, out;
-    EXPECT_TRUE (p.pushRecordedLanePoint (point));
-    ASSERT_TRUE (p.popRecordedLanePoint (out));
+    EXPECT_TRUE (p.getMidiIo().getLiveRings().lanePoints.push (point));
+    ASSERT_TRUE (p.getMidiIo().getLiveRings().lanePoints.pop (out));
     EXPECT_EQ (out.controller, -1);
     EXPECT_EQ (out.beat, 1.5);
-    EXPECT_FALSE (p.popRecordedLanePoint (out));
+    EXPECT_FALSE (p.getMidiIo().getLiveRings().lanePoints.pop (out));
 }
 
 TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAllocate)
@@ -334,11 +336,11 @@ TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAlloca
     testsupport::FakeMidiPorts ports ({ "Keys", "Pads" }, { "Out" });
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
-    p.setMidiInputPortTable ({ "Keys", "Pads" });
-    ASSERT_TRUE (p.setMidiInputEnabled ("Keys", true));
-    ASSERT_TRUE (p.setMidiInputEnabled ("Pads", true));
-    ASSERT_TRUE (p.openMidiOutput ("Out"));
-    p.getMidiBridgeOut().rateHz = 100;
+    p.getMidiIo().getInputs().setPortTable ({ "Keys", "Pads" });
+    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
+    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    p.getMidiIo().getBridge().rateHz = 100;
     p.getSettings().liveScaleLock = true;
     p.getSettings().scaleKeyChosen = true;
 
@@ -373,7 +375,7 @@ TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAlloca
         host.clear();
         host.addEvent (juce::MidiMessage::noteOn (3, 60 + block % 12, (juce::uint8) 80), 0);
         host.addEvent (juce::MidiMessage::noteOff (3, 60 + (block + 11) % 12), 10);
-        p.pushTimedMidi (juce::MidiMessage::controllerEvent (4, 1, block % 128));
+        p.getMidiIo().pushTimedMidi (juce::MidiMessage::controllerEvent (4, 1, block % 128));
 
         rig.midi.clear();
         rig.midi.addEvents (host, 0, -1, 0);
@@ -397,10 +399,10 @@ TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
     {
         proctest::ProcessorRig rig;
         auto& p = *rig.processor;
-        ASSERT_TRUE (p.setMidiInputEnabled ("Keys", true));
-        ASSERT_TRUE (p.setMidiInputEnabled ("Pads", true));
-        ASSERT_TRUE (p.openMidiOutput ("Out"));
-        p.getMidiBridgeOut().rateHz = 250;
+        ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
+        ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
+        ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+        p.getMidiIo().getBridge().rateHz = 250;
         p.getStateInformation (saved);
     }
 
@@ -411,17 +413,17 @@ TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
     auto& p = *rig.processor;
     p.setStateInformation (saved.getData(), (int) saved.getSize());
 
-    EXPECT_EQ (p.getMidiBridgeOut().getDeviceName(), "Out");
-    EXPECT_EQ (p.getMidiBridgeOut().rateHz.load(), 250);
-    EXPECT_EQ (p.getEnabledMidiInputs(), juce::StringArray ({ "Keys", "Pads" }));
+    EXPECT_EQ (p.getMidiIo().getBridge().getDeviceName(), "Out");
+    EXPECT_EQ (p.getMidiIo().getBridge().rateHz.load(), 250);
+    EXPECT_EQ (p.getMidiIo().getInputs().getEnabledNames(), juce::StringArray ({ "Keys", "Pads" }));
     EXPECT_EQ (ports.openInputCount(), 2);
 
     // A port that is gone stays closed and the read goes on
     ports.takeSent();
     juce::MemoryBlock again;
     p.getStateInformation (again);
-    EXPECT_TRUE (p.openMidiOutput ({}));
-    EXPECT_FALSE (p.openMidiOutput ("Gone"));
+    EXPECT_TRUE (p.getMidiIo().openOutput ({}));
+    EXPECT_FALSE (p.getMidiIo().openOutput ("Gone"));
 }
 
 TEST (ProcessorEditorAccessors, PerNoteSwitchTurnsTheOwnSoundOffOnceAndBackOnce)
@@ -469,15 +471,15 @@ TEST (ProcessorMidiPorts, ThirtyTwoUiMessagesBetweenBlocksKeepTheFirstThirtyOne)
     auto& p = *rig.processor;
 
     for (int i = 0; i < 32; ++i)
-        p.pushUiMidi (juce::MidiMessage::controllerEvent (1, 20, i));
+        p.getMidiIo().pushUiMidi (juce::MidiMessage::controllerEvent (1, 20, i));
 
-    EXPECT_EQ ((int) p.uiMidiRing.size(), 31);
+    EXPECT_EQ ((int) p.getMidiIo().getUiMidiCount(), 31);
 
     // The timed ring drops past its 255 too
     int accepted = 0;
 
     for (int i = 0; i < 300; ++i)
-        accepted += p.pushTimedMidi (juce::MidiMessage::controllerEvent (1, 21, i & 0x7f)) ? 1 : 0;
+        accepted += p.getMidiIo().pushTimedMidi (juce::MidiMessage::controllerEvent (1, 21, i & 0x7f)) ? 1 : 0;
 
     EXPECT_EQ (accepted, 255);
 }

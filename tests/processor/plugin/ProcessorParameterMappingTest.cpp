@@ -42,7 +42,7 @@ TEST (ProcessorParameterMapping, ANewInstanceShowsTheDefaultMappingsWithoutTouch
     for (int i = 0; i < 15; ++i)
     {
         EXPECT_EQ (slotOf (fresh, i).getName (100), defaultNames[i]) << i;
-        EXPECT_EQ (fresh.mappedParameterName (i), defaultNames[i]) << i;
+        EXPECT_EQ (fresh.getParameterMapping().mappedParameterName (i), defaultNames[i]) << i;
     }
 
     EXPECT_EQ (slotOf (fresh, 15).getName (100), "Param 16");
@@ -62,8 +62,8 @@ TEST (ProcessorParameterMapping, ANewInstanceShowsTheDefaultMappingsWithoutTouch
 TEST (ProcessorParameterMapping, AnUnboundDefaultSlotStaysUnboundAfterAReload)
 {
     VelmoraAudioProcessor p;
-    p.unmapParameter (3);
-    p.unmapParameter (5);
+    p.getParameterMapping().unmapParameter (3);
+    p.getParameterMapping().unmapParameter (5);
     p.getParameterMapping().assignSynthMacro ("Bright", {}, { { "cut", "Cutoff", 0.0f, 1.0f, MacroCurve::linear } },
                                               0.5f);
     const auto macroSlot = [] (VelmoraAudioProcessor& q)
@@ -93,27 +93,27 @@ TEST (ProcessorParameterMapping, AnUnboundDefaultSlotStaysUnboundAfterAReload)
 TEST (ProcessorParameterMapping, DefaultMappingsNameTheFirstFifteenSlots)
 {
     VelmoraAudioProcessor p;
-    p.unmapParameter (3);
+    p.getParameterMapping().unmapParameter (3);
     EXPECT_EQ (slotOf (p, 3).getName (100), "Param 4");
-    p.clearParameterMappings();
+    p.getParameterMapping().clearParameterMappings();
 
     for (int i = 0; i < 15; ++i)
     {
         EXPECT_EQ (slotOf (p, i).getName (100), defaultNames[i]);
-        EXPECT_EQ (p.mappedParameterName (i), defaultNames[i]);
+        EXPECT_EQ (p.getParameterMapping().mappedParameterName (i), defaultNames[i]);
     }
 
     EXPECT_EQ (slotOf (p, 13).getMappedIndex(), 18);
     EXPECT_EQ (slotOf (p, 15).getName (100), "Param 16");
-    EXPECT_EQ (p.mappedParameterName (15), "");
+    EXPECT_EQ (p.getParameterMapping().mappedParameterName (15), "");
     EXPECT_EQ (slotOf (p, 0).getName (3), "Cut");
 
-    p.mapParameter (15, 3, "Body", -1);
-    p.unmapParameter (0);
+    p.getParameterMapping().mapParameter (15, 3, "Body", -1);
+    p.getParameterMapping().unmapParameter (0);
     EXPECT_EQ (slotOf (p, 15).getName (100), "Body");
     EXPECT_EQ (slotOf (p, 0).getName (100), "Param 1");
 
-    p.clearParameterMappings();
+    p.getParameterMapping().clearParameterMappings();
     EXPECT_EQ (slotOf (p, 0).getName (100), "Cutoff");
     EXPECT_EQ (slotOf (p, 15).getName (100), "Param 16");
 }
@@ -121,7 +121,7 @@ TEST (ProcessorParameterMapping, DefaultMappingsNameTheFirstFifteenSlots)
 TEST (ProcessorParameterMapping, SlotsDriveTheBuiltInSynthWithoutAHostedPlugin)
 {
     VelmoraAudioProcessor p;
-    p.clearParameterMappings();
+    p.getParameterMapping().clearParameterMappings();
     p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     const auto& s = p.getBuiltInSynth().getSettings();
 
@@ -152,7 +152,7 @@ TEST (ProcessorParameterMapping, SlotsDriveTheBuiltInSynthWithoutAHostedPlugin)
 TEST (ProcessorParameterMapping, AutomationFromAnotherThreadWaitsForTheMessageThread)
 {
     VelmoraAudioProcessor p;
-    p.clearParameterMappings();
+    p.getParameterMapping().clearParameterMappings();
     p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     const auto& s = p.getBuiltInSynth().getSettings();
     setSlot (p, 13, 0.2f);
@@ -168,14 +168,14 @@ TEST (ProcessorParameterMapping, AutomationFromAnotherThreadWaitsForTheMessageTh
 TEST (ProcessorParameterMapping, EffectMixMappingIsFoundAgainAndMovesTheMix)
 {
     VelmoraAudioProcessor p;
-    p.clearParameterMappings();
+    p.getParameterMapping().clearParameterMappings();
     auto& mapping = p.getParameterMapping();
 
     const auto slot = mapping.mapEffectMix (1, "");
     EXPECT_EQ (slot, 15); // the lowest slot without a binding
     EXPECT_EQ (mapping.mapEffectMix (1, "Other"), slot);
     EXPECT_EQ (slotOf (p, slot).getName (100), "FX 2 Mix");
-    EXPECT_EQ (p.mappedParameterName (slot), ""); // not a parameter mapping
+    EXPECT_EQ (p.getParameterMapping().mappedParameterName (slot), ""); // not a parameter mapping
     EXPECT_EQ (mapping.mapEffectMix (4, "x"), -1);
 
     setSlot (p, slot, 0.25f);
@@ -233,7 +233,7 @@ TEST (ProcessorParameterMapping, MacrosTakeTheHighestFreeSlotAndKeepTheirNamesSh
     EXPECT_EQ (slotOf (p, 127).getName (100), "Macro: Bright");
     EXPECT_NEAR (mapping.getSynthMacroValue (m), 0.4f, 1.0e-4);
     EXPECT_EQ (mapping.getMacro (m).resolved.generation, -1); // nothing hosted: unresolved
-    EXPECT_EQ (p.mappedParameterName (127), "");
+    EXPECT_EQ (p.getParameterMapping().mappedParameterName (127), "");
 
     mapping.renameSynthMacro (m, juce::String::repeatedString ("abcdef", 10));
     EXPECT_EQ (mapping.getMacro (m).name.length(), 40);
@@ -256,13 +256,13 @@ TEST (ProcessorParameterMapping, SaveAndReloadKeepEveryMapping)
 
     {
         VelmoraAudioProcessor p;
-        p.clearParameterMappings();
-        p.mapParameter (20, 5, "Body", -1);
-        p.mapParameter (21, 2, "Verb Size", 3);
+        p.getParameterMapping().clearParameterMappings();
+        p.getParameterMapping().mapParameter (20, 5, "Body", -1);
+        p.getParameterMapping().mapParameter (21, 2, "Verb Size", 3);
         p.getParameterMapping().mapEffectMix (2, "Verb");
         p.getParameterMapping().assignSynthMacro ("Bright", "ext.a",
                                                   { { "cut", "Cutoff", 0.8f, 0.2f, MacroCurve::in } }, 0.3f);
-        p.unmapParameter (3);
+        p.getParameterMapping().unmapParameter (3);
         setSlot (p, 20, 0.7f);
         p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
         setSlot (p, 13, 0.3f); // the synth's velocity amount, saved by the synth itself
@@ -270,8 +270,8 @@ TEST (ProcessorParameterMapping, SaveAndReloadKeepEveryMapping)
     }
 
     VelmoraAudioProcessor q;
-    q.mapParameter (40, 9, "Kept", -1); // a slot the state does not name keeps its binding
-    q.mapParameter (3, 9, "Decay Too", -1); // the state names the default slot it unbound
+    q.getParameterMapping().mapParameter (40, 9, "Kept", -1); // a slot the state does not name keeps its binding
+    q.getParameterMapping().mapParameter (3, 9, "Decay Too", -1); // the state names the default slot it unbound
     q.setStateInformation (saved.getData(), (int) saved.getSize());
 
     EXPECT_EQ (slotOf (q, 20).getName (100), "Body");

@@ -188,11 +188,11 @@ TEST (ProcessorPlaybackSource, SourceDecisionTable)
             twoClipSong (processor);
 
         setView (processor, c.open, c.source, c.pick);
-        processor.setSongRequested (c.songFlag);
+        processor.getArrangementPlayback().songRequested.store (c.songFlag);
         processor.getSettings().playbackMode.store (c.triggerMode ? 1 : 0);
         processor.updatePlaybackSource();
-        EXPECT_EQ (processor.isFollowingArrangement(), c.follows);
-        EXPECT_EQ (processor.isArrangementPlaybackActive(), c.follows);
+        EXPECT_EQ (processor.getArrangementPlayback().followArrangement.load(), c.follows);
+        EXPECT_EQ (processor.getArrangementPlayback().arrangementPlaybackActive.load(), c.follows);
     }
 }
 
@@ -211,8 +211,8 @@ TEST (ProcessorPlaybackSource, NewScrivetPlaysTheMainSequenceWithThePlaylistOpen
     setView (processor, 1, -1, false);
     processor.setCurrentPatternId (arrangement.patterns.front()->id);
     processor.updatePlaybackSource();
-    EXPECT_FALSE (processor.isFollowingArrangement());
-    EXPECT_FALSE (processor.isArrangementPlaybackActive());
+    EXPECT_FALSE (processor.getArrangementPlayback().followArrangement.load());
+    EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
 }
 
 TEST (ProcessorPlaybackSource, DefaultPatternCases)
@@ -269,7 +269,7 @@ TEST (ProcessorPlaybackSource, SongPlaysEveryClipAtItsTimelineBeatAndPublishesOn
     const auto before = song.getVersion();
 
     processor.updatePlaybackSource();
-    ASSERT_TRUE (processor.isArrangementPlaybackActive());
+    ASSERT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (placed (song), (std::vector<std::string> { "1:60", "8:67" }));
     EXPECT_EQ (song.getVersion(), before + 1);
 
@@ -304,7 +304,7 @@ TEST (ProcessorPlaybackSource, SongPlaysEveryClipAtItsTimelineBeatAndPublishesOn
     // Back to the pattern: the engine plays the main sequence, and nothing is built.
     setView (processor, 0, 0, false);
     processor.updatePlaybackSource();
-    EXPECT_FALSE (processor.isArrangementPlaybackActive());
+    EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (song.getVersion(), before + 3);
 }
 
@@ -360,17 +360,17 @@ TEST (ProcessorPlaybackSource, PatternWithItsOwnStorePlaysThroughTheArrangementS
     // The main pattern plays the main sequence directly.
     processor.setCurrentPatternId (arrangement.patterns.front()->id);
     processor.updatePlaybackSource();
-    EXPECT_FALSE (processor.isArrangementPlaybackActive());
+    EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
 
     processor.setCurrentPatternId (own.id);
     processor.updatePlaybackSource();
-    EXPECT_TRUE (processor.isArrangementPlaybackActive());
+    EXPECT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (placed (processor.getArrangementSequence()), (std::vector<std::string> { "2:64" }));
 
     // A pattern that no longer exists plays nothing of the arrangement.
     processor.setCurrentPatternId (99);
     processor.updatePlaybackSource();
-    EXPECT_FALSE (processor.isArrangementPlaybackActive());
+    EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
 }
 
 TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesMoveWithThem)
@@ -410,7 +410,7 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
     processor.updatePlaybackSource();
 
     // The roll's pattern at 0, the others a bar after the end of what came before.
-    ASSERT_TRUE (processor.isArrangementPlaybackActive());
+    ASSERT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (placed (processor.getArrangementSequence()), (std::vector<std::string> { "0:60", "9:62", "18:64" }));
     EXPECT_EQ (processor.getPatternOffsets(),
                (std::map<int, double> { { one.id, 0.0 }, { two.id, 8.0 }, { three.id, 16.0 } }));
@@ -541,7 +541,7 @@ TEST (ProcessorPlaybackSource, AReadStateDecidesThePlaybackSource)
 
     VelmoraAudioProcessor processor;
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_TRUE (processor.isFollowingArrangement());
-    EXPECT_TRUE (processor.isArrangementPlaybackActive());
+    EXPECT_TRUE (processor.getArrangementPlayback().followArrangement.load());
+    EXPECT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (placed (processor.getArrangementSequence()), (std::vector<std::string> { "1:60", "8:67" }));
 }

@@ -39,7 +39,7 @@ TEST (ProcessorPreview, PlayRunsThePatternOnTheOwnClockWrapsAtTheLoopEndAndStopR
     rig.processor->setLoopRange (0.0, 4.0);
     rig.processor->getMainSequence().addNote (noteAt (60, 0.5, 1.0));
 
-    rig.processor->togglePreviewPlayback (0.0);
+    rig.processor->getPreviewControl().togglePlayback (0.0);
     EXPECT_TRUE (rig.processor->isInternalClockRunning());
 
     auto events = rig.runBeats (1.0);
@@ -52,7 +52,7 @@ TEST (ProcessorPreview, PlayRunsThePatternOnTheOwnClockWrapsAtTheLoopEndAndStopR
     EXPECT_EQ (std::count (events.begin(), events.end(), "on 60"), 1);
     EXPECT_EQ (std::count (events.begin(), events.end(), "off 60"), 1);
 
-    rig.processor->togglePreviewPlayback (0.0);
+    rig.processor->getPreviewControl().togglePlayback (0.0);
     EXPECT_FALSE (rig.processor->isInternalClockRunning());
     events = rig.runBeats (0.1);
     EXPECT_EQ (std::count (events.begin(), events.end(), "off 60"), 1);
@@ -62,7 +62,7 @@ TEST (ProcessorPreview, PlayRunsThePatternOnTheOwnClockWrapsAtTheLoopEndAndStopR
 TEST (ProcessorPreview, APreviewPlaysAtLeastAQuarterBeatAndANonLoopingOneEndsItself)
 {
     OwnClockRig rig;
-    ASSERT_TRUE (rig.processor->startPreview ({ noteAt (62, 0.0, 0.1) }, 2.0, 0.1, false, 1));
+    ASSERT_TRUE (rig.processor->getPreviewControl().startPreview ({ noteAt (62, 0.0, 0.1) }, 2.0, 0.1, false, 1));
 
     const auto record = rig.processor->getPreviewControl().getRecord();
     EXPECT_TRUE (record.active);
@@ -78,7 +78,7 @@ TEST (ProcessorPreview, APreviewPlaysAtLeastAQuarterBeatAndANonLoopingOneEndsIts
 TEST (ProcessorPreview, ALoopingPreviewWrapsToItsStart)
 {
     OwnClockRig rig;
-    ASSERT_TRUE (rig.processor->startPreview ({ noteAt (62, 0.0, 0.5) }, 1.0, 1.0, true, 0));
+    ASSERT_TRUE (rig.processor->getPreviewControl().startPreview ({ noteAt (62, 0.0, 0.5) }, 1.0, 1.0, true, 0));
 
     rig.runBeats (1.5);
     EXPECT_TRUE (rig.processor->getPreviewControl().isPreviewActive());
@@ -92,14 +92,14 @@ TEST (ProcessorPreview, StartIsRefusedWhileTheHostPlaysOrForAnEmptyList)
     rig.head.playing = true;
     rig.run();
 
-    EXPECT_FALSE (rig.processor->startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 0));
+    EXPECT_FALSE (rig.processor->getPreviewControl().startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 0));
     EXPECT_FALSE (rig.processor->getPreviewControl().isPreviewActive());
     EXPECT_EQ (rig.processor->getPreviewSequence().noteCount(), 0);
 
     rig.head.playing = false;
     rig.run();
-    EXPECT_FALSE (rig.processor->startPreview ({}, 0.0, 1.0, true, 0));
-    EXPECT_TRUE (rig.processor->startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 0));
+    EXPECT_FALSE (rig.processor->getPreviewControl().startPreview ({}, 0.0, 1.0, true, 0));
+    EXPECT_TRUE (rig.processor->getPreviewControl().startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 0));
 
     // The editor's previews leave trace lines in the load breadcrumbs.
     const auto folder = usesMakerFolders() ? getMakerAppDataFolder() : getAppDataRoot().getChildFile ("Velmora");
@@ -113,25 +113,25 @@ TEST (ProcessorPreview, StopAndUpdateOnlyTouchTheirOwnKind)
 {
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
-    ASSERT_TRUE (p.startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 3));
+    ASSERT_TRUE (p.getPreviewControl().startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 3));
 
-    p.stopPreview (2);
+    p.getPreviewControl().stopPreview (2);
     EXPECT_TRUE (p.getPreviewControl().isPreviewActive());
     EXPECT_TRUE (p.getPreviewControl().isPreviewPlayingOfKind2or3());
     EXPECT_TRUE (p.getPreviewControl().isOtherPreviewPlaying());
 
-    EXPECT_FALSE (p.updatePreviewNotes ({ noteAt (64, 0.0) }, 0.0, 1.0, 1));
-    EXPECT_FALSE (p.updatePreviewNotes ({}, 0.0, 1.0, 3));
-    EXPECT_TRUE (p.updatePreviewNotes ({ noteAt (64, 0.0), noteAt (67, 0.0) }, 1.0, 0.0, 3));
+    EXPECT_FALSE (p.getPreviewControl().updatePreviewNotes ({ noteAt (64, 0.0) }, 0.0, 1.0, 1));
+    EXPECT_FALSE (p.getPreviewControl().updatePreviewNotes ({}, 0.0, 1.0, 3));
+    EXPECT_TRUE (p.getPreviewControl().updatePreviewNotes ({ noteAt (64, 0.0), noteAt (67, 0.0) }, 1.0, 0.0, 3));
     EXPECT_EQ (p.getPreviewSequence().noteCount(), 2);
     EXPECT_DOUBLE_EQ (p.getPreviewControl().getRecord().end, 1.25);
 
-    p.stopPreview (-1);
+    p.getPreviewControl().stopPreview (-1);
     EXPECT_FALSE (p.getPreviewControl().isPreviewActive());
     EXPECT_FALSE (p.getPreviewControl().isOtherPreviewPlaying());
     EXPECT_FALSE (p.isInternalClockRunning());
 
-    ASSERT_TRUE (p.startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 1));
+    ASSERT_TRUE (p.getPreviewControl().startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 1));
     EXPECT_FALSE (p.getPreviewControl().isPreviewPlayingOfKind2or3());
     EXPECT_TRUE (p.getPreviewControl().isOtherPreviewPlaying());
 }
@@ -143,7 +143,7 @@ TEST (ProcessorPreview, PreviewCopiesAlwaysSound)
     note.ghosted = true;
     note.solo = false;
     note.stackGroup = 4;
-    ASSERT_TRUE (rig.processor->startPreview ({ note }, 0.0, 1.0, true, 1));
+    ASSERT_TRUE (rig.processor->getPreviewControl().startPreview ({ note }, 0.0, 1.0, true, 1));
 
     const auto copies = rig.processor->getPreviewSequence().copyNotes();
     ASSERT_EQ (copies.size(), 1u);
@@ -159,20 +159,20 @@ TEST (ProcessorMergedPreview, AnUnchangedOverlayWritesOnceAndASourceEditRebuilds
     auto& p = *rig.processor;
     p.getMainSequence().addNote (noteAt (48, 0.0));
 
-    p.setMergedPreviewNotes ({ noteAt (72, 1.0) });
+    p.getPreviewControl().setMergedPreviewNotes ({ noteAt (72, 1.0) });
     const auto written = p.getMergedSequence().getVersion();
     EXPECT_EQ (p.getMergedSequence().noteCount(), 2);
 
-    p.setMergedPreviewNotes ({ noteAt (72, 1.0) });
-    p.refreshMergedPreview();
+    p.getPreviewControl().setMergedPreviewNotes ({ noteAt (72, 1.0) });
+    p.getPreviewControl().refreshMergedPreview();
     EXPECT_EQ (p.getMergedSequence().getVersion(), written);
 
     p.getMainSequence().addNote (noteAt (50, 2.0));
-    p.refreshMergedPreview();
+    p.getPreviewControl().refreshMergedPreview();
     EXPECT_GT (p.getMergedSequence().getVersion(), written);
     EXPECT_EQ (p.getMergedSequence().noteCount(), 3);
 
-    p.clearPendingPreviewNotes();
+    p.getPreviewControl().clearPendingPreviewNotes();
     EXPECT_FALSE (p.getPreviewControl().isMergedPreviewActive());
 }
 

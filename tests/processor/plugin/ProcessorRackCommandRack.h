@@ -25,14 +25,14 @@ struct CommandRack
 {
     racktest::RecorderFactory factory;
     VelmoraAudioProcessor p;
-    rack::RackCommands& commands = p.getRackCommands();
+    rack::RackCommands& commands = p.getRacks().getRackCommands();
 
     explicit CommandRack (const juce::String& graphPart = {})
     {
         factory.typesByFile["/plugins/Both.vst3"] = { racktest::describe ("Synth"), effectDescription ("Echo") };
         factory.typesByFile["/plugins/Synths.vst3"] = { racktest::describe ("First"), racktest::describe ("Second") };
         factory.typesByFile["/plugins/None.txt"] = {};
-        p.setRackPluginFactory (&factory);
+        p.getRacks().setRackPluginFactory (&factory);
         p.prepareToPlay (48000.0, 256);
 
         const auto xml = "<Loomwork on=\"1\" multicore=\"0\"><Layer i=\"0\" copies=\"4\" zlo=\"0\" zhi=\"127\" "
@@ -41,19 +41,19 @@ struct CommandRack
                          + pluginXml (racktest::describe ("Recorder")) + "</Layer>" + graphPart + "</Loomwork>";
         auto e = juce::parseXML (xml);
         p.applyRackStateElement (*e);
-        p.resetRackGraph();
+        p.getRacks().resetRackGraph();
     }
 
     ~CommandRack()
     {
         p.releaseResources();
-        p.setRackPluginFactory (nullptr);
+        p.getRacks().setRackPluginFactory (nullptr);
     }
 
     rack::graph::Graph view()
     {
         rack::graph::Graph g (nullptr);
-        g.tree = p.getRackGraph();
+        g.tree = p.getRacks().getRackGraph();
         return g;
     }
 

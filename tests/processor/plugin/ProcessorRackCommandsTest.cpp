@@ -113,7 +113,7 @@ TEST (ProcessorRackCommands, GroupingNodePropertiesAndRemovalAreEachOneStep)
 
     r.commands.removeRackNode (module);
     EXPECT_FALSE (r.node (module).isValid());
-    ASSERT_TRUE (r.p.undoRackEdit (false));
+    ASSERT_TRUE (r.p.getRacks().undoRackEdit (false));
     EXPECT_EQ (r.node (module)["name"].toString(), "Renamed");
 }
 
@@ -171,7 +171,7 @@ TEST (ProcessorRackCommands, PastedCardsGetFreshIdsPositionsAndTheirInnerEdges)
     EXPECT_EQ ((double) r.node ("G10")["gain"], 0.5);
     EXPECT_EQ (r.view().edgesInto (r.node ("G11")["uid"].toString(), "in").size(), 1u);
 
-    auto layout = r.p.getRackGraph().getChildWithName ("Layout");
+    auto layout = r.p.getRacks().getRackGraph().getChildWithName ("Layout");
     const auto record = layout.getChildWithProperty ("id", "G10");
     EXPECT_EQ ((double) record["x"], 140.0);
     EXPECT_EQ ((double) record["y"], 240.0);
@@ -204,7 +204,7 @@ TEST (ProcessorRackCommands, ADuplicatedCardKeepsItsSoundsWayOutButTakesOverNoNo
     EXPECT_EQ (g.edgesFrom (uid, "out").size(), 1u); // feeds the same mix with its sound
     EXPECT_EQ (g.edgesInto (r.node ("G2")["uid"].toString(), "in").size(), 2u);
 
-    auto layout = r.p.getRackGraph().getChildWithName ("Layout");
+    auto layout = r.p.getRacks().getRackGraph().getChildWithName ("Layout");
     EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G1")["x"], 5.0);
     EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G3")["x"], 35.0);
 }
@@ -306,11 +306,11 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     const juce::TemporaryFile temp (".loomwork");
     const auto file = temp.getFile();
 
-    EXPECT_FALSE (r.p.getRackPresets().saveRackPreset (file, error));
+    EXPECT_FALSE (r.p.getRacks().getRackPresets().saveRackPreset (file, error));
     EXPECT_EQ (error, "nothing to save - load a synth in Loomwork first");
 
     ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
-    ASSERT_TRUE (r.p.getRackPresets().saveRackPreset (file, error)) << error;
+    ASSERT_TRUE (r.p.getRacks().getRackPresets().saveRackPreset (file, error)) << error;
     auto saved = juce::parseXML (file);
     ASSERT_NE (saved, nullptr);
     EXPECT_TRUE (saved->hasTagName ("LoomworkPreset"));
@@ -318,11 +318,12 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     EXPECT_TRUE (saved->getChildByName ("Layer1Synth")->hasAttribute ("state"));
     EXPECT_NE (saved->getChildByName ("Loomwork"), nullptr);
 
-    r.p.getRackDocument().rackDrivesSound.store (false);
-    EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::applied);
-    EXPECT_TRUE (r.p.getRackDocument().rackDrivesSound.load());
+    r.p.getRacks().getRackDocument().rackDrivesSound.store (false);
+    EXPECT_EQ (r.p.getRacks().getRackPresets().loadRackPreset (file, synthPath, error),
+               rack::RackPresets::LoadResult::applied);
+    EXPECT_TRUE (r.p.getRacks().getRackDocument().rackDrivesSound.load());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_TRUE (r.p.getRackDocument().layers[2].inUse);
+    EXPECT_TRUE (r.p.getRacks().getRackDocument().layers[2].inUse);
 
     // A preset of another synth waits for it; another synth loading drops it.
     const juce::TemporaryFile otherSynth (".vst3");
@@ -332,22 +333,25 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     ASSERT_TRUE (file.replaceWithText (saved->toString()));
 
     // Only a synth file that a scan folder or the catalogue holds is handed on to be loaded.
-    EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::failed);
+    EXPECT_EQ (r.p.getRacks().getRackPresets().loadRackPreset (file, synthPath, error),
+               rack::RackPresets::LoadResult::failed);
     EXPECT_EQ (error, "SoundFont is not in a scan folder or the catalogue - scan it first");
-    EXPECT_FALSE (r.p.getRackPresets().hasPendingPreset());
+    EXPECT_FALSE (r.p.getRacks().getRackPresets().hasPendingPreset());
     const auto synthFolder = otherSynth.getFile().getParentDirectory();
     r.p.getSynthHost().getScanFolders = [synthFolder] { return juce::Array<juce::File> { synthFolder }; };
 
-    EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::needsSynth);
+    EXPECT_EQ (r.p.getRacks().getRackPresets().loadRackPreset (file, synthPath, error),
+               rack::RackPresets::LoadResult::needsSynth);
     EXPECT_EQ (synthPath, otherSynth.getFile().getFullPathName());
-    EXPECT_TRUE (r.p.getRackPresets().hasPendingPreset());
-    r.p.getRackPresets().applyPendingPreset();
-    EXPECT_FALSE (r.p.getRackPresets().hasPendingPreset());
+    EXPECT_TRUE (r.p.getRacks().getRackPresets().hasPendingPreset());
+    r.p.getRacks().getRackPresets().applyPendingPreset();
+    EXPECT_FALSE (r.p.getRacks().getRackPresets().hasPendingPreset());
 
     plugin->setAttribute ("file", "/nowhere/Gone.vst3");
     plugin->setAttribute ("name", "Gone");
     ASSERT_TRUE (file.replaceWithText (saved->toString()));
-    EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::failed);
+    EXPECT_EQ (r.p.getRacks().getRackPresets().loadRackPreset (file, synthPath, error),
+               rack::RackPresets::LoadResult::failed);
     EXPECT_EQ (error, "Gone is not installed here (/nowhere/Gone.vst3)");
 
     const struct
@@ -363,7 +367,8 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     for (const auto& c : refused)
     {
         ASSERT_TRUE (file.replaceWithText (c.text));
-        EXPECT_EQ (r.p.getRackPresets().loadRackPreset (file, synthPath, error), rack::RackPresets::LoadResult::failed);
+        EXPECT_EQ (r.p.getRacks().getRackPresets().loadRackPreset (file, synthPath, error),
+                   rack::RackPresets::LoadResult::failed);
         EXPECT_EQ (error, c.error) << c.text;
     }
 }
@@ -379,7 +384,7 @@ TEST (ProcessorRackPresets, WritingWithoutTheMainLayerPromotesLayerTwoAndTouches
     ASSERT_TRUE (neighbour.replaceWithText ("someone else's"));
 
     juce::String error;
-    ASSERT_TRUE (r.p.getRackPresets().writeRackPresetWithoutMainLayer (destination, error)) << error;
+    ASSERT_TRUE (r.p.getRacks().getRackPresets().writeRackPresetWithoutMainLayer (destination, error)) << error;
     EXPECT_EQ (neighbour.loadFileAsString(), "someone else's");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
 
@@ -476,7 +481,7 @@ TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
         const auto module = a.commands.groupRackNodesIntoModule ({ "G1", "G2" }, "Pair", error);
         ASSERT_FALSE (module.isEmpty()) << error;
         ASSERT_TRUE (a.commands.exportRackModule (module, moduleFile.getFile(), error)) << error;
-        ASSERT_TRUE (a.p.getRackPresets().saveRackPreset (presetFile.getFile(), error)) << error;
+        ASSERT_TRUE (a.p.getRacks().getRackPresets().saveRackPreset (presetFile.getFile(), error)) << error;
         juce::XmlElement parent ("Velmora");
         a.p.writeRackState (parent, false);
         before = std::make_unique<juce::XmlElement> (*parent.getChildByName ("Loomwork"));
@@ -484,7 +489,7 @@ TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
 
     CommandRack b;
     ASSERT_TRUE (proctest::loadSoundFontSynth (b.p));
-    ASSERT_EQ (b.p.getRackPresets().loadRackPreset (presetFile.getFile(), synthPath, error),
+    ASSERT_EQ (b.p.getRacks().getRackPresets().loadRackPreset (presetFile.getFile(), synthPath, error),
                rack::RackPresets::LoadResult::applied)
         << error;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
@@ -538,7 +543,7 @@ TEST (ProcessorRackCommands, EachUniqueCopyOfAModuleTakesTheNextIdAndOneMoreSuff
     EXPECT_EQ (r.node (module)["def"].toString(), twice);
     EXPECT_EQ (r.node (module)["name"].toString(), "Pair 2 2");
 
-    const auto defs = r.p.getRackGraph().getChildWithName ("Defs");
+    const auto defs = r.p.getRacks().getRackGraph().getChildWithName ("Defs");
     EXPECT_EQ (defs.getChildWithProperty ("id", once)["name"].toString(), "Pair 2");
     EXPECT_EQ (defs.getChildWithProperty ("id", first)["name"].toString(), "Pair");
 }

@@ -47,12 +47,12 @@ TEST (ProcessorRackHostileInput, HostileInputGetsAMessageAndChangesNothing)
 {
     CommandRack r (nestedModules);
     ASSERT_TRUE (loadSoundFontSynth (r.p));
-    r.p.resetRackGraph();
+    r.p.getRacks().resetRackGraph();
 
     // A valid preset and module file, to cut short.
     const juce::TemporaryFile presetFile (".loomwork"), moduleFile (".vlmodule"), hostile (".xml");
     juce::String error, synthPath;
-    ASSERT_TRUE (r.p.getRackPresets().saveRackPreset (presetFile.getFile(), error)) << error;
+    ASSERT_TRUE (r.p.getRacks().getRackPresets().saveRackPreset (presetFile.getFile(), error)) << error;
     ASSERT_TRUE (r.commands.exportRackModule ("G1", moduleFile.getFile(), error)) << error;
     const auto presetText = presetFile.getFile().loadFileAsString();
     const auto moduleText = moduleFile.getFile().loadFileAsString();
@@ -63,9 +63,9 @@ TEST (ProcessorRackHostileInput, HostileInputGetsAMessageAndChangesNothing)
     synth->setAttribute ("name", "Elsewhere");
     synth->setAttribute ("file", "/outside/the/catalogue/Elsewhere.vst3");
 
-    r.p.refreshRackGraph();
-    const auto signature = r.p.computeRackStateSignature();
-    const auto graph = r.p.getRackGraph().toXmlString();
+    r.p.getRacks().refreshRackGraph();
+    const auto signature = r.p.getRacks().computeRackStateSignature();
+    const auto graph = r.p.getRacks().getRackGraph().toXmlString();
     const auto steps = r.undoSteps();
 
     const auto script = [&r] (const juce::String& def, const juce::String& text)
@@ -81,7 +81,7 @@ TEST (ProcessorRackHostileInput, HostileInputGetsAMessageAndChangesNothing)
         if (reader == Reader::module)
             return r.commands.importRackModule (hostile.getFile(), error).isEmpty() ? error : juce::String ("imported");
 
-        const auto result = r.p.getRackPresets().loadRackPreset (hostile.getFile(), synthPath, error);
+        const auto result = r.p.getRacks().getRackPresets().loadRackPreset (hostile.getFile(), synthPath, error);
         return result == rack::RackPresets::LoadResult::failed ? error : juce::String ("loaded");
     };
 
@@ -146,10 +146,10 @@ TEST (ProcessorRackHostileInput, HostileInputGetsAMessageAndChangesNothing)
     for (const auto& c : cases)
     {
         EXPECT_EQ (c.run(), c.expected) << c.what;
-        r.p.refreshRackGraph();
-        EXPECT_EQ (r.p.computeRackStateSignature(), signature) << c.what;
-        EXPECT_EQ (r.p.getRackGraph().toXmlString(), graph) << c.what;
+        r.p.getRacks().refreshRackGraph();
+        EXPECT_EQ (r.p.getRacks().computeRackStateSignature(), signature) << c.what;
+        EXPECT_EQ (r.p.getRacks().getRackGraph().toXmlString(), graph) << c.what;
         EXPECT_EQ (r.undoSteps(), steps) << c.what;
-        EXPECT_FALSE (r.p.getRackPresets().hasPendingPreset()) << c.what;
+        EXPECT_FALSE (r.p.getRacks().getRackPresets().hasPendingPreset()) << c.what;
     }
 }

@@ -37,7 +37,7 @@ struct RecorderRack
     RecorderRack()
     {
         factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-        p.setRackPluginFactory (&factory);
+        p.getRacks().setRackPluginFactory (&factory);
         p.prepareToPlay (48000.0, 256);
     }
 
@@ -47,13 +47,13 @@ struct RecorderRack
         rack::RackEditorCallbacks callbacks;
         callbacks.layerRemoved = [this] (int layer) { removedLayers.add (layer); };
         callbacks.effectsChanging = [this] (int target) { changingTargets.add (target); };
-        p.setRackEditorCallbacks (std::move (callbacks));
+        p.getRacks().setRackEditorCallbacks (std::move (callbacks));
     }
 
     ~RecorderRack()
     {
         p.releaseResources();
-        p.setRackPluginFactory (nullptr);
+        p.getRacks().setRackPluginFactory (nullptr);
     }
 };
 
@@ -82,7 +82,7 @@ TEST (ProcessorRack, ASaveBeforeThePostedRestoreWritesTheReadElement)
 {
     racktest::RecorderFactory factory;
     VelmoraAudioProcessor p;
-    p.setRackPluginFactory (&factory);
+    p.getRacks().setRackPluginFactory (&factory);
 
     const auto plugin = recorderPluginXml();
     const auto rackXml =
@@ -99,37 +99,37 @@ TEST (ProcessorRack, ASaveBeforeThePostedRestoreWritesTheReadElement)
     auto early = writtenRack (p);
     ASSERT_NE (early, nullptr);
     EXPECT_EQ (rack::graph::describeTreeDifferences (*expected, *early, {}), "");
-    EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
+    EXPECT_FALSE (p.getRacks().getRackDocument().layers[1].inUse);
 
     runPostedMessages();
-    EXPECT_TRUE (p.getRackDocument().layers[1].inUse);
+    EXPECT_TRUE (p.getRacks().getRackDocument().layers[1].inUse);
     auto late = writtenRack (p);
     ASSERT_NE (late, nullptr);
     EXPECT_EQ (rack::graph::describeTreeDifferences (*expected, *late, {}), "");
 
-    p.setRackPluginFactory (nullptr);
+    p.getRacks().setRackPluginFactory (nullptr);
 }
 
 TEST (ProcessorRack, AStateWithoutTheRackEmptiesIt)
 {
     VelmoraAudioProcessor p;
     juce::XmlElement root ("Velmora");
-    p.getRackDocument().rackDrivesSound.store (true);
+    p.getRacks().getRackDocument().rackDrivesSound.store (true);
     p.loadRackState (root);
     EXPECT_EQ (writtenRack (p), nullptr);
     runPostedMessages();
-    EXPECT_FALSE (p.getRackDocument().rackDrivesSound.load());
+    EXPECT_FALSE (p.getRacks().getRackDocument().rackDrivesSound.load());
 }
 
 TEST (ProcessorRack, TheMainLayerNeedsAHostedSynthForItsCopies)
 {
     VelmoraAudioProcessor p;
     juce::String message;
-    EXPECT_FALSE (p.setMainLayerCopies (4, message));
+    EXPECT_FALSE (p.getRacks().setMainLayerCopies (4, message));
     EXPECT_EQ (message, "load a synth first");
-    EXPECT_EQ (p.findFreeLayer(), 1);
-    p.removeLayer (1); // nothing there: nothing happens
-    EXPECT_EQ (p.findFreeLayer(), 1);
+    EXPECT_EQ (p.getRacks().findFreeLayer(), 1);
+    p.getRacks().removeLayer (1); // nothing there: nothing happens
+    EXPECT_EQ (p.getRacks().findFreeLayer(), 1);
 }
 
 TEST (ProcessorRack, TheHostIsToldTheRacksLatencyWithTheEffectChains)
@@ -141,30 +141,30 @@ TEST (ProcessorRack, TheHostIsToldTheRacksLatencyWithTheEffectChains)
     latent->setLatencySamples (64);
     rack::EffectSlot slot;
     slot.instance = effect;
-    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
+    p.getRacks().getRackDocument().layers[1].effects.push_back (std::move (slot));
 
-    p.updateRackLatencyCompensation();
+    p.getRacks().updateRackLatencyCompensation();
     EXPECT_EQ (p.getLatencySamples(), 0); // the layer is not in use
 
-    p.getRackDocument().layers[1].inUse = true;
-    p.updateRackLatencyCompensation();
-    EXPECT_EQ (p.getRackLatency(), 64);
+    p.getRacks().getRackDocument().layers[1].inUse = true;
+    p.getRacks().updateRackLatencyCompensation();
+    EXPECT_EQ (p.getRacks().getRackLatency(), 64);
     EXPECT_EQ (p.getLatencySamples(), 64);
 
     latent->setLatencySamples (-5); // a negative report counts as none
-    p.updateRackLatencyCompensation();
+    p.getRacks().updateRackLatencyCompensation();
     EXPECT_EQ (p.getLatencySamples(), 0);
 
     latent->setLatencySamples (64);
     layer.settings.midi.store (1); // a MIDI layer's audio is not heard: it sets no latency
-    p.updateRackLatencyCompensation();
+    p.getRacks().updateRackLatencyCompensation();
     EXPECT_EQ (p.getLatencySamples(), 0);
 
     layer.settings.midi.store (0);
-    p.updateRackLatencyCompensation();
+    p.getRacks().updateRackLatencyCompensation();
     EXPECT_EQ (p.getLatencySamples(), 64);
 
-    p.getRackEffects().clearEffectChain (1);
+    p.getRacks().getRackEffects().clearEffectChain (1);
     EXPECT_EQ (p.getLatencySamples(), 0);
     EXPECT_EQ (layer.getEffects(), nullptr);
 }
@@ -187,9 +187,9 @@ TEST (ProcessorRack, TheHostedSynthsLatencyCountsWhileItsSoundIsHeard)
     effect->setLatencySamples (64);
     rack::EffectSlot slot;
     slot.instance = effect;
-    p.getRackDocument().layers[1].inUse = true;
-    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
-    p.updateRackLatencyCompensation();
+    p.getRacks().getRackDocument().layers[1].inUse = true;
+    p.getRacks().getRackDocument().layers[1].effects.push_back (std::move (slot));
+    p.getRacks().updateRackLatencyCompensation();
     EXPECT_EQ (p.getLatencySamples(), 32 + 64);
 
     p.getSettings().internalAudioEnabled.store (false); // the synth's own sound is off: its latency is not heard
@@ -202,56 +202,56 @@ TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLead
     RecorderRack rack;
     auto& p = rack.p;
     juce::String message;
-    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
-    EXPECT_TRUE (p.setLayerCopies (1, 3, message)) << message;
-    EXPECT_EQ (p.getRackDocument().layers[1].copies, 3);
-    EXPECT_EQ (p.unlinkCopies (1, 1, message), 2) << message;
-    EXPECT_EQ (p.getLayerSynthName (2), "Recorder");
-    EXPECT_EQ (p.getLayerSynthName (5), "");
-    EXPECT_EQ (p.getLayerPlugin (9), nullptr);
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    EXPECT_TRUE (p.getRacks().setLayerCopies (1, 3, message)) << message;
+    EXPECT_EQ (p.getRacks().getRackDocument().layers[1].copies, 3);
+    EXPECT_EQ (p.getRacks().unlinkCopies (1, 1, message), 2) << message;
+    EXPECT_EQ (p.getRacks().getLayerSynthName (2), "Recorder");
+    EXPECT_EQ (p.getRacks().getLayerSynthName (5), "");
+    EXPECT_EQ (p.getRacks().getLayerPlugin (9), nullptr);
 
-    auto& leader = static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin);
+    auto& leader = static_cast<racktest::NoteRecorder&> (*p.getRacks().getRackDocument().layers[1].plugin);
     juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
     juce::MidiBuffer midi;
     p.processBlock (audio, midi);
     const auto before = leader.blocks.load();
 
-    p.setLayerKeepAlive (1, true);
+    p.getRacks().setLayerKeepAlive (1, true);
 
     for (int i = 0; i < 3; ++i)
         p.processBlock (audio, midi);
 
     EXPECT_EQ (leader.blocks.load(), before + 3);
 
-    p.setLayerKeepAlive (1, false);
+    p.getRacks().setLayerKeepAlive (1, false);
     p.processBlock (audio, midi);
     EXPECT_EQ (leader.blocks.load(), before + 3);
 
-    p.resetLayerSettings (2);
-    p.removeLayer (2);
-    p.removeLayer (1);
-    EXPECT_EQ (p.findFreeLayer(), 1);
+    p.getRacks().resetLayerSettings (2);
+    p.getRacks().removeLayer (2);
+    p.getRacks().removeLayer (1);
+    EXPECT_EQ (p.getRacks().findFreeLayer(), 1);
 }
 
 TEST (ProcessorRack, ABlockLongerThanTheRoutingHoldsRebuildsItAndTheEffectRecords)
 {
     VelmoraAudioProcessor p;
-    p.getRackDocument().fxReturn = true;
+    p.getRacks().getRackDocument().fxReturn = true;
     p.prepareToPlay (48000.0, 256);
-    p.buildRackRouting();
+    p.getRacks().buildRackRouting();
     auto& compiler = VelmoraAudioProcessorTestAccess::routingCompiler (p);
     EXPECT_EQ (compiler.getPreparedBlockLength(), 4096);
-    ASSERT_NE (p.getRackEffects().getBusCompensation().get(), nullptr);
-    EXPECT_EQ (p.getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 4096);
+    ASSERT_NE (p.getRacks().getRackEffects().getBusCompensation().get(), nullptr);
+    EXPECT_EQ (p.getRacks().getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 4096);
 
     p.prepareToPlay (48000.0, 8192);
     EXPECT_EQ (compiler.getPreparedBlockLength(), 8192);
-    EXPECT_EQ (p.getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 8192);
+    EXPECT_EQ (p.getRacks().getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 8192);
 
     // A shorter block again needs nothing new.
-    const auto* routing = p.getRackEffects().getBusCompensation().get();
+    const auto* routing = p.getRacks().getRackEffects().getBusCompensation().get();
     p.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (p.getRackEffects().getBusCompensation().get(), routing);
+    EXPECT_EQ (p.getRacks().getRackEffects().getBusCompensation().get(), routing);
     p.releaseResources();
 }
 
@@ -260,39 +260,39 @@ TEST (ProcessorRack, RemovingALayerOrAnEffectFirstKeepsTheirLiveStatesInTheGraph
     RecorderRack rack;
     auto& p = rack.p;
     juce::String message;
-    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     auto effect = std::make_shared<racktest::TestEffect>();
     rack::EffectSlot slot;
     slot.instance = effect;
-    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
+    p.getRacks().getRackDocument().layers[1].effects.push_back (std::move (slot));
 
     const auto stateOf = [&p] (const juce::String& legacyId)
     {
         rack::graph::Graph g (nullptr);
-        g.tree = p.getRackGraph();
+        g.tree = p.getRacks().getRackGraph();
         return g.findNodeByLegacyId (legacyId)["state"].toString();
     };
 
     const juce::MemoryBlock synthState ("synth", 5), effectState ("effect", 6);
-    static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin).savedState = synthState;
+    static_cast<racktest::NoteRecorder&> (*p.getRacks().getRackDocument().layers[1].plugin).savedState = synthState;
     effect->savedState = effectState;
 
-    p.getRackEffects().removeEffect (1, 0);
+    p.getRacks().getRackEffects().removeEffect (1, 0);
     EXPECT_EQ (stateOf ("L1"), synthState.toBase64Encoding());
     EXPECT_EQ (stateOf ("X1_0"), effectState.toBase64Encoding());
 
     const juce::MemoryBlock later ("later", 5);
-    static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin).savedState = later;
-    p.removeLayer (1);
+    static_cast<racktest::NoteRecorder&> (*p.getRacks().getRackDocument().layers[1].plugin).savedState = later;
+    p.getRacks().removeLayer (1);
     EXPECT_EQ (stateOf ("L1"), later.toBase64Encoding());
-    EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
+    EXPECT_FALSE (p.getRacks().getRackDocument().layers[1].inUse);
 }
 
 TEST (ProcessorRack, TheEditorGetsARestoredRackWithoutWaitingForMessages)
 {
     racktest::RecorderFactory factory;
     VelmoraAudioProcessor p;
-    p.setRackPluginFactory (&factory);
+    p.getRacks().setRackPluginFactory (&factory);
 
     const auto plugin = recorderPluginXml();
     auto root = juce::parseXML ("<Velmora><Loomwork on=\"1\"><Layer i=\"0\" copies=\"8\"/><Layer i=\"1\" copies=\"4\" "
@@ -300,21 +300,21 @@ TEST (ProcessorRack, TheEditorGetsARestoredRackWithoutWaitingForMessages)
                                 + plugin + "</Layer></Loomwork></Velmora>");
     ASSERT_NE (root, nullptr);
     p.loadRackState (*root);
-    EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
+    EXPECT_FALSE (p.getRacks().getRackDocument().layers[1].inUse);
 
     p.applyPendingRackRestore(); // as the editor does when it opens
-    EXPECT_TRUE (p.getRackDocument().layers[1].inUse);
+    EXPECT_TRUE (p.getRacks().getRackDocument().layers[1].inUse);
 
     // The posted step finds the rack restored and leaves what happened since alone.
     juce::String message;
-    ASSERT_EQ (p.getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
+    ASSERT_EQ (p.getRacks().getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
     runPostedMessages();
     rack::graph::Graph view (nullptr);
-    view.tree = p.getRackGraph();
+    view.tree = p.getRacks().getRackGraph();
     EXPECT_TRUE (view.findNodeByLegacyId ("G1").isValid());
-    EXPECT_TRUE (p.getRackUndoManager().canUndo());
+    EXPECT_TRUE (p.getRacks().getRackUndoManager().canUndo());
 
-    p.setRackPluginFactory (nullptr);
+    p.getRacks().setRackPluginFactory (nullptr);
 }
 
 TEST (ProcessorRack, ALayerWhosePluginCrashedLastTimeIsSkippedKeptAndNamedOnce)
@@ -322,7 +322,7 @@ TEST (ProcessorRack, ALayerWhosePluginCrashedLastTimeIsSkippedKeptAndNamedOnce)
     racktest::RecorderFactory factory;
     factory.crashed.add ("Recorder");
     VelmoraAudioProcessor p;
-    p.setRackPluginFactory (&factory);
+    p.getRacks().setRackPluginFactory (&factory);
 
     const auto layerXml = "<Layer i=\"2\" copies=\"4\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"0\" share=\"-1\" "
                           "state=\"4.AAAAA\">"
@@ -332,10 +332,10 @@ TEST (ProcessorRack, ALayerWhosePluginCrashedLastTimeIsSkippedKeptAndNamedOnce)
     p.loadRackState (*root);
     runPostedMessages();
 
-    EXPECT_FALSE (p.getRackDocument().layers[2].inUse);
-    EXPECT_EQ (p.getRackDocument().layers[2].plugin, nullptr);
-    EXPECT_EQ (p.takeSkippedRackPlugins(), juce::StringArray ("Recorder"));
-    EXPECT_TRUE (p.takeSkippedRackPlugins().isEmpty()); // shown once
+    EXPECT_FALSE (p.getRacks().getRackDocument().layers[2].inUse);
+    EXPECT_EQ (p.getRacks().getRackDocument().layers[2].plugin, nullptr);
+    EXPECT_EQ (p.getRacks().takeSkippedRackPlugins(), juce::StringArray ("Recorder"));
+    EXPECT_TRUE (p.getRacks().takeSkippedRackPlugins().isEmpty()); // shown once
 
     // Saving keeps the layer as it was read, its state too.
     juce::XmlElement parent ("Velmora");
@@ -350,26 +350,26 @@ TEST (ProcessorRack, ALayerWhosePluginCrashedLastTimeIsSkippedKeptAndNamedOnce)
     factory.crashed.clear();
     p.loadRackState (*root);
     runPostedMessages();
-    EXPECT_TRUE (p.getRackDocument().layers[2].inUse);
-    EXPECT_TRUE (p.takeSkippedRackPlugins().isEmpty());
-    p.setRackPluginFactory (nullptr);
+    EXPECT_TRUE (p.getRacks().getRackDocument().layers[2].inUse);
+    EXPECT_TRUE (p.getRacks().takeSkippedRackPlugins().isEmpty());
+    p.getRacks().setRackPluginFactory (nullptr);
 }
 
 TEST (ProcessorRack, TheCopyStateMaskMarksCopiesWithASavedStateOfTheirOwn)
 {
     VelmoraAudioProcessor p;
-    EXPECT_EQ (p.copyStateMaskOf (2), 0u);
+    EXPECT_EQ (p.getRacks().copyStateMaskOf (2), 0u);
 
-    auto& states = p.getRackDocument().layers[2].copyStates;
+    auto& states = p.getRacks().getRackDocument().layers[2].copyStates;
     states[0] = juce::MemoryBlock (4);
     states[5] = juce::MemoryBlock (4);
     states[31] = juce::MemoryBlock (4);
     states[40] = juce::MemoryBlock (4); // beyond the mask
 
-    EXPECT_EQ (p.copyStateMaskOf (2), (1u << 0) | (1u << 5) | (1u << 31));
-    EXPECT_EQ (p.copyStateMaskOf (3), 0u);
-    EXPECT_EQ (p.copyStateMaskOf (-1), 0u);
-    EXPECT_EQ (p.copyStateMaskOf (8), 0u);
+    EXPECT_EQ (p.getRacks().copyStateMaskOf (2), (1u << 0) | (1u << 5) | (1u << 31));
+    EXPECT_EQ (p.getRacks().copyStateMaskOf (3), 0u);
+    EXPECT_EQ (p.getRacks().copyStateMaskOf (-1), 0u);
+    EXPECT_EQ (p.getRacks().copyStateMaskOf (8), 0u);
 }
 
 TEST (ProcessorRack, ALayersSendPlaysThroughTheEffectReturnIntoTheMainOutput)
@@ -377,15 +377,15 @@ TEST (ProcessorRack, ALayersSendPlaysThroughTheEffectReturnIntoTheMainOutput)
     RecorderRack rack;
     auto& p = rack.p;
     juce::String message;
-    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
-    ASSERT_TRUE (p.setLayerCopies (1, 1, message)) << message;
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_TRUE (p.getRacks().setLayerCopies (1, 1, message)) << message;
     p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
-    p.getRackDocument().fxReturn = true;
-    p.getRackEffects().post = [] (std::function<void()> f) { f(); };
+    p.getRacks().getRackDocument().fxReturn = true;
+    p.getRacks().getRackEffects().post = [] (std::function<void()> f) { f(); };
     auto returnDescription = racktest::describe ("Return");
     returnDescription.isInstrument = false;
-    p.getRackEffects().insertEffect (116, -1, returnDescription, {}, false, 1.0f, {}, -1, false);
-    auto& returnChain = p.getInsertEffects (116);
+    p.getRacks().getRackEffects().insertEffect (116, -1, returnDescription, {}, false, 1.0f, {}, -1, false);
+    auto& returnChain = p.getRacks().getInsertEffects (116);
     ASSERT_EQ (returnChain.size(), 1u);
     ASSERT_NE (returnChain[0].instance, nullptr);
     auto* returnEffect = dynamic_cast<racktest::TestEffect*> (returnChain[0].instance.get());
@@ -417,10 +417,10 @@ TEST (ProcessorRack, ALayersSendPlaysThroughTheEffectReturnIntoTheMainOutput)
 
     for (const auto& c : cases)
     {
-        p.getRackDocument().fxReturn = c.returnOn;
+        p.getRacks().getRackDocument().fxReturn = c.returnOn;
         returnChain[0].settings->bypass.store (c.bypass);
         VelmoraAudioProcessorTestAccess::rackLayer (p, 1).settings.send.store (c.send);
-        p.updateRackLatencyCompensation();
+        p.getRacks().updateRackLatencyCompensation();
 
         for (int i = 0; i < 3; ++i)
             render (false);
@@ -431,36 +431,36 @@ TEST (ProcessorRack, ALayersSendPlaysThroughTheEffectReturnIntoTheMainOutput)
     EXPECT_GT (returnEffect->blocks, 0);
 
     // The rack page reads the same chains the processor runs, clamped as the callers expect.
-    EXPECT_EQ (&p.getInsertEffects (200), &returnChain);
-    EXPECT_EQ (&p.getInsertEffects (-3), &p.getRackDocument().layers[0].effects);
-    EXPECT_EQ (&p.getInsertEffects (50), &p.getRackDocument().layers[7].effects);
-    EXPECT_EQ (&p.getInsertEffects (101), &p.getRackDocument().busEffects[1]);
+    EXPECT_EQ (&p.getRacks().getInsertEffects (200), &returnChain);
+    EXPECT_EQ (&p.getRacks().getInsertEffects (-3), &p.getRacks().getRackDocument().layers[0].effects);
+    EXPECT_EQ (&p.getRacks().getInsertEffects (50), &p.getRacks().getRackDocument().layers[7].effects);
+    EXPECT_EQ (&p.getRacks().getInsertEffects (101), &p.getRacks().getRackDocument().busEffects[1]);
 }
 
 TEST (ProcessorRack, TheRackPageGetsSkippedPluginsOnceAndItsCallbacksAreCalled)
 {
     RecorderRack rack;
     auto& p = rack.p;
-    p.getRackDocument().skippedRackPlugins.add ("Crashy");
-    EXPECT_EQ (p.takeSkippedRackPlugins(), juce::StringArray ("Crashy"));
-    EXPECT_TRUE (p.takeSkippedRackPlugins().isEmpty());
+    p.getRacks().getRackDocument().skippedRackPlugins.add ("Crashy");
+    EXPECT_EQ (p.getRacks().takeSkippedRackPlugins(), juce::StringArray ("Crashy"));
+    EXPECT_TRUE (p.getRacks().takeSkippedRackPlugins().isEmpty());
 
     rack.recordEditorCallbacks();
     const auto& removed = rack.removedLayers;
     const auto& changing = rack.changingTargets;
 
     juce::String message;
-    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     rack::EffectSlot slot;
     slot.instance = std::make_shared<racktest::TestEffect>();
-    p.getRackDocument().layers[1].effects.push_back (std::move (slot));
-    p.getRackEffects().removeEffect (1, 0);
-    p.removeLayer (1);
+    p.getRacks().getRackDocument().layers[1].effects.push_back (std::move (slot));
+    p.getRacks().getRackEffects().removeEffect (1, 0);
+    p.getRacks().removeLayer (1);
     EXPECT_EQ (changing, juce::Array<int> { 1 });
     EXPECT_EQ (removed, juce::Array<int> { 1 });
 
-    EXPECT_TRUE (p.waitForRackBlockEnd()); // nothing renders
-    EXPECT_EQ (p.getRackTouchCapture().lastTouchedFx.load(), nullptr);
+    EXPECT_TRUE (p.getRacks().waitForRackBlockEnd()); // nothing renders
+    EXPECT_EQ (p.getRacks().getRackTouchCapture().lastTouchedFx.load(), nullptr);
 }
 
 TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSynth)
@@ -472,12 +472,12 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
     const auto& changing = rack.changingTargets;
 
     juce::String message;
-    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
-    ASSERT_TRUE (p.setLayerCopies (1, 2, message)) << message;
-    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 2) << message;
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_TRUE (p.getRacks().setLayerCopies (1, 2, message)) << message;
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 2) << message;
     p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
 
-    auto& doc = p.getRackDocument();
+    auto& doc = p.getRacks().getRackDocument();
     doc.rackDrivesSound.store (true);
     doc.layers[0].inUse = true;
     doc.fxReturn = true;
@@ -492,18 +492,18 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
     render (true);
     ASSERT_GT (render (false), 0.0f); // the rack sounds
 
-    p.getRackEffects().post = [] (std::function<void()> f) { f(); };
+    p.getRacks().getRackEffects().post = [] (std::function<void()> f) { f(); };
     auto effectDescription = racktest::describe ("Delay");
     effectDescription.isInstrument = false;
-    p.getRackEffects().insertEffect (1, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
-    p.getRackEffects().insertEffect (100, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
-    p.getRackEffects().insertEffect (116, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
+    p.getRacks().getRackEffects().insertEffect (1, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
+    p.getRacks().getRackEffects().insertEffect (100, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
+    p.getRacks().getRackEffects().insertEffect (116, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
     ASSERT_NE (doc.layers[1].effects.at (0).instance, nullptr);
     doc.layers[1].effects[0].instance->setLatencySamples (64);
-    p.updateRackLatencyCompensation();
+    p.getRacks().updateRackLatencyCompensation();
     ASSERT_GE (p.getLatencySamples(), 64);
 
-    p.clearRack();
+    p.getRacks().clearRack();
 
     EXPECT_FALSE (doc.rackDrivesSound.load());
     EXPECT_FALSE (doc.layers[0].inUse);
@@ -533,7 +533,7 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
         EXPECT_TRUE (chain.empty());
 
     EXPECT_EQ (p.getLatencySamples(), 0);
-    EXPECT_EQ (p.findFreeLayer(), 1);
+    EXPECT_EQ (p.getRacks().findFreeLayer(), 1);
     EXPECT_EQ (writtenRack (p), nullptr); // an empty rack writes no element
     EXPECT_EQ (render (true), 0.0f);
 }
@@ -541,7 +541,7 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
 TEST (ProcessorRack, LayerZeroIsActiveWhileTheRackDrivesTheSoundTheOthersWhileInUse)
 {
     VelmoraAudioProcessor p;
-    auto& doc = p.getRackDocument();
+    auto& doc = p.getRacks().getRackDocument();
     const struct
     {
         int layer;
@@ -560,7 +560,7 @@ TEST (ProcessorRack, LayerZeroIsActiveWhileTheRackDrivesTheSoundTheOthersWhileIn
             doc.layers[(size_t) c.layer].inUse = c.inUse;
 
         doc.rackDrivesSound.store (c.drives);
-        EXPECT_EQ (p.isLayerActive (c.layer), c.active) << c.layer << " " << c.inUse << " " << c.drives;
+        EXPECT_EQ (p.getRacks().isLayerActive (c.layer), c.active) << c.layer << " " << c.inUse << " " << c.drives;
     }
 }
 
@@ -568,23 +568,23 @@ TEST (ProcessorRack, MulticoreStartsTheRacksWorkersOnceALayerHasCopiesAndOnlyOnc
 {
     RecorderRack rack;
     auto& p = rack.p;
-    const auto& workers = p.getRackWorkers();
+    const auto& workers = p.getRacks().getRackWorkers();
 
-    p.setRackMulticore (true); // no layer has copies yet
+    p.getRacks().setRackMulticore (true); // no layer has copies yet
     EXPECT_EQ (workers.getWorkerCount(), 0);
-    EXPECT_TRUE (p.getRackDocument().multicore.load());
+    EXPECT_TRUE (p.getRacks().getRackDocument().multicore.load());
 
     juce::String message;
-    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     const auto expected = rack::Workers::workerCountFor (juce::SystemStats::getNumCpus());
     ASSERT_EQ (workers.getWorkerCount(), expected);
 
     // A second switch on starts none (a start would hand the workers a new workgroup), and off stops none.
     const auto generation = workers.getGeneration();
-    p.setRackMulticore (true);
+    p.getRacks().setRackMulticore (true);
     EXPECT_EQ (workers.getGeneration(), generation);
-    p.setRackMulticore (false);
-    EXPECT_FALSE (p.getRackDocument().multicore.load());
+    p.getRacks().setRackMulticore (false);
+    EXPECT_FALSE (p.getRacks().getRackDocument().multicore.load());
     EXPECT_EQ (workers.getWorkerCount(), expected);
     EXPECT_EQ (workers.getGeneration(), generation);
 }
@@ -594,19 +594,19 @@ TEST (ProcessorRack, ABlockRendersTheRackWhileAnotherThreadHoldsTheRackLock)
     RecorderRack rack;
     auto& p = rack.p;
     juce::String message;
-    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
-    p.getRackEffects().post = [] (std::function<void()> f) { f(); };
+    p.getRacks().getRackEffects().post = [] (std::function<void()> f) { f(); };
     auto effectDescription = racktest::describe ("Delay");
     effectDescription.isInstrument = false;
-    p.getRackEffects().insertEffect (1, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
-    auto* effectInstance = p.getRackDocument().layers[1].effects.at (0).instance.get();
+    p.getRacks().getRackEffects().insertEffect (1, -1, effectDescription, {}, false, 1.0f, {}, -1, false);
+    auto* effectInstance = p.getRacks().getRackDocument().layers[1].effects.at (0).instance.get();
     ASSERT_NE (effectInstance, nullptr);
     auto& effect = static_cast<racktest::TestEffect&> (*effectInstance);
     effect.level = 0.25f;
-    p.setLayerKeepAlive (1, true);
+    p.getRacks().setLayerKeepAlive (1, true);
 
-    auto& leader = static_cast<racktest::NoteRecorder&> (*p.getRackDocument().layers[1].plugin);
+    auto& leader = static_cast<racktest::NoteRecorder&> (*p.getRacks().getRackDocument().layers[1].plugin);
     juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
     renderBlock (p, audio, true);
     const auto leaderBlocks = leader.blocks.load();
@@ -619,7 +619,7 @@ TEST (ProcessorRack, ABlockRendersTheRackWhileAnotherThreadHoldsTheRackLock)
     std::thread holder (
         [&]
         {
-            const juce::ScopedLock sl (p.getRackLock());
+            const juce::ScopedLock sl (p.getRacks().getRackLock());
             locked.set_value();
             blockEndedWhileLocked = done.wait_for (std::chrono::seconds (30)) == std::future_status::ready;
         });
@@ -640,7 +640,7 @@ TEST (ProcessorRack, AHostThreadSaveWithPluginsInTheRackAndAPostedJobWaitingNeve
     RecorderRack rack;
     auto& p = rack.p;
     juce::String message;
-    ASSERT_EQ (p.addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
 
     // A restore is posted (a job that runs under the processor's lifetime guard) and waits in the queue while a
     // host thread saves: the save must not hold the guard while it waits for the message thread.
@@ -689,5 +689,5 @@ TEST (ProcessorRack, AHostThreadSaveWithPluginsInTheRackAndAPostedJobWaitingNeve
     host.join();
     watch.join();
     runPostedMessages();
-    EXPECT_TRUE (p.getRackDocument().layers[1].inUse); // the restore ran
+    EXPECT_TRUE (p.getRacks().getRackDocument().layers[1].inUse); // the restore ran
 }

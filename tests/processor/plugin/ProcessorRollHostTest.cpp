@@ -1,3 +1,4 @@
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -41,7 +42,7 @@ TEST (ProcessorRollHost, AnswersFromTheProcessorAndWritesItsSettings)
     // Preview MIDI lands on the UI MIDI ring as it was sent
     ASSERT_TRUE (host.pushPreviewMidi (0x9f, 60, 100));
     ShortMidi item;
-    ASSERT_TRUE (p.uiMidiRing.pop (item));
+    ASSERT_TRUE (p.getMidiIo().popUiMidi (item));
     EXPECT_EQ (item.size, 3);
     EXPECT_EQ (item.bytes[0], 0x9f);
     EXPECT_EQ (item.bytes[1], 60);

@@ -56,14 +56,14 @@ TEST (ProcessorStateOwners, TheRackElementRoundTripsThroughTheHostState)
 {
     racktest::RecorderFactory factory;
     VelmoraAudioProcessor p;
-    p.setRackPluginFactory (&factory);
+    p.getRacks().setRackPluginFactory (&factory);
     const auto expected = juce::parseXML (rackXml());
 
     load (p, *stateWithRack());
     EXPECT_EQ (rackDifferences (*expected, *savedRoot (p)), ""); // before the posted restore
 
     runPostedMessages();
-    EXPECT_TRUE (p.getRackDocument().layers[1].inUse);
+    EXPECT_TRUE (p.getRacks().getRackDocument().layers[1].inUse);
     EXPECT_EQ (rackDifferences (*expected, *savedRoot (p)), ""); // written by the running rack
 
     // A state without the element empties the rack; "keepLoomwork" leaves it alone.
@@ -72,13 +72,13 @@ TEST (ProcessorStateOwners, TheRackElementRoundTripsThroughTheHostState)
     plain->setAttribute ("keepLoomwork", "1");
     load (p, *plain);
     runPostedMessages();
-    EXPECT_TRUE (p.getRackDocument().layers[1].inUse);
+    EXPECT_TRUE (p.getRacks().getRackDocument().layers[1].inUse);
 
     plain->removeAttribute ("keepLoomwork");
     load (p, *plain);
     runPostedMessages();
-    EXPECT_FALSE (p.getRackDocument().layers[1].inUse);
+    EXPECT_FALSE (p.getRacks().getRackDocument().layers[1].inUse);
     EXPECT_EQ (savedRoot (p)->getChildByName ("Loomwork"), nullptr);
 
-    p.setRackPluginFactory (nullptr);
+    p.getRacks().setRackPluginFactory (nullptr);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/plugin/MidiIo.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -21,7 +22,7 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
     rig.head.hasPosition = false;
-    p.setMidiInputPortTable ({ "Keys", "Pads" });
+    p.getMidiIo().getInputs().setPortTable ({ "Keys", "Pads" });
     p.getSettings().playbackMode.store (1);
     p.getSettings().triggerPolyMode.store (1);
 
@@ -103,10 +104,10 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
 
     for (int round = 0; round < 60; ++round)
     {
-        p.openMidiOutput ("Out");
-        p.setMidiInputEnabled (round % 2 == 0 ? "Keys" : "Pads", true);
+        p.getMidiIo().openOutput ("Out");
+        p.getMidiIo().setInputEnabled (round % 2 == 0 ? "Keys" : "Pads", true);
         p.getSettings().playbackMode.store (round % 3 == 0 ? 0 : 1);
-        p.startPreview (previewNotes, 0.0, 1.0, true, 0);
+        p.getPreviewControl().startPreview (previewNotes, 0.0, 1.0, true, 0);
 
         cues[(size_t) (round % 8)].endBeat = 2.0 + round % 3;
         p.getTriggerCues().getCues() = cues;
@@ -119,9 +120,9 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
 
-        p.stopPreview (0);
-        p.setMidiInputEnabled (round % 2 == 0 ? "Keys" : "Pads", false);
-        p.openMidiOutput ({});
+        p.getPreviewControl().stopPreview (0);
+        p.getMidiIo().setInputEnabled (round % 2 == 0 ? "Keys" : "Pads", false);
+        p.getMidiIo().openOutput ({});
     }
 
     stop = true;

@@ -1,4 +1,5 @@
 #include "processor/plugin/ProcessorTriggerCues.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -235,23 +236,23 @@ TEST (ProcessorEditorAccess, RecordedNotesReachTheEditorWhileDeliveryIsOn)
     VelmoraAudioProcessor p;
     NoteData note;
     note.pitch = 64;
-    EXPECT_TRUE (p.pushRecordedNote (note));
+    EXPECT_TRUE (p.getMidiIo().getLiveRings().pushRecordedNote (note));
 
     NoteData out;
     ASSERT_TRUE (p.pollAudioToUi (out));
     EXPECT_EQ (out.pitch, 64);
     EXPECT_FALSE (p.pollAudioToUi (out));
 
-    p.setNoteCaptureDelivery (false);
-    EXPECT_FALSE (p.pushRecordedNote (note));
+    p.getMidiIo().getLiveRings().noteCaptureDelivery.store (false);
+    EXPECT_FALSE (p.getMidiIo().getLiveRings().pushRecordedNote (note));
     EXPECT_FALSE (p.pollAudioToUi (out));
 
     // The ring holds 255; the 256th is dropped.
-    p.setNoteCaptureDelivery (true);
+    p.getMidiIo().getLiveRings().noteCaptureDelivery.store (true);
     int accepted = 0;
 
     for (int i = 0; i < 256; ++i)
-        accepted += p.pushRecordedNote (note) ? 1 : 0;
+        accepted += p.getMidiIo().getLiveRings().pushRecordedNote (note) ? 1 : 0;
 
     EXPECT_EQ (accepted, 255);
 }
@@ -300,8 +301,8 @@ TEST (ProcessorEditorAccess, TheBlockLearnsATriggerKeyFromItsInputOrTheRollsKeys
     EXPECT_EQ (cues.getCues()[0].note, 65);
 
     cues.beginTriggerLearn (1);
-    p.pushUiMidi (juce::MidiMessage::noteOff (16, 50));
-    p.pushUiMidi (juce::MidiMessage::noteOn (16, 52, 0.5f));
+    p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOff (16, 50));
+    p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (16, 52, 0.5f));
     rig.run();
     p.pollAudioToUi (out);
     EXPECT_EQ (cues.getCues()[1].note, 52);

@@ -404,7 +404,7 @@ TEST (TriggerRoutes, AFollowTriggerRouteShapesOnlyItsSlotAndLeavingTriggerModeIs
     rig.run (TriggerRig::on (50, 3));
     rig.run (proctest::messages ({ juce::MidiMessage::channelPressureChange (2, 127) }));
 
-    const auto& engine = rig.processor->getNoteEngine();
+    const auto& engine = VelmoraAudioProcessorTestAccess::engineSettings (*rig.processor);
     EXPECT_TRUE (engine.perCueRoutes);
     EXPECT_TRUE (engine.cueRoutes[0].pressureFixed);
     EXPECT_GT (engine.cueRoutes[0].pressureValue, engine.cueRoutes[1].pressureValue + 60.0f);
@@ -523,7 +523,7 @@ TEST (GestureVoices, HoldingAnAddsKeyBendsEveryVoiceAndItsKeyNeverReachesTheEngi
     EXPECT_EQ (proctest::countNoteOns (out, 50), 0);
     rig.runBeats (0.5);
 
-    const auto& engine = rig.processor->getNoteEngine();
+    const auto& engine = VelmoraAudioProcessorTestAccess::engineSettings (*rig.processor);
     EXPECT_TRUE (engine.addActive);
     EXPECT_GT (engine.addPitchTo, 0.5f);
     EXPECT_EQ (rig.engine().getGestureVoices().getSummedCount(), 1);
@@ -543,7 +543,7 @@ TEST (GestureVoices, AReleaseFadesOverGRelAndStopEndsAfterTheNoteLength)
         rig.run (TriggerRig::on (50));
         rig.runBeats (0.5);
         rig.run (TriggerRig::off (50));
-        const auto& engine = rig.processor->getNoteEngine();
+        const auto& engine = VelmoraAudioProcessorTestAccess::engineSettings (*rig.processor);
         EXPECT_GT (engine.addPitchTo, 0.0f);
         EXPECT_LT (engine.addPitchTo, engine.addPitchFrom);
 

@@ -294,13 +294,13 @@ TEST (TriggerModRoutesState, PlayStopsForGoodWhileReadRoutesWaitAndAfterTheyAppl
         return ons;
     };
 
-    processor.togglePreviewPlayback (0.0);
+    processor.getPreviewControl().togglePlayback (0.0);
     EXPECT_GT (notesPlayed (10), 0);
     std::thread host ([&] { load (processor, saved); });
     host.join();
     EXPECT_TRUE (processor.getTriggerCues().hasQueuedReads());
 
-    processor.togglePreviewPlayback (0.0);
+    processor.getPreviewControl().togglePlayback (0.0);
     EXPECT_FALSE (processor.isInternalClockRunning());
     EXPECT_EQ (notesPlayed (20), 0);
 

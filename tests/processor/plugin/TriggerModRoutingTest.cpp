@@ -193,7 +193,7 @@ TriggerModRoute pressureToPitch (int binding, int boundCue = -1)
 
 TEST (TriggerModRouteStage, BindingsChooseTheTargetsTheyMove)
 {
-    NoteEngine engine;
+    NoteEngine::BlockSettings engine;
     TriggerRouteSources live;
     live.pressure = 100;
     std::array<TriggerRouteSlot, 8> slots {};
@@ -234,7 +234,7 @@ TEST (TriggerModRouteStage, BindingsChooseTheTargetsTheyMove)
 
 TEST (TriggerModRouteStage, ANinthControllerRouteStillMovesItsOtherTargetsAndLeavingResetsEverything)
 {
-    NoteEngine engine;
+    NoteEngine::BlockSettings engine;
     TriggerRouteSources live;
     live.pressure = 127;
     std::array<TriggerRouteSlot, 8> slots {};

@@ -1,5 +1,7 @@
 #include "processor/plugin/VoiceControlNote.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "processor/plugin/VoiceLiveInput.h"
 
 #include <gtest/gtest.h>
@@ -87,23 +89,23 @@ TEST (VoiceControlNote, TheProcessorLearnsFromItsIncomingMidiAndQueuesTheLatency
 {
     VelmoraAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    processor.voiceControlNote.startControlNoteLearn();
+    processor.getVoiceInput().getControlNote().startControlNoteLearn();
 
     juce::AudioBuffer<float> audio (processor.getTotalNumOutputChannels(), 256);
     audio.clear();
     auto midi = keys ({ press (53) });
     processor.processBlock (audio, midi);
-    EXPECT_EQ (processor.voiceControlNote.getControlNote(), 53);
+    EXPECT_EQ (processor.getVoiceInput().getControlNote().getControlNote(), 53);
 
-    processor.voiceControlNote.armLatencyProbe (48000.0);
-    EXPECT_EQ (processor.voiceControlNote.getLatencyProbeCountdown(), 9600);
-    processor.voiceControlNote.armLatencyProbe (0.0);
-    EXPECT_EQ (processor.voiceControlNote.getLatencyProbeCountdown(), 8820);
+    processor.getVoiceInput().getControlNote().armLatencyProbe (48000.0);
+    EXPECT_EQ (processor.getVoiceInput().getControlNote().getLatencyProbeCountdown(), 9600);
+    processor.getVoiceInput().getControlNote().armLatencyProbe (0.0);
+    EXPECT_EQ (processor.getVoiceInput().getControlNote().getLatencyProbeCountdown(), 8820);
 
     // The latency note: a centred bend, then note 81 at full velocity on channel 16; then its note-off
     ShortMidi item;
 
-    while (processor.uiMidiRing.pop (item))
+    while (processor.getMidiIo().popUiMidi (item))
     {
     }
 
@@ -111,7 +113,7 @@ TEST (VoiceControlNote, TheProcessorLearnsFromItsIncomingMidiAndQueuesTheLatency
     voicelive::sendLatencyTestNote (processor, false);
     std::vector<std::vector<int>> sent;
 
-    while (processor.uiMidiRing.pop (item))
+    while (processor.getMidiIo().popUiMidi (item))
         sent.push_back ({ item.bytes[0], item.bytes[1], item.bytes[2] });
 
     const std::vector<std::vector<int>> expected { { 0xEF, 0x00, 0x40 }, { 0x9F, 81, 127 }, { 0x8F, 81, 0 } };

@@ -150,6 +150,7 @@ TEST_F (VoiceInputFeedTest, ASenderThatStopsCountsAsGoneAfterAQuarterSecondAndIt
 } // namespace
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 
 namespace
 {
@@ -157,12 +158,12 @@ TEST_F (VoiceInputFeedTest, TheProcessorsReaderFollowsTheChosenBusAndTheSavedOne
 {
     VelmoraAudioProcessor first;
     first.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (first.getVoiceBusReader().getBusIndex(), 0) << "a prepared processor in a host maps its bus";
+    EXPECT_EQ (first.getVoiceInput().getBusReader().getBusIndex(), 0) << "a prepared processor in a host maps its bus";
 
     first.setVoiceBus (12);
-    EXPECT_EQ (first.getVoiceBusReader().getBusIndex(), 7);
+    EXPECT_EQ (first.getVoiceInput().getBusReader().getBusIndex(), 7);
     first.setVoiceBus (3);
-    EXPECT_EQ (first.getVoiceBusReader().getBusIndex(), 3);
+    EXPECT_EQ (first.getVoiceInput().getBusReader().getBusIndex(), 3);
     EXPECT_FALSE (first.isSuspended());
 
     juce::MemoryBlock saved;
@@ -171,7 +172,7 @@ TEST_F (VoiceInputFeedTest, TheProcessorsReaderFollowsTheChosenBusAndTheSavedOne
     second.prepareToPlay (48000.0, 512);
     second.setStateInformation (saved.getData(), (int) saved.getSize());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (second.getVoiceBusReader().getBusIndex(), 3) << "a read state re-opens the reader on its bus";
+    EXPECT_EQ (second.getVoiceInput().getBusReader().getBusIndex(), 3) << "a read state re-opens the reader on its bus";
     second.releaseResources();
     first.releaseResources();
 
@@ -182,7 +183,7 @@ TEST_F (VoiceInputFeedTest, TheProcessorsReaderFollowsTheChosenBusAndTheSavedOne
 TEST_F (VoiceInputFeedTest, TheProcessorsRecorderRunsOnlyWhileAVoiceInputAsksForIt)
 {
     VelmoraAudioProcessor processor;
-    auto& recorder = processor.getInputRecorder();
+    auto& recorder = processor.getVoiceInput().getRecorder();
     std::fill (sidechain.begin(), sidechain.end(), 0.25f);
     juce::AudioBuffer<float> audio (juce::jmax (2, processor.getTotalNumOutputChannels()), 512);
     juce::MidiBuffer midi;

@@ -1,5 +1,6 @@
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,12 @@ TEST (VoiceRoutes, AnElementChangesOnlyTheRoutesItNamesAndTheFirstOfEachName)
 TEST (VoiceRoutes, TheProcessorWritesEveryRouteAndAReadStateBringsThemBack)
 {
     VelmoraAudioProcessor first;
-    first.voiceTracker.noiseRouteOn = true;
-    first.voiceTracker.noiseCC = 5;
-    first.voiceTracker.punchSmooth = 0.75f;
-    first.setVoiceRouteTexts ("0,4", "1,1,1,1,1,1,1,1,1,1,1");
+    first.getVoiceInput().getTracker().noiseRouteOn = true;
+    first.getVoiceInput().getTracker().noiseCC = 5;
+    first.getVoiceInput().getTracker().punchSmooth = 0.75f;
+    first.getVoiceInput().setRouteTexts ("0,4", "1,1,1,1,1,1,1,1,1,1,1");
 
-    const auto element = first.writeVoiceRoutes();
+    const auto element = first.getVoiceInput().writeRoutes();
     ASSERT_EQ (element->getNumChildElements(), 11);
     EXPECT_EQ (element->getAttributeName (0), "slots");
     EXPECT_EQ (element->getAttributeName (1), "spacing");
@@ -57,13 +58,13 @@ TEST (VoiceRoutes, TheProcessorWritesEveryRouteAndAReadStateBringsThemBack)
     juce::MemoryBlock saved;
     first.getStateInformation (saved);
     VelmoraAudioProcessor second;
-    EXPECT_FALSE (second.voiceRoutesChanged.load());
+    EXPECT_FALSE (second.getVoiceInput().routesChanged.load());
     second.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_TRUE (second.voiceRoutesChanged.exchange (false));
-    EXPECT_TRUE (second.voiceTracker.noiseRouteOn.load());
-    EXPECT_EQ (second.voiceTracker.noiseCC.load(), 5);
-    EXPECT_FLOAT_EQ (second.voiceTracker.punchSmooth.load(), 0.75f);
-    EXPECT_EQ (second.getVoiceRouteSlots(), "0,4");
+    EXPECT_TRUE (second.getVoiceInput().routesChanged.exchange (false));
+    EXPECT_TRUE (second.getVoiceInput().getTracker().noiseRouteOn.load());
+    EXPECT_EQ (second.getVoiceInput().getTracker().noiseCC.load(), 5);
+    EXPECT_FLOAT_EQ (second.getVoiceInput().getTracker().punchSmooth.load(), 0.75f);
+    EXPECT_EQ (second.getVoiceInput().getRouteSlots(), "0,4");
 
     // A state without the element leaves the routes alone and raises no flag
     VelmoraAudioProcessor plain;
@@ -75,7 +76,7 @@ TEST (VoiceRoutes, TheProcessorWritesEveryRouteAndAReadStateBringsThemBack)
     juce::MemoryBlock withoutRoutes;
     juce::AudioProcessor::copyXmlToBinary (*root, withoutRoutes);
     second.setStateInformation (withoutRoutes.getData(), (int) withoutRoutes.getSize());
-    EXPECT_FALSE (second.voiceRoutesChanged.load());
-    EXPECT_EQ (second.voiceTracker.noiseCC.load(), 5);
+    EXPECT_FALSE (second.getVoiceInput().routesChanged.load());
+    EXPECT_EQ (second.getVoiceInput().getTracker().noiseCC.load(), 5);
 }
 } // namespace

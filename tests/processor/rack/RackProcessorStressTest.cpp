@@ -81,14 +81,14 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
 
     auto processor = std::make_unique<VelmoraAudioProcessor>();
     auto& p = *processor;
-    p.setRackPluginFactory (&factory);
+    p.getRacks().setRackPluginFactory (&factory);
     p.prepareToPlay (48000.0, 256);
     p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
 
     const auto element = juce::parseXML (rackWithModule());
     ASSERT_NE (element, nullptr);
     p.applyRackStateElement (*element);
-    p.resetRackGraph();
+    p.getRacks().resetRackGraph();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     std::atomic<bool> stop { false }, hostDone { false }, hostLeft { false };
@@ -149,41 +149,44 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
 
     for (int round = 0; round < 40; ++round)
     {
-        const auto layer = p.addLayer (round % 2 == 0 ? "/plugins/Recorder.vst3" : "/plugins/Other.vst3", message);
+        const auto layer =
+            p.getRacks().addLayer (round % 2 == 0 ? "/plugins/Recorder.vst3" : "/plugins/Other.vst3", message);
         runMessages();
 
         if (layer > 0)
         {
-            p.setLayerCopies (layer, 2 + round % 3, message);
-            p.getRackLayer (layer).storeRouteSet (levelRoutes (round));
-            p.setLayerKeepAlive (layer, true);
-            p.getRackEffects().insertEffect (layer, -1, effectDescription(), {}, false, 0.5f, {}, -1, round % 3 == 0);
-            p.getRackEffects().insertEffect (rack::RackEffectChains::firstBus + round % 3, -1, effectDescription(), {},
-                                             false, 1.0f, {}, -1, false);
+            p.getRacks().setLayerCopies (layer, 2 + round % 3, message);
+            p.getRacks().getRackLayer (layer).storeRouteSet (levelRoutes (round));
+            p.getRacks().setLayerKeepAlive (layer, true);
+            p.getRacks().getRackEffects().insertEffect (layer, -1, effectDescription(), {}, false, 0.5f, {}, -1,
+                                                        round % 3 == 0);
+            p.getRacks().getRackEffects().insertEffect (rack::RackEffectChains::firstBus + round % 3, -1,
+                                                        effectDescription(), {}, false, 1.0f, {}, -1, false);
             runMessages();
-            p.loadLayerPlugin (layer, round % 2 == 0 ? "/plugins/Other.vst3" : "/plugins/Recorder.vst3", message);
-            p.duplicateLayer (layer, 2, -1, message);
+            p.getRacks().loadLayerPlugin (layer, round % 2 == 0 ? "/plugins/Other.vst3" : "/plugins/Recorder.vst3",
+                                          message);
+            p.getRacks().duplicateLayer (layer, 2, -1, message);
             runMessages();
         }
 
-        p.setRackMulticore (round % 2 == 0);
-        p.setModuleMacroValue ("G3", "M1", (float) (round % 10) / 10.0f);
-        p.setRackEdgeLevel ("G3", 0, (float) (round % 4) / 4.0f);
+        p.getRacks().setRackMulticore (round % 2 == 0);
+        p.getRacks().setModuleMacroValue ("G3", "M1", (float) (round % 10) / 10.0f);
+        p.getRacks().setRackEdgeLevel ("G3", 0, (float) (round % 4) / 4.0f);
 
         if (layer > 0 && round % 2 == 1)
-            p.getRackEffects().removeEffect (layer, 0);
+            p.getRacks().getRackEffects().removeEffect (layer, 0);
 
         runMessages();
 
         if (round % 7 == 6)
         {
-            p.clearRack();
+            p.getRacks().clearRack();
             p.applyRackStateElement (*element);
         }
-        else if (p.getRackDocument().layers[7].inUse || round % 3 == 2)
+        else if (p.getRacks().getRackDocument().layers[7].inUse || round % 3 == 2)
         {
             for (int i = 2; i < 8; ++i)
-                p.removeLayer (i);
+                p.getRacks().removeLayer (i);
         }
 
         runMessages();
@@ -203,11 +206,12 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the last restore
 
     // A layer whose window is open keeps its own instance running behind the rack lock's try-enter.
-    const auto kept = p.addLayer ("/plugins/Recorder.vst3", message);
-    auto* leader = kept > 0
-                       ? dynamic_cast<racktest::NoteRecorder*> (p.getRackDocument().layers[(size_t) kept].plugin.get())
-                       : nullptr;
-    p.setLayerKeepAlive (kept, true);
+    const auto kept = p.getRacks().addLayer ("/plugins/Recorder.vst3", message);
+    auto* leader =
+        kept > 0
+            ? dynamic_cast<racktest::NoteRecorder*> (p.getRacks().getRackDocument().layers[(size_t) kept].plugin.get())
+            : nullptr;
+    p.getRacks().setLayerKeepAlive (kept, true);
 
     while (leader != nullptr && leader->blocks.load() == 0)
         runMessages();
@@ -221,9 +225,10 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
     EXPECT_EQ (factory.openMarks, 0); // every effect load's completion ran
 
     for (int layer = 0; layer < 8; ++layer)
-        EXPECT_EQ (p.getRackLayer (layer).getRetainedSetCount(), 0) << layer; // the audio thread always left in time
+        EXPECT_EQ (p.getRacks().getRackLayer (layer).getRetainedSetCount(), 0)
+            << layer; // the audio thread always left in time
 
-    EXPECT_EQ (p.getRackEffects().getBusCompensation().getRetainedCount(), 0);
+    EXPECT_EQ (p.getRacks().getRackEffects().getBusCompensation().getRetainedCount(), 0);
 
     p.releaseResources();
     processor.reset();

@@ -9,13 +9,13 @@ namespace
 struct LoomworkBridgePorts : editortest::EditorFixture
 {
     LoomworkPageBridge& bridge() { return editor->getLoomworkBridge(); }
-    rack::LayerSettings& settings (int layer) { return processor.getRackLayer (layer).settings; }
+    rack::LayerSettings& settings (int layer) { return processor.getRacks().getRackLayer (layer).settings; }
 };
 } // namespace
 
 TEST_F (LoomworkBridgePorts, OptionsOfALayerReachTheRack)
 {
-    auto& flags = processor.getRackDocument().layers[2].flags;
+    auto& flags = processor.getRacks().getRackDocument().layers[2].flags;
     bridge().onSetTransposeOn (2, true);
     bridge().onSetTranspose (2, 12);
     EXPECT_TRUE (flags.transposer);
@@ -89,9 +89,9 @@ TEST_F (LoomworkBridgePorts, MenusOfOtherWindowsSayTheyAreNotThereYet)
 TEST_F (LoomworkBridgePorts, KitPadsTakeTheirOutputAndDroppedFiles)
 {
     juce::String message;
-    const auto layer = processor.addLayer (builtin::Format::kitIdentifier, message);
+    const auto layer = processor.getRacks().addLayer (builtin::Format::kitIdentifier, message);
     ASSERT_GE (layer, 1) << message;
-    auto* plugin = dynamic_cast<builtin::Plugin*> (processor.getLayerPlugin (layer));
+    auto* plugin = dynamic_cast<builtin::Plugin*> (processor.getRacks().getLayerPlugin (layer));
     ASSERT_NE (plugin, nullptr);
     auto* kit = plugin->getKitPlayer();
     ASSERT_NE (kit, nullptr);
@@ -101,7 +101,7 @@ TEST_F (LoomworkBridgePorts, KitPadsTakeTheirOutputAndDroppedFiles)
         int pad, output, expected;
     } cases[] = { { 3, -1, 1 }, { 4, -1, 2 }, { 5, 40, 15 }, { 6, 0, 0 }, { 16, 3, -1 } };
 
-    ASSERT_EQ (processor.getRackLayer (layer).getBusDest (1), -2);
+    ASSERT_EQ (processor.getRacks().getRackLayer (layer).getBusDest (1), -2);
 
     for (const auto& c : cases)
     {
@@ -112,8 +112,8 @@ TEST_F (LoomworkBridgePorts, KitPadsTakeTheirOutputAndDroppedFiles)
     }
 
     // An output the layer sent nowhere now plays where the layer plays.
-    EXPECT_EQ (processor.getRackLayer (layer).getBusDest (1), 0);
-    EXPECT_EQ (processor.getRackLayer (layer).getBusDest (15), 0);
+    EXPECT_EQ (processor.getRacks().getRackLayer (layer).getBusDest (1), 0);
+    EXPECT_EQ (processor.getRacks().getRackLayer (layer).getBusDest (15), 0);
 
     bridge().onKitPad (0, 1, 3, 7); // the main layer plays no kit
     EXPECT_EQ (kit->getPad (3).output, 1);

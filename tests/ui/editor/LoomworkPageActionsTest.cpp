@@ -25,9 +25,9 @@ struct LoomworkPageActions : editortest::EditorFixture
     void SetUp() override
     {
         factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-        processor.setRackPluginFactory (&factory);
+        processor.getRacks().setRackPluginFactory (&factory);
         processor.prepareToPlay (48000.0, 256);
-        processor.getRackDocument().rackDrivesSound.store (true);
+        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
         EditorFixture::SetUp();
         bridge().launchMenu = [this] (const LoomworkMenu& menu, juce::Rectangle<int>, std::function<void (int)> answer)
         {
@@ -41,17 +41,17 @@ struct LoomworkPageActions : editortest::EditorFixture
     {
         EditorFixture::TearDown();
         processor.releaseResources();
-        processor.setRackPluginFactory (nullptr);
+        processor.getRacks().setRackPluginFactory (nullptr);
     }
 
     LoomworkPageBridge& bridge() { return editor->getLoomworkBridge(); }
     LoomworkPage& page() { return editor->getLoomworkPage(); }
-    rack::LayerSettings& settings (int layer) { return processor.getRackLayer (layer).settings; }
+    rack::LayerSettings& settings (int layer) { return processor.getRacks().getRackLayer (layer).settings; }
 
     int addLayer()
     {
         juce::String message;
-        const auto layer = processor.addLayer ("/plugins/Recorder.vst3", message);
+        const auto layer = processor.getRacks().addLayer ("/plugins/Recorder.vst3", message);
         EXPECT_GE (layer, 1) << message;
         return layer;
     }
@@ -59,13 +59,13 @@ struct LoomworkPageActions : editortest::EditorFixture
     /** Starts the undo history afresh: the rack as it is now is where the steps start. */
     void startHistory()
     {
-        processor.resetRackGraph();
+        processor.getRacks().resetRackGraph();
         page().pollSnapshot();
     }
 
     int undoSteps()
     {
-        processor.refreshRackGraph();
+        processor.getRacks().refreshRackGraph();
         return proctest::countRackUndoSteps (processor);
     }
 };
@@ -75,9 +75,9 @@ TEST_F (LoomworkPageActions, WiresDrawnOnThePageReachTheRackOneUndoStepEach)
 {
     const auto layer = addLayer();
     const auto card = "L" + juce::String (layer);
-    auto& doc = processor.getRackDocument();
+    auto& doc = processor.getRacks().getRackDocument();
     {
-        const juce::ScopedLock sl (processor.getRackLock());
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
         doc.outNodes.add ("out_p2");
         doc.fxReturn = true;
     }
@@ -139,7 +139,7 @@ TEST_F (LoomworkPageActions, LayerHooksSetTheLayerAndRecordOneStepEach)
         { "midi out", [&] { bridge().onSetLayerMidiOut (layer, 0, 2); },
           [&] { return s.midi.load() == 2 && s.out.load() == 0; } },
         { "extra output", [&] { bridge().onSetExtraOutputRoute (layer, 3, 2); },
-          [&] { return processor.getRackLayer (layer).getBusDest (3) == 2; } },
+          [&] { return processor.getRacks().getRackLayer (layer).getBusDest (3) == 2; } },
         { "send", [&] { bridge().onSetFxSend (layer, 0.25f); }, [&] { return s.send.load() == 0.25f; } },
     };
 
@@ -153,9 +153,9 @@ TEST_F (LoomworkPageActions, LayerHooksSetTheLayerAndRecordOneStepEach)
     }
 
     // Undo puts the send back; a gesture that changes nothing records nothing.
-    ASSERT_TRUE (processor.undoRackEdit (false));
+    ASSERT_TRUE (processor.getRacks().undoRackEdit (false));
     EXPECT_EQ (s.send.load(), 0.0f);
-    processor.getRackUndoManager().clearUndoHistory();
+    processor.getRacks().getRackUndoManager().clearUndoHistory();
     bridge().onSetBendRange (layer, 0);
     EXPECT_EQ (undoSteps(), 0);
 }
@@ -216,10 +216,10 @@ TEST_F (LoomworkPageActions, TheAddMenuListsTheRackAndItsPickAddsOnce)
 
     // With the FX return on, the menu no longer offers one; an answer after the editor closed reaches nothing.
     {
-        const juce::ScopedLock sl (processor.getRackLock());
-        processor.getRackDocument().fxReturn = true;
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
+        processor.getRacks().getRackDocument().fxReturn = true;
     }
-    processor.resetRackGraph();
+    processor.getRacks().resetRackGraph();
     nextPick = 0;
     bridge().onAddMenu ({ 100, 100, 1, 1 });
     EXPECT_EQ (menus.back().find (7410), nullptr);
@@ -296,7 +296,7 @@ TEST_F (LoomworkPageActions, TheSnapshotShowsWhatTheAudioSideLastPlayed)
 {
     const auto layer = addLayer();
     juce::String message;
-    ASSERT_TRUE (processor.setLayerCopies (layer, 2, message)) << message;
+    ASSERT_TRUE (processor.getRacks().setLayerCopies (layer, 2, message)) << message;
     processor.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // only the rack sounds
     juce::AudioBuffer<float> audio (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
     const auto play = [&] (int note)
@@ -333,8 +333,8 @@ TEST_F (LoomworkPageActions, TheSnapshotShowsWhatTheAudioSideLastPlayed)
 
     // With a MIDI log the events that reached the rack since the last snapshot come along, once.
     {
-        const juce::ScopedLock sl (processor.getRackLock());
-        processor.getRackDocument().monitors.push_back ({ 1, "in", 0, 1 });
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
+        processor.getRacks().getRackDocument().monitors.push_back ({ 1, "in", 0, 1 });
     }
     bridge().getSnapshot();
     play (62);
@@ -349,7 +349,7 @@ TEST_F (LoomworkPageActions, PortsCardsAndMonitorsSetTheirLayerSettingsOneStepEa
 {
     const auto layer = addLayer();
     auto& s = settings (layer);
-    auto& doc = processor.getRackDocument();
+    auto& doc = processor.getRacks().getRackDocument();
     bridge().onCardMoved ("L1", { 5.0f, 5.0f });
     startHistory();
 
@@ -430,11 +430,11 @@ TEST_F (LoomworkPageActions, CtrlZOnThePageUndoesAndRedoesRackEditsAndSaysWhenTh
     EXPECT_EQ (statuses, (juce::StringArray { "Nothing to undo in the rack", "Nothing to redo in the rack" }));
 
     juce::String message;
-    ASSERT_EQ (processor.getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
+    ASSERT_EQ (processor.getRacks().getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
     const auto hasMix = [this]
     {
         rack::graph::Graph g (nullptr);
-        g.tree = processor.getRackGraph();
+        g.tree = processor.getRacks().getRackGraph();
         return g.findNodeByLegacyId ("G1").isValid();
     };
 
@@ -455,7 +455,7 @@ TEST_F (LoomworkPageActions, CtrlZOnThePageUndoesAndRedoesRackEditsAndSaysWhenTh
 TEST_F (LoomworkPageActions, AnEffectCardDroppedOnAnotherSwapsTheTwoInOneUndoStep)
 {
     const auto layer = addLayer();
-    auto& effects = processor.getRackEffects();
+    auto& effects = processor.getRacks().getRackEffects();
     effects.post = [] (std::function<void()> f) { f(); };
 
     for (const auto* name : { "Delay", "Chorus" })
@@ -469,7 +469,7 @@ TEST_F (LoomworkPageActions, AnEffectCardDroppedOnAnotherSwapsTheTwoInOneUndoSte
     {
         juce::StringArray n;
 
-        for (const auto& slot : processor.getRackDocument().layers[(size_t) layer].effects)
+        for (const auto& slot : processor.getRacks().getRackDocument().layers[(size_t) layer].effects)
             n.add (slot.description.name);
 
         return n.joinIntoString (" ");
@@ -484,11 +484,11 @@ TEST_F (LoomworkPageActions, AnEffectCardDroppedOnAnotherSwapsTheTwoInOneUndoSte
     EXPECT_EQ (names(), "Chorus Delay");
     EXPECT_EQ (undoSteps(), 1);
 
-    ASSERT_TRUE (processor.undoRackEdit (false));
+    ASSERT_TRUE (processor.getRacks().undoRackEdit (false));
     EXPECT_EQ (names(), "Delay Chorus");
 
     // A slot that is not there moves nothing and records nothing
-    processor.getRackUndoManager().clearUndoHistory();
+    processor.getRacks().getRackUndoManager().clearUndoHistory();
     bridge().onMoveEffect (layer, 0, 5);
     bridge().onMoveEffect (9, 0, 1);
     EXPECT_EQ (names(), "Delay Chorus");

@@ -140,7 +140,7 @@ TEST_F (LoomworkPageHooks, AMainSynthOutsideTheCatalogueIsNotLoaded)
 
 TEST_F (LoomworkPageHooks, TheSnapshotListsTheChannelsAndSourcesOfTheInput)
 {
-    processor.getRackRenderer().input.tagsSeen.store (1u << 4);
+    processor.getRacks().getRackRenderer().input.tagsSeen.store (1u << 4);
     const auto snapshot = bridge().getSnapshot();
     EXPECT_EQ (snapshot.inputChannelMask & (1 << 4), 1 << 4);
     EXPECT_EQ (snapshot.inputChannelMask & 1, 1);

@@ -40,7 +40,7 @@ struct LoomworkRackStep : editortest::EditorFixture
         return nullptr;
     }
 
-    void setRackOn (bool on) { processor.getRackDocument().rackDrivesSound.store (on); }
+    void setRackOn (bool on) { processor.getRacks().getRackDocument().rackDrivesSound.store (on); }
 
     void deliverPosted()
     {

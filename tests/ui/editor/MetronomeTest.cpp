@@ -175,10 +175,10 @@ TEST_F (EditorMetronome, TheButtonSwitchesTheClickAndThePopUpStoresIntoTheProces
     ASSERT_NE (button, nullptr);
     EXPECT_FALSE (button->isOn);
     button->onClick();
-    EXPECT_TRUE (processor.isMetronomeOn());
+    EXPECT_TRUE (processor.getMetronome().isOn());
     EXPECT_TRUE (button->isOn);
     button->onClick();
-    EXPECT_FALSE (processor.isMetronomeOn());
+    EXPECT_FALSE (processor.getMetronome().isOn());
 
     processor.getSettings().midiClickNote.store (60);
     button->onRightClick();

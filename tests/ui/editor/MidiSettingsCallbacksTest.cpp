@@ -3,6 +3,7 @@
 
 #include "model/notes/ModelHelpers.h"
 #include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/MidiIo.h"
 #include "support/FakeMidiPorts.h"
 #include "ui/midi/MpeCheckDialog.h"
 #include "ui/midi/MpeGuideDialog.h"
@@ -37,7 +38,7 @@ protected:
 
     void TearDown() override
     {
-        processor.getMidiBridgeOut().closeDevice();
+        processor.getMidiIo().getBridge().closeDevice();
         defaultBaseNoteRule.store (0);
         EditorFixture::TearDown();
     }
@@ -90,7 +91,7 @@ TEST_F (MidiSettingsCallbacks, ChangedValuesReachTheProcessor)
     dialog.onPassthroughChanged (false);
     EXPECT_TRUE (toasts.isEmpty()); // off says nothing
     dialog.onPassthroughChanged (true);
-    EXPECT_TRUE (processor.getMidiBridgeOut().passthrough.load());
+    EXPECT_TRUE (processor.getMidiIo().getBridge().passthrough.load());
     ASSERT_EQ (toasts.size(), 1);
     EXPECT_TRUE (toasts[0].startsWith ("Passthrough on - watch for loops|"));
 

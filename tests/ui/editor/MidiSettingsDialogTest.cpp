@@ -5,6 +5,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/MidiIo.h"
 #include "support/FakeMidiPorts.h"
 #include "support/GuiTestHelpers.h"
 
@@ -35,7 +36,7 @@ protected:
 
     void TearDown() override
     {
-        processor.getMidiBridgeOut().closeDevice();
+        processor.getMidiIo().getBridge().closeDevice();
         EditorFixture::TearDown();
     }
 
@@ -118,7 +119,7 @@ TEST_F (MidiSettingsDialog, ClicksChangeTheProcessorAndTheSettings)
     // MIDI IN: a row switches its port on in the processor, and the refresh shows it
     click (dialog, dialog.getHitAreas().tabs[1]);
     click (dialog, dialog.getHitAreas().inputRows[0]);
-    EXPECT_TRUE (processor.getEnabledMidiInputs().contains ("Keys"));
+    EXPECT_TRUE (processor.getMidiIo().getInputs().getEnabledNames().contains ("Keys"));
     dialog.timerCallback();
     testsupport::paintComponent (dialog);
     EXPECT_TRUE (dialog.getPaintedTexts().contains ("on - nothing yet"));
@@ -137,7 +138,7 @@ TEST_F (MidiSettingsDialog, ClicksChangeTheProcessorAndTheSettings)
     click (dialog, dialog.getHitAreas().toggles[(size_t) RoutingDialog::ToggleRow::internalAudio]);
     EXPECT_FALSE (s.internalAudioEnabled.load());
     click (dialog, dialog.getHitAreas().toggles[(size_t) RoutingDialog::ToggleRow::passthrough]);
-    EXPECT_TRUE (processor.getMidiBridgeOut().passthrough.load());
+    EXPECT_TRUE (processor.getMidiIo().getBridge().passthrough.load());
 
     // The refresh keeps the values the processor now holds
     dialog.timerCallback();

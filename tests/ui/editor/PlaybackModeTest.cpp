@@ -648,7 +648,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     EXPECT_EQ (roll.getStatusMessage(), PlaybackModeController::timelineText);
 
     // Playing: the own playback restarts in the new mode
-    processor.togglePreviewPlayback (0.0);
+    processor.getPreviewControl().togglePlayback (0.0);
     ASSERT_TRUE (processor.isInternalClockRunning());
     roll.getHost().playbackScopeChanged (false);
     EXPECT_EQ (editor->getPlaybackModes().getMode(), PlaybackModeController::patternMode);
@@ -657,7 +657,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     EXPECT_TRUE (processor.isInternalClockRunning());
     EXPECT_EQ (roll.getStatusMessage(), PlaybackModeController::patternText);
 
-    processor.togglePreviewPlayback (0.0);
+    processor.getPreviewControl().togglePlayback (0.0);
     EXPECT_FALSE (processor.isInternalClockRunning());
     EXPECT_EQ (arrangement.undoStack.size(), undoSteps);
 }

@@ -1,4 +1,5 @@
 #include "ui/editor/VoiceBusStatus.h"
+#include "processor/plugin/VoiceInput.h"
 #include "support/VoiceBusTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 
@@ -87,13 +88,13 @@ TEST_F (VoiceBusStatusTest, ABusHeldByAnotherUserOrCutShortIsNamedInThePanelsSta
 
     status.setVoiceBus (1);
     processor.prepareToPlay (48000.0, 512);
-    EXPECT_FALSE (processor.getVoiceBusReader().isOpen());
+    EXPECT_FALSE (processor.getVoiceInput().getBusReader().isOpen());
     EXPECT_TRUE (status.getVoiceBusProblem().startsWith ("Voice bus B is held by another user"))
         << status.getVoiceBusProblem();
 
     // Bus C opens; another process of the user cuts its block short: blocks go on, the watch detaches it
     status.setVoiceBus (2);
-    ASSERT_TRUE (processor.getVoiceBusReader().isOpen()) << status.getVoiceBusProblem();
+    ASSERT_TRUE (processor.getVoiceInput().getBusReader().isOpen()) << status.getVoiceBusProblem();
     EXPECT_TRUE (status.getVoiceBusProblem().isEmpty());
     const int cut = shm_open (("/" + VoiceBus::blockName (2)).toRawUTF8(), O_RDWR, 0);
     ASSERT_GE (cut, 0);
@@ -106,8 +107,8 @@ TEST_F (VoiceBusStatusTest, ABusHeldByAnotherUserOrCutShortIsNamedInThePanelsSta
     for (int i = 0; i < 4; ++i)
         processor.processBlock (audio, midi);
 
-    processor.watchVoiceBus();
-    EXPECT_FALSE (processor.getVoiceBusReader().isOpen());
+    processor.getVoiceInput().watchBus();
+    EXPECT_FALSE (processor.getVoiceInput().getBusReader().isOpen());
     EXPECT_TRUE (status.getVoiceBusProblem().startsWith ("Voice bus C")) << status.getVoiceBusProblem();
     EXPECT_TRUE (status.getVoiceBusProblem().contains ("cut short")) << status.getVoiceBusProblem();
     processor.releaseResources();

@@ -3,6 +3,7 @@
 // built-in instrument. A sox-made sine glide goes in; notes and sound come out.
 
 #include "engine/voice/VoiceBus.h"
+#include "processor/plugin/VoiceInput.h"
 #include "support/GuiTestHelpers.h"
 #include "support/VoiceBusTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -76,7 +77,8 @@ TEST_F (VoiceInputPath, TheMicButtonInAHostTurnsTheAudioSendsGlideIntoNotesTheIn
     ASSERT_GT (sung.size(), (size_t) rate) << "sox made no glide";
 
     processor.prepareToPlay (rate, block);
-    ASSERT_TRUE (processor.getVoiceBusReader().isOpen()) << processor.getVoiceBusReader().getLastError();
+    ASSERT_TRUE (processor.getVoiceInput().getBusReader().isOpen())
+        << processor.getVoiceInput().getBusReader().getLastError();
 
     // The Audio Send's side of bus A
     VoiceBus sender;

@@ -1,4 +1,5 @@
 #include "engine/settings/AppFolders.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
@@ -186,7 +187,7 @@ TEST_F (VoicePanelLayout, DetectListensToTheRawPitchThenNamesAndAppliesTheKey)
     EXPECT_EQ (detect.detectKeyButton.getButtonText(), "LISTENING");
     EXPECT_EQ (toasts.joinIntoString ("\n"), "Key detect|Sing a melody - a phrase or two is plenty.");
     EXPECT_TRUE (editor->voicePanelState.voiceInputOn) << "voice input goes on for the detection";
-    EXPECT_TRUE (processor.voiceTracker.muteNotes.load()) << "the voice stays silent while it listens";
+    EXPECT_TRUE (processor.getVoiceInput().getTracker().muteNotes.load()) << "the voice stays silent while it listens";
 
     sing (detect, { 57, 60, 64, 69, 71, 72, 74, 76, 69, 57, 64 });
     EXPECT_EQ (detect.getNoteCount(), 11);
@@ -250,13 +251,13 @@ TEST_F (VoicePanelLayout, DetectWithTooFewNotesSaysSoAndLeavingTheTabStopsIt)
     EXPECT_FALSE (detect.isListening());
     EXPECT_EQ (detect.detectKeyButton.getButtonText(), "DETECT");
     EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
-    EXPECT_FALSE (processor.voiceTracker.muteNotes.load() && editor->voicePanelState.voiceInputOn);
+    EXPECT_FALSE (processor.getVoiceInput().getTracker().muteNotes.load() && editor->voicePanelState.voiceInputOn);
 }
 
 TEST_F (VoicePanelLayout, TheTrigTabShowsTheSoundEditorOnlyWhileSoundsAreActive)
 {
-    processor.voiceTracker.trigWait.store (7);
-    processor.voiceTracker.triggersActive.store (true);
+    processor.getVoiceInput().getTracker().trigWait.store (7);
+    processor.getVoiceInput().getTracker().triggersActive.store (true);
     const auto panel = open();
     panel->setTab (VoiceSettingsComponent::trigTab);
     auto& trig = panel->trig();
@@ -309,10 +310,10 @@ TEST_F (VoicePanelLayout, TheTrigTabShowsTheSoundEditorOnlyWhileSoundsAreActive)
     EXPECT_EQ (trig.guardKnob.getValue(), 30.0) << "Click";
 
     trig.trigWaitBox.setSelectedId (1, juce::sendNotificationSync);
-    EXPECT_EQ (processor.voiceTracker.trigWait.load(), 1);
+    EXPECT_EQ (processor.getVoiceInput().getTracker().trigWait.load(), 1);
 
     trig.soundsActiveToggle.setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (processor.voiceTracker.triggersActive.load()) << "off, nothing listens";
+    EXPECT_FALSE (processor.getVoiceInput().getTracker().triggersActive.load()) << "off, nothing listens";
     EXPECT_FALSE (trig.guardKnob.isVisible());
 
     panel->setTab (VoiceSettingsComponent::outTab);

@@ -1,3 +1,5 @@
+#include "processor/plugin/MidiIo.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
@@ -12,7 +14,7 @@ struct VoiceRoundTrip : editortest::EditorFixture
     void SetUp() override
     {
         EditorFixture::SetUp();
-        processor.voiceTracker.sensitivity.store (0.4f);
+        processor.getVoiceInput().getTracker().sensitivity.store (0.4f);
         panel = std::make_unique<VoiceSettingsComponent> (*editor);
         panel->stopTimer(); // the test drives the measurement's clock
     }
@@ -20,7 +22,7 @@ struct VoiceRoundTrip : editortest::EditorFixture
     void TearDown() override
     {
         panel.reset();
-        processor.getInputRecorder().stopCapture();
+        processor.getVoiceInput().getRecorder().stopCapture();
         EditorFixture::TearDown();
     }
 
@@ -33,7 +35,7 @@ struct VoiceRoundTrip : editortest::EditorFixture
         std::vector<juce::String> out;
         ShortMidi item;
 
-        while (processor.uiMidiRing.pop (item))
+        while (processor.getMidiIo().popUiMidi (item))
         {
             const juce::MidiMessage m (item.bytes, item.size);
 
@@ -53,18 +55,18 @@ TEST_F (VoiceRoundTrip, WithoutInputItSaysSoAndChangesNothing)
     trip().start (0.0);
     EXPECT_FALSE (trip().isActive());
     EXPECT_EQ (status(), "No input available - check the mic below");
-    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.4f);
+    EXPECT_EQ (processor.getVoiceInput().getTracker().sensitivity.load(), 0.4f);
 }
 
 TEST_F (VoiceRoundTrip, BothBeepsAreTimedFromTheirStartToWhenTheInputHearsThem)
 {
-    ASSERT_TRUE (processor.getInputRecorder().startCapture (48000.0, false));
+    ASSERT_TRUE (processor.getVoiceInput().getRecorder().startCapture (48000.0, false));
     notesSent();
 
     trip().start (0.0);
     EXPECT_TRUE (trip().isActive());
     EXPECT_EQ (status(), "waiting for quiet...");
-    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.99f) << "the beeps start no notes";
+    EXPECT_EQ (processor.getVoiceInput().getTracker().sensitivity.load(), 0.99f) << "the beeps start no notes";
 
     trip().tick (100.0, 0.5f); // the room is still loud
     trip().tick (200.0, 0.001f);
@@ -88,7 +90,7 @@ TEST_F (VoiceRoundTrip, BothBeepsAreTimedFromTheirStartToWhenTheInputHearsThem)
     EXPECT_FALSE (trip().isActive());
     EXPECT_DOUBLE_EQ (trip().getSynthMs(), 61.5);
     EXPECT_EQ (status(), "Round trip: raw 45.0 ms, synth path 61.5 ms (the synth adds 16.5 ms)");
-    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.4f) << "put back";
+    EXPECT_EQ (processor.getVoiceInput().getTracker().sensitivity.load(), 0.4f) << "put back";
 
     trip().tick (960.0, 0.0f);
     EXPECT_TRUE (notesSent().empty()) << "the note lasts its 120 ms";
@@ -98,7 +100,7 @@ TEST_F (VoiceRoundTrip, BothBeepsAreTimedFromTheirStartToWhenTheInputHearsThem)
 
 TEST_F (VoiceRoundTrip, ABeepNeverHeardEndsTheMeasurementAndClosingThePanelPutsTheClarityBack)
 {
-    ASSERT_TRUE (processor.getInputRecorder().startCapture (48000.0, false));
+    ASSERT_TRUE (processor.getVoiceInput().getRecorder().startCapture (48000.0, false));
 
     trip().start (0.0);
     trip().tick (1500.0, 0.5f); // never quiet: the beep goes anyway after 1.5 s
@@ -108,14 +110,14 @@ TEST_F (VoiceRoundTrip, ABeepNeverHeardEndsTheMeasurementAndClosingThePanelPutsT
     trip().tick (3000.0, 0.0f);
     EXPECT_FALSE (trip().isActive());
     EXPECT_EQ (status(), "No beep heard - turn the speakers up a little, or hold an earcup to the mic.");
-    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.4f);
+    EXPECT_EQ (processor.getVoiceInput().getTracker().sensitivity.load(), 0.4f);
     EXPECT_LT (trip().getRawMs(), 0.0);
 
     trip().start (4000.0);
     trip().start (4100.0); // a second press restarts, keeping the clarity saved first
-    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.99f);
+    EXPECT_EQ (processor.getVoiceInput().getTracker().sensitivity.load(), 0.99f);
     panel.reset();
-    EXPECT_EQ (processor.voiceTracker.sensitivity.load(), 0.4f);
+    EXPECT_EQ (processor.getVoiceInput().getTracker().sensitivity.load(), 0.4f);
 }
 
 TEST_F (VoiceRoundTrip, OnlyTheStandaloneShowsTheButton)

@@ -1,4 +1,6 @@
 #include "engine/voice/VoiceRoutes.h"
+#include "processor/plugin/MidiIo.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
@@ -23,7 +25,7 @@ struct VoiceRouteRows : editortest::EditorFixture
         std::vector<juce::String> out;
         ShortMidi item;
 
-        while (processor.uiMidiRing.pop (item))
+        while (processor.getMidiIo().popUiMidi (item))
         {
             const juce::MidiMessage msg (item.bytes, item.size);
 
@@ -56,7 +58,7 @@ TEST_F (VoiceRouteRows, EachRowShowsItsSlotsRouteAndPickingAnotherRowsRouteSwaps
     EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 2, 4, 0 })) << "row 0 takes row 2's route";
     EXPECT_EQ (panel->routes().getSelectedRoute(), 0);
     EXPECT_EQ (rows.routeSourceBoxes[0].getText(), "JAW");
-    EXPECT_EQ (processor.getVoiceRouteSlots(), "2,4,0") << "the processor's texts follow";
+    EXPECT_EQ (processor.getVoiceInput().getRouteSlots(), "2,4,0") << "the processor's texts follow";
 
     rows.chooseSource (1, 5);
     EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 2, 4, 0 })) << "its own route changes nothing";
@@ -77,7 +79,7 @@ TEST_F (VoiceRouteRows, AddRouteAppendsAnUnusedRouteSwitchedOnUntilAllElevenAreS
 {
     const auto panel = open ({ 1 });
     auto& rows = panel->routeSlots();
-    auto& t = processor.voiceTracker;
+    auto& t = processor.getVoiceInput().getTracker();
     voiceroutes::route (t, 6).on.store (false);
 
     rows.addRoute (6);
@@ -105,7 +107,7 @@ TEST_F (VoiceRouteRows, LearnSweepsTheRoutesControllerAndStopsOnASecondPressOrLe
 {
     const auto panel = open ({ 0, 4 });
     auto& rows = panel->routeSlots();
-    voiceroutes::route (processor.voiceTracker, 4).target.store (2);
+    voiceroutes::route (processor.getVoiceInput().getTracker(), 4).target.store (2);
     sent();
 
     rows.learn (1);
@@ -140,8 +142,8 @@ TEST_F (VoiceRouteRows, TheSendAndThePrintRatesWriteWhereTheyBelong)
 {
     const auto panel = open ({ 0, 3 });
     auto& rows = panel->routeSlots();
-    voiceroutes::route (processor.voiceTracker, 0).target.store (-1);
-    voiceroutes::route (processor.voiceTracker, 3).target.store (21);
+    voiceroutes::route (processor.getVoiceInput().getTracker(), 0).target.store (-1);
+    voiceroutes::route (processor.getVoiceInput().getTracker(), 3).target.store (21);
     sent();
 
     panel->routes().selectRoute (0);

@@ -1,4 +1,5 @@
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
@@ -8,8 +9,8 @@ namespace
 {
 struct VoicePanelSource : editortest::EditorFixture
 {
-    InputRecorder& recorder() { return processor.getInputRecorder(); }
-    VoiceTracker& tracker() { return processor.voiceTracker; }
+    InputRecorder& recorder() { return processor.getVoiceInput().getRecorder(); }
+    VoiceTracker& tracker() { return processor.getVoiceInput().getTracker(); }
 
     std::unique_ptr<VoiceSettingsComponent> open() { return std::make_unique<VoiceSettingsComponent> (*editor); }
 

@@ -1,4 +1,5 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@ namespace
 {
 struct VoicePanel : editortest::EditorFixture
 {
-    VoiceTracker& tracker() { return processor.voiceTracker; }
-    InputRecorder& recorder() { return processor.getInputRecorder(); }
+    VoiceTracker& tracker() { return processor.getVoiceInput().getTracker(); }
+    InputRecorder& recorder() { return processor.getVoiceInput().getRecorder(); }
 
     std::unique_ptr<VoiceSettingsComponent> open() { return std::make_unique<VoiceSettingsComponent> (*editor); }
 };
@@ -463,12 +464,12 @@ TEST_F (VoicePanel, RouteRowsAndSpacingsTravelWithTheProcessorsRouteTexts)
 {
     editor->setRouteSlotsFromText ("2, 2,11,0");
     EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 2, 0 }));
-    EXPECT_EQ (processor.getVoiceRouteSlots(), "2,0");
+    EXPECT_EQ (processor.getVoiceInput().getRouteSlots(), "2,0");
     EXPECT_EQ (editor->routeSlotsText(), "2,0");
 
     // A state restore brings them back, the spacings unclamped and the rest unchanged
     editor->voicePanelState.routeSpacingMs.fill (15);
-    processor.setVoiceRouteTexts ("5,1", "4,0,80");
+    processor.getVoiceInput().setRouteTexts ("5,1", "4,0,80");
     editor->restoreVoicePanelState();
     EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 5, 1 }));
     EXPECT_EQ (editor->voicePanelState.routeSpacingMs[0], 4);
@@ -477,7 +478,7 @@ TEST_F (VoicePanel, RouteRowsAndSpacingsTravelWithTheProcessorsRouteTexts)
     EXPECT_EQ (editor->voicePanelState.routeSpacingMs[3], 15);
 
     editor->updateVoiceSettingsStrings();
-    EXPECT_EQ (processor.getVoiceRouteSpacing(), "4,0,80,15,15,15,15,15,15,15,15");
+    EXPECT_EQ (processor.getVoiceInput().getRouteSpacing(), "4,0,80,15,15,15,15,15,15,15,15");
 
     // With the window open, a restore rebuilds its panel
     editor->showVoiceSettingsDialog();
@@ -488,7 +489,7 @@ TEST_F (VoicePanel, RouteRowsAndSpacingsTravelWithTheProcessorsRouteTexts)
 
 TEST_F (VoicePanel, TheTuneBindChoosesWhatSwitchesAutoTuneAndLearnsAMidiKey)
 {
-    auto& control = processor.voiceControlNote;
+    auto& control = processor.getVoiceInput().getControlNote();
     control.startControlNoteLearn();
     const auto panel = open();
     auto& tune = panel->tune();

@@ -1,4 +1,5 @@
 #include "processor/plugin/StandaloneAudioDevice.h"
+#include "processor/plugin/VoiceInput.h"
 #include "support/HandAudioDevice.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
@@ -44,7 +45,7 @@ struct StandaloneVoice : editortest::EditorFixture
         EditorFixture::TearDown();
     }
 
-    InputRecorder& recorder() { return standalone->getInputRecorder(); }
+    InputRecorder& recorder() { return standalone->getVoiceInput().getRecorder(); }
 };
 } // namespace
 
@@ -97,14 +98,15 @@ TEST_F (StandaloneVoice, WithAnInputTheSwitchStartsLiveTrackingWithItsNotesAndOp
     EXPECT_TRUE (standaloneEditor->voicePanelState.voiceEnabled);
     EXPECT_TRUE (standaloneEditor->voicePanelState.voiceInputOn) << "the mic button is lit";
     EXPECT_TRUE (recorder().isRunningOnDevice());
-    EXPECT_FALSE (standalone->voiceTracker.muteNotes.load()) << "the tracker's notes reach the instrument";
-    EXPECT_FALSE (standalone->voiceTracker.muteRoutes.load());
+    EXPECT_FALSE (standalone->getVoiceInput().getTracker().muteNotes.load())
+        << "the tracker's notes reach the instrument";
+    EXPECT_FALSE (standalone->getVoiceInput().getTracker().muteRoutes.load());
 
     standaloneEditor->switchVoiceInput (false, false);
     EXPECT_EQ (standaloneEditor->voicePanelState.voiceSettingsWindow, nullptr);
     EXPECT_FALSE (standaloneEditor->voicePanelState.voiceInputOn);
     EXPECT_FALSE (recorder().isRunningOnDevice());
-    EXPECT_TRUE (standalone->voiceTracker.muteNotes.load());
+    EXPECT_TRUE (standalone->getVoiceInput().getTracker().muteNotes.load());
 }
 
 TEST_F (StandaloneVoice, ThePanelRunsTheInputForItsMetersAndOffersTheRoundTrip)

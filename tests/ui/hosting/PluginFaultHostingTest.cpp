@@ -188,11 +188,11 @@ bool sceneLoaded (VelmoraAudioProcessor& p, const Scene& scene)
         return p.getFxChain().getSlot (0).plugin != nullptr;
 
     if (scene.slot == "graph")
-        return graphEffect (p) != nullptr && p.getRackDocument().layers[1].inUse;
+        return graphEffect (p) != nullptr && p.getRacks().getRackDocument().layers[1].inUse;
 
-    const auto& layer = p.getRackDocument().layers[1];
+    const auto& layer = p.getRacks().getRackDocument().layers[1];
 
-    if (! layer.inUse || p.getRackLayer (1).copyCount() != 2)
+    if (! layer.inUse || p.getRacks().getRackLayer (1).copyCount() != 2)
         return false;
 
     if (scene.slot != "effect")
@@ -252,14 +252,14 @@ std::vector<const juce::AudioProcessor*> probeInstances (VelmoraAudioProcessor& 
     if (scene.slot == "graph")
         return { graphEffect (p) };
 
-    const auto& layer = p.getRackDocument().layers[1];
+    const auto& layer = p.getRacks().getRackDocument().layers[1];
     std::vector<const juce::AudioProcessor*> instances;
 
     if (scene.slot == "layer")
     {
         instances.push_back (layer.plugin.get());
 
-        if (const auto* set = p.getRackLayer (1).getCopySet())
+        if (const auto* set = p.getRacks().getRackLayer (1).getCopySet())
             for (const auto& copy : set->copies)
                 instances.push_back (copy->instance.get());
     }
@@ -298,14 +298,14 @@ float probeLevel (VelmoraAudioProcessor& p, const Scene& scene, const juce::Audi
     {
         float level = 0.0f;
 
-        if (const auto* set = p.getRackLayer (1).getCopySet())
+        if (const auto* set = p.getRacks().getRackLayer (1).getCopySet())
             for (const auto& copy : set->copies)
                 level = juce::jmax (level, copy->buffer.getMagnitude (0, blockSize));
 
         return level;
     }
 
-    const auto* effects = p.getRackLayer (1).getEffects();
+    const auto* effects = p.getRacks().getRackLayer (1).getEffects();
     return effects != nullptr ? effects->bus.getMagnitude (0, blockSize) : -1.0f;
 }
 
@@ -330,7 +330,7 @@ bool shownFaulted (VelmoraAudioProcessor& p, const Scene& scene)
     it. The copies follow their leader with the next mirror pass. */
 void readyParameterFault (VelmoraAudioProcessor& p, const Scene& scene)
 {
-    const auto& layer = p.getRackDocument().layers[1];
+    const auto& layer = p.getRacks().getRackDocument().layers[1];
     auto* leader = scene.slot == "layer"    ? layer.plugin.get()
                    : scene.slot == "effect" ? layer.effects[0].instance.get()
                                             : nullptr;
@@ -349,7 +349,7 @@ void triggerParameterFault (VelmoraAudioProcessor& p, const Scene& scene)
         const auto slot = scene.slot == "main" ? 0 : 20;
 
         if (scene.slot == "fxchain")
-            p.mapParameter (slot, 0, "Gain", 0);
+            p.getParameterMapping().mapParameter (slot, 0, "Gain", 0);
 
         for (auto* parameter : p.getParameters())
             if (auto* mapped = dynamic_cast<MappableParameter*> (parameter);
@@ -503,7 +503,7 @@ void runConstructorScene (const juce::String& slot)
                                     + descriptionText + "</Layer></Loomwork></Velmora>");
         p.loadRackState (*root);
         pumpUntil ([] { return false; }, 500);
-        refused = ! p.getRackDocument().layers[1].inUse || p.getRackLayer (1).copyCount() == 0;
+        refused = ! p.getRacks().getRackDocument().layers[1].inUse || p.getRacks().getRackLayer (1).copyCount() == 0;
         const auto written = parse (saveBlock (p));
         const auto* rack = written != nullptr ? written->getChildByName ("Loomwork") : nullptr;
         const auto* layer = rack != nullptr ? rack->getChildByAttribute ("i", "1") : nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/voice/VoiceBus.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "processor/plugin/VoiceLiveInput.h"
 #include "support/HostedPluginFixture.h"
 #include "support/MidiDump.h"
@@ -244,11 +245,12 @@ TEST (VoiceBusHosting, TheTrackerPlaysTheAudioSendsToneAsNote69AGlideAsOneRising
 
     // The main plug-in's processor inside a host, with voice input switched on
     VelmoraAudioProcessor processor;
-    processor.voiceTracker.autoTuneAmount.store (0.0f); // the glide's bends follow the voice itself
+    processor.getVoiceInput().getTracker().autoTuneAmount.store (0.0f); // the glide's bends follow the voice itself
     processor.prepareToPlay (48000.0, 512);
     voicelive::switchOnInHost (processor);
-    ASSERT_EQ (processor.getInputRecorder().getPitchTracker().getHop(), voicelive::liveHop);
-    ASSERT_TRUE (processor.getVoiceBusReader().isOpen()) << processor.getVoiceBusReader().getLastError();
+    ASSERT_EQ (processor.getVoiceInput().getRecorder().getPitchTracker().getHop(), voicelive::liveHop);
+    ASSERT_TRUE (processor.getVoiceInput().getBusReader().isOpen())
+        << processor.getVoiceInput().getBusReader().getLastError();
 
     juce::ChildProcess child;
     ASSERT_TRUE (startSendChild (child, sung));
@@ -298,7 +300,7 @@ TEST (VoiceBusHosting, TheTrackerPlaysTheAudioSendsToneAsNote69AGlideAsOneRising
     };
 
     std::vector<Note> notes;
-    const double range = processor.voiceTracker.getBendRange();
+    const double range = processor.getVoiceInput().getTracker().getBendRange();
     double bend = 0.0;
 
     for (const auto& m : received)

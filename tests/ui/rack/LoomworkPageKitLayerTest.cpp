@@ -22,11 +22,11 @@ struct KitRack
     KitRack()
     {
         processor.prepareToPlay (48000.0, 256);
-        processor.getRackDocument().rackDrivesSound.store (true);
+        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
         juce::String message;
-        layer = processor.addLayer (builtin::Format::kitIdentifier, message);
+        layer = processor.getRacks().addLayer (builtin::Format::kitIdentifier, message);
         EXPECT_GE (layer, 1) << message;
-        kit = const_cast<KitPlayer*> (rack::kitOfInstrument (processor.getLayerPlugin (layer)));
+        kit = const_cast<KitPlayer*> (rack::kitOfInstrument (processor.getRacks().getLayerPlugin (layer)));
 
         if (kit != nullptr)
             for (int p = 0; p < KitPlayer::numPads; ++p)
@@ -74,9 +74,9 @@ TEST (LoomworkPageKitLayer, TheSnapshotShowsTheKitsPadsAndNamesItsOutputsAfterTh
     kit.getPad (0).output = kit.getPad (1).output = 3;
     kit.getPad (1).chokeGroup = 2;
 
-    const auto signature = processor.computeRackStateSignature();
+    const auto signature = processor.getRacks().computeRackStateSignature();
     const auto s = buildLoomworkSnapshot (processor);
-    EXPECT_EQ (processor.computeRackStateSignature(), signature) << "the snapshot only reads";
+    EXPECT_EQ (processor.getRacks().computeRackStateSignature(), signature) << "the snapshot only reads";
 
     const auto found =
         std::find_if (s.layers.begin(), s.layers.end(), [&] (const auto& l) { return l.index == layer; });
@@ -112,7 +112,7 @@ TEST (LoomworkPageKitLayer, TheSnapshotShowsTheKitsPadsAndNamesItsOutputsAfterTh
     EXPECT_TRUE (hasOutputPort (card, "+ OUTPUT FOR A PAD"));
     EXPECT_FALSE (hasOutputPort (card, "KICK + SNARE"));
 
-    processor.getRackLayer (layer).setBusDest (3, 0);
+    processor.getRacks().getRackLayer (layer).setBusDest (3, 0);
     EXPECT_TRUE (hasOutputPort (layerCard (buildLoomworkSnapshot (processor), layer), "KICK + SNARE"));
 
     ASSERT_FALSE (s.layers.empty());
@@ -128,10 +128,10 @@ TEST (LoomworkPageKitLayer, ARackReadSettlesZonedLayersAndKitOutputsOnceAndSnaps
     ASSERT_NE (rack.kit, nullptr);
     rack.kit->getPad (4).output = 3;
 
-    source.getRackLayer (layer).setOutput (2);
-    source.getRackLayer (layer).settings.zlo.store (36);
-    ASSERT_TRUE (source.getRackDocument().zoneCards.empty());
-    ASSERT_EQ (source.getRackLayer (layer).getBusDest (3), -2);
+    source.getRacks().getRackLayer (layer).setOutput (2);
+    source.getRacks().getRackLayer (layer).settings.zlo.store (36);
+    ASSERT_TRUE (source.getRacks().getRackDocument().zoneCards.empty());
+    ASSERT_EQ (source.getRacks().getRackLayer (layer).getBusDest (3), -2);
 
     const auto element = writtenRack (source);
     ASSERT_NE (element, nullptr);
@@ -140,24 +140,25 @@ TEST (LoomworkPageKitLayer, ARackReadSettlesZonedLayersAndKitOutputsOnceAndSnaps
     read.prepareToPlay (48000.0, 256);
     read.applyRackStateElement (*element);
 
-    const auto& cards = read.getRackDocument().zoneCards;
+    const auto& cards = read.getRacks().getRackDocument().zoneCards;
     ASSERT_EQ (cards.size(), 1u) << "the zoned layer is on a card of its own";
     ASSERT_EQ (cards[0].zones.size(), 1u);
     EXPECT_EQ (cards[0].zones[0], std::vector<int> { layer });
     EXPECT_EQ (cards[0].leaves[0].lo, 36);
-    EXPECT_EQ (read.getRackLayer (layer).getBusDest (3), 2) << "the pad's output plays where its layer plays";
+    EXPECT_EQ (read.getRacks().getRackLayer (layer).getBusDest (3), 2)
+        << "the pad's output plays where its layer plays";
 
-    const auto signature = read.computeRackStateSignature();
+    const auto signature = read.getRacks().computeRackStateSignature();
     buildLoomworkSnapshot (read);
     buildLoomworkSnapshot (read);
-    EXPECT_EQ (read.computeRackStateSignature(), signature);
+    EXPECT_EQ (read.getRacks().computeRackStateSignature(), signature);
 
     // Read again: the card and the target are kept, nothing is added.
     const auto again = writtenRack (read);
     ASSERT_NE (again, nullptr);
     read.applyRackStateElement (*again);
-    EXPECT_EQ (read.getRackDocument().zoneCards.size(), 1u);
-    EXPECT_EQ (read.getRackLayer (layer).getBusDest (3), 2);
+    EXPECT_EQ (read.getRacks().getRackDocument().zoneCards.size(), 1u);
+    EXPECT_EQ (read.getRacks().getRackLayer (layer).getBusDest (3), 2);
 
     read.releaseResources();
 }

@@ -8,10 +8,10 @@ using Snapshot = LoomworkPageTypes::Snapshot;
 TEST (LoomworkPageSnapshotBuilder, ReadsTheRackWithoutChangingIt)
 {
     VelmoraAudioProcessor processor;
-    const auto before = processor.computeRackStateSignature();
+    const auto before = processor.getRacks().computeRackStateSignature();
     const auto a = buildLoomworkSnapshot (processor);
     const auto b = buildLoomworkSnapshot (processor);
-    EXPECT_EQ (processor.computeRackStateSignature(), before);
+    EXPECT_EQ (processor.getRacks().computeRackStateSignature(), before);
     EXPECT_TRUE (a.sameStructure (b));
     ASSERT_EQ (a.layers.size(), 1u) << "layer 0 is always there";
     EXPECT_EQ (a.layers[0].index, 0);

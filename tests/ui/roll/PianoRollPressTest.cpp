@@ -1,5 +1,6 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
@@ -66,7 +67,7 @@ protected:
         std::vector<Bytes> out;
         ShortMidi m;
 
-        while (processor.uiMidiRing.pop (m))
+        while (processor.getMidiIo().popUiMidi (m))
             out.push_back (Bytes (m.bytes, m.bytes + m.size));
 
         return out;

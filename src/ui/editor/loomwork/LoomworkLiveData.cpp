@@ -13,7 +13,7 @@ float takeHeld (rack::HeldValue& v) noexcept { return v.peak.exchange (v.value.l
 
 void readCopies (VelmoraAudioProcessor& processor, Snapshot::Layer& layer)
 {
-    const auto* set = processor.getRackLayer (layer.index).getCopySet();
+    const auto* set = processor.getRacks().getRackLayer (layer.index).getCopySet();
 
     if (set == nullptr)
         return;
@@ -91,9 +91,9 @@ void readLoomworkLiveData (VelmoraAudioProcessor& processor, Snapshot& s, bool f
     for (auto& layer : s.layers)
         readCopies (processor, layer);
 
-    auto& renderer = processor.getRackRenderer();
+    auto& renderer = processor.getRacks().getRackRenderer();
     s.renderMs = renderer.getRenderTimeMs();
-    s.workerThreads = processor.getRackWorkers().getWorkerCount();
+    s.workerThreads = processor.getRacks().getRackWorkers().getWorkerCount();
 
     if (flowShown || ! s.monitors.empty())
         readChannelActivity (renderer.input, s.channelActivity);

@@ -76,8 +76,8 @@ std::vector<float> curvePoints (const rack::Route& route)
 Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
 {
     Snapshot s;
-    auto& doc = processor.getRackDocument();
-    const juce::ScopedLock lock (processor.getRackLock());
+    auto& doc = processor.getRacks().getRackDocument();
+    const juce::ScopedLock lock (processor.getRacks().getRackLock());
 
     for (int j = 1; j < 16 && j < processor.getBusCount (false); ++j)
         if (const auto* bus = processor.getBus (false, j); bus != nullptr && bus->getNumberOfChannels() > 0)
@@ -88,7 +88,7 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
     for (int i = 0; i < rack::RackDocument::numLayers; ++i)
     {
         const auto& rec = doc.layers[(size_t) i];
-        const auto& runtime = processor.getRackLayer (i);
+        const auto& runtime = processor.getRacks().getRackLayer (i);
 
         if (i > 0 && ! rec.inUse && ! runtime.isActive())
             continue;
@@ -96,7 +96,7 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         const auto& set = runtime.settings;
         Snapshot::Layer l;
         l.index = i;
-        l.synthName = processor.getLayerSynthName (i);
+        l.synthName = processor.getRacks().getLayerSynthName (i);
         const auto* copies = runtime.getCopySet();
         l.copies = copies != nullptr ? copies->size() : 0;
         l.copyCount = l.copies > 0 ? l.copies : (i == 0 ? doc.mainCopies : rec.copies);
@@ -121,7 +121,7 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
             l.outputUnavailable = out >= 1 && ! enabled (out);
 
         // A plug-in that faulted is asked nothing: its format is the one it was loaded as.
-        if (auto* plugin = processor.getLayerPlugin (i))
+        if (auto* plugin = processor.getRacks().getLayerPlugin (i))
         {
             juce::PluginDescription d;
             l.pluginFormat =
@@ -214,7 +214,8 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
         l.pan = set.pan.load();
         l.peakLevel = runtime.getPeak();
 
-        if (const auto* plugin = processor.getLayerPlugin (i); plugin != nullptr && plugin->getBusCount (false) > 1)
+        if (const auto* plugin = processor.getRacks().getLayerPlugin (i);
+            plugin != nullptr && plugin->getBusCount (false) > 1)
         {
             juce::StringArray busNames;
 
@@ -222,14 +223,14 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
                 busNames.add (plugin->getBus (false, b) != nullptr ? plugin->getBus (false, b)->getName()
                                                                    : juce::String());
 
-            const auto& layerRack = processor.getRackLayer (i);
+            const auto& layerRack = processor.getRacks().getRackLayer (i);
             l.outputs = describeLayerOutputBuses (
                 busNames, i, [&] (int b) { return layerRack.getBusDest (b); },
                 [&] (int b) { return layerRack.getBusPeak (b); }, LoomworkBusActivityTimes::shared(),
                 juce::Time::getMillisecondCounterHiRes());
         }
 
-        describeBuiltInInstrument (processor.getLayerPlugin (i), l);
+        describeBuiltInInstrument (processor.getRacks().getLayerPlugin (i), l);
 
         if (rec.stored != nullptr && i > 0)
         {

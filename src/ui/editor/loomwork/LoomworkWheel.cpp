@@ -31,7 +31,7 @@ std::vector<Section> layerWheel (VelmoraAudioProcessor& processor, const Loomwor
 
     sections.push_back (std::move (copies));
 
-    const bool muted = processor.getRackLayer (layer).settings.mute.load();
+    const bool muted = processor.getRacks().getRackLayer (layer).settings.mute.load();
     sections.push_back ({ "SOUND",
                           style.audioColour,
                           { { muted ? "Unmute" : "Mute", 40 },
@@ -79,8 +79,8 @@ std::vector<Section> canvasWheel (VelmoraAudioProcessor& processor, const Loomwo
         audio { "AUDIO", style.audioColour, {} };
     const char* const expressionNames[] = { "Pressure", "Slide", "Pan", "Velocity", "Key" };
     {
-        const juce::ScopedLock sl (processor.getRackLock());
-        const auto& doc = processor.getRackDocument();
+        const juce::ScopedLock sl (processor.getRacks().getRackLock());
+        const auto& doc = processor.getRacks().getRackDocument();
 
         for (const auto layer : inUse)
         {

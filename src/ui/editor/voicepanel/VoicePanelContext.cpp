@@ -1,6 +1,7 @@
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceKnob.h"
 #include "ui/editor/VoicePanelState.h"
@@ -16,8 +17,8 @@ VoicePanelContext::VoicePanelContext (VelmoraAudioProcessorEditor& editorToUse, 
 }
 
 VelmoraAudioProcessor& VoicePanelContext::processor() const noexcept { return owner->getProcessor(); }
-VoiceTracker& VoicePanelContext::tracker() const noexcept { return processor().voiceTracker; }
-InputRecorder& VoicePanelContext::recorder() const noexcept { return processor().getInputRecorder(); }
+VoiceTracker& VoicePanelContext::tracker() const noexcept { return processor().getVoiceInput().getTracker(); }
+InputRecorder& VoicePanelContext::recorder() const noexcept { return processor().getVoiceInput().getRecorder(); }
 VoicePanelState& VoicePanelContext::panelState() const noexcept { return owner->voicePanelState; }
 
 void VoicePanelContext::addOnTab (juce::Component& control, int tab)

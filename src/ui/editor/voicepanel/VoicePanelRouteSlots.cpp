@@ -3,6 +3,7 @@
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
 
 #include "engine/voice/VoiceRoutes.h"
+#include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
@@ -290,7 +291,8 @@ void VoicePanelRouteSlots::sendRouteValue (int route, float value)
     constexpr int channel = VoiceTracker::midiChannel;
 
     if (target < 0)
-        ctx.processor().pushUiMidi (juce::MidiMessage::channelPressureChange (channel, v));
+        ctx.processor().getMidiIo().pushUiMidi (juce::MidiMessage::channelPressureChange (channel, v));
     else
-        ctx.processor().pushUiMidi (juce::MidiMessage::controllerEvent (channel, juce::jlimit (0, 127, target), v));
+        ctx.processor().getMidiIo().pushUiMidi (
+            juce::MidiMessage::controllerEvent (channel, juce::jlimit (0, 127, target), v));
 }

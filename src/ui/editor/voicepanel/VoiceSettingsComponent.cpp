@@ -4,6 +4,7 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
@@ -198,7 +199,7 @@ void VoiceSettingsComponent::ensureVoiceInputRunning()
     else if (context.voiceBus().isPluginBuild())
     {
         // The meters of the fed input, once a host has prepared the plug-in (which opens its voice bus)
-        if (context.processor().getVoiceBusReader().isOpen())
+        if (context.processor().getVoiceInput().getBusReader().isOpen())
             recorder.startCapture (context.processor().getCurrentSampleRate(), true);
     }
     else if (auto* manager = standaloneaudio::getDeviceManager();

@@ -1,0 +1,104 @@
+#include "processor/plugin/MidiIo.h"
+
+#include "processor/plugin/MidiBridgeOut.h"
+
+namespace
+{
+/** Messages that end a sound: dropping one of them would leave a note hanging. */
+bool isRelease (const ShortMidi& m) noexcept
+{
+    const int status = m.bytes[0] & 0xf0;
+
+    if (status == 0x80 && m.size == 3)
+        return true;
+
+    if (status == 0x90 && m.size == 3 && m.bytes[2] == 0)
+        return true;
+
+    if (status == 0xb0 && m.size == 3)
+        return m.bytes[1] == 120 || m.bytes[1] == 123 || (m.bytes[1] == 64 && m.bytes[2] < 64);
+
+    return false;
+}
+
+/** More releases than this can't be outstanding in any real burst; past it the oldest is given up. */
+constexpr size_t maxWaitingReleases = 16 * 128 + 64;
+
+/** A message of one to three bytes as a ring entry; false for any other size. */
+bool toShortMidi (const juce::MidiMessage& message, ShortMidi& item) noexcept
+{
+    const int size = message.getRawDataSize();
+
+    if (size <= 0 || size > 3)
+        return false;
+
+    const auto* data = message.getRawData();
+
+    for (int i = 0; i < size; ++i)
+        item.bytes[i] = data[i];
+
+    item.size = (std::uint8_t) size;
+    return true;
+}
+} // namespace
+
+MidiIo::MidiIo()
+    : bridge (std::make_unique<MidiBridgeOut>())
+{
+}
+
+MidiIo::~MidiIo() = default;
+
+void MidiIo::destroyBridge() { bridge.reset(); }
+
+bool MidiIo::openOutput (const juce::String& name) { return bridge->openDevice (name); }
+
+int MidiIo::millisSinceInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const
+{
+    return inputs.millisSince (name, kind, juce::Time::getMillisecondCounter());
+}
+
+void MidiIo::handleIncoming (const juce::String& portName, const juce::MidiMessage& message) noexcept
+{
+    inputs.handleIncoming (portName, message, juce::Time::getMillisecondCounter());
+}
+
+bool MidiIo::pushUiMidi (const juce::MidiMessage& message)
+{
+    ShortMidi item;
+
+    if (! toShortMidi (message, item))
+        return false;
+
+    // Waiting releases go first, so that the order of the messages is kept
+    flushUiMidiOverflow();
+
+    if (uiMidiOverflow.empty() && uiMidiRing.push (item))
+        return true;
+
+    if (! isRelease (item))
+        return false;
+
+    if (uiMidiOverflow.size() >= maxWaitingReleases)
+        uiMidiOverflow.pop_front();
+
+    uiMidiOverflow.push_back (item);
+    return true;
+}
+
+void MidiIo::flushUiMidiOverflow()
+{
+    while (! uiMidiOverflow.empty() && uiMidiRing.push (uiMidiOverflow.front()))
+        uiMidiOverflow.pop_front();
+}
+
+bool MidiIo::pushKeyMidi (const juce::MidiMessage& message)
+{
+    ShortMidi item;
+    return toShortMidi (message, item) && recordKeyRing.push (item);
+}
+
+bool MidiIo::pushTimedMidi (const juce::MidiMessage& message)
+{
+    return liveRings.pushTimed (message, juce::MessageManager::existsAndIsCurrentThread());
+}

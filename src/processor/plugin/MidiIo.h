@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/notes/MpeChannelAllocator.h"
+#include "engine/notes/SpscRing.h"
+#include "processor/plugin/ProcessorLiveRings.h"
+#include "processor/plugin/ProcessorMidiInputs.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <deque>
+#include <memory>
+
+class MidiBridgeOut;
+
+/** The processor's MIDI paths: the output port bridge, the input devices, the rings other threads fill for the
+    block (the trackpad's, the roll's preview and record keys', the timed live messages and the recorded lane points
+    and notes) and the MPE channel allocator of live input.
+
+    The rings are single-producer: the trackpad's and the roll's are pushed on the message thread, and only the block
+    pops them. A release pushed while the preview ring is full waits on the message thread (never dropped) and goes
+    out, in order, with the next push or the next flush.
+*/
+class MidiIo
+{
+public:
+    using TrackpadRing = SpscRing<ShortMidi, 2048>;
+    using UiMidiRing = SpscRing<ShortMidi, 32>;
+    using RecordKeyRing = SpscRing<ShortMidi, 32>;
+
+    MidiIo();
+    ~MidiIo();
+
+    //==============================================================================
+    // Ports (message thread unless said).
+    MidiBridgeOut& getBridge() noexcept { return *bridge; }
+    /** Closes the bridge's port and ends its thread (the processor's destructor, after the inputs closed). */
+    void destroyBridge();
+    /** Opens the named output port through the bridge (an empty name closes it); false when it does not open. */
+    bool openOutput (const juce::String& name);
+
+    ProcessorMidiInputs& getInputs() noexcept { return inputs; }
+    const ProcessorMidiInputs& getInputs() const noexcept { return inputs; }
+    /** Enables (opens) or disables (closes) an input device by name; false for an unknown or unopenable one. */
+    bool setInputEnabled (const juce::String& name, bool enable) { return inputs.setEnabled (name, enable); }
+    int millisSinceInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const;
+    /** A message from an input port (the ports' MIDI threads; several ports push one at a time). */
+    void handleIncoming (const juce::String& portName, const juce::MidiMessage& message) noexcept;
+
+    //==============================================================================
+    // The roll's preview MIDI (pushed on the message thread, popped by the block).
+    /** Queues one short message (at most three bytes) for the next block; false when it is dropped (longer than
+        three bytes, or the ring is full and it is no release). Releases wait for room instead.
+    */
+    bool pushUiMidi (const juce::MidiMessage& message);
+    /** Moves waiting releases into the ring (message thread; the editor's timer calls it). */
+    void flushUiMidiOverflow();
+    /** How many releases wait for room in the ring. */
+    int getUiMidiOverflowCount() const noexcept { return (int) uiMidiOverflow.size(); }
+    static constexpr int uiMidiCapacity = (int) UiMidiRing::capacity();
+    int getUiMidiCount() const noexcept { return (int) uiMidiRing.size(); }
+    /** Audio thread: the next queued message; false when none waits. */
+    bool popUiMidi (ShortMidi& message) noexcept { return uiMidiRing.pop (message); }
+    /** Audio thread: visits the queued messages in order without taking them, until visit returns true. */
+    template <typename Visit>
+    void peekUiMidi (Visit&& visit) noexcept
+    {
+        uiMidiRing.peekEach (std::forward<Visit> (visit));
+    }
+    /** Audio thread: drops what waits (the output is off). */
+    void clearUiMidi() noexcept { uiMidiRing.clear(); }
+
+    //==============================================================================
+    // The roll's record keys and the trackpad.
+    /** Queues a note of the roll's record keys for the next block (false when it is longer than three bytes or the
+        ring is full). */
+    bool pushKeyMidi (const juce::MidiMessage& message);
+    bool popKeyMidi (ShortMidi& message) noexcept { return recordKeyRing.pop (message); }
+    static constexpr int recordKeyCapacity = (int) RecordKeyRing::capacity();
+
+    /** Queues a trackpad message for the next block; false when the ring is full. */
+    bool pushTrackpadMidi (const ShortMidi& message) noexcept { return trackpadRing.push (message); }
+    bool popTrackpadMidi (ShortMidi& message) noexcept { return trackpadRing.pop (message); }
+    bool isTrackpadEmpty() const noexcept { return trackpadRing.isEmpty(); }
+    static constexpr int trackpadCapacity = (int) TrackpadRing::capacity();
+
+    //==============================================================================
+    // Timed live messages, recorded lane points and notes.
+    /** Queues a live message stamped now for the next block; dropped when its ring is full. The message thread
+        and one other thread (the voice analysis) may call it, each with a ring of its own.
+    */
+    bool pushTimedMidi (const juce::MidiMessage& message);
+    double getTimedMidiLatencyMs() const noexcept { return liveRings.queueLatencyMs.load(); }
+    ProcessorLiveRings& getLiveRings() noexcept { return liveRings; }
+
+    //==============================================================================
+    /** The MPE channel allocator of live input (audio thread). */
+    MpeChannelAllocator& getMpeAllocator() noexcept { return mpeAllocator; }
+
+private:
+    std::unique_ptr<MidiBridgeOut> bridge;
+    ProcessorMidiInputs inputs;
+    ProcessorLiveRings liveRings;
+    MpeChannelAllocator mpeAllocator;
+
+    TrackpadRing trackpadRing;
+    UiMidiRing uiMidiRing;
+    RecordKeyRing recordKeyRing;
+    std::deque<ShortMidi> uiMidiOverflow; // message thread only
+
+    JUCE_DECLARE_NON_COPYABLE (MidiIo)
+};
