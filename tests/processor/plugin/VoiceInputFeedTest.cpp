@@ -210,11 +210,11 @@ TEST_F (VoiceInputFeedTest, TheProcessorsRecorderRunsOnlyWhileAVoiceInputAsksFor
 
     // Asked for before the host prepared the plug-in: the recorder starts with the host's rate
     VelmoraAudioProcessor early;
-    EXPECT_FALSE (early.getInputRecorder().startCapture (early.getSampleRate(), true));
+    EXPECT_FALSE (early.getVoiceInput().getRecorder().startCapture (early.getSampleRate(), true));
     early.prepareToPlay (44100.0, 512);
-    EXPECT_TRUE (early.getInputRecorder().isArmed());
-    EXPECT_TRUE (early.getInputRecorder().isAnalysisRunning());
-    EXPECT_DOUBLE_EQ (early.getInputRecorder().getSampleRate(), 44100.0);
+    EXPECT_TRUE (early.getVoiceInput().getRecorder().isArmed());
+    EXPECT_TRUE (early.getVoiceInput().getRecorder().isAnalysisRunning());
+    EXPECT_DOUBLE_EQ (early.getVoiceInput().getRecorder().getSampleRate(), 44100.0);
     early.releaseResources();
 
     // Asked for: it takes every block with analysis and follows a new rate
