@@ -18,6 +18,7 @@
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDesignSliders.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -263,7 +264,7 @@ public:
     RollToast& getToast() noexcept { return toast; }
 
     /** The pattern store the canvas edits. */
-    NoteSequence* getNoteSequence() const noexcept { return noteStore; }
+    NoteSequence* getNoteSequence() const noexcept { return document.getStore(); }
 
     /** Shows another pattern: when the store or the offset differs from what the canvas shows, ends the
         transient edits of the old store first (tool windows, kept copies of notes, selection and hover marks,
@@ -283,7 +284,7 @@ public:
     void setTimelineSwitch (bool timelineShown);
 
     /** Refreshes the working copy of the notes when the store has published a change. */
-    void syncNotesFromStore();
+    void syncNotesFromStore() { document.syncNotesFromStore(); }
 
     //==============================================================================
     // Audio scan layers and their conversion into preview notes (scan/RollScan)
@@ -623,26 +624,9 @@ public:
     float getGridOpacity() const noexcept { return gridOpacity; }
 
     //==============================================================================
-    // Working copy: the derived pitch-row mask and the design source note
-    /** True when a note of the working copy touches MIDI row n (0..127). */
-    bool isPitchRowUsed (int noteNumber) const noexcept;
-
-    //==============================================================================
-    // Model links (plain pointers; the canvas never deletes them)
-    NoteSequence* noteStore = nullptr;
-
-    // Working copy of the pattern's notes
-    std::vector<NoteData> notes;
-    std::vector<CCAutomationLane> ccLanes;
-    std::int64_t notesVersion = -1;
-    std::array<std::uint64_t, 2> usedPitchRows {};
-    mutable RollNoteReach noteReach; ///< the working copy indexed by time reach, for the hit tests
-
-    // The note whose design is edited and applied to other notes
-    int designSourceNoteId = -1;
-    NoteSequence* designSourceStore = nullptr;
-    NoteData designSourceNote;
-    bool designSourceNoteValid = false;
+    /** The linked store and the working copy of its notes and lanes, and the design source note. */
+    RollDocument& getDocument() noexcept { return document; }
+    const RollDocument& getDocument() const noexcept { return document; }
 
     float gridOpacity = 0.65f;
 
@@ -1015,8 +999,6 @@ public:
     /** Screen position of a pitch point (auto points placed on the curve when asked). */
     static juce::Point<float> pitchPointScreenPos (const RollViewport& view, const NoteData& note, int index,
                                                    bool autoOnCurve);
-    /** The working-copy note with that id, or null. */
-    const NoteData* findWorkingNote (int id) const noexcept;
     /** Indices of the working-copy notes that may reach within margin px of x, in the working copy's order. */
     std::vector<int> notesNear (float x, float margin) const;
     bool isNoteHiddenAttached (const NoteData& note) const;
@@ -1455,6 +1437,9 @@ public:
     RollLfoOverlay lfoOverlay { *this };
 
 private:
+    /** The linked store and the working copy of its notes. */
+    RollDocument document;
+
     /** Scroll, zoom, the canvas's size and bands, and the folded rows. */
     RollViewport viewport;
 
@@ -1487,11 +1472,8 @@ private:
     /** The playhead, the transport flag, the animation timer's interval, the play cursor and the loop. */
     RollPlayback playback;
 
-    /** The shown pattern's offset, and how often the store was replaced (it keeps working-copy versions of
-        different stores apart).
-    */
+    /** The shown pattern's offset. */
     double patternOffset = 0.0;
-    std::int64_t storeSwitches = 0;
 
     /** Ends what the canvas has under way on its store: the first step of setSequence. */
     void endTransientEdits();

@@ -67,8 +67,8 @@ RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
     const auto& theme = themes.getCurrentTheme();
 
     RollNavigationBar::Input in;
-    in.notes = &notes;
-    in.notesVersion = notesVersion;
+    in.notes = &document.notes;
+    in.notesVersion = document.getVersion();
     in.contentEndBeat = computeContentEndBeat();
     in.bar = navControls.navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
     in.uiScale = getPaintSettings().uiScale;
@@ -158,7 +158,7 @@ void PianoRollEditor::collectSoundingPitches (std::vector<RollPianoKeys::Soundin
         return;
 
     const double beat = transientMarkBeat >= 0.0 ? transientMarkBeat : applyPlaybackOffset (playback.getPlayheadBeat());
-    RollPianoKeys::collectSoundingPitches (notes, beat, list);
+    RollPianoKeys::collectSoundingPitches (document.notes, beat, list);
 }
 
 void PianoRollEditor::fillPianoKeysInput (RollPianoKeys::Input& in) const
@@ -234,7 +234,7 @@ std::vector<RollCanvasQueries::ReadoutPitch> PianoRollEditor::collectReadoutPitc
     if (ids.empty() && selection.hasPrimary())
         ids.push_back (selection.getPrimaryId());
 
-    return RollCanvasQueries::readoutPitches (notes, playPosition, ids);
+    return RollCanvasQueries::readoutPitches (document.notes, playPosition, ids);
 }
 
 double PianoRollEditor::computeScrollExtentBeats()
@@ -246,7 +246,7 @@ double PianoRollEditor::computeScrollExtentBeats()
     in.zoomX = viewport.getZoomX();
     in.scrollBeat = viewport.getScrollBeat();
     in.playPosition = playback.isRunning() ? playback.getPlayheadBeat() : -1.0;
-    return RollCanvasQueries::scrollExtentBeats (notes, in, scrollExtentHighWater);
+    return RollCanvasQueries::scrollExtentBeats (document.notes, in, scrollExtentHighWater);
 }
 
 void PianoRollEditor::scrollRowsBy (float steps)

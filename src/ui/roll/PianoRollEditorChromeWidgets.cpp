@@ -77,7 +77,7 @@ RollQuickActionRail::Context PianoRollEditor::makeQuickActionRailContext() const
     context.uiScale = getAppSettings().getUiScale();
     context.dragOutTop = getDragOutButtonTop();
     // The Quick Start panel's open flag and top edge join here once that panel exists
-    context.focusedNote = findWorkingNote (selection.getPrimaryId()) != nullptr;
+    context.focusedNote = document.findWorkingNote (selection.getPrimaryId()) != nullptr;
     context.selectedCount = (int) selection.getNoteIds().size();
     context.expressionToolShowing = toolWindows.exprToolWindow != nullptr;
     context.extensionPanelActive = toolWindows.extensionPanel != nullptr;
@@ -232,7 +232,7 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
 
     bool any = false;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (! roll.selection.containsNote (note.id))
             continue;
@@ -256,7 +256,7 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
 
     const auto ghosts = [this] (juce::Graphics& ghostGraphics, double shift)
     {
-        for (const auto& note : roll.notes)
+        for (const auto& note : roll.getDocument().notes)
         {
             if (! std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
                 continue;
@@ -299,7 +299,7 @@ void PianoRollEditor::drawLinkBadges (juce::Graphics& g)
             revealBeat = -1.0;
     }
 
-    RollLinkBadges::draw (g, viewport, notes, selection.getNoteIds(), makeBadgeLook (*this, revealBeat));
+    RollLinkBadges::draw (g, viewport, document.notes, selection.getNoteIds(), makeBadgeLook (*this, revealBeat));
 }
 
 juce::Rectangle<float> PianoRollEditor::noteBadgeRect (const NoteData& note) const
@@ -309,5 +309,5 @@ juce::Rectangle<float> PianoRollEditor::noteBadgeRect (const NoteData& note) con
 
 int PianoRollEditor::attachBadgeAt (float x, float y) const
 {
-    return RollLinkBadges::badgeAt (viewport, notes, makeBadgeLook (*this, -1.0), x, y);
+    return RollLinkBadges::badgeAt (viewport, document.notes, makeBadgeLook (*this, -1.0), x, y);
 }

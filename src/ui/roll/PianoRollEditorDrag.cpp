@@ -245,10 +245,10 @@ void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalO
 
 void RollNoteDrags::pushDragUndoOnce (bool& taken)
 {
-    if (taken || roll.noteStore == nullptr)
+    if (taken || roll.getDocument().getStore() == nullptr)
         return;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     taken = true;
 }
 
@@ -257,10 +257,10 @@ void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
 {
     roll.syncNotesFromStore();
 
-    const auto found =
-        std::find_if (roll.notes.begin(), roll.notes.end(), [noteId] (const NoteData& n) { return n.id == noteId; });
+    const auto found = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                                     [noteId] (const NoteData& n) { return n.id == noteId; });
 
-    if (found == roll.notes.end())
+    if (found == roll.getDocument().notes.end())
         return;
 
     auto& move = roll.gesture.noteMove();
@@ -285,7 +285,7 @@ void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
     std::set<int> moved = roll.selection.getNoteIds();
     moved.insert (noteId);
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
         if (moved.count (n.id) != 0)
         {
             move.originals[n.id] = { n.pitch, n.start };

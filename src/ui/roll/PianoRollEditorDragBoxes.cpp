@@ -49,7 +49,7 @@ bool RollSelectionBoxes::getSelectedPointsBox (std::array<double, 4>& box) const
 
     for (const auto& [id, index] : roll.selection.getPoints())
     {
-        const auto* n = roll.findWorkingNote (id);
+        const auto* n = roll.getDocument().findWorkingNote (id);
 
         if (n == nullptr || index < 0 || index >= (int) n->pitchPoints.size())
             continue;
@@ -92,17 +92,17 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
     auto& drag = roll.boxGestures.pointBox;
     drag = {};
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     for (const auto& [id, index] : roll.selection.getPoints())
         if (drag.before.count (id) == 0)
-            if (const auto note = roll.noteStore->findNote (id))
+            if (const auto note = roll.getDocument().getStore()->findNote (id))
                 drag.before[id] = *note;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     drag.undoTaken = true;
-    drag.undoSerial = roll.noteStore->newestUndoSerial();
+    drag.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
     drag.active = true;
     drag.handle = handle;
 
@@ -110,14 +110,15 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
     bool changed = false;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (const auto& [id, index] : roll.selection.getPoints())
-            if (const auto* n = roll.findWorkingNote (id);
+            if (const auto* n = roll.getDocument().findWorkingNote (id);
                 n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
                 if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto)
-                    changed =
-                        roll.noteStore->setPitchPointValue (id, index, evalPitchCurve (n->pitchPoints, p.t)) || changed;
+                    changed = roll.getDocument().getStore()->setPitchPointValue (id, index,
+                                                                                 evalPitchCurve (n->pitchPoints, p.t))
+                              || changed;
     }
 
     if (changed)
@@ -125,7 +126,7 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
 
     getSelectedPointsBox (drag.box);
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         const auto first = roll.selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
 
@@ -149,7 +150,7 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
     const float x = e.position.x;
     const float y = e.position.y;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     const auto& old = drag.box;
@@ -194,11 +195,11 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
     std::set<std::pair<int, int>> newSelection;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.noteStore->hasNote (id))
+            if (! roll.getDocument().getStore()->hasNote (id))
                 continue;
 
             struct Placed
@@ -250,10 +251,10 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 
             if (std::abs (start - original.start) > 1.0e-4
                 || std::abs (start + length - original.start - original.length) > 1.0e-4)
-                roll.noteStore->resizeNote (id, start, length);
-            else if (const auto now = roll.noteStore->findNote (id);
+                roll.getDocument().getStore()->resizeNote (id, start, length);
+            else if (const auto now = roll.getDocument().getStore()->findNote (id);
                      now && (now->start != original.start || now->length != original.length))
-                roll.noteStore->resizeNote (id, original.start, original.length);
+                roll.getDocument().getStore()->resizeNote (id, original.start, original.length);
 
             const double usedStart = std::abs (start - original.start) > 1.0e-4
                                              || std::abs (start + length - original.start - original.length) > 1.0e-4
@@ -285,13 +286,13 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
                     newSelection.insert ({ id, i });
             }
 
-            roll.noteStore->setPitchPoints (id, std::move (points));
+            roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
         }
 
         // Inside the batch, so that the LFO refits publish with the points: one publish per drag event
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.noteStore->hasNote (id))
+            if (! roll.getDocument().getStore()->hasNote (id))
                 continue;
 
             roll.noteEdited (id);
@@ -313,7 +314,7 @@ bool RollSelectionBoxes::releasePointBox()
 
     // A drag that changed nothing leaves no undo step
     if (drag.undoTaken)
-        giveBackUnchangedUndoStep (roll.noteStore, drag.undoSerial, drag.before);
+        giveBackUnchangedUndoStep (roll.getDocument().getStore(), drag.undoSerial, drag.before);
 
     drag = {};
     roll.syncNotesFromStore();
@@ -346,7 +347,7 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
         const auto rect = juce::Rectangle<float> (start, e.position);
         const float half = roll.viewport.getRowHeight() * 0.5f;
 
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             if (n.ghosted)
                 continue;
@@ -410,17 +411,17 @@ bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
     right.menuPending = right.hold = right.pointMenuPending = right.pointHold = false;
     right.menuNoteId = right.holdNoteId = -1;
 
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return true;
 
     auto& erase = gesture.erase();
 
-    if (noteStore->hasNote (noteId))
+    if (document.getStore()->hasNote (noteId))
     {
-        noteStore->pushUndoState();
+        document.getStore()->pushUndoState();
         erase.undoTaken = true;
         spawnDeletePopForNote (noteId);
-        noteStore->removeNoteById (noteId);
+        document.getStore()->removeNoteById (noteId);
         selection.forgetNote (noteId);
         selection.clearCurveParts();
         syncNotesFromStore();

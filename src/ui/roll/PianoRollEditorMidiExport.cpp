@@ -45,7 +45,7 @@ juce::String PianoRollEditor::buildExportMidiFile (const MidiExportOptions& opti
                                                    const std::vector<NoteData>& exportNotes,
                                                    const juce::String& baseName) const
 {
-    const auto lanes = noteStore != nullptr ? noteStore->copyLanes() : NoteSequence::LaneList();
+    const auto lanes = document.getStore() != nullptr ? document.getStore()->copyLanes() : NoteSequence::LaneList();
     return ::buildExportMidiFile (options, exportNotes, lanes, baseName);
 }
 
@@ -57,14 +57,14 @@ juce::String PianoRollEditor::dragTileText() const
 
 int PianoRollEditor::countSelectedForExport() const
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return 0;
 
-    const NoteSequence::ScopedLock lock (noteStore->getMutex());
+    const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
     int count = 0;
 
     for (const int id : selection.getNoteIds())
-        if (const auto* note = noteStore->findNoteLocked (id); note != nullptr && ! note->ghosted)
+        if (const auto* note = document.getStore()->findNoteLocked (id); note != nullptr && ! note->ghosted)
             ++count;
 
     return count;
@@ -73,7 +73,7 @@ int PianoRollEditor::countSelectedForExport() const
 // One selected note is dragged alone only with the selection as the export range
 int PianoRollEditor::countDraggedNotes() const
 {
-    const auto count = (int) std::count_if (notes.begin(), notes.end(),
+    const auto count = (int) std::count_if (document.notes.begin(), document.notes.end(),
                                             [this] (const NoteData& note)
                                             { return ! note.ghosted && selection.containsNote (note.id); });
     const bool oneCounts = getAppSettings().getInt ("exportMidiRange") == (int) MidiExportScope::selection;
@@ -83,20 +83,20 @@ int PianoRollEditor::countDraggedNotes() const
 
 juce::String PianoRollEditor::writeExportMidi (MidiExportRequest request)
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return {};
 
     MidiExportNotes from;
-    from.lanes = noteStore->copyLanes();
-    from.pattern = [this] { return noteStore->copyNotes(); };
-    from.song = [this] { return songNotesForExport ? songNotesForExport() : noteStore->copyNotes(); };
+    from.lanes = document.getStore()->copyLanes();
+    from.pattern = [this] { return document.getStore()->copyNotes(); };
+    from.song = [this] { return songNotesForExport ? songNotesForExport() : document.getStore()->copyNotes(); };
     from.selected = [this]
     {
         std::vector<NoteData> picked;
-        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+        const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
 
         for (const int id : selection.getNoteIds())
-            if (const auto* note = noteStore->findNoteLocked (id))
+            if (const auto* note = document.getStore()->findNoteLocked (id))
                 picked.push_back (*note);
 
         return picked;

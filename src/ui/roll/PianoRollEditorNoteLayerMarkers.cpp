@@ -38,7 +38,7 @@ void RollNoteLayer::drawEndGrips (juce::Graphics& g)
 
     const bool lightBackground = perceivedBrightness (juce::Colour (getThemeManager().getCurrentTheme().bg)) > 0.5f;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (! roll.selection.isNoteSelected (note.id)
             || (note.id != roll.pointerHover.getGripNearNoteId()
@@ -102,10 +102,10 @@ void RollNoteLayer::drawOldPositionOutlines (juce::Graphics& g)
 
     for (const auto& k : kept)
     {
-        const auto it =
-            std::find_if (roll.notes.begin(), roll.notes.end(), [&k] (const NoteData& n) { return n.id == k.id; });
+        const auto it = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                                      [&k] (const NoteData& n) { return n.id == k.id; });
 
-        if (it == roll.notes.end()
+        if (it == roll.getDocument().notes.end()
             || (std::abs (it->start - k.start) < 1.0e-6 && std::abs (it->length - k.length) < 1.0e-6))
             continue;
 

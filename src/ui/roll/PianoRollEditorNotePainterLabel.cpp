@@ -144,7 +144,7 @@ void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     const NoteData* reference = nullptr;
 
     if (note.ratioFrom > 0)
-        for (const auto& other : roll.notes)
+        for (const auto& other : roll.getDocument().notes)
             if (other.ratioKey == note.ratioFrom && other.id != note.id)
                 reference = &other;
 

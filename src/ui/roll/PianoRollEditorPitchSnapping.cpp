@@ -49,7 +49,7 @@ double PianoRollEditor::snapPitchOffsetToScale (int b, double x) const noexcept
 
 double PianoRollEditor::clampPitchOffsetForNote (int noteId, double offset) const noexcept
 {
-    for (const auto& note : notes)
+    for (const auto& note : document.notes)
         if (note.id == noteId)
             return std::clamp (offset, (double) -note.pitch, (double) (127 - note.pitch));
 

@@ -126,7 +126,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     gesture.press().noteId = y >= area.getY() ? noteIndexAt (x, y) : -1;
     gesture.press().onOtherNote = gesture.press().noteId >= 0 && ! selection.isNoteSelected (gesture.press().noteId);
 
-    if (const auto* primary = findWorkingNote (selection.getPrimaryId()))
+    if (const auto* primary = document.findWorkingNote (selection.getPrimaryId()))
         stampPreviewLength = primary->length;
 
     if (dragOutButton.getBounds().contains (x, y))

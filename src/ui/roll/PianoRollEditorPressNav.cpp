@@ -38,7 +38,7 @@ double PianoRollEditor::computeContentEndBeat() const
 {
     double end = 0.0;
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
         end = std::max (end, n.start + n.length);
 
     if (hasSongLength && songLengthBeats > 0.0)
@@ -69,12 +69,12 @@ void PianoRollEditor::scrollByBeats (float beats)
 
 juce::Range<int> PianoRollEditor::getNavDockPitchRange() const
 {
-    if (notes.empty())
+    if (document.notes.empty())
         return { 0, 127 };
 
     double lo = 127.0, hi = 0.0;
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
     {
         double down = 0.0, up = 0.0;
 

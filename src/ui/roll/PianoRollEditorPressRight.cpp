@@ -41,7 +41,7 @@ bool RollCanvasPresses::isInsideSelectionBounds (float x, float y) const
     double first = 0.0, last = 0.0, highest = 0.0, lowest = 0.0;
     bool any = false;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (! roll.selection.containsNote (n.id))
             continue;

@@ -17,7 +17,7 @@ constexpr int brushPreviewVelocity = 80;
 //==============================================================================
 void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
 {
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     // A pitch point of a selected note pulls handles out of it; the first 4 px of the drag pick the side
@@ -73,9 +73,9 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
     roll.selection.selectPoint (segment.first, segment.second + 1);
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setPitchPointBroken (segment.first, segment.second, true);
-        roll.noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second, true);
+        roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second + 1, true);
     }
 
     roll.syncNotesFromStore();
@@ -84,10 +84,10 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
 
 bool RollCanvasPresses::straightenSegment (int noteId, int index)
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return false;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = roll.getDocument().getStore()->findNote (noteId);
 
     if (! note || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return false;
@@ -99,12 +99,12 @@ bool RollCanvasPresses::straightenSegment (int noteId, int index)
     if (a.outX == 0.0 && a.outY == 0.0 && b.inX == 0.0 && b.inY == 0.0)
         return false;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setPitchPointHandles (noteId, index, a.inX, a.inY, 0.0, 0.0);
-        roll.noteStore->setPitchPointHandles (noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->setPitchPointHandles (noteId, index, a.inX, a.inY, 0.0, 0.0);
+        roll.getDocument().getStore()->setPitchPointHandles (noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
     }
 
     roll.syncNotesFromStore();
@@ -134,9 +134,9 @@ bool RollCanvasPresses::pressGhostSweep (const juce::MouseEvent& e, float x, flo
     roll.gesture.rightPress().menuNoteId = -1;
 
     // The undo step is taken with the first note the sweep toggles (on empty space, by the drag)
-    if (const int id = roll.noteIndexAt (x, y, false, true); id >= 0 && roll.noteStore != nullptr)
+    if (const int id = roll.noteIndexAt (x, y, false, true); id >= 0 && roll.getDocument().getStore() != nullptr)
     {
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
         roll.toggleGhostAt (id);
         roll.syncNotesFromStore();
     }
@@ -170,7 +170,7 @@ float PianoRollEditor::getSongEndX() const noexcept
     song.effectiveLengthBeats = getSongLengthBeats();
     song.numerator = timeSigNumerator;
     song.denominator = timeSigDenominator;
-    return RollHeaderMetrics::songEndFlagX (viewport, song, notes);
+    return RollHeaderMetrics::songEndFlagX (viewport, song, document.notes);
 }
 
 float RollCanvasPresses::moveSongEndStripPress (float x, float y)
@@ -194,12 +194,13 @@ void RollCanvasPresses::pressStampErase (float x, float y)
     auto& erase = roll.gesture.erase();
     erase.undoTaken = false;
 
-    if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.noteStore != nullptr && roll.noteStore->hasNote (id))
+    if (const int id = roll.noteIndexAt (x, y);
+        id >= 0 && roll.getDocument().getStore() != nullptr && roll.getDocument().getStore()->hasNote (id))
     {
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
         erase.undoTaken = true;
         roll.spawnDeletePopForNote (id);
-        roll.noteStore->removeNoteById (id);
+        roll.getDocument().getStore()->removeNoteById (id);
         roll.selection.forgetNote (id);
         roll.syncNotesFromStore();
     }
@@ -255,7 +256,7 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
 
     // Trace mode over the scan layer belongs to the scan, which the roll does not have yet: every other
     // Brush press starts a stroke
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     // The stroke's undo step is taken when the stroke is applied, so a stroke that adds nothing leaves none
@@ -304,7 +305,7 @@ bool RollCanvasPresses::isCurvePartAt (float x, float y, bool alt) const
 
     bool isIn = false;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
         if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
             return true;
 

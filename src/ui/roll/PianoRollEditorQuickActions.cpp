@@ -24,21 +24,21 @@ const char* quickActionName (int action)
 //==============================================================================
 void PianoRollEditor::openLfoOnFirstSelectedNote()
 {
-    if (! selection.hasNotes() || noteStore == nullptr)
+    if (! selection.hasNotes() || document.getStore() == nullptr)
         return;
 
     const int noteId = *selection.getNoteIds().begin();
     syncNotesFromStore();
-    const auto* note = findWorkingNote (noteId);
+    const auto* note = document.findWorkingNote (noteId);
 
     if (note == nullptr)
         return;
 
     if (note->pitchPoints.size() < 2)
     {
-        noteStore->addPitchStartPoint (noteId);
+        document.getStore()->addPitchStartPoint (noteId);
         syncNotesFromStore();
-        note = findWorkingNote (noteId);
+        note = document.findWorkingNote (noteId);
     }
 
     if (note == nullptr || note->pitchPoints.size() < 2)

@@ -164,7 +164,7 @@ bool RollNoteReleases::releaseNoteResize()
 
     // The resized note's length becomes the length of the next new note
     if (wasActive)
-        if (const auto* note = roll.findWorkingNote (noteId))
+        if (const auto* note = roll.getDocument().findWorkingNote (noteId))
             roll.setNoteLengthSetting (std::max (0.03125, note->length));
 
     roll.setDragMode (RollGesture::DragMode::none);
@@ -175,17 +175,17 @@ bool RollNoteReleases::releaseNoteResize()
 
 void RollNoteReleases::giveBackUnusedUndoStep()
 {
-    if (! roll.gesture.resize().undoTaken || roll.noteStore == nullptr)
+    if (! roll.gesture.resize().undoTaken || roll.getDocument().getStore() == nullptr)
         return;
 
     roll.gesture.resize().undoTaken = false;
 
     // A press on an edge that ended without a change, or a drag that came back to where it started, leaves no
     // undo step behind
-    if (roll.noteStore->newestUndoSerial() == roll.gesture.resize().undoSerial
-        && (roll.noteStore->getVersion() == roll.gesture.resize().undoVersion
+    if (roll.getDocument().getStore()->newestUndoSerial() == roll.gesture.resize().undoSerial
+        && (roll.getDocument().getStore()->getVersion() == roll.gesture.resize().undoVersion
             || roll.noteDrags.resizeLeftNotesAsTheyWere()))
-        roll.noteStore->revertToLastUndoState();
+        roll.getDocument().getStore()->revertToLastUndoState();
 }
 
 bool RollNoteReleases::releaseNoteMove (int releaseDistance)
@@ -219,11 +219,11 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
         // A quick right-click deletes the note; a longer one opens its menu instead
         if ((juce::uint32) (roll.gesture.holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
         {
-            if (roll.noteStore != nullptr && roll.noteStore->hasNote (id))
+            if (roll.getDocument().getStore() != nullptr && roll.getDocument().getStore()->hasNote (id))
             {
-                roll.noteStore->pushUndoState();
+                roll.getDocument().getStore()->pushUndoState();
                 roll.spawnDeletePopForNote (id);
-                roll.noteStore->removeNoteById (id);
+                roll.getDocument().getStore()->removeNoteById (id);
 
                 roll.selection.forgetNote (id);
                 roll.syncNotesFromStore();
@@ -279,7 +279,7 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
 
     roll.gesture.setClickAddPending (false);
 
-    if (releaseDistance >= 4 || roll.noteStore == nullptr)
+    if (releaseDistance >= 4 || roll.getDocument().getStore() == nullptr)
         return true;
 
     const int pitch = roll.viewport.yToNoteNumber (e.position.y);
@@ -290,12 +290,12 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
     const double length = pixelsPerBeat > 50.0f ? 0.25 : (pixelsPerBeat >= 15.0f ? 1.0 : 4.0);
 
     // The undo state is the one before the note exists, so one undo removes exactly this note
-    roll.noteStore->pushUndoState();
-    const int id = roll.noteStore->addNoteAt (pitch, start, length);
+    roll.getDocument().getStore()->pushUndoState();
+    const int id = roll.getDocument().getStore()->addNoteAt (pitch, start, length);
 
     if (id < 0)
     {
-        roll.noteStore->revertToLastUndoState();
+        roll.getDocument().getStore()->revertToLastUndoState();
         return true;
     }
 
@@ -323,7 +323,7 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
 
     const float rowHeight = viewport.getRowHeight();
 
-    for (const auto& note : notes)
+    for (const auto& note : document.notes)
     {
         if (note.ghosted || isNoteHiddenAttached (note))
             continue;
@@ -344,18 +344,18 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
 void RollNoteReleases::finishRelease()
 {
     // A primary note of a link group whose curve starts a whole semitone or more away moves by it
-    if (roll.noteStore != nullptr && roll.selection.hasPrimary()
-        && roll.noteStore->getVersion() != roll.gesture.press().lastSeenStoreVersion)
+    if (roll.getDocument().getStore() != nullptr && roll.selection.hasPrimary()
+        && roll.getDocument().getStore()->getVersion() != roll.gesture.press().lastSeenStoreVersion)
     {
-        const auto* cached = roll.findWorkingNote (roll.selection.getPrimaryId());
+        const auto* cached = roll.getDocument().findWorkingNote (roll.selection.getPrimaryId());
 
         if (cached != nullptr && cached->stackGroup > 0 && ! cached->pitchPoints.empty())
         {
             bool moved = false;
             {
-                const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+                const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
 
-                if (auto* note = roll.noteStore->findNoteLocked (roll.selection.getPrimaryId()))
+                if (auto* note = roll.getDocument().getStore()->findNoteLocked (roll.selection.getPrimaryId()))
                 {
                     const int whole = (int) std::lround (note->pitchPoints.front().value);
                     const int target = juce::jlimit (0, 127, note->pitch + whole);
@@ -377,7 +377,7 @@ void RollNoteReleases::finishRelease()
                             lfo.p1 -= applied;
                         }
 
-                        roll.noteStore->publish();
+                        roll.getDocument().getStore()->publish();
                         moved = true;
                     }
                 }
@@ -385,13 +385,13 @@ void RollNoteReleases::finishRelease()
 
             if (moved)
             {
-                roll.noteStore->updateStackGroup (roll.selection.getPrimaryId());
+                roll.getDocument().getStore()->updateStackGroup (roll.selection.getPrimaryId());
                 roll.syncNotesFromStore();
                 roll.repaint();
             }
         }
 
-        roll.gesture.press().lastSeenStoreVersion = roll.noteStore->getVersion();
+        roll.gesture.press().lastSeenStoreVersion = roll.getDocument().getStore()->getVersion();
     }
 
     bool sent = false;

@@ -64,7 +64,7 @@ int PianoRollEditor::noteStartEdgeAt (float x, float y) const
     for (int pass = 0; pass < 2; ++pass)
         for (const int index : near)
         {
-            const auto& note = notes[(size_t) index];
+            const auto& note = document.notes[(size_t) index];
             const bool selected = note.id == selection.getPrimaryId() || selection.containsNote (note.id);
 
             if (selected == (pass == 0) && ! note.ghosted && ! isNoteHiddenAttached (note) && matches (note))
@@ -95,12 +95,12 @@ void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
 {
     auto& resize = roll.gesture.resize();
 
-    if (roll.noteStore != nullptr)
+    if (roll.getDocument().getStore() != nullptr)
     {
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
         resize.undoTaken = true;
-        resize.undoVersion = roll.noteStore->getVersion();
-        resize.undoSerial = roll.noteStore->newestUndoSerial();
+        resize.undoVersion = roll.getDocument().getStore()->getVersion();
+        resize.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
     }
 
     resize.active = true;
@@ -115,7 +115,7 @@ void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
     if (! multi)
         roll.selection.setNoteIds ({ noteId });
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (note.id == noteId || (multi && roll.selection.containsNote (note.id)))
         {
             resize.originalLengths[note.id] = note.length;
@@ -135,7 +135,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     const NoteData* endCandidate = nullptr;
     float endCandidateX = 0.0f;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (note.ghosted || roll.isNoteHiddenAttached (note) || hasPitchCurve (note))
             continue;
@@ -159,7 +159,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     int endId = endCandidate != nullptr ? endCandidate->id : -1;
 
     if (startId >= 0 && endId >= 0 && startId != endId)
-        if (const auto* startNote = roll.findWorkingNote (startId))
+        if (const auto* startNote = roll.getDocument().findWorkingNote (startId))
         {
             const float startX = roll.viewport.beatToX (startNote->start);
 
@@ -186,7 +186,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 
     // 5. The curve-end badge of a selected note
     if (! nothingSelected)
-        for (const auto& note : roll.notes)
+        for (const auto& note : roll.getDocument().notes)
         {
             juce::Rectangle<float> badge, hit;
 
@@ -216,7 +216,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 
     // 7. The note under the press
     const int id = roll.noteIndexAt (x, y);
-    const auto* hitNote = roll.findWorkingNote (id);
+    const auto* hitNote = roll.getDocument().findWorkingNote (id);
 
     if (id < 0 || hitNote == nullptr)
         return false;

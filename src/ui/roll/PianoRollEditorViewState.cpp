@@ -140,12 +140,12 @@ double PianoRollEditor::getSongLengthBeats() const noexcept
 
     const double bar = getBeatsPerBar();
 
-    if (notes.empty())
+    if (document.notes.empty())
         return bar * 4.0;
 
     double latestEnd = 0.0;
 
-    for (const auto& note : notes)
+    for (const auto& note : document.notes)
         latestEnd = std::max (latestEnd, note.start + note.length);
 
     return std::ceil (latestEnd / bar) * bar;

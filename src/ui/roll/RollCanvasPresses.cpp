@@ -239,7 +239,7 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
         const double rawBeat = roll.viewport.xToBeat (x);
         const double half = roll.getEdoStepSemitones() * 0.5 - 0.000001;
 
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             if (n.ghosted || roll.isNoteHiddenAttached (n) || std::abs (n.pitch + n.micro - pitch) > half)
                 continue;
@@ -256,7 +256,7 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
     if (alt && ! mods.isRightButtonDown())
     {
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             bool isIn = false;
             const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn);
@@ -282,7 +282,8 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
     if (const auto lfo = roll.pitchLfoAt (x, y); lfo.first >= 0)
     {
-        if (const auto* n = roll.findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
+        if (const auto* n = roll.getDocument().findWorkingNote (lfo.first);
+            n != nullptr && lfo.second < (int) n->lfos.size())
         {
             store->pushUndoState();
             auto& span = roll.gesture.lfoSpanDrag();

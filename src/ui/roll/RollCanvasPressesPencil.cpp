@@ -19,7 +19,7 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
     roll.boxGestures.flatCurve = {};
     roll.boxGestures.handlePull = {};
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     if (pressOutOfRange (e, x, y))
@@ -81,7 +81,7 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
     }
 
     // End grips, end badges and the curve past the last point belong to their own gestures
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (! roll.selection.containsNote (n.id))
             continue;
@@ -124,7 +124,7 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 
     // A single note sounds live at the pitch under the pointer
     if (roll.rollHost != nullptr && roll.selection.noteCount() < 2)
-        if (const auto* n = roll.findWorkingNote (id))
+        if (const auto* n = roll.getDocument().findWorkingNote (id))
         {
             if (roll.previews.auditionNote >= 0)
                 roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
@@ -185,16 +185,16 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
         return;
 
     const int id = roll.noteIndexAt (x, y);
-    const auto before = roll.noteStore->findNote (id);
+    const auto before = roll.getDocument().getStore()->findNote (id);
 
     if (! before || before->ghosted || before->pitchPoints.size() >= 2)
         return;
 
     // The undo step is taken before the curve changes, so that Ctrl+Z brings the original point back; what the
     // rest of the press does shares this one step
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     auto& flat = roll.boxGestures.flatCurve;
-    flat.serial = roll.noteStore->newestUndoSerial();
+    flat.serial = roll.getDocument().getStore()->newestUndoSerial();
     flat.noteId = id;
     flat.before = *before;
 
@@ -203,7 +203,7 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
     points[0].t = 0.0;
     points[1].t = 1.0;
     points[0].value = points[1].value = value;
-    roll.noteStore->setPitchPoints (id, std::move (points));
+    roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
     roll.syncNotesFromStore();
 }
 
@@ -211,7 +211,8 @@ bool RollCanvasPresses::reuseFlatCurveUndo()
 {
     auto& flat = roll.boxGestures.flatCurve;
 
-    if (flat.serial == 0 || roll.noteStore == nullptr || roll.noteStore->newestUndoSerial() != flat.serial)
+    if (flat.serial == 0 || roll.getDocument().getStore() == nullptr
+        || roll.getDocument().getStore()->newestUndoSerial() != flat.serial)
         return false;
 
     return true;
@@ -230,7 +231,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     if (roll.pitchPointHit (x, y).first >= 0 || roll.segmentHit (x, y).first >= 0)
         return false;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         bool isIn = false;
 
@@ -245,29 +246,29 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
 
     int id = roll.selection.getPrimaryId();
 
-    if (roll.findWorkingNote (id) == nullptr)
+    if (roll.getDocument().findWorkingNote (id) == nullptr)
     {
         // No primary note: a short note with one pitch point is made at the pointer
         const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
                                                 : (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
         const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
-        roll.noteStore->pushUndoState();
-        id = roll.noteStore->addNoteAt (noteNumber, beat, shortestPlacedLength);
+        roll.getDocument().getStore()->pushUndoState();
+        id = roll.getDocument().getStore()->addNoteAt (noteNumber, beat, shortestPlacedLength);
 
         if (id < 0)
         {
-            roll.noteStore->revertToLastUndoState();
+            roll.getDocument().getStore()->revertToLastUndoState();
             return true;
         }
 
         if (roll.usesEdoGrid())
-            roll.noteStore->setNoteMicro (id, pitch - noteNumber);
+            roll.getDocument().getStore()->setNoteMicro (id, pitch - noteNumber);
 
         roll.applyDefaultExpression (id);
         roll.applyActiveDesignToNote (id);
         roll.applyRowColourToNote (id, noteNumber);
-        roll.noteStore->insertPitchPoint (id, 0.0, 0.0);
+        roll.getDocument().getStore()->insertPitchPoint (id, 0.0, 0.0);
         roll.snapNoteAndNeighboursToTuning (id);
         roll.syncNotesFromStore();
         roll.selection.setPrimaryId (id);
@@ -276,7 +277,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     }
 
     // A primary note: the point extends its curve
-    const NoteData note = *roll.findWorkingNote (id);
+    const NoteData note = *roll.getDocument().findWorkingNote (id);
     const double exact = note.exactPitch();
     const bool ctrl = mods.isCtrlDown();
     double offset = roll.viewport.heightToPitchSpan (
@@ -291,16 +292,16 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     if (! std::isfinite (offset))
         return true;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
 
     if (beat > note.start + note.length)
-        roll.noteStore->setNoteLengthScaled (id, std::max (shortestLength, beat - note.start));
+        roll.getDocument().getStore()->setNoteLengthScaled (id, std::max (shortestLength, beat - note.start));
 
-    const auto fresh = roll.noteStore->findNote (id);
+    const auto fresh = roll.getDocument().getStore()->findNote (id);
     const double t = fresh && fresh->length > 0.0 ? std::clamp ((beat - fresh->start) / fresh->length, 0.0, 1.0) : 0.0;
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->insertPitchPoint (id, t, offset);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->insertPitchPoint (id, t, offset);
         roll.snapPitchPointAtT (id, t);
     }
 
@@ -309,7 +310,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     int nearest = -1;
     double best = 1.0e18;
 
-    if (const auto* n = roll.findWorkingNote (id))
+    if (const auto* n = roll.getDocument().findWorkingNote (id))
         for (int i = 0; i < (int) n->pitchPoints.size(); ++i)
             if (const double d = std::abs (n->pitchPoints[(size_t) i].t - t); d < best)
             {
@@ -352,16 +353,17 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
     // Without a segment: the whole curve of the primary note, which gets a point at its start first
     const int id = roll.selection.getPrimaryId();
 
-    if (id < 0 || roll.noteStore == nullptr || roll.findWorkingNote (id) == nullptr)
+    if (id < 0 || roll.getDocument().getStore() == nullptr || roll.getDocument().findWorkingNote (id) == nullptr)
         return true;
 
-    if (const auto* note = roll.findWorkingNote (id); note->pitchPoints.empty() || note->pitchPoints.front().t > 0.0)
+    if (const auto* note = roll.getDocument().findWorkingNote (id);
+        note->pitchPoints.empty() || note->pitchPoints.front().t > 0.0)
     {
-        roll.noteStore->addPitchStartPoint (id);
+        roll.getDocument().getStore()->addPitchStartPoint (id);
         roll.syncNotesFromStore();
     }
 
-    if (const auto* note = roll.findWorkingNote (id); note != nullptr && note->pitchPoints.size() >= 2)
+    if (const auto* note = roll.getDocument().findWorkingNote (id); note != nullptr && note->pitchPoints.size() >= 2)
         roll.showLfoDialog (id, 0, (int) note->pitchPoints.size() - 1);
 
     return true;
@@ -374,39 +376,39 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
         return false;
 
     const int pressedId = roll.noteIndexAt (x, y);
-    auto source = roll.noteStore->findNote (pressedId);
+    auto source = roll.getDocument().getStore()->findNote (pressedId);
 
     if (! source)
         return false;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     int group = source->stackGroup;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         if (group <= 0)
         {
-            const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
-            group = roll.noteStore->newStackGroupId();
+            const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+            group = roll.getDocument().getStore()->newStackGroupId();
 
-            if (auto* editable = roll.noteStore->findNoteLocked (pressedId))
+            if (auto* editable = roll.getDocument().getStore()->findNoteLocked (pressedId))
                 editable->stackGroup = group;
         }
 
-        roll.noteStore->publish();
+        roll.getDocument().getStore()->publish();
     }
 
     NoteRemapContext context;
-    context.store = roll.noteStore;
+    context.store = roll.getDocument().getStore();
     auto copy = *source;
     remapNoteLinkIds (context, copy);
     copy.stackGroup = group;
-    const int copyId = roll.noteStore->addNote (copy);
+    const int copyId = roll.getDocument().getStore()->addNote (copy);
 
     if (copyId < 0)
     {
-        roll.noteStore->revertToLastUndoState();
+        roll.getDocument().getStore()->revertToLastUndoState();
         roll.syncNotesFromStore();
         return true;
     }

@@ -17,7 +17,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
 {
     const auto mods = e.mods;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     // A right press's LFO menu is the pitch-curve press's; the "Join Points" menu waits for the Join tool
@@ -59,7 +59,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
         {
             roll.selection.setPrimaryId (id);
 
-            if (const auto* n = roll.findWorkingNote (id))
+            if (const auto* n = roll.getDocument().findWorkingNote (id))
                 roll.setNoteLengthSetting (std::max (shortestRememberedLength, n->length));
         }
 
@@ -68,7 +68,8 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
 
     if (const auto lfo = roll.pitchLfoAt (x, y); lfo.first >= 0)
     {
-        if (const auto* n = roll.findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
+        if (const auto* n = roll.getDocument().findWorkingNote (lfo.first);
+            n != nullptr && lfo.second < (int) n->lfos.size())
         {
             roll.curveGestures.takeCurveUndo ({ lfo.first });
             auto& span = roll.gesture.lfoSpanDrag();
@@ -127,7 +128,7 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     if (doublePress)
     {
         // Straightens the segment: the handles between its two points go
-        const auto* n = roll.findWorkingNote (segment.first);
+        const auto* n = roll.getDocument().findWorkingNote (segment.first);
 
         if (n != nullptr && segment.second + 1 < (int) n->pitchPoints.size())
         {
@@ -136,12 +137,14 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
 
             if (a.outX != 0.0 || a.outY != 0.0 || b.inX != 0.0 || b.inY != 0.0)
             {
-                roll.noteStore->pushUndoState();
+                roll.getDocument().getStore()->pushUndoState();
 
                 {
-                    const NoteSequence::ScopedBatch batch (*roll.noteStore);
-                    roll.noteStore->setPitchPointHandles (segment.first, segment.second, a.inX, a.inY, 0.0, 0.0);
-                    roll.noteStore->setPitchPointHandles (segment.first, segment.second + 1, 0.0, 0.0, b.outX, b.outY);
+                    const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+                    roll.getDocument().getStore()->setPitchPointHandles (segment.first, segment.second, a.inX, a.inY,
+                                                                         0.0, 0.0);
+                    roll.getDocument().getStore()->setPitchPointHandles (segment.first, segment.second + 1, 0.0, 0.0,
+                                                                         b.outX, b.outY);
                 }
 
                 roll.syncNotesFromStore();
@@ -161,7 +164,7 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
 
 bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEvent& e, float x, float y, bool snapTime)
 {
-    const auto* found = roll.findWorkingNote (noteId);
+    const auto* found = roll.getDocument().findWorkingNote (noteId);
 
     if (found == nullptr)
         return false;
@@ -191,11 +194,11 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
     if (reuseFlatCurveUndo())
         roll.boxGestures.flatCurve = {};
     else
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->insertPitchPoint (noteId, t, offset);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->insertPitchPoint (noteId, t, offset);
         roll.snapPitchPointAtT (noteId, t);
     }
 

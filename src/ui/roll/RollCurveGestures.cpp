@@ -41,7 +41,7 @@ void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
     auto& undo = roll.gesture.curveEditUndo();
     undo = {};
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     // The Add Pitch Points press may have taken the step already, before it flattened a curve
@@ -53,18 +53,18 @@ void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
     }
     else
     {
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
     }
 
     undo.taken = true;
-    undo.serial = roll.noteStore->newestUndoSerial();
+    undo.serial = roll.getDocument().getStore()->newestUndoSerial();
 
     const auto keep = [&] (int id)
     {
         if (undo.before.count (id) != 0)
             return;
 
-        if (const auto note = roll.noteStore->findNote (id))
+        if (const auto note = roll.getDocument().getStore()->findNote (id))
             undo.before[id] = *note;
     };
 
@@ -80,19 +80,20 @@ void RollCurveGestures::giveBackUnchangedCurveUndo()
 {
     auto& undo = roll.gesture.curveEditUndo();
 
-    if (undo.taken && roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == undo.serial)
+    if (undo.taken && roll.getDocument().getStore() != nullptr
+        && roll.getDocument().getStore()->newestUndoSerial() == undo.serial)
     {
         bool unchanged = true;
 
         for (const auto& [id, before] : undo.before)
         {
-            const auto now = roll.noteStore->findNote (id);
+            const auto now = roll.getDocument().getStore()->findNote (id);
             unchanged = unchanged && now && *now == before;
         }
 
         if (unchanged)
         {
-            roll.noteStore->revertToLastUndoState();
+            roll.getDocument().getStore()->revertToLastUndoState();
             roll.syncNotesFromStore();
         }
     }
@@ -105,7 +106,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 {
     const auto mods = e.mods;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     // A right press on a pitch LFO's region opens that LFO's menu
@@ -116,7 +117,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     bool isIn = false;
     int handleNote = -1, handlePoint = -1;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
         if (const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn); point >= 0)
         {
             handleNote = n.id;
@@ -137,7 +138,8 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         const auto post = roll.lfoDepthHandleAt (x, y);
         const auto band = post.first >= 0 ? post : roll.activePitchLfoAt (x, y);
 
-        if (const auto* n = roll.findWorkingNote (band.first); n != nullptr && band.second < (int) n->lfos.size())
+        if (const auto* n = roll.getDocument().findWorkingNote (band.first);
+            n != nullptr && band.second < (int) n->lfos.size())
         {
             takeCurveUndo ({ band.first });
             auto& span = roll.gesture.lfoSpanDrag();
@@ -174,7 +176,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
         // The Pencil with Alt breaks the point so that its handles move apart; the Point tool's Alt does not
         if (mods.isAltDown() && ! pointTool)
-            roll.noteStore->setPitchPointBroken (handleNote, handlePoint, true);
+            roll.getDocument().getStore()->setPitchPointBroken (handleNote, handlePoint, true);
 
         roll.pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
         roll.repaint();
@@ -214,9 +216,9 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
             roll.gesture.altPress().pos = { x, y };
 
             {
-                const NoteSequence::ScopedBatch batch (*roll.noteStore);
-                roll.noteStore->setPitchPointBroken (segment.first, segment.second, true);
-                roll.noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
+                const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+                roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second, true);
+                roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second + 1, true);
             }
 
             roll.syncNotesFromStore();
@@ -248,7 +250,7 @@ std::pair<int, int> RollCurveGestures::segmentUnder (float x, float y) const
 
 bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
 {
-    const auto before = roll.noteStore->findNote (rail.noteId);
+    const auto before = roll.getDocument().getStore()->findNote (rail.noteId);
 
     if (! before)
         return true;
@@ -256,22 +258,22 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     // The rail's point indices were drawn before a start point may be put in front of the curve
     const bool startPointAdded = ! before->pitchPoints.empty() && before->pitchPoints.front().t > 0.01;
 
-    roll.noteStore->pushUndoState();
-    const auto serial = roll.noteStore->newestUndoSerial();
-    roll.noteStore->addPitchStartPoint (rail.noteId);
+    roll.getDocument().getStore()->pushUndoState();
+    const auto serial = roll.getDocument().getStore()->newestUndoSerial();
+    roll.getDocument().getStore()->addPitchStartPoint (rail.noteId);
     roll.syncNotesFromStore();
 
     const auto giveBack = [&]
     {
         // A press that makes no LFO leaves neither an undo step nor the start point behind
-        if (roll.noteStore->newestUndoSerial() == serial)
-            roll.noteStore->revertToLastUndoState();
+        if (roll.getDocument().getStore()->newestUndoSerial() == serial)
+            roll.getDocument().getStore()->revertToLastUndoState();
 
         roll.syncNotesFromStore();
         return true;
     };
 
-    const auto* note = roll.findWorkingNote (rail.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (rail.noteId);
 
     if (note == nullptr || note->pitchPoints.size() < 2)
         return giveBack();
@@ -305,11 +307,11 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     const auto base = note->pitchPoints;
     lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
 
-    if (! std::isfinite (lfo.cycles) || ! roll.noteStore->addPitchLfo (rail.noteId, lfo))
+    if (! std::isfinite (lfo.cycles) || ! roll.getDocument().getStore()->addPitchLfo (rail.noteId, lfo))
         return giveBack();
 
     roll.syncNotesFromStore();
-    note = roll.findWorkingNote (rail.noteId);
+    note = roll.getDocument().findWorkingNote (rail.noteId);
     const int index = note != nullptr ? (int) note->lfos.size() - 1 : -1;
 
     if (index < 0)

@@ -29,7 +29,7 @@ void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
 
     const int id = pending.noteId, index = pending.segmentIndex;
     pending = {};
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
 
     if (roll.gesture.altPress().noteId >= 0 || note == nullptr || index < 0
         || index + 1 >= (int) note->pitchPoints.size())
@@ -77,9 +77,9 @@ void RollCurveGestures::toggleSegmentSelection (int id, int index)
     }
 
     // On a grid that is the tuning, the selected points land on it: one undo step, none when none moved
-    if (roll.noteStore != nullptr && roll.edoGridMatchesTuning() && selection.hasPoints())
+    if (roll.getDocument().getStore() != nullptr && roll.edoGridMatchesTuning() && selection.hasPoints())
     {
-        auto& store = *roll.noteStore;
+        auto& store = *roll.getDocument().getStore();
         const bool ownStep = ! roll.gesture.noteMove().undoPushed;
 
         if (ownStep)
@@ -134,12 +134,12 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
     const auto at = press.pos;
     press.noteId = -1;
 
-    if (id < 0 || roll.noteStore == nullptr || ! std::isfinite (at.x) || ! std::isfinite (at.y)
+    if (id < 0 || roll.getDocument().getStore() == nullptr || ! std::isfinite (at.x) || ! std::isfinite (at.y)
         || ! std::isfinite (e.position.x) || ! std::isfinite (e.position.y)
         || std::abs (e.position.x - at.x) > clickReachPx || std::abs (e.position.y - at.y) > clickReachPx)
         return false;
 
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
 
     if (note == nullptr)
         return false;
@@ -168,22 +168,22 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
     if (roll.canvasPresses.reuseFlatCurveUndo())
         roll.boxGestures.flatCurve = {};
     else
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
 
     bool inserted = false;
 
     {
         // The point and its tuning snap publish once
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        inserted = roll.noteStore->insertPitchPoint (id, t, value) >= 0;
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        inserted = roll.getDocument().getStore()->insertPitchPoint (id, t, value) >= 0;
 
         if (inserted)
-            roll.getTuningSnap().snapPitchPointAtT (*roll.noteStore, id, t);
+            roll.getTuningSnap().snapPitchPointAtT (*roll.getDocument().getStore(), id, t);
     }
 
     if (! inserted)
     {
-        roll.noteStore->revertToLastUndoState();
+        roll.getDocument().getStore()->revertToLastUndoState();
         roll.syncNotesFromStore();
         return false;
     }
@@ -195,7 +195,7 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
         int nearest = -1;
         double best = std::numeric_limits<double>::max();
 
-        if (const auto* added = roll.findWorkingNote (id))
+        if (const auto* added = roll.getDocument().findWorkingNote (id))
             for (int i = 0; i < (int) added->pitchPoints.size(); ++i)
                 if (const double d = std::abs (added->pitchPoints[(size_t) i].t - t); d < best)
                 {
@@ -245,7 +245,7 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
     const float half = roll.viewport.getRowHeight() * 0.5f;
     const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (n.ghosted)
             continue;
@@ -292,10 +292,10 @@ void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int release
     const auto& handle = roll.gesture.handleDrag();
     const bool click = roll.gesture.press().maxDragDistance < clickReachPx && releaseDistance < (int) clickReachPx;
 
-    if (! click || ! (e.mods.isMiddleButtonDown() || e.mods.isAltDown()) || roll.noteStore == nullptr)
+    if (! click || ! (e.mods.isMiddleButtonDown() || e.mods.isAltDown()) || roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto* note = roll.findWorkingNote (handle.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (handle.noteId);
 
     if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size()
         || ! note->pitchPoints[(size_t) handle.index].hasHandles())
@@ -303,20 +303,21 @@ void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int release
 
     // The press took the gesture's undo step; a click on a point that has handles uses it
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         if (handle.pointMode)
         {
-            roll.noteStore->setPitchPointHandles (handle.noteId, handle.index, 0.0, 0.0, 0.0, 0.0);
-            roll.noteStore->setPitchPointBroken (handle.noteId, handle.index, false);
+            roll.getDocument().getStore()->setPitchPointHandles (handle.noteId, handle.index, 0.0, 0.0, 0.0, 0.0);
+            roll.getDocument().getStore()->setPitchPointBroken (handle.noteId, handle.index, false);
         }
         else
         {
             const auto& p = note->pitchPoints[(size_t) handle.index];
             const bool isIn = handle.side == RollGesture::HandleSide::in;
-            roll.noteStore->setPitchPointBroken (handle.noteId, handle.index, true);
-            roll.noteStore->setPitchPointHandles (handle.noteId, handle.index, isIn ? 0.0 : p.inX, isIn ? 0.0 : p.inY,
-                                                  isIn ? p.outX : 0.0, isIn ? p.outY : 0.0);
+            roll.getDocument().getStore()->setPitchPointBroken (handle.noteId, handle.index, true);
+            roll.getDocument().getStore()->setPitchPointHandles (handle.noteId, handle.index, isIn ? 0.0 : p.inX,
+                                                                 isIn ? 0.0 : p.inY, isIn ? p.outX : 0.0,
+                                                                 isIn ? p.outY : 0.0);
         }
 
         roll.noteEdited (handle.noteId);

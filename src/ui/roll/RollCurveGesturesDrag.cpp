@@ -24,7 +24,7 @@ bool RollCurveGestures::dragPitchCurve (const juce::MouseEvent& e)
         return false;
 
     // A position that is not a number changes nothing
-    if (roll.noteStore == nullptr || ! finite (e.position))
+    if (roll.getDocument().getStore() == nullptr || ! finite (e.position))
         return true;
 
     if (roll.gesture.lfoCreateDrag().noteId >= 0)
@@ -45,7 +45,7 @@ void RollCurveGestures::dragNewLfoDepth (float y)
     const double semitones = roll.viewport.heightToPitchSpanLinear (create.pressY - y);
     const double depth = std::max (0.001, roll.snapNearWhole (std::abs (semitones)));
 
-    if (roll.noteStore->setPitchLfoDepth (create.noteId, create.index, depth))
+    if (roll.getDocument().getStore()->setPitchLfoDepth (create.noteId, create.index, depth))
     {
         roll.noteEdited (create.noteId);
         roll.syncNotesFromStore();
@@ -56,7 +56,7 @@ void RollCurveGestures::dragNewLfoDepth (float y)
 void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 {
     auto& span = roll.gesture.lfoSpanDrag();
-    const auto* note = roll.findWorkingNote (span.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (span.noteId);
 
     if (note == nullptr || span.index >= (int) note->lfos.size())
         return;
@@ -80,7 +80,8 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
         if (! e.mods.isAltDown())
             cycles = std::round (cycles);
 
-        changed = roll.noteStore->setPitchLfoCycles (span.noteId, span.index, juce::jlimit (0.25, 1000.0, cycles));
+        changed = roll.getDocument().getStore()->setPitchLfoCycles (span.noteId, span.index,
+                                                                    juce::jlimit (0.25, 1000.0, cycles));
     }
     else
     {
@@ -116,7 +117,8 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
             if (d0 > 1.0e-6)
                 factor = juce::jlimit (0.02, 8.0, roll.snapNearWhole (d0 * factor) / d0);
 
-            changed = roll.noteStore->setPitchLfoDepth (span.noteId, span.index, std::max (0.01, factor * d0));
+            changed =
+                roll.getDocument().getStore()->setPitchLfoDepth (span.noteId, span.index, std::max (0.01, factor * d0));
         }
     }
 
@@ -145,7 +147,7 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
         handle.pullPending = false;
     }
 
-    const auto* note = roll.findWorkingNote (handle.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (handle.noteId);
 
     if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size())
         return;
@@ -207,7 +209,7 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
             continue;
 
         if (edited.count (id) == 0)
-            if (const auto* other = roll.findWorkingNote (id))
+            if (const auto* other = roll.getDocument().findWorkingNote (id))
                 edited[id] = other->pitchPoints;
 
         auto found = edited.find (id);
@@ -232,10 +234,10 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
     }
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (auto& [id, points] : edited)
-            roll.noteStore->setPitchPoints (id, std::move (points));
+            roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
     }
 
     roll.noteEdited (handle.noteId);
@@ -246,7 +248,7 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
 void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
 {
     const auto& bend = roll.gesture.segmentBend();
-    const auto* note = roll.findWorkingNote (bend.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (bend.noteId);
     const int i = bend.index;
 
     if (note == nullptr || i < 0 || i + 1 >= (int) note->pitchPoints.size())
@@ -285,7 +287,7 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
     b.inX = -(1.0 - m) * dt;
     b.inY = o - b.value;
 
-    roll.noteStore->setPitchPoints (bend.noteId, std::move (curve));
+    roll.getDocument().getStore()->setPitchPoints (bend.noteId, std::move (curve));
     roll.syncNotesFromStore();
 
     const float beatBefore = roll.viewport.getScrollBeat(), rowBefore = roll.viewport.getScrollRow();

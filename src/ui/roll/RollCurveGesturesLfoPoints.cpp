@@ -52,11 +52,11 @@ bool RollCurveGestures::lfoPointPosition (const RollViewport& view, const NoteDa
 //==============================================================================
 bool RollCurveGestures::armLfoPointDrag (int point, int side, juce::Point<float> pressPos)
 {
-    const auto* note = roll.findWorkingNote (roll.lfoEdit.getNoteId());
+    const auto* note = roll.getDocument().findWorkingNote (roll.lfoEdit.getNoteId());
     const int lfo = roll.lfoEdit.getIndex();
 
-    if (roll.noteStore == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size() || point < 0
-        || point >= (int) note->lfos[(size_t) lfo].depthEnv.size())
+    if (roll.getDocument().getStore() == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size()
+        || point < 0 || point >= (int) note->lfos[(size_t) lfo].depthEnv.size())
         return false;
 
     takeCurveUndo ({ note->id });
@@ -72,11 +72,11 @@ bool RollCurveGestures::armLfoPointDrag (int point, int side, juce::Point<float>
 
 bool RollCurveGestures::armLfoSpeedPointDrag (int speedPoint, juce::Point<float> pressPos)
 {
-    const auto* note = roll.findWorkingNote (roll.lfoEdit.getNoteId());
+    const auto* note = roll.getDocument().findWorkingNote (roll.lfoEdit.getNoteId());
     const int lfo = roll.lfoEdit.getIndex();
 
-    if (roll.noteStore == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size() || speedPoint < 0
-        || speedPoint >= (int) note->lfos[(size_t) lfo].speedEnv.size())
+    if (roll.getDocument().getStore() == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size()
+        || speedPoint < 0 || speedPoint >= (int) note->lfos[(size_t) lfo].speedEnv.size())
         return false;
 
     takeCurveUndo ({ note->id });
@@ -96,18 +96,18 @@ bool RollCurveGestures::dragLfoPoints (const juce::MouseEvent& e)
     if (! drag.active())
         return false;
 
-    const auto* note = roll.findWorkingNote (roll.lfoEdit.getNoteId());
+    const auto* note = roll.getDocument().findWorkingNote (roll.lfoEdit.getNoteId());
     const int lfo = roll.lfoEdit.getIndex();
 
     // A position that is not a number, or an LFO that went away, changes nothing
-    if (roll.noteStore == nullptr || ! finite (e.position) || note == nullptr || lfo < 0
+    if (roll.getDocument().getStore() == nullptr || ! finite (e.position) || note == nullptr || lfo < 0
         || lfo >= (int) note->lfos.size())
         return true;
 
     bool changed = false;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         if (drag.speedPoint >= 0)
             changed = dragLfoSpeedPoint (*note, lfo, e);
@@ -180,7 +180,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
             p.inX = p.inY = 0.0;
     }
 
-    return roll.noteStore->setPitchLfoPoints (note.id, lfo, std::move (points));
+    return roll.getDocument().getStore()->setPitchLfoPoints (note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
@@ -232,11 +232,12 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     if (! e.mods.isCtrlDown())
         p.value = std::clamp (roll.snapNearWhole (p.value * l.depth) / l.depth, 0.0, 1.0);
 
-    bool changed = roll.noteStore->setPitchLfoPoints (note.id, lfo, std::move (points));
+    bool changed = roll.getDocument().getStore()->setPitchLfoPoints (note.id, lfo, std::move (points));
 
     // Dragging past the top raises the LFO's depth
     if (raw > depthRaiseAbove)
-        changed = roll.noteStore->setPitchLfoDepth (note.id, lfo, std::max (0.01, raw * l.depth)) || changed;
+        changed =
+            roll.getDocument().getStore()->setPitchLfoDepth (note.id, lfo, std::max (0.01, raw * l.depth)) || changed;
 
     return changed;
 }
@@ -274,7 +275,7 @@ bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const 
     }
 
     p.value = std::clamp ((double) ((box.getBottom() - e.position.y) / box.getHeight()), 0.0, 1.0);
-    return roll.noteStore->setPitchLfoEnvelopePoints (note.id, lfo, std::move (points));
+    return roll.getDocument().getStore()->setPitchLfoEnvelopePoints (note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::releaseLfoPoints()

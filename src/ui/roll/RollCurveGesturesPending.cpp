@@ -24,7 +24,7 @@ bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
     const int noteId = pull.noteId, index = pull.index;
     pull = {};
 
-    if (const auto* note = roll.findWorkingNote (noteId);
+    if (const auto* note = roll.getDocument().findWorkingNote (noteId);
         note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
     {
         // The press that placed the point took the gesture's one undo step
@@ -48,7 +48,7 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
 {
     auto& pending = roll.gesture.altPress().segmentClick;
 
-    if (pending.noteId < 0 || pending.segmentIndex < 0 || roll.noteStore == nullptr)
+    if (pending.noteId < 0 || pending.segmentIndex < 0 || roll.getDocument().getStore() == nullptr)
         return false;
 
     if (roll.gesture.noteMove().active || roll.gesture.pointMove().active || roll.gesture.segmentMove().active
@@ -64,7 +64,7 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
 
     const int id = pending.noteId, index = pending.segmentIndex;
     pending = {};
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
 
     if (note == nullptr || index + 1 >= (int) note->pitchPoints.size())
         return true;
@@ -102,9 +102,9 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
     // The bend's own write makes both end points broken; a segment too narrow to bend gets them here
     if (width < narrowestBentSegment)
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setPitchPointBroken (id, index, true);
-        roll.noteStore->setPitchPointBroken (id, index + 1, true);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->setPitchPointBroken (id, index, true);
+        roll.getDocument().getStore()->setPitchPointBroken (id, index + 1, true);
     }
 
     roll.syncNotesFromStore();

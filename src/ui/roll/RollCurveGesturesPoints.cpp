@@ -10,7 +10,8 @@
 //==============================================================================
 bool RollCurveGestures::pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y)
 {
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || e.mods.isRightButtonDown())
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y)
+        || e.mods.isRightButtonDown())
         return false;
 
     if (roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
@@ -106,7 +107,7 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
 
     for (const auto& [id, index] : points)
     {
-        const auto* note = roll.findWorkingNote (id);
+        const auto* note = roll.getDocument().findWorkingNote (id);
 
         if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size()
             || ! note->pitchPoints[(size_t) index].isAuto)
@@ -123,13 +124,13 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
     if (frozen.empty())
         return false;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (auto& [id, curve] : frozen)
-            roll.noteStore->setPitchPoints (id, std::move (curve));
+            roll.getDocument().getStore()->setPitchPoints (id, std::move (curve));
     }
 
     roll.syncNotesFromStore();
@@ -147,7 +148,7 @@ bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::M
         // The press's own undo step is given back when nothing could be picked up
         if (undoTaken)
         {
-            roll.noteStore->revertToLastUndoState();
+            roll.getDocument().getStore()->revertToLastUndoState();
             roll.syncNotesFromStore();
         }
 
@@ -160,7 +161,7 @@ bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::M
     roll.setDragMode (RollGesture::DragMode::pitchPoints);
     roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
 
-    if (const auto* note = roll.findWorkingNote (noteId))
+    if (const auto* note = roll.getDocument().findWorkingNote (noteId))
         auditionPickedPoint (*note, index);
 
     roll.pointHold.armPointTap (2, noteId, index, 0, e.position.x, e.position.y, e);

@@ -36,7 +36,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         if (releaseDistance > 3)
         {
             roll.notifyTutorialAction (handle.pointMode ? "pull" : "handle");
-            const auto* note = roll.findWorkingNote (handle.noteId);
+            const auto* note = roll.getDocument().findWorkingNote (handle.noteId);
 
             if (! handle.pointMode && note != nullptr && handle.index >= 0
                 && handle.index < (int) note->pitchPoints.size() && note->pitchPoints[(size_t) handle.index].broken)
@@ -73,7 +73,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
 
 void RollCurveGestures::foldDraggedStartOffsets()
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     if (roll.selection.hasPrimary() && roll.gesture.pointMove().index >= 0)
@@ -87,17 +87,17 @@ void RollCurveGestures::foldDraggedStartOffsets()
 
     // Whole semitones at the start of each dragged curve go into its note's pitch, published once
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (const auto& [id, index] : roll.selection.getPoints())
         {
-            const auto* note = roll.findWorkingNote (id);
+            const auto* note = roll.getDocument().findWorkingNote (id);
             const bool firstPointRule =
                 note != nullptr
                 && (note->bendMode == toInt (BendMode::first) || note->bendMode == toInt (BendMode::global));
 
             if (index == 0 && firstPointRule)
-                roll.noteStore->foldPitchOffset (id);
+                roll.getDocument().getStore()->foldPitchOffset (id);
         }
     }
 
@@ -115,7 +115,7 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
     roll.syncNotesFromStore();
     roll.setDragMode (RollGesture::DragMode::none);
 
-    const auto* note = roll.findWorkingNote (made.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (made.noteId);
 
     if (note == nullptr || made.index >= (int) note->lfos.size())
     {
@@ -128,10 +128,10 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
     const bool tooSmall = ! std::isfinite (e.position.y) || std::abs (e.position.y - made.pressY) <= 6.0f * scale
                           || depth < smallestDrawnDepth;
 
-    if (tooSmall && roll.noteStore != nullptr)
+    if (tooSmall && roll.getDocument().getStore() != nullptr)
     {
         // A drawing given up leaves neither the LFO, nor the start point its press added, nor an undo step
-        roll.noteStore->revertToLastUndoState();
+        roll.getDocument().getStore()->revertToLastUndoState();
         roll.syncNotesFromStore();
         roll.repaint();
         return true;
@@ -154,20 +154,21 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
     roll.setDragMode (RollGesture::DragMode::none);
     giveBackUnchangedCurveUndo();
 
-    if (const auto* note = roll.findWorkingNote (noteId); note != nullptr && index < (int) note->lfos.size())
+    if (const auto* note = roll.getDocument().findWorkingNote (noteId);
+        note != nullptr && index < (int) note->lfos.size())
     {
         roll.setLfoEditTarget (noteId, index);
         const auto lfo = note->lfos[(size_t) index];
 
-        if (roll.noteStore != nullptr && lfo.depthEnv.empty())
+        if (roll.getDocument().getStore() != nullptr && lfo.depthEnv.empty())
         {
-            roll.noteStore->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
+            roll.getDocument().getStore()->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
             roll.syncNotesFromStore();
         }
 
-        if (roll.noteStore != nullptr && lfo.speedEnv.empty())
+        if (roll.getDocument().getStore() != nullptr && lfo.speedEnv.empty())
         {
-            roll.noteStore->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
+            roll.getDocument().getStore()->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
             roll.syncNotesFromStore();
         }
 

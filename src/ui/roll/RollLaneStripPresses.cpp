@@ -85,10 +85,10 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
     {
         if (layout.ccTabs[i].contains (p))
         {
-            if (right && i < roll.ccLanes.size())
-                RollLaneTabMenus::showCcLaneMenu (roll, roll.ccLanes[i].id, e.getScreenPosition());
-            else if (i < roll.ccLanes.size())
-                roll.exprPanel.showCCLane (roll.ccLanes[i].id);
+            if (right && i < roll.getDocument().ccLanes.size())
+                RollLaneTabMenus::showCcLaneMenu (roll, roll.getDocument().ccLanes[i].id, e.getScreenPosition());
+            else if (i < roll.getDocument().ccLanes.size())
+                roll.exprPanel.showCCLane (roll.getDocument().ccLanes[i].id);
 
             roll.repaint();
             return true;

@@ -53,7 +53,7 @@ bool RollLaneStripPresses::pressLaneRuler (const juce::MouseEvent& e)
     {
         return false;
     }
-    else if (const auto* note = roll.findWorkingNote (roll.selection.getPrimaryId()))
+    else if (const auto* note = roll.getDocument().findWorkingNote (roll.selection.getPrimaryId()))
     {
         roll.laneRuler.pressNote (noteRulerT (roll, *note, p.x, alt), note->id, right);
     }
@@ -75,7 +75,7 @@ bool RollLaneStripPresses::dragLaneRuler (const juce::MouseEvent& e)
     if (roll.laneRuler.isDraggingCc())
         moved = roll.laneRuler.dragCc (roll.snapBeat (std::max (0.0, roll.viewport.xToBeat (x)), alt));
     else if (const int noteId = roll.laneRuler.getDraggedNote(); noteId >= 0)
-        if (const auto* note = roll.findWorkingNote (noteId))
+        if (const auto* note = roll.getDocument().findWorkingNote (noteId))
             moved = roll.laneRuler.dragNote (noteRulerT (roll, *note, x, alt));
 
     if (moved)
@@ -93,7 +93,7 @@ void RollLaneStripPresses::endLaneRuler()
     {
         const int laneId = roll.exprPanel.getSelectedLaneId();
 
-        for (const auto& lane : roll.ccLanes)
+        for (const auto& lane : roll.getDocument().ccLanes)
             if (lane.id == laneId)
             {
                 roll.menuState.lanePointSelection = RollLaneRuler::pointsInside (lane.points, roll.laneRuler.ccRange);
@@ -102,7 +102,7 @@ void RollLaneStripPresses::endLaneRuler()
     }
 
     if (noteKept)
-        if (const auto* note = roll.findWorkingNote (roll.laneRuler.noteRange.noteId))
+        if (const auto* note = roll.getDocument().findWorkingNote (roll.laneRuler.noteRange.noteId))
             if (const auto* curve = laneCurve (*note, roll.exprPanel.getTab()))
             {
                 roll.menuState.exprPointSelection = RollLaneRuler::pointsInside (*curve, roll.laneRuler.noteRange);

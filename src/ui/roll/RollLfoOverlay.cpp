@@ -75,7 +75,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 
             for (auto& [id, indices] : runs)
             {
-                const auto* note = roll.findWorkingNote (id);
+                const auto* note = roll.getDocument().findWorkingNote (id);
 
                 if (note == nullptr || note->ghosted)
                     continue;
@@ -94,7 +94,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
                 }
             }
         }
-        else if (const auto* note = roll.findWorkingNote (roll.selection.getPrimaryId());
+        else if (const auto* note = roll.getDocument().findWorkingNote (roll.selection.getPrimaryId());
                  note != nullptr && ! note->ghosted && roll.selection.noteCount() < 2 && note->pitchPoints.size() <= 2)
         {
             drawLfoPullUpRail (g, *note, 0, note->pitchPoints.empty() ? -1 : (int) note->pitchPoints.size() - 1);
@@ -110,7 +110,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
     const int draggedNote = span.noteId >= 0 ? span.noteId : create.noteId;
     const int draggedIndex = span.noteId >= 0 ? span.index : create.index;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (note.ghosted
             || ! (note.id == hoveredNote || note.id == draggedNote || note.id == roll.selection.getPrimaryId()
@@ -273,7 +273,7 @@ void RollLfoOverlay::drawLfoOtherPreviews (juce::Graphics& g)
 
     for (const auto& [id, lfos] : previews)
     {
-        const auto* note = roll.findWorkingNote (id);
+        const auto* note = roll.getDocument().findWorkingNote (id);
 
         if (note == nullptr || note->ghosted)
             continue;

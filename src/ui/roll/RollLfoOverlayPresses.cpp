@@ -49,9 +49,9 @@ void RollLfoOverlay::showMoveCursor()
 void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList points, bool pushUndo)
 {
     if (pushUndo)
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
 
-    roll.noteStore->setPitchLfoPoints (noteId, index, std::move (points));
+    roll.getDocument().getStore()->setPitchLfoPoints (noteId, index, std::move (points));
     roll.noteEdited (noteId);
     roll.syncNotesFromStore();
     roll.repaint();
@@ -60,9 +60,9 @@ void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList poi
 void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList points, bool pushUndo)
 {
     if (pushUndo)
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
 
-    roll.noteStore->setPitchLfoEnvelopePoints (noteId, index, std::move (points));
+    roll.getDocument().getStore()->setPitchLfoEnvelopePoints (noteId, index, std::move (points));
     roll.noteEdited (noteId);
     roll.syncNotesFromStore();
     roll.repaint();
@@ -256,7 +256,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
 bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteData& note, int index,
                                         juce::Point<float> at)
 {
-    auto* store = roll.noteStore;
+    auto* store = roll.getDocument().getStore();
     const auto& drawn = roll.lfoEdit.widgets;
     const bool right = e.mods.isRightButtonDown();
     const int noteId = note.id;
@@ -360,7 +360,8 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
                       [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
     writeSpeedPoints (note.id, index, std::move (changed), true);
 
-    if (const auto* now = roll.findWorkingNote (note.id); now != nullptr && index < (int) now->lfos.size())
+    if (const auto* now = roll.getDocument().findWorkingNote (note.id);
+        now != nullptr && index < (int) now->lfos.size())
     {
         const auto& written = now->lfos[(size_t) index].speedEnv;
 
@@ -432,14 +433,14 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
 {
     auto& edit = roll.lfoEdit;
 
-    if (! edit.isOpen() || roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (! edit.isOpen() || roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     const int noteId = edit.getNoteId(), index = edit.getIndex();
     const juce::Point<float> at { x, y };
     const bool right = e.mods.isRightButtonDown();
 
-    if (const auto* found = roll.findWorkingNote (noteId);
+    if (const auto* found = roll.getDocument().findWorkingNote (noteId);
         found != nullptr && index >= 0 && index < (int) found->lfos.size())
     {
         const auto note = *found; // the presses write to the store, which refreshes the working copy
@@ -459,7 +460,7 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
         bool isIn = false;
 
         if (! right)
-            for (const auto& n : roll.notes)
+            for (const auto& n : roll.getDocument().notes)
                 if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
                     return false;
 

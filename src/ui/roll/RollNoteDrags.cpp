@@ -18,16 +18,16 @@ bool hasCurve (const NoteData& note) noexcept { return ! note.pitchPoints.empty(
 void RollNoteDrags::refitStackGroupForDrag()
 {
     // Only the point, resize and handle drags of a grouped note re-fit the group first
-    if (roll.noteStore == nullptr || roll.gesture.getDragMode() == RollGesture::DragMode::noteMove
+    if (roll.getDocument().getStore() == nullptr || roll.gesture.getDragMode() == RollGesture::DragMode::noteMove
         || ! roll.selection.hasPrimary())
         return;
 
-    const auto note = roll.noteStore->findNote (roll.selection.getPrimaryId());
+    const auto note = roll.getDocument().getStore()->findNote (roll.selection.getPrimaryId());
 
     if (! note.has_value() || note->stackGroup < 1)
         return;
 
-    roll.noteStore->updateStackGroup (roll.selection.getPrimaryId());
+    roll.getDocument().getStore()->updateStackGroup (roll.selection.getPrimaryId());
     roll.syncNotesFromStore();
 }
 
@@ -65,10 +65,10 @@ bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown
 {
     auto& move = roll.gesture.noteMove();
 
-    if (ctrlDown || roll.noteStore == nullptr)
+    if (ctrlDown || roll.getDocument().getStore() == nullptr)
         return false;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = roll.getDocument().getStore()->findNote (noteId);
 
     if (! note.has_value() || hasCurve (*note))
         return false;
@@ -84,45 +84,45 @@ bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown
     {
         if (micro > 0.5 && note->pitch + 1 <= 127)
         {
-            roll.noteStore->moveNote (noteId, note->pitch + 1, note->start);
+            roll.getDocument().getStore()->moveNote (noteId, note->pitch + 1, note->start);
             micro -= 1.0;
         }
         else if (micro < -0.5 && note->pitch - 1 >= 0)
         {
-            roll.noteStore->moveNote (noteId, note->pitch - 1, note->start);
+            roll.getDocument().getStore()->moveNote (noteId, note->pitch - 1, note->start);
             micro += 1.0;
         }
     }
 
-    roll.noteStore->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
+    roll.getDocument().getStore()->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
     return true;
 }
 
 void RollNoteDrags::shiftPitchCurveBack (int noteId)
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = roll.getDocument().getStore()->findNote (noteId);
 
     // A note whose fraction went into its micro offset has nothing on its curve to take back
     if (! note.has_value() || ! hasCurve (*note))
         return;
 
-    roll.noteStore->shiftPitchCurve (noteId, -roll.gesture.noteMove().appliedFraction);
+    roll.getDocument().getStore()->shiftPitchCurve (noteId, -roll.gesture.noteMove().appliedFraction);
 }
 
 void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
 {
     auto& move = roll.gesture.noteMove();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     if (move.wholeOffset != 0)
         move.movedBySemitone = true;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = roll.getDocument().getStore()->findNote (noteId);
 
     if (! note.has_value())
         return;
@@ -145,7 +145,7 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
             const double target = move.movedBySemitone ? 0.0 : keep;
 
             if (std::abs (note->micro - target) > 1.0e-6)
-                roll.noteStore->setNoteMicro (noteId, target);
+                roll.getDocument().getStore()->setNoteMicro (noteId, target);
         }
 
         return;
@@ -157,30 +157,30 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
     if (std::abs (move.fraction - move.appliedFraction) > fractionEpsilon)
     {
         if (note->pitchPoints.empty())
-            roll.noteStore->addPitchStartPoint (noteId);
+            roll.getDocument().getStore()->addPitchStartPoint (noteId);
 
-        roll.noteStore->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
+        roll.getDocument().getStore()->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
     }
 }
 
 //==============================================================================
 bool RollNoteDrags::makeDuplicatesForDrag()
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return false;
 
     std::set<int> sources = roll.selection.getNoteIds();
     sources.insert (roll.gesture.noteMove().duplicatePrimarySourceId);
-    sources = roll.noteStore->withAttachedNotes (sources);
+    sources = roll.getDocument().getStore()->withAttachedNotes (sources);
 
     pushDragUndoOnce (roll.gesture.noteMove().undoPushed);
 
     auto& move = roll.gesture.noteMove();
-    move.duplicateIdMap = addInPlaceCopies (*roll.noteStore, sources);
+    move.duplicateIdMap = addInPlaceCopies (*roll.getDocument().getStore(), sources);
     move.duplicateOriginals.clear();
 
     for (const auto& [oldId, newId] : move.duplicateIdMap)
-        if (const auto copy = roll.noteStore->findNote (newId))
+        if (const auto copy = roll.getDocument().getStore()->findNote (newId))
             move.duplicateOriginals[newId] = { copy->pitch, copy->start };
 
     roll.gesture.noteMove().duplicatePending = false;
@@ -210,7 +210,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 {
     auto& move = roll.gesture.noteMove();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     const float x = e.position.x;
@@ -235,7 +235,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     }
 
     // A moved note that is gone (deleted meanwhile) ends the event
-    if (! roll.noteStore->hasNote (move.noteId))
+    if (! roll.getDocument().getStore()->hasNote (move.noteId))
         return;
 
     double beatDelta = roll.viewport.xToBeat (x) - move.pressBeat;
@@ -277,7 +277,8 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
     if (roll.previews.auditionNote >= 0 && (roll.selection.noteCount() < 2 || move.originals.size() < 2))
-        if (const auto moved = roll.noteStore->findNote (move.noteId); moved.has_value() && moved->length > 0.0)
+        if (const auto moved = roll.getDocument().getStore()->findNote (move.noteId);
+            moved.has_value() && moved->length > 0.0)
         {
             const double t = std::clamp ((roll.viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
             roll.previews.followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t),
@@ -363,7 +364,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const int id : moving)
     {
-        const auto current = roll.noteStore->findNote (id);
+        const auto current = roll.getDocument().getStore()->findNote (id);
 
         if (! current.has_value())
             continue;
@@ -392,7 +393,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     pushDragUndoOnce (move.undoPushed);
 
-    NoteSequence::ScopedBatch batch (*roll.noteStore);
+    NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
     // Coming back from fine mode takes the fraction off the curves first
     if (! fineMode && std::abs (move.appliedFraction) > fractionEpsilon && ! move.duplicateDone)
@@ -405,14 +406,14 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const auto& t : targets)
     {
-        roll.noteStore->moveNote (t.id, t.pitch, t.start);
+        roll.getDocument().getStore()->moveNote (t.id, t.pitch, t.start);
 
         if (move.duplicateDone)
             continue;
 
         if (edoMode)
         {
-            roll.noteStore->setNoteMicro (t.id, t.exact - t.pitch);
+            roll.getDocument().getStore()->setNoteMicro (t.id, t.exact - t.pitch);
             continue;
         }
 
@@ -431,10 +432,10 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 {
     auto& draw = roll.gesture.pencilDraw();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto note = roll.noteStore->findNote (draw.noteId);
+    const auto note = roll.getDocument().getStore()->findNote (draw.noteId);
 
     if (! note.has_value())
         return;
@@ -457,11 +458,11 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
                 std::max (1.0 / 32.0, roll.snapBeatToGrid (std::max (roll.snapBeatToGrid (0.25), end - note->start)));
 
         {
-            NoteSequence::ScopedBatch batch (*roll.noteStore);
-            roll.noteStore->setNoteLengthScaled (draw.noteId, length);
+            NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+            roll.getDocument().getStore()->setNoteLengthScaled (draw.noteId, length);
 
             if (! note->pitchPoints.empty())
-                roll.noteStore->addPitchStartPoint (draw.noteId);
+                roll.getDocument().getStore()->addPitchStartPoint (draw.noteId);
         }
 
         draw.lengthChanged = true;
@@ -483,31 +484,31 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
 
     {
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->moveNote (draw.noteId, whole, std::max (0.0, beat));
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->moveNote (draw.noteId, whole, std::max (0.0, beat));
 
         if (ctrl)
         {
             if (note->pitchPoints.empty())
-                roll.noteStore->addPitchStartPoint (draw.noteId);
+                roll.getDocument().getStore()->addPitchStartPoint (draw.noteId);
 
             const double fraction = pitch - whole;
-            roll.noteStore->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
+            roll.getDocument().getStore()->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
             draw.fraction = fraction;
 
             if (roll.usesEdoGrid())
-                roll.noteStore->setNoteMicro (draw.noteId, 0.0);
+                roll.getDocument().getStore()->setNoteMicro (draw.noteId, 0.0);
         }
         else
         {
             if (std::abs (draw.fraction) > 0.0)
             {
-                roll.noteStore->shiftPitchCurve (draw.noteId, -draw.fraction);
+                roll.getDocument().getStore()->shiftPitchCurve (draw.noteId, -draw.fraction);
                 draw.fraction = 0.0;
             }
 
             if (roll.usesEdoGrid())
-                roll.noteStore->setNoteMicro (draw.noteId, pitch - whole);
+                roll.getDocument().getStore()->setNoteMicro (draw.noteId, pitch - whole);
         }
     }
 

@@ -21,7 +21,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     if (store == nullptr || pressedId < 0 || ! roll.selection.isNoteSelected (pressedId))
         return false;
 
-    const auto* pressed = roll.findWorkingNote (pressedId);
+    const auto* pressed = roll.getDocument().findWorkingNote (pressedId);
 
     if (pressed == nullptr || pressedIndex < 0 || pressedIndex >= (int) pressed->pitchPoints.size())
         return false;
@@ -38,7 +38,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     move.originalSpans.clear();
     move.spanOnlyNotes.clear();
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (! roll.selection.isNoteSelected (n.id))
             continue;
@@ -65,7 +65,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
 
     for (const auto& [id, index] : roll.selection.getPoints())
     {
-        const auto* n = roll.findWorkingNote (id);
+        const auto* n = roll.getDocument().findWorkingNote (id);
 
         if (n == nullptr || ! n->pitchPoints[(size_t) index].isAuto)
             continue;
@@ -86,7 +86,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     if (changed)
         roll.syncNotesFromStore();
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         const auto first = roll.selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
         const bool hasPoints = first != roll.selection.getPoints().end() && first->first == n.id;
@@ -101,7 +101,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
             move.originalPoints[*it] = n.pitchPoints[(size_t) it->second];
     }
 
-    if (const auto* d = roll.findWorkingNote (pressedId))
+    if (const auto* d = roll.getDocument().findWorkingNote (pressedId))
     {
         move.startT = d->pitchPoints[(size_t) pressedIndex].t;
         move.startValue = d->pitchPoints[(size_t) pressedIndex].value;

@@ -8,7 +8,7 @@
 //==============================================================================
 bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return false;
 
     roll.syncNotesFromStore();
@@ -20,7 +20,7 @@ bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
         const double ppb = roll.viewport.getPixelsPerBeat();
         const float rowHeight = roll.viewport.getRowHeight();
 
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             if (n.ghosted)
                 continue;
@@ -37,17 +37,17 @@ bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
         }
     }
 
-    if (id < 0 || ! roll.noteStore->hasNote (id))
+    if (id < 0 || ! roll.getDocument().getStore()->hasNote (id))
         return false;
 
     if (! undoTaken)
     {
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
         undoTaken = true;
     }
 
     roll.spawnDeletePopForNote (id);
-    roll.noteStore->removeNoteById (id);
+    roll.getDocument().getStore()->removeNoteById (id);
 
     roll.selection.forgetNote (id);
     roll.selection.clearCurveParts();
@@ -88,7 +88,7 @@ bool RollNoteDrags::eraseAlong (float x, float y, bool& undoTaken)
 //==============================================================================
 void RollNoteDrags::sweepGhostAt (float x, float y)
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     const int id = roll.noteIndexAt (x, y, false, true);
@@ -96,7 +96,7 @@ void RollNoteDrags::sweepGhostAt (float x, float y)
     if (id < 0 || roll.gesture.ghostSweep().done.count (id) != 0)
         return;
 
-    const auto note = roll.noteStore->findNote (id);
+    const auto note = roll.getDocument().getStore()->findNote (id);
 
     if (! note.has_value())
         return;
@@ -109,10 +109,10 @@ void RollNoteDrags::sweepGhostAt (float x, float y)
     }
 
     if (roll.gesture.ghostSweep().done.empty())
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
 
     roll.gesture.ghostSweep().done.insert (id);
-    roll.noteStore->setNoteGhosted (id, roll.gesture.ghostSweep().value);
+    roll.getDocument().getStore()->setNoteGhosted (id, roll.gesture.ghostSweep().value);
     roll.syncNotesFromStore();
     roll.repaint();
 }

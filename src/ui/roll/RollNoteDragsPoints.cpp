@@ -37,7 +37,7 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
     auto& pointDrag = roll.gesture.pointMove();
 
     roll.syncNotesFromStore();
-    const auto* note = findIn (roll.notes, roll.selection.getPrimaryId());
+    const auto* note = findIn (roll.getDocument().notes, roll.selection.getPrimaryId());
 
     if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
         return;
@@ -56,7 +56,8 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
     pointDrag.snapshot.clear();
 
     for (const auto& [id, i] : roll.selection.getPoints())
-        if (const auto* n = findIn (roll.notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
+        if (const auto* n = findIn (roll.getDocument().notes, id);
+            n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
         {
             pointDrag.originalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
             pointDrag.originalSpans[id] = { n->start, n->length };
@@ -69,7 +70,7 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
     auto& segmentDrag = roll.gesture.segmentMove();
 
     roll.syncNotesFromStore();
-    const auto* note = findIn (roll.notes, noteId);
+    const auto* note = findIn (roll.getDocument().notes, noteId);
 
     if (note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return;
@@ -98,10 +99,10 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 {
     auto& pointDrag = roll.gesture.pointMove();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto* found = findIn (roll.notes, roll.selection.getPrimaryId());
+    const auto* found = findIn (roll.getDocument().notes, roll.selection.getPrimaryId());
 
     if (found == nullptr || pointDrag.index < 0 || pointDrag.index >= (int) found->pitchPoints.size())
         return;
@@ -156,7 +157,9 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     }
 
     pushDragUndoOnce (pointDrag.undoPushed);
-    roll.noteStore->beginBatch(); // the event's move, tuning snap and fold publish once, before the sync below
+    roll.getDocument()
+        .getStore()
+        ->beginBatch(); // the event's move, tuning snap and fold publish once, before the sync below
 
     if (groupMove)
     {
@@ -196,9 +199,9 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         rebuilt.push_back (last);
 
         juce::ignoreUnused (end0);
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setNoteLengthScaled (note.id, length);
-        roll.noteStore->setPitchPoints (note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->setNoteLengthScaled (note.id, length);
+        roll.getDocument().getStore()->setPitchPoints (note.id, rebuilt);
     }
     else if (pointDrag.index == 0 && count >= 2)
     {
@@ -233,9 +236,9 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
             rebuilt.push_back (p);
         }
 
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->resizeNote (note.id, newStart, length);
-        roll.noteStore->setPitchPoints (note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->resizeNote (note.id, newStart, length);
+        roll.getDocument().getStore()->setPitchPoints (note.id, rebuilt);
     }
     else
     {
@@ -244,7 +247,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
             t = std::clamp (t, points[(size_t) pointDrag.index - 1].t + 0.0001,
                             points[(size_t) pointDrag.index + 1].t - 0.0001);
 
-        const int newIndex = roll.noteStore->movePitchPoint (note.id, pointDrag.index, t, v);
+        const int newIndex = roll.getDocument().getStore()->movePitchPoint (note.id, pointDrag.index, t, v);
 
         if (newIndex >= 0 && newIndex != pointDrag.index)
         {
@@ -262,8 +265,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     {
         const int pitchBefore = note.pitch;
 
-        if (roll.noteStore->foldPitchOffset (note.id))
-            if (const auto folded = roll.noteStore->findNote (note.id))
+        if (roll.getDocument().getStore()->foldPitchOffset (note.id))
+            if (const auto folded = roll.getDocument().getStore()->findNote (note.id))
                 pointDrag.startValue -= folded->pitch - pitchBefore;
     }
 
@@ -276,7 +279,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
     }
 
-    roll.noteStore->endBatch();
+    roll.getDocument().getStore()->endBatch();
     roll.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }
@@ -286,11 +289,11 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 {
     auto& segmentDrag = roll.gesture.segmentMove();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     roll.syncNotesFromStore();
-    const auto* found = findIn (roll.notes, segmentDrag.noteId);
+    const auto* found = findIn (roll.getDocument().notes, segmentDrag.noteId);
 
     if (found == nullptr || segmentDrag.indexB >= (int) found->pitchPoints.size())
         return;
@@ -385,9 +388,9 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     }
 
     {
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->resizeNote (note.id, start, length);
-        roll.noteStore->setPitchPoints (note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->resizeNote (note.id, start, length);
+        roll.getDocument().getStore()->setPitchPoints (note.id, rebuilt);
     }
 
     roll.syncNotesFromStore();
@@ -422,13 +425,13 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         }
     }
 
-    NoteSequence::ScopedBatch batch (*roll.noteStore);
+    NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
     if (pointDrag.restoreMode)
     {
         // Every note starts again from the press so that the total offsets apply once
         for (const auto& [id, snapshot] : pointDrag.snapshot)
-            roll.noteStore->replaceNoteById (id, snapshot);
+            roll.getDocument().getStore()->replaceNoteById (id, snapshot);
 
         roll.syncNotesFromStore();
 
@@ -448,7 +451,7 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         const auto& span = entry.second;
         const auto snapshot = pointDrag.snapshot.find (id);
 
-        if (snapshot == pointDrag.snapshot.end() || ! roll.noteStore->hasNote (id))
+        if (snapshot == pointDrag.snapshot.end() || ! roll.getDocument().getStore()->hasNote (id))
             continue;
 
         const auto& base = snapshot->second;
@@ -473,14 +476,14 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         if (firstSelected && lastSelected && timeMoves)
         {
             // The whole note moves; its selected points take the value offset
-            roll.noteStore->resizeNote (id, std::max (0.0, s0 + beatDelta), l0);
+            roll.getDocument().getStore()->resizeNote (id, std::max (0.0, s0 + beatDelta), l0);
             std::vector<NoteSequence::PitchPointEdit> edits;
 
             for (int i = 0; i < count; ++i)
                 if (selected (i))
                     edits.push_back ({ i, points[(size_t) i].t, limited (points[(size_t) i].value + valueDelta) });
 
-            roll.noteStore->setPitchPointValues (id, edits);
+            roll.getDocument().getStore()->setPitchPointValues (id, edits);
             continue;
         }
 
@@ -525,8 +528,8 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
 
             rebuilt.front().t = 0.0;
             rebuilt.back().t = 1.0;
-            roll.noteStore->resizeNote (id, newStart, newLength);
-            roll.noteStore->setPitchPoints (id, rebuilt);
+            roll.getDocument().getStore()->resizeNote (id, newStart, newLength);
+            roll.getDocument().getStore()->setPitchPoints (id, rebuilt);
             continue;
         }
 
@@ -537,6 +540,6 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
                 edits.push_back ({ i, std::clamp (points[(size_t) i].t + beatDelta / l0, 0.0, 1.0),
                                    limited (points[(size_t) i].value + valueDelta) });
 
-        roll.noteStore->setPitchPointValues (id, edits);
+        roll.getDocument().getStore()->setPitchPointValues (id, edits);
     }
 }

@@ -42,8 +42,8 @@ void PianoRollEditor::noteEdited (int noteId)
 {
     syncNotesFromStore();
 
-    if (noteStore != nullptr)
-        noteStore->refreshPitchLfos (noteId);
+    if (document.getStore() != nullptr)
+        document.getStore()->refreshPitchLfos (noteId);
 
     if (toolWindows.lfoWindow != nullptr && toolWindows.lfoNoteId == noteId)
         syncLfoDialogToNote();
@@ -55,17 +55,17 @@ void PianoRollEditor::expressionEdited (int noteId)
 {
     syncNotesFromStore();
 
-    if (noteStore != nullptr)
-        noteStore->refreshExprLfos (noteId);
+    if (document.getStore() != nullptr)
+        document.getStore()->refreshExprLfos (noteId);
 
     toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }
 
 void PianoRollEditor::laneEdited (int laneId)
 {
-    if (noteStore != nullptr)
-        if (noteStore->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeNoteLfoRegions (lane); }))
-            noteStore->publishLanesIfChanged();
+    if (document.getStore() != nullptr)
+        if (document.getStore()->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeNoteLfoRegions (lane); }))
+            document.getStore()->publishLanesIfChanged();
 
     toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }

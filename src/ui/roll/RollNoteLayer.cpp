@@ -30,7 +30,8 @@ bool RollNoteLayer::comparePaintOrder (const NoteData* a, const NoteData* b) noe
 bool RollNoteLayer::isSoloActive() const noexcept
 {
     // The processor plays what the working copy holds, so a soloed note there is a soloed note in playback
-    return std::any_of (roll.notes.begin(), roll.notes.end(), [] (const NoteData& n) { return n.solo; });
+    return std::any_of (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                        [] (const NoteData& n) { return n.solo; });
 }
 
 void RollNoteLayer::clipToNoteLayer (juce::Graphics& g)
@@ -93,7 +94,7 @@ void RollNoteLayer::updateSelectionInfo()
 {
     // A selected note lies on top, so the result depends on the selection as well as on the notes
     constexpr std::uint64_t prime = 1099511628211ull;
-    std::uint64_t h = (std::uint64_t) roll.notesVersion * prime;
+    std::uint64_t h = (std::uint64_t) roll.getDocument().getVersion() * prime;
 
     for (const int id : roll.selection.getNoteIds())
         h = (h ^ (std::uint64_t) ((std::int64_t) id + 7)) * prime;
@@ -107,7 +108,7 @@ void RollNoteLayer::updateSelectionInfo()
     hiddenDuplicateIds.clear();
     coveringDuplicateIds.clear();
 
-    const auto& notes = roll.notes;
+    const auto& notes = roll.getDocument().notes;
 
     if (notes.size() < 2)
         return;
@@ -185,7 +186,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
         const juce::Graphics::ScopedSaveState saved (g);
         clipToNoteLayer (g);
 
-        if (! roll.notes.empty() && ! g.isClipEmpty())
+        if (! roll.getDocument().notes.empty() && ! g.isClipEmpty())
         {
             if (! roll.cleanUi)
                 drawNoteBaselines (g, area);
@@ -196,9 +197,9 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             const bool singleChannel = roll.rollHost != nullptr && roll.rollHost->isSingleChannelOutput();
 
             if (singleChannel)
-                for (const auto& note : roll.notes)
+                for (const auto& note : roll.getDocument().notes)
                     if (! note.ghosted && ! note.pitchPoints.empty())
-                        drawPitchWheelConflicts (g, note, roll.notes);
+                        drawPitchWheelConflicts (g, note, roll.getDocument().notes);
 
             collectVisibleNotes (g, area);
 
@@ -303,7 +304,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
                 const auto layout = roll.notePainter.getPointLayout();
                 over.setFont (makeUiFont (9.0f));
 
-                for (const auto& note : roll.notes)
+                for (const auto& note : roll.getDocument().notes)
                     if (soloActive || ! roll.notePainter.drawPitchPointsFromSprite (note, layout))
                         drawPitchPoints (over, note, layout, soloActive);
             }
@@ -313,7 +314,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
 
         drawHoldRing (g, 0);
 
-        if (! roll.notes.empty() && ! g.isClipEmpty())
+        if (! roll.getDocument().notes.empty() && ! g.isClipEmpty())
         {
             drawEndGrips (g);
             drawOldPositionOutlines (g);
@@ -322,7 +323,8 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
         roll.drawRecordingTraces (g, false, nullptr, 0);
     }
 
-    if (std::any_of (roll.notes.begin(), roll.notes.end(), [] (const NoteData& n) { return n.hasChop; }))
+    if (std::any_of (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                     [] (const NoteData& n) { return n.hasChop; }))
     {
         const juce::Graphics::ScopedSaveState saved (g);
         clipToNoteLayer (g);
@@ -339,7 +341,7 @@ void RollNoteLayer::drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<
 
     g.setColour (juce::Colour (0xff334155).withAlpha (alpha));
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (note.ghosted || note.pitchPoints.empty())
             continue;
@@ -374,7 +376,7 @@ void RollNoteLayer::drawLfoBaseCurves (juce::Graphics& g)
     const auto& theme = getThemeManager().getCurrentTheme();
     auto& path = scratchPath();
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (note.lfos.empty())
             continue;
@@ -426,7 +428,7 @@ void RollNoteLayer::collectVisibleNotes (juce::Graphics& g, const juce::Rectangl
     const float clipLeft = (float) clip.getX() - 24.0f;
     const float clipRight = clipLeft + std::max (0.0f, (float) clip.getWidth() + 48.0f);
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         const float x = roll.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
@@ -584,7 +586,7 @@ void RollNoteLayer::drawChopRanges (juce::Graphics& g)
     auto& dashed = scratchPath (1);
     const float dashes[] = { 4.0f, 3.0f };
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (! note.hasChop || note.pitchPoints.empty())
             continue;

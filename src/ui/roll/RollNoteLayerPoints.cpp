@@ -409,10 +409,11 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 
     if (layer == 0)
     {
-        const auto it = std::find_if (roll.notes.begin(), roll.notes.end(),
+        const auto it = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
                                       [holdNoteId] (const NoteData& n) { return n.id == holdNoteId; });
 
-        if (it == roll.notes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->pitchPoints.size())
+        if (it == roll.getDocument().notes.end() || holdPointIndex < 0
+            || holdPointIndex >= (int) it->pitchPoints.size())
             return;
 
         const auto& p = it->pitchPoints[(size_t) holdPointIndex];
@@ -444,10 +445,10 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 
         if (layer == 1)
         {
-            const auto it = std::find_if (roll.notes.begin(), roll.notes.end(),
+            const auto it = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
                                           [holdNoteId] (const NoteData& n) { return n.id == holdNoteId; });
 
-            if (it == roll.notes.end())
+            if (it == roll.getDocument().notes.end())
                 return;
 
             const auto& curve = holdLaneKind == 1   ? it->pressurePoints
@@ -466,10 +467,11 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
         }
         else
         {
-            const auto it = std::find_if (roll.ccLanes.begin(), roll.ccLanes.end(),
+            const auto it = std::find_if (roll.getDocument().ccLanes.begin(), roll.getDocument().ccLanes.end(),
                                           [holdNoteId] (const CCAutomationLane& l) { return l.id == holdNoteId; });
 
-            if (it == roll.ccLanes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->points.size())
+            if (it == roll.getDocument().ccLanes.end() || holdPointIndex < 0
+                || holdPointIndex >= (int) it->points.size())
                 return;
 
             point = &it->points[(size_t) holdPointIndex];

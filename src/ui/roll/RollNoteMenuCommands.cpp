@@ -13,7 +13,7 @@ std::vector<int> toVector (const std::set<int>& ids) { return { ids.begin(), ids
 
 void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& context)
 {
-    if (context.editor.getComponent() != this || noteStore == nullptr)
+    if (context.editor.getComponent() != this || document.getStore() == nullptr)
         return;
 
     // The extension runtime gets the note context and the first look at the result once it exists
@@ -21,7 +21,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
     // A note deleted while the menu was open must not be acted on
     syncNotesFromStore();
     const int clicked = context.clickedNoteId;
-    const bool clickedExists = findWorkingNote (clicked) != nullptr;
+    const bool clickedExists = document.findWorkingNote (clicked) != nullptr;
     std::set<int> selectionPlusClicked = selection.getNoteIds();
 
     if (clickedExists)
@@ -44,7 +44,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
         case notemenu::copy:
         case notemenu::cut:
         {
-            auto ids = noteStore->withAttachedNotes (selection.getNoteIds());
+            auto ids = document.getStore()->withAttachedNotes (selection.getNoteIds());
 
             if (ids.empty() && clickedExists)
                 ids = { clicked };
@@ -101,8 +101,8 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
 
             if (context.needsCurve)
             {
-                noteStore->pushUndoState();
-                noteStore->addPitchStartPoint (clicked);
+                document.getStore()->pushUndoState();
+                document.getStore()->addPitchStartPoint (clicked);
                 syncNotesFromStore();
             }
 
@@ -181,7 +181,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
             conformNotesToGrid (selectionPlusClicked, result == notemenu::removeRatioSnap);
             break;
         case notemenu::selectUnderneath:
-            if (context.underneathNoteId >= 0 && findWorkingNote (context.underneathNoteId) != nullptr)
+            if (context.underneathNoteId >= 0 && document.findWorkingNote (context.underneathNoteId) != nullptr)
             {
                 selection.setNoteIds ({ context.underneathNoteId });
                 selection.setPrimaryId (context.underneathNoteId);
@@ -202,7 +202,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
 
 void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return;
 
     syncNotesFromStore();

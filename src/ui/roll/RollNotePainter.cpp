@@ -122,12 +122,12 @@ const RollNoteLook& RollNotePainter::getNoteLook() const
     }
 
     // The pitch range that pitch colouring spreads its palette over
-    if (look.pitchRangeVersion != roll.notesVersion)
+    if (look.pitchRangeVersion != roll.getDocument().getVersion())
     {
-        look.pitchRangeVersion = roll.notesVersion;
+        look.pitchRangeVersion = roll.getDocument().getVersion();
         double low = 1.0e9, high = -1.0e9;
 
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             const double base = n.exactPitch();
 
@@ -316,7 +316,7 @@ juce::ColourGradient RollNotePainter::makeExpressionGradient (const NoteData& no
             case NoteExprSource::pan:
                 return note.laneValueAtT (2, t);
             case NoteExprSource::ccLane:
-                for (const auto& lane : roll.ccLanes)
+                for (const auto& lane : roll.getDocument().ccLanes)
                     if (lane.id == note.exprCCLane)
                         return lane.points.empty() ? 0.5 : lane.valueAt (note.start + t * note.length);
                 return 0.5;
@@ -356,7 +356,7 @@ juce::Colour RollNotePainter::getNoteColourAt (const NoteData& note, float x) co
 //==============================================================================
 const std::vector<NoteData>& RollNotePainter::getChopSlices (const NoteData& note)
 {
-    return noteShapes.getChopSlices (note, roll.notesVersion, roll.viewport.getPixelsPerBeat());
+    return noteShapes.getChopSlices (note, roll.getDocument().getVersion(), roll.viewport.getPixelsPerBeat());
 }
 
 //==============================================================================
@@ -467,7 +467,7 @@ bool RollNotePainter::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     if (! bent)
     {
         // 8. Flat notes
-        const NoteWidthSource widthSource (note, roll.ccLanes);
+        const NoteWidthSource widthSource (note, roll.getDocument().ccLanes);
 
         if (widthSource.hasValue() && w > 8.0f)
         {

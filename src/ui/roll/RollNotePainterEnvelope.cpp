@@ -252,7 +252,7 @@ bool RollNotePainter::buildRibbon (const NoteData& note, RibbonGeometry& geo)
         roll.usesEdoGrid() ? std::min (rowHeight, (float) roll.getEdoStepSemitones() * rowHeight) : rowHeight;
     const float lineWidth = note.lineWidth >= 0.0f ? note.lineWidth : defaultNoteLineWidth;
     const float thickness = std::max (1.5f, finiteOr (fullHeight * lineWidth, 1.5f));
-    const NoteWidthSource source (note, roll.ccLanes);
+    const NoteWidthSource source (note, roll.getDocument().ccLanes);
     const bool hasSource = source.hasValue();
     geo.thickness = thickness;
 

@@ -48,7 +48,7 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
             syncNotesFromStore();
 
             // The window opens over the pitch points the LFO spans
-            if (const auto* note = findWorkingNote (noteId);
+            if (const auto* note = document.findWorkingNote (noteId);
                 note != nullptr && lfoIndex >= 0 && lfoIndex < (int) note->lfos.size())
             {
                 const auto& lfo = note->lfos[(size_t) lfoIndex];

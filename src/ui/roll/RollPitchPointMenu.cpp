@@ -170,7 +170,7 @@ PitchPointMenuChoice RollPitchPointMenu::gather (const PianoRollEditor& roll, in
     f.pitchCopied = roll.menuState.copiedPointPitch >= 0.0;
     f.adjustTimingShortcut = getKeyBindingMap().getShortcutText (KeyMap::adjustTiming);
 
-    if (const auto* note = roll.findWorkingNote (noteId);
+    if (const auto* note = roll.getDocument().findWorkingNote (noteId);
         note != nullptr && pointIndex >= 0 && pointIndex < (int) note->pitchPoints.size())
         f.clickedHasHandles = note->pitchPoints[(size_t) pointIndex].hasHandles();
 
@@ -251,7 +251,7 @@ void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const Pit
 {
     const auto& ids = choice.ids;
 
-    if (result <= 0 || roll.noteStore == nullptr)
+    if (result <= 0 || roll.getDocument().getStore() == nullptr)
         return;
 
     roll.syncNotesFromStore();
@@ -276,7 +276,7 @@ void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const Pit
     {
         const auto& [id, index] = choice.points.empty() ? *clicked.begin() : *choice.points.begin();
 
-        if (const auto* note = roll.findWorkingNote (id);
+        if (const auto* note = roll.getDocument().findWorkingNote (id);
             note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
             roll.menuState.copiedPointPitch = (double) note->pitch + note->pitchPoints[(size_t) index].value;
     }
@@ -302,7 +302,7 @@ void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const Pit
     }
     else if (result == ids.addLfo)
     {
-        if (roll.findWorkingNote (choice.facts.lfoNoteId) != nullptr)
+        if (roll.getDocument().findWorkingNote (choice.facts.lfoNoteId) != nullptr)
             roll.showLfoDialog (choice.facts.lfoNoteId, choice.facts.lfoStart, choice.facts.lfoEnd);
     }
 }

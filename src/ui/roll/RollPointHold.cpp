@@ -103,7 +103,7 @@ void RollPointHold::firePointTap()
     auto& noteLane = roll.gesture.noteLaneHandleDrag();
     auto& cc = roll.gesture.ccHandleDrag();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
     {
         roll.repaint();
         return;
@@ -112,7 +112,7 @@ void RollPointHold::firePointTap()
     if (tap.kind == HoldKind::pitchHandle && handle.active && handle.noteId == tap.target && handle.index == tap.index)
     {
         handle.detachPair = { -1, -1 };
-        const auto note = roll.noteStore->findNote (tap.target);
+        const auto note = roll.getDocument().getStore()->findNote (tap.target);
 
         if (note && tap.index < (int) note->pitchPoints.size())
         {
@@ -122,15 +122,16 @@ void RollPointHold::firePointTap()
             if (p.broken)
             {
                 mirrorHandles (p, inSide);
-                roll.noteStore->setPitchPointBroken (tap.target, tap.index, false);
-                roll.noteStore->setPitchPointHandles (tap.target, tap.index, p.inX, p.inY, p.outX, p.outY);
+                roll.getDocument().getStore()->setPitchPointBroken (tap.target, tap.index, false);
+                roll.getDocument().getStore()->setPitchPointHandles (tap.target, tap.index, p.inX, p.inY, p.outX,
+                                                                     p.outY);
                 message = "Handles linked";
             }
             else
             {
                 // The flag alone does not publish; publish so the working copy sees it too
-                roll.noteStore->setPitchPointBroken (tap.target, tap.index, true);
-                roll.noteStore->publish();
+                roll.getDocument().getStore()->setPitchPointBroken (tap.target, tap.index, true);
+                roll.getDocument().getStore()->publish();
                 message = "Handles independent";
             }
 
@@ -141,7 +142,7 @@ void RollPointHold::firePointTap()
     else if (tap.kind == HoldKind::noteLaneHandle && noteLane.active && noteLane.target == tap.target
              && noteLane.index == tap.index)
     {
-        const auto note = roll.noteStore->findNote (tap.target);
+        const auto note = roll.getDocument().getStore()->findNote (tap.target);
         const auto laneKind = roll.gesture.getLaneKind();
         auto curve = ! note                           ? CurvePointList()
                      : laneKind == LaneKind::pressure ? note->pressurePoints
@@ -155,11 +156,11 @@ void RollPointHold::firePointTap()
             const int lane = laneKind == LaneKind::pressure ? toIndex (ExprLane::pressure)
                              : laneKind == LaneKind::slide  ? toIndex (ExprLane::slide)
                                                             : toIndex (ExprLane::pan);
-            roll.noteStore->setExpressionPoints (tap.target, lane, std::move (curve));
+            roll.getDocument().getStore()->setExpressionPoints (tap.target, lane, std::move (curve));
 
             noteLane.detach = false;
             roll.syncNotesFromStore();
-            roll.noteStore->refreshExprLfos (tap.target);
+            roll.getDocument().getStore()->refreshExprLfos (tap.target);
             roll.syncNotesFromStore();
             roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
@@ -168,22 +169,23 @@ void RollPointHold::firePointTap()
     {
         bool found = false, linked = false;
 
-        roll.noteStore->findLaneForEdit (tap.target,
-                                         [&] (CCAutomationLane& lane)
-                                         {
-                                             if (tap.index >= (int) lane.points.size())
-                                                 return;
+        roll.getDocument().getStore()->findLaneForEdit (tap.target,
+                                                        [&] (CCAutomationLane& lane)
+                                                        {
+                                                            if (tap.index >= (int) lane.points.size())
+                                                                return;
 
-                                             found = true;
-                                             linked = toggleLaneHandleLink (lane.points[(size_t) tap.index], inSide);
-                                             rebakeNoteLfoRegions (lane);
-                                         });
+                                                            found = true;
+                                                            linked = toggleLaneHandleLink (
+                                                                lane.points[(size_t) tap.index], inSide);
+                                                            rebakeNoteLfoRegions (lane);
+                                                        });
 
         if (found)
         {
-            roll.noteStore->publishLanesIfChanged();
+            roll.getDocument().getStore()->publishLanesIfChanged();
             cc.detach = false;
-            roll.ccLanes = roll.noteStore->copyLanes();
+            roll.getDocument().ccLanes = roll.getDocument().getStore()->copyLanes();
             roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }

@@ -126,7 +126,7 @@ void RollPreviews::auditionSelectionAt (float x)
     const double beat = roll.viewport.xToBeat (x);
     int channel = firstChordChannel;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (channel >= firstChordChannel + maxChordVoices)
             break;
@@ -210,7 +210,7 @@ void RollPreviews::scrubToBeat (double beat)
 
     stopScrubAudition();
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (scrubVoices.size() >= (size_t) maxChordVoices)
             break;

@@ -45,7 +45,7 @@ void RollRepeatSpan::syncRepeatSpan()
     std::vector<int> ids (roll.selection.getNoteIds().begin(), roll.selection.getNoteIds().end());
     double a = 1.0e9, b = -1.0e9;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (roll.selection.containsNote (note.id))
         {
             a = std::min (a, note.start);
@@ -224,7 +224,7 @@ void RollRepeatSpan::makeRepeatCopies (int n)
 {
     const double length = repeatSpanEnd - repeatSpanStart;
 
-    if (roll.noteStore == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
+    if (roll.getDocument().getStore() == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
         return;
 
     if (n < 0)
@@ -235,35 +235,35 @@ void RollRepeatSpan::makeRepeatCopies (int n)
 
     std::vector<NoteData> sources;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
             sources.push_back (note);
 
     if (sources.empty())
         return;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     const double shift = n > 0 ? length : -length;
     const int count = std::abs (n);
     std::vector<int> lastCopy;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (int i = 1; i <= count; ++i)
         {
             // Each copy gets its own attach keys, tied only within the copy
             NoteRemapContext context;
-            context.store = roll.noteStore;
+            context.store = roll.getDocument().getStore();
             context.inPlace = true;
             lastCopy.clear();
 
             for (const auto& source : sources)
             {
-                NoteData copy = roll.noteStore->takeNote (source);
+                NoteData copy = roll.getDocument().getStore()->takeNote (source);
                 remapNoteLinkIds (context, copy);
                 copy.start = std::max (0.0, source.start + i * shift);
-                const int id = roll.noteStore->addNote (copy);
+                const int id = roll.getDocument().getStore()->addNote (copy);
 
                 if (id >= 0)
                     lastCopy.push_back (id);

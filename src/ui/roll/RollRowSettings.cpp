@@ -13,12 +13,12 @@ void PianoRollEditor::applyRowColourToNote (int noteId, int pitch)
 {
     const auto row = rowSettings.find (juce::jlimit (0, 127, pitch));
 
-    if (noteStore == nullptr || row == rowSettings.end() || ! row->second.autoColour)
+    if (document.getStore() == nullptr || row == rowSettings.end() || ! row->second.autoColour)
         return;
 
-    if (auto live = noteStore->findNote (noteId))
+    if (auto live = document.getStore()->findNote (noteId))
     {
         takeRowColour (*live, row->second.colour);
-        noteStore->replaceNoteById (noteId, *live);
+        document.getStore()->replaceNoteById (noteId, *live);
     }
 }

@@ -39,7 +39,7 @@ bool RollSelectionBoxes::getSelectedNotesBox (std::array<double, 4>& box) const
     box = { { 0.0, 0.0, 0.0, 0.0 } };
     bool any = false;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (! roll.selection.containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
             continue;
@@ -73,15 +73,16 @@ void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)
     auto& drag = roll.boxGestures.noteBox;
     drag = {};
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || ! getSelectedNotesBox (drag.box))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y)
+        || ! getSelectedNotesBox (drag.box))
         return;
 
-    roll.noteStore->pushUndoState();
-    drag.undoSerial = roll.noteStore->newestUndoSerial();
+    roll.getDocument().getStore()->pushUndoState();
+    drag.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
     drag.active = true;
     drag.handle = handle;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
         if (roll.selection.containsNote (n.id))
             drag.originals[n.id] = n;
 
@@ -104,7 +105,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
     const float x = e.position.x;
     const float y = e.position.y;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     const bool ctrl = e.mods.isCtrlDown();
@@ -156,11 +157,11 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
     const double newHighDegree = byDegrees ? degreeOf (scale, box[3]) : 0.0;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.noteStore->hasNote (id))
+            if (! roll.getDocument().getStore()->hasNote (id))
                 continue;
 
             int pitch = original.pitch;
@@ -203,9 +204,9 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
             if (! std::isfinite (start) || ! std::isfinite (length) || ! std::isfinite (micro))
                 continue;
 
-            roll.noteStore->moveNote (id, pitch, start);
-            roll.noteStore->setNoteMicro (id, micro);
-            roll.noteStore->setNoteLength (id, length);
+            roll.getDocument().getStore()->moveNote (id, pitch, start);
+            roll.getDocument().getStore()->setNoteMicro (id, micro);
+            roll.getDocument().getStore()->setNoteLength (id, length);
 
             if (! original.pitchPoints.empty())
             {
@@ -218,7 +219,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
                     point.outY *= k;
                 }
 
-                roll.noteStore->setPitchPoints (id, std::move (points));
+                roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
             }
         }
     }
@@ -235,7 +236,7 @@ bool RollSelectionBoxes::releaseNoteBoxStretch()
         return false;
 
     // A stretch that changed nothing leaves no undo step
-    giveBackUnchangedUndoStep (roll.noteStore, drag.undoSerial, drag.originals);
+    giveBackUnchangedUndoStep (roll.getDocument().getStore(), drag.undoSerial, drag.originals);
 
     drag = {};
     roll.syncNotesFromStore();

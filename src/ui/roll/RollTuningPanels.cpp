@@ -116,7 +116,9 @@ juce::String RollTuningPanels::mtsMasterScaleName() const { return roll.tuningSn
 
 int RollTuningPanels::countStaleTunedNotes()
 {
-    return roll.noteStore != nullptr ? roll.tuningSnap.countStaleTunedNotes (*roll.noteStore) : 0;
+    return roll.getDocument().getStore() != nullptr
+               ? roll.tuningSnap.countStaleTunedNotes (*roll.getDocument().getStore())
+               : 0;
 }
 
 void RollTuningPanels::loadActiveTuning() { roll.loadActiveTuning(); }
@@ -189,7 +191,7 @@ void RollTuningPanels::selectImportedTuning (int index)
 void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
 {
     roll.syncNotesFromStore();
-    const auto& working = roll.notes;
+    const auto& working = roll.getDocument().notes;
     std::vector<TuneFromNote> notes;
     notes.reserve (working.size());
 
