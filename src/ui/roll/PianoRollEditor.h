@@ -11,8 +11,10 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasQueries.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
@@ -83,6 +85,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolButtons.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTransport.h"
 #include "ui/roll/RollTuningSnap.h"
@@ -143,6 +146,7 @@ class PianoRollEditor
     : public juce::Component
     , public juce::SettableTooltipClient
     , public juce::FileDragAndDropTarget
+    , public RollCanvasServices
 {
 public:
     /** Builds a canvas on the pattern store it edits (the store must outlive the canvas).
@@ -179,6 +183,17 @@ public:
 private:
     Host* host = nullptr;
     RollHost* rollHost = nullptr;
+
+public:
+    /** What the canvas's parts work on (its document, view, selection, snapping, tools, services and
+        processor link).
+    */
+    const RollContext& getContext() const noexcept { return partContext; }
+
+private:
+    // Declared before the parts that copy it; it refers to members declared further down, which it does not
+    // read while they are made
+    RollContext partContext { document, viewport, selection, snapping, toolState, *this, rollHost };
 
 public:
     //==============================================================================
@@ -248,7 +263,7 @@ public:
     //==============================================================================
     // Toasts: one card at a time over the middle of the canvas
     /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
-    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f);
+    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f) override;
 
     /** One tick of the toast (the editor's 30 Hz timer): holds, then fades and slides up, then hides. */
     void advanceToast();
@@ -434,34 +449,27 @@ public:
     /** The bottom playback-mode panel's rectangle, open or collapsed. */
     juce::Rectangle<float> getModePanelBounds (bool open) const;
 
-    RollTool getCurrentTool() const noexcept { return currentTool; }
-    void setCurrentTool (RollTool tool) noexcept { currentTool = tool; }
-    bool isCleanUi() const noexcept { return cleanUi; }
-    void setCleanUi (bool on) noexcept { cleanUi = on; }
+    /** The tool and the tools' options (RollToolState); the accessors below are the saved view state's. */
+    RollToolState& getToolState() noexcept { return toolState; }
+    const RollToolState& getToolState() const noexcept { return toolState; }
 
-    /** The Quick Ramp tool's two numbers and two switches. */
-    struct QuickRampSettings
-    {
-        double depth = 0.0, time = 0.0;
-        bool extend = false, toEnd = false;
-    };
-    const QuickRampSettings& getQuickRampSettings() const noexcept { return quickRamp; }
-    void setQuickRampSettings (const QuickRampSettings& settings) noexcept { quickRamp = settings; }
+    RollTool getCurrentTool() const noexcept { return toolState.currentTool; }
+    void setCurrentTool (RollTool tool) noexcept { toolState.currentTool = tool; }
+    bool isCleanUi() const noexcept { return toolState.cleanUi; }
+    void setCleanUi (bool on) noexcept { toolState.cleanUi = on; }
 
-    /** The Strum tool's amount, direction and keep switch. */
-    struct StrumSettings
-    {
-        double amount = 0.0;
-        int direction = 0;
-        bool keep = false;
-    };
-    const StrumSettings& getStrumSettings() const noexcept { return strum; }
-    void setStrumSettings (const StrumSettings& settings) noexcept { strum = settings; }
+    using QuickRampSettings = RollToolState::QuickRampSettings;
+    const QuickRampSettings& getQuickRampSettings() const noexcept { return toolState.quickRamp; }
+    void setQuickRampSettings (const QuickRampSettings& settings) noexcept { toolState.quickRamp = settings; }
 
-    double getNoteLengthSetting() const noexcept { return noteLengthSetting; }
-    void setNoteLengthSetting (double beats) noexcept { noteLengthSetting = beats; }
-    int getKeyboardOctave() const noexcept { return keyboardOctave; }
-    void setKeyboardOctave (int octave) noexcept { keyboardOctave = octave; }
+    using StrumSettings = RollToolState::StrumSettings;
+    const StrumSettings& getStrumSettings() const noexcept { return toolState.strum; }
+    void setStrumSettings (const StrumSettings& settings) noexcept { toolState.strum = settings; }
+
+    double getNoteLengthSetting() const noexcept { return toolState.noteLengthSetting; }
+    void setNoteLengthSetting (double beats) noexcept { toolState.noteLengthSetting = beats; }
+    int getKeyboardOctave() const noexcept { return toolState.keyboardOctave; }
+    void setKeyboardOctave (int octave) noexcept { toolState.keyboardOctave = octave; }
 
     void setTimeSignature (int numerator, int denominator) noexcept;
     /** Sets the meter the processor and the roll use (1..32 over 1, 2, 4, 8, 16 or 32); false without a processor
@@ -517,7 +525,12 @@ public:
     //==============================================================================
     // Status line, playback clock and small services
     /** Shows text on the status line for durationMs milliseconds; replaces any message at once. */
-    void showStatusMessage (const juce::String& text, int durationMs);
+    void showStatusMessage (const juce::String& text, int durationMs) override;
+
+    /** The canvas's services to its parts: repaints and the cursor (the status line and toast are above). */
+    void repaintCanvas() override { repaint(); }
+    void repaintCanvasArea (juce::Rectangle<int> area) override { repaint (area); }
+    void setCanvasCursor (const juce::MouseCursor& newCursor) override { setMouseCursor (newCursor); }
 
     /** The status message while it lasts, read by the editor's timer; the first reading at or
         after the expiry clears it and returns an empty string.
@@ -633,17 +646,12 @@ public:
     // Live voice
     RollVoiceTrail voiceTrail;
 
-    // Tool
-    RollTool currentTool = RollTool::pencil;
-
     // Header bands (the header's whole height is the viewport's)
     const RollHeaderBands& getHeaderBands() const noexcept { return headerBands; }
     bool layoutGuard = false;
     bool initialScrollDone = false;
 
     // Time, song and snapping
-    int timeSigNumerator = 4;
-    int timeSigDenominator = 4;
     double songLengthBeats = -1.0;
     bool hasSongLength = false;
 
@@ -1416,7 +1424,7 @@ public:
     RollPreviews previews { *this };
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
-    RollFreeCurve freeCurve { *this };
+    RollFreeCurve freeCurve { partContext };
     RollSelectionBoxes selectionBoxes { *this };
     RollNoteDrags noteDrags { *this };
     RollRepeatSpan repeatSpan { *this };
@@ -1493,13 +1501,8 @@ private:
     /** The expression panel under the roll. */
     RollExpressionPanel exprPanel;
 
-    // View state mirrored into the saved state
-    bool cleanUi = false;
-    // Tool options start from the values a saved state without them restores
-    QuickRampSettings quickRamp { 7.0, 0.25, false, false };
-    StrumSettings strum { 0.125, 0, true };
-    double noteLengthSetting = 1.0;
-    int keyboardOctave = 3;
+    /** The tool and its options. */
+    RollToolState toolState;
 
     // Start-up options read from the settings
     bool quickStartPending = false;

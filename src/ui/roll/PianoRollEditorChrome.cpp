@@ -30,8 +30,8 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
 
     RollRuler::Input in;
     in.rulerHeight = headerBands.getStripHeight();
-    in.numerator = timeSigNumerator;
-    in.denominator = timeSigDenominator;
+    in.numerator = snapping.getTimeSigNumerator();
+    in.denominator = snapping.getTimeSigDenominator();
     in.startBar = playbackStartBar;
     in.gridDivisions = getGridDivisionsPerBeat();
     in.triplet = snapping.isTripletGrid();

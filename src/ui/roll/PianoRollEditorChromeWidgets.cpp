@@ -161,7 +161,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     RollModePills::State state;
     // The Quick Start panel and the help overlay hide the bar too once they exist
     state.hidden = designModalOpen || openPanels[(size_t) InCanvasPanel::exportPanel] || exprPanel.isOpen()
-                   || currentTool == RollTool::perform || playback.isRunning();
+                   || toolState.currentTool == RollTool::perform || playback.isRunning();
 
     if (state.hidden)
     {
@@ -173,8 +173,8 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     state.edoDivisions = keyScale.getEdoDivisions();
     state.edoReference = keyScale.getEdoReferencePitch();
     state.edoReferenceLabel = edoReferenceLabel();
-    state.meterNumerator = timeSigNumerator;
-    state.meterDenominator = timeSigDenominator;
+    state.meterNumerator = snapping.getTimeSigNumerator();
+    state.meterDenominator = snapping.getTimeSigDenominator();
     state.followsHostMeter = rollHost != nullptr && rollHost->isTimeSignatureFollowingHost();
     state.timeSnap = snapping.isTimeSnapEnabled();
     state.pitchSnap = snapping.isPitchSnapEnabled();
@@ -210,7 +210,7 @@ RollToolButtons::Layout PianoRollEditor::getToolButtonLayout() const
 void PianoRollEditor::drawToolIcons (juce::Graphics& g)
 {
     toolButtons.paint (g, getToolButtonLayout(), (float) headerBands.getRulerHeight(), (float) getWidth(),
-                       toStoredToolValue (currentTool), getAppSettings().getUiScale());
+                       toStoredToolValue (toolState.currentTool), getAppSettings().getUiScale());
 }
 
 //==============================================================================

@@ -27,7 +27,7 @@ double mapLinear (double v, double a0, double a1, double b0, double b1, double n
 RollHeaderMetrics::SelectionState RollSelectionBoxes::getBoxSelectionState() const
 {
     RollHeaderMetrics::SelectionState state;
-    state.tool = (int) roll.currentTool;
+    state.tool = (int) roll.getToolState().currentTool;
     state.selectedNotes = (int) roll.selection.noteCount();
     state.selectedPoints = (int) roll.selection.getPoints().size();
     state.selectedSegments = (int) roll.selection.getSegments().size();
@@ -339,7 +339,7 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
                                               * roll.viewport.getRowHeight())
                                          + roll.viewport.getNoteArea().getY() };
 
-    if (roll.currentTool == RollTool::point || box.selectsPoints)
+    if (roll.getToolState().currentTool == RollTool::point || box.selectsPoints)
     {
         if (! e.mods.isShiftDown())
             roll.selection.clearCurveParts();

@@ -129,8 +129,8 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
         frame.pointer = getMouseXYRelative().toFloat();
 
     frame.ruler = expanded ? getLaneRulerBounds() : juce::Rectangle<float>();
-    frame.meterNumerator = timeSigNumerator;
-    frame.meterDenominator = timeSigDenominator;
+    frame.meterNumerator = snapping.getTimeSigNumerator();
+    frame.meterDenominator = snapping.getTimeSigDenominator();
     frame.contentEndBeat = expanded ? computeContentEndBeat() : 0.0;
 
     if (const auto* focused = document.findWorkingNote (selection.getPrimaryId()))

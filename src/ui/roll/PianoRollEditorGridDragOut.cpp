@@ -61,7 +61,7 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 {
     dragOutButton.setBounds ({});
 
-    if (isOverlayOpen() || designModalOpen || currentTool == RollTool::perform)
+    if (isOverlayOpen() || designModalOpen || toolState.currentTool == RollTool::perform)
         return;
 
     const float e = 24.0f;

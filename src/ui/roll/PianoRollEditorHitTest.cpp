@@ -179,7 +179,7 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
     if (note.id == lfoEdit.getNoteId() || note.id == gesture.lfoSpanDrag().noteId)
         return false;
 
-    if (! showsPointHandles (currentTool))
+    if (! showsPointHandles (toolState.currentTool))
         return false;
 
     if (gesture.segmentBend().active && gesture.segmentBend().noteId == note.id

@@ -282,7 +282,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
     const float x = (float) e.x, y = (float) e.y;
     auto& marks = pointerHover.marks();
     auto& hover = gesture.hover();
-    const int tool = (int) currentTool;
+    const int tool = (int) toolState.currentTool;
 
     // (The Stamp chord preview belongs to the Stamp's part.)
 
@@ -352,7 +352,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         return viewport.pitchToY ((double) row) + viewport.getRowHeight() * 0.5f;
     };
 
-    switch (currentTool)
+    switch (toolState.currentTool)
     {
         case RollTool::point:
         {
@@ -495,7 +495,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         return;
 
     // (The collapsed panel's pills belong to the expression panel's part.)
-    if (currentTool == RollTool::shape)
+    if (toolState.currentTool == RollTool::shape)
     {
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
         return;

@@ -27,18 +27,20 @@ MidiExportSources exportSourcesOf (const PianoRollEditor& roll, int numerator, i
 int PianoRollEditor::exportMode() const
 {
     return exportModeFor (MidiExportSettings::fromAppSettings(),
-                          exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+                          exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
 
 bool PianoRollEditor::isExportRangeAvailable (MidiExportScope scope) const
 {
-    return ::isExportRangeAvailable (scope, exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+    return ::isExportRangeAvailable (
+        scope, exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
 
 MidiExportOptions PianoRollEditor::makeExportOptions() const
 {
-    return ::makeExportOptions (MidiExportSettings::fromAppSettings(),
-                                exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+    return ::makeExportOptions (
+        MidiExportSettings::fromAppSettings(),
+        exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
 
 juce::String PianoRollEditor::buildExportMidiFile (const MidiExportOptions& options,
@@ -52,7 +54,7 @@ juce::String PianoRollEditor::buildExportMidiFile (const MidiExportOptions& opti
 juce::String PianoRollEditor::dragTileText() const
 {
     return dragTileTextFor (hasExportableContent(), countSelectedForExport(), MidiExportSettings::fromAppSettings(),
-                            exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+                            exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
 
 int PianoRollEditor::countSelectedForExport() const
@@ -102,6 +104,7 @@ juce::String PianoRollEditor::writeExportMidi (MidiExportRequest request)
         return picked;
     };
 
-    return writeExportMidiFile (request, MidiExportSettings::fromAppSettings(),
-                                exportSourcesOf (*this, timeSigNumerator, timeSigDenominator), from);
+    return writeExportMidiFile (
+        request, MidiExportSettings::fromAppSettings(),
+        exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()), from);
 }

@@ -118,7 +118,7 @@ std::pair<float, float> RollNotePainter::getNoteLabelExtent (const NoteData& not
 
 bool RollNotePainter::mayDrawNoteLabelText (const NoteData& note, float x, float w, float rowHeight) const
 {
-    if (roll.cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
+    if (roll.getToolState().cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
         || std::min (13.0f, rowHeight - 2.0f) < 7.0f)
         return false;
 
@@ -130,7 +130,7 @@ bool RollNotePainter::mayDrawNoteLabelText (const NoteData& note, float x, float
 void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w,
                                      float rowHeight, bool selected)
 {
-    if (roll.cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w)
+    if (roll.getToolState().cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w)
         || ! std::isfinite (rowHeight))
         return;
 
@@ -231,7 +231,7 @@ bool RollNotePainter::arePointHandlesShown (const NoteData& note, int pointIndex
     if (! point.hasHandles())
         return false;
 
-    if (! showsPointHandles (roll.currentTool))
+    if (! showsPointHandles (roll.getToolState().currentTool))
         return false;
 
     const bool pointSelected = roll.selection.containsPoint (note.id, pointIndex);

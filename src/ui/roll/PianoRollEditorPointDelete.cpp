@@ -12,7 +12,7 @@ void PianoRollEditor::deletePitchPointsAt (int noteId, int pointIndex)
 
     // The whole point selection goes when the pressed point belongs to it, else the pressed point alone
     const bool inSelection = selection.pointCount() >= 2 && selection.containsPoint (noteId, pointIndex)
-                             && currentTool == RollTool::point && ! gesture.pointMove().active;
+                             && toolState.currentTool == RollTool::point && ! gesture.pointMove().active;
 
     deletePitchPoints (inSelection ? selection.getPoints() : RollSelection::PointSet { { noteId, pointIndex } });
 }

@@ -68,7 +68,7 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
     }
 
-    if (currentTool != RollTool::perform)
+    if (toolState.currentTool != RollTool::perform)
         return;
 
     const bool rowSet = hover.performRow[0] != noValue;

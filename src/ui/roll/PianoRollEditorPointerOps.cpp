@@ -142,7 +142,7 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
 void PianoRollEditor::cycleTool (int step)
 {
     constexpr int toolCount = numCycledRollTools;
-    const int tool = toStoredToolValue (currentTool);
+    const int tool = toStoredToolValue (toolState.currentTool);
     const int position = (tool >= 0 && tool < toolCount) ? tool : 0;
     int next = position + step;
 
@@ -151,7 +151,7 @@ void PianoRollEditor::cycleTool (int step)
     else if (next >= toolCount)
         next = 0;
 
-    currentTool = rollToolFromStoredValue (next);
+    toolState.currentTool = rollToolFromStoredValue (next);
 }
 
 double PianoRollEditor::snapNearWhole (double v) noexcept

@@ -101,17 +101,17 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 {
     // A Brush stroke keeps the right button while it runs, and the Stamp tool's right presses belong to the
     // Stamp tool: both are answered once those tools take presses here
-    if (roll.currentTool == RollTool::stamp)
+    if (roll.getToolState().currentTool == RollTool::stamp)
         return false;
 
     const juce::Point<float> position { x, y };
     const bool pitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     // A pitch point under the pointer: its menu on release, or a quick delete in press-and-hold mode
-    if (pitchLayer && isPointEditingTool (roll.currentTool))
+    if (pitchLayer && isPointEditingTool (roll.getToolState().currentTool))
     {
         const auto [pointNote, pointIndex] = roll.pitchPointHit (x, y);
-        const bool ignored = roll.currentTool != RollTool::point && roll.selection.noteCount() >= 2
+        const bool ignored = roll.getToolState().currentTool != RollTool::point && roll.selection.noteCount() >= 2
                              && roll.selection.containsNote (pointNote);
 
         if (pointNote >= 0 && ! ignored)
@@ -125,7 +125,7 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     int noteId = roll.noteIndexAt (x, y);
 
     // A point of a selected note that the point step passed over stands for its note
-    if (noteId < 0 && pitchLayer && isPointEditingTool (roll.currentTool))
+    if (noteId < 0 && pitchLayer && isPointEditingTool (roll.getToolState().currentTool))
         if (const int pointNote = roll.pitchPointHit (x, y).first;
             pointNote >= 0 && roll.selection.containsNote (pointNote))
             noteId = pointNote;
@@ -167,10 +167,10 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     if (! pitchLayer)
         return false;
 
-    if (roll.currentTool == RollTool::cut || roll.currentTool == RollTool::shape)
+    if (roll.getToolState().currentTool == RollTool::cut || roll.getToolState().currentTool == RollTool::shape)
     {
         // The free curve's point nearest the press goes
-        if (roll.currentTool == RollTool::shape && ! roll.freeCurve.shapeCurvePoints.empty()
+        if (roll.getToolState().currentTool == RollTool::shape && ! roll.freeCurve.shapeCurvePoints.empty()
             && roll.freeCurve.removeNearestPoint (x, y))
             return true;
 

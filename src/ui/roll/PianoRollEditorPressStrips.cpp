@@ -155,7 +155,7 @@ bool RollCanvasPresses::pressToolPill (float x, float y)
         return false;
 
     roll.gesture.hover().pressedToolPill = pill;
-    roll.currentTool = rollToolFromStoredValue (pill);
+    roll.getToolState().currentTool = rollToolFromStoredValue (pill);
     roll.restoreToolCursor();
     roll.repaint();
     return true;
@@ -168,8 +168,8 @@ float PianoRollEditor::getSongEndX() const noexcept
     song.lengthSet = hasSongLength;
     song.lengthBeats = songLengthBeats;
     song.effectiveLengthBeats = getSongLengthBeats();
-    song.numerator = timeSigNumerator;
-    song.denominator = timeSigDenominator;
+    song.numerator = snapping.getTimeSigNumerator();
+    song.denominator = snapping.getTimeSigDenominator();
     return RollHeaderMetrics::songEndFlagX (viewport, song, document.notes);
 }
 

@@ -138,7 +138,7 @@ void PianoRollEditor::runQuickAction (int action)
             break;
 
         case 3:
-            if ((currentTool == RollTool::point && selection.pointCount() > 1) || selection.noteCount() > 1)
+            if ((toolState.currentTool == RollTool::point && selection.pointCount() > 1) || selection.noteCount() > 1)
                 showNotAvailableYet (quickActionName (action));
             else
                 showToast ("Join", "Select two or more notes to join them.", 0.0f);

@@ -251,7 +251,7 @@ bool RollNoteReleases::releaseNoteBox (const juce::MouseEvent& e)
 {
     auto& box = roll.gesture.box();
 
-    if (! box.active || box.selectsPoints || roll.currentTool == RollTool::point)
+    if (! box.active || box.selectsPoints || roll.getToolState().currentTool == RollTool::point)
         return false;
 
     box.active = false;
@@ -399,4 +399,4 @@ void RollNoteReleases::finishRelease()
 }
 
 //==============================================================================
-void PianoRollEditor::restoreToolCursor() { setMouseCursor (cursors.forTool ((int) currentTool)); }
+void PianoRollEditor::restoreToolCursor() { setMouseCursor (cursors.forTool ((int) toolState.currentTool)); }

@@ -148,7 +148,7 @@ void PianoRollEditor::snapDraggedPitchPoints()
     if (document.getStore() == nullptr || ! tuningSnap.isOn() || gesture.handleDrag().active || drag.timeOnly)
         return;
 
-    const bool pointTool = currentTool == RollTool::pencil || currentTool == RollTool::point;
+    const bool pointTool = toolState.currentTool == RollTool::pencil || toolState.currentTool == RollTool::point;
     const size_t selected = selection.pointCount();
 
     if (pointTool && (selected > 2 || (selected == 2 && drag.groupArmed)))

@@ -79,7 +79,8 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
 
     // The Point tool's double press on a segment straightens it
-    if (e.getNumberOfClicks() >= 2 && roll.currentTool == RollTool::point && ! right && pressPointToolSegment (e, x, y))
+    if (e.getNumberOfClicks() >= 2 && roll.getToolState().currentTool == RollTool::point && ! right
+        && pressPointToolSegment (e, x, y))
         return;
 
     if (e.getNumberOfClicks() >= 2
@@ -88,16 +89,16 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
 
     // Pressure, slide and pan points of the Pencil
-    if (roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch && roll.currentTool == RollTool::pencil
-        && ! right)
+    if (roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        && roll.getToolState().currentTool == RollTool::pencil && ! right)
     {
         roll.curvePointPresses.press (roll, (RollCurvePointPresses::Layer) (int) roll.gesture.getCurveLayer(), e);
         return;
     }
 
-    if (roll.currentTool == RollTool::pencil && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
-        && roll.selection.noteCount() >= 2 && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()
-        && roll.noteDrags.pressSelectionEndPoint (x, y))
+    if (roll.getToolState().currentTool == RollTool::pencil
+        && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.selection.noteCount() >= 2
+        && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown() && roll.noteDrags.pressSelectionEndPoint (x, y))
         return;
 
     if (pressBeforeToolBranches (e, x, y))
@@ -105,23 +106,25 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
 
     // A right press on a pitch LFO's region opens the LFO's menu before the note's own right press; a pitch point
     // there keeps its menu
-    if (right && (roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
+    if (right
+        && (roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
         && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first < 0
         && roll.curveGestures.pressPitchCurve (e, x, y))
         return;
 
     // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point, LFO or point of the
     // free curve) opens the Grid & Feel menu; the Stamp tool keeps its right presses
-    if (right && roll.currentTool != RollTool::stamp && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
-        && roll.noteIndexAt (x, y, false, true) < 0 && roll.pitchPointHit (x, y).first < 0
-        && roll.pitchLfoAt (x, y).first < 0 && roll.freeCurve.pointNear (x, y) < 0)
+    if (right && roll.getToolState().currentTool != RollTool::stamp
+        && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.noteIndexAt (x, y, false, true) < 0
+        && roll.pitchPointHit (x, y).first < 0 && roll.pitchLfoAt (x, y).first < 0
+        && roll.freeCurve.pointNear (x, y) < 0)
     {
         roll.showGridMenu ({ x, y });
         return;
     }
 
     // The Stamp panel's own area is not in the roll yet: the Stamp tool erases from a curve part under it
-    if (right && roll.currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
+    if (right && roll.getToolState().currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
     {
         pressStampErase (x, y);
         return;
@@ -130,14 +133,14 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (right && pressRight (e, x, y))
         return;
 
-    if (roll.currentTool == RollTool::cut && ! right)
+    if (roll.getToolState().currentTool == RollTool::cut && ! right)
     {
         pressCut (x, y, mods.isAltDown());
         return;
     }
 
     // The Highlight tool moves a selection as a block from any of its notes (Shift copies it first)
-    if (! right && roll.currentTool == RollTool::highlight && roll.selection.hasNotes())
+    if (! right && roll.getToolState().currentTool == RollTool::highlight && roll.selection.hasNotes())
         if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.selection.containsNote (id))
         {
             roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
@@ -147,7 +150,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         }
 
     // The shape tool picks up a point of the free curve or adds one
-    if (! right && roll.currentTool == RollTool::shape)
+    if (! right && roll.getToolState().currentTool == RollTool::shape)
     {
         roll.freeCurve.pressShapeTool (e, x, y);
         return;
@@ -155,33 +158,35 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
 
     // Other right presses and the Highlight, Perform and Cut tools are not handled here yet: they end the press
     // without placing anything
-    if (right || roll.currentTool == RollTool::highlight || roll.currentTool == RollTool::cut
-        || roll.currentTool == RollTool::perform)
+    if (right || roll.getToolState().currentTool == RollTool::highlight
+        || roll.getToolState().currentTool == RollTool::cut || roll.getToolState().currentTool == RollTool::perform)
         return;
 
     // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes
     // before the notes
-    if ((roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
+    if ((roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
         && roll.curveGestures.pressPitchCurve (e, x, y))
         return;
 
-    if (roll.currentTool == RollTool::brush && mods.isLeftButtonDown() && ! isCurvePartAt (x, y, mods.isAltDown()))
+    if (roll.getToolState().currentTool == RollTool::brush && mods.isLeftButtonDown()
+        && ! isCurvePartAt (x, y, mods.isAltDown()))
     {
         pressBrush (e, x, y);
         return;
     }
 
-    if (roll.currentTool == RollTool::point && pressPointTool (e, x, y))
+    if (roll.getToolState().currentTool == RollTool::point && pressPointTool (e, x, y))
         return;
 
-    if (roll.currentTool == RollTool::point && roll.curveGestures.pressPitchCurvePoints (e, x, y))
+    if (roll.getToolState().currentTool == RollTool::point && roll.curveGestures.pressPitchCurvePoints (e, x, y))
         return;
 
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
-    if ((roll.currentTool == RollTool::brush || roll.currentTool == RollTool::point) && roll.noteIndexAt (x, y) < 0)
+    if ((roll.getToolState().currentTool == RollTool::brush || roll.getToolState().currentTool == RollTool::point)
+        && roll.noteIndexAt (x, y) < 0)
         return;
 
-    if (roll.currentTool == RollTool::stamp && roll.pitchPointHit (x, y).first < 0)
+    if (roll.getToolState().currentTool == RollTool::stamp && roll.pitchPointHit (x, y).first < 0)
         return;
 
     if (pressOnNote (e))

@@ -28,14 +28,14 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
     const bool right = e.mods.isRightButtonDown();
 
     // The Detune tool's pull from the top or bottom handle is offered the press first once that tool exists
-    if (roll.currentTool == RollTool::pencil && ! right)
+    if (roll.getToolState().currentTool == RollTool::pencil && ! right)
         if (const int handle = roll.selectionBoxes.noteBoxHandleAt (x, y); handle >= 0)
         {
             roll.selectionBoxes.startNoteBoxDrag (handle, x, y);
             return true;
         }
 
-    if (roll.currentTool == RollTool::pencil && ! right)
+    if (roll.getToolState().currentTool == RollTool::pencil && ! right)
         if (const int handle = roll.selectionBoxes.pointBoxHandleAt (x, y); handle >= 0)
         {
             roll.selectionBoxes.startPointBoxDrag (handle);
@@ -64,7 +64,8 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 {
     const auto mods = e.mods;
 
-    if (roll.currentTool != RollTool::pencil || mods.isRightButtonDown() || ! roll.boxGestures.selectionJustBoxed)
+    if (roll.getToolState().currentTool != RollTool::pencil || mods.isRightButtonDown()
+        || ! roll.boxGestures.selectionJustBoxed)
         return false;
 
     // With two or more notes selected a plain left press has already been offered to their end points
@@ -181,7 +182,7 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
     if (! (mods.isAltDown() || KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods))
         || ! mods.isLeftButtonDown() || mods.isRightButtonDown()
         || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
-        || (roll.currentTool != RollTool::pencil && roll.currentTool != RollTool::point))
+        || (roll.getToolState().currentTool != RollTool::pencil && roll.getToolState().currentTool != RollTool::point))
         return;
 
     const int id = roll.noteIndexAt (x, y);
@@ -223,7 +224,8 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
 {
     const auto mods = e.mods;
 
-    if (roll.currentTool != RollTool::pencil || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+    if (roll.getToolState().currentTool != RollTool::pencil
+        || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
         || ! KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) || mods.isRightButtonDown()
         || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || roll.noteIndexAt (x, y) >= 0)
         return false;

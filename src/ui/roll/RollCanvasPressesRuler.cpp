@@ -61,9 +61,10 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 
     // The song's endless mode (flipped by a right press at the song end) and trigger mode's pattern markers
     // are not in the roll yet: no press lies near a pattern marker
-    const bool pencilOrPoint = roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point;
-    const bool startsRange =
-        roll.currentTool == RollTool::highlight || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
+    const bool pencilOrPoint =
+        roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point;
+    const bool startsRange = roll.getToolState().currentTool == RollTool::highlight
+                             || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
 
     if (startsRange)
     {
@@ -72,7 +73,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
         strip.rangePrevious = { selectionStart, selectionEnd };
         strip.rangeSelectActive = true;
         roll.setDragMode (RollGesture::DragMode::rulerRange);
-        strip.rangeFromLeftPress = ! right && roll.currentTool != RollTool::highlight;
+        strip.rangeFromLeftPress = ! right && roll.getToolState().currentTool != RollTool::highlight;
         strip.rangeAnchorBeat = beat;
         roll.setLoopRange (true, beat, beat);
         roll.repaint();

@@ -158,7 +158,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
     // A Bezier handle, unless a pitch point lies at the same spot (points win over handles; with the Point tool
     // and Alt the handle wins)
-    const bool pointTool = roll.currentTool == RollTool::point;
+    const bool pointTool = roll.getToolState().currentTool == RollTool::point;
 
     if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || roll.pitchPointHit (x, y).first < 0))
     {
@@ -228,7 +228,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     }
 
     // The Point tool's own branch comes before its segment and point presses
-    return roll.currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
+    return roll.getToolState().currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
 }
 
 bool RollCurveGestures::pressPitchLfoMenu (float x, float y)

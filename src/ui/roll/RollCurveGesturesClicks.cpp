@@ -219,7 +219,7 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
 {
     auto& box = roll.gesture.box();
 
-    if (! box.active || ! (box.selectsPoints || roll.currentTool == RollTool::point))
+    if (! box.active || ! (box.selectsPoints || roll.getToolState().currentTool == RollTool::point))
         return false;
 
     box.active = false;

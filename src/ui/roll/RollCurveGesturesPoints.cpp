@@ -30,7 +30,7 @@ bool RollCurveGestures::pressPencilSegment (const juce::MouseEvent& e, float x, 
 {
     const auto mods = e.mods;
 
-    if (roll.currentTool != RollTool::pencil || mods.isAltDown() || ! mods.isLeftButtonDown())
+    if (roll.getToolState().currentTool != RollTool::pencil || mods.isAltDown() || ! mods.isLeftButtonDown())
         return false;
 
     const auto segment = segmentUnder (x, y);
@@ -72,7 +72,7 @@ bool RollCurveGestures::pickUpPitchPoint (const juce::MouseEvent& e, float x, fl
 
     roll.selection.setPrimaryId (hit.first);
 
-    if (roll.currentTool != RollTool::point && ! roll.selection.containsPoint (hit.first, hit.second))
+    if (roll.getToolState().currentTool != RollTool::point && ! roll.selection.containsPoint (hit.first, hit.second))
         roll.selection.clearCurveParts();
 
     roll.selection.selectPoint (hit.first, hit.second);
@@ -85,7 +85,7 @@ bool RollCurveGestures::pickUpPitchPoint (const juce::MouseEvent& e, float x, fl
 
 bool RollCurveGestures::pressNoteOfSelectedPoints (const juce::MouseEvent& e, float x, float y)
 {
-    if (roll.currentTool != RollTool::point || ! roll.selection.hasPoints())
+    if (roll.getToolState().currentTool != RollTool::point || ! roll.selection.hasPoints())
         return false;
 
     const int id = roll.noteIndexAt (x, y);

@@ -54,7 +54,8 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         if (releaseDistance > 4)
             roll.notifyTutorialAction ("bend");
 
-        if (roll.isTutorialActive() && roll.currentTutorialStep() == "bend" && roll.currentTool == RollTool::point)
+        if (roll.isTutorialActive() && roll.currentTutorialStep() == "bend"
+            && roll.getToolState().currentTool == RollTool::point)
             handBackToPencil();
 
         giveBackUnchangedCurveUndo();
@@ -194,7 +195,7 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 void RollCurveGestures::handBackToPencil()
 {
     // The tool the lesson leaves is not kept: the roll has no tool to go back to
-    roll.currentTool = RollTool::pencil;
+    roll.getToolState().currentTool = RollTool::pencil;
     roll.pointerHover.setHoverHintText ({});
     roll.setMouseCursor (roll.cursors.pencilCursor);
     roll.showStatusMessage ("Back to the Pencil for the next step", 1800);

@@ -143,10 +143,11 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 
     const auto& points = note.pitchPoints;
     const int count = (int) points.size();
-    const bool groupMove = (roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
-                           && roll.selection.hasPoints() && ! pointDrag.timeOnly
-                           && (pointDrag.restoreMode || roll.selection.pointCount() > 2
-                               || (roll.selection.pointCount() == 2 && pointDrag.groupArmed));
+    const bool groupMove =
+        (roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
+        && roll.selection.hasPoints() && ! pointDrag.timeOnly
+        && (pointDrag.restoreMode || roll.selection.pointCount() > 2
+            || (roll.selection.pointCount() == 2 && pointDrag.groupArmed));
 
     // Until the point leaves its place at the press nothing is written (and no undo state taken)
     if (! pointDrag.undoPushed && std::abs (v - pointDrag.startValue) < 1.0e-9

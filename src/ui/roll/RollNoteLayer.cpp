@@ -188,7 +188,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
 
         if (! roll.getDocument().notes.empty() && ! g.isClipEmpty())
         {
-            if (! roll.cleanUi)
+            if (! roll.getToolState().cleanUi)
                 drawNoteBaselines (g, area);
 
             if (! roll.playback.isRunning())

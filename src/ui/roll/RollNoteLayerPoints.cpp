@@ -84,7 +84,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
         return;
 
     const bool sel = roll.selection.isNoteSelected (note.id);
-    const bool pointTool = roll.currentTool == RollTool::point;
+    const bool pointTool = roll.getToolState().currentTool == RollTool::point;
     const bool showPoints = roll.getPaintSettings().showPitchPoints;
 
     // The note's point colour; an expression gradient is read per point

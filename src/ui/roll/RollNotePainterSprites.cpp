@@ -100,7 +100,7 @@ std::uint64_t RollNotePainter::computeNoteSpriteContext() const
     h = mixDouble (h, look.pitchHigh);
 
     // Labels
-    h = fnvMix (h, roll.cleanUi ? 1u : 0u);
+    h = fnvMix (h, roll.getToolState().cleanUi ? 1u : 0u);
     const auto& spelling = roll.keyScale.getSpelling();
 
     for (size_t pc = 0; pc < 12; ++pc)
@@ -179,8 +179,8 @@ bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected
         return false;
 
     const bool bent = ! note.pitchPoints.empty();
-    look.labelInside =
-        ! roll.cleanUi && note.ratioFrom <= 0 && at.x + 8.0f >= (float) roll.viewport.getKeyWidth() + 2.0f;
+    look.labelInside = ! roll.getToolState().cleanUi && note.ratioFrom <= 0
+                       && at.x + 8.0f >= (float) roll.viewport.getKeyWidth() + 2.0f;
     const bool shadowDrawn = bent && notePaintPass == 2 && noteShapes.isShadowDrawn (note.id);
     const int joins = bent ? 0 : getNoteJoinFlags (note.id);
 
@@ -196,7 +196,8 @@ bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected
     context = mixFloat (context, at.alpha);
 
     if (look.handlesInside)
-        context = mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (roll.currentTool)), note.id);
+        context = mixSelectedPoints (
+            fnvMix (context, (std::uint64_t) toStoredToolValue (roll.getToolState().currentTool)), note.id);
 
     look.context = context;
     return true;
@@ -375,7 +376,7 @@ bool RollNotePainter::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     roll.notePictures.blit (*sprite, origin);
 
     // The label (when it isn't in the picture) and the handles (during a drag) go where the picture put the note
-    const bool labelLeft = ! look.labelInside && ! roll.cleanUi;
+    const bool labelLeft = ! look.labelInside && ! roll.getToolState().cleanUi;
     const bool handlesLeft = look.mayHaveHandles && ! look.handlesInside;
 
     if (labelLeft || handlesLeft)
@@ -439,7 +440,7 @@ bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const Poi
     const bool sel = roll.selection.isNoteSelected (note.id);
 
     // Dots show on selected notes, notes with selected points and every note under the Point tool
-    if (! sel && roll.currentTool != RollTool::point && ! roll.selection.hasPointsOn (note.id))
+    if (! sel && roll.getToolState().currentTool != RollTool::point && ! roll.selection.hasPointsOn (note.id))
         return true;
 
     const float x = roll.viewport.beatToX (note.start);
@@ -451,7 +452,7 @@ bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const Poi
         return false;
 
     std::uint64_t context = fnvMix (roll.notePictures.getContext(), sel ? 1u : 2u);
-    context = fnvMix (context, (std::uint64_t) toStoredToolValue (roll.currentTool));
+    context = fnvMix (context, (std::uint64_t) toStoredToolValue (roll.getToolState().currentTool));
     context = fnvMix (context, roll.getPaintSettings().showPitchPoints ? 1u : 0u);
     context = mixFloat (context, layout.labelScale);
     context = mixFloat (context, layout.labelFade);

@@ -164,9 +164,10 @@ PitchPointMenuChoice RollPitchPointMenu::gather (const PianoRollEditor& roll, in
     auto& f = choice.facts;
     f.selectedCount = (int) choice.points.size();
     f.clickedSelected = choice.points.count ({ noteId, pointIndex }) != 0;
-    f.multiDeleteForm = f.selectedCount >= 2 && f.clickedSelected
-                        && (roll.boxGestures.pointsFromBox
-                            || (roll.currentTool == RollTool::point && roll.selection.getSegments().empty()));
+    f.multiDeleteForm =
+        f.selectedCount >= 2 && f.clickedSelected
+        && (roll.boxGestures.pointsFromBox
+            || (roll.getToolState().currentTool == RollTool::point && roll.selection.getSegments().empty()));
     f.pitchCopied = roll.menuState.copiedPointPitch >= 0.0;
     f.adjustTimingShortcut = getKeyBindingMap().getShortcutText (KeyMap::adjustTiming);
 

@@ -15,7 +15,7 @@ double RollRepeatSpan::snapDownToGridLine (double x) const
     if (roll.snapping.isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
-        const double bar = roll.timeSigNumerator * 4.0 / roll.timeSigDenominator;
+        const double bar = roll.getSnapping().getTimeSigNumerator() * 4.0 / roll.getSnapping().getTimeSigDenominator();
         const double k = std::floor (x / bar + 1.0e-9);
         return std::max (std::floor ((x - k * bar) / step + 1.0e-6), 0.0) * step + k * bar;
     }
@@ -31,7 +31,7 @@ double RollRepeatSpan::snapUpToGridLine (double x) const
     if (roll.snapping.isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
-        const double bar = roll.timeSigNumerator * 4.0 / roll.timeSigDenominator;
+        const double bar = roll.getSnapping().getTimeSigNumerator() * 4.0 / roll.getSnapping().getTimeSigDenominator();
         const double s = std::floor (x / bar) * bar;
         return std::min (s + std::ceil ((x - s) / step - 1.0e-6) * step, s + bar);
     }

@@ -1,0 +1,13 @@
+#include "ui/roll/RollContext.h"
+
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollViewport.h"
+
+#include <algorithm>
+
+double RollContext::snapBeat (double beat, bool bypass) const
+{
+    return snapping.snap (beat, bypass, viewport.getPixelsPerBeat(), snapping.getBeatsPerBar());
+}
+
+double RollContext::snapBeatClamped (double beat, bool bypass) const { return std::max (0.0, snapBeat (beat, bypass)); }
