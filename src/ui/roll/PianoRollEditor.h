@@ -134,9 +134,11 @@ struct NoteMenuContext;
 
     The class is split across files by concern: construction, layout, toasts, geometry (pitch, rows, y,
     beats, x), view state (zoom, scroll limits, key, song extent), time snapping and pitch snapping. Its
-    state lives in owned parts (viewport, selection, gesture, ...), and the press, drag and release families
-    and the note painters are parts of their own that reach the canvas through a reference to it
-    (RollCanvasPresses, RollNoteDrags, RollCurveGestures, RollNotePainter, ...).
+    state lives in owned parts (document, viewport, selection, gesture, ...), and the press, drag and release
+    families and the note painters are parts of their own. A part that takes a RollContext (the document,
+    view, selection, snapping, tools, the canvas's RollCanvasServices and the processor link) works without
+    the canvas (RollFreeCurve); the others still reach the canvas through a reference to it and its public
+    accessors (RollCanvasPresses, RollNoteDrags, RollCurveGestures, RollNotePainter, ...).
 
     The owner (the main editor) is a PianoRollEditor::Host, set with setHost() right after
     construction; a canvas without one asks a NullHost. The processor is reached only through a
@@ -316,6 +318,9 @@ public:
     //==============================================================================
     // View: scroll, zoom and the pitch/row/beat <-> pixel mapping
     const RollViewport& getViewport() const noexcept { return viewport; }
+
+    /** The view, for the parts that scroll, zoom or size the dock. */
+    RollViewport& getViewport() noexcept { return viewport; }
 
     /** Takes the view as it is, without limits (the canvas size stays the component's). */
     void setViewport (const RollViewport& newViewport) noexcept;
@@ -572,6 +577,12 @@ public:
 
     /** Called by each panel as it opens and closes. */
     void setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept;
+    /** Sets a panel's flag alone (a panel that opens and closes itself keeps the flag in step with it). */
+    void setInCanvasPanelFlag (InCanvasPanel panel, bool open) noexcept
+    {
+        if (panel != InCanvasPanel::count)
+            openPanels.set ((size_t) panel, open);
+    }
     bool isInCanvasPanelOpen (InCanvasPanel panel) const noexcept
     {
         return panel != InCanvasPanel::count && openPanels[(size_t) panel];
@@ -582,6 +593,7 @@ public:
 
     /** The playhead, transport flag, animation timer interval, play cursor and loop. */
     const RollPlayback& getPlayback() const noexcept { return playback; }
+    RollPlayback& getPlayback() noexcept { return playback; }
 
     void setPlayheadBeat (double beat) noexcept { playback.setPlayheadBeat (beat); }
     double getPlayheadBeat() const noexcept { return playback.getPlayheadBeat(); }
@@ -725,12 +737,19 @@ public:
     /** Paints one note through the note painter (see RollNotePainter::drawNote). */
     void drawNote (juce::Graphics& g, const NoteData& note, bool selected) { notePainter.drawNote (g, note, selected); }
 
+    /** Composites the note layer image into g (layerGraphics is closed first). */
+    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+    {
+        notePictures.endFrame (g, layerGraphics);
+    }
+
     /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
         instead of painting it again. Off, every note is painted directly.
     */
     void setNoteSpritesEnabled (bool on) noexcept { notePictures.setEnabled (on); }
     const NoteSpriteCache& getNoteSprites() const noexcept { return notePictures.getCache(); }
     const RollNotePictures& getNotePictures() const noexcept { return notePictures; }
+    RollNotePictures& getNotePictures() noexcept { return notePictures; }
 
     //==============================================================================
     // ---- Note layer: public (PianoRollEditorNoteLayer*.cpp) ----
@@ -1146,6 +1165,7 @@ public:
     /** Continues the ruler's range selection; true when one is running. */
     bool dragRulerRange (const juce::MouseEvent& e);
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
+    const RollBoxGestures& getBoxGestures() const noexcept { return boxGestures; }
 
     /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
     int noteStartEdgeAt (float x, float y) const;
@@ -1544,12 +1564,6 @@ private:
     /** The header's bands and the navigation bar's flags. */
     RollHeaderBands headerBands;
 
-    /** Composites the layer image into g (layerGraphics is closed first). */
-    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
-    {
-        notePictures.endFrame (g, layerGraphics);
-    }
-
     // ---- Note layer: private ----
     RollDeletePops deletePops; ///< at most 128
 
@@ -1573,28 +1587,7 @@ private:
     void showNotAvailableYet (const juce::String& what);
     RollStripPress stripPress;
 
-    friend class RollHeaderStripPresses;
-    friend class RollTuningPanels;
-    friend class RollLanePresses;
-    friend class RollLaneStripPresses;
-    friend class RollPointHold;
-    friend class RollBaseNotes;
-    friend class RollLinkedNotes;
-    friend class RollNoteReleases;
-    friend class RollNotePainter;
-    friend class RollNoteLayer;
-    friend class RollLfoOverlay;
-    friend class RollPitchLfoBinding;
-    friend class RollPreviews;
-    friend class RollNavControls;
-    friend class RollCurveGestures;
-    friend class RollSelectionBoxes;
-    friend class RollNoteDrags;
-    friend class RollRepeatSpan;
-    friend class RollCanvasPresses;
-    friend class RollExpressionTool;
-    friend struct RollPitchPointMenu;
-
+public:
     // Services of later parts of the roll; they do nothing here yet
     bool isTutorialActive() const noexcept { return false; }
     void notifyTutorialAction (const juce::String&) {}
@@ -1605,7 +1598,10 @@ private:
     void applyRowColourToNote (int noteId, int pitch);
     void sendLiveExpressionState (int) {}
 
-    // ---- Release: private ----
+    /** The expression a release writes into a note recorded without one: pressure, slide, pan. */
+    std::array<double, 3>& getMpeAutoExpression() noexcept { return mpeAutoExpression; }
+
+private:
     std::array<double, 3> mpeAutoExpression { 1.0, 0.5, 0.5 }; ///< pressure, slide, pan
 
     //==============================================================================

@@ -225,16 +225,16 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
     span.end = repeatSpanEnd;
     span.contentStart = repeatSpanContentStart;
     span.contentEnd = repeatSpanContentEnd;
-    span.shown = ! repeatSpanNoteIds.empty() && ! roll.selection.getNoteIds().empty();
-    span.dragPart = roll.gesture.repeatSpanDrag().part;
+    span.shown = ! repeatSpanNoteIds.empty() && ! roll.getSelection().getNoteIds().empty();
+    span.dragPart = roll.getGesture().repeatSpanDrag().part;
     span.hoverPart = repeatSpanHoverPart;
-    span.pendingCopies = roll.gesture.repeatSpanDrag().pendingCopies;
+    span.pendingCopies = roll.getGesture().repeatSpanDrag().pendingCopies;
 
     bool any = false;
 
     for (const auto& note : roll.getDocument().notes)
     {
-        if (! roll.selection.containsNote (note.id))
+        if (! roll.getSelection().containsNote (note.id))
             continue;
 
         double low = note.exactPitch(), high = low;
@@ -267,7 +267,7 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
         }
     };
 
-    const auto rects = RollRepeatSpanPainter::paint (g, roll.viewport, span, ghosts);
+    const auto rects = RollRepeatSpanPainter::paint (g, roll.getViewport(), span, ghosts);
     repeatSpanDuplicateRect = rects.duplicateButton;
     repeatSpanStartHandleRect = rects.startHandle;
     repeatSpanEndHandleRect = rects.endHandle;

@@ -221,23 +221,23 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 //==============================================================================
 void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalOnly)
 {
-    const float beatBefore = roll.viewport.getScrollBeat();
-    const float rowBefore = roll.viewport.getScrollRow();
+    const float beatBefore = roll.getViewport().getScrollBeat();
+    const float rowBefore = roll.getViewport().getScrollRow();
 
     roll.autoScrollAtEdges (x, y, horizontalOnly);
 
     // Press anchors in screen coordinates stay on the same musical position
-    const float dx = (roll.viewport.getScrollBeat() - beatBefore) * roll.viewport.getPixelsPerBeat();
-    const float dy = (roll.viewport.getScrollRow() - rowBefore) * roll.viewport.getRowHeight();
+    const float dx = (roll.getViewport().getScrollBeat() - beatBefore) * roll.getViewport().getPixelsPerBeat();
+    const float dy = (roll.getViewport().getScrollRow() - rowBefore) * roll.getViewport().getRowHeight();
 
     if (dx != 0.0f || dy != 0.0f)
     {
-        roll.gesture.noteMove().pressX -= dx;
-        roll.gesture.noteMove().pressY -= dy;
-        roll.gesture.pointMove().pressX -= juce::roundToInt (dx);
-        roll.gesture.pointMove().pressY -= juce::roundToInt (dy);
-        roll.gesture.segmentMove().pressX -= dx;
-        roll.gesture.segmentMove().pressY -= dy;
+        roll.getGesture().noteMove().pressX -= dx;
+        roll.getGesture().noteMove().pressY -= dy;
+        roll.getGesture().pointMove().pressX -= juce::roundToInt (dx);
+        roll.getGesture().pointMove().pressY -= juce::roundToInt (dy);
+        roll.getGesture().segmentMove().pressX -= dx;
+        roll.getGesture().segmentMove().pressY -= dy;
     }
 
     roll.repaint();
@@ -263,14 +263,14 @@ void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
     if (found == roll.getDocument().notes.end())
         return;
 
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
     move.active = true;
     move.noteId = noteId;
     move.origin = { found->pitch, found->micro, found->start };
     move.pressX = x;
     move.pressY = y;
-    move.pressBeat = roll.viewport.xToBeat (x);
-    move.pressPitch = roll.viewport.yToPitch (y);
+    move.pressBeat = roll.getViewport().xToBeat (x);
+    move.pressPitch = roll.getViewport().yToPitch (y);
     move.appliedFraction = 0.0;
     move.clickPending = true;
     move.undoPushed = false;
@@ -282,7 +282,7 @@ void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
     move.originals.clear();
     move.originalMicros.clear();
 
-    std::set<int> moved = roll.selection.getNoteIds();
+    std::set<int> moved = roll.getSelection().getNoteIds();
     moved.insert (noteId);
 
     for (const auto& n : roll.getDocument().notes)
@@ -301,11 +301,11 @@ void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
 
 void RollNoteDrags::armPencilDraw (int noteId)
 {
-    auto& draw = roll.gesture.pencilDraw();
+    auto& draw = roll.getGesture().pencilDraw();
     draw.active = true;
     draw.noteId = noteId;
     draw.lengthChanged = false;
     draw.fraction = 0.0;
 }
 
-void RollNoteDrags::clearNoteDragState() { roll.gesture.clearDragRecords(); }
+void RollNoteDrags::clearNoteDragState() { roll.getGesture().clearDragRecords(); }

@@ -28,11 +28,11 @@ RollHeaderMetrics::SelectionState RollSelectionBoxes::getBoxSelectionState() con
 {
     RollHeaderMetrics::SelectionState state;
     state.tool = (int) roll.getToolState().currentTool;
-    state.selectedNotes = (int) roll.selection.noteCount();
-    state.selectedPoints = (int) roll.selection.getPoints().size();
-    state.selectedSegments = (int) roll.selection.getSegments().size();
-    state.pointsBoxSelected = roll.boxGestures.pointsFromBox;
-    state.notesBoxSelectedWithPencil = roll.boxGestures.selectionJustBoxed;
+    state.selectedNotes = (int) roll.getSelection().noteCount();
+    state.selectedPoints = (int) roll.getSelection().getPoints().size();
+    state.selectedSegments = (int) roll.getSelection().getSegments().size();
+    state.pointsBoxSelected = roll.getBoxGestures().pointsFromBox;
+    state.notesBoxSelectedWithPencil = roll.getBoxGestures().selectionJustBoxed;
     state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
     return state;
 }
@@ -47,7 +47,7 @@ bool RollSelectionBoxes::getSelectedPointsBox (std::array<double, 4>& box) const
     box = { { 0.0, 0.0, 0.0, 0.0 } };
     bool any = false;
 
-    for (const auto& [id, index] : roll.selection.getPoints())
+    for (const auto& [id, index] : roll.getSelection().getPoints())
     {
         const auto* n = roll.getDocument().findWorkingNote (id);
 
@@ -77,10 +77,10 @@ int RollSelectionBoxes::pointBoxHandleAt (float x, float y) const
     if (! std::isfinite (x) || ! std::isfinite (y) || ! wantsPointBox() || ! getSelectedPointsBox (box))
         return -1;
 
-    const float half = roll.viewport.getRowHeight() * 0.5f;
+    const float half = roll.getViewport().getRowHeight() * 0.5f;
     juce::Rectangle<float> r = juce::Rectangle<float>::leftTopRightBottom (
-        roll.viewport.beatToX (box[0]), roll.viewport.pitchToY (box[3]) + half, roll.viewport.beatToX (box[1]),
-        roll.viewport.pitchToY (box[2]) + half);
+        roll.getViewport().beatToX (box[0]), roll.getViewport().pitchToY (box[3]) + half,
+        roll.getViewport().beatToX (box[1]), roll.getViewport().pitchToY (box[2]) + half);
     r = r.expanded (boxPadding);
     r = r.withSizeKeepingCentre (std::max (smallestBoxSide, r.getWidth()), std::max (smallestBoxSide, r.getHeight()));
 
@@ -89,13 +89,13 @@ int RollSelectionBoxes::pointBoxHandleAt (float x, float y) const
 
 void RollSelectionBoxes::startPointBoxDrag (int handle)
 {
-    auto& drag = roll.boxGestures.pointBox;
+    auto& drag = roll.getBoxGestures().pointBox;
     drag = {};
 
     if (roll.getDocument().getStore() == nullptr)
         return;
 
-    for (const auto& [id, index] : roll.selection.getPoints())
+    for (const auto& [id, index] : roll.getSelection().getPoints())
         if (drag.before.count (id) == 0)
             if (const auto note = roll.getDocument().getStore()->findNote (id))
                 drag.before[id] = *note;
@@ -112,7 +112,7 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
-        for (const auto& [id, index] : roll.selection.getPoints())
+        for (const auto& [id, index] : roll.getSelection().getPoints())
             if (const auto* n = roll.getDocument().findWorkingNote (id);
                 n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
                 if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto)
@@ -128,15 +128,15 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
 
     for (const auto& n : roll.getDocument().notes)
     {
-        const auto first = roll.selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
+        const auto first = roll.getSelection().getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
 
-        if (first == roll.selection.getPoints().end() || first->first != n.id)
+        if (first == roll.getSelection().getPoints().end() || first->first != n.id)
             continue;
 
         RollBoxGestures::PointBoxNote original { n.id, n.start, n.length, n.pitch, n.micro, n.pitchPoints, {} };
 
         for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
-            original.selected.push_back (roll.selection.containsPoint (n.id, i));
+            original.selected.push_back (roll.getSelection().containsPoint (n.id, i));
 
         drag.originals[n.id] = std::move (original);
     }
@@ -146,7 +146,7 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
 
 void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 {
-    const auto& drag = roll.boxGestures.pointBox;
+    const auto& drag = roll.getBoxGestures().pointBox;
     const float x = e.position.x;
     const float y = e.position.y;
 
@@ -155,8 +155,8 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 
     const auto& old = drag.box;
     auto box = old;
-    const double pointerBeat = roll.viewport.xToBeat (x);
-    const double pointerPitch = roll.viewport.yToPitch (y - roll.viewport.getRowHeight() * 0.5f);
+    const double pointerBeat = roll.getViewport().xToBeat (x);
+    const double pointerPitch = roll.getViewport().yToPitch (y - roll.getViewport().getRowHeight() * 0.5f);
 
     if (! std::isfinite (pointerBeat) || ! std::isfinite (pointerPitch))
         return;
@@ -300,14 +300,14 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
         }
     }
 
-    roll.selection.setPoints (std::move (newSelection));
+    roll.getSelection().setPoints (std::move (newSelection));
     roll.syncNotesFromStore();
     roll.repaint();
 }
 
 bool RollSelectionBoxes::releasePointBox()
 {
-    auto& drag = roll.boxGestures.pointBox;
+    auto& drag = roll.getBoxGestures().pointBox;
 
     if (! drag.active)
         return false;
@@ -327,25 +327,25 @@ bool RollSelectionBoxes::releasePointBox()
 //==============================================================================
 void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
 {
-    const auto& box = roll.gesture.box();
+    const auto& box = roll.getGesture().box();
     const float x = e.position.x;
     const float y = e.position.y;
 
     if (! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    const juce::Point<float> start { roll.viewport.beatToX (box.startBeat),
-                                     (float) ((box.startRow - roll.viewport.getScrollRow())
-                                              * roll.viewport.getRowHeight())
-                                         + roll.viewport.getNoteArea().getY() };
+    const juce::Point<float> start { roll.getViewport().beatToX (box.startBeat),
+                                     (float) ((box.startRow - roll.getViewport().getScrollRow())
+                                              * roll.getViewport().getRowHeight())
+                                         + roll.getViewport().getNoteArea().getY() };
 
     if (roll.getToolState().currentTool == RollTool::point || box.selectsPoints)
     {
         if (! e.mods.isShiftDown())
-            roll.selection.clearCurveParts();
+            roll.getSelection().clearCurveParts();
 
         const auto rect = juce::Rectangle<float> (start, e.position);
-        const float half = roll.viewport.getRowHeight() * 0.5f;
+        const float half = roll.getViewport().getRowHeight() * 0.5f;
 
         for (const auto& n : roll.getDocument().notes)
         {
@@ -355,15 +355,15 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
             for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
             {
                 const auto& p = n.pitchPoints[(size_t) i];
-                const juce::Point<float> at { roll.viewport.beatToX (n.start + p.t * n.length),
-                                              roll.viewport.pitchToY (n.exactPitch() + p.value) + half };
+                const juce::Point<float> at { roll.getViewport().beatToX (n.start + p.t * n.length),
+                                              roll.getViewport().pitchToY (n.exactPitch() + p.value) + half };
 
                 if (rect.contains (at) || (rect.getRight() == at.x && rect.getBottom() == at.y))
-                    roll.selection.selectPoint (n.id, i);
+                    roll.getSelection().selectPoint (n.id, i);
             }
         }
 
-        roll.boxGestures.pointsFromBox = ! roll.selection.getPoints().empty();
+        roll.getBoxGestures().pointsFromBox = ! roll.getSelection().getPoints().empty();
     }
     else
     {

@@ -32,31 +32,32 @@ void addGripShape (juce::Path& path, float cx, float cy, float n)
 //==============================================================================
 void RollNoteLayer::drawEndGrips (juce::Graphics& g)
 {
-    if (! roll.selection.hasPrimary()
-        || (roll.pointerHover.getGripNearNoteId() < 0 && roll.pointerHover.getGripUnderPointerNoteId() < 0))
+    if (! roll.getSelection().hasPrimary()
+        || (roll.getHover().getGripNearNoteId() < 0 && roll.getHover().getGripUnderPointerNoteId() < 0))
         return;
 
     const bool lightBackground = perceivedBrightness (juce::Colour (getThemeManager().getCurrentTheme().bg)) > 0.5f;
 
     for (const auto& note : roll.getDocument().notes)
     {
-        if (! roll.selection.isNoteSelected (note.id)
-            || (note.id != roll.pointerHover.getGripNearNoteId()
-                && note.id != roll.pointerHover.getGripUnderPointerNoteId()))
+        if (! roll.getSelection().isNoteSelected (note.id)
+            || (note.id != roll.getHover().getGripNearNoteId()
+                && note.id != roll.getHover().getGripUnderPointerNoteId()))
             continue;
 
         // The grip of a note being moved stays hidden
-        if (roll.gesture.noteMove().active
-            && (note.id == roll.gesture.noteMove().noteId || roll.gesture.noteMove().originals.count (note.id) != 0))
+        if (roll.getGesture().noteMove().active
+            && (note.id == roll.getGesture().noteMove().noteId
+                || roll.getGesture().noteMove().originals.count (note.id) != 0))
             continue;
 
         // Notes with a flat curve have no grip (the box is the one the grip hit tests use)
         juce::Rectangle<float> box, hitBox;
 
-        if (! roll.curveEndBadgeRect (roll.viewport, note, box, hitBox))
+        if (! roll.curveEndBadgeRect (roll.getViewport(), note, box, hitBox))
             continue;
 
-        const bool hovered = roll.pointerHover.isGripUnderPointer (note.id);
+        const bool hovered = roll.getHover().isGripUnderPointer (note.id);
 
         if (hovered)
             box = box.withSizeKeepingCentre (box.getWidth() * 1.1f, box.getHeight() * 1.1f);
@@ -90,14 +91,14 @@ void RollNoteLayer::drawOldPositionOutlines (juce::Graphics& g)
 {
     const bool fromAdjustTiming =
         roll.adjustTimingOpen && roll.adjustTimingMode == 0 && ! roll.adjustTimingSourceNotes.empty();
-    const bool fromQuantize = roll.toolWindows.quantizeWindow != nullptr && ! roll.quantizeSourceNotes.empty();
+    const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr && ! roll.quantizeSourceNotes.empty();
 
     if (! fromAdjustTiming && ! fromQuantize)
         return;
 
     const auto& kept = roll.adjustTimingOpen ? roll.adjustTimingSourceNotes : roll.quantizeSourceNotes;
-    const float rowH = roll.viewport.getRowHeight();
-    const float ppb = roll.viewport.getPixelsPerBeat();
+    const float rowH = roll.getViewport().getRowHeight();
+    const float ppb = roll.getViewport().getPixelsPerBeat();
     g.setColour (juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 0x4c));
 
     for (const auto& k : kept)
@@ -109,8 +110,9 @@ void RollNoteLayer::drawOldPositionOutlines (juce::Graphics& g)
             || (std::abs (it->start - k.start) < 1.0e-6 && std::abs (it->length - k.length) < 1.0e-6))
             continue;
 
-        g.drawRoundedRectangle (roll.viewport.beatToX (k.start), roll.viewport.pitchToY (k.exactPitch()) + 1.0f,
-                                (float) k.length * ppb, rowH - 2.0f, 2.0f, 1.0f);
+        g.drawRoundedRectangle (roll.getViewport().beatToX (k.start),
+                                roll.getViewport().pitchToY (k.exactPitch()) + 1.0f, (float) k.length * ppb,
+                                rowH - 2.0f, 2.0f, 1.0f);
     }
 }
 

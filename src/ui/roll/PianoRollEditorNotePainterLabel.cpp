@@ -105,7 +105,7 @@ juce::String PianoRollEditor::formatPitchName (double pitch) const
 std::pair<float, float> RollNotePainter::getNoteLabelExtent (const NoteData& note, float x, float w,
                                                              bool hasReference) const
 {
-    const float left = std::max (x + 8.0f, (float) roll.viewport.getKeyWidth() + 2.0f);
+    const float left = std::max (x + 8.0f, (float) roll.getViewport().getKeyWidth() + 2.0f);
     float right = x + w - 2.0f;
 
     if (! hasReference && ! note.pitchPoints.empty())
@@ -234,14 +234,15 @@ bool RollNotePainter::arePointHandlesShown (const NoteData& note, int pointIndex
     if (! showsPointHandles (roll.getToolState().currentTool))
         return false;
 
-    const bool pointSelected = roll.selection.containsPoint (note.id, pointIndex);
+    const bool pointSelected = roll.getSelection().containsPoint (note.id, pointIndex);
     bool noteHasSelectedPoint = false;
 
-    for (auto it = roll.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
-         it != roll.selection.getPoints().end() && it->first == note.id; ++it)
+    for (auto it = roll.getSelection().getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+         it != roll.getSelection().getPoints().end() && it->first == note.id; ++it)
         noteHasSelectedPoint = true;
 
-    const bool noteSelected = roll.selection.containsNote (note.id) || roll.selection.getPrimaryId() == note.id;
+    const bool noteSelected =
+        roll.getSelection().containsNote (note.id) || roll.getSelection().getPrimaryId() == note.id;
 
     if (! pointSelected && ! noteHasSelectedPoint && ! noteSelected)
         return false;
@@ -250,7 +251,7 @@ bool RollNotePainter::arePointHandlesShown (const NoteData& note, int pointIndex
     if (roll.isNoteDragActive() && roll.getNoteDragId() == note.id)
         return false;
 
-    if (roll.isPointDragActive() && roll.selection.getPrimaryId() == note.id
+    if (roll.isPointDragActive() && roll.getSelection().getPrimaryId() == note.id
         && (pointIndex == roll.getPointDragIndex() || pointIndex == roll.getPointDragIndex() + 1))
         return false;
 
@@ -264,16 +265,16 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
 
     if (! selected)
     {
-        const auto it = roll.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+        const auto it = roll.getSelection().getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
 
-        if (it == roll.selection.getPoints().end() || it->first != note.id)
+        if (it == roll.getSelection().getPoints().end() || it->first != note.id)
             return;
     }
 
-    const float x = roll.viewport.beatToX (note.start);
-    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
-    const float rowHeight = roll.viewport.getRowHeight();
-    const float y = roll.viewport.pitchToY (note.exactPitch());
+    const float x = roll.getViewport().beatToX (note.start);
+    const float w = roll.getViewport().getPixelsPerBeat() * (float) note.length;
+    const float rowHeight = roll.getViewport().getRowHeight();
+    const float y = roll.getViewport().pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! std::isfinite (rowHeight))
         return;
@@ -286,8 +287,9 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
             continue;
 
         const auto& p = note.pitchPoints[(size_t) i];
-        const juce::Point<float> point (
-            x + w * (float) p.t, y + rowHeight * 0.5f + roll.viewport.pitchSpanToHeight (note.exactPitch(), p.value));
+        const juce::Point<float> point (x + w * (float) p.t,
+                                        y + rowHeight * 0.5f
+                                            + roll.getViewport().pitchSpanToHeight (note.exactPitch(), p.value));
 
         auto drawHandle = [&] (double hx, double hy)
         {

@@ -16,15 +16,15 @@ constexpr int probeMessageMs = 4000;
 //==============================================================================
 juce::String RollCanvasPresses::buildPaintProbeText (juce::Point<float> p) const
 {
-    const auto area = roll.viewport.getNoteArea();
+    const auto area = roll.getViewport().getNoteArea();
     juce::StringArray lines;
     lines.add ("paint probe at " + juce::String (p.x, 1) + ", " + juce::String (p.y, 1));
     lines.add ("roll " + juce::String (roll.getWidth()) + " x " + juce::String (roll.getHeight()) + ", note area "
                + area.toString());
-    lines.add ("pixels per beat " + juce::String (roll.viewport.getPixelsPerBeat(), 3) + ", row height "
-               + juce::String (roll.viewport.getRowHeight(), 3));
-    lines.add ("beat " + juce::String (roll.viewport.xToBeat (p.x), 4) + ", pitch "
-               + juce::String (roll.viewport.yToPitch (p.y), 3));
+    lines.add ("pixels per beat " + juce::String (roll.getViewport().getPixelsPerBeat(), 3) + ", row height "
+               + juce::String (roll.getViewport().getRowHeight(), 3));
+    lines.add ("beat " + juce::String (roll.getViewport().xToBeat (p.x), 4) + ", pitch "
+               + juce::String (roll.getViewport().yToPitch (p.y), 3));
 
     juce::String place = "keys";
 
@@ -34,9 +34,10 @@ juce::String RollCanvasPresses::buildPaintProbeText (juce::Point<float> p) const
         place = area.contains (p) ? "notes" : "bottom bar";
 
     lines.add ("layer " + place + ", note " + juce::String (roll.noteIndexAt (p.x, p.y)));
-    lines.add ("scroll " + juce::String (roll.viewport.getScrollBeat(), 3) + " / "
-               + juce::String (roll.viewport.getScrollRow(), 3) + ", zoom " + juce::String (roll.viewport.getZoomX(), 3)
-               + " / " + juce::String (roll.viewport.getZoomY(), 3));
+    lines.add ("scroll " + juce::String (roll.getViewport().getScrollBeat(), 3) + " / "
+               + juce::String (roll.getViewport().getScrollRow(), 3) + ", zoom "
+               + juce::String (roll.getViewport().getZoomX(), 3) + " / "
+               + juce::String (roll.getViewport().getZoomY(), 3));
     return lines.joinIntoString ("\r\n") + "\r\n";
 }
 
@@ -173,13 +174,13 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
 void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float y)
 {
-    const auto area = roll.viewport.getNoteArea();
+    const auto area = roll.getViewport().getNoteArea();
 
     if (! (x < area.getX() && y >= area.getY() && y < area.getBottom()) || e.mods.isRightButtonDown()
-        || roll.rollHost == nullptr)
+        || roll.getRollHost() == nullptr)
         return;
 
-    const int key = roll.viewport.yToNoteNumber (y);
+    const int key = roll.getViewport().yToNoteNumber (y);
 
     if (key < 0 || key > 127)
         return;

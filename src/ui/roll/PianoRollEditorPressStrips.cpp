@@ -21,11 +21,11 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
         return;
 
     // A pitch point of a selected note pulls handles out of it; the first 4 px of the drag pick the side
-    if (const auto hit = roll.pitchPointHit (x, y); hit.first >= 0 && roll.selection.isNoteSelected (hit.first))
+    if (const auto hit = roll.pitchPointHit (x, y); hit.first >= 0 && roll.getSelection().isNoteSelected (hit.first))
     {
-        roll.selection.setPrimaryId (hit.first);
-        roll.selection.clearCurveParts();
-        roll.selection.setPoints ({ hit });
+        roll.getSelection().setPrimaryId (hit.first);
+        roll.getSelection().clearCurveParts();
+        roll.getSelection().setPoints ({ hit });
         roll.curveGestures.armPointHandlePull (hit, x, y);
         return;
     }
@@ -33,9 +33,9 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
     // Segments of the expression curve layers have no hit test in the roll yet: only pitch segments count
     const auto segment = roll.segmentHit (x, y);
 
-    if (segment.first < 0 || ! roll.selection.isNoteSelected (segment.first))
+    if (segment.first < 0 || ! roll.getSelection().isNoteSelected (segment.first))
     {
-        auto& scroll = roll.gesture.handScroll();
+        auto& scroll = roll.getGesture().handScroll();
         scroll.active = true;
         scroll.anchorX = x;
         scroll.anchorY = y;
@@ -43,7 +43,7 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
         return;
     }
 
-    auto& strip = roll.stripPress;
+    auto& strip = roll.getStripPress();
     const double nowMs = strip.now();
     const bool doublePress = strip.isSegmentDoublePress (nowMs, { x, y });
     strip.lastSegmentClickMs = nowMs;
@@ -58,7 +58,7 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
     }
 
     roll.curveGestures.takeCurveUndo ({ segment.first });
-    auto& bend = roll.gesture.segmentBend();
+    auto& bend = roll.getGesture().segmentBend();
     bend.active = true;
     bend.noteId = segment.first;
     bend.index = segment.second;
@@ -66,11 +66,11 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
     roll.setDragMode (RollGesture::DragMode::handleOrSegment);
 
     if (! shift)
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
 
-    roll.selection.selectSegment (segment.first, segment.second);
-    roll.selection.selectPoint (segment.first, segment.second);
-    roll.selection.selectPoint (segment.first, segment.second + 1);
+    roll.getSelection().selectSegment (segment.first, segment.second);
+    roll.getSelection().selectPoint (segment.first, segment.second);
+    roll.getSelection().selectPoint (segment.first, segment.second + 1);
 
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
@@ -115,23 +115,23 @@ bool RollCanvasPresses::straightenSegment (int noteId, int index)
 //==============================================================================
 bool RollCanvasPresses::pressGhostSweep (const juce::MouseEvent& e, float x, float y)
 {
-    const auto area = roll.viewport.getNoteArea();
+    const auto area = roll.getViewport().getNoteArea();
 
     // A right press that cleared a selection is not told apart by the roll yet, so none holds the sweep back
     if (! e.mods.isRightButtonDown() || e.getNumberOfClicks() < 2 || ! (y >= (float) area.getY())
         || ! (x >= (float) area.getX()))
         return false;
 
-    if (roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first >= 0)
+    if (roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first >= 0)
         return false;
 
-    auto& sweep = roll.gesture.ghostSweep();
+    auto& sweep = roll.getGesture().ghostSweep();
     sweep.active = true;
     sweep.decided = false;
     sweep.done.clear();
     roll.setDragMode (RollGesture::DragMode::ghostSweep);
-    roll.gesture.rightPress().menuPending = false;
-    roll.gesture.rightPress().menuNoteId = -1;
+    roll.getGesture().rightPress().menuPending = false;
+    roll.getGesture().rightPress().menuNoteId = -1;
 
     // The undo step is taken with the first note the sweep toggles (on empty space, by the drag)
     if (const int id = roll.noteIndexAt (x, y, false, true); id >= 0 && roll.getDocument().getStore() != nullptr)
@@ -154,7 +154,7 @@ bool RollCanvasPresses::pressToolPill (float x, float y)
     if (pill < 0)
         return false;
 
-    roll.gesture.hover().pressedToolPill = pill;
+    roll.getGesture().hover().pressedToolPill = pill;
     roll.getToolState().currentTool = rollToolFromStoredValue (pill);
     roll.restoreToolCursor();
     roll.repaint();
@@ -175,8 +175,8 @@ float PianoRollEditor::getSongEndX() const noexcept
 
 float RollCanvasPresses::moveSongEndStripPress (float x, float y)
 {
-    const auto area = roll.viewport.getNoteArea().toFloat();
-    auto& strip = roll.stripPress;
+    const auto area = roll.getViewport().getNoteArea().toFloat();
+    auto& strip = roll.getStripPress();
     strip.songEndStripPress = false;
 
     // The song end has no handle of its own in the roll yet, so only its line counts
@@ -191,7 +191,7 @@ float RollCanvasPresses::moveSongEndStripPress (float x, float y)
 //==============================================================================
 void RollCanvasPresses::pressStampErase (float x, float y)
 {
-    auto& erase = roll.gesture.erase();
+    auto& erase = roll.getGesture().erase();
     erase.undoTaken = false;
 
     if (const int id = roll.noteIndexAt (x, y);
@@ -201,7 +201,7 @@ void RollCanvasPresses::pressStampErase (float x, float y)
         erase.undoTaken = true;
         roll.spawnDeletePopForNote (id);
         roll.getDocument().getStore()->removeNoteById (id);
-        roll.selection.forgetNote (id);
+        roll.getSelection().forgetNote (id);
         roll.syncNotesFromStore();
     }
 
@@ -221,32 +221,32 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
     {
         if (const int id = roll.noteIndexAt (x, y); id >= 0)
         {
-            if (roll.selection.isNoteSelected (id))
+            if (roll.getSelection().isNoteSelected (id))
             {
-                roll.selection.deselectNote (id);
+                roll.getSelection().deselectNote (id);
 
-                if (roll.selection.getPrimaryId() == id)
-                    roll.selection.setPrimaryId (
-                        roll.selection.getNoteIds().empty() ? -1 : *roll.selection.getNoteIds().begin());
+                if (roll.getSelection().getPrimaryId() == id)
+                    roll.getSelection().setPrimaryId (
+                        roll.getSelection().getNoteIds().empty() ? -1 : *roll.getSelection().getNoteIds().begin());
             }
             else
             {
-                roll.selection.selectNote (id);
-                roll.selection.setPrimaryId (id);
+                roll.getSelection().selectNote (id);
+                roll.getSelection().setPrimaryId (id);
             }
         }
         else
         {
             if (! mods.isShiftDown())
-                roll.selection.clearNotes();
+                roll.getSelection().clearNotes();
 
-            auto& box = roll.gesture.box();
+            auto& box = roll.getGesture().box();
             box.active = true;
             roll.setDragMode (RollGesture::DragMode::rubberBand);
-            box.startBeat = roll.viewport.xToBeat (x);
-            const float rowHeight = roll.viewport.getRowHeight();
-            box.startRow = (rowHeight > 0.0f ? (y - roll.viewport.getNoteArea().getY()) / rowHeight : 0.0f)
-                           + roll.viewport.getScrollRow();
+            box.startBeat = roll.getViewport().xToBeat (x);
+            const float rowHeight = roll.getViewport().getRowHeight();
+            box.startRow = (rowHeight > 0.0f ? (y - roll.getViewport().getNoteArea().getY()) / rowHeight : 0.0f)
+                           + roll.getViewport().getScrollRow();
             roll.setMouseCursor (juce::MouseCursor::IBeamCursor);
         }
 
@@ -260,18 +260,19 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
         return;
 
     // The stroke's undo step is taken when the stroke is applied, so a stroke that adds nothing leaves none
-    auto& strip = roll.stripPress;
+    auto& strip = roll.getStripPress();
     strip.brushStroke = true;
     strip.brushPoints.clear();
     roll.setDragMode (RollGesture::DragMode::brushStroke);
 
-    const int row = roll.viewport.yToNoteNumber (y);
-    const double pitch = row
-                         + roll.viewport.heightToPitchSpan ((double) row, y - roll.viewport.noteNumberToY (row)
-                                                                              - roll.viewport.getRowHeight() * 0.5f);
-    strip.brushPoints.emplace_back (roll.viewport.xToBeat (x), pitch);
+    const int row = roll.getViewport().yToNoteNumber (y);
+    const double pitch =
+        row
+        + roll.getViewport().heightToPitchSpan ((double) row, y - roll.getViewport().noteNumberToY (row)
+                                                                  - roll.getViewport().getRowHeight() * 0.5f);
+    strip.brushPoints.emplace_back (roll.getViewport().xToBeat (x), pitch);
 
-    if (roll.rollHost != nullptr && std::isfinite (pitch))
+    if (roll.getRollHost() != nullptr && std::isfinite (pitch))
     {
         // The voice still sounding from the last press ends before the new one starts
         roll.previews.stopAuditionNote();
@@ -290,8 +291,8 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
 
 void RollCanvasPresses::pressCut (float x, float y, bool alt)
 {
-    const float x0 = alt ? x : roll.viewport.beatToX (roll.snapBeat (roll.viewport.xToBeat (x), false));
-    auto& strip = roll.stripPress;
+    const float x0 = alt ? x : roll.getViewport().beatToX (roll.snapBeat (roll.getViewport().xToBeat (x), false));
+    auto& strip = roll.getStripPress();
     strip.cutLine = true;
     strip.cutIndex = -1;
     strip.cutStart = strip.cutEnd = { x0, y };
@@ -306,7 +307,7 @@ bool RollCanvasPresses::isCurvePartAt (float x, float y, bool alt) const
     bool isIn = false;
 
     for (const auto& n : roll.getDocument().notes)
-        if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
+        if (roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn) >= 0)
             return true;
 
     return false;

@@ -85,27 +85,27 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 void RollNoteReleases::resetPointerGestures()
 {
     // The erase stroke took its own undo step with its first deletion
-    if (roll.gesture.erase().strokeActive)
+    if (roll.getGesture().erase().strokeActive)
     {
-        if (roll.gesture.erase().undoTaken)
+        if (roll.getGesture().erase().undoTaken)
             roll.notifyTutorialAction ("erase");
 
-        roll.gesture.erase().strokeActive = false;
-        roll.gesture.erase().undoTaken = false;
+        roll.getGesture().erase().strokeActive = false;
+        roll.getGesture().erase().undoTaken = false;
         roll.endEraseStroke();
     }
 
     // Whatever the press armed and no branch above finished ends with the button
-    if (roll.gesture.pencilDraw().active || roll.gesture.pointMove().active || roll.gesture.segmentMove().active
-        || roll.gesture.noteMove().active)
+    if (roll.getGesture().pencilDraw().active || roll.getGesture().pointMove().active
+        || roll.getGesture().segmentMove().active || roll.getGesture().noteMove().active)
     {
         roll.noteDrags.clearNoteDragState();
         roll.syncNotesFromStore();
     }
 
-    roll.boxGestures.handlePull = {};
+    roll.getBoxGestures().handlePull = {};
     roll.freeCurve.endDrag();
-    roll.gesture.endPointerGestures();
+    roll.getGesture().endPointerGestures();
     roll.repaint();
 }
 
@@ -152,14 +152,14 @@ bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int relea
 
 bool RollNoteReleases::releaseNoteResize()
 {
-    if (! roll.gesture.resize().active && roll.gesture.resize().pendingNoteId < 0)
+    if (! roll.getGesture().resize().active && roll.getGesture().resize().pendingNoteId < 0)
         return false;
 
-    const bool wasActive = roll.gesture.resize().active;
-    const int noteId = roll.gesture.resize().noteId;
+    const bool wasActive = roll.getGesture().resize().active;
+    const int noteId = roll.getGesture().resize().noteId;
 
     giveBackUnusedUndoStep();
-    roll.gesture.endResize();
+    roll.getGesture().endResize();
     roll.syncNotesFromStore();
 
     // The resized note's length becomes the length of the next new note
@@ -175,22 +175,22 @@ bool RollNoteReleases::releaseNoteResize()
 
 void RollNoteReleases::giveBackUnusedUndoStep()
 {
-    if (! roll.gesture.resize().undoTaken || roll.getDocument().getStore() == nullptr)
+    if (! roll.getGesture().resize().undoTaken || roll.getDocument().getStore() == nullptr)
         return;
 
-    roll.gesture.resize().undoTaken = false;
+    roll.getGesture().resize().undoTaken = false;
 
     // A press on an edge that ended without a change, or a drag that came back to where it started, leaves no
     // undo step behind
-    if (roll.getDocument().getStore()->newestUndoSerial() == roll.gesture.resize().undoSerial
-        && (roll.getDocument().getStore()->getVersion() == roll.gesture.resize().undoVersion
+    if (roll.getDocument().getStore()->newestUndoSerial() == roll.getGesture().resize().undoSerial
+        && (roll.getDocument().getStore()->getVersion() == roll.getGesture().resize().undoVersion
             || roll.noteDrags.resizeLeftNotesAsTheyWere()))
         roll.getDocument().getStore()->revertToLastUndoState();
 }
 
 bool RollNoteReleases::releaseNoteMove (int releaseDistance)
 {
-    if (! roll.gesture.noteMove().active)
+    if (! roll.getGesture().noteMove().active)
         return false;
 
     const bool copied = roll.isDuplicateDone();
@@ -208,7 +208,7 @@ bool RollNoteReleases::releaseNoteMove (int releaseDistance)
 
 bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
 {
-    auto& rightPress = roll.gesture.rightPress();
+    auto& rightPress = roll.getGesture().rightPress();
 
     if (rightPress.hold)
     {
@@ -217,7 +217,7 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
         rightPress.holdNoteId = -1;
 
         // A quick right-click deletes the note; a longer one opens its menu instead
-        if ((juce::uint32) (roll.gesture.holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
+        if ((juce::uint32) (roll.getGesture().holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
         {
             if (roll.getDocument().getStore() != nullptr && roll.getDocument().getStore()->hasNote (id))
             {
@@ -225,7 +225,7 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
                 roll.spawnDeletePopForNote (id);
                 roll.getDocument().getStore()->removeNoteById (id);
 
-                roll.selection.forgetNote (id);
+                roll.getSelection().forgetNote (id);
                 roll.syncNotesFromStore();
             }
 
@@ -249,7 +249,7 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
 
 bool RollNoteReleases::releaseNoteBox (const juce::MouseEvent& e)
 {
-    auto& box = roll.gesture.box();
+    auto& box = roll.getGesture().box();
 
     if (! box.active || box.selectsPoints || roll.getToolState().currentTool == RollTool::point)
         return false;
@@ -258,14 +258,14 @@ bool RollNoteReleases::releaseNoteBox (const juce::MouseEvent& e)
     roll.setDragMode (RollGesture::DragMode::none);
 
     // The view may have scrolled since the press: the start corner follows its beat and row
-    const juce::Point<float> start { roll.viewport.beatToX (box.startBeat),
-                                     (float) ((box.startRow - roll.viewport.getScrollRow())
-                                              * roll.viewport.getRowHeight())
-                                         + roll.viewport.getNoteArea().getY() };
+    const juce::Point<float> start { roll.getViewport().beatToX (box.startBeat),
+                                     (float) ((box.startRow - roll.getViewport().getScrollRow())
+                                              * roll.getViewport().getRowHeight())
+                                         + roll.getViewport().getNoteArea().getY() };
     roll.selectNotesInRect (start, e.position, e.mods.isShiftDown());
-    roll.boxGestures.selectionJustBoxed = roll.selection.hasNotes();
+    roll.getBoxGestures().selectionJustBoxed = roll.getSelection().hasNotes();
 
-    if (roll.selection.hasNotes())
+    if (roll.getSelection().hasNotes())
         roll.notifyTutorialAction ("select");
 
     roll.repaint();
@@ -274,19 +274,19 @@ bool RollNoteReleases::releaseNoteBox (const juce::MouseEvent& e)
 
 bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDistance)
 {
-    if (! roll.gesture.isClickAddPending())
+    if (! roll.getGesture().isClickAddPending())
         return false;
 
-    roll.gesture.setClickAddPending (false);
+    roll.getGesture().setClickAddPending (false);
 
     if (releaseDistance >= 4 || roll.getDocument().getStore() == nullptr)
         return true;
 
-    const int pitch = roll.viewport.yToNoteNumber (e.position.y);
-    const double rawBeat = roll.viewport.xToBeat (e.position.x);
+    const int pitch = roll.getViewport().yToNoteNumber (e.position.y);
+    const double rawBeat = roll.getViewport().xToBeat (e.position.x);
     const double start = std::max (0.0, e.mods.isAltDown() ? rawBeat : roll.snapBeat (rawBeat, false));
 
-    const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
+    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
     const double length = pixelsPerBeat > 50.0f ? 0.25 : (pixelsPerBeat >= 15.0f ? 1.0 : 4.0);
 
     // The undo state is the one before the note exists, so one undo removes exactly this note
@@ -303,8 +303,8 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
     roll.applyActiveDesignToNote (id);
     roll.snapNoteAndNeighboursToTuning (id);
 
-    roll.selection.setPrimaryId (id);
-    roll.selection.setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    roll.getSelection().setNoteIds ({ id });
     roll.syncNotesFromStore();
     roll.repaint();
     return true;
@@ -344,10 +344,10 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
 void RollNoteReleases::finishRelease()
 {
     // A primary note of a link group whose curve starts a whole semitone or more away moves by it
-    if (roll.getDocument().getStore() != nullptr && roll.selection.hasPrimary()
-        && roll.getDocument().getStore()->getVersion() != roll.gesture.press().lastSeenStoreVersion)
+    if (roll.getDocument().getStore() != nullptr && roll.getSelection().hasPrimary()
+        && roll.getDocument().getStore()->getVersion() != roll.getGesture().press().lastSeenStoreVersion)
     {
-        const auto* cached = roll.getDocument().findWorkingNote (roll.selection.getPrimaryId());
+        const auto* cached = roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId());
 
         if (cached != nullptr && cached->stackGroup > 0 && ! cached->pitchPoints.empty())
         {
@@ -355,7 +355,7 @@ void RollNoteReleases::finishRelease()
             {
                 const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
 
-                if (auto* note = roll.getDocument().getStore()->findNoteLocked (roll.selection.getPrimaryId()))
+                if (auto* note = roll.getDocument().getStore()->findNoteLocked (roll.getSelection().getPrimaryId()))
                 {
                     const int whole = (int) std::lround (note->pitchPoints.front().value);
                     const int target = juce::jlimit (0, 127, note->pitch + whole);
@@ -385,13 +385,13 @@ void RollNoteReleases::finishRelease()
 
             if (moved)
             {
-                roll.getDocument().getStore()->updateStackGroup (roll.selection.getPrimaryId());
+                roll.getDocument().getStore()->updateStackGroup (roll.getSelection().getPrimaryId());
                 roll.syncNotesFromStore();
                 roll.repaint();
             }
         }
 
-        roll.gesture.press().lastSeenStoreVersion = roll.getDocument().getStore()->getVersion();
+        roll.getGesture().press().lastSeenStoreVersion = roll.getDocument().getStore()->getVersion();
     }
 
     bool sent = false;

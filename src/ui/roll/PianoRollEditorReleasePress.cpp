@@ -93,7 +93,7 @@ bool PianoRollEditor::designPanelControlAt (float x, float y) const
 //==============================================================================
 void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
 {
-    auto& resize = roll.gesture.resize();
+    auto& resize = roll.getGesture().resize();
 
     if (roll.getDocument().getStore() != nullptr)
     {
@@ -110,13 +110,13 @@ void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
 
     resize.fromStart = fromStart;
     resize.noteId = noteId;
-    roll.selection.setPrimaryId (noteId);
+    roll.getSelection().setPrimaryId (noteId);
 
     if (! multi)
-        roll.selection.setNoteIds ({ noteId });
+        roll.getSelection().setNoteIds ({ noteId });
 
     for (const auto& note : roll.getDocument().notes)
-        if (note.id == noteId || (multi && roll.selection.containsNote (note.id)))
+        if (note.id == noteId || (multi && roll.getSelection().containsNote (note.id)))
         {
             resize.originalLengths[note.id] = note.length;
 
@@ -128,8 +128,8 @@ void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
 bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
-    const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
-    const float rowHeight = roll.viewport.getRowHeight();
+    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
+    const float rowHeight = roll.getViewport().getRowHeight();
 
     // 1. End edge of a note without a pitch curve
     const NoteData* endCandidate = nullptr;
@@ -140,11 +140,11 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
         if (note.ghosted || roll.isNoteHiddenAttached (note) || hasPitchCurve (note))
             continue;
 
-        const float noteX = roll.viewport.beatToX (note.start);
+        const float noteX = roll.getViewport().beatToX (note.start);
         const float w = pixelsPerBeat * (float) note.length;
         const float endX = noteX + w;
         const float z = edgeZoneFor (w);
-        const float top = roll.viewport.pitchToY (note.exactPitch());
+        const float top = roll.getViewport().pitchToY (note.exactPitch());
 
         if (endX - z <= x && x <= endX + z && top <= y && y <= top + rowHeight)
         {
@@ -161,7 +161,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     if (startId >= 0 && endId >= 0 && startId != endId)
         if (const auto* startNote = roll.getDocument().findWorkingNote (startId))
         {
-            const float startX = roll.viewport.beatToX (startNote->start);
+            const float startX = roll.getViewport().beatToX (startNote->start);
 
             if (std::abs (startX - endCandidateX) < 3.0f)
             {
@@ -172,12 +172,12 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
             }
         }
 
-    const bool nothingSelected = roll.selection.isNothingSelected();
+    const bool nothingSelected = roll.getSelection().isNothingSelected();
 
     // 4. Start-edge resize
-    if (startId >= 0 && (nothingSelected || roll.selection.isNoteSelected (startId)))
+    if (startId >= 0 && (nothingSelected || roll.getSelection().isNoteSelected (startId)))
     {
-        const bool multi = roll.selection.noteCount() >= 2 && roll.selection.containsNote (startId);
+        const bool multi = roll.getSelection().noteCount() >= 2 && roll.getSelection().containsNote (startId);
         roll.noteReleases.armResizeAt (startId, true, multi);
         roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         roll.repaint();
@@ -190,13 +190,13 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
         {
             juce::Rectangle<float> badge, hit;
 
-            if (roll.curveEndBadgeRect (roll.viewport, note, badge, hit))
+            if (roll.curveEndBadgeRect (roll.getViewport(), note, badge, hit))
             {
                 hit = hit.withSizeKeepingCentre (std::max (28.0f, hit.getWidth()), std::max (28.0f, hit.getHeight()));
 
                 if (hit.contains (e.position))
                 {
-                    roll.gesture.resize().pendingNoteId = note.id;
+                    roll.getGesture().resize().pendingNoteId = note.id;
                     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
                     roll.repaint();
                     return true;
@@ -207,7 +207,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     // 6. End-edge resize
     if (endId >= 0)
     {
-        const bool multi = roll.selection.noteCount() >= 2 && roll.selection.containsNote (endId);
+        const bool multi = roll.getSelection().noteCount() >= 2 && roll.getSelection().containsNote (endId);
         roll.noteReleases.armResizeAt (endId, false, multi);
         roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         roll.repaint();
@@ -222,15 +222,15 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
         return false;
 
     const NoteData note = *hitNote;
-    const float noteX = roll.viewport.beatToX (note.start);
+    const float noteX = roll.getViewport().beatToX (note.start);
     const float w = pixelsPerBeat * (float) note.length;
 
     // 8. Add-pitch-points modifier: remember the segment under the press for the release
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, e.mods) && ! e.mods.isCtrlDown())
     {
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
-        roll.gesture.altPress().noteId = id;
-        roll.gesture.altPress().pos = e.position;
+        roll.getGesture().altPress().noteId = id;
+        roll.getGesture().altPress().pos = e.position;
 
         const int count = (int) note.pitchPoints.size();
 
@@ -245,7 +245,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
                     break;
                 }
 
-            roll.gesture.altPress().segmentClick = { id, segment, x, y };
+            roll.getGesture().altPress().segmentClick = { id, segment, x, y };
         }
 
         if (! e.mods.isShiftDown())
@@ -258,7 +258,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     // The pressed note sounds on the preview channel, bent as the curve is at the pressed spot
     const auto auditionPressedNote = [&] (bool updateAutoExpression)
     {
-        if (roll.rollHost == nullptr || roll.selection.noteCount() >= 2)
+        if (roll.getRollHost() == nullptr || roll.getSelection().noteCount() >= 2)
             return;
 
         roll.previews.stopAuditionNote();
@@ -270,9 +270,9 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
                                        (std::uint8_t) ((wheel >> 7) & 0x7f));
 
         if (updateAutoExpression)
-            roll.mpeAutoExpression = { note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
-                                       note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
-                                       note.panPoints.empty() ? 0.5 : note.panPoints.front().value };
+            roll.getMpeAutoExpression() = { note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
+                                            note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
+                                            note.panPoints.empty() ? 0.5 : note.panPoints.front().value };
 
         roll.sendLiveExpressionState (16);
         roll.previews.auditionNoteOn (note.pitch, 1, note.velocity);
@@ -281,17 +281,17 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     // 9. Shift press: add to the selection and arm a duplicate of it
     if (e.mods.isShiftDown())
     {
-        if (! roll.selection.containsNote (id))
+        if (! roll.getSelection().containsNote (id))
         {
-            if (roll.selection.hasPrimary())
-                roll.selection.selectNote (roll.selection.getPrimaryId());
+            if (roll.getSelection().hasPrimary())
+                roll.getSelection().selectNote (roll.getSelection().getPrimaryId());
 
-            roll.selection.selectNote (id);
+            roll.getSelection().selectNote (id);
         }
 
-        roll.selection.setPrimaryId (id);
+        roll.getSelection().setPrimaryId (id);
         roll.noteDrags.armNoteMove (id, x, y, true);
-        roll.gesture.noteMove().duplicatePrimarySourceId = id;
+        roll.getGesture().noteMove().duplicatePrimarySourceId = id;
         roll.setDragMode (RollGesture::DragMode::noteMove);
         roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         auditionPressedNote (false);
@@ -300,17 +300,17 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     }
 
     // 10. Plain press
-    const auto& segmentClick = roll.gesture.altPress().segmentClick;
+    const auto& segmentClick = roll.getGesture().altPress().segmentClick;
     const bool segmentPress = segmentClick.noteId == id && segmentClick.segmentIndex >= 0;
 
-    if (! roll.selection.containsNote (id))
-        roll.selection.setNoteIds ({ id });
+    if (! roll.getSelection().containsNote (id))
+        roll.getSelection().setNoteIds ({ id });
 
-    roll.selection.setPrimaryId (id);
+    roll.getSelection().setPrimaryId (id);
 
     if (! segmentPress)
     {
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
     }
 
     roll.setNoteLengthSetting (std::max (1.0 / 32.0, note.length));
@@ -324,14 +324,14 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 
         if (w > 0.0f && (x - noteX) / w > maxT + 0.02 && maxT < 0.95)
         {
-            roll.noteReleases.armResizeAt (id, false, roll.selection.noteCount() >= 2);
+            roll.noteReleases.armResizeAt (id, false, roll.getSelection().noteCount() >= 2);
             roll.repaint();
             return true;
         }
     }
     else if (x >= noteX + w - edgeZoneFor (w))
     {
-        roll.noteReleases.armResizeAt (id, false, roll.selection.noteCount() >= 2);
+        roll.noteReleases.armResizeAt (id, false, roll.getSelection().noteCount() >= 2);
         roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         roll.repaint();
         return true;
@@ -341,15 +341,15 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     roll.noteDrags.armNoteMove (id, x, y, false);
     roll.setDragMode (RollGesture::DragMode::noteMove);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
-    roll.gesture.altPress().noteId = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && onPitchLayer) ? id : -1;
-    roll.gesture.altPress().pos = e.position;
+    const bool onPitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
+    roll.getGesture().altPress().noteId = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && onPitchLayer) ? id : -1;
+    roll.getGesture().altPress().pos = e.position;
 
     // 11. Audition of the pressed note
     auditionPressedNote (true);
 
     // 12. A lone note with a pitch curve: the segment under the press can be grabbed
-    if (note.pitchPoints.size() >= 2 && roll.selection.noteCount() < 2)
+    if (note.pitchPoints.size() >= 2 && roll.getSelection().noteCount() < 2)
     {
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
         int a = 0;
@@ -363,8 +363,8 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 
         roll.noteDrags.armSegmentMove (id, a, x, y);
         roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
-        roll.selection.setPoints ({ { id, a }, { id, a + 1 } });
-        roll.selection.clearSegments();
+        roll.getSelection().setPoints ({ { id, a }, { id, a + 1 } });
+        roll.getSelection().clearSegments();
     }
 
     roll.repaint();

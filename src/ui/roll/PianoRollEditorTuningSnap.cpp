@@ -216,7 +216,8 @@ void PianoRollEditor::changeEdoGrid (const juce::String& headline)
         if (conform)
         {
             safe->conformNotesToNewGrid();
-            safe->tuningSnap.setStaleCount (safe->tuningSnap.countStaleTunedNotes (*safe->getDocument().getStore()));
+            safe->getTuningSnap().setStaleCount (
+                safe->getTuningSnap().countStaleTunedNotes (*safe->getDocument().getStore()));
         }
 
         if (safe->confirmDialog.get() == dialog)

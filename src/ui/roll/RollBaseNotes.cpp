@@ -56,7 +56,7 @@ int RollBaseNotes::baseLineNoteAt (float x, float y) const
     if (roll.baseLinesHidden || roll.getDocument().notes.empty())
         return -1;
 
-    const float rowHeight = roll.viewport.getRowHeight();
+    const float rowHeight = roll.getViewport().getRowHeight();
     const float band = std::max (rowHeight / 4.0f, 4.0f);
 
     for (auto it = roll.getDocument().notes.rbegin(); it != roll.getDocument().notes.rend(); ++it)
@@ -66,15 +66,15 @@ int RollBaseNotes::baseLineNoteAt (float x, float y) const
         if (n.ghosted || n.pitchPoints.empty())
             continue;
 
-        const float nx = roll.noteScreenX (roll.viewport, n), nw = roll.noteScreenWidth (roll.viewport, n);
+        const float nx = roll.noteScreenX (roll.getViewport(), n), nw = roll.noteScreenWidth (roll.getViewport(), n);
         const float firstX = nx + (float) n.pitchPoints.front().t * nw;
 
         if (x < firstX || x > nx + nw)
             continue;
 
-        const float m = roll.viewport.pitchToY (n.exactPitch()) + rowHeight / 2.0f;
+        const float m = roll.getViewport().pitchToY (n.exactPitch()) + rowHeight / 2.0f;
         const double u = std::clamp ((double) ((x - nx) / std::max (nw, 1.0f)), 0.0, 1.0);
-        const float h = roll.pitchOffsetHeight (roll.viewport, n, evalPitchCurve (n.pitchPoints, u));
+        const float h = roll.pitchOffsetHeight (roll.getViewport(), n, evalPitchCurve (n.pitchPoints, u));
 
         if (std::abs (y - m) <= band && std::abs (h) >= rowHeight / 2.0f + 2.0f)
             return n.id;
@@ -89,15 +89,15 @@ void RollBaseNotes::rebaseEditedNotes()
     if (roll.getDocument().getStore() == nullptr)
         return;
 
-    std::set<int> touched (roll.selection.getNoteIds().begin(), roll.selection.getNoteIds().end());
+    std::set<int> touched (roll.getSelection().getNoteIds().begin(), roll.getSelection().getNoteIds().end());
 
-    if (roll.selection.hasPrimary())
-        touched.insert (roll.selection.getPrimaryId());
+    if (roll.getSelection().hasPrimary())
+        touched.insert (roll.getSelection().getPrimaryId());
 
-    for (const auto& p : roll.selection.getPoints())
+    for (const auto& p : roll.getSelection().getPoints())
         touched.insert (p.first);
 
-    for (const auto& s : roll.selection.getSegments())
+    for (const auto& s : roll.getSelection().getSegments())
         touched.insert (s.first);
 
     bool changed = false;
@@ -121,8 +121,8 @@ void RollBaseNotes::rebaseEditedNotes()
                 rule = n->bendMode >= 0 ? n->bendMode : currentGlobalRule();
             }
 
-            if (const auto found = roll.gesture.press().pointHashes.find (id);
-                found != roll.gesture.press().pointHashes.end() && found->second == hash)
+            if (const auto found = roll.getGesture().press().pointHashes.find (id);
+                found != roll.getGesture().press().pointHashes.end() && found->second == hash)
                 continue;
 
             if (rule < 0 || rule > 2)
@@ -141,7 +141,7 @@ void RollBaseNotes::rebaseEditedNotes()
 
     if (changed)
     {
-        roll.gesture.press().storeVersion = (std::int64_t) roll.getDocument().getStore()->getVersion();
+        roll.getGesture().press().storeVersion = (std::int64_t) roll.getDocument().getStore()->getVersion();
         roll.syncNotesFromStore();
         roll.repaint();
     }
@@ -182,8 +182,8 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
     // Target notes: the clicked note, then the rest of the selection when it is selected itself
     std::vector<int> targets { noteId };
 
-    if (roll.selection.containsNote (noteId))
-        for (const int id : roll.selection.getNoteIds())
+    if (roll.getSelection().containsNote (noteId))
+        for (const int id : roll.getSelection().getNoteIds())
             if (id != noteId)
                 targets.push_back (id);
 

@@ -51,8 +51,8 @@ bool RollCanvasPresses::pressTriggerCard (float x, float y)
         {
             roll.triggerMode = mode;
 
-            if (roll.rollHost != nullptr)
-                roll.rollHost->setPlaybackMode (mode);
+            if (roll.getRollHost() != nullptr)
+                roll.getRollHost()->setPlaybackMode (mode);
 
             roll.repaint();
         }
@@ -84,20 +84,20 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
 
     if (e.getNumberOfClicks() >= 2
-        && ! (right && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+        && ! (right && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch
               && roll.pitchPointHit (x, y).first >= 0))
         return;
 
     // Pressure, slide and pan points of the Pencil
-    if (roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+    if (roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch
         && roll.getToolState().currentTool == RollTool::pencil && ! right)
     {
-        roll.curvePointPresses.press (roll, (RollCurvePointPresses::Layer) (int) roll.gesture.getCurveLayer(), e);
+        roll.curvePointPresses.press (roll, (RollCurvePointPresses::Layer) (int) roll.getGesture().getCurveLayer(), e);
         return;
     }
 
     if (roll.getToolState().currentTool == RollTool::pencil
-        && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.selection.noteCount() >= 2
+        && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.getSelection().noteCount() >= 2
         && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown() && roll.noteDrags.pressSelectionEndPoint (x, y))
         return;
 
@@ -108,16 +108,16 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     // there keeps its menu
     if (right
         && (roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
-        && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first < 0
+        && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first < 0
         && roll.curveGestures.pressPitchCurve (e, x, y))
         return;
 
     // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point, LFO or point of the
     // free curve) opens the Grid & Feel menu; the Stamp tool keeps its right presses
     if (right && roll.getToolState().currentTool != RollTool::stamp
-        && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.noteIndexAt (x, y, false, true) < 0
-        && roll.pitchPointHit (x, y).first < 0 && roll.pitchLfoAt (x, y).first < 0
-        && roll.freeCurve.pointNear (x, y) < 0)
+        && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch
+        && roll.noteIndexAt (x, y, false, true) < 0 && roll.pitchPointHit (x, y).first < 0
+        && roll.pitchLfoAt (x, y).first < 0 && roll.freeCurve.pointNear (x, y) < 0)
     {
         roll.showGridMenu ({ x, y });
         return;
@@ -140,8 +140,8 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     }
 
     // The Highlight tool moves a selection as a block from any of its notes (Shift copies it first)
-    if (! right && roll.getToolState().currentTool == RollTool::highlight && roll.selection.hasNotes())
-        if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.selection.containsNote (id))
+    if (! right && roll.getToolState().currentTool == RollTool::highlight && roll.getSelection().hasNotes())
+        if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.getSelection().containsNote (id))
         {
             roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
             roll.previews.auditionSelectionAt (x);
@@ -207,30 +207,30 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) && mods.isLeftButtonDown())
     {
-        auto& box = roll.gesture.box();
+        auto& box = roll.getGesture().box();
         box.selectsPoints = false;
 
         if (! mods.isShiftDown())
-            roll.selection.clearNotes();
+            roll.getSelection().clearNotes();
 
         box.active = true;
         roll.setDragMode (RollGesture::DragMode::rubberBand);
-        box.startBeat = roll.viewport.xToBeat (x);
-        const float rowHeight = roll.viewport.getRowHeight();
-        box.startRow = (rowHeight > 0.0f ? (y - roll.viewport.getNoteArea().getY()) / rowHeight : 0.0f)
-                       + roll.viewport.getScrollRow();
+        box.startBeat = roll.getViewport().xToBeat (x);
+        const float rowHeight = roll.getViewport().getRowHeight();
+        box.startRow = (rowHeight > 0.0f ? (y - roll.getViewport().getNoteArea().getY()) / rowHeight : 0.0f)
+                       + roll.getViewport().getScrollRow();
         roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
         roll.repaint();
         return;
     }
 
-    roll.selection.clearPrimary();
-    roll.selection.clearCurveParts();
+    roll.getSelection().clearPrimary();
+    roll.getSelection().clearCurveParts();
 
     // Pitch and time under the pointer
-    double beat = roll.viewport.xToBeat (x);
+    double beat = roll.getViewport().xToBeat (x);
     const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
-                                            : (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
+                                            : (double) roll.snapPitchToScale (roll.getViewport().yToNoteNumber (y));
     const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
     if (! alt)
@@ -241,7 +241,7 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
     // A press just past a note's end on its row starts right after it, even when the grid snapped back
     if (roll.isPitchCellOccupied (pitch, beat))
     {
-        const double rawBeat = roll.viewport.xToBeat (x);
+        const double rawBeat = roll.getViewport().xToBeat (x);
         const double half = roll.getEdoStepSemitones() * 0.5 - 0.000001;
 
         for (const auto& n : roll.getDocument().notes)
@@ -264,15 +264,15 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
         for (const auto& n : roll.getDocument().notes)
         {
             bool isIn = false;
-            const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn);
+            const int point = roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn);
 
             if (point < 0)
                 continue;
 
             store->pushUndoState();
-            roll.selection.setPrimaryId (n.id);
+            roll.getSelection().setPrimaryId (n.id);
             store->setPitchPointBroken (n.id, point, true);
-            auto& handle = roll.gesture.handleDrag();
+            auto& handle = roll.getGesture().handleDrag();
             handle.active = true;
             handle.noteId = n.id;
             handle.index = point;
@@ -291,7 +291,7 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
             n != nullptr && lfo.second < (int) n->lfos.size())
         {
             store->pushUndoState();
-            auto& span = roll.gesture.lfoSpanDrag();
+            auto& span = roll.getGesture().lfoSpanDrag();
             span.noteId = lfo.first;
             span.index = lfo.second;
             span.part = 0;
@@ -346,15 +346,15 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     roll.snapNoteAndNeighboursToTuning (id);
     roll.syncNotesFromStore();
 
-    roll.selection.setPrimaryId (id);
-    roll.selection.setNoteIds ({ id });
-    roll.selection.clearCurveParts();
+    roll.getSelection().setPrimaryId (id);
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().clearCurveParts();
 
-    roll.gesture.pencilDraw().pressPos = { x, y };
+    roll.getGesture().pencilDraw().pressPos = { x, y };
     roll.noteDrags.armPencilDraw (id);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
-    if (roll.rollHost == nullptr || ! roll.previews.previewAllowedFor (0))
+    if (roll.getRollHost() == nullptr || ! roll.previews.previewAllowedFor (0))
         return;
 
     if (roll.previews.auditionNote >= 0)

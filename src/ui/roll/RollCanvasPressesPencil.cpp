@@ -16,8 +16,8 @@ constexpr double shortestLength = 1.0 / 64.0;
 //==============================================================================
 bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, float x, float y)
 {
-    roll.boxGestures.flatCurve = {};
-    roll.boxGestures.handlePull = {};
+    roll.getBoxGestures().flatCurve = {};
+    roll.getBoxGestures().handlePull = {};
 
     if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
@@ -65,38 +65,38 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
     const auto mods = e.mods;
 
     if (roll.getToolState().currentTool != RollTool::pencil || mods.isRightButtonDown()
-        || ! roll.boxGestures.selectionJustBoxed)
+        || ! roll.getBoxGestures().selectionJustBoxed)
         return false;
 
     // With two or more notes selected a plain left press has already been offered to their end points
-    if (roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.selection.noteCount() >= 2
+    if (roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.getSelection().noteCount() >= 2
         && mods.isLeftButtonDown() && ! mods.isShiftDown())
         return false;
 
     const int id = roll.noteIndexAt (x, y);
 
-    if (id < 0 || ! roll.selection.containsNote (id))
+    if (id < 0 || ! roll.getSelection().containsNote (id))
     {
-        roll.boxGestures.selectionJustBoxed = false;
+        roll.getBoxGestures().selectionJustBoxed = false;
         return false;
     }
 
     // End grips, end badges and the curve past the last point belong to their own gestures
     for (const auto& n : roll.getDocument().notes)
     {
-        if (! roll.selection.containsNote (n.id))
+        if (! roll.getSelection().containsNote (n.id))
             continue;
 
-        const float left = roll.viewport.beatToX (n.start);
-        const float width = (float) n.length * roll.viewport.getPixelsPerBeat();
+        const float left = roll.getViewport().beatToX (n.start);
+        const float width = (float) n.length * roll.getViewport().getPixelsPerBeat();
         const float right = left + width;
 
         if (n.pitchPoints.empty())
         {
             const float reach = std::max (std::min (6.0f, 0.15f * width), 3.0f);
-            const float top = roll.viewport.noteNumberToY (n.pitch);
+            const float top = roll.getViewport().noteNumberToY (n.pitch);
 
-            if (std::abs (x - right) <= reach && y >= top && y < top + roll.viewport.getRowHeight())
+            if (std::abs (x - right) <= reach && y >= top && y < top + roll.getViewport().getRowHeight())
                 return false;
 
             continue;
@@ -104,7 +104,7 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 
         juce::Rectangle<float> badge, badgeHit;
 
-        if (roll.curveEndBadgeRect (roll.viewport, n, badge, badgeHit) && badgeHit.contains (x, y))
+        if (roll.curveEndBadgeRect (roll.getViewport(), n, badge, badgeHit) && badgeHit.contains (x, y))
             return false;
 
         double lastT = 0.0;
@@ -120,20 +120,21 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 
     roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
     roll.previews.auditionSelectionAt (x);
-    roll.selection.setPrimaryId (id);
+    roll.getSelection().setPrimaryId (id);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
     // A single note sounds live at the pitch under the pointer
-    if (roll.rollHost != nullptr && roll.selection.noteCount() < 2)
+    if (roll.getRollHost() != nullptr && roll.getSelection().noteCount() < 2)
         if (const auto* n = roll.getDocument().findWorkingNote (id))
         {
             if (roll.previews.auditionNote >= 0)
                 roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
 
             roll.previews.auditionNote = n->pitch;
-            const float width = (float) n->length * roll.viewport.getPixelsPerBeat();
-            const double t =
-                width > 0.0f ? std::clamp ((double) ((x - roll.viewport.beatToX (n->start)) / width), 0.0, 1.0) : 0.0;
+            const float width = (float) n->length * roll.getViewport().getPixelsPerBeat();
+            const double t = width > 0.0f
+                                 ? std::clamp ((double) ((x - roll.getViewport().beatToX (n->start)) / width), 0.0, 1.0)
+                                 : 0.0;
             const int wheel = std::clamp (roll.pitchBendValueAt (*n, t), 0, 16383);
             roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
             roll.sendLiveExpressionState (16);
@@ -146,11 +147,11 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 
 bool RollCanvasPresses::pressOutOfRange (const juce::MouseEvent& e, float x, float y)
 {
-    if (y < roll.viewport.getNoteArea().getY())
+    if (y < roll.getViewport().getNoteArea().getY())
         return false;
 
-    const double beat = roll.viewport.xToBeat (x);
-    const int key = roll.viewport.yToNoteNumber (y);
+    const double beat = roll.getViewport().xToBeat (x);
+    const int key = roll.getViewport().yToNoteNumber (y);
     const bool inRows = key >= 0 && key <= 127;
 
     if (beat < 0.0)
@@ -181,7 +182,7 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
 
     if (! (mods.isAltDown() || KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods))
         || ! mods.isLeftButtonDown() || mods.isRightButtonDown()
-        || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch
         || (roll.getToolState().currentTool != RollTool::pencil && roll.getToolState().currentTool != RollTool::point))
         return;
 
@@ -194,7 +195,7 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
     // The undo step is taken before the curve changes, so that Ctrl+Z brings the original point back; what the
     // rest of the press does shares this one step
     roll.getDocument().getStore()->pushUndoState();
-    auto& flat = roll.boxGestures.flatCurve;
+    auto& flat = roll.getBoxGestures().flatCurve;
     flat.serial = roll.getDocument().getStore()->newestUndoSerial();
     flat.noteId = id;
     flat.before = *before;
@@ -210,7 +211,7 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
 
 bool RollCanvasPresses::reuseFlatCurveUndo()
 {
-    auto& flat = roll.boxGestures.flatCurve;
+    auto& flat = roll.getBoxGestures().flatCurve;
 
     if (flat.serial == 0 || roll.getDocument().getStore() == nullptr
         || roll.getDocument().getStore()->newestUndoSerial() != flat.serial)
@@ -225,7 +226,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     const auto mods = e.mods;
 
     if (roll.getToolState().currentTool != RollTool::pencil
-        || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch
         || ! KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) || mods.isRightButtonDown()
         || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || roll.noteIndexAt (x, y) >= 0)
         return false;
@@ -237,22 +238,22 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     {
         bool isIn = false;
 
-        if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
+        if (roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn) >= 0)
             return false;
     }
 
-    double beat = std::max (0.0, roll.viewport.xToBeat (x));
+    double beat = std::max (0.0, roll.getViewport().xToBeat (x));
 
     if (! mods.isShiftDown())
         beat = roll.snapBeat (beat, false);
 
-    int id = roll.selection.getPrimaryId();
+    int id = roll.getSelection().getPrimaryId();
 
     if (roll.getDocument().findWorkingNote (id) == nullptr)
     {
         // No primary note: a short note with one pitch point is made at the pointer
         const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
-                                                : (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
+                                                : (double) roll.snapPitchToScale (roll.getViewport().yToNoteNumber (y));
         const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
         roll.getDocument().getStore()->pushUndoState();
@@ -273,7 +274,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         roll.getDocument().getStore()->insertPitchPoint (id, 0.0, 0.0);
         roll.snapNoteAndNeighboursToTuning (id);
         roll.syncNotesFromStore();
-        roll.selection.setPrimaryId (id);
+        roll.getSelection().setPrimaryId (id);
         roll.repaint();
         return true;
     }
@@ -282,13 +283,13 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     const NoteData note = *roll.getDocument().findWorkingNote (id);
     const double exact = note.exactPitch();
     const bool ctrl = mods.isCtrlDown();
-    double offset = roll.viewport.heightToPitchSpan (
-        exact, y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
+    double offset = roll.getViewport().heightToPitchSpan (
+        exact, y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
 
-    if (roll.snapping.isPitchSnapEnabled() && ! ctrl)
+    if (roll.getSnapping().isPitchSnapEnabled() && ! ctrl)
         offset = roll.snapPitchOffsetToEdo (exact, offset);
 
-    if (roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
+    if (roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
         offset = roll.snapPitchToScale (note.pitch + (int) std::lround (offset)) - note.pitch;
 
     if (! std::isfinite (offset))
@@ -320,12 +321,12 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
                 nearest = i;
             }
 
-    roll.selection.clearCurveParts();
+    roll.getSelection().clearCurveParts();
 
     if (nearest >= 0)
-        roll.selection.selectPoint (id, nearest);
+        roll.getSelection().selectPoint (id, nearest);
 
-    roll.boxGestures.handlePull = { true, id, t, nearest };
+    roll.getBoxGestures().handlePull = { true, id, t, nearest };
     roll.repaint();
     return true;
 }
@@ -343,7 +344,7 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
     if (! chips[0].contains (at))
         return true;
 
-    const auto& segments = roll.selection.getSegments();
+    const auto& segments = roll.getSelection().getSegments();
 
     if (! segments.empty())
     {
@@ -353,7 +354,7 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
     }
 
     // Without a segment: the whole curve of the primary note, which gets a point at its start first
-    const int id = roll.selection.getPrimaryId();
+    const int id = roll.getSelection().getPrimaryId();
 
     if (id < 0 || roll.getDocument().getStore() == nullptr || roll.getDocument().findWorkingNote (id) == nullptr)
         return true;
@@ -416,10 +417,10 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
     }
 
     roll.syncNotesFromStore();
-    roll.selection.setNoteIds ({ copyId });
-    roll.selection.setPrimaryId (copyId);
+    roll.getSelection().setNoteIds ({ copyId });
+    roll.getSelection().setPrimaryId (copyId);
     roll.noteDrags.armNoteMove (copyId, x, y, false);
-    roll.gesture.noteMove().undoPushed = true;
+    roll.getGesture().noteMove().undoPushed = true;
     roll.setDragMode (RollGesture::DragMode::noteMove);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     roll.repaint();

@@ -39,13 +39,13 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     if (pressPointToolSegment (e, x, y))
         return true;
 
-    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool onPitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) && onPitchLayer)
     {
         const int id = roll.noteIndexAt (x, y);
 
-        if (id >= 0 && roll.selection.containsNote (id))
+        if (id >= 0 && roll.getSelection().containsNote (id))
             return addPitchPointAtPointer (id, e, x, y, ! mods.isShiftDown());
     }
 
@@ -57,7 +57,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     {
         if (! mods.isShiftDown())
         {
-            roll.selection.setPrimaryId (id);
+            roll.getSelection().setPrimaryId (id);
 
             if (const auto* n = roll.getDocument().findWorkingNote (id))
                 roll.setNoteLengthSetting (std::max (shortestRememberedLength, n->length));
@@ -72,7 +72,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
             n != nullptr && lfo.second < (int) n->lfos.size())
         {
             roll.curveGestures.takeCurveUndo ({ lfo.first });
-            auto& span = roll.gesture.lfoSpanDrag();
+            auto& span = roll.getGesture().lfoSpanDrag();
             span.noteId = lfo.first;
             span.index = lfo.second;
             span.part = 0;
@@ -87,17 +87,17 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     }
 
     // Empty space: a box selection of points
-    auto& box = roll.gesture.box();
+    auto& box = roll.getGesture().box();
     box.active = true;
     box.selectsPoints = true;
     roll.setDragMode (RollGesture::DragMode::rubberBand);
-    box.startBeat = roll.viewport.xToBeat (x);
-    const float rowHeight = roll.viewport.getRowHeight();
-    box.startRow =
-        (rowHeight > 0.0f ? (y - roll.viewport.getNoteArea().getY()) / rowHeight : 0.0f) + roll.viewport.getScrollRow();
+    box.startBeat = roll.getViewport().xToBeat (x);
+    const float rowHeight = roll.getViewport().getRowHeight();
+    box.startRow = (rowHeight > 0.0f ? (y - roll.getViewport().getNoteArea().getY()) / rowHeight : 0.0f)
+                   + roll.getViewport().getScrollRow();
 
     if (! mods.isShiftDown())
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
 
     roll.repaint();
     return true;
@@ -107,7 +107,8 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
 {
     const auto mods = e.mods;
 
-    if (! (mods.isAltDown() || ! mods.isShiftDown()) || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
+    if (! (mods.isAltDown() || ! mods.isShiftDown())
+        || roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch)
         return false;
 
     // A point under the pointer is picked up, not its segment
@@ -119,8 +120,8 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     if (segment.first < 0)
         return false;
 
-    auto& last = roll.boxGestures.lastSegmentClick;
-    const double now = roll.boxGestures.nowMs();
+    auto& last = roll.getBoxGestures().lastSegmentClick;
+    const double now = roll.getBoxGestures().nowMs();
     const bool doublePress =
         last.timeMs > 0.0 && now - last.timeMs < doublePressMs && last.pos.getDistanceFrom ({ x, y }) < doublePressPx;
     last = { now, { x, y } };
@@ -158,7 +159,7 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     }
 
     // Alt bends the segment in the pitch-curve press; a plain press is remembered and goes on to the note
-    roll.gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
+    roll.getGesture().altPress().segmentClick = { segment.first, segment.second, x, y };
     return false;
 }
 
@@ -170,8 +171,8 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
         return false;
 
     const NoteData note = *found;
-    const float noteX = roll.viewport.beatToX (note.start);
-    const float w = (float) note.length * roll.viewport.getPixelsPerBeat();
+    const float noteX = roll.getViewport().beatToX (note.start);
+    const float w = (float) note.length * roll.getViewport().getPixelsPerBeat();
     double t = w > 0.0f ? std::clamp ((double) ((x - noteX) / w), 0.0, 1.0) : 0.0;
 
     if (snapTime && note.length > 0.0)
@@ -179,20 +180,20 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
 
     const double exact = note.exactPitch();
     const bool ctrl = e.mods.isCtrlDown();
-    double offset = roll.viewport.heightToPitchSpan (
-        exact, y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
+    double offset = roll.getViewport().heightToPitchSpan (
+        exact, y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
 
-    if (! ctrl && roll.snapping.isPitchSnapEnabled())
+    if (! ctrl && roll.getSnapping().isPitchSnapEnabled())
         offset = roll.snapPitchOffsetToEdo (exact, offset);
 
-    if (roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
+    if (roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
         offset = roll.snapPitchToScale ((int) std::lround (offset) + note.pitch) - note.pitch;
 
     if (! std::isfinite (t) || ! std::isfinite (offset))
         return true;
 
     if (reuseFlatCurveUndo())
-        roll.boxGestures.flatCurve = {};
+        roll.getBoxGestures().flatCurve = {};
     else
         roll.getDocument().getStore()->pushUndoState();
 

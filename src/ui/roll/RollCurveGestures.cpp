@@ -24,7 +24,7 @@ CurvePointList flatEnvelope()
 void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, float y)
 {
     takeCurveUndo ({ point.first });
-    auto& handle = roll.gesture.handleDrag();
+    auto& handle = roll.getGesture().handleDrag();
     handle.active = true;
     handle.noteId = point.first;
     handle.index = point.second;
@@ -38,7 +38,7 @@ void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, 
 
 void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
 {
-    auto& undo = roll.gesture.curveEditUndo();
+    auto& undo = roll.getGesture().curveEditUndo();
     undo = {};
 
     if (roll.getDocument().getStore() == nullptr)
@@ -47,9 +47,9 @@ void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
     // The Add Pitch Points press may have taken the step already, before it flattened a curve
     if (roll.canvasPresses.reuseFlatCurveUndo())
     {
-        const auto& flat = roll.boxGestures.flatCurve;
+        const auto& flat = roll.getBoxGestures().flatCurve;
         undo.before[flat.noteId] = flat.before;
-        roll.boxGestures.flatCurve = {};
+        roll.getBoxGestures().flatCurve = {};
     }
     else
     {
@@ -71,14 +71,14 @@ void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
     for (const int id : noteIds)
         keep (id);
 
-    for (const auto& [id, index] : roll.selection.getPoints())
+    for (const auto& [id, index] : roll.getSelection().getPoints())
         if (undo.before.count (id) == 0)
             keep (id);
 }
 
 void RollCurveGestures::giveBackUnchangedCurveUndo()
 {
-    auto& undo = roll.gesture.curveEditUndo();
+    auto& undo = roll.getGesture().curveEditUndo();
 
     if (undo.taken && roll.getDocument().getStore() != nullptr
         && roll.getDocument().getStore()->newestUndoSerial() == undo.serial)
@@ -113,12 +113,12 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     if (mods.isRightButtonDown())
         return pressPitchLfoMenu (x, y);
 
-    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool onPitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
     bool isIn = false;
     int handleNote = -1, handlePoint = -1;
 
     for (const auto& n : roll.getDocument().notes)
-        if (const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn); point >= 0)
+        if (const int point = roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn); point >= 0)
         {
             handleNote = n.id;
             handlePoint = point;
@@ -126,9 +126,9 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         }
 
     // A pull-up rail makes a pitch LFO over its stretch of points
-    if (! mods.isMiddleButtonDown() && ! roll.lfoEdit.isOpen() && roll.gesture.lfoCreateDrag().noteId < 0
+    if (! mods.isMiddleButtonDown() && ! roll.getLfoEdit().isOpen() && roll.getGesture().lfoCreateDrag().noteId < 0
         && handleNote < 0)
-        for (const auto& rail : roll.lfoEdit.pullUpRails)
+        for (const auto& rail : roll.getLfoEdit().pullUpRails)
             if (rail.box.expanded (railReach).contains (x, y))
                 return pressPullUpRail (rail, y);
 
@@ -142,7 +142,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
             n != nullptr && band.second < (int) n->lfos.size())
         {
             takeCurveUndo ({ band.first });
-            auto& span = roll.gesture.lfoSpanDrag();
+            auto& span = roll.getGesture().lfoSpanDrag();
             span.noteId = band.first;
             span.index = band.second;
             span.part = post.first >= 0 ? 2 : 0;
@@ -163,8 +163,8 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || roll.pitchPointHit (x, y).first < 0))
     {
         takeCurveUndo ({ handleNote });
-        roll.selection.setPrimaryId (handleNote);
-        auto& handle = roll.gesture.handleDrag();
+        roll.getSelection().setPrimaryId (handleNote);
+        auto& handle = roll.getGesture().handleDrag();
         handle.active = true;
         handle.noteId = handleNote;
         handle.index = handlePoint;
@@ -188,9 +188,9 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         // Alt on a point pulls new handles out of it; the first 4 px of the drag pick the side
         if (const auto hit = roll.pitchPointHit (x, y); hit.first >= 0)
         {
-            roll.selection.setPrimaryId (hit.first);
-            roll.selection.setPoints ({ hit });
-            roll.selection.clearSegments();
+            roll.getSelection().setPrimaryId (hit.first);
+            roll.getSelection().setPoints ({ hit });
+            roll.getSelection().clearSegments();
             armPointHandlePull (hit, x, y);
             return true;
         }
@@ -199,7 +199,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         if (const auto segment = segmentUnder (x, y); segment.first >= 0)
         {
             takeCurveUndo ({ segment.first });
-            auto& bend = roll.gesture.segmentBend();
+            auto& bend = roll.getGesture().segmentBend();
             bend.active = true;
             bend.noteId = segment.first;
             bend.index = segment.second;
@@ -207,13 +207,13 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
             roll.setDragMode (RollGesture::DragMode::handleOrSegment);
 
             if (! mods.isShiftDown())
-                roll.selection.clearCurveParts();
+                roll.getSelection().clearCurveParts();
 
-            roll.selection.selectSegment (segment.first, segment.second);
-            roll.selection.selectPoint (segment.first, segment.second);
-            roll.selection.selectPoint (segment.first, segment.second + 1);
-            roll.gesture.altPress().noteId = segment.first;
-            roll.gesture.altPress().pos = { x, y };
+            roll.getSelection().selectSegment (segment.first, segment.second);
+            roll.getSelection().selectPoint (segment.first, segment.second);
+            roll.getSelection().selectPoint (segment.first, segment.second + 1);
+            roll.getGesture().altPress().noteId = segment.first;
+            roll.getGesture().altPress().pos = { x, y };
 
             {
                 const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
@@ -317,10 +317,10 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     if (index < 0)
         return giveBack();
 
-    roll.gesture.lfoCreateDrag() = { rail.noteId, index, y };
-    roll.gesture.curveEditUndo() = {};
-    roll.selection.setPrimaryId (rail.noteId);
-    roll.selection.setNoteIds ({ rail.noteId });
+    roll.getGesture().lfoCreateDrag() = { rail.noteId, index, y };
+    roll.getGesture().curveEditUndo() = {};
+    roll.getSelection().setPrimaryId (rail.noteId);
+    roll.getSelection().setNoteIds ({ rail.noteId });
     roll.setDragMode (RollGesture::DragMode::pitchPoints);
     roll.repaint();
     return true;

@@ -18,10 +18,10 @@ constexpr int boxedPointsMessageMs = 4000;
 //==============================================================================
 void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
 {
-    auto& pending = roll.gesture.altPress().segmentClick;
+    auto& pending = roll.getGesture().altPress().segmentClick;
 
     // A box transform took the press: its segment was never clicked
-    if (roll.boxGestures.noteBox.active || roll.boxGestures.pointBox.active)
+    if (roll.getBoxGestures().noteBox.active || roll.getBoxGestures().pointBox.active)
         pending = {};
 
     if (pending.noteId < 0)
@@ -31,7 +31,7 @@ void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
     pending = {};
     const auto* note = roll.getDocument().findWorkingNote (id);
 
-    if (roll.gesture.altPress().noteId >= 0 || note == nullptr || index < 0
+    if (roll.getGesture().altPress().noteId >= 0 || note == nullptr || index < 0
         || index + 1 >= (int) note->pitchPoints.size())
         return;
 
@@ -42,16 +42,16 @@ void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
         return;
     }
 
-    roll.selection.setPrimaryId (id);
-    roll.boxGestures.pointsFromBox = false;
-    roll.selection.setSegments ({ { id, index } });
-    roll.selection.setPoints ({ { id, index }, { id, index + 1 } });
+    roll.getSelection().setPrimaryId (id);
+    roll.getBoxGestures().pointsFromBox = false;
+    roll.getSelection().setSegments ({ { id, index } });
+    roll.getSelection().setPoints ({ { id, index }, { id, index + 1 } });
     roll.repaint();
 }
 
 void RollCurveGestures::toggleSegmentSelection (int id, int index)
 {
-    auto& selection = roll.selection;
+    auto& selection = roll.getSelection();
     selection.setPrimaryId (id);
     selection.selectNote (id);
 
@@ -80,7 +80,7 @@ void RollCurveGestures::toggleSegmentSelection (int id, int index)
     if (roll.getDocument().getStore() != nullptr && roll.edoGridMatchesTuning() && selection.hasPoints())
     {
         auto& store = *roll.getDocument().getStore();
-        const bool ownStep = ! roll.gesture.noteMove().undoPushed;
+        const bool ownStep = ! roll.getGesture().noteMove().undoPushed;
 
         if (ownStep)
             store.pushUndoState();
@@ -102,7 +102,7 @@ void RollCurveGestures::toggleSegmentSelection (int id, int index)
 
 bool RollCurveGestures::releasePointRightClick()
 {
-    auto& right = roll.gesture.rightPress();
+    auto& right = roll.getGesture().rightPress();
 
     if (! right.pointHold && ! right.pointMenuPending)
         return false;
@@ -110,7 +110,7 @@ bool RollCurveGestures::releasePointRightClick()
     const int id = right.pointNoteId, index = right.pointIndex;
     const bool quick =
         right.pointHold
-        && (juce::uint32) (roll.gesture.holdNow() - (juce::uint32) right.pointHoldTimeMs) < quickPointDeleteMs;
+        && (juce::uint32) (roll.getGesture().holdNow() - (juce::uint32) right.pointHoldTimeMs) < quickPointDeleteMs;
     right.pointHold = right.pointMenuPending = false;
     right.pointNoteId = right.pointIndex = -1;
 
@@ -129,7 +129,7 @@ bool RollCurveGestures::releasePointRightClick()
 
 bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
 {
-    auto& press = roll.gesture.altPress();
+    auto& press = roll.getGesture().altPress();
     const int id = press.noteId;
     const auto at = press.pos;
     press.noteId = -1;
@@ -145,20 +145,20 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
         return false;
 
     const bool shift = e.mods.isShiftDown(), ctrl = e.mods.isCtrlDown();
-    double beat = roll.viewport.xToBeat (at.x);
+    double beat = roll.getViewport().xToBeat (at.x);
 
     if (! shift)
         beat = roll.snapBeat (beat, false);
 
     const double t = std::clamp ((beat - note->start) / std::max (1.0e-9, note->length), 0.0, 1.0);
     const double exact = note->exactPitch();
-    double value = roll.viewport.heightToPitchSpan (
-        exact, at.y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
+    double value = roll.getViewport().heightToPitchSpan (
+        exact, at.y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
 
-    if (roll.snapping.isPitchSnapEnabled() && ! ctrl)
+    if (roll.getSnapping().isPitchSnapEnabled() && ! ctrl)
         value = roll.snapPitchOffsetToEdo (exact, value);
 
-    if (roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && ! ctrl)
+    if (roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && ! ctrl)
         value = roll.snapPitchOffsetToScale (note->pitch, value);
 
     if (! std::isfinite (t) || ! std::isfinite (value))
@@ -166,7 +166,7 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
 
     // The Add Pitch Points press may have taken the step already, before it laid a curve flat
     if (roll.canvasPresses.reuseFlatCurveUndo())
-        roll.boxGestures.flatCurve = {};
+        roll.getBoxGestures().flatCurve = {};
     else
         roll.getDocument().getStore()->pushUndoState();
 
@@ -204,11 +204,11 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
                 }
 
         if (nearest >= 0)
-            roll.selection.selectPoint (id, nearest);
+            roll.getSelection().selectPoint (id, nearest);
     }
     else
     {
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
     }
 
     roll.repaint();
@@ -217,7 +217,7 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
 
 bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
 {
-    auto& box = roll.gesture.box();
+    auto& box = roll.getGesture().box();
 
     if (! box.active || ! (box.selectsPoints || roll.getToolState().currentTool == RollTool::point))
         return false;
@@ -232,18 +232,18 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
     }
 
     // The start corner follows its beat and row when the view scrolled since the press
-    const juce::Point<float> start { roll.viewport.beatToX (box.startBeat),
-                                     (float) ((box.startRow - roll.viewport.getScrollRow())
-                                              * roll.viewport.getRowHeight())
-                                         + roll.viewport.getNoteArea().getY() };
+    const juce::Point<float> start { roll.getViewport().beatToX (box.startBeat),
+                                     (float) ((box.startRow - roll.getViewport().getScrollRow())
+                                              * roll.getViewport().getRowHeight())
+                                         + roll.getViewport().getNoteArea().getY() };
     const float x0 = std::min (start.x, e.position.x), x1 = std::max (start.x, e.position.x);
     const float y0 = std::min (start.y, e.position.y), y1 = std::max (start.y, e.position.y);
 
     if (! e.mods.isShiftDown())
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
 
-    const float half = roll.viewport.getRowHeight() * 0.5f;
-    const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
+    const float half = roll.getViewport().getRowHeight() * 0.5f;
+    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
 
     for (const auto& n : roll.getDocument().notes)
     {
@@ -251,22 +251,22 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
             continue;
 
         const double exact = n.exactPitch();
-        const float left = roll.viewport.beatToX (n.start);
-        const float centre = roll.viewport.pitchToY (exact) + half;
+        const float left = roll.getViewport().beatToX (n.start);
+        const float centre = roll.getViewport().pitchToY (exact) + half;
 
         for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
         {
             const auto& p = n.pitchPoints[(size_t) i];
             const float px = left + pixelsPerBeat * (float) n.length * (float) p.t;
-            const float py = centre + roll.viewport.pitchSpanToHeight (exact, p.value);
+            const float py = centre + roll.getViewport().pitchSpanToHeight (exact, p.value);
 
             if (px >= x0 && px <= x1 && py >= y0 && py <= y1)
-                roll.selection.selectPoint (n.id, i);
+                roll.getSelection().selectPoint (n.id, i);
         }
     }
 
-    const auto& points = roll.selection.getPoints();
-    roll.boxGestures.pointsFromBox = ! points.empty();
+    const auto& points = roll.getSelection().getPoints();
+    roll.getBoxGestures().pointsFromBox = ! points.empty();
 
     if (box.selectsPoints && ! points.empty())
         roll.showStatusMessage (juce::String ((int) points.size())
@@ -279,7 +279,7 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
         const auto a = *points.begin(), b = *std::next (points.begin());
 
         if (a.first == b.first && b.second == a.second + 1)
-            roll.selection.selectSegment (a.first, a.second);
+            roll.getSelection().selectSegment (a.first, a.second);
     }
 
     roll.repaint();
@@ -289,8 +289,8 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
 //==============================================================================
 void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int releaseDistance)
 {
-    const auto& handle = roll.gesture.handleDrag();
-    const bool click = roll.gesture.press().maxDragDistance < clickReachPx && releaseDistance < (int) clickReachPx;
+    const auto& handle = roll.getGesture().handleDrag();
+    const bool click = roll.getGesture().press().maxDragDistance < clickReachPx && releaseDistance < (int) clickReachPx;
 
     if (! click || ! (e.mods.isMiddleButtonDown() || e.mods.isAltDown()) || roll.getDocument().getStore() == nullptr)
         return;

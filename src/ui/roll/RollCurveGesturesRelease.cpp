@@ -27,7 +27,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
     if (releaseLfoSpan (releaseDistance))
         return true;
 
-    auto& handle = roll.gesture.handleDrag();
+    auto& handle = roll.getGesture().handleDrag();
 
     if (handle.active)
     {
@@ -49,7 +49,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         return true;
     }
 
-    if (roll.gesture.segmentBend().active)
+    if (roll.getGesture().segmentBend().active)
     {
         if (releaseDistance > 4)
             roll.notifyTutorialAction ("bend");
@@ -65,7 +65,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         return true;
     }
 
-    if (roll.gesture.pointMove().active)
+    if (roll.getGesture().pointMove().active)
         foldDraggedStartOffsets();
 
     // The point drag's own state is reset with the other drags after the note gestures
@@ -77,10 +77,10 @@ void RollCurveGestures::foldDraggedStartOffsets()
     if (roll.getDocument().getStore() == nullptr)
         return;
 
-    if (roll.selection.hasPrimary() && roll.gesture.pointMove().index >= 0)
-        roll.noteEdited (roll.selection.getPrimaryId());
+    if (roll.getSelection().hasPrimary() && roll.getGesture().pointMove().index >= 0)
+        roll.noteEdited (roll.getSelection().getPrimaryId());
 
-    if (roll.selection.pointCount() < 2)
+    if (roll.getSelection().pointCount() < 2)
     {
         roll.syncNotesFromStore();
         return;
@@ -90,7 +90,7 @@ void RollCurveGestures::foldDraggedStartOffsets()
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
-        for (const auto& [id, index] : roll.selection.getPoints())
+        for (const auto& [id, index] : roll.getSelection().getPoints())
         {
             const auto* note = roll.getDocument().findWorkingNote (id);
             const bool firstPointRule =
@@ -107,7 +107,7 @@ void RollCurveGestures::foldDraggedStartOffsets()
 
 bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
 {
-    auto& create = roll.gesture.lfoCreateDrag();
+    auto& create = roll.getGesture().lfoCreateDrag();
 
     if (create.noteId < 0)
         return false;
@@ -146,7 +146,7 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
 
 bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 {
-    auto& span = roll.gesture.lfoSpanDrag();
+    auto& span = roll.getGesture().lfoSpanDrag();
 
     if (span.noteId < 0)
         return false;
@@ -196,7 +196,7 @@ void RollCurveGestures::handBackToPencil()
 {
     // The tool the lesson leaves is not kept: the roll has no tool to go back to
     roll.getToolState().currentTool = RollTool::pencil;
-    roll.pointerHover.setHoverHintText ({});
-    roll.setMouseCursor (roll.cursors.pencilCursor);
+    roll.getHover().setHoverHintText ({});
+    roll.setMouseCursor (roll.getCursors().pencilCursor);
     roll.showStatusMessage ("Back to the Pencil for the next step", 1800);
 }

@@ -491,7 +491,7 @@ void RollExpressionTool::openWindow()
     opening = false;
     shapeExpressionNotes();
     w->edited = false;
-    roll.playback.startTimerIfStopped (toolTimerMs);
+    roll.getPlayback().startTimerIfStopped (toolTimerMs);
     roll.repaint();
 }
 

@@ -266,7 +266,7 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
     auto& curve = curveOf (*note, kind);
     curve[(size_t) index].t = clampBetweenNeighbours (curve, index, t, 0.0, 1.0);
     curve[(size_t) index].value = value;
-    roll.mpeAutoExpression[(size_t) lane] = value;
+    roll.getMpeAutoExpression()[(size_t) lane] = value;
 
     const bool due = roll.getGesture().isLaneApplyDue (nowMs(), false);
 

@@ -71,16 +71,16 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
     if (result == 1 || result == 5)
     {
-        roll.selection.setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
+        roll.getSelection().setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
 
         if (result == 5)
         {
-            roll.selection.selectNote (state.noteId);
-            roll.selection.setPrimaryId (state.noteId);
+            roll.getSelection().selectNote (state.noteId);
+            roll.getSelection().setPrimaryId (state.noteId);
         }
         else
         {
-            roll.selection.setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
+            roll.getSelection().setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
         }
 
         roll.repaint();
@@ -91,8 +91,8 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
     {
         if (state.leadId >= 0)
         {
-            roll.selection.setNoteIds ({ state.leadId });
-            roll.selection.setPrimaryId (state.leadId);
+            roll.getSelection().setNoteIds ({ state.leadId });
+            roll.getSelection().setPrimaryId (state.leadId);
             roll.repaint();
         }
 
@@ -107,7 +107,7 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
         if (hide)
             for (const int id : state.attachedIds)
-                roll.selection.deselectNote (id);
+                roll.getSelection().deselectNote (id);
 
         roll.syncNotesFromStore();
         roll.repaint();
@@ -160,7 +160,7 @@ void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
 
     std::vector<int> ids { thisNoteId };
 
-    for (const int id : roll.selection.getNoteIds())
+    for (const int id : roll.getSelection().getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 
@@ -204,7 +204,7 @@ void RollLinkedNotes::attachSelectedNotesTo (int thisNoteId, bool followPitch)
 
     std::vector<int> ids;
 
-    for (const int id : roll.selection.getNoteIds())
+    for (const int id : roll.getSelection().getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 

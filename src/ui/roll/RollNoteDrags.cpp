@@ -18,16 +18,16 @@ bool hasCurve (const NoteData& note) noexcept { return ! note.pitchPoints.empty(
 void RollNoteDrags::refitStackGroupForDrag()
 {
     // Only the point, resize and handle drags of a grouped note re-fit the group first
-    if (roll.getDocument().getStore() == nullptr || roll.gesture.getDragMode() == RollGesture::DragMode::noteMove
-        || ! roll.selection.hasPrimary())
+    if (roll.getDocument().getStore() == nullptr || roll.getGesture().getDragMode() == RollGesture::DragMode::noteMove
+        || ! roll.getSelection().hasPrimary())
         return;
 
-    const auto note = roll.getDocument().getStore()->findNote (roll.selection.getPrimaryId());
+    const auto note = roll.getDocument().getStore()->findNote (roll.getSelection().getPrimaryId());
 
     if (! note.has_value() || note->stackGroup < 1)
         return;
 
-    roll.getDocument().getStore()->updateStackGroup (roll.selection.getPrimaryId());
+    roll.getDocument().getStore()->updateStackGroup (roll.getSelection().getPrimaryId());
     roll.syncNotesFromStore();
 }
 
@@ -38,19 +38,19 @@ int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wh
 
     if (rowMode)
     {
-        const int row = juce::roundToInt (roll.viewport.pitchToRowPosition (pitch)) - rowDelta;
+        const int row = juce::roundToInt (roll.getViewport().pitchToRowPosition (pitch)) - rowDelta;
 
-        if (roll.viewport.hasFoldedRows() && ! roll.viewport.getFoldedRows().empty())
+        if (roll.getViewport().hasFoldedRows() && ! roll.getViewport().getFoldedRows().empty())
         {
-            const int last = (int) roll.viewport.getFoldedRows().size() - 1;
+            const int last = (int) roll.getViewport().getFoldedRows().size() - 1;
 
             // Rows past the table continue a semitone per row from its ends
             if (row < 0)
-                target = roll.viewport.getFoldedRows().front() - row;
+                target = roll.getViewport().getFoldedRows().front() - row;
             else if (row > last)
-                target = roll.viewport.getFoldedRows().back() - (row - last);
+                target = roll.getViewport().getFoldedRows().back() - (row - last);
             else
-                target = roll.viewport.getFoldedRows()[(size_t) row];
+                target = roll.getViewport().getFoldedRows()[(size_t) row];
         }
         else
         {
@@ -63,7 +63,7 @@ int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wh
 
 bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
 {
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
 
     if (ctrlDown || roll.getDocument().getStore() == nullptr)
         return false;
@@ -78,7 +78,7 @@ bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown
     double micro = hasStored ? stored->second + offset : offset - move.appliedFraction + note->micro;
 
     // The micro offset carries into the next semitone unless the scale holds the pitch
-    const bool scaleHolds = roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid();
+    const bool scaleHolds = roll.getKeyScale().isHighlighted() && roll.getKeyScale().isLocked() && ! roll.usesEdoGrid();
 
     if (hasStored && ! scaleHolds)
     {
@@ -109,12 +109,12 @@ void RollNoteDrags::shiftPitchCurveBack (int noteId)
     if (! note.has_value() || ! hasCurve (*note))
         return;
 
-    roll.getDocument().getStore()->shiftPitchCurve (noteId, -roll.gesture.noteMove().appliedFraction);
+    roll.getDocument().getStore()->shiftPitchCurve (noteId, -roll.getGesture().noteMove().appliedFraction);
 }
 
 void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
 {
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
 
     if (roll.getDocument().getStore() == nullptr)
         return;
@@ -169,13 +169,13 @@ bool RollNoteDrags::makeDuplicatesForDrag()
     if (roll.getDocument().getStore() == nullptr)
         return false;
 
-    std::set<int> sources = roll.selection.getNoteIds();
-    sources.insert (roll.gesture.noteMove().duplicatePrimarySourceId);
+    std::set<int> sources = roll.getSelection().getNoteIds();
+    sources.insert (roll.getGesture().noteMove().duplicatePrimarySourceId);
     sources = roll.getDocument().getStore()->withAttachedNotes (sources);
 
-    pushDragUndoOnce (roll.gesture.noteMove().undoPushed);
+    pushDragUndoOnce (roll.getGesture().noteMove().undoPushed);
 
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
     move.duplicateIdMap = addInPlaceCopies (*roll.getDocument().getStore(), sources);
     move.duplicateOriginals.clear();
 
@@ -183,23 +183,24 @@ bool RollNoteDrags::makeDuplicatesForDrag()
         if (const auto copy = roll.getDocument().getStore()->findNote (newId))
             move.duplicateOriginals[newId] = { copy->pitch, copy->start };
 
-    roll.gesture.noteMove().duplicatePending = false;
+    roll.getGesture().noteMove().duplicatePending = false;
 
-    if (roll.gesture.noteMove().duplicateIdMap.empty())
+    if (roll.getGesture().noteMove().duplicateIdMap.empty())
         return false;
 
-    if (const auto it = roll.gesture.noteMove().duplicateIdMap.find (roll.gesture.noteMove().duplicatePrimarySourceId);
-        it != roll.gesture.noteMove().duplicateIdMap.end())
+    if (const auto it =
+            roll.getGesture().noteMove().duplicateIdMap.find (roll.getGesture().noteMove().duplicatePrimarySourceId);
+        it != roll.getGesture().noteMove().duplicateIdMap.end())
     {
-        roll.gesture.noteMove().noteId = it->second;
-        roll.selection.setPrimaryId (it->second);
+        roll.getGesture().noteMove().noteId = it->second;
+        roll.getSelection().setPrimaryId (it->second);
     }
 
-    roll.selection.clearNotes();
-    for (const auto& [oldId, newId] : roll.gesture.noteMove().duplicateIdMap)
-        roll.selection.selectNote (newId);
+    roll.getSelection().clearNotes();
+    for (const auto& [oldId, newId] : roll.getGesture().noteMove().duplicateIdMap)
+        roll.getSelection().selectNote (newId);
 
-    roll.gesture.noteMove().duplicateDone = true;
+    roll.getGesture().noteMove().duplicateDone = true;
     roll.notifyTutorialAction ("dup");
     roll.syncNotesFromStore();
     return true;
@@ -208,7 +209,7 @@ bool RollNoteDrags::makeDuplicatesForDrag()
 //==============================================================================
 void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 {
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
 
     if (roll.getDocument().getStore() == nullptr)
         return;
@@ -220,7 +221,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     if (move.clickPending && (std::abs (x - move.pressX) > 3.0f || std::abs (y - move.pressY) > 3.0f))
         move.clickPending = false;
 
-    if (roll.gesture.segmentMove().active)
+    if (roll.getGesture().segmentMove().active)
     {
         dragSegmentMove (e);
         return;
@@ -238,12 +239,12 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     if (! roll.getDocument().getStore()->hasNote (move.noteId))
         return;
 
-    double beatDelta = roll.viewport.xToBeat (x) - move.pressBeat;
-    const double pitchDelta = roll.viewport.yToPitch (y) - move.pressPitch;
+    double beatDelta = roll.getViewport().xToBeat (x) - move.pressBeat;
+    const double pitchDelta = roll.getViewport().yToPitch (y) - move.pressPitch;
 
     const bool ctrl = mods.isCtrlDown();
     const bool alt = mods.isAltDown();
-    const bool fineMode = ctrl || ! roll.snapping.isPitchSnapEnabled();
+    const bool fineMode = ctrl || ! roll.getSnapping().isPitchSnapEnabled();
 
     int wholeSteps = 0;
     double fraction = 0.0;
@@ -259,15 +260,16 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     }
 
     const bool edoMode = roll.usesEdoGrid() && ! fineMode;
-    const bool rowMode = roll.viewport.hasFoldedRows() && ! fineMode;
-    const int rowDelta = rowMode ? (int) std::round (roll.viewport.pitchToRowPosition (move.pressPitch)
-                                                     - roll.viewport.pitchToRowPosition (roll.viewport.yToPitch (y)))
-                                 : 0;
+    const bool rowMode = roll.getViewport().hasFoldedRows() && ! fineMode;
+    const int rowDelta =
+        rowMode ? (int) std::round (roll.getViewport().pitchToRowPosition (move.pressPitch)
+                                    - roll.getViewport().pitchToRowPosition (roll.getViewport().yToPitch (y)))
+                : 0;
 
     // Time: a dead zone of half a grid step, then the primary note's start snaps
     if (! alt)
     {
-        if (roll.snapping.isTimeSnapEnabled() && std::abs (beatDelta) < roll.getGridStepBeats() * 0.5)
+        if (roll.getSnapping().isTimeSnapEnabled() && std::abs (beatDelta) < roll.getGridStepBeats() * 0.5)
             beatDelta = 0.0;
         else
             beatDelta = roll.snapBeat (move.origin.start + beatDelta, false) - move.origin.start;
@@ -276,11 +278,11 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     moveNotesForDrag (beatDelta, wholeSteps, fraction, fineMode, ctrl, edoMode, rowDelta, rowMode);
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
-    if (roll.previews.auditionNote >= 0 && (roll.selection.noteCount() < 2 || move.originals.size() < 2))
+    if (roll.previews.auditionNote >= 0 && (roll.getSelection().noteCount() < 2 || move.originals.size() < 2))
         if (const auto moved = roll.getDocument().getStore()->findNote (move.noteId);
             moved.has_value() && moved->length > 0.0)
         {
-            const double t = std::clamp ((roll.viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
+            const double t = std::clamp ((roll.getViewport().xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
             roll.previews.followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t),
                                               moved->velocity);
         }
@@ -292,7 +294,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
                                       bool edoMode, int rowDelta, bool rowMode)
 {
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
 
     move.wholeOffset = wholeSteps;
     move.fraction = fraction;
@@ -306,9 +308,9 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
         for (const auto& entry : move.duplicateOriginals)
             moving.push_back (entry.first);
     }
-    else if (roll.selection.noteCount() >= 2 && ! move.originals.empty())
+    else if (roll.getSelection().noteCount() >= 2 && ! move.originals.empty())
     {
-        for (const int id : roll.selection.getNoteIds())
+        for (const int id : roll.getSelection().getNoteIds())
             if (move.originals.count (id) != 0)
                 moving.push_back (id);
     }
@@ -430,7 +432,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 //==============================================================================
 void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 {
-    auto& draw = roll.gesture.pencilDraw();
+    auto& draw = roll.getGesture().pencilDraw();
 
     if (roll.getDocument().getStore() == nullptr)
         return;
@@ -448,7 +450,7 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     // The drawn note's pencil stroke is one gesture with the placement that pushed its undo state
     if (e.mods.isShiftDown())
     {
-        const double end = roll.snapBeat (roll.viewport.xToBeat (x), alt);
+        const double end = roll.snapBeat (roll.getViewport().xToBeat (x), alt);
         double length = 0.0;
 
         if (alt)
@@ -471,15 +473,15 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
         return;
     }
 
-    const double beat = roll.snapBeat (roll.viewport.xToBeat (x), alt);
+    const double beat = roll.snapBeat (roll.getViewport().xToBeat (x), alt);
     double pitch = 0.0;
 
     if (ctrl)
-        pitch = roll.viewport.yToPitch (y);
+        pitch = roll.getViewport().yToPitch (y);
     else if (roll.usesEdoGrid())
-        pitch = roll.snapPitchToEdo (roll.viewport.yToPitch (y));
+        pitch = roll.snapPitchToEdo (roll.getViewport().yToPitch (y));
     else
-        pitch = (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
+        pitch = (double) roll.snapPitchToScale (roll.getViewport().yToNoteNumber (y));
 
     const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
 
@@ -513,7 +515,7 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     }
 
     // The drawing preview sounds the note under the pointer, bent to its exact pitch
-    if (roll.rollHost != nullptr && roll.previews.previewAllowedFor (0))
+    if (roll.getRollHost() != nullptr && roll.previews.previewAllowedFor (0))
     {
         const int bend =
             std::clamp ((int) std::lround (roll.getBendUnitsPerSemitone() * (pitch - whole)) + 8192, 0, 16383);

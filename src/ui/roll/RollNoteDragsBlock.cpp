@@ -9,7 +9,7 @@
 //==============================================================================
 void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicate)
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
     block = {};
 
     if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
@@ -26,13 +26,13 @@ void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicat
     block.active = true;
     block.pressX = x;
     block.pressY = y;
-    block.pressBeat = roll.viewport.xToBeat (x);
-    block.pressNote = roll.viewport.yToNoteNumber (y);
-    block.pressPitch = roll.viewport.yToPitch (y);
+    block.pressBeat = roll.getViewport().xToBeat (x);
+    block.pressNote = roll.getViewport().yToNoteNumber (y);
+    block.pressPitch = roll.getViewport().yToPitch (y);
     block.duplicatePending = duplicate;
 
     for (const auto& n : roll.getDocument().notes)
-        if (roll.selection.containsNote (n.id))
+        if (roll.getSelection().containsNote (n.id))
         {
             block.origins[n.id] = { n.pitch, n.start };
             block.micros[n.id] = n.micro;
@@ -43,7 +43,7 @@ void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicat
 
 bool RollNoteDrags::releaseBlockMove (int releaseDistance)
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
 
     if (! block.active)
         return false;
@@ -57,7 +57,7 @@ bool RollNoteDrags::releaseBlockMove (int releaseDistance)
         && (roll.getDocument().getStore()->getVersion() == block.undoVersion || blockLeftNotesAsTheyWere()))
         roll.getDocument().getStore()->revertToLastUndoState();
 
-    roll.gesture.endBlockMove();
+    roll.getGesture().endBlockMove();
     roll.setDragMode (RollGesture::DragMode::none);
     roll.syncNotesFromStore();
     roll.restoreToolCursor();
@@ -67,7 +67,7 @@ bool RollNoteDrags::releaseBlockMove (int releaseDistance)
 
 bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 {
-    const auto& block = roll.gesture.blockMove();
+    const auto& block = roll.getGesture().blockMove();
 
     if (block.duplicated)
         return false;
@@ -89,13 +89,13 @@ bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 //==============================================================================
 void RollNoteDrags::duplicateBlockForDrag()
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
     block.duplicatePending = false;
 
     if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto sources = roll.getDocument().getStore()->withAttachedNotes (roll.selection.getNoteIds());
+    const auto sources = roll.getDocument().getStore()->withAttachedNotes (roll.getSelection().getNoteIds());
 
     // The press's undo step covers the copies too, unless something else took one since
     if (roll.getDocument().getStore()->newestUndoSerial() != block.undoSerial)
@@ -126,13 +126,13 @@ void RollNoteDrags::duplicateBlockForDrag()
     block.micros = std::move (micros);
     block.duplicated = true;
 
-    roll.selection.clearNotes();
+    roll.getSelection().clearNotes();
 
     for (const auto& entry : block.copyIds)
-        roll.selection.selectNote (entry.second);
+        roll.getSelection().selectNote (entry.second);
 
     if (! block.copyIds.empty())
-        roll.selection.setPrimaryId (block.copyIds.begin()->second);
+        roll.getSelection().setPrimaryId (block.copyIds.begin()->second);
 
     roll.syncNotesFromStore();
 
@@ -145,11 +145,11 @@ void RollNoteDrags::duplicateBlockForDrag()
 //==============================================================================
 void RollNoteDrags::captureBlockLanePoints()
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
     block.laneFollowCaptured = true;
     block.laneFollowPoints.clear();
     block.laneFollowApplied = 0.0;
-    block.laneFollowLaneId = roll.exprPanel.laneFollowingNotes();
+    block.laneFollowLaneId = roll.getExpressionPanel().laneFollowingNotes();
 
     if (block.laneFollowLaneId < 0 || roll.getDocument().getStore() == nullptr)
         return;
@@ -179,7 +179,7 @@ void RollNoteDrags::captureBlockLanePoints()
 
 void RollNoteDrags::moveBlockLanePoints (double beatDelta)
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
 
     if (! block.laneFollowCaptured)
     {
@@ -209,7 +209,7 @@ void RollNoteDrags::moveBlockLanePoints (double beatDelta)
 
 void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
     const float x = e.position.x, y = e.position.y;
 
     if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
@@ -224,7 +224,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
         duplicateBlockForDrag();
     }
 
-    double beatDelta = roll.viewport.xToBeat (x) - block.pressBeat;
+    double beatDelta = roll.getViewport().xToBeat (x) - block.pressBeat;
 
     if (! e.mods.isAltDown())
         beatDelta = roll.snapBeatToGrid (beatDelta);
@@ -248,7 +248,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
             lowest = std::min (lowest, exact);
         }
 
-        const double raw = std::round ((roll.viewport.yToPitch (y) - block.pressPitch) / step);
+        const double raw = std::round ((roll.getViewport().yToPitch (y) - block.pressPitch) / step);
 
         if (! std::isfinite (raw) || block.origins.empty())
             return;
@@ -259,7 +259,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
     }
     else
     {
-        semitones = roll.viewport.yToNoteNumber (y) - block.pressNote;
+        semitones = roll.getViewport().yToNoteNumber (y) - block.pressNote;
     }
 
     struct Target
@@ -303,7 +303,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
             if (roll.getDocument().getStore()->moveNote (t.id, t.pitch, t.start) && edo)
                 roll.getDocument().getStore()->setNoteMicro (t.id, t.micro);
 
-        roll.snapMovedNotesToTuning (roll.selection.getNoteIds());
+        roll.snapMovedNotesToTuning (roll.getSelection().getNoteIds());
     }
 
     // Lane points that follow the notes move in their own lane publish
@@ -314,8 +314,8 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
     roll.previews.bendChordPreview (edo ? steps * step : (double) semitones);
 
     // A lone selected note that sounds follows its new pitch
-    if (roll.selection.noteCount() == 1 && roll.previews.auditionNote >= 0)
-        if (const auto* primary = roll.getDocument().findWorkingNote (roll.selection.getPrimaryId()))
+    if (roll.getSelection().noteCount() == 1 && roll.previews.auditionNote >= 0)
+        if (const auto* primary = roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId()))
             roll.previews.followPreviewPitch (
                 primary->pitch + (primary->pitchPoints.empty() ? 0.0 : std::round (primary->pitchPoints.front().value)),
                 primary->velocity);

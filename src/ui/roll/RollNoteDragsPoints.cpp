@@ -34,10 +34,10 @@ double RollNoteDrags::limitPointValue (int pitch, double value, bool& bendLimite
 //==============================================================================
 void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
 {
-    auto& pointDrag = roll.gesture.pointMove();
+    auto& pointDrag = roll.getGesture().pointMove();
 
     roll.syncNotesFromStore();
-    const auto* note = findIn (roll.getDocument().notes, roll.selection.getPrimaryId());
+    const auto* note = findIn (roll.getDocument().notes, roll.getSelection().getPrimaryId());
 
     if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
         return;
@@ -55,7 +55,7 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
     pointDrag.originalSpans.clear();
     pointDrag.snapshot.clear();
 
-    for (const auto& [id, i] : roll.selection.getPoints())
+    for (const auto& [id, i] : roll.getSelection().getPoints())
         if (const auto* n = findIn (roll.getDocument().notes, id);
             n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
         {
@@ -67,7 +67,7 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
 
 void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
 {
-    auto& segmentDrag = roll.gesture.segmentMove();
+    auto& segmentDrag = roll.getGesture().segmentMove();
 
     roll.syncNotesFromStore();
     const auto* note = findIn (roll.getDocument().notes, noteId);
@@ -87,7 +87,7 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
     segmentDrag.startTB = note->pitchPoints[(size_t) index + 1].t;
     segmentDrag.noteStart = note->start;
     segmentDrag.noteLength = note->length;
-    roll.gesture.pointMove().undoPushed = false;
+    roll.getGesture().pointMove().undoPushed = false;
 
     segmentDrag.pointBeats.clear();
     for (const auto& p : note->pitchPoints)
@@ -97,12 +97,12 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
 //==============================================================================
 void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 {
-    auto& pointDrag = roll.gesture.pointMove();
+    auto& pointDrag = roll.getGesture().pointMove();
 
     if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto* found = findIn (roll.getDocument().notes, roll.selection.getPrimaryId());
+    const auto* found = findIn (roll.getDocument().notes, roll.getSelection().getPrimaryId());
 
     if (found == nullptr || pointDrag.index < 0 || pointDrag.index >= (int) found->pitchPoints.size())
         return;
@@ -111,31 +111,33 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const float x = e.position.x;
     const float y = e.position.y;
-    const double ppb = roll.viewport.getPixelsPerBeat();
+    const double ppb = roll.getViewport().getPixelsPerBeat();
 
     if (! (ppb > 0.0) || note.length <= 0.0)
         return;
 
-    double t = (x - roll.viewport.beatToX (note.start)) / (ppb * note.length);
+    double t = (x - roll.getViewport().beatToX (note.start)) / (ppb * note.length);
 
     if (! mods.isAltDown())
         t = (roll.snapBeat (note.start + t * note.length, false) - note.start) / note.length;
 
-    double v = pointDrag.startValue + roll.viewport.heightToPitchSpanLinear (y - (float) pointDrag.pressY);
+    double v = pointDrag.startValue + roll.getViewport().heightToPitchSpanLinear (y - (float) pointDrag.pressY);
 
-    if (! mods.isCtrlDown() && roll.snapping.isPitchSnapEnabled())
+    if (! mods.isCtrlDown() && roll.getSnapping().isPitchSnapEnabled())
         v = roll.snapPitchOffsetToEdo (note.pitch + note.micro, v);
 
     bool bendLimited = false;
     v = limitPointValue (note.pitch, v, bendLimited);
 
     if (bendLimited)
-        roll.gesture.hintText() = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
-                                  + roll.getRowLabel (note.pitch) + " - drag the note's body to move the whole note";
+        roll.getGesture().hintText() = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
+                                       + roll.getRowLabel (note.pitch)
+                                       + " - drag the note's body to move the whole note";
     else
-        roll.gesture.hintText().clear();
+        roll.getGesture().hintText().clear();
 
-    if (roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid() && ! mods.isCtrlDown())
+    if (roll.getKeyScale().isHighlighted() && roll.getKeyScale().isLocked() && ! roll.usesEdoGrid()
+        && ! mods.isCtrlDown())
         v = (double) (roll.snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
 
     if (pointDrag.timeOnly)
@@ -145,9 +147,9 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     const int count = (int) points.size();
     const bool groupMove =
         (roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
-        && roll.selection.hasPoints() && ! pointDrag.timeOnly
-        && (pointDrag.restoreMode || roll.selection.pointCount() > 2
-            || (roll.selection.pointCount() == 2 && pointDrag.groupArmed));
+        && roll.getSelection().hasPoints() && ! pointDrag.timeOnly
+        && (pointDrag.restoreMode || roll.getSelection().pointCount() > 2
+            || (roll.getSelection().pointCount() == 2 && pointDrag.groupArmed));
 
     // Until the point leaves its place at the press nothing is written (and no undo state taken)
     if (! pointDrag.undoPushed && std::abs (v - pointDrag.startValue) < 1.0e-9
@@ -252,8 +254,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 
         if (newIndex >= 0 && newIndex != pointDrag.index)
         {
-            if (roll.selection.pointCount() == 1 && roll.selection.containsPoint (note.id, pointDrag.index))
-                roll.selection.setPoints ({ { note.id, newIndex } });
+            if (roll.getSelection().pointCount() == 1 && roll.getSelection().containsPoint (note.id, pointDrag.index))
+                roll.getSelection().setPoints ({ { note.id, newIndex } });
 
             pointDrag.index = newIndex;
         }
@@ -272,7 +274,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     }
 
     // The sounding note bends to the dragged point's pitch
-    if (roll.previews.auditionNote >= 0 && roll.rollHost != nullptr)
+    if (roll.previews.auditionNote >= 0 && roll.getRollHost() != nullptr)
     {
         const int bend = std::clamp (
             (int) std::lround (roll.getBendUnitsPerSemitone() * (note.pitch + v - roll.previews.auditionNote)) + 8192,
@@ -288,7 +290,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 //==============================================================================
 void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 {
-    auto& segmentDrag = roll.gesture.segmentMove();
+    auto& segmentDrag = roll.getGesture().segmentMove();
 
     if (roll.getDocument().getStore() == nullptr)
         return;
@@ -301,13 +303,13 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 
     const NoteData note = *found;
     const auto mods = e.mods;
-    const double ppb = roll.viewport.getPixelsPerBeat();
+    const double ppb = roll.getViewport().getPixelsPerBeat();
 
     if (! (ppb > 0.0))
         return;
 
-    double dv = roll.viewport.heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
-    const bool freePitch = mods.isCtrlDown() || ! roll.snapping.isPitchSnapEnabled();
+    double dv = roll.getViewport().heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
+    const bool freePitch = mods.isCtrlDown() || ! roll.getSnapping().isPitchSnapEnabled();
 
     if (! freePitch)
         dv = std::round (dv);
@@ -331,10 +333,10 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     bool changed = false;
     double vA = limit (segmentDrag.startValueA + dv, changed);
     double vB = limit (segmentDrag.startValueB + dv, changed);
-    roll.gesture.hintText() =
+    roll.getGesture().hintText() =
         changed ? "Max pitch bend range reached (+/-" + juce::String (getDragBendRange()) + "st)" : juce::String();
 
-    if (roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid() && ! freePitch)
+    if (roll.getKeyScale().isHighlighted() && roll.getKeyScale().isLocked() && ! roll.usesEdoGrid() && ! freePitch)
     {
         vA = (double) (roll.snapPitchToScale (note.pitch + (int) std::round (vA)) - note.pitch);
         vB = (double) (roll.snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
@@ -362,10 +364,10 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     const double length = std::max (minNoteLength, end - start);
 
     // Nothing is written (and no undo state taken) until the segment leaves its place
-    if (! roll.gesture.pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
+    if (! roll.getGesture().pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
         return;
 
-    pushDragUndoOnce (roll.gesture.pointMove().undoPushed);
+    pushDragUndoOnce (roll.getGesture().pointMove().undoPushed);
     CurvePointList rebuilt = note.pitchPoints;
 
     for (int i = 0; i < count; ++i)
@@ -401,10 +403,10 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 //==============================================================================
 void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double v)
 {
-    auto& pointDrag = roll.gesture.pointMove();
+    auto& pointDrag = roll.getGesture().pointMove();
 
     const auto mods = e.mods;
-    const double ppb = roll.viewport.getPixelsPerBeat();
+    const double ppb = roll.getViewport().getPixelsPerBeat();
     double beatDelta = (e.position.x - (float) pointDrag.pressX) / ppb;
     const double pressBeat = note.start + pointDrag.startT * note.length;
 
@@ -415,13 +417,13 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
 
     if (pointDrag.restoreMode)
     {
-        const double raw = roll.viewport.heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
+        const double raw = roll.getViewport().heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
 
-        if (mods.isCtrlDown() || ! roll.snapping.isPitchSnapEnabled())
+        if (mods.isCtrlDown() || ! roll.getSnapping().isPitchSnapEnabled())
             valueDelta = raw;
         else
         {
-            const double step = 12.0 / std::max (1, roll.keyScale.getEdoDivisions());
+            const double step = 12.0 / std::max (1, roll.getKeyScale().getEdoDivisions());
             valueDelta = std::round (raw / step) * step;
         }
     }
@@ -460,7 +462,7 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         const int count = (int) points.size();
         const double s0 = span.first;
         const double l0 = span.second;
-        const auto selected = [&] (int i) { return roll.selection.containsPoint (id, i); };
+        const auto selected = [&] (int i) { return roll.getSelection().containsPoint (id, i); };
         const auto limited = [&] (double value)
         {
             bool hit = false;

@@ -26,7 +26,7 @@ double outputBendRange (const RollHost* host)
 //==============================================================================
 void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 {
-    auto& resize = roll.gesture.resize();
+    auto& resize = roll.getGesture().resize();
     const float x = e.position.x, y = e.position.y;
 
     if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
@@ -40,7 +40,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
         return;
 
     const bool alt = e.mods.isAltDown();
-    double b = roll.viewport.xToBeat (x) + (resize.fromStart ? 0.0 : resize.grabOffset);
+    double b = roll.getViewport().xToBeat (x) + (resize.fromStart ? 0.0 : resize.grabOffset);
 
     if (! alt)
         b = roll.snapBeat (b, false);
@@ -159,13 +159,13 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     }
 
     // The pitch LFOs were laid out with the curves; the LFO dialog follows the note it shows
-    if (changed && roll.toolWindows.lfoWindow != nullptr
-        && resize.originalLengths.count (roll.toolWindows.lfoNoteId) != 0)
+    if (changed && roll.getToolWindows().lfoWindow != nullptr
+        && resize.originalLengths.count (roll.getToolWindows().lfoNoteId) != 0)
     {
-        if (const auto live = roll.getDocument().getStore()->findNote (roll.toolWindows.lfoNoteId))
+        if (const auto live = roll.getDocument().getStore()->findNote (roll.getToolWindows().lfoNoteId))
             roll.followNoteInLfoDialog (live->id, live->length);
 
-        roll.noteEdited (roll.toolWindows.lfoNoteId);
+        roll.noteEdited (roll.getToolWindows().lfoNoteId);
     }
 
     roll.syncNotesFromStore();
@@ -174,7 +174,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 
 void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 {
-    auto& resize = roll.gesture.resize();
+    auto& resize = roll.getGesture().resize();
 
     struct Edit
     {
@@ -196,17 +196,17 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 
         // The pointer's height over the pressed note's row is the offset its curve ends at
         const double exact = pressed->exactPitch();
-        const float centre = roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f;
-        const bool snapPitch = ! e.mods.isCtrlDown() && roll.snapping.isPitchSnapEnabled();
+        const float centre = roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f;
+        const bool snapPitch = ! e.mods.isCtrlDown() && roll.getSnapping().isPitchSnapEnabled();
         const auto snapped = [this, snapPitch] (double basePitch, double offset)
         { return snapPitch ? roll.snapPitchOffsetToEdo (basePitch, offset) : offset; };
 
-        const double pointer = snapped (exact, roll.viewport.heightToPitchSpan (exact, e.position.y - centre));
+        const double pointer = snapped (exact, roll.getViewport().heightToPitchSpan (exact, e.position.y - centre));
 
         if (! std::isfinite (pointer))
             return;
 
-        const double range = outputBendRange (roll.rollHost);
+        const double range = outputBendRange (roll.getRollHost());
         const auto pressedEnd = resize.endOffsets.find (resize.noteId);
         const double pressedEndOffset = pressedEnd != resize.endOffsets.end() ? pressedEnd->second : 0.0;
 
@@ -269,7 +269,7 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 
 bool RollNoteDrags::resizeLeftNotesAsTheyWere() const
 {
-    const auto& resize = roll.gesture.resize();
+    const auto& resize = roll.getGesture().resize();
 
     if (roll.getDocument().getStore() == nullptr || resize.originalNotes.empty())
         return false;

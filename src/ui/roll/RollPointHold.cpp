@@ -44,11 +44,11 @@ bool toggleLaneHandleLink (CurvePoint& p, bool inSide) noexcept
 } // namespace
 
 //==============================================================================
-juce::uint32 RollPointHold::pointTapNow() const { return roll.gesture.holdNow(); }
+juce::uint32 RollPointHold::pointTapNow() const { return roll.getGesture().holdNow(); }
 
 void RollPointHold::armPointTap (int kind, int target, int index, int side, float x, float y, const juce::MouseEvent& e)
 {
-    roll.gesture.cancelHold();
+    roll.getGesture().cancelHold();
 
     const auto& m = e.mods;
     const bool plainLeft = m.isLeftButtonDown() && ! m.isShiftDown() && ! m.isCtrlDown() && ! m.isAltDown()
@@ -57,23 +57,23 @@ void RollPointHold::armPointTap (int kind, int target, int index, int side, floa
     if (! plainLeft || e.getNumberOfClicks() > 1 || target < 0 || index < 0)
         return;
 
-    roll.gesture.armHold (kind, target, index, side, { x, y }, pointTapNow());
+    roll.getGesture().armHold (kind, target, index, side, { x, y }, pointTapNow());
 
-    if (roll.gesture.isHoldArmed() && ! roll.gesture.holdTicker().isTimerRunning())
-        roll.gesture.holdTicker().startTimer (holdTickMs);
+    if (roll.getGesture().isHoldArmed() && ! roll.getGesture().holdTicker().isTimerRunning())
+        roll.getGesture().holdTicker().startTimer (holdTickMs);
 }
 
 void RollPointHold::pollPointTap() { pollPointTapAt (pointTapNow()); }
 
 void RollPointHold::pollPointTapAt (juce::uint32 nowMs)
 {
-    if (! roll.gesture.isHoldArmed())
+    if (! roll.getGesture().isHoldArmed())
     {
-        roll.gesture.holdTicker().stopTimer();
+        roll.getGesture().holdTicker().stopTimer();
         return;
     }
 
-    if (roll.gesture.isHoldDue (nowMs, holdMs))
+    if (roll.getGesture().isHoldDue (nowMs, holdMs))
         firePointTap();
 
     roll.repaint();
@@ -81,10 +81,10 @@ void RollPointHold::pollPointTapAt (juce::uint32 nowMs)
 
 bool RollPointHold::trackPointTapMove (float x, float y)
 {
-    if (! roll.gesture.isHoldArmed())
+    if (! roll.getGesture().isHoldArmed())
         return false;
 
-    if (roll.gesture.holdSwallowsMove ({ x, y }, holdDriftPx))
+    if (roll.getGesture().holdSwallowsMove ({ x, y }, holdDriftPx))
         return true;
 
     roll.repaint();
@@ -94,14 +94,14 @@ bool RollPointHold::trackPointTapMove (float x, float y)
 //==============================================================================
 void RollPointHold::firePointTap()
 {
-    const auto tap = roll.gesture.hold();
-    roll.gesture.cancelHold();
+    const auto tap = roll.getGesture().hold();
+    roll.getGesture().cancelHold();
     const bool inSide = tap.side == RollGesture::HandleSide::in;
     using HoldKind = RollGesture::HoldKind;
     using LaneKind = RollGesture::LaneKind;
-    auto& handle = roll.gesture.handleDrag();
-    auto& noteLane = roll.gesture.noteLaneHandleDrag();
-    auto& cc = roll.gesture.ccHandleDrag();
+    auto& handle = roll.getGesture().handleDrag();
+    auto& noteLane = roll.getGesture().noteLaneHandleDrag();
+    auto& cc = roll.getGesture().ccHandleDrag();
 
     if (roll.getDocument().getStore() == nullptr)
     {
@@ -143,7 +143,7 @@ void RollPointHold::firePointTap()
              && noteLane.index == tap.index)
     {
         const auto note = roll.getDocument().getStore()->findNote (tap.target);
-        const auto laneKind = roll.gesture.getLaneKind();
+        const auto laneKind = roll.getGesture().getLaneKind();
         auto curve = ! note                           ? CurvePointList()
                      : laneKind == LaneKind::pressure ? note->pressurePoints
                      : laneKind == LaneKind::slide    ? note->slidePoints

@@ -22,10 +22,10 @@ int wheelValueFor (double semitones, double unitsPerSemitone) noexcept
 //==============================================================================
 bool RollPreviews::sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
-    if (roll.rollHost == nullptr)
+    if (roll.getRollHost() == nullptr)
         return false;
 
-    return roll.rollHost->pushPreviewMidi (status, (std::uint8_t) (data1 & 0x7f), (std::uint8_t) (data2 & 0x7f));
+    return roll.getRollHost()->pushPreviewMidi (status, (std::uint8_t) (data1 & 0x7f), (std::uint8_t) (data2 & 0x7f));
 }
 
 bool RollPreviews::previewsAllowed() const
@@ -33,7 +33,7 @@ bool RollPreviews::previewsAllowed() const
     if (getAppSettings().getBool ("auditionWhilePlaying"))
         return true;
 
-    if (roll.rollHost != nullptr && roll.rollHost->isTransportRunning())
+    if (roll.getRollHost() != nullptr && roll.getRollHost()->isTransportRunning())
         return false;
 
     return ! roll.isPlaybackRunning();
@@ -62,7 +62,7 @@ int RollPreviews::previewVelocity (int velocity) const
 
 void RollPreviews::auditionNoteOn (int note, int kind, int velocity)
 {
-    if (roll.rollHost == nullptr || ! previewAllowedFor (kind))
+    if (roll.getRollHost() == nullptr || ! previewAllowedFor (kind))
         return;
 
     sendPreviewMidi ((std::uint8_t) (0x90 | (previewChannel - 1)), (std::uint8_t) (note & 0x7f),
@@ -79,7 +79,7 @@ void RollPreviews::stopAuditionNote()
 
 void RollPreviews::followPreviewPitch (double pitch, int velocity)
 {
-    if (roll.rollHost == nullptr || auditionNote < 0 || ! std::isfinite (pitch))
+    if (roll.getRollHost() == nullptr || auditionNote < 0 || ! std::isfinite (pitch))
         return;
 
     const double units = roll.getBendUnitsPerSemitone();
@@ -90,7 +90,7 @@ void RollPreviews::followPreviewPitch (double pitch, int velocity)
                          (std::uint8_t) ((w >> 7) & 0x7f));
     };
 
-    const bool singleChannel = roll.rollHost->isSingleChannelOutput();
+    const bool singleChannel = roll.getRollHost()->isSingleChannelOutput();
 
     if (! getAppSettings().getBool ("previewMoveReplay") && ! singleChannel)
     {
@@ -119,11 +119,11 @@ void RollPreviews::auditionSelectionAt (float x)
     bool sent = false;
     releaseHeldNotes (sent);
 
-    if (roll.rollHost == nullptr || roll.selection.noteCount() < 2 || ! getAppSettings().getBool ("previewOnMove")
-        || ! previewsAllowed())
+    if (roll.getRollHost() == nullptr || roll.getSelection().noteCount() < 2
+        || ! getAppSettings().getBool ("previewOnMove") || ! previewsAllowed())
         return;
 
-    const double beat = roll.viewport.xToBeat (x);
+    const double beat = roll.getViewport().xToBeat (x);
     int channel = firstChordChannel;
 
     for (const auto& note : roll.getDocument().notes)
@@ -131,7 +131,7 @@ void RollPreviews::auditionSelectionAt (float x)
         if (channel >= firstChordChannel + maxChordVoices)
             break;
 
-        if (! roll.selection.containsNote (note.id) || ! (note.start <= beat && beat < note.start + note.length))
+        if (! roll.getSelection().containsNote (note.id) || ! (note.start <= beat && beat < note.start + note.length))
             continue;
 
         double offset = note.micro;
@@ -152,11 +152,11 @@ void RollPreviews::auditionSelectionAt (float x)
 
 double RollPreviews::chordBendUnitsPerSemitone() const
 {
-    if (roll.rollHost == nullptr)
+    if (roll.getRollHost() == nullptr)
         return 8192.0 / 48.0;
 
-    const int range = roll.rollHost->isSingleChannelOutput() ? roll.rollHost->getSingleChannelBendRange()
-                                                             : roll.rollHost->getMpeBendRange();
+    const int range = roll.getRollHost()->isSingleChannelOutput() ? roll.getRollHost()->getSingleChannelBendRange()
+                                                                  : roll.getRollHost()->getMpeBendRange();
     return 8192.0 / (double) std::clamp (range, 1, 96);
 }
 
@@ -205,7 +205,7 @@ void RollPreviews::stopScrubAudition()
 
 void RollPreviews::scrubToBeat (double beat)
 {
-    if (roll.rollHost == nullptr)
+    if (roll.getRollHost() == nullptr)
         return;
 
     stopScrubAudition();

@@ -10,9 +10,9 @@ constexpr int maxRepeatCopies = 64;
 
 double RollRepeatSpan::snapDownToGridLine (double x) const
 {
-    const int division = roll.snapping.getGridDivisionChoice();
+    const int division = roll.getSnapping().getGridDivisionChoice();
 
-    if (roll.snapping.isDottedGrid() && division > 0)
+    if (roll.getSnapping().isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
         const double bar = roll.getSnapping().getTimeSigNumerator() * 4.0 / roll.getSnapping().getTimeSigDenominator();
@@ -26,9 +26,9 @@ double RollRepeatSpan::snapDownToGridLine (double x) const
 
 double RollRepeatSpan::snapUpToGridLine (double x) const
 {
-    const int division = roll.snapping.getGridDivisionChoice();
+    const int division = roll.getSnapping().getGridDivisionChoice();
 
-    if (roll.snapping.isDottedGrid() && division > 0)
+    if (roll.getSnapping().isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
         const double bar = roll.getSnapping().getTimeSigNumerator() * 4.0 / roll.getSnapping().getTimeSigDenominator();
@@ -42,11 +42,11 @@ double RollRepeatSpan::snapUpToGridLine (double x) const
 
 void RollRepeatSpan::syncRepeatSpan()
 {
-    std::vector<int> ids (roll.selection.getNoteIds().begin(), roll.selection.getNoteIds().end());
+    std::vector<int> ids (roll.getSelection().getNoteIds().begin(), roll.getSelection().getNoteIds().end());
     double a = 1.0e9, b = -1.0e9;
 
     for (const auto& note : roll.getDocument().notes)
-        if (roll.selection.containsNote (note.id))
+        if (roll.getSelection().containsNote (note.id))
         {
             a = std::min (a, note.start);
             b = std::max (b, note.start + note.length);
@@ -54,7 +54,7 @@ void RollRepeatSpan::syncRepeatSpan()
 
     const auto fit = [this] (double lo, double hi)
     {
-        if (roll.snapping.isTimeSnapEnabled())
+        if (roll.getSnapping().isTimeSnapEnabled())
         {
             const double tolerance = std::max (roll.getGridStepBeats(), 1.0e-6) * 0.25;
 
@@ -137,7 +137,7 @@ int RollRepeatSpan::repeatSpanCopiesBefore() const
 
 bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = roll.gesture.repeatSpanDrag();
+    auto& spanDrag = roll.getGesture().repeatSpanDrag();
 
     if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return false;
@@ -156,14 +156,15 @@ bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
 
 bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = roll.gesture.repeatSpanDrag();
+    auto& spanDrag = roll.getGesture().repeatSpanDrag();
 
     if (spanDrag.part == 0)
         return false;
 
     if (spanDrag.part == 3)
     {
-        const float w = std::max (roll.viewport.getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
+        const float w =
+            std::max (roll.getViewport().getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
         int n = (int) std::floor ((e.position.x - spanDrag.pressX) / w + 0.5f);
         n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
         spanDrag.pendingCopies = n;
@@ -171,7 +172,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
         return true;
     }
 
-    const bool free = e.mods.isAltDown() || ! roll.snapping.isTimeSnapEnabled();
+    const bool free = e.mods.isAltDown() || ! roll.getSnapping().isTimeSnapEnabled();
     double minimum = 0.0625;
 
     if (! free)
@@ -180,7 +181,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
         minimum = divisions > 0 ? 1.0 / divisions : roll.getBeatsPerBar();
     }
 
-    const double beat = std::max (0.0, roll.snapBeat (roll.viewport.xToBeat (e.position.x), e.mods.isAltDown()));
+    const double beat = std::max (0.0, roll.snapBeat (roll.getViewport().xToBeat (e.position.x), e.mods.isAltDown()));
     repeatSpanAuto = false;
 
     if (spanDrag.part == 1)
@@ -194,7 +195,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
 
 bool RollRepeatSpan::releaseRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = roll.gesture.repeatSpanDrag();
+    auto& spanDrag = roll.getGesture().repeatSpanDrag();
 
     if (spanDrag.part == 0)
         return false;
@@ -272,9 +273,9 @@ void RollRepeatSpan::makeRepeatCopies (int n)
     }
 
     std::sort (lastCopy.begin(), lastCopy.end());
-    roll.selection.setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
-    roll.selection.setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
-    roll.selection.clearCurveParts();
+    roll.getSelection().setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
+    roll.getSelection().setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
+    roll.getSelection().clearCurveParts();
     roll.syncNotesFromStore();
 
     repeatSpanNoteIds = lastCopy;

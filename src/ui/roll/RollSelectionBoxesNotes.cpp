@@ -41,7 +41,7 @@ bool RollSelectionBoxes::getSelectedNotesBox (std::array<double, 4>& box) const
 
     for (const auto& n : roll.getDocument().notes)
     {
-        if (! roll.selection.containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
+        if (! roll.getSelection().containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
             continue;
 
         const double pitch = n.pitch;
@@ -62,15 +62,15 @@ int RollSelectionBoxes::noteBoxHandleAt (float x, float y) const
         return -1;
 
     const auto r = juce::Rectangle<float>::leftTopRightBottom (
-        roll.viewport.beatToX (box[0]), roll.viewport.pitchToY (box[3]), roll.viewport.beatToX (box[1]),
-        roll.viewport.pitchToY (box[2]) + roll.viewport.getRowHeight());
+        roll.getViewport().beatToX (box[0]), roll.getViewport().pitchToY (box[3]), roll.getViewport().beatToX (box[1]),
+        roll.getViewport().pitchToY (box[2]) + roll.getViewport().getRowHeight());
 
     return RollBoxGestures::handleAt (r, { x, y }, false, handleTolerance);
 }
 
 void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)
 {
-    auto& drag = roll.boxGestures.noteBox;
+    auto& drag = roll.getBoxGestures().noteBox;
     drag = {};
 
     if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y)
@@ -83,15 +83,15 @@ void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)
     drag.handle = handle;
 
     for (const auto& n : roll.getDocument().notes)
-        if (roll.selection.containsNote (n.id))
+        if (roll.getSelection().containsNote (n.id))
             drag.originals[n.id] = n;
 
     // The grab keeps the pointer where it took the handle
     const auto edges = RollBoxGestures::edgesOf (handle);
     const double handleBeat = edges.start ? drag.box[0] : (edges.end ? drag.box[1] : (drag.box[0] + drag.box[1]) * 0.5);
     const double handlePitch = edges.high ? drag.box[3] : (edges.low ? drag.box[2] : (drag.box[2] + drag.box[3]) * 0.5);
-    drag.grabBeat = handleBeat - roll.viewport.xToBeat (x);
-    drag.grabPitch = handlePitch - roll.viewport.yToPitch (y - roll.viewport.getRowHeight() * 0.5f);
+    drag.grabBeat = handleBeat - roll.getViewport().xToBeat (x);
+    drag.grabPitch = handlePitch - roll.getViewport().yToPitch (y - roll.getViewport().getRowHeight() * 0.5f);
 
     if (! std::isfinite (drag.grabBeat) || ! std::isfinite (drag.grabPitch))
         drag.grabBeat = drag.grabPitch = 0.0;
@@ -101,7 +101,7 @@ void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)
 
 void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
 {
-    const auto& drag = roll.boxGestures.noteBox;
+    const auto& drag = roll.getBoxGestures().noteBox;
     const float x = e.position.x;
     const float y = e.position.y;
 
@@ -109,13 +109,13 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
         return;
 
     const bool ctrl = e.mods.isCtrlDown();
-    double b = roll.viewport.xToBeat (x) + drag.grabBeat;
+    double b = roll.getViewport().xToBeat (x) + drag.grabBeat;
 
-    if (! ctrl && roll.snapping.isTimeSnapEnabled())
+    if (! ctrl && roll.getSnapping().isTimeSnapEnabled())
         b = roll.snapBeat (b, false);
 
-    const double p = roll.viewport.yToPitch (y - roll.viewport.getRowHeight() * 0.5f) + drag.grabPitch;
-    const bool freePitch = ctrl || ! roll.snapping.isPitchSnapEnabled();
+    const double p = roll.getViewport().yToPitch (y - roll.getViewport().getRowHeight() * 0.5f) + drag.grabPitch;
+    const bool freePitch = ctrl || ! roll.getSnapping().isPitchSnapEnabled();
 
     if (! std::isfinite (b) || ! std::isfinite (p))
         return;
@@ -145,7 +145,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
     // With the scale locked on a 12-tone grid the pitches move by scale degrees
     std::vector<int> scale;
 
-    if (! ctrl && roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && pitchChanged)
+    if (! ctrl && roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && pitchChanged)
         for (int pitch = 0; pitch <= 127; ++pitch)
             if (roll.isPitchInScale (pitch))
                 scale.push_back (pitch);
@@ -230,7 +230,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
 
 bool RollSelectionBoxes::releaseNoteBoxStretch()
 {
-    auto& drag = roll.boxGestures.noteBox;
+    auto& drag = roll.getBoxGestures().noteBox;
 
     if (! drag.active)
         return false;

@@ -33,8 +33,8 @@ RollTuningPanels& PianoRollEditor::getTuningPanels()
 void RollTuningPanels::syncOpenFlags()
 {
     const bool open = panel.isOpen();
-    roll.openPanels.set ((size_t) PianoRollEditor::InCanvasPanel::tuningSnap, open);
-    roll.tuningSnap.setPanelOpen (open);
+    roll.setInCanvasPanelFlag (PianoRollEditor::InCanvasPanel::tuningSnap, open);
+    roll.getTuningSnap().setPanelOpen (open);
 }
 
 void RollTuningPanels::setPanelOpen (bool open)
@@ -49,7 +49,7 @@ void RollTuningPanels::setPanelOpen (bool open)
     {
         panel.open();
         syncOpenFlags();
-        roll.tuningSnap.ensureLoaded();
+        roll.getTuningSnap().ensureLoaded();
         roll.warnStaleTuning();
     }
     else
@@ -103,21 +103,21 @@ void RollTuningPanels::hoverPanel (juce::Point<float> p)
 }
 
 //==============================================================================
-bool RollTuningPanels::isTuningSnapOn() const { return roll.tuningSnap.isOn(); }
-void RollTuningPanels::setTuningSnapOn (bool on) { roll.tuningSnap.setOn (on); }
-int RollTuningPanels::getActiveTuningIndex() const { return roll.tuningSnap.getActiveTuningIndex(); }
-void RollTuningPanels::setActiveTuningIndex (int index) { roll.tuningSnap.setActiveTuningIndex (index); }
-int RollTuningPanels::getTuningRootMode() const { return roll.tuningSnap.getRootMode(); }
-void RollTuningPanels::setTuningRootMode (int mode) { roll.tuningSnap.setRootMode (mode); }
-int RollTuningPanels::getEdoDivisions() const { return roll.keyScale.getEdoDivisions(); }
-double RollTuningPanels::getReferencePitchHz() const { return roll.tuningSnap.getReferencePitchHz(); }
-bool RollTuningPanels::hasMtsEspMaster() const { return roll.tuningSnap.hasMtsEspMaster(); }
-juce::String RollTuningPanels::mtsMasterScaleName() const { return roll.tuningSnap.mtsMasterScaleName(); }
+bool RollTuningPanels::isTuningSnapOn() const { return roll.getTuningSnap().isOn(); }
+void RollTuningPanels::setTuningSnapOn (bool on) { roll.getTuningSnap().setOn (on); }
+int RollTuningPanels::getActiveTuningIndex() const { return roll.getTuningSnap().getActiveTuningIndex(); }
+void RollTuningPanels::setActiveTuningIndex (int index) { roll.getTuningSnap().setActiveTuningIndex (index); }
+int RollTuningPanels::getTuningRootMode() const { return roll.getTuningSnap().getRootMode(); }
+void RollTuningPanels::setTuningRootMode (int mode) { roll.getTuningSnap().setRootMode (mode); }
+int RollTuningPanels::getEdoDivisions() const { return roll.getKeyScale().getEdoDivisions(); }
+double RollTuningPanels::getReferencePitchHz() const { return roll.getTuningSnap().getReferencePitchHz(); }
+bool RollTuningPanels::hasMtsEspMaster() const { return roll.getTuningSnap().hasMtsEspMaster(); }
+juce::String RollTuningPanels::mtsMasterScaleName() const { return roll.getTuningSnap().mtsMasterScaleName(); }
 
 int RollTuningPanels::countStaleTunedNotes()
 {
     return roll.getDocument().getStore() != nullptr
-               ? roll.tuningSnap.countStaleTunedNotes (*roll.getDocument().getStore())
+               ? roll.getTuningSnap().countStaleTunedNotes (*roll.getDocument().getStore())
                : 0;
 }
 
@@ -132,7 +132,7 @@ void RollTuningPanels::setEdoDivisions (int divisions) { roll.setEdoDivisions (d
 void RollTuningPanels::showPitchDivisionDialog()
 {
     // The dialog deletes itself after its one result; only a safe pointer to the roll is kept
-    auto* dialog = new PitchDivisionDialog (roll.keyScale.getEdoDivisions());
+    auto* dialog = new PitchDivisionDialog (roll.getKeyScale().getEdoDivisions());
     dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (int divisions)
     {
         if (safe != nullptr && divisions >= 2 && divisions <= 128)
@@ -153,10 +153,10 @@ void RollTuningPanels::setReferencePitch (double hz)
 {
     const double clamped = clampReferencePitch (hz);
 
-    if (std::abs (clamped - roll.tuningSnap.getReferencePitchHz()) < 1e-9)
+    if (std::abs (clamped - roll.getTuningSnap().getReferencePitchHz()) < 1e-9)
         return;
 
-    roll.tuningSnap.setReferencePitchHz (clamped);
+    roll.getTuningSnap().setReferencePitchHz (clamped);
     roll.warnStaleTuning();
     roll.repaint();
 }
@@ -166,8 +166,8 @@ juce::Rectangle<float> RollTuningPanels::getReferenceFieldBounds() const { retur
 //==============================================================================
 TuningPreset RollTuningPanels::getImportBaseTuning()
 {
-    if (roll.tuningSnap.ensureLoaded())
-        return roll.tuningSnap.getLoadedTuning();
+    if (roll.getTuningSnap().ensureLoaded())
+        return roll.getTuningSnap().getLoadedTuning();
 
     return makeEdoTuning (12);
 }
@@ -179,8 +179,8 @@ void RollTuningPanels::showStatusMessage (const juce::String& message, int durat
 
 void RollTuningPanels::selectImportedTuning (int index)
 {
-    roll.tuningSnap.setActiveTuningIndex (index);
-    roll.tuningSnap.setOn (true);
+    roll.getTuningSnap().setActiveTuningIndex (index);
+    roll.getTuningSnap().setOn (true);
     roll.loadActiveTuning();
     roll.warnStaleTuning();
     rebuildRowLabels();
@@ -272,8 +272,8 @@ void PianoRollEditor::closeJiRatioDialog()
 void RollTuningPanels::showEdoRootDialog()
 {
     // The window deletes itself after its one result; only a safe pointer to the roll is kept
-    auto* dialog = new EdoRootDialog (roll.getEdoReferencePitch(), roll.keyScale.getEdoDivisions(),
-                                      roll.tuningSnap.getReferencePitchHz(), sharpPitchClassName);
+    auto* dialog = new EdoRootDialog (roll.getEdoReferencePitch(), roll.getKeyScale().getEdoDivisions(),
+                                      roll.getTuningSnap().getReferencePitchHz(), sharpPitchClassName);
     dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (double pitch)
     {
         if (safe == nullptr || ! std::isfinite (pitch) || std::abs (pitch - safe->getEdoReferencePitch()) < 1.0e-6)
