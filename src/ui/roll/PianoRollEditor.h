@@ -195,7 +195,7 @@ public:
 private:
     // Declared before the parts that copy it; it refers to members declared further down, which it does not
     // read while they are made
-    RollContext partContext { document, viewport, selection, snapping, toolState, *this, rollHost };
+    RollContext partContext { document, viewport, selection, snapping, toolState, *this, rollHost, playback };
 
 public:
     //==============================================================================
@@ -985,7 +985,7 @@ public:
     /** Ends a stroke drawn over the expression panel's lane (the gesture's lane stroke). */
     void finishLaneStroke();
 
-    /** The double click: lane values, curve segments and pitch points (see RollDoubleClick.cpp). */
+    /** The double click: lane values, curve segments and pitch points (see PianoRollEditorDoubleClick.cpp). */
     void mouseDoubleClick (const juce::MouseEvent& e) override;
 
     RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
@@ -1214,7 +1214,7 @@ public:
     void requestExtensionReload();
     bool isExtensionReloadPending() const noexcept { return extensionReloadPending; }
 
-    /** The roll's extension state (RollExtensionState.h, RollExtensionMenus.cpp), made on first use. */
+    /** The roll's extension state (RollExtensionState.h, PianoRollEditorExtensionMenus.cpp), made on first use. */
     struct ExtState;
     ExtState* getExtensionState() const noexcept { return extState.get(); }
     /** Scans and loads the installed extensions unless they are loaded already; force always scans again. */
@@ -1237,7 +1237,7 @@ public:
 
     void drawModePills (juce::Graphics& g);
     const RollModePills& getModePills() const noexcept { return modePills; }
-    /** A press on the pills' bar runs its pill (RollModePillPresses.cpp); true when the press was on the bar. */
+    /** A press on the pills' bar runs its pill (PianoRollEditorModePillPresses.cpp); true when the press was on the bar. */
     bool pressModePills (const juce::MouseEvent& e, juce::Point<float> position);
     /** The time signature menu (700 follows the host, 701..712 the meters); its ids go to runTimeSignatureCommand. */
     RollMenu buildMeterMenu() const;
@@ -1320,7 +1320,7 @@ public:
 
     //==============================================================================
     // Menus: the note and selection menus, the Grid & Feel menu, and the note edit hooks
-    // (RollNoteMenu*.cpp, RollGridMenu.cpp, RollNoteEditHooks.cpp)
+    // (RollNoteMenu*.cpp, PianoRollEditorGridMenu.cpp, PianoRollEditorNoteEditHooks.cpp)
     void handleNoteMenuResult (int result, const NoteMenuContext& context);
     void handleSelectionMenuResult (int result, int thisNoteId);
 
@@ -1441,7 +1441,7 @@ public:
     RollBaseNotes baseNotes { *this };
     RollLinkedNotes linkedNotes { *this };
     RollNoteReleases noteReleases { *this };
-    RollPreviews previews { *this };
+    RollPreviews previews { partContext };
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
     RollFreeCurve freeCurve { partContext };

@@ -105,15 +105,7 @@ bool PianoRollEditor::isOutsideNoteRows (float y) const noexcept
     return y < viewport.noteNumberToY (top) || y >= viewport.noteNumberToY (bottom) + viewport.getRowHeight();
 }
 
-double PianoRollEditor::getBendUnitsPerSemitone() const noexcept
-{
-    int range = 48;
-
-    if (rollHost != nullptr)
-        range = std::clamp (rollHost->getMpeBendRange(), 1, 96);
-
-    return 8192.0 / range;
-}
+double PianoRollEditor::getBendUnitsPerSemitone() const noexcept { return partContext.getBendUnitsPerSemitone(); }
 
 int PianoRollEditor::pitchBendValueAt (const NoteData& note, double t) const
 {

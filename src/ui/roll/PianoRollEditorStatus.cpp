@@ -127,3 +127,16 @@ void PianoRollEditor::refreshThemeMetric()
 
     themes.setChanged (false);
 }
+
+//==============================================================================
+void PianoRollEditor::showLayerHint()
+{
+    RollHover::Card card;
+    card.title = "Switch to Pitch mode to place notes";
+    card.body = "Press Alt+1 or click the Pitch lane button";
+    card.anchor = getCanvasBodyBounds();
+    card.placement = card.anchor.withSizeKeepingCentre (std::min (card.anchor.getWidth(), 320.0f), 64.0f);
+    card.showAtMs = juce::Time::getMillisecondCounterHiRes();
+    pointerHover.setCard (card);
+    repaint();
+}

@@ -380,3 +380,21 @@ void PianoRollEditor::conformNotesToGrid (const std::set<int>& ids, bool snapToG
                                          : juce::String (" back to plain tuning (they keep their pitch)")),
                        2500);
 }
+
+RollTuningPanels& PianoRollEditor::getTuningPanels()
+{
+    if (tuningPanels == nullptr)
+        tuningPanels = std::make_unique<RollTuningPanels> (*this);
+
+    return *tuningPanels;
+}
+
+void PianoRollEditor::showJiRatioDialog (const std::set<int>& ids) { getTuningPanels().showJiRatioDialog (ids); }
+
+void PianoRollEditor::closeJiRatioDialog()
+{
+    if (tuningPanels != nullptr)
+        tuningPanels->closeJiRatioDialog();
+}
+
+void PianoRollEditor::showEdoRootDialog() { getTuningPanels().showEdoRootDialog(); }

@@ -207,18 +207,12 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) && mods.isLeftButtonDown())
     {
-        auto& box = roll.getGesture().box();
-        box.selectsPoints = false;
+        roll.getGesture().box().selectsPoints = false;
 
         if (! mods.isShiftDown())
             roll.getSelection().clearNotes();
 
-        box.active = true;
-        roll.setDragMode (RollGesture::DragMode::rubberBand);
-        box.startBeat = roll.getViewport().xToBeat (x);
-        const float rowHeight = roll.getViewport().getRowHeight();
-        box.startRow = (rowHeight > 0.0f ? (y - roll.getViewport().getNoteArea().getY()) / rowHeight : 0.0f)
-                       + roll.getViewport().getScrollRow();
+        beginRubberBand (x, y);
         roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
         roll.repaint();
         return;
@@ -291,14 +285,7 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
             n != nullptr && lfo.second < (int) n->lfos.size())
         {
             store->pushUndoState();
-            auto& span = roll.getGesture().lfoSpanDrag();
-            span.noteId = lfo.first;
-            span.index = lfo.second;
-            span.part = 0;
-            span.pressPos = { x, y };
-            span.lfoBackup = n->lfos[(size_t) lfo.second];
-            span.pitchPointsBackup = n->pitchPoints;
-            roll.setDragMode (RollGesture::DragMode::pitchPoints);
+            beginLfoSpanDrag (*n, lfo.second, x, y);
             roll.repaint();
             return;
         }
@@ -366,4 +353,27 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
     roll.sendLiveExpressionState (16);
     roll.previews.auditionNoteOn (noteNumber, 0, -1);
+}
+
+void RollCanvasPresses::beginRubberBand (float x, float y)
+{
+    auto& box = roll.getGesture().box();
+    box.active = true;
+    roll.setDragMode (RollGesture::DragMode::rubberBand);
+    box.startBeat = roll.getViewport().xToBeat (x);
+    const float rowHeight = roll.getViewport().getRowHeight();
+    box.startRow = (rowHeight > 0.0f ? (y - roll.getViewport().getNoteArea().getY()) / rowHeight : 0.0f)
+                   + roll.getViewport().getScrollRow();
+}
+
+void RollCanvasPresses::beginLfoSpanDrag (const NoteData& note, int lfoIndex, float x, float y)
+{
+    auto& span = roll.getGesture().lfoSpanDrag();
+    span.noteId = note.id;
+    span.index = lfoIndex;
+    span.part = 0;
+    span.pressPos = { x, y };
+    span.lfoBackup = note.lfos[(size_t) lfoIndex];
+    span.pitchPointsBackup = note.pitchPoints;
+    roll.setDragMode (RollGesture::DragMode::pitchPoints);
 }

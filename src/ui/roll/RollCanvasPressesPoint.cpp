@@ -72,14 +72,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
             n != nullptr && lfo.second < (int) n->lfos.size())
         {
             roll.curveGestures.takeCurveUndo ({ lfo.first });
-            auto& span = roll.getGesture().lfoSpanDrag();
-            span.noteId = lfo.first;
-            span.index = lfo.second;
-            span.part = 0;
-            span.pressPos = { x, y };
-            span.lfoBackup = n->lfos[(size_t) lfo.second];
-            span.pitchPointsBackup = n->pitchPoints;
-            roll.setDragMode (RollGesture::DragMode::pitchPoints);
+            beginLfoSpanDrag (*n, lfo.second, x, y);
         }
 
         roll.repaint();
@@ -87,14 +80,8 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     }
 
     // Empty space: a box selection of points
-    auto& box = roll.getGesture().box();
-    box.active = true;
-    box.selectsPoints = true;
-    roll.setDragMode (RollGesture::DragMode::rubberBand);
-    box.startBeat = roll.getViewport().xToBeat (x);
-    const float rowHeight = roll.getViewport().getRowHeight();
-    box.startRow = (rowHeight > 0.0f ? (y - roll.getViewport().getNoteArea().getY()) / rowHeight : 0.0f)
-                   + roll.getViewport().getScrollRow();
+    roll.getGesture().box().selectsPoints = true;
+    beginRubberBand (x, y);
 
     if (! mods.isShiftDown())
         roll.getSelection().clearCurveParts();

@@ -243,19 +243,6 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
 }
 
 //==============================================================================
-void PianoRollEditor::showLayerHint()
-{
-    RollHover::Card card;
-    card.title = "Switch to Pitch mode to place notes";
-    card.body = "Press Alt+1 or click the Pitch lane button";
-    card.anchor = getCanvasBodyBounds();
-    card.placement = card.anchor.withSizeKeepingCentre (std::min (card.anchor.getWidth(), 320.0f), 64.0f);
-    card.showAtMs = juce::Time::getMillisecondCounterHiRes();
-    pointerHover.setCard (card);
-    repaint();
-}
-
-//==============================================================================
 bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent& e)
 {
     const auto running = std::find_if (drags.begin(), drags.end(), [] (const Drag& d) { return d.active; });

@@ -540,3 +540,95 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     roll.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }
+
+//==============================================================================
+void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalOnly)
+{
+    const float beatBefore = roll.getViewport().getScrollBeat();
+    const float rowBefore = roll.getViewport().getScrollRow();
+
+    roll.autoScrollAtEdges (x, y, horizontalOnly);
+
+    // Press anchors in screen coordinates stay on the same musical position
+    const float dx = (roll.getViewport().getScrollBeat() - beatBefore) * roll.getViewport().getPixelsPerBeat();
+    const float dy = (roll.getViewport().getScrollRow() - rowBefore) * roll.getViewport().getRowHeight();
+
+    if (dx != 0.0f || dy != 0.0f)
+    {
+        roll.getGesture().noteMove().pressX -= dx;
+        roll.getGesture().noteMove().pressY -= dy;
+        roll.getGesture().pointMove().pressX -= juce::roundToInt (dx);
+        roll.getGesture().pointMove().pressY -= juce::roundToInt (dy);
+        roll.getGesture().segmentMove().pressX -= dx;
+        roll.getGesture().segmentMove().pressY -= dy;
+    }
+
+    roll.repaint();
+}
+
+void RollNoteDrags::pushDragUndoOnce (bool& taken)
+{
+    if (taken || roll.getDocument().getStore() == nullptr)
+        return;
+
+    roll.getDocument().getStore()->pushUndoState();
+    taken = true;
+}
+
+//==============================================================================
+void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
+{
+    roll.syncNotesFromStore();
+
+    const auto found = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                                     [noteId] (const NoteData& n) { return n.id == noteId; });
+
+    if (found == roll.getDocument().notes.end())
+        return;
+
+    auto& move = roll.getGesture().noteMove();
+    move.active = true;
+    move.noteId = noteId;
+    move.origin = { found->pitch, found->micro, found->start };
+    move.pressX = x;
+    move.pressY = y;
+    move.pressBeat = roll.getViewport().xToBeat (x);
+    move.pressPitch = roll.getViewport().yToPitch (y);
+    move.appliedFraction = 0.0;
+    move.clickPending = true;
+    move.undoPushed = false;
+    move.movedBySemitone = false;
+    move.wholeOffset = 0;
+    move.fraction = 0.0;
+
+    // Every note the move takes along, as it was at the press
+    move.originals.clear();
+    move.originalMicros.clear();
+
+    std::set<int> moved = roll.getSelection().getNoteIds();
+    moved.insert (noteId);
+
+    for (const auto& n : roll.getDocument().notes)
+        if (moved.count (n.id) != 0)
+        {
+            move.originals[n.id] = { n.pitch, n.start };
+            move.originalMicros[n.id] = n.micro;
+        }
+
+    move.duplicatePending = duplicate;
+    move.duplicateDone = false;
+    move.duplicatePrimarySourceId = noteId;
+    move.duplicateIdMap.clear();
+    move.duplicateOriginals.clear();
+}
+
+void RollNoteDrags::armPencilDraw (int noteId)
+{
+    auto& draw = roll.getGesture().pencilDraw();
+    draw.active = true;
+    draw.noteId = noteId;
+    draw.lengthChanged = false;
+    draw.fraction = 0.0;
+}
+
+void RollNoteDrags::clearNoteDragState() { roll.getGesture().clearDragRecords(); }

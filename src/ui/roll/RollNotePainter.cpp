@@ -80,13 +80,6 @@ void fillNoteOverlay (juce::Graphics& g, const juce::Path& shape, juce::Colour c
 
 using namespace notepaint;
 
-//==============================================================================
-const RollPaintSettings& PianoRollEditor::getPaintSettings() const
-{
-    notePainter.paintSettings.refresh (getAppSettings());
-    return notePainter.paintSettings;
-}
-
 const RollNoteLook& RollNotePainter::getNoteLook() const
 {
     auto& look = noteLook;

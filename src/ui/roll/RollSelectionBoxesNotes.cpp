@@ -45,10 +45,7 @@ bool RollSelectionBoxes::getSelectedNotesBox (std::array<double, 4>& box) const
             continue;
 
         const double pitch = n.pitch;
-        box = any ? std::array<double, 4> { { std::min (box[0], n.start), std::max (box[1], n.start + n.length),
-                                              std::min (box[2], pitch), std::max (box[3], pitch) } }
-                  : std::array<double, 4> { { n.start, n.start + n.length, pitch, pitch } };
-        any = true;
+        includeInBox (box, any, n.start, n.start + n.length, pitch, pitch);
     }
 
     return any;
@@ -239,6 +236,21 @@ bool RollSelectionBoxes::releaseNoteBoxStretch()
     giveBackUnchangedUndoStep (roll.getDocument().getStore(), drag.undoSerial, drag.originals);
 
     drag = {};
+    return endBoxDrag();
+}
+
+//==============================================================================
+void RollSelectionBoxes::includeInBox (std::array<double, 4>& box, bool& any, double beatLow, double beatHigh,
+                                       double pitchLow, double pitchHigh) noexcept
+{
+    box = any ? std::array<double, 4> { { std::min (box[0], beatLow), std::max (box[1], beatHigh),
+                                          std::min (box[2], pitchLow), std::max (box[3], pitchHigh) } }
+              : std::array<double, 4> { { beatLow, beatHigh, pitchLow, pitchHigh } };
+    any = true;
+}
+
+bool RollSelectionBoxes::endBoxDrag()
+{
     roll.syncNotesFromStore();
     roll.setDragMode (RollGesture::DragMode::none);
     roll.restoreToolCursor();

@@ -21,14 +21,6 @@ RollTuningPanels::RollTuningPanels (PianoRollEditor& r)
 
 RollTuningPanels::~RollTuningPanels() = default;
 
-RollTuningPanels& PianoRollEditor::getTuningPanels()
-{
-    if (tuningPanels == nullptr)
-        tuningPanels = std::make_unique<RollTuningPanels> (*this);
-
-    return *tuningPanels;
-}
-
 //==============================================================================
 void RollTuningPanels::syncOpenFlags()
 {
@@ -260,14 +252,6 @@ void RollTuningPanels::closeJiRatioDialog()
     roll.closeToolWindow (jiRatioDialog);
 }
 
-void PianoRollEditor::showJiRatioDialog (const std::set<int>& ids) { getTuningPanels().showJiRatioDialog (ids); }
-
-void PianoRollEditor::closeJiRatioDialog()
-{
-    if (tuningPanels != nullptr)
-        tuningPanels->closeJiRatioDialog();
-}
-
 //==============================================================================
 void RollTuningPanels::showEdoRootDialog()
 {
@@ -289,5 +273,3 @@ void RollTuningPanels::showEdoRootDialog()
     dialog->setBounds (roll.getLocalBounds());
     dialog->toFront (true);
 }
-
-void PianoRollEditor::showEdoRootDialog() { getTuningPanels().showEdoRootDialog(); }

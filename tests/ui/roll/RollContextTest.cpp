@@ -1,16 +1,22 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 
+#include "engine/settings/AppSettings.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -60,7 +66,8 @@ protected:
     RollToolState tools;
     RecordingServices services;
     RollHost* rollHost = nullptr;
-    RollContext context { document, viewport, selection, snapping, tools, services, rollHost };
+    RollPlayback playback;
+    RollContext context { document, viewport, selection, snapping, tools, services, rollHost, playback };
     juce::Component surface; ///< only the events' source: nothing is drawn on it
 };
 
@@ -139,6 +146,82 @@ TEST_F (RollContextFixture, TheFreeCurvesPressesDragsAndHistoryRunOnAContextWith
     EXPECT_TRUE (document.notes.empty());
 }
 
+/** A processor stand-in that keeps the preview messages it is handed. */
+struct RecordingRollHost : StubRollHost
+{
+    bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override
+    {
+        sent.push_back ({ status, data1, data2 });
+        return true;
+    }
+
+    int getMpeBendRange() const override { return bendRange; }
+
+    int bendRange = 48;
+    std::vector<std::array<std::uint8_t, 3>> sent;
+};
+
+TEST_F (RollContextFixture, PreviewsSoundTheSelectionThroughTheContextsProcessorLink)
+{
+    auto& settings = getAppSettings();
+    const bool onMove = settings.getBool ("previewOnMove"), whilePlaying = settings.getBool ("auditionWhilePlaying");
+    settings.setBool ("previewOnMove", true, false);
+    RollPreviews previews (context);
+
+    // No processor: nothing is sent and nothing is held
+    EXPECT_FALSE (previews.sendPreviewMidi (0x90, 60, 100));
+    previews.auditionNoteOn (60, 0, 100);
+    EXPECT_EQ (previews.auditionNote, -1);
+
+    RecordingRollHost host;
+    rollHost = &host;
+
+    // Two selected notes under beat 1 sound as a chord, one voice each (an unselected one stays silent)
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            s.addNoteAt (60, 0.0, 2.0);
+            s.addNoteAt (64, 0.5, 1.0);
+            s.addNoteAt (67, 0.0, 2.0);
+        });
+    ASSERT_EQ (document.notes.size(), 3u);
+    selection.selectNote (document.notes[0].id);
+    selection.selectNote (document.notes[1].id);
+
+    previews.auditionSelectionAt (xOf (1.0));
+    ASSERT_EQ (previews.chordPreviewVoices.size(), 2u);
+    std::vector<int> pitches;
+    for (const auto& v : previews.chordPreviewVoices)
+        pitches.push_back (v.note);
+    std::sort (pitches.begin(), pitches.end());
+    EXPECT_EQ (pitches, (std::vector<int> { 60, 64 }));
+
+    int noteOns = 0;
+    for (const auto& m : host.sent)
+        noteOns += (m[0] & 0xf0) == 0x90 && m[2] > 0 ? 1 : 0;
+    EXPECT_EQ (noteOns, 2);
+
+    bool sentSomething = false;
+    previews.releaseHeldNotes (sentSomething);
+    EXPECT_TRUE (sentSomething);
+    EXPECT_TRUE (previews.chordPreviewVoices.empty());
+
+    // While the roll plays, previews wait unless the settings let them sound over playback
+    settings.setBool ("auditionWhilePlaying", false, false);
+    playback.setRunning (true);
+    EXPECT_FALSE (previews.previewsAllowed());
+    playback.setRunning (false);
+    EXPECT_TRUE (previews.previewsAllowed());
+    settings.setBool ("auditionWhilePlaying", whilePlaying, false);
+    settings.setBool ("previewOnMove", onMove, false);
+
+    // The bend units follow the processor's MPE bend range
+    host.bendRange = 96;
+    EXPECT_DOUBLE_EQ (context.getBendUnitsPerSemitone(), 8192.0 / 96.0);
+    rollHost = nullptr;
+    EXPECT_DOUBLE_EQ (context.getBendUnitsPerSemitone(), 8192.0 / 48.0);
+}
+
 /** The canvas is its parts' services and builds their context over its own parts. */
 using RollCanvasContextTest = PianoRollFixture;
 
@@ -152,6 +235,13 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     EXPECT_EQ (&context.tools, &roll.getToolState());
     EXPECT_EQ (&context.services, static_cast<RollCanvasServices*> (&roll));
     EXPECT_EQ (context.rollHost, nullptr);
+    EXPECT_EQ (&context.playback, &roll.getPlayback());
+
+    // The processor link is read through the canvas's slot: a host set later is the one the parts use
+    StubRollHost host;
+    roll.setRollHost (&host);
+    EXPECT_EQ (context.rollHost, &host);
+    roll.setRollHost (nullptr);
 
     // The metre the canvas is given is the one its parts snap to
     roll.setTimeSignature (3, 4);

@@ -1,6 +1,6 @@
-#include "ui/roll/RollGridMenu.h"
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 

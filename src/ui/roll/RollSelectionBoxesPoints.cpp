@@ -61,10 +61,7 @@ bool RollSelectionBoxes::getSelectedPointsBox (std::array<double, 4>& box) const
         if (! std::isfinite (beat) || ! std::isfinite (pitch))
             continue;
 
-        box = any ? std::array<double, 4> { { std::min (box[0], beat), std::max (box[1], beat),
-                                              std::min (box[2], pitch), std::max (box[3], pitch) } }
-                  : std::array<double, 4> { { beat, beat, pitch, pitch } };
-        any = true;
+        includeInBox (box, any, beat, beat, pitch, pitch);
     }
 
     return any;
@@ -317,11 +314,7 @@ bool RollSelectionBoxes::releasePointBox()
         giveBackUnchangedUndoStep (roll.getDocument().getStore(), drag.undoSerial, drag.before);
 
     drag = {};
-    roll.syncNotesFromStore();
-    roll.setDragMode (RollGesture::DragMode::none);
-    roll.restoreToolCursor();
-    roll.repaint();
-    return true;
+    return endBoxDrag();
 }
 
 //==============================================================================
@@ -371,88 +364,4 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
     }
 
     roll.noteDrags.finishDragWithAutoScroll (x, y, false);
-}
-
-//==============================================================================
-bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
-{
-    auto& right = gesture.rightPress();
-    const juce::Point<float> pos = e.position;
-
-    if (! std::isfinite (pos.x) || ! std::isfinite (pos.y))
-        return false;
-
-    const bool rightDown = e.mods.isRightButtonDown();
-
-    // Pending menus are cancelled by a move without the right button
-    if (right.menuPending && ! rightDown && pos.getDistanceFrom (right.menuPos) > 4.0f)
-    {
-        right.menuPending = false;
-        right.menuNoteId = -1;
-    }
-
-    if ((right.pointMenuPending || right.pointHold) && ! rightDown && pos.getDistanceFrom (right.pointPos) > 8.0f)
-    {
-        right.pointMenuPending = false;
-        right.pointHold = false;
-    }
-
-    int noteId = -1;
-
-    if (rightDown && right.menuPending && pos.getDistanceFrom (right.menuPos) > 4.0f)
-        noteId = right.menuNoteId;
-    else if (right.hold && pos.getDistanceFrom (right.holdPos) > 4.0f)
-        noteId = right.holdNoteId;
-    else if (rightDown && (right.pointMenuPending || right.pointHold) && pos.getDistanceFrom (right.pointPos) > 8.0f)
-        noteId = right.pointNoteId; // a pitch point stands for its whole note
-    else
-        return false;
-
-    right.menuPending = right.hold = right.pointMenuPending = right.pointHold = false;
-    right.menuNoteId = right.holdNoteId = -1;
-
-    if (document.getStore() == nullptr)
-        return true;
-
-    auto& erase = gesture.erase();
-
-    if (document.getStore()->hasNote (noteId))
-    {
-        document.getStore()->pushUndoState();
-        erase.undoTaken = true;
-        spawnDeletePopForNote (noteId);
-        document.getStore()->removeNoteById (noteId);
-        selection.forgetNote (noteId);
-        selection.clearCurveParts();
-        syncNotesFromStore();
-    }
-
-    // The gesture goes on as an erase sweep from here
-    erase.strokeActive = true;
-    erase.mouseDown = true;
-    erase.lastPoint = pos;
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    repaint();
-    return true;
-}
-
-bool PianoRollEditor::dragRulerRange (const juce::MouseEvent& e)
-{
-    auto& strip = stripPress;
-
-    if (! strip.rangeSelectActive)
-        return false;
-
-    if (! std::isfinite (e.position.x))
-        return true;
-
-    if (e.getDistanceFromDragStart() > 4)
-        strip.rangeSelectClickPending = false;
-
-    const double beat = snapBeatClamped (viewport.xToBeat (e.position.x), e.mods.isAltDown());
-
-    setLoopRange (true, std::min (beat, strip.rangeAnchorBeat), std::max (beat, strip.rangeAnchorBeat));
-
-    repaint();
-    return true;
 }
