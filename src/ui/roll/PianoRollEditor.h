@@ -1021,6 +1021,8 @@ public:
     static float noteScreenX (const RollViewport& view, const NoteData& note) noexcept;
     static float noteScreenWidth (const RollViewport& view, const NoteData& note) noexcept;
     static float noteRowCentreY (const RollViewport& view, const NoteData& note) noexcept;
+    /** The grab zone at a note's edges for a note this wide on screen: 0.15 of its width, 3 to 6 px. */
+    static float noteEdgeZone (float width) noexcept { return juce::jlimit (3.0f, 6.0f, width * 0.15f); }
     /** Screen height of a pitch offset (semitones) at a note; keyboard-map rows when loaded. */
     static float pitchOffsetHeight (const RollViewport& view, const NoteData& note, double offset) noexcept;
     /** Screen position of a pitch point (auto points placed on the curve when asked). */

@@ -155,15 +155,13 @@ RollMenu PianoRollEditor::buildGridMenu() const
 
 void PianoRollEditor::showGridMenu (juce::Point<float> position)
 {
-    const auto screen = localPointToGlobal (position.roundToInt());
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    buildGridMenu().toPopupMenu().showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-        [safe] (int result)
-        {
-            if (auto* roll = safe.getComponent())
-                roll->handleGridMenuResult (result);
-        });
+    buildGridMenu().toPopupMenu().showMenuAsync (RollMenu::optionsAt (*this, position),
+                                                 [safe] (int result)
+                                                 {
+                                                     if (auto* roll = safe.getComponent())
+                                                         roll->handleGridMenuResult (result);
+                                                 });
 }
 
 void PianoRollEditor::handleGridMenuResult (int id)

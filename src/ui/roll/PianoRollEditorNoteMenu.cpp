@@ -1,8 +1,10 @@
+#include "ui/roll/PianoRollEditor.h"
+
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollSelectionMenu.h"
 
 //==============================================================================
 void PianoRollEditor::showNoteContextMenu (int noteId, juce::Point<float> position)
@@ -14,9 +16,7 @@ void PianoRollEditor::showNoteContextMenu (int noteId, juce::Point<float> positi
     NoteMenuFacts facts;
     gatherNoteMenu (*this, noteId, position, context, facts);
 
-    const auto screen = localPointToGlobal (position.roundToInt());
-    const auto options =
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
+    const auto options = RollMenu::optionsAt (*this, position);
 
     buildNoteMenu (facts).toPopupMenu().showMenuAsync (options,
                                                        [context] (int result)
@@ -24,4 +24,18 @@ void PianoRollEditor::showNoteContextMenu (int noteId, juce::Point<float> positi
                                                            if (auto* roll = context.editor.getComponent())
                                                                roll->handleNoteMenuResult (result, context);
                                                        });
+}
+
+//==============================================================================
+void PianoRollEditor::showSelectionMenu (int thisNoteId, juce::Point<float> position)
+{
+    const auto facts = gatherSelectionMenu (*this, thisNoteId);
+
+    buildSelectionMenu (facts).toPopupMenu().showMenuAsync (
+        RollMenu::optionsAt (*this, position),
+        [safe = juce::Component::SafePointer<PianoRollEditor> (this), thisNoteId] (int result)
+        {
+            if (auto* roll = safe.getComponent(); roll != nullptr && result != 0)
+                roll->handleSelectionMenuResult (result, thisNoteId);
+        });
 }

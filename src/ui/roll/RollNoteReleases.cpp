@@ -287,3 +287,38 @@ void RollNoteReleases::finishRelease()
     bool sent = false;
     roll.previews.releaseHeldNotes (sent);
 }
+
+//==============================================================================
+void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
+{
+    auto& resize = roll.getGesture().resize();
+
+    if (roll.getDocument().getStore() != nullptr)
+    {
+        roll.getDocument().getStore()->pushUndoState();
+        resize.undoTaken = true;
+        resize.undoVersion = roll.getDocument().getStore()->getVersion();
+        resize.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
+    }
+
+    resize.active = true;
+    resize.grabOffset = 0.0;
+    resize.clearOriginals();
+    roll.setDragMode (RollGesture::DragMode::noteResize);
+
+    resize.fromStart = fromStart;
+    resize.noteId = noteId;
+    roll.getSelection().setPrimaryId (noteId);
+
+    if (! multi)
+        roll.getSelection().setNoteIds ({ noteId });
+
+    for (const auto& note : roll.getDocument().notes)
+        if (note.id == noteId || (multi && roll.getSelection().containsNote (note.id)))
+        {
+            resize.originalLengths[note.id] = note.length;
+
+            if (fromStart)
+                resize.originalStarts[note.id] = note.start;
+        }
+}

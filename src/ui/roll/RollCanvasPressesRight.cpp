@@ -14,19 +14,13 @@ bool isPointEditingTool (RollTool tool) noexcept
            || tool == RollTool::brush || tool == RollTool::perform;
 }
 
-juce::PopupMenu::Options menuOptionsAt (juce::Component& target, juce::Point<float> position)
-{
-    const auto screen = target.localPointToGlobal (position.roundToInt());
-    return juce::PopupMenu::Options().withTargetComponent (&target).withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
-}
-
 /** Unghost Note, Delete Note for the ghost note under a right press; the result acts when the roll still exists. */
 void showGhostNoteMenu (PianoRollEditor& roll, int ghostId, juce::Point<float> position)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Unghost Note");
     menu.addItem (2, "Delete Note");
-    menu.showMenuAsync (menuOptionsAt (roll, position),
+    menu.showMenuAsync (RollMenu::optionsAt (roll, position),
                         [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ghostId] (int result)
                         {
                             if (auto* r = safe.getComponent(); r != nullptr && result != 0)
@@ -241,18 +235,4 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     juce::ignoreUnused (e);
     roll.repaint();
     return true;
-}
-
-//==============================================================================
-void PianoRollEditor::showSelectionMenu (int thisNoteId, juce::Point<float> position)
-{
-    const auto facts = gatherSelectionMenu (*this, thisNoteId);
-
-    buildSelectionMenu (facts).toPopupMenu().showMenuAsync (
-        menuOptionsAt (*this, position),
-        [safe = juce::Component::SafePointer<PianoRollEditor> (this), thisNoteId] (int result)
-        {
-            if (auto* roll = safe.getComponent(); roll != nullptr && result != 0)
-                roll->handleSelectionMenuResult (result, thisNoteId);
-        });
 }
