@@ -57,20 +57,7 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
         return;
     }
 
-    roll.curveGestures.takeCurveUndo ({ segment.first });
-    auto& bend = roll.getGesture().segmentBend();
-    bend.active = true;
-    bend.noteId = segment.first;
-    bend.index = segment.second;
-    bend.anchor = { x, y };
-    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-
-    if (! shift)
-        roll.getSelection().clearCurveParts();
-
-    roll.getSelection().selectSegment (segment.first, segment.second);
-    roll.getSelection().selectPoint (segment.first, segment.second);
-    roll.getSelection().selectPoint (segment.first, segment.second + 1);
+    roll.curveGestures.beginSegmentBend (segment, { x, y }, shift);
 
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());

@@ -198,20 +198,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         // Alt on a segment bends it; both end points get independent handles at once
         if (const auto segment = segmentUnder (x, y); segment.first >= 0)
         {
-            takeCurveUndo ({ segment.first });
-            auto& bend = roll.getGesture().segmentBend();
-            bend.active = true;
-            bend.noteId = segment.first;
-            bend.index = segment.second;
-            bend.anchor = { x, y };
-            roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-
-            if (! mods.isShiftDown())
-                roll.getSelection().clearCurveParts();
-
-            roll.getSelection().selectSegment (segment.first, segment.second);
-            roll.getSelection().selectPoint (segment.first, segment.second);
-            roll.getSelection().selectPoint (segment.first, segment.second + 1);
+            beginSegmentBend (segment, { x, y }, mods.isShiftDown());
             roll.getGesture().altPress().noteId = segment.first;
             roll.getGesture().altPress().pos = { x, y };
 
@@ -324,4 +311,22 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     roll.setDragMode (RollGesture::DragMode::pitchPoints);
     roll.repaint();
     return true;
+}
+
+void RollCurveGestures::beginSegmentBend (std::pair<int, int> segment, juce::Point<float> position, bool addToSelection)
+{
+    takeCurveUndo ({ segment.first });
+    auto& bend = roll.getGesture().segmentBend();
+    bend.active = true;
+    bend.noteId = segment.first;
+    bend.index = segment.second;
+    bend.anchor = position;
+    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+
+    if (! addToSelection)
+        roll.getSelection().clearCurveParts();
+
+    roll.getSelection().selectSegment (segment.first, segment.second);
+    roll.getSelection().selectPoint (segment.first, segment.second);
+    roll.getSelection().selectPoint (segment.first, segment.second + 1);
 }
