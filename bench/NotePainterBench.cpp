@@ -39,11 +39,11 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
-    roll.notes = makeNotes (noteCount);
-    ++roll.notesVersion;
+    roll.getDocument().notes = makeNotes (noteCount);
+    roll.getDocument().markWorkingCopyEdited();
     roll.setCleanUi (! labels);
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (note.id % 10 == 0)
             roll.getSelection().selectNote (note.id);
 
@@ -54,7 +54,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels)
         juce::Graphics g (image);
         g.reduceClipRegion (roll.getViewport().getNoteArea().getSmallestIntegerContainer());
 
-        for (const auto& note : roll.notes)
+        for (const auto& note : roll.getDocument().notes)
             roll.drawNote (g, note, roll.getSelection().containsNote (note.id));
 
         benchmark::ClobberMemory();

@@ -93,7 +93,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         roll.setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
     roll.setNoteSpritesEnabled (pictures != Pictures::none);
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (selectEvery > 0 && note.id % selectEvery == 0)
             roll.getSelection().selectNote (note.id);
 
@@ -244,7 +244,7 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.setView (0.0f, 42.0f, 2.0f, 3.2f);
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (note.id % 5 == 0)
             roll.getSelection().selectNote (note.id);
 

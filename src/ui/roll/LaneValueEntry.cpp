@@ -27,7 +27,7 @@ bool openVelocityEntry (PianoRollEditor& roll, const PanelView& view)
 {
     const NoteData* found = nullptr;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (note.id == view.stemNoteId)
             found = &note;
 
@@ -57,7 +57,7 @@ bool openCCLaneEntry (PianoRollEditor& roll, const PanelView& view, float x, flo
 {
     const CCAutomationLane* lane = nullptr;
 
-    for (const auto& l : roll.ccLanes)
+    for (const auto& l : roll.getDocument().ccLanes)
         if (l.id == view.selectedLaneId)
             lane = &l;
 
@@ -87,7 +87,7 @@ bool openCCLaneEntry (PianoRollEditor& roll, const PanelView& view, float x, flo
 
                    auto& store = *safeRoll->getNoteSequence();
                    writeLanePoints (store, laneId, targets, value);
-                   safeRoll->ccLanes = store.copyLanes();
+                   safeRoll->getDocument().ccLanes = store.copyLanes();
                    safeRoll->repaint();
                });
     return true;
@@ -99,7 +99,7 @@ bool openNoteCurveEntry (PianoRollEditor& roll, const PanelView& view, float x, 
     const auto& viewport = roll.getViewport();
     std::vector<PointCandidate> candidates;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (! selection.isNoteSelected (note.id))
             continue;
@@ -125,7 +125,7 @@ bool openNoteCurveEntry (PianoRollEditor& roll, const PanelView& view, float x, 
     const auto curve = (NoteCurve) (view.exprTab - 1);
     double current = 0.0;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (note.id == point.ownerId)
             current = curveOf (note, view.exprTab)[(size_t) point.index].value;
 

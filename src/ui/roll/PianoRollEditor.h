@@ -11,13 +11,16 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasQueries.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDesignSliders.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -82,6 +85,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolButtons.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTransport.h"
 #include "ui/roll/RollTuningSnap.h"
@@ -130,9 +134,11 @@ struct NoteMenuContext;
 
     The class is split across files by concern: construction, layout, toasts, geometry (pitch, rows, y,
     beats, x), view state (zoom, scroll limits, key, song extent), time snapping and pitch snapping. Its
-    state lives in owned parts (viewport, selection, gesture, ...), and the press, drag and release families
-    and the note painters are parts of their own that reach the canvas through a reference to it
-    (RollCanvasPresses, RollNoteDrags, RollCurveGestures, RollNotePainter, ...).
+    state lives in owned parts (document, viewport, selection, gesture, ...), and the press, drag and release
+    families and the note painters are parts of their own. A part that takes a RollContext (the document,
+    view, selection, snapping, tools, the canvas's RollCanvasServices and the processor link) works without
+    the canvas (RollFreeCurve); the others still reach the canvas through a reference to it and its public
+    accessors (RollCanvasPresses, RollNoteDrags, RollCurveGestures, RollNotePainter, ...).
 
     The owner (the main editor) is a PianoRollEditor::Host, set with setHost() right after
     construction; a canvas without one asks a NullHost. The processor is reached only through a
@@ -142,6 +148,7 @@ class PianoRollEditor
     : public juce::Component
     , public juce::SettableTooltipClient
     , public juce::FileDragAndDropTarget
+    , public RollCanvasServices
 {
 public:
     /** Builds a canvas on the pattern store it edits (the store must outlive the canvas).
@@ -178,6 +185,17 @@ public:
 private:
     Host* host = nullptr;
     RollHost* rollHost = nullptr;
+
+public:
+    /** What the canvas's parts work on (its document, view, selection, snapping, tools, services and
+        processor link).
+    */
+    const RollContext& getContext() const noexcept { return partContext; }
+
+private:
+    // Declared before the parts that copy it; it refers to members declared further down, which it does not
+    // read while they are made
+    RollContext partContext { document, viewport, selection, snapping, toolState, *this, rollHost, playback };
 
 public:
     //==============================================================================
@@ -247,7 +265,7 @@ public:
     //==============================================================================
     // Toasts: one card at a time over the middle of the canvas
     /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
-    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f);
+    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f) override;
 
     /** One tick of the toast (the editor's 30 Hz timer): holds, then fades and slides up, then hides. */
     void advanceToast();
@@ -263,7 +281,7 @@ public:
     RollToast& getToast() noexcept { return toast; }
 
     /** The pattern store the canvas edits. */
-    NoteSequence* getNoteSequence() const noexcept { return noteStore; }
+    NoteSequence* getNoteSequence() const noexcept { return document.getStore(); }
 
     /** Shows another pattern: when the store or the offset differs from what the canvas shows, ends the
         transient edits of the old store first (tool windows, kept copies of notes, selection and hover marks,
@@ -283,7 +301,7 @@ public:
     void setTimelineSwitch (bool timelineShown);
 
     /** Refreshes the working copy of the notes when the store has published a change. */
-    void syncNotesFromStore();
+    void syncNotesFromStore() { document.syncNotesFromStore(); }
 
     //==============================================================================
     // Audio scan layers and their conversion into preview notes (scan/RollScan)
@@ -300,6 +318,9 @@ public:
     //==============================================================================
     // View: scroll, zoom and the pitch/row/beat <-> pixel mapping
     const RollViewport& getViewport() const noexcept { return viewport; }
+
+    /** The view, for the parts that scroll, zoom or size the dock. */
+    RollViewport& getViewport() noexcept { return viewport; }
 
     /** Takes the view as it is, without limits (the canvas size stays the component's). */
     void setViewport (const RollViewport& newViewport) noexcept;
@@ -433,34 +454,27 @@ public:
     /** The bottom playback-mode panel's rectangle, open or collapsed. */
     juce::Rectangle<float> getModePanelBounds (bool open) const;
 
-    RollTool getCurrentTool() const noexcept { return currentTool; }
-    void setCurrentTool (RollTool tool) noexcept { currentTool = tool; }
-    bool isCleanUi() const noexcept { return cleanUi; }
-    void setCleanUi (bool on) noexcept { cleanUi = on; }
+    /** The tool and the tools' options (RollToolState); the accessors below are the saved view state's. */
+    RollToolState& getToolState() noexcept { return toolState; }
+    const RollToolState& getToolState() const noexcept { return toolState; }
 
-    /** The Quick Ramp tool's two numbers and two switches. */
-    struct QuickRampSettings
-    {
-        double depth = 0.0, time = 0.0;
-        bool extend = false, toEnd = false;
-    };
-    const QuickRampSettings& getQuickRampSettings() const noexcept { return quickRamp; }
-    void setQuickRampSettings (const QuickRampSettings& settings) noexcept { quickRamp = settings; }
+    RollTool getCurrentTool() const noexcept { return toolState.currentTool; }
+    void setCurrentTool (RollTool tool) noexcept { toolState.currentTool = tool; }
+    bool isCleanUi() const noexcept { return toolState.cleanUi; }
+    void setCleanUi (bool on) noexcept { toolState.cleanUi = on; }
 
-    /** The Strum tool's amount, direction and keep switch. */
-    struct StrumSettings
-    {
-        double amount = 0.0;
-        int direction = 0;
-        bool keep = false;
-    };
-    const StrumSettings& getStrumSettings() const noexcept { return strum; }
-    void setStrumSettings (const StrumSettings& settings) noexcept { strum = settings; }
+    using QuickRampSettings = RollToolState::QuickRampSettings;
+    const QuickRampSettings& getQuickRampSettings() const noexcept { return toolState.quickRamp; }
+    void setQuickRampSettings (const QuickRampSettings& settings) noexcept { toolState.quickRamp = settings; }
 
-    double getNoteLengthSetting() const noexcept { return noteLengthSetting; }
-    void setNoteLengthSetting (double beats) noexcept { noteLengthSetting = beats; }
-    int getKeyboardOctave() const noexcept { return keyboardOctave; }
-    void setKeyboardOctave (int octave) noexcept { keyboardOctave = octave; }
+    using StrumSettings = RollToolState::StrumSettings;
+    const StrumSettings& getStrumSettings() const noexcept { return toolState.strum; }
+    void setStrumSettings (const StrumSettings& settings) noexcept { toolState.strum = settings; }
+
+    double getNoteLengthSetting() const noexcept { return toolState.noteLengthSetting; }
+    void setNoteLengthSetting (double beats) noexcept { toolState.noteLengthSetting = beats; }
+    int getKeyboardOctave() const noexcept { return toolState.keyboardOctave; }
+    void setKeyboardOctave (int octave) noexcept { toolState.keyboardOctave = octave; }
 
     void setTimeSignature (int numerator, int denominator) noexcept;
     /** Sets the meter the processor and the roll use (1..32 over 1, 2, 4, 8, 16 or 32); false without a processor
@@ -516,7 +530,12 @@ public:
     //==============================================================================
     // Status line, playback clock and small services
     /** Shows text on the status line for durationMs milliseconds; replaces any message at once. */
-    void showStatusMessage (const juce::String& text, int durationMs);
+    void showStatusMessage (const juce::String& text, int durationMs) override;
+
+    /** The canvas's services to its parts: repaints and the cursor (the status line and toast are above). */
+    void repaintCanvas() override { repaint(); }
+    void repaintCanvasArea (juce::Rectangle<int> area) override { repaint (area); }
+    void setCanvasCursor (const juce::MouseCursor& newCursor) override { setMouseCursor (newCursor); }
 
     /** The status message while it lasts, read by the editor's timer; the first reading at or
         after the expiry clears it and returns an empty string.
@@ -558,6 +577,12 @@ public:
 
     /** Called by each panel as it opens and closes. */
     void setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept;
+    /** Sets a panel's flag alone (a panel that opens and closes itself keeps the flag in step with it). */
+    void setInCanvasPanelFlag (InCanvasPanel panel, bool open) noexcept
+    {
+        if (panel != InCanvasPanel::count)
+            openPanels.set ((size_t) panel, open);
+    }
     bool isInCanvasPanelOpen (InCanvasPanel panel) const noexcept
     {
         return panel != InCanvasPanel::count && openPanels[(size_t) panel];
@@ -568,6 +593,7 @@ public:
 
     /** The playhead, transport flag, animation timer interval, play cursor and loop. */
     const RollPlayback& getPlayback() const noexcept { return playback; }
+    RollPlayback& getPlayback() noexcept { return playback; }
 
     void setPlayheadBeat (double beat) noexcept { playback.setPlayheadBeat (beat); }
     double getPlayheadBeat() const noexcept { return playback.getPlayheadBeat(); }
@@ -623,34 +649,14 @@ public:
     float getGridOpacity() const noexcept { return gridOpacity; }
 
     //==============================================================================
-    // Working copy: the derived pitch-row mask and the design source note
-    /** True when a note of the working copy touches MIDI row n (0..127). */
-    bool isPitchRowUsed (int noteNumber) const noexcept;
-
-    //==============================================================================
-    // Model links (plain pointers; the canvas never deletes them)
-    NoteSequence* noteStore = nullptr;
-
-    // Working copy of the pattern's notes
-    std::vector<NoteData> notes;
-    std::vector<CCAutomationLane> ccLanes;
-    std::int64_t notesVersion = -1;
-    std::array<std::uint64_t, 2> usedPitchRows {};
-    mutable RollNoteReach noteReach; ///< the working copy indexed by time reach, for the hit tests
-
-    // The note whose design is edited and applied to other notes
-    int designSourceNoteId = -1;
-    NoteSequence* designSourceStore = nullptr;
-    NoteData designSourceNote;
-    bool designSourceNoteValid = false;
+    /** The linked store and the working copy of its notes and lanes, and the design source note. */
+    RollDocument& getDocument() noexcept { return document; }
+    const RollDocument& getDocument() const noexcept { return document; }
 
     float gridOpacity = 0.65f;
 
     // Live voice
     RollVoiceTrail voiceTrail;
-
-    // Tool
-    RollTool currentTool = RollTool::pencil;
 
     // Header bands (the header's whole height is the viewport's)
     const RollHeaderBands& getHeaderBands() const noexcept { return headerBands; }
@@ -658,8 +664,6 @@ public:
     bool initialScrollDone = false;
 
     // Time, song and snapping
-    int timeSigNumerator = 4;
-    int timeSigDenominator = 4;
     double songLengthBeats = -1.0;
     bool hasSongLength = false;
 
@@ -733,12 +737,19 @@ public:
     /** Paints one note through the note painter (see RollNotePainter::drawNote). */
     void drawNote (juce::Graphics& g, const NoteData& note, bool selected) { notePainter.drawNote (g, note, selected); }
 
+    /** Composites the note layer image into g (layerGraphics is closed first). */
+    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
+    {
+        notePictures.endFrame (g, layerGraphics);
+    }
+
     /** Note pictures (on by default): the note layer copies a kept picture of each note's body and label
         instead of painting it again. Off, every note is painted directly.
     */
     void setNoteSpritesEnabled (bool on) noexcept { notePictures.setEnabled (on); }
     const NoteSpriteCache& getNoteSprites() const noexcept { return notePictures.getCache(); }
     const RollNotePictures& getNotePictures() const noexcept { return notePictures; }
+    RollNotePictures& getNotePictures() noexcept { return notePictures; }
 
     //==============================================================================
     // ---- Note layer: public (PianoRollEditorNoteLayer*.cpp) ----
@@ -974,7 +985,7 @@ public:
     /** Ends a stroke drawn over the expression panel's lane (the gesture's lane stroke). */
     void finishLaneStroke();
 
-    /** The double click: lane values, curve segments and pitch points (see RollDoubleClick.cpp). */
+    /** The double click: lane values, curve segments and pitch points (see PianoRollEditorDoubleClick.cpp). */
     void mouseDoubleClick (const juce::MouseEvent& e) override;
 
     RollLaneRuler& getLaneRuler() noexcept { return laneRuler; }
@@ -1010,13 +1021,13 @@ public:
     static float noteScreenX (const RollViewport& view, const NoteData& note) noexcept;
     static float noteScreenWidth (const RollViewport& view, const NoteData& note) noexcept;
     static float noteRowCentreY (const RollViewport& view, const NoteData& note) noexcept;
+    /** The grab zone at a note's edges for a note this wide on screen: 0.15 of its width, 3 to 6 px. */
+    static float noteEdgeZone (float width) noexcept { return juce::jlimit (3.0f, 6.0f, width * 0.15f); }
     /** Screen height of a pitch offset (semitones) at a note; keyboard-map rows when loaded. */
     static float pitchOffsetHeight (const RollViewport& view, const NoteData& note, double offset) noexcept;
     /** Screen position of a pitch point (auto points placed on the curve when asked). */
     static juce::Point<float> pitchPointScreenPos (const RollViewport& view, const NoteData& note, int index,
                                                    bool autoOnCurve);
-    /** The working-copy note with that id, or null. */
-    const NoteData* findWorkingNote (int id) const noexcept;
     /** Indices of the working-copy notes that may reach within margin px of x, in the working copy's order. */
     std::vector<int> notesNear (float x, float margin) const;
     bool isNoteHiddenAttached (const NoteData& note) const;
@@ -1156,6 +1167,7 @@ public:
     /** Continues the ruler's range selection; true when one is running. */
     bool dragRulerRange (const juce::MouseEvent& e);
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
+    const RollBoxGestures& getBoxGestures() const noexcept { return boxGestures; }
 
     /** The id of the note whose start edge lies under (x, y), selected notes first; -1 when none. */
     int noteStartEdgeAt (float x, float y) const;
@@ -1204,7 +1216,7 @@ public:
     void requestExtensionReload();
     bool isExtensionReloadPending() const noexcept { return extensionReloadPending; }
 
-    /** The roll's extension state (RollExtensionState.h, RollExtensionMenus.cpp), made on first use. */
+    /** The roll's extension state (RollExtensionState.h, PianoRollEditorExtensionMenus.cpp), made on first use. */
     struct ExtState;
     ExtState* getExtensionState() const noexcept { return extState.get(); }
     /** Scans and loads the installed extensions unless they are loaded already; force always scans again. */
@@ -1227,7 +1239,7 @@ public:
 
     void drawModePills (juce::Graphics& g);
     const RollModePills& getModePills() const noexcept { return modePills; }
-    /** A press on the pills' bar runs its pill (RollModePillPresses.cpp); true when the press was on the bar. */
+    /** A press on the pills' bar runs its pill (PianoRollEditorModePillPresses.cpp); true when the press was on the bar. */
     bool pressModePills (const juce::MouseEvent& e, juce::Point<float> position);
     /** The time signature menu (700 follows the host, 701..712 the meters); its ids go to runTimeSignatureCommand. */
     RollMenu buildMeterMenu() const;
@@ -1310,7 +1322,7 @@ public:
 
     //==============================================================================
     // Menus: the note and selection menus, the Grid & Feel menu, and the note edit hooks
-    // (RollNoteMenu*.cpp, RollGridMenu.cpp, RollNoteEditHooks.cpp)
+    // (RollNoteMenu*.cpp, PianoRollEditorGridMenu.cpp, PianoRollEditorNoteEditHooks.cpp)
     void handleNoteMenuResult (int result, const NoteMenuContext& context);
     void handleSelectionMenuResult (int result, int thisNoteId);
 
@@ -1431,10 +1443,10 @@ public:
     RollBaseNotes baseNotes { *this };
     RollLinkedNotes linkedNotes { *this };
     RollNoteReleases noteReleases { *this };
-    RollPreviews previews { *this };
+    RollPreviews previews { partContext };
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
-    RollFreeCurve freeCurve { *this };
+    RollFreeCurve freeCurve { partContext };
     RollSelectionBoxes selectionBoxes { *this };
     RollNoteDrags noteDrags { *this };
     RollRepeatSpan repeatSpan { *this };
@@ -1455,6 +1467,9 @@ public:
     RollLfoOverlay lfoOverlay { *this };
 
 private:
+    /** The linked store and the working copy of its notes. */
+    RollDocument document;
+
     /** Scroll, zoom, the canvas's size and bands, and the folded rows. */
     RollViewport viewport;
 
@@ -1487,11 +1502,8 @@ private:
     /** The playhead, the transport flag, the animation timer's interval, the play cursor and the loop. */
     RollPlayback playback;
 
-    /** The shown pattern's offset, and how often the store was replaced (it keeps working-copy versions of
-        different stores apart).
-    */
+    /** The shown pattern's offset. */
     double patternOffset = 0.0;
-    std::int64_t storeSwitches = 0;
 
     /** Ends what the canvas has under way on its store: the first step of setSequence. */
     void endTransientEdits();
@@ -1511,13 +1523,8 @@ private:
     /** The expression panel under the roll. */
     RollExpressionPanel exprPanel;
 
-    // View state mirrored into the saved state
-    bool cleanUi = false;
-    // Tool options start from the values a saved state without them restores
-    QuickRampSettings quickRamp { 7.0, 0.25, false, false };
-    StrumSettings strum { 0.125, 0, true };
-    double noteLengthSetting = 1.0;
-    int keyboardOctave = 3;
+    /** The tool and its options. */
+    RollToolState toolState;
 
     // Start-up options read from the settings
     bool quickStartPending = false;
@@ -1559,12 +1566,6 @@ private:
     /** The header's bands and the navigation bar's flags. */
     RollHeaderBands headerBands;
 
-    /** Composites the layer image into g (layerGraphics is closed first). */
-    void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
-    {
-        notePictures.endFrame (g, layerGraphics);
-    }
-
     // ---- Note layer: private ----
     RollDeletePops deletePops; ///< at most 128
 
@@ -1588,28 +1589,7 @@ private:
     void showNotAvailableYet (const juce::String& what);
     RollStripPress stripPress;
 
-    friend class RollHeaderStripPresses;
-    friend class RollTuningPanels;
-    friend class RollLanePresses;
-    friend class RollLaneStripPresses;
-    friend class RollPointHold;
-    friend class RollBaseNotes;
-    friend class RollLinkedNotes;
-    friend class RollNoteReleases;
-    friend class RollNotePainter;
-    friend class RollNoteLayer;
-    friend class RollLfoOverlay;
-    friend class RollPitchLfoBinding;
-    friend class RollPreviews;
-    friend class RollNavControls;
-    friend class RollCurveGestures;
-    friend class RollSelectionBoxes;
-    friend class RollNoteDrags;
-    friend class RollRepeatSpan;
-    friend class RollCanvasPresses;
-    friend class RollExpressionTool;
-    friend struct RollPitchPointMenu;
-
+public:
     // Services of later parts of the roll; they do nothing here yet
     bool isTutorialActive() const noexcept { return false; }
     void notifyTutorialAction (const juce::String&) {}
@@ -1620,7 +1600,10 @@ private:
     void applyRowColourToNote (int noteId, int pitch);
     void sendLiveExpressionState (int) {}
 
-    // ---- Release: private ----
+    /** The expression a release writes into a note recorded without one: pressure, slide, pan. */
+    std::array<double, 3>& getMpeAutoExpression() noexcept { return mpeAutoExpression; }
+
+private:
     std::array<double, 3> mpeAutoExpression { 1.0, 0.5, 0.5 }; ///< pressure, slide, pan
 
     //==============================================================================

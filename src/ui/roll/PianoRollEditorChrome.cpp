@@ -30,8 +30,8 @@ void PianoRollEditor::drawBeatNumbers (juce::Graphics& g)
 
     RollRuler::Input in;
     in.rulerHeight = headerBands.getStripHeight();
-    in.numerator = timeSigNumerator;
-    in.denominator = timeSigDenominator;
+    in.numerator = snapping.getTimeSigNumerator();
+    in.denominator = snapping.getTimeSigDenominator();
     in.startBar = playbackStartBar;
     in.gridDivisions = getGridDivisionsPerBeat();
     in.triplet = snapping.isTripletGrid();
@@ -65,8 +65,8 @@ RollNavigationBar::Input PianoRollEditor::makeNavigationInput() const
     const auto& theme = themes.getCurrentTheme();
 
     RollNavigationBar::Input in;
-    in.notes = &notes;
-    in.notesVersion = notesVersion;
+    in.notes = &document.notes;
+    in.notesVersion = document.getVersion();
     in.contentEndBeat = computeContentEndBeat();
     in.bar = navControls.navDockOpen ? juce::Rectangle<float>() : getNavBarBounds().toFloat();
     in.navColour = juce::Colour (theme.getNavBarColour());
@@ -155,7 +155,7 @@ void PianoRollEditor::collectSoundingPitches (std::vector<RollPianoKeys::Soundin
         return;
 
     const double beat = transientMarkBeat >= 0.0 ? transientMarkBeat : applyPlaybackOffset (playback.getPlayheadBeat());
-    RollPianoKeys::collectSoundingPitches (notes, beat, list);
+    RollPianoKeys::collectSoundingPitches (document.notes, beat, list);
 }
 
 void PianoRollEditor::fillPianoKeysInput (RollPianoKeys::Input& in) const
@@ -230,7 +230,7 @@ std::vector<RollCanvasQueries::ReadoutPitch> PianoRollEditor::collectReadoutPitc
     if (ids.empty() && selection.hasPrimary())
         ids.push_back (selection.getPrimaryId());
 
-    return RollCanvasQueries::readoutPitches (notes, playPosition, ids);
+    return RollCanvasQueries::readoutPitches (document.notes, playPosition, ids);
 }
 
 double PianoRollEditor::computeScrollExtentBeats()
@@ -242,7 +242,7 @@ double PianoRollEditor::computeScrollExtentBeats()
     in.zoomX = viewport.getZoomX();
     in.scrollBeat = viewport.getScrollBeat();
     in.playPosition = playback.isRunning() ? playback.getPlayheadBeat() : -1.0;
-    return RollCanvasQueries::scrollExtentBeats (notes, in, scrollExtentHighWater);
+    return RollCanvasQueries::scrollExtentBeats (document.notes, in, scrollExtentHighWater);
 }
 
 void PianoRollEditor::scrollRowsBy (float steps)

@@ -76,7 +76,7 @@ RollQuickActionRail::Context PianoRollEditor::makeQuickActionRailContext() const
     RollQuickActionRail::Context context;
     context.dragOutTop = getDragOutButtonTop();
     // The Quick Start panel's open flag and top edge join here once that panel exists
-    context.focusedNote = findWorkingNote (selection.getPrimaryId()) != nullptr;
+    context.focusedNote = document.findWorkingNote (selection.getPrimaryId()) != nullptr;
     context.selectedCount = (int) selection.getNoteIds().size();
     context.expressionToolShowing = toolWindows.exprToolWindow != nullptr;
     context.extensionPanelActive = toolWindows.extensionPanel != nullptr;
@@ -160,7 +160,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     RollModePills::State state;
     // The Quick Start panel and the help overlay hide the bar too once they exist
     state.hidden = designModalOpen || openPanels[(size_t) InCanvasPanel::exportPanel] || exprPanel.isOpen()
-                   || currentTool == RollTool::perform || playback.isRunning();
+                   || toolState.currentTool == RollTool::perform || playback.isRunning();
 
     if (state.hidden)
     {
@@ -172,8 +172,8 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
     state.edoDivisions = keyScale.getEdoDivisions();
     state.edoReference = keyScale.getEdoReferencePitch();
     state.edoReferenceLabel = edoReferenceLabel();
-    state.meterNumerator = timeSigNumerator;
-    state.meterDenominator = timeSigDenominator;
+    state.meterNumerator = snapping.getTimeSigNumerator();
+    state.meterDenominator = snapping.getTimeSigDenominator();
     state.followsHostMeter = rollHost != nullptr && rollHost->isTimeSignatureFollowingHost();
     state.timeSnap = snapping.isTimeSnapEnabled();
     state.pitchSnap = snapping.isPitchSnapEnabled();
@@ -207,10 +207,6 @@ RollToolButtons::Layout PianoRollEditor::getToolButtonLayout() const
 void PianoRollEditor::drawToolIcons (juce::Graphics& g)
 {
     toolButtons.paint (g, getToolButtonLayout(), (float) headerBands.getRulerHeight(), (float) getWidth(),
-                       toStoredToolValue (currentTool), 1.0f);
-}
-
-//==============================================================================
 // Repeat span
 void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
 {
@@ -222,16 +218,16 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
     span.end = repeatSpanEnd;
     span.contentStart = repeatSpanContentStart;
     span.contentEnd = repeatSpanContentEnd;
-    span.shown = ! repeatSpanNoteIds.empty() && ! roll.selection.getNoteIds().empty();
-    span.dragPart = roll.gesture.repeatSpanDrag().part;
+    span.shown = ! repeatSpanNoteIds.empty() && ! roll.getSelection().getNoteIds().empty();
+    span.dragPart = roll.getGesture().repeatSpanDrag().part;
     span.hoverPart = repeatSpanHoverPart;
-    span.pendingCopies = roll.gesture.repeatSpanDrag().pendingCopies;
+    span.pendingCopies = roll.getGesture().repeatSpanDrag().pendingCopies;
 
     bool any = false;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
-        if (! roll.selection.containsNote (note.id))
+        if (! roll.getSelection().containsNote (note.id))
             continue;
 
         double low = note.exactPitch(), high = low;
@@ -253,7 +249,7 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
 
     const auto ghosts = [this] (juce::Graphics& ghostGraphics, double shift)
     {
-        for (const auto& note : roll.notes)
+        for (const auto& note : roll.getDocument().notes)
         {
             if (! std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
                 continue;
@@ -264,10 +260,12 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
         }
     };
 
-    const auto rects = RollRepeatSpanPainter::paint (g, roll.viewport, span, ghosts);
+    const auto rects = RollRepeatSpanPainter::paint (g, roll.getViewport(), span, ghosts);
     repeatSpanDuplicateRect = rects.duplicateButton;
     repeatSpanStartHandleRect = rects.startHandle;
     repeatSpanEndHandleRect = rects.endHandle;
+=======
+                       toStoredToolValue (toolState.currentTool), 1.0f);
 }
 
 //==============================================================================
@@ -296,7 +294,7 @@ void PianoRollEditor::drawLinkBadges (juce::Graphics& g)
             revealBeat = -1.0;
     }
 
-    RollLinkBadges::draw (g, viewport, notes, selection.getNoteIds(), makeBadgeLook (*this, revealBeat));
+    RollLinkBadges::draw (g, viewport, document.notes, selection.getNoteIds(), makeBadgeLook (*this, revealBeat));
 }
 
 juce::Rectangle<float> PianoRollEditor::noteBadgeRect (const NoteData& note) const
@@ -306,5 +304,5 @@ juce::Rectangle<float> PianoRollEditor::noteBadgeRect (const NoteData& note) con
 
 int PianoRollEditor::attachBadgeAt (float x, float y) const
 {
-    return RollLinkBadges::badgeAt (viewport, notes, makeBadgeLook (*this, -1.0), x, y);
+    return RollLinkBadges::badgeAt (viewport, document.notes, makeBadgeLook (*this, -1.0), x, y);
 }

@@ -29,7 +29,7 @@ bool releaseNotesSeenAtStartup()
 
 //==============================================================================
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
-    : noteStore (&store)
+    : document (store)
 {
     scan = std::make_unique<RollScan> (*this);
     gesture.holdTicker().onTick = [this] { pointHold.pollPointTap(); };

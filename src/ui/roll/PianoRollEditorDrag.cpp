@@ -219,93 +219,85 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalOnly)
+bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
 {
-    const float beatBefore = roll.viewport.getScrollBeat();
-    const float rowBefore = roll.viewport.getScrollRow();
+    auto& right = gesture.rightPress();
+    const juce::Point<float> pos = e.position;
 
-    roll.autoScrollAtEdges (x, y, horizontalOnly);
+    if (! std::isfinite (pos.x) || ! std::isfinite (pos.y))
+        return false;
 
-    // Press anchors in screen coordinates stay on the same musical position
-    const float dx = (roll.viewport.getScrollBeat() - beatBefore) * roll.viewport.getPixelsPerBeat();
-    const float dy = (roll.viewport.getScrollRow() - rowBefore) * roll.viewport.getRowHeight();
+    const bool rightDown = e.mods.isRightButtonDown();
 
-    if (dx != 0.0f || dy != 0.0f)
+    // Pending menus are cancelled by a move without the right button
+    if (right.menuPending && ! rightDown && pos.getDistanceFrom (right.menuPos) > 4.0f)
     {
-        roll.gesture.noteMove().pressX -= dx;
-        roll.gesture.noteMove().pressY -= dy;
-        roll.gesture.pointMove().pressX -= juce::roundToInt (dx);
-        roll.gesture.pointMove().pressY -= juce::roundToInt (dy);
-        roll.gesture.segmentMove().pressX -= dx;
-        roll.gesture.segmentMove().pressY -= dy;
+        right.menuPending = false;
+        right.menuNoteId = -1;
     }
 
-    roll.repaint();
+    if ((right.pointMenuPending || right.pointHold) && ! rightDown && pos.getDistanceFrom (right.pointPos) > 8.0f)
+    {
+        right.pointMenuPending = false;
+        right.pointHold = false;
+    }
+
+    int noteId = -1;
+
+    if (rightDown && right.menuPending && pos.getDistanceFrom (right.menuPos) > 4.0f)
+        noteId = right.menuNoteId;
+    else if (right.hold && pos.getDistanceFrom (right.holdPos) > 4.0f)
+        noteId = right.holdNoteId;
+    else if (rightDown && (right.pointMenuPending || right.pointHold) && pos.getDistanceFrom (right.pointPos) > 8.0f)
+        noteId = right.pointNoteId; // a pitch point stands for its whole note
+    else
+        return false;
+
+    right.menuPending = right.hold = right.pointMenuPending = right.pointHold = false;
+    right.menuNoteId = right.holdNoteId = -1;
+
+    if (document.getStore() == nullptr)
+        return true;
+
+    auto& erase = gesture.erase();
+
+    if (document.getStore()->hasNote (noteId))
+    {
+        document.getStore()->pushUndoState();
+        erase.undoTaken = true;
+        spawnDeletePopForNote (noteId);
+        document.getStore()->removeNoteById (noteId);
+        selection.forgetNote (noteId);
+        selection.clearCurveParts();
+        syncNotesFromStore();
+    }
+
+    // The gesture goes on as an erase sweep from here
+    erase.strokeActive = true;
+    erase.mouseDown = true;
+    erase.lastPoint = pos;
+    setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    repaint();
+    return true;
 }
 
-void RollNoteDrags::pushDragUndoOnce (bool& taken)
+bool PianoRollEditor::dragRulerRange (const juce::MouseEvent& e)
 {
-    if (taken || roll.noteStore == nullptr)
-        return;
+    auto& strip = stripPress;
 
-    roll.noteStore->pushUndoState();
-    taken = true;
+    if (! strip.rangeSelectActive)
+        return false;
+
+    if (! std::isfinite (e.position.x))
+        return true;
+
+    if (e.getDistanceFromDragStart() > 4)
+        strip.rangeSelectClickPending = false;
+
+    const double beat = snapBeatClamped (viewport.xToBeat (e.position.x), e.mods.isAltDown());
+
+    setLoopRange (true, std::min (beat, strip.rangeAnchorBeat), std::max (beat, strip.rangeAnchorBeat));
+
+    repaint();
+    return true;
 }
-
-//==============================================================================
-void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
-{
-    roll.syncNotesFromStore();
-
-    const auto found =
-        std::find_if (roll.notes.begin(), roll.notes.end(), [noteId] (const NoteData& n) { return n.id == noteId; });
-
-    if (found == roll.notes.end())
-        return;
-
-    auto& move = roll.gesture.noteMove();
-    move.active = true;
-    move.noteId = noteId;
-    move.origin = { found->pitch, found->micro, found->start };
-    move.pressX = x;
-    move.pressY = y;
-    move.pressBeat = roll.viewport.xToBeat (x);
-    move.pressPitch = roll.viewport.yToPitch (y);
-    move.appliedFraction = 0.0;
-    move.clickPending = true;
-    move.undoPushed = false;
-    move.movedBySemitone = false;
-    move.wholeOffset = 0;
-    move.fraction = 0.0;
-
-    // Every note the move takes along, as it was at the press
-    move.originals.clear();
-    move.originalMicros.clear();
-
-    std::set<int> moved = roll.selection.getNoteIds();
-    moved.insert (noteId);
-
-    for (const auto& n : roll.notes)
-        if (moved.count (n.id) != 0)
-        {
-            move.originals[n.id] = { n.pitch, n.start };
-            move.originalMicros[n.id] = n.micro;
-        }
-
-    move.duplicatePending = duplicate;
-    move.duplicateDone = false;
-    move.duplicatePrimarySourceId = noteId;
-    move.duplicateIdMap.clear();
-    move.duplicateOriginals.clear();
-}
-
-void RollNoteDrags::armPencilDraw (int noteId)
-{
-    auto& draw = roll.gesture.pencilDraw();
-    draw.active = true;
-    draw.noteId = noteId;
-    draw.lengthChanged = false;
-    draw.fraction = 0.0;
-}
-
-void RollNoteDrags::clearNoteDragState() { roll.gesture.clearDragRecords(); }

@@ -58,12 +58,12 @@ rolllanes::StemQuery makeStemQuery (const PianoRollEditor& roll, const std::vect
 
 int PianoRollEditor::velocityStemAtX (float x) const
 {
-    return rolllanes::velocityStemAtX (makeStemQuery (*this, notes), x);
+    return rolllanes::velocityStemAtX (makeStemQuery (*this, document.notes), x);
 }
 
 int PianoRollEditor::velocityStemAt (float x, float y) const
 {
-    return rolllanes::velocityStemAt (makeStemQuery (*this, notes), x, y);
+    return rolllanes::velocityStemAt (makeStemQuery (*this, document.notes), x, y);
 }
 
 //==============================================================================
@@ -96,7 +96,7 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
 
     rollpanelpaint::FrameInput frame;
 
-    for (const auto& lane : ccLanes)
+    for (const auto& lane : document.ccLanes)
     {
         in.ccLaneIds.push_back (lane.id);
         in.ccLabelWidth = std::max (in.ccLabelWidth, ccFont.getStringWidthFloat (lane.displayName()));
@@ -127,11 +127,11 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
         frame.pointer = getMouseXYRelative().toFloat();
 
     frame.ruler = expanded ? getLaneRulerBounds() : juce::Rectangle<float>();
-    frame.meterNumerator = timeSigNumerator;
-    frame.meterDenominator = timeSigDenominator;
+    frame.meterNumerator = snapping.getTimeSigNumerator();
+    frame.meterDenominator = snapping.getTimeSigDenominator();
     frame.contentEndBeat = expanded ? computeContentEndBeat() : 0.0;
 
-    if (const auto* focused = findWorkingNote (selection.getPrimaryId()))
+    if (const auto* focused = document.findWorkingNote (selection.getPrimaryId()))
     {
         frame.hasFocusedNote = true;
         frame.focusedStart = focused->start;
@@ -168,8 +168,8 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
 {
     LaneViewContext c;
     c.viewport = &viewport;
-    c.notes = &notes;
-    c.lanes = &ccLanes;
+    c.notes = &document.notes;
+    c.lanes = &document.ccLanes;
     c.selection = &selection;
     c.palette = palette;
     c.body = getExpressionPanelBounds();
@@ -224,7 +224,7 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
 
     const CCAutomationLane* shownLane = nullptr;
 
-    for (const auto& lane : ccLanes)
+    for (const auto& lane : document.ccLanes)
         if (lane.id == c.selectedLaneId)
             shownLane = &lane;
 

@@ -160,7 +160,7 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
 
     const auto read = readDroppedNotes (juce::File (*notesFile));
 
-    if (read.notes.empty() || noteStore == nullptr)
+    if (read.notes.empty() || document.getStore() == nullptr)
     {
         repaint();
         return;
@@ -172,11 +172,11 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
 
     if (! placed.empty())
     {
-        noteStore->pushUndoState();
-        NoteSequence::ScopedBatch batch (*noteStore);
+        document.getStore()->pushUndoState();
+        NoteSequence::ScopedBatch batch (*document.getStore());
 
         for (const auto& note : placed)
-            noteStore->addNote (note);
+            document.getStore()->addNote (note);
     }
 
     syncNotesFromStore();

@@ -126,7 +126,7 @@ std::uint64_t PianoRollEditor::computeGridSignature() const
     {
         h.add (selection.getPrimaryId());
 
-        for (const auto& note : notes)
+        for (const auto& note : document.notes)
         {
             if (note.id == selection.getPrimaryId())
             {

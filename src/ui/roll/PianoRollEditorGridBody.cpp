@@ -507,7 +507,7 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
     {
         const NoteData* primary = nullptr;
 
-        for (const auto& note : notes)
+        for (const auto& note : document.notes)
             if (note.id == selection.getPrimaryId())
                 primary = &note;
 

@@ -23,7 +23,8 @@ float PianoRollEditor::getDragOutButtonTop() const noexcept
 
 bool PianoRollEditor::hasExportableContent() const
 {
-    if (std::any_of (notes.begin(), notes.end(), [] (const NoteData& note) { return ! note.ghosted; }))
+    if (std::any_of (document.notes.begin(), document.notes.end(),
+                     [] (const NoteData& note) { return ! note.ghosted; }))
         return true;
 
     return MidiExportSettings::fromAppSettings().range == (int) MidiExportScope::song && exportProcessorValues
@@ -60,7 +61,7 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
 {
     dragOutButton.setBounds ({});
 
-    if (isOverlayOpen() || designModalOpen || currentTool == RollTool::perform)
+    if (isOverlayOpen() || designModalOpen || toolState.currentTool == RollTool::perform)
         return;
 
     const float e = 24.0f;

@@ -61,24 +61,9 @@ juce::Point<float> PianoRollEditor::pitchPointScreenPos (const RollViewport& vie
              noteRowCentreY (view, note) + pitchOffsetHeight (view, note, value) };
 }
 
-const NoteData* PianoRollEditor::findWorkingNote (int id) const noexcept
-{
-    if (noteReach.isCurrentFor (notes, notesVersion))
-    {
-        const int index = noteReach.indexOfId (id);
-        return index >= 0 ? &notes[(size_t) index] : nullptr;
-    }
-
-    for (const auto& n : notes)
-        if (n.id == id)
-            return &n;
-
-    return nullptr;
-}
-
 std::vector<int> PianoRollEditor::notesNear (float x, float margin) const
 {
-    return noteReach.near (notes, notesVersion, viewport, x, margin);
+    return document.notesNear (viewport, x, margin);
 }
 
 bool PianoRollEditor::isNoteHiddenAttached (const NoteData& note) const
@@ -134,7 +119,7 @@ int PianoRollEditor::noteIndexAt (float x, float y, bool bodyOnly, bool includeG
 
     for (const int index : notesNear (x, 0.0f))
     {
-        const auto& n = notes[(size_t) index];
+        const auto& n = document.notes[(size_t) index];
 
         if ((n.ghosted && ! includeGhosted) || isNoteHiddenAttached (n) || ! noteContains (viewport, n, x, y, bodyOnly))
             continue;
@@ -194,7 +179,7 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
     if (note.id == lfoEdit.getNoteId() || note.id == gesture.lfoSpanDrag().noteId)
         return false;
 
-    if (! showsPointHandles (currentTool))
+    if (! showsPointHandles (toolState.currentTool))
         return false;
 
     if (gesture.segmentBend().active && gesture.segmentBend().noteId == note.id
@@ -206,7 +191,7 @@ bool PianoRollEditor::handlesShown (const NoteData& note, int index) const
 
 int PianoRollEditor::pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const
 {
-    const NoteData* note = findWorkingNote (noteId);
+    const NoteData* note = document.findWorkingNote (noteId);
 
     if (note == nullptr)
         return -1;
@@ -300,7 +285,7 @@ std::pair<int, int> PianoRollEditor::pitchPointHit (float x, float y) const
     {
         for (const int at : near)
         {
-            const auto& n = notes[(size_t) at];
+            const auto& n = document.notes[(size_t) at];
 
             if (n.ghosted || selection.isNoteSelected (n.id) != (pass == 0))
                 continue;
@@ -321,7 +306,7 @@ std::pair<int, int> PianoRollEditor::segmentHit (float x, float y) const
 
     for (const int index : notesNear (x, 2.0f))
     {
-        const auto& n = notes[(size_t) index];
+        const auto& n = document.notes[(size_t) index];
 
         if (n.ghosted || n.pitchPoints.size() < 2)
             continue;
@@ -411,7 +396,7 @@ int PianoRollEditor::nearestEndBadgeAt (float x, float y) const
     float bestDistance = radius;
     int best = -1;
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
     {
         juce::Rectangle<float> badge, hitRect;
 
@@ -435,7 +420,7 @@ int PianoRollEditor::endBadgeAt (float x, float y) const
     if (selection.isNothingSelected())
         return -1;
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
     {
         juce::Rectangle<float> badge, hitRect;
 
@@ -459,12 +444,12 @@ static float badgeLineY (const PianoRollEditor& roll, const NoteData& note)
 
 int PianoRollEditor::noteBadgeAt (float x, float y) const
 {
-    if (viewport.getPixelsPerBeat() < badgeMinPixelsPerBeat || notes.empty())
+    if (viewport.getPixelsPerBeat() < badgeMinPixelsPerBeat || document.notes.empty())
         return -1;
 
     for (const int index : notesNear (x, 24.0f))
     {
-        const auto& n = notes[(size_t) index];
+        const auto& n = document.notes[(size_t) index];
 
         if (n.stackGroup <= 0 || n.ghosted)
             continue;
@@ -485,7 +470,7 @@ bool PianoRollEditor::isPitchCellOccupied (double pitch, double beat) const
         (keyScale.getEdoDivisions() < 2 || keyScale.getEdoDivisions() == 12) ? 1.0 : 12.0 / keyScale.getEdoDivisions();
     const double half = step * 0.5 - 0.000001;
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
     {
         if (n.ghosted || std::abs (n.exactPitch() - pitch) > half)
             continue;

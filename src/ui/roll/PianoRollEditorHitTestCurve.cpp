@@ -28,7 +28,7 @@ std::pair<int, int> PianoRollEditor::curveSegmentHit (float x, float y) const
     // The plain pitch curve under an LFO's wave (ghosted notes included): the wave is drawn over it
     for (const int index : notesNear (x, curveReach))
     {
-        const auto& n = notes[(size_t) index];
+        const auto& n = document.notes[(size_t) index];
         const float centre = noteRowCentreY (viewport, n);
 
         if (n.lfos.empty() || n.pitchPoints.size() < 2 || std::abs (centre - y) > rowsAround * rowHeight)
@@ -86,7 +86,7 @@ std::pair<int, int> PianoRollEditor::pitchLfoRegionAt (float x, float y) const
     if (! std::isfinite (x) || ! std::isfinite (y))
         return { -1, -1 };
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
     {
         const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
         const float centre = noteRowCentreY (viewport, n);

@@ -210,7 +210,7 @@ std::pair<int, int> PianoRollEditor::pitchLfoAt (float x, float y) const
 
     for (const int index : notesNear (x, 0.0f))
     {
-        const auto& n = notes[(size_t) index];
+        const auto& n = document.notes[(size_t) index];
 
         if (n.ghosted)
             continue;
@@ -244,7 +244,7 @@ std::pair<int, int> PianoRollEditor::activePitchLfoAt (float x, float y) const
 
     for (const int index : notesNear (x, 4.0f))
     {
-        const auto& n = notes[(size_t) index];
+        const auto& n = document.notes[(size_t) index];
 
         if (n.ghosted)
             continue;
@@ -323,7 +323,7 @@ std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
             rateBox.getWidth() > 0.0f && rateBox.getHeight() > 0.0f && rateBox.expanded (3.0f).contains (x, y))
             return { lfoEdit.getNoteId(), lfoEdit.getIndex() };
 
-        if (const auto* edited = findWorkingNote (lfoEdit.getNoteId());
+        if (const auto* edited = document.findWorkingNote (lfoEdit.getNoteId());
             edited != nullptr && handleHit (*edited, lfoEdit.getIndex()))
             return { lfoEdit.getNoteId(), lfoEdit.getIndex() };
     }
@@ -331,7 +331,7 @@ std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
     if (selection.isNothingSelected())
         return { -1, -1 };
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
     {
         if (n.id == lfoEdit.getNoteId() || n.ghosted || ! selection.isNoteSelected (n.id))
             continue;
@@ -346,7 +346,7 @@ std::pair<int, int> PianoRollEditor::lfoDepthHandleAt (float x, float y) const
 
 bool PianoRollEditor::isOverActiveLfoZone (float x, float y) const
 {
-    const auto* note = lfoEdit.isOpen() ? findWorkingNote (lfoEdit.getNoteId()) : nullptr;
+    const auto* note = lfoEdit.isOpen() ? document.findWorkingNote (lfoEdit.getNoteId()) : nullptr;
 
     if (note == nullptr || ! validLfo (*note, lfoEdit.getIndex()) || noteScreenWidth (viewport, *note) < 1.0f)
         return false;

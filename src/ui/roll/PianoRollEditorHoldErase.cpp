@@ -30,7 +30,7 @@ void PianoRollEditor::endHoldErase()
     // An erase drag still running keeps the erase cursor until its release
     if (! gesture.erase().strokeActive)
     {
-        const int tool = (int) currentTool;
+        const int tool = (int) toolState.currentTool;
         applyMouseCursor (tool >= (int) RollTool::point && tool <= (int) RollTool::shape ? cursors.forTool (tool)
                                                                                          : cursors.pencilCursor);
     }
@@ -74,7 +74,7 @@ bool PianoRollEditor::eraseAlongPointer (float x, float y, bool& pending)
 void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
 {
     // The Pencil shows the Highlight tool's cursor while Ctrl is held, unless a gesture owns the cursor
-    if (currentTool == RollTool::pencil && ! isMouseButtonDown (true) && ! gesture.isEditGestureActive()
+    if (toolState.currentTool == RollTool::pencil && ! isMouseButtonDown (true) && ! gesture.isEditGestureActive()
         && ! holdErase.isActive())
         applyMouseCursor (mods.isCtrlDown() ? cursors.highlightCursor : cursors.pencilCursor);
 

@@ -282,7 +282,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
     const float x = (float) e.x, y = (float) e.y;
     auto& marks = pointerHover.marks();
     auto& hover = gesture.hover();
-    const int tool = (int) currentTool;
+    const int tool = (int) toolState.currentTool;
 
     // (The Stamp chord preview belongs to the Stamp's part.)
 
@@ -352,7 +352,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         return viewport.pitchToY ((double) row) + viewport.getRowHeight() * 0.5f;
     };
 
-    switch (currentTool)
+    switch (toolState.currentTool)
     {
         case RollTool::point:
         {
@@ -362,7 +362,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
             for (const int index : notesNear (x, 28.0f))
             {
-                const auto& n = notes[(size_t) index];
+                const auto& n = document.notes[(size_t) index];
 
                 if (n.pitchPoints.empty())
                     continue;
@@ -390,7 +390,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             {
                 bool onHandle = false;
 
-                for (const auto& n : notes)
+                for (const auto& n : document.notes)
                 {
                     bool inHandle = false;
 
@@ -495,7 +495,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         return;
 
     // (The collapsed panel's pills belong to the expression panel's part.)
-    if (currentTool == RollTool::shape)
+    if (toolState.currentTool == RollTool::shape)
     {
         setMouseCursor (juce::MouseCursor::CrosshairCursor);
         return;
@@ -514,7 +514,8 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
     const juce::String key = toolKey (tool == 7 ? 0 : tool);
 
     if (layer == RollGesture::CurveLayer::pressure
-        && RollCanvasQueries::curvePointAt (viewport, notes, RollCanvasQueries::Curve::pressure, x, y).first >= 0)
+        && RollCanvasQueries::curvePointAt (viewport, document.notes, RollCanvasQueries::Curve::pressure, x, y).first
+               >= 0)
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
@@ -546,7 +547,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
 
         for (const int index : notesNear (x, 6.0f))
         {
-            const auto& n = notes[(size_t) index];
+            const auto& n = document.notes[(size_t) index];
 
             if (! n.pitchPoints.empty() || lfosHavePoints (n))
                 continue;
@@ -584,7 +585,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         marks.endEdgeChosen = true;
 
         if (startEdgeNote >= 0)
-            if (const auto* next = findWorkingNote (startEdgeNote))
+            if (const auto* next = document.findWorkingNote (startEdgeNote))
             {
                 const float startX = noteScreenX (viewport, *next);
 

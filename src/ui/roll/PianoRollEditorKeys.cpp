@@ -8,10 +8,10 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key) { return keys.route
 //==============================================================================
 void PianoRollEditor::pasteNotesAtCursor (bool stacked)
 {
-    if (noteStore == nullptr || clipboard.isEmpty())
+    if (document.getStore() == nullptr || clipboard.isEmpty())
         return;
 
-    auto& store = *noteStore;
+    auto& store = *document.getStore();
     store.pushUndoState();
     const double pasteBeat = playback.getCursor();
     selection.clearNotes();
@@ -75,14 +75,14 @@ void PianoRollEditor::expandSelectionToStackGroups()
 {
     std::set<int> groups;
 
-    for (const auto& note : notes)
+    for (const auto& note : document.notes)
         if (note.stackGroup > 0 && selection.containsNote (note.id))
             groups.insert (note.stackGroup);
 
     if (groups.empty())
         return;
 
-    for (const auto& note : notes)
+    for (const auto& note : document.notes)
         if (note.stackGroup > 0 && groups.count (note.stackGroup) != 0)
             selection.selectNote (note.id);
 }
@@ -96,9 +96,9 @@ bool PianoRollEditor::undoOrRedo (bool redo)
 
     {
         // The free curve's history joins in the same order
-        const std::uint64_t own = noteStore == nullptr ? 0
-                                  : redo               ? noteStore->newestRedoSerial()
-                                                       : noteStore->newestUndoSerial();
+        const std::uint64_t own = document.getStore() == nullptr ? 0
+                                  : redo                         ? document.getStore()->newestRedoSerial()
+                                                                 : document.getStore()->newestUndoSerial();
         const auto other = getHost().getArrangementHistoryStamp (redo);
         const auto curve = freeCurve.newestSerial (redo);
         const auto first = [redo] (std::uint64_t a, std::uint64_t b)
@@ -115,18 +115,18 @@ bool PianoRollEditor::undoOrRedo (bool redo)
         }
     }
 
-    if (noteStore == nullptr || ! (redo ? noteStore->canRedo() : noteStore->canUndo()))
+    if (document.getStore() == nullptr || ! (redo ? document.getStore()->canRedo() : document.getStore()->canUndo()))
         return false;
 
     clearDeletePops();
 
     // A step keeps its serial in either history: the owner finds what it tied to the step by it
-    const auto serial = redo ? noteStore->newestRedoSerial() : noteStore->newestUndoSerial();
+    const auto serial = redo ? document.getStore()->newestRedoSerial() : document.getStore()->newestUndoSerial();
 
     if (redo)
-        noteStore->redo();
+        document.getStore()->redo();
     else
-        noteStore->undo();
+        document.getStore()->undo();
 
     syncNotesFromStore();
     getHost().noteStoreStepped (serial, redo);
@@ -143,7 +143,7 @@ void PianoRollEditor::pruneSelection()
 {
     std::set<int> live;
 
-    for (const auto& note : notes)
+    for (const auto& note : document.notes)
         live.insert (note.id);
 
     if (selection.hasPrimary() && live.count (selection.getPrimaryId()) == 0)

@@ -27,44 +27,46 @@ MidiExportSources exportSourcesOf (const PianoRollEditor& roll, int numerator, i
 int PianoRollEditor::exportMode() const
 {
     return exportModeFor (MidiExportSettings::fromAppSettings(),
-                          exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+                          exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
 
 bool PianoRollEditor::isExportRangeAvailable (MidiExportScope scope) const
 {
-    return ::isExportRangeAvailable (scope, exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+    return ::isExportRangeAvailable (
+        scope, exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
 
 MidiExportOptions PianoRollEditor::makeExportOptions() const
 {
-    return ::makeExportOptions (MidiExportSettings::fromAppSettings(),
-                                exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+    return ::makeExportOptions (
+        MidiExportSettings::fromAppSettings(),
+        exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
 
 juce::String PianoRollEditor::buildExportMidiFile (const MidiExportOptions& options,
                                                    const std::vector<NoteData>& exportNotes,
                                                    const juce::String& baseName) const
 {
-    const auto lanes = noteStore != nullptr ? noteStore->copyLanes() : NoteSequence::LaneList();
+    const auto lanes = document.getStore() != nullptr ? document.getStore()->copyLanes() : NoteSequence::LaneList();
     return ::buildExportMidiFile (options, exportNotes, lanes, baseName);
 }
 
 juce::String PianoRollEditor::dragTileText() const
 {
     return dragTileTextFor (hasExportableContent(), countSelectedForExport(), MidiExportSettings::fromAppSettings(),
-                            exportSourcesOf (*this, timeSigNumerator, timeSigDenominator));
+                            exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
 
 int PianoRollEditor::countSelectedForExport() const
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return 0;
 
-    const NoteSequence::ScopedLock lock (noteStore->getMutex());
+    const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
     int count = 0;
 
     for (const int id : selection.getNoteIds())
-        if (const auto* note = noteStore->findNoteLocked (id); note != nullptr && ! note->ghosted)
+        if (const auto* note = document.getStore()->findNoteLocked (id); note != nullptr && ! note->ghosted)
             ++count;
 
     return count;
@@ -73,7 +75,7 @@ int PianoRollEditor::countSelectedForExport() const
 // One selected note is dragged alone only with the selection as the export range
 int PianoRollEditor::countDraggedNotes() const
 {
-    const auto count = (int) std::count_if (notes.begin(), notes.end(),
+    const auto count = (int) std::count_if (document.notes.begin(), document.notes.end(),
                                             [this] (const NoteData& note)
                                             { return ! note.ghosted && selection.containsNote (note.id); });
     const bool oneCounts = getAppSettings().getInt ("exportMidiRange") == (int) MidiExportScope::selection;
@@ -83,25 +85,26 @@ int PianoRollEditor::countDraggedNotes() const
 
 juce::String PianoRollEditor::writeExportMidi (MidiExportRequest request)
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return {};
 
     MidiExportNotes from;
-    from.lanes = noteStore->copyLanes();
-    from.pattern = [this] { return noteStore->copyNotes(); };
-    from.song = [this] { return songNotesForExport ? songNotesForExport() : noteStore->copyNotes(); };
+    from.lanes = document.getStore()->copyLanes();
+    from.pattern = [this] { return document.getStore()->copyNotes(); };
+    from.song = [this] { return songNotesForExport ? songNotesForExport() : document.getStore()->copyNotes(); };
     from.selected = [this]
     {
         std::vector<NoteData> picked;
-        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+        const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
 
         for (const int id : selection.getNoteIds())
-            if (const auto* note = noteStore->findNoteLocked (id))
+            if (const auto* note = document.getStore()->findNoteLocked (id))
                 picked.push_back (*note);
 
         return picked;
     };
 
-    return writeExportMidiFile (request, MidiExportSettings::fromAppSettings(),
-                                exportSourcesOf (*this, timeSigNumerator, timeSigDenominator), from);
+    return writeExportMidiFile (
+        request, MidiExportSettings::fromAppSettings(),
+        exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()), from);
 }

@@ -97,7 +97,7 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
 
     std::vector<const NoteData*> targets;
 
-    for (const auto& note : notes)
+    for (const auto& note : document.notes)
         if (std::find (ids.begin(), ids.end(), note.id) != ids.end())
             targets.push_back (&note);
 

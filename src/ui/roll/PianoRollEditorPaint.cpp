@@ -177,3 +177,10 @@ void PianoRollEditor::paintLayers (juce::Graphics& g)
 
     paintLayerList.paintAll (*this, g);
 }
+
+//==============================================================================
+const RollPaintSettings& PianoRollEditor::getPaintSettings() const
+{
+    notePainter.paintSettings.refresh (getAppSettings());
+    return notePainter.paintSettings;
+}

@@ -62,10 +62,10 @@ void PianoRollEditor::updateScrollForFrame()
         }
         else if (follow.followsNote())
         {
-            const auto it = std::find_if (notes.begin(), notes.end(),
+            const auto it = std::find_if (document.notes.begin(), document.notes.end(),
                                           [this] (const NoteData& n) { return n.id == follow.getNoteId(); });
 
-            if (it != notes.end() && beat >= it->start - 1.0 && beat <= it->start + it->length + 1.0)
+            if (it != document.notes.end() && beat >= it->start - 1.0 && beat <= it->start + it->length + 1.0)
             {
                 const double visibleRows = viewport.getVisibleRowCount();
                 const double maxRow = std::max (0.0, (double) viewport.getRowCount() - visibleRows);

@@ -6,19 +6,17 @@
 // The shown pattern: its store and offset, its loop and marks
 void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
 {
-    if (&store == noteStore && offsetBeats == patternOffset)
+    if (&store == document.getStore() && offsetBeats == patternOffset)
         return;
 
     endTransientEdits();
 
-    noteStore = &store;
+    document.setStore (store);
     patternOffset = offsetBeats;
-    ++storeSwitches;
 
     // The groove the grid uses travels with the roll to the store it edits
     setGrooveSettings (snapping.getGroove());
 
-    notesVersion = -1;
     syncNotesFromStore();
     dropStaleLfoEditTarget();
     repaint();

@@ -49,7 +49,7 @@ double PianoRollEditor::snapPitchOffsetToScale (int b, double x) const noexcept
 
 double PianoRollEditor::clampPitchOffsetForNote (int noteId, double offset) const noexcept
 {
-    for (const auto& note : notes)
+    for (const auto& note : document.notes)
         if (note.id == noteId)
             return std::clamp (offset, (double) -note.pitch, (double) (127 - note.pitch));
 
@@ -105,15 +105,7 @@ bool PianoRollEditor::isOutsideNoteRows (float y) const noexcept
     return y < viewport.noteNumberToY (top) || y >= viewport.noteNumberToY (bottom) + viewport.getRowHeight();
 }
 
-double PianoRollEditor::getBendUnitsPerSemitone() const noexcept
-{
-    int range = 48;
-
-    if (rollHost != nullptr)
-        range = std::clamp (rollHost->getMpeBendRange(), 1, 96);
-
-    return 8192.0 / range;
-}
+double PianoRollEditor::getBendUnitsPerSemitone() const noexcept { return partContext.getBendUnitsPerSemitone(); }
 
 int PianoRollEditor::pitchBendValueAt (const NoteData& note, double t) const
 {

@@ -31,9 +31,9 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
     frame.beat = beat;
 
     // Follow scrolls, reveal clips the notes and live drawing trails the playhead: each frame changes throughout
-    frame.repaintsWhole =
-        frame.playing
-        && (follow.getMode() != 0 || revealMode || currentTool == RollTool::perform || navControls.navDockOpen);
+    frame.repaintsWhole = frame.playing
+                          && (follow.getMode() != 0 || revealMode || toolState.currentTool == RollTool::perform
+                              || navControls.navDockOpen);
 
     frame.view.scrollBeat = viewport.getScrollBeat();
     frame.view.scrollRow = viewport.getScrollRow();

@@ -7,19 +7,19 @@
 //==============================================================================
 void PianoRollEditor::deletePitchPointsAt (int noteId, int pointIndex)
 {
-    if (noteId < 0 || pointIndex < 0 || noteStore == nullptr)
+    if (noteId < 0 || pointIndex < 0 || document.getStore() == nullptr)
         return;
 
     // The whole point selection goes when the pressed point belongs to it, else the pressed point alone
     const bool inSelection = selection.pointCount() >= 2 && selection.containsPoint (noteId, pointIndex)
-                             && currentTool == RollTool::point && ! gesture.pointMove().active;
+                             && toolState.currentTool == RollTool::point && ! gesture.pointMove().active;
 
     deletePitchPoints (inSelection ? selection.getPoints() : RollSelection::PointSet { { noteId, pointIndex } });
 }
 
 void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return;
 
     syncNotesFromStore();
@@ -34,7 +34,7 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
 
     for (auto& [id, indices] : asked)
     {
-        const auto* n = findWorkingNote (id);
+        const auto* n = document.findWorkingNote (id);
         const int count = n != nullptr ? (int) n->pitchPoints.size() : 0;
         const auto before = indices.size();
 
@@ -56,18 +56,18 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
     }
 
     // One undo step and one change for every note and point the deletion touches
-    noteStore->pushUndoState();
+    document.getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*noteStore);
+        const NoteSequence::ScopedBatch batch (*document.getStore());
 
         for (const auto& [id, indices] : asked)
         {
             if (indices.empty())
                 continue;
 
-            const NoteSequence::ScopedLock lock (noteStore->getMutex());
-            auto* n = noteStore->findNoteLocked (id);
+            const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
+            auto* n = document.getStore()->findNoteLocked (id);
 
             if (n == nullptr)
                 continue;
@@ -81,8 +81,8 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
 
             n->refreshAutoTail();
             n->refitPitchLfos();
-            noteStore->updateStackGroupLocked (id);
-            noteStore->publish();
+            document.getStore()->updateStackGroupLocked (id);
+            document.getStore()->publish();
         }
     }
 

@@ -68,7 +68,7 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
     }
 
-    if (currentTool != RollTool::perform)
+    if (toolState.currentTool != RollTool::perform)
         return;
 
     const bool rowSet = hover.performRow[0] != noValue;
@@ -92,9 +92,12 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 }
 
 //==============================================================================
-void PianoRollEditor::setLfoEditTarget (int noteId, int lfoIndex) { lfoEdit.setTarget (noteId, lfoIndex, noteStore); }
+void PianoRollEditor::setLfoEditTarget (int noteId, int lfoIndex)
+{
+    lfoEdit.setTarget (noteId, lfoIndex, document.getStore());
+}
 
-void PianoRollEditor::dropStaleLfoEditTarget() { lfoEdit.dropIfStale (noteStore); }
+void PianoRollEditor::dropStaleLfoEditTarget() { lfoEdit.dropIfStale (document.getStore()); }
 
 void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 {
@@ -107,11 +110,11 @@ void PianoRollEditor::recordPressState()
     dropStaleLfoEditTarget();
 
     std::unordered_map<int, std::uint64_t> pointHashes;
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
         if (! n.pitchPoints.empty())
             pointHashes[n.id] = baseNotes.hashPitchPoints (n.pitchPoints);
 
-    gesture.recordPressStore (noteStore != nullptr ? (std::int64_t) noteStore->getVersion() : 0,
+    gesture.recordPressStore (document.getStore() != nullptr ? (std::int64_t) document.getStore()->getVersion() : 0,
                               std::move (pointHashes));
 }
 
@@ -153,7 +156,8 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     curvePointPresses.giveBackUnchangedUndo (*this);
     curvePointPresses.endGesture();
 
-    if (noteStore != nullptr && (std::int64_t) noteStore->getVersion() != gesture.press().storeVersion)
+    if (document.getStore() != nullptr
+        && (std::int64_t) document.getStore()->getVersion() != gesture.press().storeVersion)
         baseNotes.rebaseEditedNotes();
 
     if (gesture.baseLinePress().noteId >= 0)

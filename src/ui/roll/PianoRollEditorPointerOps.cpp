@@ -30,16 +30,16 @@ void PianoRollEditor::toggleGhostAt (int noteId)
 {
     auto& sweep = gesture.ghostSweep();
 
-    const NoteData* note = findWorkingNote (noteId);
+    const NoteData* note = document.findWorkingNote (noteId);
 
-    if (note == nullptr || noteStore == nullptr)
+    if (note == nullptr || document.getStore() == nullptr)
         return;
 
     // The note and every note lying exactly on top of it
     std::vector<int> ids;
     bool anyVisible = false;
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
     {
         if (std::abs (n.exactPitch() - note->exactPitch()) <= sameSpot && std::abs (n.start - note->start) <= sameSpot
             && std::abs (n.length - note->length) <= sameSpot)
@@ -57,15 +57,15 @@ void PianoRollEditor::toggleGhostAt (int noteId)
 
     for (const int id : ids)
         if (sweep.done.insert (id).second)
-            noteStore->setNoteGhosted (id, sweep.value);
+            document.getStore()->setNoteGhosted (id, sweep.value);
 }
 
 void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
 {
-    if (lfoEdit.getNoteId() < 0 || noteStore == nullptr)
+    if (lfoEdit.getNoteId() < 0 || document.getStore() == nullptr)
         return;
 
-    const auto note = noteStore->findNote (lfoEdit.getNoteId());
+    const auto note = document.getStore()->findNote (lfoEdit.getNoteId());
 
     if (! note || lfoEdit.getIndex() < 0 || lfoEdit.getIndex() >= (int) note->lfos.size())
         return;
@@ -92,21 +92,21 @@ void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
     if (next == current)
         return;
 
-    noteStore->pushUndoState();
+    document.getStore()->pushUndoState();
 
     {
-        NoteSequence::ScopedLock lock (noteStore->getMutex());
+        NoteSequence::ScopedLock lock (document.getStore()->getMutex());
 
-        if (auto* live = noteStore->findNoteLocked (lfoEdit.getNoteId());
+        if (auto* live = document.getStore()->findNoteLocked (lfoEdit.getNoteId());
             live != nullptr && lfoEdit.getIndex() < (int) live->lfos.size())
         {
             live->lfos[(size_t) lfoEdit.getIndex()].speedAnchor = next;
-            noteStore->publish();
+            document.getStore()->publish();
         }
     }
 
     syncNotesFromStore();
-    noteStore->updateStackGroup (lfoEdit.getNoteId());
+    document.getStore()->updateStackGroup (lfoEdit.getNoteId());
     gesture.hintText() = juce::String ("Speed lock: ") + speedLockName (next);
     repaint();
 }
@@ -142,7 +142,7 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
 void PianoRollEditor::cycleTool (int step)
 {
     constexpr int toolCount = numCycledRollTools;
-    const int tool = toStoredToolValue (currentTool);
+    const int tool = toStoredToolValue (toolState.currentTool);
     const int position = (tool >= 0 && tool < toolCount) ? tool : 0;
     int next = position + step;
 
@@ -151,7 +151,7 @@ void PianoRollEditor::cycleTool (int step)
     else if (next >= toolCount)
         next = 0;
 
-    currentTool = rollToolFromStoredValue (next);
+    toolState.currentTool = rollToolFromStoredValue (next);
 }
 
 double PianoRollEditor::snapNearWhole (double v) noexcept

@@ -28,12 +28,12 @@ void PianoRollEditor::applyThemeToNotes (int oldBottomColour, int oldTopColour)
 
     noteTheme.take (stops, theme.note);
 
-    if (noteStore != nullptr)
+    if (document.getStore() != nullptr)
     {
         const auto oldBottom = (std::uint32_t) oldBottomColour;
         const auto oldTop = (std::uint32_t) oldTopColour;
-        const auto copies = noteStore->copyNotes();
-        NoteSequence::ScopedBatch batch (*noteStore);
+        const auto copies = document.getStore()->copyNotes();
+        NoteSequence::ScopedBatch batch (*document.getStore());
 
         for (const auto& n : copies)
         {
@@ -44,19 +44,19 @@ void PianoRollEditor::applyThemeToNotes (int oldBottomColour, int oldTopColour)
                 continue;
 
             if (stops.size() >= 3)
-                noteStore->setNoteColourStops (n.id, stops);
+                document.getStore()->setNoteColourStops (n.id, stops);
             else if (stops.size() == 2)
-                noteStore->setNoteColours (n.id, stops[0].colour, stops[1].colour);
+                document.getStore()->setNoteColours (n.id, stops[0].colour, stops[1].colour);
             else
-                noteStore->setNoteColours (n.id, stops[0].colour, stops[0].colour);
+                document.getStore()->setNoteColours (n.id, stops[0].colour, stops[0].colour);
 
             // The setters clear the flag; it marks the note as following the theme
-            NoteSequence::ScopedLock lock (noteStore->getMutex());
+            NoteSequence::ScopedLock lock (document.getStore()->getMutex());
 
-            if (auto* live = noteStore->findNoteLocked (n.id))
+            if (auto* live = document.getStore()->findNoteLocked (n.id))
             {
                 live->designDefault = true;
-                noteStore->publish();
+                document.getStore()->publish();
             }
         }
     }

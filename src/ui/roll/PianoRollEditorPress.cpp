@@ -10,51 +10,7 @@
 namespace
 {
 constexpr int pressTimerMs = 33;
-constexpr int probeMessageMs = 4000;
 } // namespace
-
-//==============================================================================
-juce::String RollCanvasPresses::buildPaintProbeText (juce::Point<float> p) const
-{
-    const auto area = roll.viewport.getNoteArea();
-    juce::StringArray lines;
-    lines.add ("paint probe at " + juce::String (p.x, 1) + ", " + juce::String (p.y, 1));
-    lines.add ("roll " + juce::String (roll.getWidth()) + " x " + juce::String (roll.getHeight()) + ", note area "
-               + area.toString());
-    lines.add ("pixels per beat " + juce::String (roll.viewport.getPixelsPerBeat(), 3) + ", row height "
-               + juce::String (roll.viewport.getRowHeight(), 3));
-    lines.add ("beat " + juce::String (roll.viewport.xToBeat (p.x), 4) + ", pitch "
-               + juce::String (roll.viewport.yToPitch (p.y), 3));
-
-    juce::String place = "keys";
-
-    if (p.y < area.getY())
-        place = "header";
-    else if (p.x >= area.getX())
-        place = area.contains (p) ? "notes" : "bottom bar";
-
-    lines.add ("layer " + place + ", note " + juce::String (roll.noteIndexAt (p.x, p.y)));
-    lines.add ("scroll " + juce::String (roll.viewport.getScrollBeat(), 3) + " / "
-               + juce::String (roll.viewport.getScrollRow(), 3) + ", zoom " + juce::String (roll.viewport.getZoomX(), 3)
-               + " / " + juce::String (roll.viewport.getZoomY(), 3));
-    return lines.joinIntoString ("\r\n") + "\r\n";
-}
-
-void RollCanvasPresses::writePaintProbe (juce::Point<float> p)
-{
-    const auto text = buildPaintProbeText (p);
-    const auto folder = getUserDocumentsFolder();
-    const auto file = folder.getChildFile ("paint_probe.txt");
-
-    if (! folder.createDirectory() || ! file.replaceWithText (text, false, false, "\r\n"))
-    {
-        roll.showStatusMessage ("paint probe: could not write " + file.getFullPathName(), probeMessageMs);
-        return;
-    }
-
-    juce::SystemClipboard::copyTextToClipboard (text);
-    roll.showStatusMessage ("Paint probe: copied to clipboard + " + file.getFullPathName(), probeMessageMs);
-}
 
 //==============================================================================
 void PianoRollEditor::handlePress (const juce::MouseEvent& e)
@@ -126,7 +82,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     gesture.press().noteId = y >= area.getY() ? noteIndexAt (x, y) : -1;
     gesture.press().onOtherNote = gesture.press().noteId >= 0 && ! selection.isNoteSelected (gesture.press().noteId);
 
-    if (const auto* primary = findWorkingNote (selection.getPrimaryId()))
+    if (const auto* primary = document.findWorkingNote (selection.getPrimaryId()))
         stampPreviewLength = primary->length;
 
     if (dragOutButton.getBounds().contains (x, y))
@@ -169,29 +125,4 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
 
     canvasPresses.pressKeyStrip (e, x, y);
-}
-
-void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float y)
-{
-    const auto area = roll.viewport.getNoteArea();
-
-    if (! (x < area.getX() && y >= area.getY() && y < area.getBottom()) || e.mods.isRightButtonDown()
-        || roll.rollHost == nullptr)
-        return;
-
-    const int key = roll.viewport.yToNoteNumber (y);
-
-    if (key < 0 || key > 127)
-        return;
-
-    if (roll.previews.auditionNote >= 0 && roll.previews.auditionNote != key)
-        roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
-
-    roll.previews.sendPreviewMidi (0xef, 0x00, 0x40);
-
-    if (roll.previews.previewAllowedFor (4))
-    {
-        roll.previews.sendPreviewMidi (0x9f, (std::uint8_t) key, 100);
-        roll.previews.auditionNote = key;
-    }
 }

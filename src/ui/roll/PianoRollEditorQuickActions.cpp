@@ -24,21 +24,21 @@ const char* quickActionName (int action)
 //==============================================================================
 void PianoRollEditor::openLfoOnFirstSelectedNote()
 {
-    if (! selection.hasNotes() || noteStore == nullptr)
+    if (! selection.hasNotes() || document.getStore() == nullptr)
         return;
 
     const int noteId = *selection.getNoteIds().begin();
     syncNotesFromStore();
-    const auto* note = findWorkingNote (noteId);
+    const auto* note = document.findWorkingNote (noteId);
 
     if (note == nullptr)
         return;
 
     if (note->pitchPoints.size() < 2)
     {
-        noteStore->addPitchStartPoint (noteId);
+        document.getStore()->addPitchStartPoint (noteId);
         syncNotesFromStore();
-        note = findWorkingNote (noteId);
+        note = document.findWorkingNote (noteId);
     }
 
     if (note == nullptr || note->pitchPoints.size() < 2)
@@ -138,7 +138,7 @@ void PianoRollEditor::runQuickAction (int action)
             break;
 
         case 3:
-            if ((currentTool == RollTool::point && selection.pointCount() > 1) || selection.noteCount() > 1)
+            if ((toolState.currentTool == RollTool::point && selection.pointCount() > 1) || selection.noteCount() > 1)
                 showNotAvailableYet (quickActionName (action));
             else
                 showToast ("Join", "Select two or more notes to join them.", 0.0f);

@@ -20,7 +20,7 @@ juce::String PianoRollEditor::soloMenuLabel (int noteId) const
     const auto targets = soloTargets (noteId);
     bool allSoloed = true;
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
         if (targets.count (n.id) != 0 && ! n.solo)
             allSoloed = false;
 
@@ -32,7 +32,7 @@ void PianoRollEditor::toggleSolo (int noteId)
 {
     const auto targets = soloTargets (noteId);
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
         if (targets.count (n.id) != 0 && ! n.solo)
         {
             soloNotes (targets);
@@ -44,11 +44,11 @@ void PianoRollEditor::toggleSolo (int noteId)
 
 void PianoRollEditor::soloNotes (const std::set<int>& ids)
 {
-    if (rollHost == nullptr || noteStore == nullptr)
+    if (rollHost == nullptr || document.getStore() == nullptr)
         return;
 
-    noteStore->setSoloSet (ids);
-    rollHost->setSoloCount (noteStore->countSoloedNotes());
+    document.getStore()->setSoloSet (ids);
+    rollHost->setSoloCount (document.getStore()->countSoloedNotes());
     syncNotesFromStore();
 
     showStatusMessage (ids.size() == 1 ? juce::String ("Solo: every other note is muted. Right-click to unsolo.")
@@ -60,10 +60,10 @@ void PianoRollEditor::soloNotes (const std::set<int>& ids)
 
 void PianoRollEditor::clearSolo()
 {
-    if (rollHost == nullptr || noteStore == nullptr)
+    if (rollHost == nullptr || document.getStore() == nullptr)
         return;
 
-    noteStore->setSoloSet ({});
+    document.getStore()->setSoloSet ({});
     rollHost->setSoloCount (0);
     syncNotesFromStore();
     showStatusMessage ("Solo off", 1500);

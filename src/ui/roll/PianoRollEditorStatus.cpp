@@ -43,7 +43,7 @@ void PianoRollEditor::setInCanvasPanelOpen (InCanvasPanel panel, bool open) noex
 //==============================================================================
 bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return false;
 
     bool found = false;
@@ -51,9 +51,9 @@ bool PianoRollEditor::getSelectionBeatRange (double& start, double& end) const
 
     for (const int id : selection.getNoteIds())
     {
-        const NoteSequence::ScopedLock lock (noteStore->getMutex());
+        const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
 
-        if (const auto* note = noteStore->findNoteLocked (id))
+        if (const auto* note = document.getStore()->findNoteLocked (id))
         {
             lo = found ? std::min (lo, note->start) : note->start;
             hi = found ? std::max (hi, note->start + note->length) : note->start + note->length;
@@ -74,7 +74,7 @@ void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings)
 {
     snapping.setGroove (settings);
 
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return;
 
     NoteSequence::GrooveValues values;
@@ -83,8 +83,8 @@ void PianoRollEditor::setGrooveSettings (const GrooveSettings& settings)
     values.divisions = settings.divisionsPerBeat;
     values.active = settings.isActive();
 
-    const NoteSequence::ScopedLock lock (noteStore->getMutex());
-    noteStore->setGroove (values);
+    const NoteSequence::ScopedLock lock (document.getStore()->getMutex());
+    document.getStore()->setGroove (values);
 }
 
 void PianoRollEditor::beginVoiceTrail (int trailLaneKind) { voiceTrail.begin (trailLaneKind); }
@@ -126,4 +126,17 @@ void PianoRollEditor::refreshThemeMetric()
         gridOpacity = juce::jlimit (0.0f, 1.0f, opacity);
 
     themes.setChanged (false);
+}
+
+//==============================================================================
+void PianoRollEditor::showLayerHint()
+{
+    RollHover::Card card;
+    card.title = "Switch to Pitch mode to place notes";
+    card.body = "Press Alt+1 or click the Pitch lane button";
+    card.anchor = getCanvasBodyBounds();
+    card.placement = card.anchor.withSizeKeepingCentre (std::min (card.anchor.getWidth(), 320.0f), 64.0f);
+    card.showAtMs = juce::Time::getMillisecondCounterHiRes();
+    pointerHover.setCard (card);
+    repaint();
 }

@@ -67,8 +67,9 @@ void PianoRollEditor::runTransportAction (RollSpaceAction action, const RollSpac
             repaint();
             return;
         case RollSpaceAction::startCountIn:
-            countIn.start (startBeat(), rollHost != nullptr ? rollHost->getCurrentTempo() : 120.0, timeSigNumerator,
-                           timeSigDenominator, ! facts.fromHeader && facts.spaceGoesToDaw && ! facts.standalone,
+            countIn.start (startBeat(), rollHost != nullptr ? rollHost->getCurrentTempo() : 120.0,
+                           snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator(),
+                           ! facts.fromHeader && facts.spaceGoesToDaw && ! facts.standalone,
                            juce::Time::currentTimeMillis());
             playback.startTimerIfStopped (33);
             repaint();

@@ -71,10 +71,10 @@ void PianoRollEditor::rebuildRowLabels()
 
 void PianoRollEditor::warnStaleTuning()
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return;
 
-    const auto message = tuningSnap.warnStaleTuning (*noteStore);
+    const auto message = tuningSnap.warnStaleTuning (*document.getStore());
 
     if (tuningPanels != nullptr && tuningPanels->isPanelOpen())
         tuningPanels->getPanel().setStaleTuningCount (tuningSnap.getStaleCount());
@@ -87,10 +87,10 @@ void PianoRollEditor::warnStaleTuning()
 
 void PianoRollEditor::resetNotesToGrid()
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return;
 
-    const auto message = tuningSnap.resetNotesToGrid (*noteStore);
+    const auto message = tuningSnap.resetNotesToGrid (*document.getStore());
     showStatusMessage (message.text, message.durationMs);
     syncNotesFromStore();
     repaint();
@@ -99,34 +99,34 @@ void PianoRollEditor::resetNotesToGrid()
 // The snaps belong to the edit that calls them: no undo step, and their changes publish once
 void PianoRollEditor::snapNoteAndNeighboursToTuning (int noteId)
 {
-    if (noteStore == nullptr || ! tuningSnap.isOn())
+    if (document.getStore() == nullptr || ! tuningSnap.isOn())
         return;
 
-    const NoteSequence::ScopedBatch batch (*noteStore);
-    tuningSnap.snapNoteAndNeighboursToTuning (*noteStore, noteId);
+    const NoteSequence::ScopedBatch batch (*document.getStore());
+    tuningSnap.snapNoteAndNeighboursToTuning (*document.getStore(), noteId);
 }
 
 void PianoRollEditor::snapSelectionToTuning (const std::set<int>& ids)
 {
-    if (noteStore == nullptr || ! tuningSnap.isOn())
+    if (document.getStore() == nullptr || ! tuningSnap.isOn())
         return;
 
-    const NoteSequence::ScopedBatch batch (*noteStore);
-    tuningSnap.snapSelectionToTuning (*noteStore, ids);
+    const NoteSequence::ScopedBatch batch (*document.getStore());
+    tuningSnap.snapSelectionToTuning (*document.getStore(), ids);
 }
 
 void PianoRollEditor::snapPitchPointAtT (int noteId, double t)
 {
-    if (noteStore == nullptr || ! tuningSnap.isOn())
+    if (document.getStore() == nullptr || ! tuningSnap.isOn())
         return;
 
-    const NoteSequence::ScopedBatch batch (*noteStore);
-    tuningSnap.snapPitchPointAtT (*noteStore, noteId, t);
+    const NoteSequence::ScopedBatch batch (*document.getStore());
+    tuningSnap.snapPitchPointAtT (*document.getStore(), noteId, t);
 }
 
 void PianoRollEditor::snapPointSelectionToTuning()
 {
-    if (noteStore == nullptr || ! tuningSnap.isOn())
+    if (document.getStore() == nullptr || ! tuningSnap.isOn())
         return;
 
     auto points = selection.getPoints();
@@ -137,18 +137,18 @@ void PianoRollEditor::snapPointSelectionToTuning()
         points.insert ({ id, segment + 1 });
     }
 
-    const NoteSequence::ScopedBatch batch (*noteStore);
-    tuningSnap.snapPitchPointsToTuning (*noteStore, points);
+    const NoteSequence::ScopedBatch batch (*document.getStore());
+    tuningSnap.snapPitchPointsToTuning (*document.getStore(), points);
 }
 
 void PianoRollEditor::snapDraggedPitchPoints()
 {
     const auto& drag = gesture.pointMove();
 
-    if (noteStore == nullptr || ! tuningSnap.isOn() || gesture.handleDrag().active || drag.timeOnly)
+    if (document.getStore() == nullptr || ! tuningSnap.isOn() || gesture.handleDrag().active || drag.timeOnly)
         return;
 
-    const bool pointTool = currentTool == RollTool::pencil || currentTool == RollTool::point;
+    const bool pointTool = toolState.currentTool == RollTool::pencil || toolState.currentTool == RollTool::point;
     const size_t selected = selection.pointCount();
 
     if (pointTool && (selected > 2 || (selected == 2 && drag.groupArmed)))
@@ -160,8 +160,8 @@ void PianoRollEditor::snapDraggedPitchPoints()
     if (! selection.hasPrimary() || drag.index < 0)
         return;
 
-    const NoteSequence::ScopedBatch batch (*noteStore);
-    tuningSnap.snapPitchPointsToTuning (*noteStore, { { selection.getPrimaryId(), drag.index } });
+    const NoteSequence::ScopedBatch batch (*document.getStore());
+    tuningSnap.snapPitchPointsToTuning (*document.getStore(), { { selection.getPrimaryId(), drag.index } });
 }
 
 void PianoRollEditor::snapMovedNotesToTuning (const std::set<int>& ids)
@@ -189,12 +189,12 @@ void PianoRollEditor::setEdoDivisions (int divisions)
 
 void PianoRollEditor::changeEdoGrid (const juce::String& headline)
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return;
 
-    tuningSnap.setStaleCount (tuningSnap.countStaleTunedNotes (*noteStore));
+    tuningSnap.setStaleCount (tuningSnap.countStaleTunedNotes (*document.getStore()));
 
-    if (noteStore->noteCount() == 0)
+    if (document.getStore()->noteCount() == 0)
         return;
 
     const int n = keyScale.getEdoDivisions();
@@ -216,7 +216,8 @@ void PianoRollEditor::changeEdoGrid (const juce::String& headline)
         if (conform)
         {
             safe->conformNotesToNewGrid();
-            safe->tuningSnap.setStaleCount (safe->tuningSnap.countStaleTunedNotes (*safe->noteStore));
+            safe->getTuningSnap().setStaleCount (
+                safe->getTuningSnap().countStaleTunedNotes (*safe->getDocument().getStore()));
         }
 
         if (safe->confirmDialog.get() == dialog)
@@ -231,11 +232,12 @@ void PianoRollEditor::changeEdoGrid (const juce::String& headline)
 
 void PianoRollEditor::conformNotesToNewGrid()
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return;
 
-    noteStore->pushUndoState();
-    tuningedits::conformNotesToNewGrid (*noteStore, [this] (double pitch) { return keyScale.snapPitchToEdo (pitch); });
+    document.getStore()->pushUndoState();
+    tuningedits::conformNotesToNewGrid (*document.getStore(),
+                                        [this] (double pitch) { return keyScale.snapPitchToEdo (pitch); });
     syncNotesFromStore();
     repaint();
 }
@@ -249,11 +251,11 @@ int PianoRollEditor::countOutOfScaleNotes (int root, int scaleRow, bool& usedSel
     if (selection.hasPrimary())
         scope.insert (selection.getPrimaryId());
 
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return 0;
 
-    const auto found =
-        tuningedits::outOfScaleNoteIds (noteStore->copyNotes(), root, scaleRow, usedSelection ? &scope : nullptr);
+    const auto found = tuningedits::outOfScaleNoteIds (document.getStore()->copyNotes(), root, scaleRow,
+                                                       usedSelection ? &scope : nullptr);
 
     if (ids != nullptr)
         *ids = found;
@@ -263,7 +265,7 @@ int PianoRollEditor::countOutOfScaleNotes (int root, int scaleRow, bool& usedSel
 
 void PianoRollEditor::snapOutOfScaleNotes (bool deleteNotes)
 {
-    if (noteStore == nullptr || ! keyScale.isHighlighted() || keyScale.usesEdoGrid())
+    if (document.getStore() == nullptr || ! keyScale.isHighlighted() || keyScale.usesEdoGrid())
         return;
 
     bool usedSelection = false;
@@ -279,8 +281,8 @@ void PianoRollEditor::snapOutOfScaleNotes (bool deleteNotes)
                                    : mode == 1 ? juce::String ("minor")
                                                : juce::String (ScaleType::get (mode).name);
     const auto scaleName = keyScale.getRootName() + " " + scaleWord;
-    const auto storeNotes = noteStore->copyNotes();
-    noteStore->pushUndoState();
+    const auto storeNotes = document.getStore()->copyNotes();
+    document.getStore()->pushUndoState();
 
     if (deleteNotes)
     {
@@ -296,11 +298,11 @@ void PianoRollEditor::snapOutOfScaleNotes (bool deleteNotes)
 
         spawnDeletePops (found);
         {
-            NoteSequence::ScopedBatch batch (*noteStore);
-            tuningedits::deleteNotesWithGroups (*noteStore, ids);
+            NoteSequence::ScopedBatch batch (*document.getStore());
+            tuningedits::deleteNotesWithGroups (*document.getStore(), ids);
 
             if (tuningSnap.isOn())
-                tuningSnap.snapNotesToTuning (*noteStore, from, to, {});
+                tuningSnap.snapNotesToTuning (*document.getStore(), from, to, {});
         }
 
         for (int id : ids)
@@ -316,11 +318,11 @@ void PianoRollEditor::snapOutOfScaleNotes (bool deleteNotes)
 
     std::set<int> moved;
     {
-        NoteSequence::ScopedBatch batch (*noteStore);
-        moved = tuningedits::snapNotesIntoScale (*noteStore, ids, keyScale.getRoot(), mode);
+        NoteSequence::ScopedBatch batch (*document.getStore());
+        moved = tuningedits::snapNotesIntoScale (*document.getStore(), ids, keyScale.getRoot(), mode);
 
         if (tuningSnap.isOn())
-            tuningSnap.snapSelectionToTuning (*noteStore, moved);
+            tuningSnap.snapSelectionToTuning (*document.getStore(), moved);
     }
 
     syncNotesFromStore();
@@ -337,12 +339,12 @@ void PianoRollEditor::snapOutOfScaleNotes (bool deleteNotes)
 //==============================================================================
 void PianoRollEditor::applyRatioEdits (const std::vector<jilink::Edit>& edits)
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return;
 
-    const auto version = takeUndoStep (*noteStore);
-    const auto result = tuningedits::applyRatioEdits (*noteStore, edits);
-    giveBackUnusedUndoStep (*noteStore, version);
+    const auto version = takeUndoStep (*document.getStore());
+    const auto result = tuningedits::applyRatioEdits (*document.getStore(), edits);
+    giveBackUnusedUndoStep (*document.getStore(), version);
     syncNotesFromStore();
     repaint();
 
@@ -361,13 +363,13 @@ void PianoRollEditor::applyRatioEdits (const std::vector<jilink::Edit>& edits)
 
 void PianoRollEditor::conformNotesToGrid (const std::set<int>& ids, bool snapToGrid)
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return;
 
-    const auto version = takeUndoStep (*noteStore);
+    const auto version = takeUndoStep (*document.getStore());
     const std::function<double (double)> snap = [this] (double pitch) { return keyScale.snapPitchToEdo (pitch); };
-    const int count = tuningedits::removeRatioTuning (*noteStore, ids, snapToGrid ? &snap : nullptr);
-    giveBackUnusedUndoStep (*noteStore, version);
+    const int count = tuningedits::removeRatioTuning (*document.getStore(), ids, snapToGrid ? &snap : nullptr);
+    giveBackUnusedUndoStep (*document.getStore(), version);
     syncNotesFromStore();
     repaint();
 
@@ -378,3 +380,21 @@ void PianoRollEditor::conformNotesToGrid (const std::set<int>& ids, bool snapToG
                                          : juce::String (" back to plain tuning (they keep their pitch)")),
                        2500);
 }
+
+RollTuningPanels& PianoRollEditor::getTuningPanels()
+{
+    if (tuningPanels == nullptr)
+        tuningPanels = std::make_unique<RollTuningPanels> (*this);
+
+    return *tuningPanels;
+}
+
+void PianoRollEditor::showJiRatioDialog (const std::set<int>& ids) { getTuningPanels().showJiRatioDialog (ids); }
+
+void PianoRollEditor::closeJiRatioDialog()
+{
+    if (tuningPanels != nullptr)
+        tuningPanels->closeJiRatioDialog();
+}
+
+void PianoRollEditor::showEdoRootDialog() { getTuningPanels().showEdoRootDialog(); }

@@ -87,12 +87,7 @@ void PianoRollEditor::setScaleFold (bool on)
 //==============================================================================
 void PianoRollEditor::setTimeSignature (int numerator, int denominator) noexcept
 {
-    // A bar of zero or negative length would stall every bar-based loop
-    if (numerator < 1 || denominator < 1)
-        return;
-
-    timeSigNumerator = numerator;
-    timeSigDenominator = denominator;
+    snapping.setTimeSignature (numerator, denominator);
 }
 
 bool PianoRollEditor::setMeter (int numerator, int denominator)
@@ -100,7 +95,7 @@ bool PianoRollEditor::setMeter (int numerator, int denominator)
     if (! isValidTimeSignature (numerator, denominator))
         return false;
 
-    if (numerator == timeSigNumerator && denominator == timeSigDenominator)
+    if (numerator == snapping.getTimeSigNumerator() && denominator == snapping.getTimeSigDenominator())
         return true;
 
     if (rollHost == nullptr)
@@ -126,12 +121,9 @@ void PianoRollEditor::setSongLength (bool isSet, double beats) noexcept
     songLengthBeats = beats;
 }
 
-double PianoRollEditor::getBeatsPerBar() const noexcept
-{
-    return (double) timeSigNumerator * 4.0 / (double) timeSigDenominator;
-}
+double PianoRollEditor::getBeatsPerBar() const noexcept { return snapping.getBeatsPerBar(); }
 
-double PianoRollEditor::getBeatUnitLength() const noexcept { return 4.0 / (double) timeSigDenominator; }
+double PianoRollEditor::getBeatUnitLength() const noexcept { return snapping.getBeatUnitLength(); }
 
 double PianoRollEditor::getSongLengthBeats() const noexcept
 {
@@ -140,12 +132,12 @@ double PianoRollEditor::getSongLengthBeats() const noexcept
 
     const double bar = getBeatsPerBar();
 
-    if (notes.empty())
+    if (document.notes.empty())
         return bar * 4.0;
 
     double latestEnd = 0.0;
 
-    for (const auto& note : notes)
+    for (const auto& note : document.notes)
         latestEnd = std::max (latestEnd, note.start + note.length);
 
     return std::ceil (latestEnd / bar) * bar;

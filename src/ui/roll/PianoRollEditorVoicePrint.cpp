@@ -5,14 +5,14 @@
 int PianoRollEditor::paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
                                           bool continuesTake)
 {
-    if (noteStore == nullptr)
+    if (document.getStore() == nullptr)
         return 0;
 
     auto settings = voicePrintSettings;
     const double tempo = voiceTempoSource ? voiceTempoSource() : 0.0;
     settings.tempo = tempo > 0.0 ? tempo : 120.0;
 
-    const int made = printVoiceTake (*noteStore, frames, args, settings, ! continuesTake);
+    const int made = printVoiceTake (*document.getStore(), frames, args, settings, ! continuesTake);
 
     if (made > 0)
     {

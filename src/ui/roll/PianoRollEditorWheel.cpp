@@ -78,7 +78,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             notifyTutorialAction ("zoomy");
         }
     }
-    else if (mods.isShiftDown() && currentTool != RollTool::stamp)
+    else if (mods.isShiftDown() && toolState.currentTool != RollTool::stamp)
     {
         const float u = std::abs (dx) <= std::abs (dy) ? dy : dx;
         scrollHorizontallyTo (viewport.getScrollBeat() - visible * 0.08f * s * u);
@@ -119,7 +119,8 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
     const float y = e.position.y;
 
     // With the Stamp tool a pinch over the key column zooms the rows only
-    if (currentTool == RollTool::stamp && x < (float) viewport.getKeyWidth() && y >= (float) viewport.getHeaderHeight())
+    if (toolState.currentTool == RollTool::stamp && x < (float) viewport.getKeyWidth()
+        && y >= (float) viewport.getHeaderHeight())
     {
         zoomVerticalAt (y, scaleFactor);
         repaint();

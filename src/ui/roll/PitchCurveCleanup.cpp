@@ -108,7 +108,7 @@ int PitchCurveCleanup::captureVibrato (PianoRollEditor& roll, const std::vector<
     // and the clicked note's report counts its turning points only
     int total = 0, turningPoints = 0;
     for (const int id : ids)
-        if (const auto* note = roll.findWorkingNote (id); note != nullptr && id == clickedNoteId)
+        if (const auto* note = roll.getDocument().findWorkingNote (id); note != nullptr && id == clickedNoteId)
             for (size_t i = 1; i + 1 < note->pitchPoints.size(); ++i)
             {
                 const double a = note->pitchPoints[i - 1].value, b = note->pitchPoints[i].value,
@@ -233,7 +233,7 @@ int PitchCurveCleanup::removeDuplicateNotes (PianoRollEditor& roll, const std::v
     roll.noteLayer.updateSelectionInfo();
     std::set<int> doomed;
 
-    for (const auto& a : roll.notes)
+    for (const auto& a : roll.getDocument().notes)
     {
         if (roll.noteLayer.hiddenDuplicateIds.count (a.id) == 0 || doomed.count (a.id) != 0)
             continue;
@@ -241,7 +241,7 @@ int PitchCurveCleanup::removeDuplicateNotes (PianoRollEditor& roll, const std::v
         if (! scope.empty() && std::find (scope.begin(), scope.end(), a.id) == scope.end())
             continue;
 
-        for (const auto& b : roll.notes)
+        for (const auto& b : roll.getDocument().notes)
         {
             if (b.id == a.id || doomed.count (b.id) != 0 || ! liesUnder (a, b))
                 continue;

@@ -53,28 +53,28 @@ std::uint64_t RollBaseNotes::hashPitchPoints (const CurvePointList& points) noex
 
 int RollBaseNotes::baseLineNoteAt (float x, float y) const
 {
-    if (roll.baseLinesHidden || roll.notes.empty())
+    if (roll.baseLinesHidden || roll.getDocument().notes.empty())
         return -1;
 
-    const float rowHeight = roll.viewport.getRowHeight();
+    const float rowHeight = roll.getViewport().getRowHeight();
     const float band = std::max (rowHeight / 4.0f, 4.0f);
 
-    for (auto it = roll.notes.rbegin(); it != roll.notes.rend(); ++it)
+    for (auto it = roll.getDocument().notes.rbegin(); it != roll.getDocument().notes.rend(); ++it)
     {
         const auto& n = *it;
 
         if (n.ghosted || n.pitchPoints.empty())
             continue;
 
-        const float nx = roll.noteScreenX (roll.viewport, n), nw = roll.noteScreenWidth (roll.viewport, n);
+        const float nx = roll.noteScreenX (roll.getViewport(), n), nw = roll.noteScreenWidth (roll.getViewport(), n);
         const float firstX = nx + (float) n.pitchPoints.front().t * nw;
 
         if (x < firstX || x > nx + nw)
             continue;
 
-        const float m = roll.viewport.pitchToY (n.exactPitch()) + rowHeight / 2.0f;
+        const float m = roll.getViewport().pitchToY (n.exactPitch()) + rowHeight / 2.0f;
         const double u = std::clamp ((double) ((x - nx) / std::max (nw, 1.0f)), 0.0, 1.0);
-        const float h = roll.pitchOffsetHeight (roll.viewport, n, evalPitchCurve (n.pitchPoints, u));
+        const float h = roll.pitchOffsetHeight (roll.getViewport(), n, evalPitchCurve (n.pitchPoints, u));
 
         if (std::abs (y - m) <= band && std::abs (h) >= rowHeight / 2.0f + 2.0f)
             return n.id;
@@ -86,24 +86,24 @@ int RollBaseNotes::baseLineNoteAt (float x, float y) const
 //==============================================================================
 void RollBaseNotes::rebaseEditedNotes()
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    std::set<int> touched (roll.selection.getNoteIds().begin(), roll.selection.getNoteIds().end());
+    std::set<int> touched (roll.getSelection().getNoteIds().begin(), roll.getSelection().getNoteIds().end());
 
-    if (roll.selection.hasPrimary())
-        touched.insert (roll.selection.getPrimaryId());
+    if (roll.getSelection().hasPrimary())
+        touched.insert (roll.getSelection().getPrimaryId());
 
-    for (const auto& p : roll.selection.getPoints())
+    for (const auto& p : roll.getSelection().getPoints())
         touched.insert (p.first);
 
-    for (const auto& s : roll.selection.getSegments())
+    for (const auto& s : roll.getSelection().getSegments())
         touched.insert (s.first);
 
     bool changed = false;
 
     {
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (const int id : touched)
         {
@@ -111,8 +111,8 @@ void RollBaseNotes::rebaseEditedNotes()
             int rule = -1;
 
             {
-                NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
-                const auto* n = roll.noteStore->findNoteLocked (id);
+                NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+                const auto* n = roll.getDocument().getStore()->findNoteLocked (id);
 
                 if (n == nullptr || n->pitchPoints.empty() || n->stackGroup > 0)
                     continue;
@@ -121,18 +121,19 @@ void RollBaseNotes::rebaseEditedNotes()
                 rule = n->bendMode >= 0 ? n->bendMode : currentGlobalRule();
             }
 
-            if (const auto found = roll.gesture.press().pointHashes.find (id);
-                found != roll.gesture.press().pointHashes.end() && found->second == hash)
+            if (const auto found = roll.getGesture().press().pointHashes.find (id);
+                found != roll.getGesture().press().pointHashes.end() && found->second == hash)
                 continue;
 
             if (rule < 0 || rule > 2)
                 continue;
 
-            NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+            NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
 
-            if (auto* n = roll.noteStore->findNoteLocked (id); n != nullptr && n->transposeBy (n->getCurvePitch (rule)))
+            if (auto* n = roll.getDocument().getStore()->findNoteLocked (id);
+                n != nullptr && n->transposeBy (n->getCurvePitch (rule)))
             {
-                roll.noteStore->publish();
+                roll.getDocument().getStore()->publish();
                 changed = true;
             }
         }
@@ -140,7 +141,7 @@ void RollBaseNotes::rebaseEditedNotes()
 
     if (changed)
     {
-        roll.gesture.press().storeVersion = (std::int64_t) roll.noteStore->getVersion();
+        roll.getGesture().press().storeVersion = (std::int64_t) roll.getDocument().getStore()->getVersion();
         roll.syncNotesFromStore();
         roll.repaint();
     }
@@ -149,9 +150,9 @@ void RollBaseNotes::rebaseEditedNotes()
 //==============================================================================
 void RollBaseNotes::showBaseNoteMenu (int noteId)
 {
-    const NoteData* found = roll.findWorkingNote (noteId);
+    const NoteData* found = roll.getDocument().findWorkingNote (noteId);
 
-    if (found == nullptr || roll.noteStore == nullptr)
+    if (found == nullptr || roll.getDocument().getStore() == nullptr)
         return;
 
     const NoteData note = *found;
@@ -181,8 +182,8 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
     // Target notes: the clicked note, then the rest of the selection when it is selected itself
     std::vector<int> targets { noteId };
 
-    if (roll.selection.containsNote (noteId))
-        for (const int id : roll.selection.getNoteIds())
+    if (roll.getSelection().containsNote (noteId))
+        for (const int id : roll.getSelection().getNoteIds())
             if (id != noteId)
                 targets.push_back (id);
 
@@ -202,42 +203,42 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
 
 void RollBaseNotes::applyBaseNoteChoice (int noteId, const std::vector<int>& targets, int result)
 {
-    if (roll.noteStore == nullptr || result <= 0)
+    if (roll.getDocument().getStore() == nullptr || result <= 0)
         return;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
 
     {
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         if (result == 1)
         {
             const int rule = currentGlobalRule();
-            NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+            NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
 
             for (const int id : targets)
             {
-                if (auto* n = roll.noteStore->findNoteLocked (id); n != nullptr && n->stackGroup <= 0)
+                if (auto* n = roll.getDocument().getStore()->findNoteLocked (id); n != nullptr && n->stackGroup <= 0)
                 {
                     n->bendMode = toInt (BendMode::global);
                     n->transposeBy (n->getCurvePitch (rule));
-                    roll.noteStore->publish();
+                    roll.getDocument().getStore()->publish();
                 }
             }
         }
         else if (result >= 2 && result <= 4)
         {
             for (const int id : targets)
-                roll.noteStore->setBendMode (id, result - 2, -1);
+                roll.getDocument().getStore()->setBendMode (id, result - 2, -1);
         }
         else if (result >= 100 && result <= 227)
         {
             const int target = result - 100;
-            NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+            NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
 
             for (const int id : targets)
             {
-                auto* n = roll.noteStore->findNoteLocked (id);
+                auto* n = roll.getDocument().getStore()->findNoteLocked (id);
 
                 if (n == nullptr || n->stackGroup > 0)
                     continue;
@@ -256,7 +257,7 @@ void RollBaseNotes::applyBaseNoteChoice (int noteId, const std::vector<int>& tar
                     continue;
                 }
 
-                roll.noteStore->publish();
+                roll.getDocument().getStore()->publish();
             }
         }
     }

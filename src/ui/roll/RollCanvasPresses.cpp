@@ -51,8 +51,8 @@ bool RollCanvasPresses::pressTriggerCard (float x, float y)
         {
             roll.triggerMode = mode;
 
-            if (roll.rollHost != nullptr)
-                roll.rollHost->setPlaybackMode (mode);
+            if (roll.getRollHost() != nullptr)
+                roll.getRollHost()->setPlaybackMode (mode);
 
             roll.repaint();
         }
@@ -79,25 +79,26 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
 
     // The Point tool's double press on a segment straightens it
-    if (e.getNumberOfClicks() >= 2 && roll.currentTool == RollTool::point && ! right && pressPointToolSegment (e, x, y))
+    if (e.getNumberOfClicks() >= 2 && roll.getToolState().currentTool == RollTool::point && ! right
+        && pressPointToolSegment (e, x, y))
         return;
 
     if (e.getNumberOfClicks() >= 2
-        && ! (right && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+        && ! (right && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch
               && roll.pitchPointHit (x, y).first >= 0))
         return;
 
     // Pressure, slide and pan points of the Pencil
-    if (roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch && roll.currentTool == RollTool::pencil
-        && ! right)
+    if (roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch
+        && roll.getToolState().currentTool == RollTool::pencil && ! right)
     {
-        roll.curvePointPresses.press (roll, (RollCurvePointPresses::Layer) (int) roll.gesture.getCurveLayer(), e);
+        roll.curvePointPresses.press (roll, (RollCurvePointPresses::Layer) (int) roll.getGesture().getCurveLayer(), e);
         return;
     }
 
-    if (roll.currentTool == RollTool::pencil && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
-        && roll.selection.noteCount() >= 2 && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()
-        && roll.noteDrags.pressSelectionEndPoint (x, y))
+    if (roll.getToolState().currentTool == RollTool::pencil
+        && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.getSelection().noteCount() >= 2
+        && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown() && roll.noteDrags.pressSelectionEndPoint (x, y))
         return;
 
     if (pressBeforeToolBranches (e, x, y))
@@ -105,14 +106,16 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
 
     // A right press on a pitch LFO's region opens the LFO's menu before the note's own right press; a pitch point
     // there keeps its menu
-    if (right && (roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
-        && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first < 0
+    if (right
+        && (roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
+        && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first < 0
         && roll.curveGestures.pressPitchCurve (e, x, y))
         return;
 
     // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point, LFO or point of the
     // free curve) opens the Grid & Feel menu; the Stamp tool keeps its right presses
-    if (right && roll.currentTool != RollTool::stamp && roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+    if (right && roll.getToolState().currentTool != RollTool::stamp
+        && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch
         && roll.noteIndexAt (x, y, false, true) < 0 && roll.pitchPointHit (x, y).first < 0
         && roll.pitchLfoAt (x, y).first < 0 && roll.freeCurve.pointNear (x, y) < 0)
     {
@@ -121,7 +124,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     }
 
     // The Stamp panel's own area is not in the roll yet: the Stamp tool erases from a curve part under it
-    if (right && roll.currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
+    if (right && roll.getToolState().currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
     {
         pressStampErase (x, y);
         return;
@@ -130,15 +133,15 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (right && pressRight (e, x, y))
         return;
 
-    if (roll.currentTool == RollTool::cut && ! right)
+    if (roll.getToolState().currentTool == RollTool::cut && ! right)
     {
         pressCut (x, y, mods.isAltDown());
         return;
     }
 
     // The Highlight tool moves a selection as a block from any of its notes (Shift copies it first)
-    if (! right && roll.currentTool == RollTool::highlight && roll.selection.hasNotes())
-        if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.selection.containsNote (id))
+    if (! right && roll.getToolState().currentTool == RollTool::highlight && roll.getSelection().hasNotes())
+        if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.getSelection().containsNote (id))
         {
             roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
             roll.previews.auditionSelectionAt (x);
@@ -147,7 +150,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         }
 
     // The shape tool picks up a point of the free curve or adds one
-    if (! right && roll.currentTool == RollTool::shape)
+    if (! right && roll.getToolState().currentTool == RollTool::shape)
     {
         roll.freeCurve.pressShapeTool (e, x, y);
         return;
@@ -155,33 +158,35 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
 
     // Other right presses and the Highlight, Perform and Cut tools are not handled here yet: they end the press
     // without placing anything
-    if (right || roll.currentTool == RollTool::highlight || roll.currentTool == RollTool::cut
-        || roll.currentTool == RollTool::perform)
+    if (right || roll.getToolState().currentTool == RollTool::highlight
+        || roll.getToolState().currentTool == RollTool::cut || roll.getToolState().currentTool == RollTool::perform)
         return;
 
     // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes
     // before the notes
-    if ((roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
+    if ((roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
         && roll.curveGestures.pressPitchCurve (e, x, y))
         return;
 
-    if (roll.currentTool == RollTool::brush && mods.isLeftButtonDown() && ! isCurvePartAt (x, y, mods.isAltDown()))
+    if (roll.getToolState().currentTool == RollTool::brush && mods.isLeftButtonDown()
+        && ! isCurvePartAt (x, y, mods.isAltDown()))
     {
         pressBrush (e, x, y);
         return;
     }
 
-    if (roll.currentTool == RollTool::point && pressPointTool (e, x, y))
+    if (roll.getToolState().currentTool == RollTool::point && pressPointTool (e, x, y))
         return;
 
-    if (roll.currentTool == RollTool::point && roll.curveGestures.pressPitchCurvePoints (e, x, y))
+    if (roll.getToolState().currentTool == RollTool::point && roll.curveGestures.pressPitchCurvePoints (e, x, y))
         return;
 
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet
-    if ((roll.currentTool == RollTool::brush || roll.currentTool == RollTool::point) && roll.noteIndexAt (x, y) < 0)
+    if ((roll.getToolState().currentTool == RollTool::brush || roll.getToolState().currentTool == RollTool::point)
+        && roll.noteIndexAt (x, y) < 0)
         return;
 
-    if (roll.currentTool == RollTool::stamp && roll.pitchPointHit (x, y).first < 0)
+    if (roll.getToolState().currentTool == RollTool::stamp && roll.pitchPointHit (x, y).first < 0)
         return;
 
     if (pressOnNote (e))
@@ -202,30 +207,24 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) && mods.isLeftButtonDown())
     {
-        auto& box = roll.gesture.box();
-        box.selectsPoints = false;
+        roll.getGesture().box().selectsPoints = false;
 
         if (! mods.isShiftDown())
-            roll.selection.clearNotes();
+            roll.getSelection().clearNotes();
 
-        box.active = true;
-        roll.setDragMode (RollGesture::DragMode::rubberBand);
-        box.startBeat = roll.viewport.xToBeat (x);
-        const float rowHeight = roll.viewport.getRowHeight();
-        box.startRow = (rowHeight > 0.0f ? (y - roll.viewport.getNoteArea().getY()) / rowHeight : 0.0f)
-                       + roll.viewport.getScrollRow();
+        beginRubberBand (x, y);
         roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
         roll.repaint();
         return;
     }
 
-    roll.selection.clearPrimary();
-    roll.selection.clearCurveParts();
+    roll.getSelection().clearPrimary();
+    roll.getSelection().clearCurveParts();
 
     // Pitch and time under the pointer
-    double beat = roll.viewport.xToBeat (x);
+    double beat = roll.getViewport().xToBeat (x);
     const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
-                                            : (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
+                                            : (double) roll.snapPitchToScale (roll.getViewport().yToNoteNumber (y));
     const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
     if (! alt)
@@ -236,10 +235,10 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
     // A press just past a note's end on its row starts right after it, even when the grid snapped back
     if (roll.isPitchCellOccupied (pitch, beat))
     {
-        const double rawBeat = roll.viewport.xToBeat (x);
+        const double rawBeat = roll.getViewport().xToBeat (x);
         const double half = roll.getEdoStepSemitones() * 0.5 - 0.000001;
 
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             if (n.ghosted || roll.isNoteHiddenAttached (n) || std::abs (n.pitch + n.micro - pitch) > half)
                 continue;
@@ -256,18 +255,18 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
     if (alt && ! mods.isRightButtonDown())
     {
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             bool isIn = false;
-            const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn);
+            const int point = roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn);
 
             if (point < 0)
                 continue;
 
             store->pushUndoState();
-            roll.selection.setPrimaryId (n.id);
+            roll.getSelection().setPrimaryId (n.id);
             store->setPitchPointBroken (n.id, point, true);
-            auto& handle = roll.gesture.handleDrag();
+            auto& handle = roll.getGesture().handleDrag();
             handle.active = true;
             handle.noteId = n.id;
             handle.index = point;
@@ -282,17 +281,11 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
     if (const auto lfo = roll.pitchLfoAt (x, y); lfo.first >= 0)
     {
-        if (const auto* n = roll.findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
+        if (const auto* n = roll.getDocument().findWorkingNote (lfo.first);
+            n != nullptr && lfo.second < (int) n->lfos.size())
         {
             store->pushUndoState();
-            auto& span = roll.gesture.lfoSpanDrag();
-            span.noteId = lfo.first;
-            span.index = lfo.second;
-            span.part = 0;
-            span.pressPos = { x, y };
-            span.lfoBackup = n->lfos[(size_t) lfo.second];
-            span.pitchPointsBackup = n->pitchPoints;
-            roll.setDragMode (RollGesture::DragMode::pitchPoints);
+            beginLfoSpanDrag (*n, lfo.second, x, y);
             roll.repaint();
             return;
         }
@@ -340,15 +333,15 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     roll.snapNoteAndNeighboursToTuning (id);
     roll.syncNotesFromStore();
 
-    roll.selection.setPrimaryId (id);
-    roll.selection.setNoteIds ({ id });
-    roll.selection.clearCurveParts();
+    roll.getSelection().setPrimaryId (id);
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().clearCurveParts();
 
-    roll.gesture.pencilDraw().pressPos = { x, y };
+    roll.getGesture().pencilDraw().pressPos = { x, y };
     roll.noteDrags.armPencilDraw (id);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
-    if (roll.rollHost == nullptr || ! roll.previews.previewAllowedFor (0))
+    if (roll.getRollHost() == nullptr || ! roll.previews.previewAllowedFor (0))
         return;
 
     if (roll.previews.auditionNote >= 0)
@@ -360,4 +353,27 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
     roll.sendLiveExpressionState (16);
     roll.previews.auditionNoteOn (noteNumber, 0, -1);
+}
+
+void RollCanvasPresses::beginRubberBand (float x, float y)
+{
+    auto& box = roll.getGesture().box();
+    box.active = true;
+    roll.setDragMode (RollGesture::DragMode::rubberBand);
+    box.startBeat = roll.getViewport().xToBeat (x);
+    const float rowHeight = roll.getViewport().getRowHeight();
+    box.startRow = (rowHeight > 0.0f ? (y - roll.getViewport().getNoteArea().getY()) / rowHeight : 0.0f)
+                   + roll.getViewport().getScrollRow();
+}
+
+void RollCanvasPresses::beginLfoSpanDrag (const NoteData& note, int lfoIndex, float x, float y)
+{
+    auto& span = roll.getGesture().lfoSpanDrag();
+    span.noteId = note.id;
+    span.index = lfoIndex;
+    span.part = 0;
+    span.pressPos = { x, y };
+    span.lfoBackup = note.lfos[(size_t) lfoIndex];
+    span.pitchPointsBackup = note.pitchPoints;
+    roll.setDragMode (RollGesture::DragMode::pitchPoints);
 }

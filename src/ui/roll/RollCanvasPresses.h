@@ -101,6 +101,14 @@ public:
     void startRightEraseStroke();
 
 private:
+    /** Starts a box selection at (x, y) in beats and rows (the box record says what it selects). */
+    void beginRubberBand (float x, float y);
+
+    /** Arms the drag of a whole pitch LFO span of the note, pressed at (x, y), keeping the LFO and the curve as
+        they were (the caller has taken the undo step).
+    */
+    void beginLfoSpanDrag (const NoteData& note, int lfoIndex, float x, float y);
+
     PianoRollEditor& roll;
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPresses)

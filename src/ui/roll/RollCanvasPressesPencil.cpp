@@ -16,10 +16,10 @@ constexpr double shortestLength = 1.0 / 64.0;
 //==============================================================================
 bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, float x, float y)
 {
-    roll.boxGestures.flatCurve = {};
-    roll.boxGestures.handlePull = {};
+    roll.getBoxGestures().flatCurve = {};
+    roll.getBoxGestures().handlePull = {};
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     if (pressOutOfRange (e, x, y))
@@ -28,14 +28,14 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
     const bool right = e.mods.isRightButtonDown();
 
     // The Detune tool's pull from the top or bottom handle is offered the press first once that tool exists
-    if (roll.currentTool == RollTool::pencil && ! right)
+    if (roll.getToolState().currentTool == RollTool::pencil && ! right)
         if (const int handle = roll.selectionBoxes.noteBoxHandleAt (x, y); handle >= 0)
         {
             roll.selectionBoxes.startNoteBoxDrag (handle, x, y);
             return true;
         }
 
-    if (roll.currentTool == RollTool::pencil && ! right)
+    if (roll.getToolState().currentTool == RollTool::pencil && ! right)
         if (const int handle = roll.selectionBoxes.pointBoxHandleAt (x, y); handle >= 0)
         {
             roll.selectionBoxes.startPointBoxDrag (handle);
@@ -64,38 +64,39 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 {
     const auto mods = e.mods;
 
-    if (roll.currentTool != RollTool::pencil || mods.isRightButtonDown() || ! roll.boxGestures.selectionJustBoxed)
+    if (roll.getToolState().currentTool != RollTool::pencil || mods.isRightButtonDown()
+        || ! roll.getBoxGestures().selectionJustBoxed)
         return false;
 
     // With two or more notes selected a plain left press has already been offered to their end points
-    if (roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && roll.selection.noteCount() >= 2
+    if (roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.getSelection().noteCount() >= 2
         && mods.isLeftButtonDown() && ! mods.isShiftDown())
         return false;
 
     const int id = roll.noteIndexAt (x, y);
 
-    if (id < 0 || ! roll.selection.containsNote (id))
+    if (id < 0 || ! roll.getSelection().containsNote (id))
     {
-        roll.boxGestures.selectionJustBoxed = false;
+        roll.getBoxGestures().selectionJustBoxed = false;
         return false;
     }
 
     // End grips, end badges and the curve past the last point belong to their own gestures
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
-        if (! roll.selection.containsNote (n.id))
+        if (! roll.getSelection().containsNote (n.id))
             continue;
 
-        const float left = roll.viewport.beatToX (n.start);
-        const float width = (float) n.length * roll.viewport.getPixelsPerBeat();
+        const float left = roll.getViewport().beatToX (n.start);
+        const float width = (float) n.length * roll.getViewport().getPixelsPerBeat();
         const float right = left + width;
 
         if (n.pitchPoints.empty())
         {
             const float reach = std::max (std::min (6.0f, 0.15f * width), 3.0f);
-            const float top = roll.viewport.noteNumberToY (n.pitch);
+            const float top = roll.getViewport().noteNumberToY (n.pitch);
 
-            if (std::abs (x - right) <= reach && y >= top && y < top + roll.viewport.getRowHeight())
+            if (std::abs (x - right) <= reach && y >= top && y < top + roll.getViewport().getRowHeight())
                 return false;
 
             continue;
@@ -103,7 +104,7 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 
         juce::Rectangle<float> badge, badgeHit;
 
-        if (roll.curveEndBadgeRect (roll.viewport, n, badge, badgeHit) && badgeHit.contains (x, y))
+        if (roll.curveEndBadgeRect (roll.getViewport(), n, badge, badgeHit) && badgeHit.contains (x, y))
             return false;
 
         double lastT = 0.0;
@@ -119,20 +120,21 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 
     roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
     roll.previews.auditionSelectionAt (x);
-    roll.selection.setPrimaryId (id);
+    roll.getSelection().setPrimaryId (id);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
     // A single note sounds live at the pitch under the pointer
-    if (roll.rollHost != nullptr && roll.selection.noteCount() < 2)
-        if (const auto* n = roll.findWorkingNote (id))
+    if (roll.getRollHost() != nullptr && roll.getSelection().noteCount() < 2)
+        if (const auto* n = roll.getDocument().findWorkingNote (id))
         {
             if (roll.previews.auditionNote >= 0)
                 roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
 
             roll.previews.auditionNote = n->pitch;
-            const float width = (float) n->length * roll.viewport.getPixelsPerBeat();
-            const double t =
-                width > 0.0f ? std::clamp ((double) ((x - roll.viewport.beatToX (n->start)) / width), 0.0, 1.0) : 0.0;
+            const float width = (float) n->length * roll.getViewport().getPixelsPerBeat();
+            const double t = width > 0.0f
+                                 ? std::clamp ((double) ((x - roll.getViewport().beatToX (n->start)) / width), 0.0, 1.0)
+                                 : 0.0;
             const int wheel = std::clamp (roll.pitchBendValueAt (*n, t), 0, 16383);
             roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
             roll.sendLiveExpressionState (16);
@@ -145,11 +147,11 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 
 bool RollCanvasPresses::pressOutOfRange (const juce::MouseEvent& e, float x, float y)
 {
-    if (y < roll.viewport.getNoteArea().getY())
+    if (y < roll.getViewport().getNoteArea().getY())
         return false;
 
-    const double beat = roll.viewport.xToBeat (x);
-    const int key = roll.viewport.yToNoteNumber (y);
+    const double beat = roll.getViewport().xToBeat (x);
+    const int key = roll.getViewport().yToNoteNumber (y);
     const bool inRows = key >= 0 && key <= 127;
 
     if (beat < 0.0)
@@ -180,21 +182,21 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
 
     if (! (mods.isAltDown() || KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods))
         || ! mods.isLeftButtonDown() || mods.isRightButtonDown()
-        || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
-        || (roll.currentTool != RollTool::pencil && roll.currentTool != RollTool::point))
+        || roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch
+        || (roll.getToolState().currentTool != RollTool::pencil && roll.getToolState().currentTool != RollTool::point))
         return;
 
     const int id = roll.noteIndexAt (x, y);
-    const auto before = roll.noteStore->findNote (id);
+    const auto before = roll.getDocument().getStore()->findNote (id);
 
     if (! before || before->ghosted || before->pitchPoints.size() >= 2)
         return;
 
     // The undo step is taken before the curve changes, so that Ctrl+Z brings the original point back; what the
     // rest of the press does shares this one step
-    roll.noteStore->pushUndoState();
-    auto& flat = roll.boxGestures.flatCurve;
-    flat.serial = roll.noteStore->newestUndoSerial();
+    roll.getDocument().getStore()->pushUndoState();
+    auto& flat = roll.getBoxGestures().flatCurve;
+    flat.serial = roll.getDocument().getStore()->newestUndoSerial();
     flat.noteId = id;
     flat.before = *before;
 
@@ -203,15 +205,16 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
     points[0].t = 0.0;
     points[1].t = 1.0;
     points[0].value = points[1].value = value;
-    roll.noteStore->setPitchPoints (id, std::move (points));
+    roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
     roll.syncNotesFromStore();
 }
 
 bool RollCanvasPresses::reuseFlatCurveUndo()
 {
-    auto& flat = roll.boxGestures.flatCurve;
+    auto& flat = roll.getBoxGestures().flatCurve;
 
-    if (flat.serial == 0 || roll.noteStore == nullptr || roll.noteStore->newestUndoSerial() != flat.serial)
+    if (flat.serial == 0 || roll.getDocument().getStore() == nullptr
+        || roll.getDocument().getStore()->newestUndoSerial() != flat.serial)
         return false;
 
     return true;
@@ -222,7 +225,8 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
 {
     const auto mods = e.mods;
 
-    if (roll.currentTool != RollTool::pencil || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+    if (roll.getToolState().currentTool != RollTool::pencil
+        || roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch
         || ! KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) || mods.isRightButtonDown()
         || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || roll.noteIndexAt (x, y) >= 0)
         return false;
@@ -230,77 +234,77 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     if (roll.pitchPointHit (x, y).first >= 0 || roll.segmentHit (x, y).first >= 0)
         return false;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         bool isIn = false;
 
-        if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
+        if (roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn) >= 0)
             return false;
     }
 
-    double beat = std::max (0.0, roll.viewport.xToBeat (x));
+    double beat = std::max (0.0, roll.getViewport().xToBeat (x));
 
     if (! mods.isShiftDown())
         beat = roll.snapBeat (beat, false);
 
-    int id = roll.selection.getPrimaryId();
+    int id = roll.getSelection().getPrimaryId();
 
-    if (roll.findWorkingNote (id) == nullptr)
+    if (roll.getDocument().findWorkingNote (id) == nullptr)
     {
         // No primary note: a short note with one pitch point is made at the pointer
         const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
-                                                : (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
+                                                : (double) roll.snapPitchToScale (roll.getViewport().yToNoteNumber (y));
         const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
-        roll.noteStore->pushUndoState();
-        id = roll.noteStore->addNoteAt (noteNumber, beat, shortestPlacedLength);
+        roll.getDocument().getStore()->pushUndoState();
+        id = roll.getDocument().getStore()->addNoteAt (noteNumber, beat, shortestPlacedLength);
 
         if (id < 0)
         {
-            roll.noteStore->revertToLastUndoState();
+            roll.getDocument().getStore()->revertToLastUndoState();
             return true;
         }
 
         if (roll.usesEdoGrid())
-            roll.noteStore->setNoteMicro (id, pitch - noteNumber);
+            roll.getDocument().getStore()->setNoteMicro (id, pitch - noteNumber);
 
         roll.applyDefaultExpression (id);
         roll.applyActiveDesignToNote (id);
         roll.applyRowColourToNote (id, noteNumber);
-        roll.noteStore->insertPitchPoint (id, 0.0, 0.0);
+        roll.getDocument().getStore()->insertPitchPoint (id, 0.0, 0.0);
         roll.snapNoteAndNeighboursToTuning (id);
         roll.syncNotesFromStore();
-        roll.selection.setPrimaryId (id);
+        roll.getSelection().setPrimaryId (id);
         roll.repaint();
         return true;
     }
 
     // A primary note: the point extends its curve
-    const NoteData note = *roll.findWorkingNote (id);
+    const NoteData note = *roll.getDocument().findWorkingNote (id);
     const double exact = note.exactPitch();
     const bool ctrl = mods.isCtrlDown();
-    double offset = roll.viewport.heightToPitchSpan (
-        exact, y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
+    double offset = roll.getViewport().heightToPitchSpan (
+        exact, y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
 
-    if (roll.snapping.isPitchSnapEnabled() && ! ctrl)
+    if (roll.getSnapping().isPitchSnapEnabled() && ! ctrl)
         offset = roll.snapPitchOffsetToEdo (exact, offset);
 
-    if (roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
+    if (roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
         offset = roll.snapPitchToScale (note.pitch + (int) std::lround (offset)) - note.pitch;
 
     if (! std::isfinite (offset))
         return true;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
 
     if (beat > note.start + note.length)
-        roll.noteStore->setNoteLengthScaled (id, std::max (shortestLength, beat - note.start));
+        roll.getDocument().getStore()->setNoteLengthScaled (id, std::max (shortestLength, beat - note.start));
 
-    const auto fresh = roll.noteStore->findNote (id);
+    const auto fresh = roll.getDocument().getStore()->findNote (id);
     const double t = fresh && fresh->length > 0.0 ? std::clamp ((beat - fresh->start) / fresh->length, 0.0, 1.0) : 0.0;
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->insertPitchPoint (id, t, offset);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->insertPitchPoint (id, t, offset);
         roll.snapPitchPointAtT (id, t);
     }
 
@@ -309,7 +313,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     int nearest = -1;
     double best = 1.0e18;
 
-    if (const auto* n = roll.findWorkingNote (id))
+    if (const auto* n = roll.getDocument().findWorkingNote (id))
         for (int i = 0; i < (int) n->pitchPoints.size(); ++i)
             if (const double d = std::abs (n->pitchPoints[(size_t) i].t - t); d < best)
             {
@@ -317,12 +321,12 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
                 nearest = i;
             }
 
-    roll.selection.clearCurveParts();
+    roll.getSelection().clearCurveParts();
 
     if (nearest >= 0)
-        roll.selection.selectPoint (id, nearest);
+        roll.getSelection().selectPoint (id, nearest);
 
-    roll.boxGestures.handlePull = { true, id, t, nearest };
+    roll.getBoxGestures().handlePull = { true, id, t, nearest };
     roll.repaint();
     return true;
 }
@@ -340,7 +344,7 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
     if (! chips[0].contains (at))
         return true;
 
-    const auto& segments = roll.selection.getSegments();
+    const auto& segments = roll.getSelection().getSegments();
 
     if (! segments.empty())
     {
@@ -350,18 +354,19 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
     }
 
     // Without a segment: the whole curve of the primary note, which gets a point at its start first
-    const int id = roll.selection.getPrimaryId();
+    const int id = roll.getSelection().getPrimaryId();
 
-    if (id < 0 || roll.noteStore == nullptr || roll.findWorkingNote (id) == nullptr)
+    if (id < 0 || roll.getDocument().getStore() == nullptr || roll.getDocument().findWorkingNote (id) == nullptr)
         return true;
 
-    if (const auto* note = roll.findWorkingNote (id); note->pitchPoints.empty() || note->pitchPoints.front().t > 0.0)
+    if (const auto* note = roll.getDocument().findWorkingNote (id);
+        note->pitchPoints.empty() || note->pitchPoints.front().t > 0.0)
     {
-        roll.noteStore->addPitchStartPoint (id);
+        roll.getDocument().getStore()->addPitchStartPoint (id);
         roll.syncNotesFromStore();
     }
 
-    if (const auto* note = roll.findWorkingNote (id); note != nullptr && note->pitchPoints.size() >= 2)
+    if (const auto* note = roll.getDocument().findWorkingNote (id); note != nullptr && note->pitchPoints.size() >= 2)
         roll.showLfoDialog (id, 0, (int) note->pitchPoints.size() - 1);
 
     return true;
@@ -374,48 +379,48 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
         return false;
 
     const int pressedId = roll.noteIndexAt (x, y);
-    auto source = roll.noteStore->findNote (pressedId);
+    auto source = roll.getDocument().getStore()->findNote (pressedId);
 
     if (! source)
         return false;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     int group = source->stackGroup;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         if (group <= 0)
         {
-            const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
-            group = roll.noteStore->newStackGroupId();
+            const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+            group = roll.getDocument().getStore()->newStackGroupId();
 
-            if (auto* editable = roll.noteStore->findNoteLocked (pressedId))
+            if (auto* editable = roll.getDocument().getStore()->findNoteLocked (pressedId))
                 editable->stackGroup = group;
         }
 
-        roll.noteStore->publish();
+        roll.getDocument().getStore()->publish();
     }
 
     NoteRemapContext context;
-    context.store = roll.noteStore;
+    context.store = roll.getDocument().getStore();
     auto copy = *source;
     remapNoteLinkIds (context, copy);
     copy.stackGroup = group;
-    const int copyId = roll.noteStore->addNote (copy);
+    const int copyId = roll.getDocument().getStore()->addNote (copy);
 
     if (copyId < 0)
     {
-        roll.noteStore->revertToLastUndoState();
+        roll.getDocument().getStore()->revertToLastUndoState();
         roll.syncNotesFromStore();
         return true;
     }
 
     roll.syncNotesFromStore();
-    roll.selection.setNoteIds ({ copyId });
-    roll.selection.setPrimaryId (copyId);
+    roll.getSelection().setNoteIds ({ copyId });
+    roll.getSelection().setPrimaryId (copyId);
     roll.noteDrags.armNoteMove (copyId, x, y, false);
-    roll.gesture.noteMove().undoPushed = true;
+    roll.getGesture().noteMove().undoPushed = true;
     roll.setDragMode (RollGesture::DragMode::noteMove);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     roll.repaint();

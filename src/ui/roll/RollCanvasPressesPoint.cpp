@@ -17,7 +17,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
 {
     const auto mods = e.mods;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     // A right press's LFO menu is the pitch-curve press's; the "Join Points" menu waits for the Join tool
@@ -39,13 +39,13 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     if (pressPointToolSegment (e, x, y))
         return true;
 
-    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool onPitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) && onPitchLayer)
     {
         const int id = roll.noteIndexAt (x, y);
 
-        if (id >= 0 && roll.selection.containsNote (id))
+        if (id >= 0 && roll.getSelection().containsNote (id))
             return addPitchPointAtPointer (id, e, x, y, ! mods.isShiftDown());
     }
 
@@ -57,9 +57,9 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     {
         if (! mods.isShiftDown())
         {
-            roll.selection.setPrimaryId (id);
+            roll.getSelection().setPrimaryId (id);
 
-            if (const auto* n = roll.findWorkingNote (id))
+            if (const auto* n = roll.getDocument().findWorkingNote (id))
                 roll.setNoteLengthSetting (std::max (shortestRememberedLength, n->length));
         }
 
@@ -68,17 +68,11 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
 
     if (const auto lfo = roll.pitchLfoAt (x, y); lfo.first >= 0)
     {
-        if (const auto* n = roll.findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
+        if (const auto* n = roll.getDocument().findWorkingNote (lfo.first);
+            n != nullptr && lfo.second < (int) n->lfos.size())
         {
             roll.curveGestures.takeCurveUndo ({ lfo.first });
-            auto& span = roll.gesture.lfoSpanDrag();
-            span.noteId = lfo.first;
-            span.index = lfo.second;
-            span.part = 0;
-            span.pressPos = { x, y };
-            span.lfoBackup = n->lfos[(size_t) lfo.second];
-            span.pitchPointsBackup = n->pitchPoints;
-            roll.setDragMode (RollGesture::DragMode::pitchPoints);
+            beginLfoSpanDrag (*n, lfo.second, x, y);
         }
 
         roll.repaint();
@@ -86,17 +80,11 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     }
 
     // Empty space: a box selection of points
-    auto& box = roll.gesture.box();
-    box.active = true;
-    box.selectsPoints = true;
-    roll.setDragMode (RollGesture::DragMode::rubberBand);
-    box.startBeat = roll.viewport.xToBeat (x);
-    const float rowHeight = roll.viewport.getRowHeight();
-    box.startRow =
-        (rowHeight > 0.0f ? (y - roll.viewport.getNoteArea().getY()) / rowHeight : 0.0f) + roll.viewport.getScrollRow();
+    roll.getGesture().box().selectsPoints = true;
+    beginRubberBand (x, y);
 
     if (! mods.isShiftDown())
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
 
     roll.repaint();
     return true;
@@ -106,7 +94,8 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
 {
     const auto mods = e.mods;
 
-    if (! (mods.isAltDown() || ! mods.isShiftDown()) || roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
+    if (! (mods.isAltDown() || ! mods.isShiftDown())
+        || roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch)
         return false;
 
     // A point under the pointer is picked up, not its segment
@@ -118,8 +107,8 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     if (segment.first < 0)
         return false;
 
-    auto& last = roll.boxGestures.lastSegmentClick;
-    const double now = roll.boxGestures.nowMs();
+    auto& last = roll.getBoxGestures().lastSegmentClick;
+    const double now = roll.getBoxGestures().nowMs();
     const bool doublePress =
         last.timeMs > 0.0 && now - last.timeMs < doublePressMs && last.pos.getDistanceFrom ({ x, y }) < doublePressPx;
     last = { now, { x, y } };
@@ -127,7 +116,7 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     if (doublePress)
     {
         // Straightens the segment: the handles between its two points go
-        const auto* n = roll.findWorkingNote (segment.first);
+        const auto* n = roll.getDocument().findWorkingNote (segment.first);
 
         if (n != nullptr && segment.second + 1 < (int) n->pitchPoints.size())
         {
@@ -136,12 +125,14 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
 
             if (a.outX != 0.0 || a.outY != 0.0 || b.inX != 0.0 || b.inY != 0.0)
             {
-                roll.noteStore->pushUndoState();
+                roll.getDocument().getStore()->pushUndoState();
 
                 {
-                    const NoteSequence::ScopedBatch batch (*roll.noteStore);
-                    roll.noteStore->setPitchPointHandles (segment.first, segment.second, a.inX, a.inY, 0.0, 0.0);
-                    roll.noteStore->setPitchPointHandles (segment.first, segment.second + 1, 0.0, 0.0, b.outX, b.outY);
+                    const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+                    roll.getDocument().getStore()->setPitchPointHandles (segment.first, segment.second, a.inX, a.inY,
+                                                                         0.0, 0.0);
+                    roll.getDocument().getStore()->setPitchPointHandles (segment.first, segment.second + 1, 0.0, 0.0,
+                                                                         b.outX, b.outY);
                 }
 
                 roll.syncNotesFromStore();
@@ -155,20 +146,20 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     }
 
     // Alt bends the segment in the pitch-curve press; a plain press is remembered and goes on to the note
-    roll.gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
+    roll.getGesture().altPress().segmentClick = { segment.first, segment.second, x, y };
     return false;
 }
 
 bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEvent& e, float x, float y, bool snapTime)
 {
-    const auto* found = roll.findWorkingNote (noteId);
+    const auto* found = roll.getDocument().findWorkingNote (noteId);
 
     if (found == nullptr)
         return false;
 
     const NoteData note = *found;
-    const float noteX = roll.viewport.beatToX (note.start);
-    const float w = (float) note.length * roll.viewport.getPixelsPerBeat();
+    const float noteX = roll.getViewport().beatToX (note.start);
+    const float w = (float) note.length * roll.getViewport().getPixelsPerBeat();
     double t = w > 0.0f ? std::clamp ((double) ((x - noteX) / w), 0.0, 1.0) : 0.0;
 
     if (snapTime && note.length > 0.0)
@@ -176,26 +167,26 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
 
     const double exact = note.exactPitch();
     const bool ctrl = e.mods.isCtrlDown();
-    double offset = roll.viewport.heightToPitchSpan (
-        exact, y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
+    double offset = roll.getViewport().heightToPitchSpan (
+        exact, y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
 
-    if (! ctrl && roll.snapping.isPitchSnapEnabled())
+    if (! ctrl && roll.getSnapping().isPitchSnapEnabled())
         offset = roll.snapPitchOffsetToEdo (exact, offset);
 
-    if (roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
+    if (roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
         offset = roll.snapPitchToScale ((int) std::lround (offset) + note.pitch) - note.pitch;
 
     if (! std::isfinite (t) || ! std::isfinite (offset))
         return true;
 
     if (reuseFlatCurveUndo())
-        roll.boxGestures.flatCurve = {};
+        roll.getBoxGestures().flatCurve = {};
     else
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->insertPitchPoint (noteId, t, offset);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->insertPitchPoint (noteId, t, offset);
         roll.snapPitchPointAtT (noteId, t);
     }
 

@@ -14,23 +14,23 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     const auto mods = e.mods;
     const bool right = mods.isRightButtonDown();
     const bool alt = mods.isAltDown();
-    const auto area = roll.viewport.getNoteArea().toFloat();
-    auto& strip = roll.stripPress;
+    const auto area = roll.getViewport().getNoteArea().toFloat();
+    auto& strip = roll.getStripPress();
 
     // The ruler-sound button is not drawn in the ruler yet
 
     // The ruler band: the strip of beat numbers right above the note area
-    const float bandTop = area.getY() - (float) roll.headerBands.getStripHeight();
+    const float bandTop = area.getY() - (float) roll.getHeaderBands().getStripHeight();
 
     if (! (y >= bandTop && y < area.getY() && x >= area.getX()) || ! std::isfinite (x))
         return false;
 
     // The time selection is the playback loop the ruler draws
-    const bool selectionOn = roll.playback.isLoopOn();
-    const double selectionStart = roll.playback.getLoopStart();
-    const double selectionEnd = roll.playback.getLoopEnd();
+    const bool selectionOn = roll.getPlayback().isLoopOn();
+    const double selectionStart = roll.getPlayback().getLoopStart();
+    const double selectionEnd = roll.getPlayback().getLoopEnd();
 
-    if (! right && selectionOn && roll.timelineBar.getSelectionClearRect().contains (x, y))
+    if (! right && selectionOn && roll.getTimelineBar().getSelectionClearRect().contains (x, y))
     {
         roll.setLoopRange (false, selectionStart, selectionEnd);
         strip.rangeSelectActive = false;
@@ -40,7 +40,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 
     if (! right && ! strip.songEndStripPress && selectionOn && selectionEnd > selectionStart)
     {
-        const auto& handles = roll.timelineBar.getSelectionHandleRects();
+        const auto& handles = roll.getTimelineBar().getSelectionHandleRects();
 
         for (int side = 0; side < 2; ++side)
         {
@@ -61,18 +61,19 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 
     // The song's endless mode (flipped by a right press at the song end) and trigger mode's pattern markers
     // are not in the roll yet: no press lies near a pattern marker
-    const bool pencilOrPoint = roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point;
-    const bool startsRange =
-        roll.currentTool == RollTool::highlight || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
+    const bool pencilOrPoint =
+        roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point;
+    const bool startsRange = roll.getToolState().currentTool == RollTool::highlight
+                             || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
 
     if (startsRange)
     {
-        const double beat = roll.snapBeatClamped (roll.viewport.xToBeat (x), alt);
+        const double beat = roll.snapBeatClamped (roll.getViewport().xToBeat (x), alt);
         strip.rangeRightExtend = right && selectionOn && selectionStart + emptyRange < selectionEnd;
         strip.rangePrevious = { selectionStart, selectionEnd };
         strip.rangeSelectActive = true;
         roll.setDragMode (RollGesture::DragMode::rulerRange);
-        strip.rangeFromLeftPress = ! right && roll.currentTool != RollTool::highlight;
+        strip.rangeFromLeftPress = ! right && roll.getToolState().currentTool != RollTool::highlight;
         strip.rangeAnchorBeat = beat;
         roll.setLoopRange (true, beat, beat);
         roll.repaint();
@@ -81,7 +82,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 
     // The start and end markers' drags and the pattern markers' presses are not in the roll yet
 
-    double beat = std::max (0.0, roll.viewport.xToBeat (x));
+    double beat = std::max (0.0, roll.getViewport().xToBeat (x));
 
     if (! alt)
         beat = roll.snapBeat (beat, false);
@@ -95,7 +96,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 
 void RollCanvasPresses::endStripPresses() noexcept
 {
-    auto& strip = roll.stripPress;
+    auto& strip = roll.getStripPress();
     strip.songEndStripPress = false;
     strip.brushStroke = false;
     strip.brushPoints.clear();

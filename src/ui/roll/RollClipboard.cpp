@@ -17,7 +17,7 @@ bool selectedSpan (const PianoRollEditor& roll, double& first, double& last)
     last = 0.0;
     bool any = false;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (ids.count (note.id) == 0)
             continue;
@@ -36,7 +36,7 @@ std::vector<NoteData> selectedNotes (const PianoRollEditor& roll)
     const auto& ids = roll.getSelection().getNoteIds();
     std::vector<NoteData> result;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (ids.count (note.id) != 0)
             result.push_back (note);
 
@@ -141,7 +141,7 @@ void RollClipboard::selectAll (PianoRollEditor& roll)
         const bool onlySelected = selection.hasNotes();
         RollSelection::PointSet points;
 
-        for (const auto& note : roll.notes)
+        for (const auto& note : roll.getDocument().notes)
             if (! onlySelected || selection.containsNote (note.id))
                 for (int i = 0; i < (int) note.pitchPoints.size(); ++i)
                     points.insert ({ note.id, i });
@@ -153,14 +153,14 @@ void RollClipboard::selectAll (PianoRollEditor& roll)
 
     std::set<int> ids;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (! note.ghosted)
             ids.insert (note.id);
 
     selection.setNoteIds (std::move (ids));
 
-    if (! roll.notes.empty())
-        selection.setPrimaryId (roll.notes.front().id);
+    if (! roll.getDocument().notes.empty())
+        selection.setPrimaryId (roll.getDocument().notes.front().id);
 
     selectedByAll = true;
     roll.repaint();

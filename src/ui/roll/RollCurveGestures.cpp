@@ -24,7 +24,7 @@ CurvePointList flatEnvelope()
 void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, float y)
 {
     takeCurveUndo ({ point.first });
-    auto& handle = roll.gesture.handleDrag();
+    auto& handle = roll.getGesture().handleDrag();
     handle.active = true;
     handle.noteId = point.first;
     handle.index = point.second;
@@ -38,61 +38,62 @@ void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, 
 
 void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
 {
-    auto& undo = roll.gesture.curveEditUndo();
+    auto& undo = roll.getGesture().curveEditUndo();
     undo = {};
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     // The Add Pitch Points press may have taken the step already, before it flattened a curve
     if (roll.canvasPresses.reuseFlatCurveUndo())
     {
-        const auto& flat = roll.boxGestures.flatCurve;
+        const auto& flat = roll.getBoxGestures().flatCurve;
         undo.before[flat.noteId] = flat.before;
-        roll.boxGestures.flatCurve = {};
+        roll.getBoxGestures().flatCurve = {};
     }
     else
     {
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
     }
 
     undo.taken = true;
-    undo.serial = roll.noteStore->newestUndoSerial();
+    undo.serial = roll.getDocument().getStore()->newestUndoSerial();
 
     const auto keep = [&] (int id)
     {
         if (undo.before.count (id) != 0)
             return;
 
-        if (const auto note = roll.noteStore->findNote (id))
+        if (const auto note = roll.getDocument().getStore()->findNote (id))
             undo.before[id] = *note;
     };
 
     for (const int id : noteIds)
         keep (id);
 
-    for (const auto& [id, index] : roll.selection.getPoints())
+    for (const auto& [id, index] : roll.getSelection().getPoints())
         if (undo.before.count (id) == 0)
             keep (id);
 }
 
 void RollCurveGestures::giveBackUnchangedCurveUndo()
 {
-    auto& undo = roll.gesture.curveEditUndo();
+    auto& undo = roll.getGesture().curveEditUndo();
 
-    if (undo.taken && roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == undo.serial)
+    if (undo.taken && roll.getDocument().getStore() != nullptr
+        && roll.getDocument().getStore()->newestUndoSerial() == undo.serial)
     {
         bool unchanged = true;
 
         for (const auto& [id, before] : undo.before)
         {
-            const auto now = roll.noteStore->findNote (id);
+            const auto now = roll.getDocument().getStore()->findNote (id);
             unchanged = unchanged && now && *now == before;
         }
 
         if (unchanged)
         {
-            roll.noteStore->revertToLastUndoState();
+            roll.getDocument().getStore()->revertToLastUndoState();
             roll.syncNotesFromStore();
         }
     }
@@ -105,19 +106,19 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 {
     const auto mods = e.mods;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     // A right press on a pitch LFO's region opens that LFO's menu
     if (mods.isRightButtonDown())
         return pressPitchLfoMenu (x, y);
 
-    const bool onPitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool onPitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
     bool isIn = false;
     int handleNote = -1, handlePoint = -1;
 
-    for (const auto& n : roll.notes)
-        if (const int point = roll.pitchPointAt (roll.viewport, n.id, x, y, isIn); point >= 0)
+    for (const auto& n : roll.getDocument().notes)
+        if (const int point = roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn); point >= 0)
         {
             handleNote = n.id;
             handlePoint = point;
@@ -125,9 +126,9 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         }
 
     // A pull-up rail makes a pitch LFO over its stretch of points
-    if (! mods.isMiddleButtonDown() && ! roll.lfoEdit.isOpen() && roll.gesture.lfoCreateDrag().noteId < 0
+    if (! mods.isMiddleButtonDown() && ! roll.getLfoEdit().isOpen() && roll.getGesture().lfoCreateDrag().noteId < 0
         && handleNote < 0)
-        for (const auto& rail : roll.lfoEdit.pullUpRails)
+        for (const auto& rail : roll.getLfoEdit().pullUpRails)
             if (rail.box.expanded (railReach).contains (x, y))
                 return pressPullUpRail (rail, y);
 
@@ -137,10 +138,11 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         const auto post = roll.lfoDepthHandleAt (x, y);
         const auto band = post.first >= 0 ? post : roll.activePitchLfoAt (x, y);
 
-        if (const auto* n = roll.findWorkingNote (band.first); n != nullptr && band.second < (int) n->lfos.size())
+        if (const auto* n = roll.getDocument().findWorkingNote (band.first);
+            n != nullptr && band.second < (int) n->lfos.size())
         {
             takeCurveUndo ({ band.first });
-            auto& span = roll.gesture.lfoSpanDrag();
+            auto& span = roll.getGesture().lfoSpanDrag();
             span.noteId = band.first;
             span.index = band.second;
             span.part = post.first >= 0 ? 2 : 0;
@@ -156,13 +158,13 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
     // A Bezier handle, unless a pitch point lies at the same spot (points win over handles; with the Point tool
     // and Alt the handle wins)
-    const bool pointTool = roll.currentTool == RollTool::point;
+    const bool pointTool = roll.getToolState().currentTool == RollTool::point;
 
     if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || roll.pitchPointHit (x, y).first < 0))
     {
         takeCurveUndo ({ handleNote });
-        roll.selection.setPrimaryId (handleNote);
-        auto& handle = roll.gesture.handleDrag();
+        roll.getSelection().setPrimaryId (handleNote);
+        auto& handle = roll.getGesture().handleDrag();
         handle.active = true;
         handle.noteId = handleNote;
         handle.index = handlePoint;
@@ -174,7 +176,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
         // The Pencil with Alt breaks the point so that its handles move apart; the Point tool's Alt does not
         if (mods.isAltDown() && ! pointTool)
-            roll.noteStore->setPitchPointBroken (handleNote, handlePoint, true);
+            roll.getDocument().getStore()->setPitchPointBroken (handleNote, handlePoint, true);
 
         roll.pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
         roll.repaint();
@@ -186,9 +188,9 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         // Alt on a point pulls new handles out of it; the first 4 px of the drag pick the side
         if (const auto hit = roll.pitchPointHit (x, y); hit.first >= 0)
         {
-            roll.selection.setPrimaryId (hit.first);
-            roll.selection.setPoints ({ hit });
-            roll.selection.clearSegments();
+            roll.getSelection().setPrimaryId (hit.first);
+            roll.getSelection().setPoints ({ hit });
+            roll.getSelection().clearSegments();
             armPointHandlePull (hit, x, y);
             return true;
         }
@@ -196,27 +198,14 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         // Alt on a segment bends it; both end points get independent handles at once
         if (const auto segment = segmentUnder (x, y); segment.first >= 0)
         {
-            takeCurveUndo ({ segment.first });
-            auto& bend = roll.gesture.segmentBend();
-            bend.active = true;
-            bend.noteId = segment.first;
-            bend.index = segment.second;
-            bend.anchor = { x, y };
-            roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-
-            if (! mods.isShiftDown())
-                roll.selection.clearCurveParts();
-
-            roll.selection.selectSegment (segment.first, segment.second);
-            roll.selection.selectPoint (segment.first, segment.second);
-            roll.selection.selectPoint (segment.first, segment.second + 1);
-            roll.gesture.altPress().noteId = segment.first;
-            roll.gesture.altPress().pos = { x, y };
+            beginSegmentBend (segment, { x, y }, mods.isShiftDown());
+            roll.getGesture().altPress().noteId = segment.first;
+            roll.getGesture().altPress().pos = { x, y };
 
             {
-                const NoteSequence::ScopedBatch batch (*roll.noteStore);
-                roll.noteStore->setPitchPointBroken (segment.first, segment.second, true);
-                roll.noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
+                const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+                roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second, true);
+                roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second + 1, true);
             }
 
             roll.syncNotesFromStore();
@@ -226,7 +215,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     }
 
     // The Point tool's own branch comes before its segment and point presses
-    return roll.currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
+    return roll.getToolState().currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
 }
 
 bool RollCurveGestures::pressPitchLfoMenu (float x, float y)
@@ -248,7 +237,7 @@ std::pair<int, int> RollCurveGestures::segmentUnder (float x, float y) const
 
 bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
 {
-    const auto before = roll.noteStore->findNote (rail.noteId);
+    const auto before = roll.getDocument().getStore()->findNote (rail.noteId);
 
     if (! before)
         return true;
@@ -256,22 +245,22 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     // The rail's point indices were drawn before a start point may be put in front of the curve
     const bool startPointAdded = ! before->pitchPoints.empty() && before->pitchPoints.front().t > 0.01;
 
-    roll.noteStore->pushUndoState();
-    const auto serial = roll.noteStore->newestUndoSerial();
-    roll.noteStore->addPitchStartPoint (rail.noteId);
+    roll.getDocument().getStore()->pushUndoState();
+    const auto serial = roll.getDocument().getStore()->newestUndoSerial();
+    roll.getDocument().getStore()->addPitchStartPoint (rail.noteId);
     roll.syncNotesFromStore();
 
     const auto giveBack = [&]
     {
         // A press that makes no LFO leaves neither an undo step nor the start point behind
-        if (roll.noteStore->newestUndoSerial() == serial)
-            roll.noteStore->revertToLastUndoState();
+        if (roll.getDocument().getStore()->newestUndoSerial() == serial)
+            roll.getDocument().getStore()->revertToLastUndoState();
 
         roll.syncNotesFromStore();
         return true;
     };
 
-    const auto* note = roll.findWorkingNote (rail.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (rail.noteId);
 
     if (note == nullptr || note->pitchPoints.size() < 2)
         return giveBack();
@@ -305,21 +294,39 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     const auto base = note->pitchPoints;
     lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
 
-    if (! std::isfinite (lfo.cycles) || ! roll.noteStore->addPitchLfo (rail.noteId, lfo))
+    if (! std::isfinite (lfo.cycles) || ! roll.getDocument().getStore()->addPitchLfo (rail.noteId, lfo))
         return giveBack();
 
     roll.syncNotesFromStore();
-    note = roll.findWorkingNote (rail.noteId);
+    note = roll.getDocument().findWorkingNote (rail.noteId);
     const int index = note != nullptr ? (int) note->lfos.size() - 1 : -1;
 
     if (index < 0)
         return giveBack();
 
-    roll.gesture.lfoCreateDrag() = { rail.noteId, index, y };
-    roll.gesture.curveEditUndo() = {};
-    roll.selection.setPrimaryId (rail.noteId);
-    roll.selection.setNoteIds ({ rail.noteId });
+    roll.getGesture().lfoCreateDrag() = { rail.noteId, index, y };
+    roll.getGesture().curveEditUndo() = {};
+    roll.getSelection().setPrimaryId (rail.noteId);
+    roll.getSelection().setNoteIds ({ rail.noteId });
     roll.setDragMode (RollGesture::DragMode::pitchPoints);
     roll.repaint();
     return true;
+}
+
+void RollCurveGestures::beginSegmentBend (std::pair<int, int> segment, juce::Point<float> position, bool addToSelection)
+{
+    takeCurveUndo ({ segment.first });
+    auto& bend = roll.getGesture().segmentBend();
+    bend.active = true;
+    bend.noteId = segment.first;
+    bend.index = segment.second;
+    bend.anchor = position;
+    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+
+    if (! addToSelection)
+        roll.getSelection().clearCurveParts();
+
+    roll.getSelection().selectSegment (segment.first, segment.second);
+    roll.getSelection().selectPoint (segment.first, segment.second);
+    roll.getSelection().selectPoint (segment.first, segment.second + 1);
 }

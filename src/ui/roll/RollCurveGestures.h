@@ -43,6 +43,11 @@ public:
         and every note with selected points); the release gives the step back when they are unchanged.
     */
     void takeCurveUndo (std::initializer_list<int> noteIds);
+
+    /** Arms the bend of a pitch segment (note id, index of its first point) pressed at a position: one undo step
+        for the note, the segment and both its end points selected (added to the curve parts with addToSelection).
+    */
+    void beginSegmentBend (std::pair<int, int> segment, juce::Point<float> position, bool addToSelection);
     void giveBackUnchangedCurveUndo();
 
     /** The presses on the pitch curve's segments and points that come after the handles and Alt presses: the

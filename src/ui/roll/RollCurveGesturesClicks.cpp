@@ -18,10 +18,10 @@ constexpr int boxedPointsMessageMs = 4000;
 //==============================================================================
 void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
 {
-    auto& pending = roll.gesture.altPress().segmentClick;
+    auto& pending = roll.getGesture().altPress().segmentClick;
 
     // A box transform took the press: its segment was never clicked
-    if (roll.boxGestures.noteBox.active || roll.boxGestures.pointBox.active)
+    if (roll.getBoxGestures().noteBox.active || roll.getBoxGestures().pointBox.active)
         pending = {};
 
     if (pending.noteId < 0)
@@ -29,9 +29,9 @@ void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
 
     const int id = pending.noteId, index = pending.segmentIndex;
     pending = {};
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
 
-    if (roll.gesture.altPress().noteId >= 0 || note == nullptr || index < 0
+    if (roll.getGesture().altPress().noteId >= 0 || note == nullptr || index < 0
         || index + 1 >= (int) note->pitchPoints.size())
         return;
 
@@ -42,16 +42,16 @@ void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
         return;
     }
 
-    roll.selection.setPrimaryId (id);
-    roll.boxGestures.pointsFromBox = false;
-    roll.selection.setSegments ({ { id, index } });
-    roll.selection.setPoints ({ { id, index }, { id, index + 1 } });
+    roll.getSelection().setPrimaryId (id);
+    roll.getBoxGestures().pointsFromBox = false;
+    roll.getSelection().setSegments ({ { id, index } });
+    roll.getSelection().setPoints ({ { id, index }, { id, index + 1 } });
     roll.repaint();
 }
 
 void RollCurveGestures::toggleSegmentSelection (int id, int index)
 {
-    auto& selection = roll.selection;
+    auto& selection = roll.getSelection();
     selection.setPrimaryId (id);
     selection.selectNote (id);
 
@@ -77,10 +77,10 @@ void RollCurveGestures::toggleSegmentSelection (int id, int index)
     }
 
     // On a grid that is the tuning, the selected points land on it: one undo step, none when none moved
-    if (roll.noteStore != nullptr && roll.edoGridMatchesTuning() && selection.hasPoints())
+    if (roll.getDocument().getStore() != nullptr && roll.edoGridMatchesTuning() && selection.hasPoints())
     {
-        auto& store = *roll.noteStore;
-        const bool ownStep = ! roll.gesture.noteMove().undoPushed;
+        auto& store = *roll.getDocument().getStore();
+        const bool ownStep = ! roll.getGesture().noteMove().undoPushed;
 
         if (ownStep)
             store.pushUndoState();
@@ -102,7 +102,7 @@ void RollCurveGestures::toggleSegmentSelection (int id, int index)
 
 bool RollCurveGestures::releasePointRightClick()
 {
-    auto& right = roll.gesture.rightPress();
+    auto& right = roll.getGesture().rightPress();
 
     if (! right.pointHold && ! right.pointMenuPending)
         return false;
@@ -110,7 +110,7 @@ bool RollCurveGestures::releasePointRightClick()
     const int id = right.pointNoteId, index = right.pointIndex;
     const bool quick =
         right.pointHold
-        && (juce::uint32) (roll.gesture.holdNow() - (juce::uint32) right.pointHoldTimeMs) < quickPointDeleteMs;
+        && (juce::uint32) (roll.getGesture().holdNow() - (juce::uint32) right.pointHoldTimeMs) < quickPointDeleteMs;
     right.pointHold = right.pointMenuPending = false;
     right.pointNoteId = right.pointIndex = -1;
 
@@ -129,36 +129,36 @@ bool RollCurveGestures::releasePointRightClick()
 
 bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
 {
-    auto& press = roll.gesture.altPress();
+    auto& press = roll.getGesture().altPress();
     const int id = press.noteId;
     const auto at = press.pos;
     press.noteId = -1;
 
-    if (id < 0 || roll.noteStore == nullptr || ! std::isfinite (at.x) || ! std::isfinite (at.y)
+    if (id < 0 || roll.getDocument().getStore() == nullptr || ! std::isfinite (at.x) || ! std::isfinite (at.y)
         || ! std::isfinite (e.position.x) || ! std::isfinite (e.position.y)
         || std::abs (e.position.x - at.x) > clickReachPx || std::abs (e.position.y - at.y) > clickReachPx)
         return false;
 
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
 
     if (note == nullptr)
         return false;
 
     const bool shift = e.mods.isShiftDown(), ctrl = e.mods.isCtrlDown();
-    double beat = roll.viewport.xToBeat (at.x);
+    double beat = roll.getViewport().xToBeat (at.x);
 
     if (! shift)
         beat = roll.snapBeat (beat, false);
 
     const double t = std::clamp ((beat - note->start) / std::max (1.0e-9, note->length), 0.0, 1.0);
     const double exact = note->exactPitch();
-    double value = roll.viewport.heightToPitchSpan (
-        exact, at.y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
+    double value = roll.getViewport().heightToPitchSpan (
+        exact, at.y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
 
-    if (roll.snapping.isPitchSnapEnabled() && ! ctrl)
+    if (roll.getSnapping().isPitchSnapEnabled() && ! ctrl)
         value = roll.snapPitchOffsetToEdo (exact, value);
 
-    if (roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && ! ctrl)
+    if (roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && ! ctrl)
         value = roll.snapPitchOffsetToScale (note->pitch, value);
 
     if (! std::isfinite (t) || ! std::isfinite (value))
@@ -166,24 +166,24 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
 
     // The Add Pitch Points press may have taken the step already, before it laid a curve flat
     if (roll.canvasPresses.reuseFlatCurveUndo())
-        roll.boxGestures.flatCurve = {};
+        roll.getBoxGestures().flatCurve = {};
     else
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
 
     bool inserted = false;
 
     {
         // The point and its tuning snap publish once
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        inserted = roll.noteStore->insertPitchPoint (id, t, value) >= 0;
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        inserted = roll.getDocument().getStore()->insertPitchPoint (id, t, value) >= 0;
 
         if (inserted)
-            roll.getTuningSnap().snapPitchPointAtT (*roll.noteStore, id, t);
+            roll.getTuningSnap().snapPitchPointAtT (*roll.getDocument().getStore(), id, t);
     }
 
     if (! inserted)
     {
-        roll.noteStore->revertToLastUndoState();
+        roll.getDocument().getStore()->revertToLastUndoState();
         roll.syncNotesFromStore();
         return false;
     }
@@ -195,7 +195,7 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
         int nearest = -1;
         double best = std::numeric_limits<double>::max();
 
-        if (const auto* added = roll.findWorkingNote (id))
+        if (const auto* added = roll.getDocument().findWorkingNote (id))
             for (int i = 0; i < (int) added->pitchPoints.size(); ++i)
                 if (const double d = std::abs (added->pitchPoints[(size_t) i].t - t); d < best)
                 {
@@ -204,11 +204,11 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
                 }
 
         if (nearest >= 0)
-            roll.selection.selectPoint (id, nearest);
+            roll.getSelection().selectPoint (id, nearest);
     }
     else
     {
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
     }
 
     roll.repaint();
@@ -217,9 +217,9 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
 
 bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
 {
-    auto& box = roll.gesture.box();
+    auto& box = roll.getGesture().box();
 
-    if (! box.active || ! (box.selectsPoints || roll.currentTool == RollTool::point))
+    if (! box.active || ! (box.selectsPoints || roll.getToolState().currentTool == RollTool::point))
         return false;
 
     box.active = false;
@@ -232,41 +232,41 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
     }
 
     // The start corner follows its beat and row when the view scrolled since the press
-    const juce::Point<float> start { roll.viewport.beatToX (box.startBeat),
-                                     (float) ((box.startRow - roll.viewport.getScrollRow())
-                                              * roll.viewport.getRowHeight())
-                                         + roll.viewport.getNoteArea().getY() };
+    const juce::Point<float> start { roll.getViewport().beatToX (box.startBeat),
+                                     (float) ((box.startRow - roll.getViewport().getScrollRow())
+                                              * roll.getViewport().getRowHeight())
+                                         + roll.getViewport().getNoteArea().getY() };
     const float x0 = std::min (start.x, e.position.x), x1 = std::max (start.x, e.position.x);
     const float y0 = std::min (start.y, e.position.y), y1 = std::max (start.y, e.position.y);
 
     if (! e.mods.isShiftDown())
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
 
-    const float half = roll.viewport.getRowHeight() * 0.5f;
-    const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
+    const float half = roll.getViewport().getRowHeight() * 0.5f;
+    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (n.ghosted)
             continue;
 
         const double exact = n.exactPitch();
-        const float left = roll.viewport.beatToX (n.start);
-        const float centre = roll.viewport.pitchToY (exact) + half;
+        const float left = roll.getViewport().beatToX (n.start);
+        const float centre = roll.getViewport().pitchToY (exact) + half;
 
         for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
         {
             const auto& p = n.pitchPoints[(size_t) i];
             const float px = left + pixelsPerBeat * (float) n.length * (float) p.t;
-            const float py = centre + roll.viewport.pitchSpanToHeight (exact, p.value);
+            const float py = centre + roll.getViewport().pitchSpanToHeight (exact, p.value);
 
             if (px >= x0 && px <= x1 && py >= y0 && py <= y1)
-                roll.selection.selectPoint (n.id, i);
+                roll.getSelection().selectPoint (n.id, i);
         }
     }
 
-    const auto& points = roll.selection.getPoints();
-    roll.boxGestures.pointsFromBox = ! points.empty();
+    const auto& points = roll.getSelection().getPoints();
+    roll.getBoxGestures().pointsFromBox = ! points.empty();
 
     if (box.selectsPoints && ! points.empty())
         roll.showStatusMessage (juce::String ((int) points.size())
@@ -279,7 +279,7 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
         const auto a = *points.begin(), b = *std::next (points.begin());
 
         if (a.first == b.first && b.second == a.second + 1)
-            roll.selection.selectSegment (a.first, a.second);
+            roll.getSelection().selectSegment (a.first, a.second);
     }
 
     roll.repaint();
@@ -289,13 +289,13 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
 //==============================================================================
 void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int releaseDistance)
 {
-    const auto& handle = roll.gesture.handleDrag();
-    const bool click = roll.gesture.press().maxDragDistance < clickReachPx && releaseDistance < (int) clickReachPx;
+    const auto& handle = roll.getGesture().handleDrag();
+    const bool click = roll.getGesture().press().maxDragDistance < clickReachPx && releaseDistance < (int) clickReachPx;
 
-    if (! click || ! (e.mods.isMiddleButtonDown() || e.mods.isAltDown()) || roll.noteStore == nullptr)
+    if (! click || ! (e.mods.isMiddleButtonDown() || e.mods.isAltDown()) || roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto* note = roll.findWorkingNote (handle.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (handle.noteId);
 
     if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size()
         || ! note->pitchPoints[(size_t) handle.index].hasHandles())
@@ -303,20 +303,21 @@ void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int release
 
     // The press took the gesture's undo step; a click on a point that has handles uses it
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         if (handle.pointMode)
         {
-            roll.noteStore->setPitchPointHandles (handle.noteId, handle.index, 0.0, 0.0, 0.0, 0.0);
-            roll.noteStore->setPitchPointBroken (handle.noteId, handle.index, false);
+            roll.getDocument().getStore()->setPitchPointHandles (handle.noteId, handle.index, 0.0, 0.0, 0.0, 0.0);
+            roll.getDocument().getStore()->setPitchPointBroken (handle.noteId, handle.index, false);
         }
         else
         {
             const auto& p = note->pitchPoints[(size_t) handle.index];
             const bool isIn = handle.side == RollGesture::HandleSide::in;
-            roll.noteStore->setPitchPointBroken (handle.noteId, handle.index, true);
-            roll.noteStore->setPitchPointHandles (handle.noteId, handle.index, isIn ? 0.0 : p.inX, isIn ? 0.0 : p.inY,
-                                                  isIn ? p.outX : 0.0, isIn ? p.outY : 0.0);
+            roll.getDocument().getStore()->setPitchPointBroken (handle.noteId, handle.index, true);
+            roll.getDocument().getStore()->setPitchPointHandles (handle.noteId, handle.index, isIn ? 0.0 : p.inX,
+                                                                 isIn ? 0.0 : p.inY, isIn ? p.outX : 0.0,
+                                                                 isIn ? p.outY : 0.0);
         }
 
         roll.noteEdited (handle.noteId);

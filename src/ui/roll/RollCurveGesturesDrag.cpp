@@ -17,21 +17,21 @@ bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std:
 //==============================================================================
 bool RollCurveGestures::dragPitchCurve (const juce::MouseEvent& e)
 {
-    const bool running = roll.gesture.lfoCreateDrag().noteId >= 0 || roll.gesture.lfoSpanDrag().noteId >= 0
-                         || roll.gesture.handleDrag().active || roll.gesture.segmentBend().active;
+    const bool running = roll.getGesture().lfoCreateDrag().noteId >= 0 || roll.getGesture().lfoSpanDrag().noteId >= 0
+                         || roll.getGesture().handleDrag().active || roll.getGesture().segmentBend().active;
 
     if (! running)
         return false;
 
     // A position that is not a number changes nothing
-    if (roll.noteStore == nullptr || ! finite (e.position))
+    if (roll.getDocument().getStore() == nullptr || ! finite (e.position))
         return true;
 
-    if (roll.gesture.lfoCreateDrag().noteId >= 0)
+    if (roll.getGesture().lfoCreateDrag().noteId >= 0)
         dragNewLfoDepth (e.position.y);
-    else if (roll.gesture.lfoSpanDrag().noteId >= 0)
+    else if (roll.getGesture().lfoSpanDrag().noteId >= 0)
         dragLfoSpan (e);
-    else if (roll.gesture.handleDrag().active)
+    else if (roll.getGesture().handleDrag().active)
         dragPitchHandle (e);
     else
         dragSegmentBend (e);
@@ -41,11 +41,11 @@ bool RollCurveGestures::dragPitchCurve (const juce::MouseEvent& e)
 
 void RollCurveGestures::dragNewLfoDepth (float y)
 {
-    const auto& create = roll.gesture.lfoCreateDrag();
-    const double semitones = roll.viewport.heightToPitchSpanLinear (create.pressY - y);
+    const auto& create = roll.getGesture().lfoCreateDrag();
+    const double semitones = roll.getViewport().heightToPitchSpanLinear (create.pressY - y);
     const double depth = std::max (0.001, roll.snapNearWhole (std::abs (semitones)));
 
-    if (roll.noteStore->setPitchLfoDepth (create.noteId, create.index, depth))
+    if (roll.getDocument().getStore()->setPitchLfoDepth (create.noteId, create.index, depth))
     {
         roll.noteEdited (create.noteId);
         roll.syncNotesFromStore();
@@ -55,8 +55,8 @@ void RollCurveGestures::dragNewLfoDepth (float y)
 
 void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 {
-    auto& span = roll.gesture.lfoSpanDrag();
-    const auto* note = roll.findWorkingNote (span.noteId);
+    auto& span = roll.getGesture().lfoSpanDrag();
+    const auto* note = roll.getDocument().findWorkingNote (span.noteId);
 
     if (note == nullptr || span.index >= (int) note->lfos.size())
         return;
@@ -80,7 +80,8 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
         if (! e.mods.isAltDown())
             cycles = std::round (cycles);
 
-        changed = roll.noteStore->setPitchLfoCycles (span.noteId, span.index, juce::jlimit (0.25, 1000.0, cycles));
+        changed = roll.getDocument().getStore()->setPitchLfoCycles (span.noteId, span.index,
+                                                                    juce::jlimit (0.25, 1000.0, cycles));
     }
     else
     {
@@ -110,13 +111,14 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 
         if (std::abs (extreme) >= 1.0e-6)
         {
-            const double moved = roll.viewport.heightToPitchSpanLinear (y - span.pressPos.y);
+            const double moved = roll.getViewport().heightToPitchSpanLinear (y - span.pressPos.y);
             double factor = juce::jlimit (0.02, 8.0, (moved + extreme) / extreme);
 
             if (d0 > 1.0e-6)
                 factor = juce::jlimit (0.02, 8.0, roll.snapNearWhole (d0 * factor) / d0);
 
-            changed = roll.noteStore->setPitchLfoDepth (span.noteId, span.index, std::max (0.01, factor * d0));
+            changed =
+                roll.getDocument().getStore()->setPitchLfoDepth (span.noteId, span.index, std::max (0.01, factor * d0));
         }
     }
 
@@ -132,7 +134,7 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 //==============================================================================
 void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
 {
-    auto& handle = roll.gesture.handleDrag();
+    auto& handle = roll.getGesture().handleDrag();
     const float x = e.position.x, y = e.position.y;
 
     if (handle.pullPending)
@@ -145,24 +147,24 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
         handle.pullPending = false;
     }
 
-    const auto* note = roll.findWorkingNote (handle.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (handle.noteId);
 
     if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size())
         return;
 
-    const float w = roll.noteScreenWidth (roll.viewport, *note);
+    const float w = roll.noteScreenWidth (roll.getViewport(), *note);
 
     if (! (w > 0.0f))
         return;
 
-    const auto pos = roll.pitchPointScreenPos (roll.viewport, *note, handle.index, false);
+    const auto pos = roll.pitchPointScreenPos (roll.getViewport(), *note, handle.index, false);
     float dx = x - pos.x, dy = y - pos.y;
 
     if (e.mods.isShiftDown())
         (std::abs (dx) < std::abs (dy) ? dx : dy) = 0.0f;
 
     const double hx = dx / w;
-    const double hy = roll.viewport.heightToPitchSpan (note->exactPitch(), dy);
+    const double hy = roll.getViewport().heightToPitchSpan (note->exactPitch(), dy);
     const bool isIn = handle.side == RollGesture::HandleSide::in;
 
     std::map<int, CurvePointList> edited;
@@ -201,13 +203,13 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
     edited[handle.noteId] = std::move (curve);
 
     // The other selected points take the same handles
-    for (const auto& [id, index] : roll.selection.getPoints())
+    for (const auto& [id, index] : roll.getSelection().getPoints())
     {
         if (id == handle.noteId && std::abs (index - handle.index) <= 1)
             continue;
 
         if (edited.count (id) == 0)
-            if (const auto* other = roll.findWorkingNote (id))
+            if (const auto* other = roll.getDocument().findWorkingNote (id))
                 edited[id] = other->pitchPoints;
 
         auto found = edited.find (id);
@@ -232,10 +234,10 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
     }
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (auto& [id, points] : edited)
-            roll.noteStore->setPitchPoints (id, std::move (points));
+            roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
     }
 
     roll.noteEdited (handle.noteId);
@@ -245,8 +247,8 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
 
 void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
 {
-    const auto& bend = roll.gesture.segmentBend();
-    const auto* note = roll.findWorkingNote (bend.noteId);
+    const auto& bend = roll.getGesture().segmentBend();
+    const auto* note = roll.getDocument().findWorkingNote (bend.noteId);
     const int i = bend.index;
 
     if (note == nullptr || i < 0 || i + 1 >= (int) note->pitchPoints.size())
@@ -270,11 +272,11 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
         return;
 
     const double length = std::max (1.0e-9, note->length);
-    const double along = ((roll.viewport.xToBeat (e.position.x) - note->start) / length - a.t) / dt;
+    const double along = ((roll.getViewport().xToBeat (e.position.x) - note->start) / length - a.t) / dt;
     const double m = juce::jlimit (0.05, 0.95, std::isfinite (along) ? along : 0.5);
     const double exact = note->exactPitch();
-    const double o = roll.viewport.heightToPitchSpan (
-        exact, e.position.y - (roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f));
+    const double o = roll.getViewport().heightToPitchSpan (
+        exact, e.position.y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
 
     if (! std::isfinite (o))
         return;
@@ -285,14 +287,14 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
     b.inX = -(1.0 - m) * dt;
     b.inY = o - b.value;
 
-    roll.noteStore->setPitchPoints (bend.noteId, std::move (curve));
+    roll.getDocument().getStore()->setPitchPoints (bend.noteId, std::move (curve));
     roll.syncNotesFromStore();
 
-    const float beatBefore = roll.viewport.getScrollBeat(), rowBefore = roll.viewport.getScrollRow();
+    const float beatBefore = roll.getViewport().getScrollBeat(), rowBefore = roll.getViewport().getScrollRow();
     roll.autoScrollAtEdges (e.position.x, e.position.y, false);
-    roll.gesture.segmentBend().anchor -=
-        { (roll.viewport.getScrollBeat() - beatBefore) * roll.viewport.getPixelsPerBeat(),
-          (roll.viewport.getScrollRow() - rowBefore) * roll.viewport.getRowHeight() };
+    roll.getGesture().segmentBend().anchor -=
+        { (roll.getViewport().getScrollBeat() - beatBefore) * roll.getViewport().getPixelsPerBeat(),
+          (roll.getViewport().getScrollRow() - rowBefore) * roll.getViewport().getRowHeight() };
     roll.noteEdited (bend.noteId);
     roll.repaint();
 }

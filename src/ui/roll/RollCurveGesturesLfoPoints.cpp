@@ -52,15 +52,15 @@ bool RollCurveGestures::lfoPointPosition (const RollViewport& view, const NoteDa
 //==============================================================================
 bool RollCurveGestures::armLfoPointDrag (int point, int side, juce::Point<float> pressPos)
 {
-    const auto* note = roll.findWorkingNote (roll.lfoEdit.getNoteId());
-    const int lfo = roll.lfoEdit.getIndex();
+    const auto* note = roll.getDocument().findWorkingNote (roll.getLfoEdit().getNoteId());
+    const int lfo = roll.getLfoEdit().getIndex();
 
-    if (roll.noteStore == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size() || point < 0
-        || point >= (int) note->lfos[(size_t) lfo].depthEnv.size())
+    if (roll.getDocument().getStore() == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size()
+        || point < 0 || point >= (int) note->lfos[(size_t) lfo].depthEnv.size())
         return false;
 
     takeCurveUndo ({ note->id });
-    auto& drag = roll.gesture.lfoPointDrag();
+    auto& drag = roll.getGesture().lfoPointDrag();
     drag = {};
     drag.point = point;
     drag.side = juce::jlimit (-1, 1, side);
@@ -72,15 +72,15 @@ bool RollCurveGestures::armLfoPointDrag (int point, int side, juce::Point<float>
 
 bool RollCurveGestures::armLfoSpeedPointDrag (int speedPoint, juce::Point<float> pressPos)
 {
-    const auto* note = roll.findWorkingNote (roll.lfoEdit.getNoteId());
-    const int lfo = roll.lfoEdit.getIndex();
+    const auto* note = roll.getDocument().findWorkingNote (roll.getLfoEdit().getNoteId());
+    const int lfo = roll.getLfoEdit().getIndex();
 
-    if (roll.noteStore == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size() || speedPoint < 0
-        || speedPoint >= (int) note->lfos[(size_t) lfo].speedEnv.size())
+    if (roll.getDocument().getStore() == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size()
+        || speedPoint < 0 || speedPoint >= (int) note->lfos[(size_t) lfo].speedEnv.size())
         return false;
 
     takeCurveUndo ({ note->id });
-    auto& drag = roll.gesture.lfoPointDrag();
+    auto& drag = roll.getGesture().lfoPointDrag();
     drag = {};
     drag.speedPoint = speedPoint;
     drag.pressPos = pressPos;
@@ -91,23 +91,23 @@ bool RollCurveGestures::armLfoSpeedPointDrag (int speedPoint, juce::Point<float>
 
 bool RollCurveGestures::dragLfoPoints (const juce::MouseEvent& e)
 {
-    const auto& drag = roll.gesture.lfoPointDrag();
+    const auto& drag = roll.getGesture().lfoPointDrag();
 
     if (! drag.active())
         return false;
 
-    const auto* note = roll.findWorkingNote (roll.lfoEdit.getNoteId());
-    const int lfo = roll.lfoEdit.getIndex();
+    const auto* note = roll.getDocument().findWorkingNote (roll.getLfoEdit().getNoteId());
+    const int lfo = roll.getLfoEdit().getIndex();
 
     // A position that is not a number, or an LFO that went away, changes nothing
-    if (roll.noteStore == nullptr || ! finite (e.position) || note == nullptr || lfo < 0
+    if (roll.getDocument().getStore() == nullptr || ! finite (e.position) || note == nullptr || lfo < 0
         || lfo >= (int) note->lfos.size())
         return true;
 
     bool changed = false;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         if (drag.speedPoint >= 0)
             changed = dragLfoSpeedPoint (*note, lfo, e);
@@ -128,17 +128,18 @@ bool RollCurveGestures::dragLfoPoints (const juce::MouseEvent& e)
 bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce::Point<float> pos)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = roll.gesture.lfoPointDrag().point;
+    const int j = roll.getGesture().lfoPointDrag().point;
     const int n = (int) l.depthEnv.size();
-    const float w = roll.noteScreenWidth (roll.viewport, note) * (float) (l.t1 - l.t0);
+    const float w = roll.noteScreenWidth (roll.getViewport(), note) * (float) (l.t1 - l.t0);
     juce::Point<float> at;
 
-    if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6) || ! lfoPointPosition (roll.viewport, note, lfo, j, at))
+    if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6)
+        || ! lfoPointPosition (roll.getViewport(), note, lfo, j, at))
         return false;
 
     const double direction = roll.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double dx = (pos.x - at.x) / w;
-    const double dy = direction * roll.viewport.heightToPitchSpanLinear (pos.y - at.y) / l.depth;
+    const double dy = direction * roll.getViewport().heightToPitchSpanLinear (pos.y - at.y) / l.depth;
 
     if (! std::isfinite (dx) || ! std::isfinite (dy))
         return false;
@@ -147,7 +148,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
     auto& p = points[(size_t) j];
     const bool first = j == 0, last = j == n - 1;
 
-    if (roll.gesture.lfoPointDrag().side < 0)
+    if (roll.getGesture().lfoPointDrag().side < 0)
     {
         p.inX = std::min (0.0, dx);
         p.inY = dy;
@@ -180,15 +181,15 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
             p.inX = p.inY = 0.0;
     }
 
-    return roll.noteStore->setPitchLfoPoints (note.id, lfo, std::move (points));
+    return roll.getDocument().getStore()->setPitchLfoPoints (note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = roll.gesture.lfoPointDrag().point;
+    const int j = roll.getGesture().lfoPointDrag().point;
     const int n = (int) l.depthEnv.size();
-    const float noteWidth = roll.noteScreenWidth (roll.viewport, note);
+    const float noteWidth = roll.noteScreenWidth (roll.getViewport(), note);
     const float w = noteWidth * (float) (l.t1 - l.t0);
 
     if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6))
@@ -203,8 +204,8 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
         p.t = 1.0;
     else
     {
-        double f = (e.position.x - roll.noteScreenX (roll.viewport, note)) / noteWidth;
-        const bool moved = e.position.getDistanceFrom (roll.gesture.lfoPointDrag().pressPos) > pointSnapStartPx;
+        double f = (e.position.x - roll.noteScreenX (roll.getViewport(), note)) / noteWidth;
+        const bool moved = e.position.getDistanceFrom (roll.getGesture().lfoPointDrag().pressPos) > pointSnapStartPx;
 
         if (note.length > 0.0 && moved && ! e.mods.isAltDown() && ! e.mods.isCtrlDown())
             f = (roll.snapBeat (note.start + f * note.length, false) - note.start) / note.length;
@@ -219,8 +220,8 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     }
 
     const double base = evalPitchCurve (note.pitchPoints, l.t0 + (l.t1 - l.t0) * p.t);
-    const float centre = roll.noteRowCentreY (roll.viewport, note);
-    const double o = roll.viewport.heightToPitchSpan (note.exactPitch(), e.position.y - centre);
+    const float centre = roll.noteRowCentreY (roll.getViewport(), note);
+    const double o = roll.getViewport().heightToPitchSpan (note.exactPitch(), e.position.y - centre);
     const double direction = roll.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double raw = direction * (o - base) / l.depth;
 
@@ -232,11 +233,12 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     if (! e.mods.isCtrlDown())
         p.value = std::clamp (roll.snapNearWhole (p.value * l.depth) / l.depth, 0.0, 1.0);
 
-    bool changed = roll.noteStore->setPitchLfoPoints (note.id, lfo, std::move (points));
+    bool changed = roll.getDocument().getStore()->setPitchLfoPoints (note.id, lfo, std::move (points));
 
     // Dragging past the top raises the LFO's depth
     if (raw > depthRaiseAbove)
-        changed = roll.noteStore->setPitchLfoDepth (note.id, lfo, std::max (0.01, raw * l.depth)) || changed;
+        changed =
+            roll.getDocument().getStore()->setPitchLfoDepth (note.id, lfo, std::max (0.01, raw * l.depth)) || changed;
 
     return changed;
 }
@@ -244,9 +246,9 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
 bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = roll.gesture.lfoPointDrag().speedPoint;
+    const int j = roll.getGesture().lfoPointDrag().speedPoint;
     const int n = (int) l.speedEnv.size();
-    const auto box = roll.lfoEdit.getSpeedBox();
+    const auto box = roll.getLfoEdit().getSpeedBox();
 
     if (j < 0 || j >= n || ! (box.getWidth() > 0.0f) || ! (box.getHeight() > 0.0f))
         return false;
@@ -274,12 +276,12 @@ bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const 
     }
 
     p.value = std::clamp ((double) ((box.getBottom() - e.position.y) / box.getHeight()), 0.0, 1.0);
-    return roll.noteStore->setPitchLfoEnvelopePoints (note.id, lfo, std::move (points));
+    return roll.getDocument().getStore()->setPitchLfoEnvelopePoints (note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::releaseLfoPoints()
 {
-    if (! roll.gesture.lfoPointDrag().active())
+    if (! roll.getGesture().lfoPointDrag().active())
         return false;
 
     // The undo step is given back, when nothing changed, and the drag ended with every release

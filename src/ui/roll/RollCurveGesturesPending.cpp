@@ -12,7 +12,7 @@ constexpr double narrowestBentSegment = 0.001;
 //==============================================================================
 bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
 {
-    auto& pull = roll.boxGestures.handlePull;
+    auto& pull = roll.getBoxGestures().handlePull;
 
     if (! pull.armed)
         return false;
@@ -24,12 +24,12 @@ bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
     const int noteId = pull.noteId, index = pull.index;
     pull = {};
 
-    if (const auto* note = roll.findWorkingNote (noteId);
+    if (const auto* note = roll.getDocument().findWorkingNote (noteId);
         note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
     {
         // The press that placed the point took the gesture's one undo step
-        roll.gesture.curveEditUndo() = {};
-        auto& handle = roll.gesture.handleDrag();
+        roll.getGesture().curveEditUndo() = {};
+        auto& handle = roll.getGesture().handleDrag();
         handle = {};
         handle.active = true;
         handle.noteId = noteId;
@@ -46,14 +46,16 @@ bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
 
 bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
 {
-    auto& pending = roll.gesture.altPress().segmentClick;
+    auto& pending = roll.getGesture().altPress().segmentClick;
 
-    if (pending.noteId < 0 || pending.segmentIndex < 0 || roll.noteStore == nullptr)
+    if (pending.noteId < 0 || pending.segmentIndex < 0 || roll.getDocument().getStore() == nullptr)
         return false;
 
-    if (roll.gesture.noteMove().active || roll.gesture.pointMove().active || roll.gesture.segmentMove().active
-        || roll.gesture.resize().active || roll.gesture.resize().pendingNoteId >= 0 || roll.gesture.handleDrag().active
-        || roll.gesture.segmentBend().active || roll.gesture.box().active || roll.gesture.blockMove().active)
+    if (roll.getGesture().noteMove().active || roll.getGesture().pointMove().active
+        || roll.getGesture().segmentMove().active || roll.getGesture().resize().active
+        || roll.getGesture().resize().pendingNoteId >= 0 || roll.getGesture().handleDrag().active
+        || roll.getGesture().segmentBend().active || roll.getGesture().box().active
+        || roll.getGesture().blockMove().active)
         return false;
 
     const juce::Point<float> press { pending.x, pending.y };
@@ -64,7 +66,7 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
 
     const int id = pending.noteId, index = pending.segmentIndex;
     pending = {};
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
 
     if (note == nullptr || index + 1 >= (int) note->pitchPoints.size())
         return true;
@@ -72,12 +74,12 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
     const bool shift = e.mods.isShiftDown();
 
     // Shift with several points selected adds the segment to the selection
-    if (shift && roll.selection.pointCount() > 1)
+    if (shift && roll.getSelection().pointCount() > 1)
     {
-        roll.selection.selectPoint (id, index);
-        roll.selection.selectPoint (id, index + 1);
-        roll.selection.selectSegment (id, index);
-        roll.selection.selectNote (id);
+        roll.getSelection().selectPoint (id, index);
+        roll.getSelection().selectPoint (id, index + 1);
+        roll.getSelection().selectSegment (id, index);
+        roll.getSelection().selectNote (id);
         roll.syncNotesFromStore();
         roll.repaint();
         return true;
@@ -85,7 +87,7 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
 
     const double width = note->pitchPoints[(size_t) index + 1].t - note->pitchPoints[(size_t) index].t;
     takeCurveUndo ({ id });
-    auto& bend = roll.gesture.segmentBend();
+    auto& bend = roll.getGesture().segmentBend();
     bend.active = true;
     bend.noteId = id;
     bend.index = index;
@@ -93,18 +95,18 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
     roll.setDragMode (RollGesture::DragMode::handleOrSegment);
 
     if (! shift)
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
 
-    roll.selection.selectSegment (id, index);
-    roll.selection.selectPoint (id, index);
-    roll.selection.selectPoint (id, index + 1);
+    roll.getSelection().selectSegment (id, index);
+    roll.getSelection().selectPoint (id, index);
+    roll.getSelection().selectPoint (id, index + 1);
 
     // The bend's own write makes both end points broken; a segment too narrow to bend gets them here
     if (width < narrowestBentSegment)
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setPitchPointBroken (id, index, true);
-        roll.noteStore->setPitchPointBroken (id, index + 1, true);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->setPitchPointBroken (id, index, true);
+        roll.getDocument().getStore()->setPitchPointBroken (id, index + 1, true);
     }
 
     roll.syncNotesFromStore();

@@ -10,10 +10,11 @@
 //==============================================================================
 bool RollCurveGestures::pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y)
 {
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || e.mods.isRightButtonDown())
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y)
+        || e.mods.isRightButtonDown())
         return false;
 
-    if (roll.gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
+    if (roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch)
         return false;
 
     if (pressPencilSegment (e, x, y))
@@ -29,7 +30,7 @@ bool RollCurveGestures::pressPencilSegment (const juce::MouseEvent& e, float x, 
 {
     const auto mods = e.mods;
 
-    if (roll.currentTool != RollTool::pencil || mods.isAltDown() || ! mods.isLeftButtonDown())
+    if (roll.getToolState().currentTool != RollTool::pencil || mods.isAltDown() || ! mods.isLeftButtonDown())
         return false;
 
     const auto segment = segmentUnder (x, y);
@@ -38,22 +39,22 @@ bool RollCurveGestures::pressPencilSegment (const juce::MouseEvent& e, float x, 
         return false;
 
     // A selected segment grabs every selected point as a group
-    if (roll.selection.containsSegment (segment.first, segment.second) && ! mods.isShiftDown())
+    if (roll.getSelection().containsSegment (segment.first, segment.second) && ! mods.isShiftDown())
     {
-        roll.selection.setPrimaryId (segment.first);
-        const bool frozen = freezeAutoPitchPoints (roll.selection.getPoints());
+        roll.getSelection().setPrimaryId (segment.first);
+        const bool frozen = freezeAutoPitchPoints (roll.getSelection().getPoints());
         return armPickedPointDrag (segment.first, segment.second, e, true, frozen);
     }
 
     // Another segment is remembered for the release and becomes the selection; the press goes on to the note
-    roll.gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
+    roll.getGesture().altPress().segmentClick = { segment.first, segment.second, x, y };
 
     if (! mods.isShiftDown())
     {
-        roll.selection.setPrimaryId (segment.first);
-        roll.boxGestures.pointsFromBox = false;
-        roll.selection.setSegments ({ segment });
-        roll.selection.setPoints ({ segment, { segment.first, segment.second + 1 } });
+        roll.getSelection().setPrimaryId (segment.first);
+        roll.getBoxGestures().pointsFromBox = false;
+        roll.getSelection().setSegments ({ segment });
+        roll.getSelection().setPoints ({ segment, { segment.first, segment.second + 1 } });
     }
 
     return false;
@@ -61,7 +62,7 @@ bool RollCurveGestures::pressPencilSegment (const juce::MouseEvent& e, float x, 
 
 bool RollCurveGestures::pickUpPitchPoint (const juce::MouseEvent& e, float x, float y)
 {
-    if (e.mods.isShiftDown() || roll.selection.noteCount() >= 2 || roll.boxGestures.selectionJustBoxed)
+    if (e.mods.isShiftDown() || roll.getSelection().noteCount() >= 2 || roll.getBoxGestures().selectionJustBoxed)
         return false;
 
     const auto hit = roll.pitchPointHit (x, y);
@@ -69,13 +70,14 @@ bool RollCurveGestures::pickUpPitchPoint (const juce::MouseEvent& e, float x, fl
     if (hit.first < 0)
         return false;
 
-    roll.selection.setPrimaryId (hit.first);
+    roll.getSelection().setPrimaryId (hit.first);
 
-    if (roll.currentTool != RollTool::point && ! roll.selection.containsPoint (hit.first, hit.second))
-        roll.selection.clearCurveParts();
+    if (roll.getToolState().currentTool != RollTool::point
+        && ! roll.getSelection().containsPoint (hit.first, hit.second))
+        roll.getSelection().clearCurveParts();
 
-    roll.selection.selectPoint (hit.first, hit.second);
-    roll.boxGestures.pointsFromBox = false;
+    roll.getSelection().selectPoint (hit.first, hit.second);
+    roll.getBoxGestures().pointsFromBox = false;
 
     // An automatic point becomes the user's own at the value the curve shows there
     const bool frozen = freezeAutoPitchPoints ({ hit });
@@ -84,18 +86,18 @@ bool RollCurveGestures::pickUpPitchPoint (const juce::MouseEvent& e, float x, fl
 
 bool RollCurveGestures::pressNoteOfSelectedPoints (const juce::MouseEvent& e, float x, float y)
 {
-    if (roll.currentTool != RollTool::point || ! roll.selection.hasPoints())
+    if (roll.getToolState().currentTool != RollTool::point || ! roll.getSelection().hasPoints())
         return false;
 
     const int id = roll.noteIndexAt (x, y);
-    const auto& points = roll.selection.getPoints();
+    const auto& points = roll.getSelection().getPoints();
     const auto first = points.lower_bound ({ id, std::numeric_limits<int>::min() });
 
     if (id < 0 || first == points.end() || first->first != id)
         return false;
 
     // The point is dragged with the value it has, automatic or not
-    roll.selection.setPrimaryId (id);
+    roll.getSelection().setPrimaryId (id);
     return armPickedPointDrag (id, first->second, e, false, false);
 }
 
@@ -106,7 +108,7 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
 
     for (const auto& [id, index] : points)
     {
-        const auto* note = roll.findWorkingNote (id);
+        const auto* note = roll.getDocument().findWorkingNote (id);
 
         if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size()
             || ! note->pitchPoints[(size_t) index].isAuto)
@@ -123,13 +125,13 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
     if (frozen.empty())
         return false;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (auto& [id, curve] : frozen)
-            roll.noteStore->setPitchPoints (id, std::move (curve));
+            roll.getDocument().getStore()->setPitchPoints (id, std::move (curve));
     }
 
     roll.syncNotesFromStore();
@@ -140,14 +142,14 @@ bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::M
                                             bool undoTaken)
 {
     roll.noteDrags.armPointDrag (index, (int) e.position.x, (int) e.position.y, groupArmed);
-    auto& move = roll.gesture.pointMove();
+    auto& move = roll.getGesture().pointMove();
 
     if (! move.active)
     {
         // The press's own undo step is given back when nothing could be picked up
         if (undoTaken)
         {
-            roll.noteStore->revertToLastUndoState();
+            roll.getDocument().getStore()->revertToLastUndoState();
             roll.syncNotesFromStore();
         }
 
@@ -160,7 +162,7 @@ bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::M
     roll.setDragMode (RollGesture::DragMode::pitchPoints);
     roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
 
-    if (const auto* note = roll.findWorkingNote (noteId))
+    if (const auto* note = roll.getDocument().findWorkingNote (noteId))
         auditionPickedPoint (*note, index);
 
     roll.pointHold.armPointTap (2, noteId, index, 0, e.position.x, e.position.y, e);
@@ -170,7 +172,7 @@ bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::M
 
 void RollCurveGestures::auditionPickedPoint (const NoteData& note, int index)
 {
-    if (roll.rollHost == nullptr || index < 0 || index >= (int) note.pitchPoints.size())
+    if (roll.getRollHost() == nullptr || index < 0 || index >= (int) note.pitchPoints.size())
         return;
 
     roll.previews.stopAuditionNote();

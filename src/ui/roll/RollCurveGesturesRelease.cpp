@@ -27,7 +27,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
     if (releaseLfoSpan (releaseDistance))
         return true;
 
-    auto& handle = roll.gesture.handleDrag();
+    auto& handle = roll.getGesture().handleDrag();
 
     if (handle.active)
     {
@@ -36,7 +36,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         if (releaseDistance > 3)
         {
             roll.notifyTutorialAction (handle.pointMode ? "pull" : "handle");
-            const auto* note = roll.findWorkingNote (handle.noteId);
+            const auto* note = roll.getDocument().findWorkingNote (handle.noteId);
 
             if (! handle.pointMode && note != nullptr && handle.index >= 0
                 && handle.index < (int) note->pitchPoints.size() && note->pitchPoints[(size_t) handle.index].broken)
@@ -49,12 +49,13 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         return true;
     }
 
-    if (roll.gesture.segmentBend().active)
+    if (roll.getGesture().segmentBend().active)
     {
         if (releaseDistance > 4)
             roll.notifyTutorialAction ("bend");
 
-        if (roll.isTutorialActive() && roll.currentTutorialStep() == "bend" && roll.currentTool == RollTool::point)
+        if (roll.isTutorialActive() && roll.currentTutorialStep() == "bend"
+            && roll.getToolState().currentTool == RollTool::point)
             handBackToPencil();
 
         giveBackUnchangedCurveUndo();
@@ -64,7 +65,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         return true;
     }
 
-    if (roll.gesture.pointMove().active)
+    if (roll.getGesture().pointMove().active)
         foldDraggedStartOffsets();
 
     // The point drag's own state is reset with the other drags after the note gestures
@@ -73,13 +74,13 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
 
 void RollCurveGestures::foldDraggedStartOffsets()
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    if (roll.selection.hasPrimary() && roll.gesture.pointMove().index >= 0)
-        roll.noteEdited (roll.selection.getPrimaryId());
+    if (roll.getSelection().hasPrimary() && roll.getGesture().pointMove().index >= 0)
+        roll.noteEdited (roll.getSelection().getPrimaryId());
 
-    if (roll.selection.pointCount() < 2)
+    if (roll.getSelection().pointCount() < 2)
     {
         roll.syncNotesFromStore();
         return;
@@ -87,17 +88,17 @@ void RollCurveGestures::foldDraggedStartOffsets()
 
     // Whole semitones at the start of each dragged curve go into its note's pitch, published once
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
-        for (const auto& [id, index] : roll.selection.getPoints())
+        for (const auto& [id, index] : roll.getSelection().getPoints())
         {
-            const auto* note = roll.findWorkingNote (id);
+            const auto* note = roll.getDocument().findWorkingNote (id);
             const bool firstPointRule =
                 note != nullptr
                 && (note->bendMode == toInt (BendMode::first) || note->bendMode == toInt (BendMode::global));
 
             if (index == 0 && firstPointRule)
-                roll.noteStore->foldPitchOffset (id);
+                roll.getDocument().getStore()->foldPitchOffset (id);
         }
     }
 
@@ -106,7 +107,7 @@ void RollCurveGestures::foldDraggedStartOffsets()
 
 bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
 {
-    auto& create = roll.gesture.lfoCreateDrag();
+    auto& create = roll.getGesture().lfoCreateDrag();
 
     if (create.noteId < 0)
         return false;
@@ -115,7 +116,7 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
     roll.syncNotesFromStore();
     roll.setDragMode (RollGesture::DragMode::none);
 
-    const auto* note = roll.findWorkingNote (made.noteId);
+    const auto* note = roll.getDocument().findWorkingNote (made.noteId);
 
     if (note == nullptr || made.index >= (int) note->lfos.size())
     {
@@ -127,10 +128,10 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
     const bool tooSmall =
         ! std::isfinite (e.position.y) || std::abs (e.position.y - made.pressY) <= 6.0f || depth < smallestDrawnDepth;
 
-    if (tooSmall && roll.noteStore != nullptr)
+    if (tooSmall && roll.getDocument().getStore() != nullptr)
     {
         // A drawing given up leaves neither the LFO, nor the start point its press added, nor an undo step
-        roll.noteStore->revertToLastUndoState();
+        roll.getDocument().getStore()->revertToLastUndoState();
         roll.syncNotesFromStore();
         roll.repaint();
         return true;
@@ -144,7 +145,7 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
 
 bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 {
-    auto& span = roll.gesture.lfoSpanDrag();
+    auto& span = roll.getGesture().lfoSpanDrag();
 
     if (span.noteId < 0)
         return false;
@@ -153,20 +154,21 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
     roll.setDragMode (RollGesture::DragMode::none);
     giveBackUnchangedCurveUndo();
 
-    if (const auto* note = roll.findWorkingNote (noteId); note != nullptr && index < (int) note->lfos.size())
+    if (const auto* note = roll.getDocument().findWorkingNote (noteId);
+        note != nullptr && index < (int) note->lfos.size())
     {
         roll.setLfoEditTarget (noteId, index);
         const auto lfo = note->lfos[(size_t) index];
 
-        if (roll.noteStore != nullptr && lfo.depthEnv.empty())
+        if (roll.getDocument().getStore() != nullptr && lfo.depthEnv.empty())
         {
-            roll.noteStore->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
+            roll.getDocument().getStore()->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
             roll.syncNotesFromStore();
         }
 
-        if (roll.noteStore != nullptr && lfo.speedEnv.empty())
+        if (roll.getDocument().getStore() != nullptr && lfo.speedEnv.empty())
         {
-            roll.noteStore->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
+            roll.getDocument().getStore()->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
             roll.syncNotesFromStore();
         }
 
@@ -192,8 +194,8 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 void RollCurveGestures::handBackToPencil()
 {
     // The tool the lesson leaves is not kept: the roll has no tool to go back to
-    roll.currentTool = RollTool::pencil;
-    roll.pointerHover.setHoverHintText ({});
-    roll.setMouseCursor (roll.cursors.pencilCursor);
+    roll.getToolState().currentTool = RollTool::pencil;
+    roll.getHover().setHoverHintText ({});
+    roll.setMouseCursor (roll.getCursors().pencilCursor);
     roll.showStatusMessage ("Back to the Pencil for the next step", 1800);
 }

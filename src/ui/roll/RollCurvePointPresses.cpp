@@ -98,13 +98,13 @@ std::pair<int, int> RollCurvePointPresses::pointAt (const PianoRollEditor& roll,
         }
     };
 
-    if (const auto* note = roll.findWorkingNote (primary); note != nullptr && ! note->ghosted)
+    if (const auto* note = roll.getDocument().findWorkingNote (primary); note != nullptr && ! note->ghosted)
         test (*note);
 
     if (best.first >= 0)
         return best;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (note.id != primary && ! note.ghosted)
             test (note);
 
@@ -155,7 +155,8 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
         drag.undoSerial = store->newestUndoSerial();
         drag.before = stored;
 
-        if (const auto* note = roll.findWorkingNote (pointNote); note != nullptr && roll.getRollHost() != nullptr)
+        if (const auto* note = roll.getDocument().findWorkingNote (pointNote);
+            note != nullptr && roll.getRollHost() != nullptr)
         {
             if (roll.previews.auditionNote >= 0)
                 roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
@@ -190,7 +191,7 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
     }
 
     if (noteId < 0)
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
             if (boxContains (roll, n, x, y))
             {
                 noteId = n.id;
@@ -199,7 +200,7 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
 
     if (noteId >= 0 && noteId == selection.getPrimaryId())
     {
-        const auto* note = roll.findWorkingNote (noteId);
+        const auto* note = roll.getDocument().findWorkingNote (noteId);
         const auto& view = roll.getViewport();
         const float width = (float) note->length * view.getPixelsPerBeat();
         double t = width > 0.0f ? std::clamp ((double) ((x - view.beatToX (note->start)) / width), 0.0, 1.0) : 0.0;
@@ -239,19 +240,6 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
     }
 
     roll.showLayerHint();
-}
-
-//==============================================================================
-void PianoRollEditor::showLayerHint()
-{
-    RollHover::Card card;
-    card.title = "Switch to Pitch mode to place notes";
-    card.body = "Press Alt+1 or click the Pitch lane button";
-    card.anchor = getCanvasBodyBounds();
-    card.placement = card.anchor.withSizeKeepingCentre (std::min (card.anchor.getWidth(), 320.0f), 64.0f);
-    card.showAtMs = juce::Time::getMillisecondCounterHiRes();
-    pointerHover.setCard (card);
-    repaint();
 }
 
 //==============================================================================
@@ -295,7 +283,8 @@ bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent&
     roll.syncNotesFromStore();
 
     // The sounding audition voice hears the note's pressure, slide and pan at the point
-    if (const auto* edited = roll.findWorkingNote (note->id); edited != nullptr && roll.previews.auditionNote >= 0)
+    if (const auto* edited = roll.getDocument().findWorkingNote (note->id);
+        edited != nullptr && roll.previews.auditionNote >= 0)
     {
         const double at = curve[(size_t) index].t;
         roll.previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (edited->pressurePoints, at)), 0);

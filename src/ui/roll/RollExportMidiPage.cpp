@@ -474,7 +474,7 @@ juce::String RollExportPanel::dragChipSummary (float width) const
     const auto& playback = roll.getPlayback();
     int count = 0;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (note.ghosted)
             continue;

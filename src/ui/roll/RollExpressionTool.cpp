@@ -56,17 +56,18 @@ std::set<int> RollExpressionTool::effectiveExprSelection() const
     const auto& chosen = selected.empty() && primary >= 0 ? pressed : selected;
 
     // Only stack followers are swapped for a mate: with no stacked note the choice stands as it is
-    if (std::none_of (roll.notes.begin(), roll.notes.end(), [] (const NoteData& n) { return n.stackGroup >= 1; }))
+    if (std::none_of (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                      [] (const NoteData& n) { return n.stackGroup >= 1; }))
         return chosen;
 
-    const NoteIdIndex working (roll.notes);
+    const NoteIdIndex working (roll.getDocument().notes);
 
     std::set<int> result;
 
     for (const int id : chosen)
     {
         const auto found = working.find (id);
-        const NoteData* note = found != NoteIdIndex::npos ? &roll.notes[found] : nullptr;
+        const NoteData* note = found != NoteIdIndex::npos ? &roll.getDocument().notes[found] : nullptr;
         int kept = id;
 
         if (note != nullptr && note->stackGroup >= 1)
@@ -88,7 +89,7 @@ std::set<int> RollExpressionTool::effectiveExprSelection() const
                 // A stack follower that shows a mate's shape: the mate holding it is the one shaped
                 const int held = -shown->group;
 
-                for (const auto& mate : roll.notes)
+                for (const auto& mate : roll.getDocument().notes)
                 {
                     if (mate.id == id || mate.stackGroup != note->stackGroup)
                         continue;
@@ -115,7 +116,7 @@ int RollExpressionTool::largestWorkingGroup() const
 {
     int largest = 0;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         for (const auto& layer : note.exprLayers)
             largest = std::max (largest, layer.group);
 
@@ -126,7 +127,7 @@ void RollExpressionTool::takeBaseCopies (const std::set<int>& groups)
 {
     exprBaseNotes.clear();
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         const bool mate = std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
                                        [&groups] (const ExprLayer& l) { return groups.count (l.group) > 0; });
@@ -259,7 +260,7 @@ void RollExpressionTool::recaptureExpressionNotes()
 
     std::set<int> groups;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (exprNoteIds.count (note.id) > 0)
             for (const auto& layer : note.exprLayers)
                 if (layer.group >= 1)
@@ -362,7 +363,7 @@ void RollExpressionTool::showExpressionTool()
     exprNoteIds.clear();
     std::set<int> groups;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (chosen.count (note.id) == 0)
             continue;
@@ -490,7 +491,7 @@ void RollExpressionTool::openWindow()
     opening = false;
     shapeExpressionNotes();
     w->edited = false;
-    roll.playback.startTimerIfStopped (toolTimerMs);
+    roll.getPlayback().startTimerIfStopped (toolTimerMs);
     roll.repaint();
 }
 
@@ -511,7 +512,7 @@ void RollExpressionTool::placeWindow (ExpressionToolDialog& window)
         double sum = 0.0;
         int count = 0;
 
-        for (const auto& note : roll.notes)
+        for (const auto& note : roll.getDocument().notes)
         {
             if (exprNoteIds.count (note.id) == 0)
                 continue;

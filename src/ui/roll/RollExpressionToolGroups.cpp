@@ -160,7 +160,7 @@ std::vector<std::pair<int, juce::String>> RollExpressionTool::listOtherGroups()
 
     std::map<int, Found> groups;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         for (const auto& layer : note.exprLayers)
         {
@@ -198,7 +198,7 @@ void RollExpressionTool::showExprGroupMenu (juce::Component* target)
     {
         const ExprLayer* first = nullptr;
 
-        for (const auto& note : roll.notes)
+        for (const auto& note : roll.getDocument().notes)
             for (const auto& layer : note.exprLayers)
                 if (first == nullptr && layer.group == group)
                     first = &layer;
@@ -234,7 +234,7 @@ void RollExpressionTool::joinExprGroup (int group)
 
     int lane = -1;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         for (const auto& layer : note.exprLayers)
             if (layer.group == group)
                 lane = layer.target;
@@ -268,7 +268,7 @@ void RollExpressionTool::joinExprGroup (int group)
     const ExprLayer* first = nullptr;
     ExprLayer found;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         for (const auto& layer : note.exprLayers)
         {
@@ -338,7 +338,7 @@ void RollExpressionTool::unlinkExprGroup (bool keepHowItSounds)
     chosen = effectiveExprSelection();
     std::vector<const NoteData*> unlinked;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (chosen.count (note.id) > 0 && inGroup (note))
             unlinked.push_back (&note);
 
@@ -401,7 +401,7 @@ bool RollExpressionTool::exprFitWouldChange() const
     const auto chosen = effectiveExprSelection();
     std::vector<const NoteData*> members;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (chosen.count (note.id) > 0)
             if (std::any_of (note.exprLayers.begin(), note.exprLayers.end(),
                              [group] (const ExprLayer& l) { return l.group == group; }))

@@ -166,7 +166,7 @@ bool RollExpressionTool::shapeExpressionNotes()
 
         bool otherGroups = false;
 
-        for (const auto& note : roll.notes)
+        for (const auto& note : roll.getDocument().notes)
             for (const auto& layer : note.exprLayers)
                 if (layer.group >= 1 && layer.group != exprNewGroupId && layer.group != plan.group)
                     otherGroups = true;

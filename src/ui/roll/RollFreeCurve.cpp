@@ -1,6 +1,8 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollFreeCurve.h"
 
 #include "model/notes/HistorySerial.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +22,7 @@ bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std:
 //==============================================================================
 juce::Point<float> RollFreeCurve::pointPosition (const CurvePoint& p) const
 {
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     return { view.beatToX (p.t), view.getNoteArea().toFloat().getCentreY() - view.getRowHeight() * (float) p.value };
 }
 
@@ -31,8 +33,8 @@ bool RollFreeCurve::pressPoint (float x, float y)
     if (! finite (pos))
         return false;
 
-    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
-    const float rowHeight = roll.getViewport().getRowHeight();
+    const float pixelsPerBeat = ctx.viewport.getPixelsPerBeat();
+    const float rowHeight = ctx.viewport.getRowHeight();
 
     for (int i = 0; i < (int) shapeCurvePoints.size(); ++i)
     {
@@ -51,7 +53,7 @@ bool RollFreeCurve::pressPoint (float x, float y)
                 beginEdit();
                 p.broken = true;
                 shapeCurveDrag = { true, i, isOut, false, pos };
-                roll.repaint();
+                ctx.services.repaintCanvas();
                 return true;
             }
         }
@@ -71,7 +73,7 @@ bool RollFreeCurve::pressPoint (float x, float y)
                 shapeCurveDrag = { true, i, false, true, pos };
             }
 
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
     }
@@ -82,7 +84,7 @@ bool RollFreeCurve::pressPoint (float x, float y)
 bool RollFreeCurve::pressShapeTool (const juce::MouseEvent& e, float x, float y)
 {
     const juce::Point<float> pos { x, y };
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     const float rowHeight = view.getRowHeight();
 
     if (! finite (pos) || ! (rowHeight > 0.0f))
@@ -94,14 +96,14 @@ bool RollFreeCurve::pressShapeTool (const juce::MouseEvent& e, float x, float y)
         if (pos.getDistanceFrom (pointPosition (shapeCurvePoints[(size_t) i])) < shapeGrabReachPx)
         {
             shapePointDragIndex = i;
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
 
     double beat = std::max (0.0, view.xToBeat (x));
 
     if (! e.mods.isAltDown())
-        beat = roll.snapBeat (beat, false);
+        beat = ctx.snapBeat (beat, false);
 
     const double value = (view.getNoteArea().toFloat().getCentreY() - y) / rowHeight;
 
@@ -111,7 +113,7 @@ bool RollFreeCurve::pressShapeTool (const juce::MouseEvent& e, float x, float y)
     const auto at = std::find_if (shapeCurvePoints.begin(), shapeCurvePoints.end(),
                                   [beat] (const CurvePoint& p) { return ! (p.t < beat); });
     shapePointDragIndex = (int) std::distance (shapeCurvePoints.begin(), shapeCurvePoints.insert (at, { beat, value }));
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -143,7 +145,7 @@ bool RollFreeCurve::removeNearestPoint (float x, float y)
     selectedIndex = -1;
     shapePointDragIndex = -1;
     commitEdit();
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -170,7 +172,7 @@ void RollFreeCurve::dragPoint (const juce::MouseEvent& e)
     if (shapePointDragIndex >= (int) shapeCurvePoints.size())
         return;
 
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     const float rowHeight = view.getRowHeight();
 
     if (! (rowHeight > 0.0f))
@@ -179,7 +181,7 @@ void RollFreeCurve::dragPoint (const juce::MouseEvent& e)
     double beat = view.xToBeat (e.position.x);
 
     if (! e.mods.isAltDown())
-        beat = roll.snapBeat (beat, false);
+        beat = ctx.snapBeat (beat, false);
 
     auto& p = shapeCurvePoints[(size_t) shapePointDragIndex];
     p.t = std::max (0.0, beat);
@@ -198,7 +200,7 @@ void RollFreeCurve::dragPoint (const juce::MouseEvent& e)
             break;
         }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollFreeCurve::dragHandle (const juce::MouseEvent& e)
@@ -211,7 +213,7 @@ void RollFreeCurve::dragHandle (const juce::MouseEvent& e)
     if (drag.pull && e.position.getDistanceFrom (drag.pressPos) < pullStartPx)
         return;
 
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     const float pixelsPerBeat = view.getPixelsPerBeat(), rowHeight = view.getRowHeight();
 
     if (! (pixelsPerBeat > 0.0f) || ! (rowHeight > 0.0f))
@@ -240,7 +242,7 @@ void RollFreeCurve::dragHandle (const juce::MouseEvent& e)
         p.outY = -oy;
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollFreeCurve::endDrag()
@@ -300,6 +302,6 @@ bool RollFreeCurve::stepHistory (bool redo)
     editOpen = false;
     shapePointDragIndex = selectedIndex = -1;
     shapeCurveDrag = {};
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }

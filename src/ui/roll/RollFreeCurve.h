@@ -3,11 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/CurvePoint.h"
+#include "ui/roll/RollContext.h"
 
 #include <cstdint>
 #include <vector>
-
-class PianoRollEditor;
 
 /**
     The free curve the roll keeps across the canvas (t in beats, value in rows above the middle of the note area):
@@ -19,8 +18,9 @@ class PianoRollEditor;
 class RollFreeCurve
 {
 public:
-    explicit RollFreeCurve (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Works on the context's view, snapping and canvas services (the context's references must outlive it). */
+    explicit RollFreeCurve (const RollContext& context) noexcept
+        : ctx (context)
     {
     }
 
@@ -79,7 +79,7 @@ private:
     void beginEdit();
     void commitEdit();
 
-    PianoRollEditor& roll;
+    const RollContext ctx;
     std::vector<CurvePoint> editStart; ///< the curve when the gesture began
     bool editOpen = false;
     std::vector<Step> undoSteps, redoSteps;

@@ -74,7 +74,8 @@ juce::PopupMenu RollHeaderStripPresses::buildTimeSignatureMenu (const PianoRollE
 
     for (int i = 0; i < 12; ++i)
         menu.addItem (701 + i, juce::String (meters[i][0]) + "/" + juce::String (meters[i][1]), true,
-                      roll.timeSigNumerator == meters[i][0] && roll.timeSigDenominator == meters[i][1]);
+                      roll.getSnapping().getTimeSigNumerator() == meters[i][0]
+                          && roll.getSnapping().getTimeSigDenominator() == meters[i][1]);
 
     return menu;
 }

@@ -21,7 +21,7 @@ bool isFinite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && st
 
 const CCAutomationLane* findLane (const PianoRollEditor& roll, int laneId)
 {
-    for (const auto& lane : roll.ccLanes)
+    for (const auto& lane : roll.getDocument().ccLanes)
         if (lane.id == laneId)
             return &lane;
 
@@ -163,7 +163,7 @@ void RollLanePresses::dragCcPoint (PianoRollEditor& roll, const View& view, juce
                                 rebakeNoteLfoRegions (live);
                             });
     store->publishLanesIfChanged();
-    roll.ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->copyLanes();
 }
 
 void RollLanePresses::dragCcGroup (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt)
@@ -234,7 +234,7 @@ void RollLanePresses::dragCcGroup (PianoRollEditor& roll, const View& view, juce
                                 rebakeNoteLfoRegions (live);
                             });
     store->publishLanesIfChanged();
-    roll.ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->copyLanes();
 }
 
 //==============================================================================
@@ -266,7 +266,7 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
     auto& curve = curveOf (*note, kind);
     curve[(size_t) index].t = clampBetweenNeighbours (curve, index, t, 0.0, 1.0);
     curve[(size_t) index].value = value;
-    roll.mpeAutoExpression[(size_t) lane] = value;
+    roll.getMpeAutoExpression()[(size_t) lane] = value;
 
     const bool due = roll.getGesture().isLaneApplyDue (nowMs(), false);
 
@@ -401,7 +401,7 @@ void RollLanePresses::dragSegment (PianoRollEditor& roll, const View& view, juce
     refreshPending = ! due;
 
     if (due)
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
 }
 
 //==============================================================================
@@ -427,7 +427,7 @@ void RollLanePresses::dragMarquee (PianoRollEditor& roll, const View& view, juce
 
     if (noteLane)
     {
-        if (const auto* note = roll.findWorkingNote (target))
+        if (const auto* note = roll.getDocument().findWorkingNote (target))
         {
             curve = curveOf (*note, view.tab);
             std::tie (x0, width) = noteSpan (viewport, *note);
@@ -555,7 +555,7 @@ bool RollLanePresses::dragHandle (PianoRollEditor& roll, const View& view, juce:
         refreshPending = ! due;
 
         if (due)
-            roll.ccLanes = store->copyLanes();
+            roll.getDocument().ccLanes = store->copyLanes();
     }
 
     return true;

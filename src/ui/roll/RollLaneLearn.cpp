@@ -21,12 +21,12 @@ void RollLaneLearn::handleAddLaneResult (PianoRollEditor& roll, int code, const 
     if (code == -99)
     {
         store->addLane (1, "Learning...");
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
 
-        if (! roll.ccLanes.empty())
+        if (! roll.getDocument().ccLanes.empty())
         {
-            makeActive (roll, roll.ccLanes.back().id);
-            state.learnTargetLaneId = roll.ccLanes.back().id;
+            makeActive (roll, roll.getDocument().ccLanes.back().id);
+            state.learnTargetLaneId = roll.getDocument().ccLanes.back().id;
 
             if (learnSource != nullptr)
                 state.learnBaseline = (int) learnSource->getCounter();
@@ -52,18 +52,18 @@ void RollLaneLearn::handleAddLaneResult (PianoRollEditor& roll, int code, const 
             store->setLaneName (laneId, name);
         }
 
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
 
-        if (! roll.ccLanes.empty())
+        if (! roll.getDocument().ccLanes.empty())
             makeActive (roll, laneId);
     }
     else
     {
         store->addLane (code, controllerName (code));
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
 
-        if (! roll.ccLanes.empty())
-            makeActive (roll, roll.ccLanes.back().id);
+        if (! roll.getDocument().ccLanes.empty())
+            makeActive (roll, roll.getDocument().ccLanes.back().id);
     }
 
     roll.repaint();
@@ -86,7 +86,7 @@ bool RollLaneLearn::completeLearn (PianoRollEditor& roll, const MidiLearnSlot::V
                                     lane.name = controllerName (last.number);
                                 });
         store->publishLanesIfChanged();
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
     }
 
     state.learnTargetLaneId = -1;

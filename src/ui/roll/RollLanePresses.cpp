@@ -150,7 +150,7 @@ double snapValue (double value, float bodyHeight)
 
 const CCAutomationLane* findLane (const PianoRollEditor& roll, int laneId)
 {
-    for (const auto& lane : roll.ccLanes)
+    for (const auto& lane : roll.getDocument().ccLanes)
         if (lane.id == laneId)
             return &lane;
 
@@ -227,7 +227,7 @@ void RollLanePresses::pressVelocity (PianoRollEditor& roll, const View& view, co
     velocity.layerNoteIds.clear();
 
     if (! release)
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
             if (n.hasExprLayer (3))
                 velocity.layerNoteIds.push_back (n.id);
 
@@ -235,7 +235,7 @@ void RollLanePresses::pressVelocity (PianoRollEditor& roll, const View& view, co
 
     if (! (e.getNumberOfClicks() >= 2 && noteId >= 0 && noteId == velocity.undoNote))
     {
-        const auto* note = roll.findWorkingNote (noteId);
+        const auto* note = roll.getDocument().findWorkingNote (noteId);
         velocity.undoNote = note != nullptr ? noteId : -1;
         velocity.undoValue = note != nullptr ? (release ? note->releaseVelocity : note->velocity) : 0;
         velocity.undoPushed = note != nullptr && store != nullptr;
@@ -283,7 +283,7 @@ bool RollLanePresses::dragVelocity (PianoRollEditor& roll, const View& view, flo
 
     std::vector<std::pair<int, int>> changes;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (n.ghosted || (onlySelected && ! selection.isNoteSelected (n.id)))
             continue;
@@ -403,7 +403,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
     int hitNote = -1, hitIndex = -1;
     float hitDistance = pointReach;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (! selection.isNoteSelected (n.id))
             continue;
@@ -431,7 +431,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
     };
 
     // Handles of the selected points, unless a point of the selected note lies under the pointer
-    if (const auto* owner = roll.findWorkingNote (state.exprPointOwner);
+    if (const auto* owner = roll.getDocument().findWorkingNote (state.exprPointOwner);
         owner != nullptr && ! state.exprPointSelection.empty())
     {
         const auto frame = noteFrame (viewport, *owner, view.body);
@@ -447,7 +447,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
 
     if (hitNote < 0)
     {
-        const auto* primary = roll.findWorkingNote (selection.getPrimaryId());
+        const auto* primary = roll.getDocument().findWorkingNote (selection.getPrimaryId());
         int segment = -1;
 
         if (primary != nullptr)
@@ -519,7 +519,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
         return;
     }
 
-    const auto* note = roll.findWorkingNote (hitNote);
+    const auto* note = roll.getDocument().findWorkingNote (hitNote);
     const auto& curve = curveOf (*note, kind);
     const auto frame = noteFrame (viewport, *note, view.body);
     const bool selected = state.exprPointOwner == hitNote && contains (state.exprPointSelection, hitIndex);
@@ -578,7 +578,7 @@ void RollLanePresses::addNoteLanePoint (PianoRollEditor& roll, const View& view,
 
     const auto spans = [&] (int id)
     {
-        const auto* n = roll.findWorkingNote (id);
+        const auto* n = roll.getDocument().findWorkingNote (id);
         return n != nullptr && p.x >= viewport.beatToX (n->start) && p.x <= viewport.beatToX (n->start + n->length);
     };
 
@@ -590,7 +590,7 @@ void RollLanePresses::addNoteLanePoint (PianoRollEditor& roll, const View& view,
                 break;
             }
 
-    const auto* primary = roll.findWorkingNote (selection.getPrimaryId());
+    const auto* primary = roll.getDocument().findWorkingNote (selection.getPrimaryId());
 
     if (primary == nullptr || primary->length <= 0.0)
     {
@@ -713,7 +713,7 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
     {
         store->pushUndoState();
         store->removeLanePoint (laneId, hitIndex);
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
         clearSelection();
         roll.repaint();
     };
@@ -764,7 +764,7 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
             clearSelection();
             store->pushUndoState();
             store->addLanePoint (laneId, beat, value);
-            roll.ccLanes = store->copyLanes();
+            roll.getDocument().ccLanes = store->copyLanes();
 
             if (const auto* edited = findLane (roll, laneId))
                 for (int i = 0; i < (int) edited->points.size(); ++i)
@@ -840,7 +840,7 @@ void RollLanePresses::resetOrPullHandles (PianoRollEditor& roll, const View& vie
 
     if (noteLane)
     {
-        if (const auto* note = roll.findWorkingNote (target))
+        if (const auto* note = roll.getDocument().findWorkingNote (target))
             curve = curveOf (*note, view.tab);
     }
     else if (const auto* lane = findLane (roll, target))
@@ -875,7 +875,7 @@ void RollLanePresses::resetOrPullHandles (PianoRollEditor& roll, const View& vie
                                         }
                                     });
             store->publishLanesIfChanged();
-            roll.ccLanes = store->copyLanes();
+            roll.getDocument().ccLanes = store->copyLanes();
         }
 
         roll.repaint();
@@ -917,7 +917,7 @@ void RollLanePresses::pressPoint (PianoRollEditor& roll, const View& view, const
 
     if (noteLane)
     {
-        if (const auto* note = roll.findWorkingNote (target))
+        if (const auto* note = roll.getDocument().findWorkingNote (target))
             curve = curveOf (*note, view.tab), startOffset = note->start, length = note->length;
     }
     else if (const auto* lane = findLane (roll, target))
@@ -1007,7 +1007,7 @@ void RollLanePresses::showPointMenu (PianoRollEditor& roll, int target, int kind
 
     if (noteLane)
     {
-        if (const auto* note = roll.findWorkingNote (target); note != nullptr && ! indices.empty())
+        if (const auto* note = roll.getDocument().findWorkingNote (target); note != nullptr && ! indices.empty())
             if (const auto& curve = curveOf (*note, kind); indices.front() >= 0 && indices.front() < (int) curve.size())
                 value = curve[(size_t) indices.front()].value;
     }

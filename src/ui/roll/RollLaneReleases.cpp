@@ -87,7 +87,7 @@ void RollLanePresses::giveBackUnchangedUndo (PianoRollEditor& roll)
     store->revertToLastUndoState();
     velocity.undoPushed = false;
     roll.syncNotesFromStore();
-    roll.ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->copyLanes();
 }
 
 //==============================================================================
@@ -123,7 +123,7 @@ bool RollLanePresses::release (PianoRollEditor& roll, const View& view, const ju
     else if (ccPoint.active || ccGroup.active)
     {
         roll.laneEdited (ccPoint.active ? ccPoint.target : ccGroup.target);
-        roll.ccLanes = roll.getNoteSequence()->copyLanes();
+        roll.getDocument().ccLanes = roll.getNoteSequence()->copyLanes();
     }
     else
         taken = false;
@@ -225,7 +225,7 @@ void RollLanePresses::releaseClick (PianoRollEditor& roll, const View& view, boo
                                     });
 
         roll.laneEdited (laneId);
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
         return;
     }
 

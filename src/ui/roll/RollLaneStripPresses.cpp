@@ -16,10 +16,10 @@ constexpr float resizeEdgeReach = 3.0f;
 RollLanePresses::View RollLaneStripPresses::getLanePressView() const
 {
     RollLanePresses::View view;
-    view.tab = roll.exprPanel.getTab();
-    view.laneId = roll.exprPanel.getSelectedLaneId();
-    view.velocityMode = roll.exprPanel.getVelocitySubTab();
-    view.snapOn = roll.exprPanel.isSnapOn();
+    view.tab = roll.getExpressionPanel().getTab();
+    view.laneId = roll.getExpressionPanel().getSelectedLaneId();
+    view.velocityMode = roll.getExpressionPanel().getVelocitySubTab();
+    view.snapOn = roll.getExpressionPanel().isSnapOn();
     view.body = roll.getExpressionPanelBounds();
     return view;
 }
@@ -28,9 +28,9 @@ bool RollLaneStripPresses::openLaneValueEntry (float x, float y)
 {
     const auto body = roll.getExpressionPanelBounds();
     LaneValueEntry::PanelView view;
-    view.exprTab = roll.exprPanel.getTab();
-    view.velocitySubTab = roll.exprPanel.getVelocitySubTab();
-    view.selectedLaneId = roll.exprPanel.getSelectedLaneId();
+    view.exprTab = roll.getExpressionPanel().getTab();
+    view.velocitySubTab = roll.getExpressionPanel().getVelocitySubTab();
+    view.selectedLaneId = roll.getExpressionPanel().getSelectedLaneId();
     view.stemNoteId = view.exprTab == 0 ? roll.velocityStemAt (x, y) : -1;
     view.valueToY = [body] (double value) { return rolllanes::laneValueToY (value, body); };
     return LaneValueEntry::openLaneValueEntry (roll, view, x, y);
@@ -40,18 +40,18 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     const bool right = e.mods.isRightButtonDown();
-    const auto& layout = roll.exprPanel.getLayout();
+    const auto& layout = roll.getExpressionPanel().getLayout();
     const auto rulerStrip = roll.getLaneRulerBounds();
 
     if (std::abs (p.y - rulerStrip.getY()) <= resizeEdgeReach)
     {
-        roll.lanePresses.panelResize = { true, p.y, roll.viewport.getDockHeight() };
+        roll.lanePresses.panelResize = { true, p.y, roll.getViewport().getDockHeight() };
         roll.setDragMode (RollGesture::DragMode::panelResize);
         roll.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
         return true;
     }
 
-    const float stripTop = roll.viewport.getNoteArea().getBottom();
+    const float stripTop = roll.getViewport().getNoteArea().getBottom();
 
     if (p.y < stripTop || p.y >= rulerStrip.getY())
         return false;
@@ -69,7 +69,7 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
                 return true;
             }
 
-            roll.exprPanel.showNoteLane (k);
+            roll.getExpressionPanel().showNoteLane (k);
 
             if (right && k == RollExpressionPanel::pressureTab)
                 RollLaneTabMenus::showPressureTabMenu (roll, e.getScreenPosition());
@@ -85,10 +85,10 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
     {
         if (layout.ccTabs[i].contains (p))
         {
-            if (right && i < roll.ccLanes.size())
-                RollLaneTabMenus::showCcLaneMenu (roll, roll.ccLanes[i].id, e.getScreenPosition());
-            else if (i < roll.ccLanes.size())
-                roll.exprPanel.showCCLane (roll.ccLanes[i].id);
+            if (right && i < roll.getDocument().ccLanes.size())
+                RollLaneTabMenus::showCcLaneMenu (roll, roll.getDocument().ccLanes[i].id, e.getScreenPosition());
+            else if (i < roll.getDocument().ccLanes.size())
+                roll.getExpressionPanel().showCCLane (roll.getDocument().ccLanes[i].id);
 
             roll.repaint();
             return true;
@@ -106,23 +106,23 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
         getAppSettings().setBool ("resizeStretchCurves", layout.resizeModes[1].contains (p), false);
         getAppSettings().save();
     }
-    else if (inStrip && roll.exprPanel.getTab() == 0
+    else if (inStrip && roll.getExpressionPanel().getTab() == 0
              && (layout.velocitySubTabs[0].contains (p) || layout.velocitySubTabs[1].contains (p)))
     {
-        roll.exprPanel.setVelocitySubTab (layout.velocitySubTabs[1].contains (p) ? 1 : 0);
+        roll.getExpressionPanel().setVelocitySubTab (layout.velocitySubTabs[1].contains (p) ? 1 : 0);
     }
     else if (layout.snapButton.contains (p))
     {
-        roll.exprPanel.setSnapOn (! roll.exprPanel.isSnapOn());
+        roll.getExpressionPanel().setSnapOn (! roll.getExpressionPanel().isSnapOn());
     }
     else if (layout.lockButton.contains (p))
     {
-        roll.exprPanel.setLockOn (! roll.exprPanel.isLockOn());
+        roll.getExpressionPanel().setLockOn (! roll.getExpressionPanel().isLockOn());
     }
     else if (layout.recButton.contains (p))
     {
-        const int tab = roll.exprPanel.getTab(), laneId = roll.exprPanel.getSelectedLaneId();
-        roll.exprPanel.setRecArmed (tab, laneId, ! roll.exprPanel.isRecArmed (tab, laneId));
+        const int tab = roll.getExpressionPanel().getTab(), laneId = roll.getExpressionPanel().getSelectedLaneId();
+        roll.getExpressionPanel().setRecArmed (tab, laneId, ! roll.getExpressionPanel().isRecArmed (tab, laneId));
     }
     else if (layout.simpButton.contains (p))
     {
@@ -148,9 +148,9 @@ bool RollLaneStripPresses::pressHeaderAndLanes (const juce::MouseEvent& e)
     if (roll.headerStripPresses.pressHeader (roll, e))
         return true;
 
-    if (! roll.exprPanel.isOpen())
+    if (! roll.getExpressionPanel().isOpen())
     {
-        if (roll.exprPanel.getLayout().headerTab.contains (p))
+        if (roll.getExpressionPanel().getLayout().headerTab.contains (p))
         {
             roll.setExpressionPanelOpen (true);
             roll.repaint();
@@ -160,7 +160,7 @@ bool RollLaneStripPresses::pressHeaderAndLanes (const juce::MouseEvent& e)
         return roll.headerStripPresses.pressBottomPills (roll, e);
     }
 
-    if (p.y < roll.viewport.getNoteArea().getBottom() - resizeEdgeReach)
+    if (p.y < roll.getViewport().getNoteArea().getBottom() - resizeEdgeReach)
         return false;
 
     if (roll.canvasPresses.pressTriggerCard (p.x, p.y) || pressLaneStrip (e))
@@ -169,7 +169,7 @@ bool RollLaneStripPresses::pressHeaderAndLanes (const juce::MouseEvent& e)
     if (pressLaneRuler (e) || roll.getLaneRulerBounds().contains (p))
         return true;
 
-    if (p.x >= (float) roll.viewport.getKeyWidth() && p.x < roll.viewport.beatToX (0.0))
+    if (p.x >= (float) roll.getViewport().getKeyWidth() && p.x < roll.getViewport().beatToX (0.0))
     {
         roll.showStatusMessage ("Before bar 1 - expression starts at bar 1. Scroll right or click from bar 1 on.",
                                 2500);
@@ -188,7 +188,7 @@ bool RollLaneStripPresses::dragLanePanel (const juce::MouseEvent& e)
     if (roll.lanePresses.panelResize.active)
     {
         const auto& resize = roll.lanePresses.panelResize;
-        roll.viewport.setDockHeight (
+        roll.getViewport().setDockHeight (
             juce::jlimit (60, 400, resize.heightAtPress + juce::roundToInt (resize.pressY - e.position.y)));
         roll.repaint();
         return true;

@@ -39,21 +39,21 @@ bool RollLaneStripPresses::pressLaneRuler (const juce::MouseEvent& e)
 {
     const auto p = e.position;
 
-    if (! roll.exprPanel.isOpen() || ! roll.getLaneRulerBounds().contains (p))
+    if (! roll.getExpressionPanel().isOpen() || ! roll.getLaneRulerBounds().contains (p))
         return false;
 
-    const int tab = roll.exprPanel.getTab();
+    const int tab = roll.getExpressionPanel().getTab();
     const bool alt = e.mods.isAltDown(), right = e.mods.isRightButtonDown();
 
     if (tab == RollExpressionPanel::ccTab)
     {
-        roll.laneRuler.pressCc (roll.snapBeat (std::max (0.0, roll.viewport.xToBeat (p.x)), alt), right);
+        roll.laneRuler.pressCc (roll.snapBeat (std::max (0.0, roll.getViewport().xToBeat (p.x)), alt), right);
     }
     else if (tab == RollExpressionPanel::velocityTab)
     {
         return false;
     }
-    else if (const auto* note = roll.findWorkingNote (roll.selection.getPrimaryId()))
+    else if (const auto* note = roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId()))
     {
         roll.laneRuler.pressNote (noteRulerT (roll, *note, p.x, alt), note->id, right);
     }
@@ -73,9 +73,9 @@ bool RollLaneStripPresses::dragLaneRuler (const juce::MouseEvent& e)
     bool moved = false;
 
     if (roll.laneRuler.isDraggingCc())
-        moved = roll.laneRuler.dragCc (roll.snapBeat (std::max (0.0, roll.viewport.xToBeat (x)), alt));
+        moved = roll.laneRuler.dragCc (roll.snapBeat (std::max (0.0, roll.getViewport().xToBeat (x)), alt));
     else if (const int noteId = roll.laneRuler.getDraggedNote(); noteId >= 0)
-        if (const auto* note = roll.findWorkingNote (noteId))
+        if (const auto* note = roll.getDocument().findWorkingNote (noteId))
             moved = roll.laneRuler.dragNote (noteRulerT (roll, *note, x, alt));
 
     if (moved)
@@ -91,22 +91,23 @@ void RollLaneStripPresses::endLaneRuler()
 
     if (ccKept)
     {
-        const int laneId = roll.exprPanel.getSelectedLaneId();
+        const int laneId = roll.getExpressionPanel().getSelectedLaneId();
 
-        for (const auto& lane : roll.ccLanes)
+        for (const auto& lane : roll.getDocument().ccLanes)
             if (lane.id == laneId)
             {
-                roll.menuState.lanePointSelection = RollLaneRuler::pointsInside (lane.points, roll.laneRuler.ccRange);
-                roll.menuState.lanePointOwner = laneId;
+                roll.getMenuState().lanePointSelection =
+                    RollLaneRuler::pointsInside (lane.points, roll.laneRuler.ccRange);
+                roll.getMenuState().lanePointOwner = laneId;
             }
     }
 
     if (noteKept)
-        if (const auto* note = roll.findWorkingNote (roll.laneRuler.noteRange.noteId))
-            if (const auto* curve = laneCurve (*note, roll.exprPanel.getTab()))
+        if (const auto* note = roll.getDocument().findWorkingNote (roll.laneRuler.noteRange.noteId))
+            if (const auto* curve = laneCurve (*note, roll.getExpressionPanel().getTab()))
             {
-                roll.menuState.exprPointSelection = RollLaneRuler::pointsInside (*curve, roll.laneRuler.noteRange);
-                roll.menuState.exprPointOwner = note->id;
+                roll.getMenuState().exprPointSelection = RollLaneRuler::pointsInside (*curve, roll.laneRuler.noteRange);
+                roll.getMenuState().exprPointOwner = note->id;
             }
 
     if (ccKept || noteKept)

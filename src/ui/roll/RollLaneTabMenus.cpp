@@ -69,7 +69,7 @@ bool editLane (PianoRollEditor& roll, int laneId, const std::function<void (CCAu
 
     store->findLaneForEdit (laneId, [&changed] (CCAutomationLane& l) { l = changed; });
     store->publishLanesIfChanged();
-    roll.ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->copyLanes();
     return true;
 }
 
@@ -159,9 +159,9 @@ void RollLaneTabMenus::handlePressureTabResult (PianoRollEditor& roll, int id, j
     if (id != addChannelPressureLaneItem || store == nullptr)
         return;
 
-    roll.ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->copyLanes();
 
-    for (const auto& lane : roll.ccLanes)
+    for (const auto& lane : roll.getDocument().ccLanes)
     {
         if (lane.cc == lanecc::channelPressure)
         {
@@ -171,11 +171,12 @@ void RollLaneTabMenus::handlePressureTabResult (PianoRollEditor& roll, int id, j
         }
     }
 
-    store->addLane (lanecc::channelPressure, "CC" + juce::String (lanecc::channelPressure), (int) roll.ccLanes.size());
-    roll.ccLanes = store->copyLanes();
+    store->addLane (lanecc::channelPressure, "CC" + juce::String (lanecc::channelPressure),
+                    (int) roll.getDocument().ccLanes.size());
+    roll.getDocument().ccLanes = store->copyLanes();
 
-    if (! roll.ccLanes.empty())
-        roll.getExpressionPanel().showCCLane (roll.ccLanes.back().id);
+    if (! roll.getDocument().ccLanes.empty())
+        roll.getExpressionPanel().showCCLane (roll.getDocument().ccLanes.back().id);
 
     roll.repaint();
 }
@@ -278,7 +279,7 @@ void RollLaneTabMenus::handleCcLaneResult (PianoRollEditor& roll, int laneId, in
     if (id == deleteLaneItem)
     {
         removeLane (*store, laneId);
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
 
         if (panel.getTab() == RollExpressionPanel::ccTab && panel.getSelectedLaneId() == laneId)
             panel.showNoteLane (RollExpressionPanel::velocityTab);

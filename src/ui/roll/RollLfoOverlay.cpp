@@ -39,43 +39,43 @@ struct NoteFrame
 //==============================================================================
 void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 {
-    roll.lfoEdit.pullUpRails.clear();
-    roll.lfoEdit.widgets = {};
+    roll.getLfoEdit().pullUpRails.clear();
+    roll.getLfoEdit().widgets = {};
 
     // The LFO under the pointer is the one open for editing until the hover marks name LFOs of their own
-    const int hoveredNote = roll.lfoEdit.getNoteId(), hoveredIndex = roll.lfoEdit.getIndex();
+    const int hoveredNote = roll.getLfoEdit().getNoteId(), hoveredIndex = roll.getLfoEdit().getIndex();
 
-    if (! roll.lfoEdit.isSpeedCardOpen (hoveredNote, hoveredIndex))
+    if (! roll.getLfoEdit().isSpeedCardOpen (hoveredNote, hoveredIndex))
     {
-        roll.lfoEdit.speedCardNoteId = roll.lfoEdit.speedCardIndex = -1;
+        roll.getLfoEdit().speedCardNoteId = roll.getLfoEdit().speedCardIndex = -1;
 
-        if (roll.lfoEdit.isOpen())
-            roll.lfoEdit.setSpeedBox ({});
+        if (roll.getLfoEdit().isOpen())
+            roll.getLfoEdit().setSpeedBox ({});
     }
 
-    if (roll.viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
+    if (roll.getViewport().getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return;
 
     juce::Graphics::ScopedSaveState saved (g);
-    const auto area = roll.viewport.getNoteArea().toFloat();
+    const auto area = roll.getViewport().getNoteArea().toFloat();
     g.reduceClipRegion (area.toNearestInt());
     roll.noteLayer.applyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
 
     // Pull-up rails over the stretches a new LFO could cover; none while the LFO or Chop window is open
-    if (getAppSettings().getBool ("showLfoGenesis") && roll.lfoEdit.draggedPullUpRail < 0 && ! roll.lfoEdit.isOpen()
-        && roll.gesture.lfoSpanDrag().noteId < 0 && roll.toolWindows.lfoWindow == nullptr
-        && roll.toolWindows.chopDialog == nullptr)
+    if (getAppSettings().getBool ("showLfoGenesis") && roll.getLfoEdit().draggedPullUpRail < 0
+        && ! roll.getLfoEdit().isOpen() && roll.getGesture().lfoSpanDrag().noteId < 0
+        && roll.getToolWindows().lfoWindow == nullptr && roll.getToolWindows().chopDialog == nullptr)
     {
-        if (roll.selection.hasSegments())
+        if (roll.getSelection().hasSegments())
         {
             std::map<int, std::vector<int>> runs;
 
-            for (const auto& [id, index] : roll.selection.getSegments())
+            for (const auto& [id, index] : roll.getSelection().getSegments())
                 runs[id].push_back (index);
 
             for (auto& [id, indices] : runs)
             {
-                const auto* note = roll.findWorkingNote (id);
+                const auto* note = roll.getDocument().findWorkingNote (id);
 
                 if (note == nullptr || note->ghosted)
                     continue;
@@ -94,8 +94,9 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
                 }
             }
         }
-        else if (const auto* note = roll.findWorkingNote (roll.selection.getPrimaryId());
-                 note != nullptr && ! note->ghosted && roll.selection.noteCount() < 2 && note->pitchPoints.size() <= 2)
+        else if (const auto* note = roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId());
+                 note != nullptr && ! note->ghosted && roll.getSelection().noteCount() < 2
+                 && note->pitchPoints.size() <= 2)
         {
             drawLfoPullUpRail (g, *note, 0, note->pitchPoints.empty() ? -1 : (int) note->pitchPoints.size() - 1);
         }
@@ -105,16 +106,16 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 
     // The widgets of the LFOs of the hovered, primary and selected notes; the band and the card for the LFO
     // being dragged or hovered
-    const auto& span = roll.gesture.lfoSpanDrag();
-    const auto& create = roll.gesture.lfoCreateDrag();
+    const auto& span = roll.getGesture().lfoSpanDrag();
+    const auto& create = roll.getGesture().lfoCreateDrag();
     const int draggedNote = span.noteId >= 0 ? span.noteId : create.noteId;
     const int draggedIndex = span.noteId >= 0 ? span.index : create.index;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (note.ghosted
-            || ! (note.id == hoveredNote || note.id == draggedNote || note.id == roll.selection.getPrimaryId()
-                  || roll.selection.isNoteSelected (note.id)))
+            || ! (note.id == hoveredNote || note.id == draggedNote || note.id == roll.getSelection().getPrimaryId()
+                  || roll.getSelection().isNoteSelected (note.id)))
             continue;
 
         for (int b = 0; b < (int) note.lfos.size(); ++b)
@@ -122,8 +123,9 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
             float hx = 0.0f, hy = 0.0f;
             double ht = 0.0;
 
-            if (! roll.lfoRailPeak (roll.viewport, note, b, hx, hy, ht)
-                || hx < (float) roll.viewport.getKeyWidth() - 1.0f || hx > (float) roll.getWidth() || hy < area.getY())
+            if (! roll.lfoRailPeak (roll.getViewport(), note, b, hx, hy, ht)
+                || hx < (float) roll.getViewport().getKeyWidth() - 1.0f || hx > (float) roll.getWidth()
+                || hy < area.getY())
                 continue;
 
             const bool hovered = note.id == hoveredNote && b == hoveredIndex;
@@ -149,13 +151,13 @@ void RollLfoOverlay::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note,
         if (tb > lfo.t0 && ta < lfo.t1)
             return;
 
-    const NoteFrame frame { roll.viewport, note };
+    const NoteFrame frame { roll.getViewport(), note };
     float top = std::numeric_limits<float>::max();
 
     for (int k = 0; k <= 16; ++k)
         top = std::min (top, frame.y (evalPitchCurve (points, ta + (tb - ta) * k / 16.0)));
 
-    const float rowHeight = roll.viewport.getRowHeight();
+    const float rowHeight = roll.getViewport().getRowHeight();
     const float lineWidth = note.lineWidth < 0.0f ? roll.notePainter.defaultNoteLineWidth : note.lineWidth;
     const float gap =
         points.empty() ? juce::jlimit (10.0f, 18.0f, rowHeight * 0.3f) : std::max (rowHeight * 0.35f, 9.0f);
@@ -163,15 +165,15 @@ void RollLfoOverlay::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note,
         points.empty() ? std::max (rowHeight, 0.0f) * 0.5f : std::max (lineWidth, 0.3f) * rowHeight * 0.5f;
     const float xa = frame.x (ta), xb = frame.x (tb);
     const float y = top - std::max (half + gap, 16.0f);
-    const float canvasLeft = (float) roll.viewport.getKeyWidth();
+    const float canvasLeft = (float) roll.getViewport().getKeyWidth();
 
-    if (! (xb - xa >= 14.0f) || ! std::isfinite (y) || y < roll.viewport.getNoteArea().getY() || xb < canvasLeft
+    if (! (xb - xa >= 14.0f) || ! std::isfinite (y) || y < roll.getViewport().getNoteArea().getY() || xb < canvasLeft
         || xa > (float) roll.getWidth())
         return;
 
-    const int index = (int) roll.lfoEdit.pullUpRails.size();
-    roll.lfoEdit.pullUpRails.push_back ({ note.id, firstPoint, lastPoint, { xa, y - 4.0f, xb - xa, 8.0f } });
-    const bool hovered = index == roll.lfoEdit.hoveredPullUpRail;
+    const int index = (int) roll.getLfoEdit().pullUpRails.size();
+    roll.getLfoEdit().pullUpRails.push_back ({ note.id, firstPoint, lastPoint, { xa, y - 4.0f, xb - xa, 8.0f } });
+    const bool hovered = index == roll.getLfoEdit().hoveredPullUpRail;
 
     const float x0 = std::max (canvasLeft, xa), x1 = std::min ((float) roll.getWidth(), xb);
     const float thickness = hovered ? 2.2f : 1.4f;
@@ -195,7 +197,7 @@ void RollLfoOverlay::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note,
 bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int index)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const NoteFrame frame { roll.viewport, note };
+    const NoteFrame frame { roll.getViewport(), note };
     juce::Path band;
     std::array<juce::Point<float>, 49> upper, lower;
     bool drawable = true;
@@ -269,16 +271,16 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
 void RollLfoOverlay::drawLfoOtherPreviews (juce::Graphics& g)
 {
     // The LFOs the open LFO window would give the further notes, faint over their curves
-    const auto& previews = roll.toolLaunchers.getPitchLfo().getLfoOtherPreviews();
+    const auto& previews = roll.getToolLaunchers().getPitchLfo().getLfoOtherPreviews();
 
     for (const auto& [id, lfos] : previews)
     {
-        const auto* note = roll.findWorkingNote (id);
+        const auto* note = roll.getDocument().findWorkingNote (id);
 
         if (note == nullptr || note->ghosted)
             continue;
 
-        const NoteFrame frame { roll.viewport, *note };
+        const NoteFrame frame { roll.getViewport(), *note };
 
         for (const auto& lfo : lfos)
         {

@@ -28,15 +28,16 @@ bool RollLfoOverlay::depthHandleEnd (const NoteData& note, int index, int point,
 {
     juce::Point<float> at;
 
-    if (! roll.curveGestures.lfoPointPosition (roll.viewport, note, index, point, at))
+    if (! roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, point, at))
         return false;
 
     const auto& lfo = note.lfos[(size_t) index];
     const auto& p = lfo.depthEnv[(size_t) point];
-    const float spanWidth = roll.noteScreenWidth (roll.viewport, note) * (float) (lfo.t1 - lfo.t0);
+    const float spanWidth = roll.noteScreenWidth (roll.getViewport(), note) * (float) (lfo.t1 - lfo.t0);
     const float direction = roll.isLfoRailBelow (note, index) ? -1.0f : 1.0f;
     const double hx = side < 0 ? p.inX : p.outX, hy = side < 0 ? p.inY : p.outY;
-    end = { at.x + (float) hx * spanWidth, at.y - direction * (float) (hy * lfo.depth) * roll.viewport.getRowHeight() };
+    end = { at.x + (float) hx * spanWidth,
+            at.y - direction * (float) (hy * lfo.depth) * roll.getViewport().getRowHeight() };
     return std::isfinite (end.x) && std::isfinite (end.y);
 }
 
@@ -49,9 +50,9 @@ void RollLfoOverlay::showMoveCursor()
 void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList points, bool pushUndo)
 {
     if (pushUndo)
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
 
-    roll.noteStore->setPitchLfoPoints (noteId, index, std::move (points));
+    roll.getDocument().getStore()->setPitchLfoPoints (noteId, index, std::move (points));
     roll.noteEdited (noteId);
     roll.syncNotesFromStore();
     roll.repaint();
@@ -60,9 +61,9 @@ void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList poi
 void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList points, bool pushUndo)
 {
     if (pushUndo)
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
 
-    roll.noteStore->setPitchLfoEnvelopePoints (noteId, index, std::move (points));
+    roll.getDocument().getStore()->setPitchLfoEnvelopePoints (noteId, index, std::move (points));
     roll.noteEdited (noteId);
     roll.syncNotesFromStore();
     roll.repaint();
@@ -71,7 +72,7 @@ void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList poi
 void RollLfoOverlay::armSpanDrag (const NoteData& note, int index, int part, juce::Point<float> at)
 {
     roll.curveGestures.takeCurveUndo ({ note.id });
-    auto& span = roll.gesture.lfoSpanDrag();
+    auto& span = roll.getGesture().lfoSpanDrag();
     span = {};
     span.noteId = note.id;
     span.index = index;
@@ -139,7 +140,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
     {
         juce::Point<float> pos;
 
-        if (! roll.curveGestures.lfoPointPosition (roll.viewport, note, index, j, pos)
+        if (! roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, j, pos)
             || pos.getDistanceFrom (at) > depthPointReach)
             continue;
 
@@ -209,7 +210,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
         // The cycles grip: the handle bar at the middle of the region
         float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
 
-        if (roll.lfoDepthHandle (roll.viewport, note, index, gripX, top, bottom) && std::abs (at.x - gripX) <= 7.0f
+        if (roll.lfoDepthHandle (roll.getViewport(), note, index, gripX, top, bottom) && std::abs (at.x - gripX) <= 7.0f
             && at.y >= std::min (top, bottom) - 5.0f && at.y <= std::max (top, bottom) + 5.0f)
         {
             armSpanDrag (note, index, 2, at);
@@ -219,7 +220,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
         // The region bar
         float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-        if (roll.lfoRail (roll.viewport, note, index, x0, x1, railY) && std::abs (at.y - railY) <= 7.0f
+        if (roll.lfoRail (roll.getViewport(), note, index, x0, x1, railY) && std::abs (at.y - railY) <= 7.0f
             && at.x >= x0 - 4.0f && at.x <= x1 + 4.0f)
         {
             armSpanDrag (note, index, 0, at);
@@ -234,14 +235,14 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
     {
         const int anchor = end == 0 ? lfo.ai0 : lfo.ai1;
 
-        if (! hits (roll.lfoEdit.widgets.bounds[(size_t) end], at, 3.0f) || anchor < 0
+        if (! hits (roll.getLfoEdit().widgets.bounds[(size_t) end], at, 3.0f) || anchor < 0
             || anchor >= (int) note.pitchPoints.size())
             continue;
 
         roll.curveGestures.takeCurveUndo ({ note.id });
-        roll.selection.setPrimaryId (note.id);
+        roll.getSelection().setPrimaryId (note.id);
         roll.noteDrags.armPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
-        auto& move = roll.gesture.pointMove();
+        auto& move = roll.getGesture().pointMove();
         move.undoPushed = true;
         move.originalPoints.clear();
         move.originalSpans.clear();
@@ -256,8 +257,8 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
 bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteData& note, int index,
                                         juce::Point<float> at)
 {
-    auto* store = roll.noteStore;
-    const auto& drawn = roll.lfoEdit.widgets;
+    auto* store = roll.getDocument().getStore();
+    const auto& drawn = roll.getLfoEdit().widgets;
     const bool right = e.mods.isRightButtonDown();
     const int noteId = note.id;
 
@@ -309,7 +310,7 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
 
 bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at)
 {
-    const auto box = roll.lfoEdit.getSpeedBox();
+    const auto box = roll.getLfoEdit().getSpeedBox();
 
     if (! hits (box, at, 6.0f))
         return false;
@@ -360,14 +361,15 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
                       [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
     writeSpeedPoints (note.id, index, std::move (changed), true);
 
-    if (const auto* now = roll.findWorkingNote (note.id); now != nullptr && index < (int) now->lfos.size())
+    if (const auto* now = roll.getDocument().findWorkingNote (note.id);
+        now != nullptr && index < (int) now->lfos.size())
     {
         const auto& written = now->lfos[(size_t) index].speedEnv;
 
         for (int k = 0; k < (int) written.size(); ++k)
             if (std::abs (written[(size_t) k].t - t) <= 1.0e-9)
             {
-                auto& drag = roll.gesture.lfoPointDrag();
+                auto& drag = roll.getGesture().lfoPointDrag();
                 drag = {};
                 drag.speedPoint = k;
                 drag.pressPos = at;
@@ -381,7 +383,7 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
 
 bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at)
 {
-    const float width = roll.noteScreenWidth (roll.viewport, note);
+    const float width = roll.noteScreenWidth (roll.getViewport(), note);
 
     if (e.mods.isRightButtonDown() || width <= 1.0f
         || roll.activePitchLfoAt (at.x, at.y) != std::make_pair (note.id, index))
@@ -401,8 +403,8 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
     }
 
     // Alt or the middle button adds a depth point on the band where it is pressed
-    const double tRel =
-        std::clamp ((double) (at.x - roll.noteScreenX (roll.viewport, note)) / width, lfo.t0 + 0.0001, lfo.t1 - 0.0001);
+    const double tRel = std::clamp ((double) (at.x - roll.noteScreenX (roll.getViewport(), note)) / width,
+                                    lfo.t0 + 0.0001, lfo.t1 - 0.0001);
     const double u = (tRel - lfo.t0) / std::max (1.0e-9, lfo.t1 - lfo.t0);
     auto points = lfo.depthEnv;
 
@@ -417,7 +419,7 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
     writeDepthPoints (note.id, index, std::move (points), true);
     roll.notifyTutorialAction ("depthpt");
 
-    auto& drag = roll.gesture.lfoPointDrag();
+    auto& drag = roll.getGesture().lfoPointDrag();
     drag = {};
     drag.point = added;
     drag.side = 1;
@@ -430,16 +432,16 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
 //==============================================================================
 bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float y)
 {
-    auto& edit = roll.lfoEdit;
+    auto& edit = roll.getLfoEdit();
 
-    if (! edit.isOpen() || roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (! edit.isOpen() || roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     const int noteId = edit.getNoteId(), index = edit.getIndex();
     const juce::Point<float> at { x, y };
     const bool right = e.mods.isRightButtonDown();
 
-    if (const auto* found = roll.findWorkingNote (noteId);
+    if (const auto* found = roll.getDocument().findWorkingNote (noteId);
         found != nullptr && index >= 0 && index < (int) found->lfos.size())
     {
         const auto note = *found; // the presses write to the store, which refreshes the working copy
@@ -459,8 +461,8 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
         bool isIn = false;
 
         if (! right)
-            for (const auto& n : roll.notes)
-                if (roll.pitchPointAt (roll.viewport, n.id, x, y, isIn) >= 0)
+            for (const auto& n : roll.getDocument().notes)
+                if (roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn) >= 0)
                     return false;
 
         if (! hits (edit.getSpeedBox(), at, 6.0f) && roll.pitchPointHit (x, y).first >= 0)
@@ -472,14 +474,14 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
 
         // A near miss of a depth point or of one of its handles does nothing
         const auto& points = note.lfos[(size_t) index].depthEnv;
-        const bool wide = roll.noteScreenWidth (roll.viewport, note)
+        const bool wide = roll.noteScreenWidth (roll.getViewport(), note)
                               * (float) (note.lfos[(size_t) index].t1 - note.lfos[(size_t) index].t0)
                           > 1.0f;
 
         for (int j = 0; j < (int) points.size(); ++j)
         {
             juce::Point<float> pos, in, out;
-            const bool nearPoint = roll.curveGestures.lfoPointPosition (roll.viewport, note, index, j, pos)
+            const bool nearPoint = roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, j, pos)
                                    && pos.getDistanceFrom (at) <= nearMissReach;
             const bool nearHandle =
                 wide && points[(size_t) j].hasHandles()

@@ -99,27 +99,27 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
 {
     const auto& lfo = note.lfos[(size_t) index];
     const NoteData* n = &note;
-    const float canvasLeft = (float) roll.viewport.getKeyWidth(), width = (float) roll.getWidth();
-    const float areaTop = (float) roll.viewport.getNoteArea().getY();
+    const float canvasLeft = (float) roll.getViewport().getKeyWidth(), width = (float) roll.getWidth();
+    const float areaTop = (float) roll.getViewport().getNoteArea().getY();
     const bool inverted = roll.isLfoRailBelow (note, index);
     const float x0 =
-        roll.noteScreenX (roll.viewport, note) + (float) lfo.t0 * roll.noteScreenWidth (roll.viewport, note);
+        roll.noteScreenX (roll.getViewport(), note) + (float) lfo.t0 * roll.noteScreenWidth (roll.getViewport(), note);
     const float x1 =
-        roll.noteScreenX (roll.viewport, note) + (float) lfo.t1 * roll.noteScreenWidth (roll.viewport, note);
-    const auto& span = roll.gesture.lfoSpanDrag();
+        roll.noteScreenX (roll.getViewport(), note) + (float) lfo.t1 * roll.noteScreenWidth (roll.getViewport(), note);
+    const auto& span = roll.getGesture().lfoSpanDrag();
     const bool dragged =
         (span.noteId == note.id && span.index == index)
-        || (roll.gesture.lfoCreateDrag().noteId == note.id && roll.gesture.lfoCreateDrag().index == index);
+        || (roll.getGesture().lfoCreateDrag().noteId == note.id && roll.getGesture().lfoCreateDrag().index == index);
     const bool postDragged = span.noteId == note.id && span.index == index && span.part == 2;
     const auto accent2 = juce::Colour (getThemeManager().getAccent2Colour());
     float lineX0 = 0.0f, lineX1 = 0.0f, lineY = 0.0f;
-    const bool hasLine = roll.lfoRail (roll.viewport, note, index, lineX0, lineX1, lineY);
+    const bool hasLine = roll.lfoRail (roll.getViewport(), note, index, lineX0, lineX1, lineY);
     float postX = 0.0f, postTop = 0.0f, postBottom = 0.0f;
 
     if (active)
     {
-        const float top = bandTop (roll.viewport, note, lfo);
-        const bool cardOpen = roll.lfoEdit.isSpeedCardOpen (note.id, index);
+        const float top = bandTop (roll.getViewport(), note, lfo);
+        const bool cardOpen = roll.getLfoEdit().isSpeedCardOpen (note.id, index);
 
         if (cardOpen && std::isfinite (top))
             drawLfoSpeedCard (
@@ -128,8 +128,8 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
 
         // The shape chip, over the card or the speed post
         const float chipWidth = std::min (56.0f, x1 - x0);
-        const auto card = roll.lfoEdit.widgets.speedCard;
-        const bool hasPost = roll.lfoDepthHandle (roll.viewport, note, index, postX, postTop, postBottom);
+        const auto card = roll.getLfoEdit().widgets.speedCard;
+        const bool hasPost = roll.lfoDepthHandle (roll.getViewport(), note, index, postX, postTop, postBottom);
         float anchorX = (x0 + x1) * 0.5f, anchorTop = std::max (top - 32.0f, areaTop + 1.0f);
 
         if (! card.isEmpty())
@@ -167,7 +167,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
             drawLfoShapeChip (g, *n, lfo, { chipX, chipY, chipWidth, 20.0f });
 
         // The depth label while the depth or one of the envelopes is dragged
-        const auto& pointDrag = roll.gesture.lfoPointDrag();
+        const auto& pointDrag = roll.getGesture().lfoPointDrag();
 
         if ((dragged && ! postDragged) || pointDrag.active())
         {
@@ -188,7 +188,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
                 ax = lineX1;
                 ay = lineY;
             }
-            else if (! roll.lfoRailPeak (roll.viewport, note, index, ax, peakY, peakT))
+            else if (! roll.lfoRailPeak (roll.getViewport(), note, index, ax, peakY, peakT))
                 ax = ay = std::numeric_limits<float>::quiet_NaN();
             else
                 ay = peakY;
@@ -204,7 +204,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     }
 
     // The depth line with its bounds, and the speed post with its cycle count
-    const auto& marks = roll.pointerHover.marks();
+    const auto& marks = roll.getHover().marks();
     const bool depthLineActive = (dragged && ! postDragged) || marks.lfoBand == note.id;
     const bool postActive = postDragged || marks.lfoDepthHandle == note.id;
 
@@ -212,7 +212,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
         drawLfoDepthLine (g, note, index, bandDrawn, hovered, depthLineActive, lineX0, lineX1, lineY);
 
     if (hasLine && roll.isLfoHighlighted (note, index)
-        && roll.lfoDepthHandle (roll.viewport, note, index, postX, postTop, postBottom))
+        && roll.lfoDepthHandle (roll.getViewport(), note, index, postX, postTop, postBottom))
     {
         const float thickness = postActive ? 2.4f : 1.6f;
 
@@ -247,8 +247,8 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
 void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, juce::Rectangle<float> box)
 {
     const auto k = juce::Colour (getThemeManager().getAccent2Colour());
-    roll.lfoEdit.widgets.speedCard = box;
-    roll.lfoEdit.setSpeedBox (box);
+    roll.getLfoEdit().widgets.speedCard = box;
+    roll.getLfoEdit().setSpeedBox (box);
 
     g.setColour (panelFill);
     g.fillRoundedRectangle (box.expanded (2.0f), 3.0f);
@@ -310,7 +310,7 @@ void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, ju
         const auto& p = lfo.speedEnv[(size_t) i];
         const juce::Point<float> at { box.getX() + (float) p.t * box.getWidth(),
                                       box.getBottom() - cardHeight * (float) std::clamp (p.value, 0.0, 1.0) };
-        const bool selected = i == roll.gesture.lfoPointDrag().speedPoint;
+        const bool selected = i == roll.getGesture().lfoPointDrag().speedPoint;
         g.setColour (juce::Colours::black.withAlpha (0.65f));
         g.drawEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (at), 2.4f);
         g.setColour (k.brighter (selected ? 0.5f : 0.2f));
@@ -323,7 +323,7 @@ void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, ju
 void RollLfoOverlay::drawLfoShapeChip (juce::Graphics& g, const NoteData& note, const NoteLfo& lfo,
                                        juce::Rectangle<float> chip)
 {
-    roll.lfoEdit.widgets.shapeChip = chip;
+    roll.getLfoEdit().widgets.shapeChip = chip;
     const auto mouse = roll.getMouseXYRelative().toFloat();
     const bool hovered = chip.expanded (3.0f).contains (mouse);
     const auto d = chipColour (note);
@@ -365,7 +365,7 @@ void RollLfoOverlay::drawLfoShapeChip (juce::Graphics& g, const NoteData& note, 
     if ((float) roll.getWidth() - 2.0f > chip.getRight() + 24.0f)
     {
         const juce::Rectangle<float> button { chip.getRight() + 4.0f, chip.getY(), 20.0f, 20.0f };
-        roll.lfoEdit.widgets.phaseButton = button;
+        roll.getLfoEdit().widgets.phaseButton = button;
         const bool buttonHovered = button.expanded (3.0f).contains (mouse);
 
         g.setColour (panelFill);
@@ -400,7 +400,7 @@ void RollLfoOverlay::drawLfoSpeedLocks (juce::Graphics& g, int speedAnchor, juce
     // START is locked in modes 0 and 2, END in 1 and 2 (a negative mode counts as 0)
     const int mode = juce::jlimit (0, 2, speedAnchor);
     const bool closed[2] = { mode != 1, mode == 1 || mode == 2 };
-    const float canvasLeft = (float) roll.viewport.getKeyWidth(), width = (float) roll.getWidth();
+    const float canvasLeft = (float) roll.getViewport().getKeyWidth(), width = (float) roll.getWidth();
     const float wanted[2] = { box.getX() - 14.0f, box.getRight() + 14.0f };
     const float placed[2] = { std::max (wanted[0], canvasLeft + 10.0f), std::min (wanted[1], width - 10.0f) };
     const float y = box.getY() + 22.0f;
@@ -413,7 +413,7 @@ void RollLfoOverlay::drawLfoSpeedLocks (juce::Graphics& g, int speedAnchor, juce
             continue;
 
         const juce::Point<float> c { placed[end], y };
-        roll.lfoEdit.widgets.speedLocks[(size_t) end] = juce::Rectangle<float> (16.0f, 16.0f).withCentre (c);
+        roll.getLfoEdit().widgets.speedLocks[(size_t) end] = juce::Rectangle<float> (16.0f, 16.0f).withCentre (c);
         const bool hovered = juce::Rectangle<float> (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f).contains (mouse);
 
         g.setColour (panelFill);
@@ -435,7 +435,7 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
     const bool inverted = roll.isLfoRailBelow (note, index);
     const auto colour = bandDrawn ? lightAmber : amber;
     const float thickness = active ? 2.4f : 1.6f;
-    const float from = std::max ((float) roll.viewport.getKeyWidth() + 2.0f, x0);
+    const float from = std::max ((float) roll.getViewport().getKeyWidth() + 2.0f, x0);
     const float to = std::min ((float) roll.getWidth() - 2.0f, x1);
 
     if (! (to - from > 2.0f))
@@ -468,7 +468,7 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
             if (x < from || x > to)
                 continue;
 
-            const juce::Point<float> p { x, roll.lfoBandEdgeY (roll.viewport, note, index, x) };
+            const juce::Point<float> p { x, roll.lfoBandEdgeY (roll.getViewport(), note, index, x) };
 
             if (! started)
                 line.startNewSubPath (p);
@@ -501,19 +501,19 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
     for (int end = 0; end < 2; ++end)
     {
         const float x = end == 0 ? from + thickness * 0.5f : to - thickness * 0.5f;
-        const float top = lfo.depthEnv.empty() ? y : roll.lfoBandEdgeY (roll.viewport, note, index, x);
+        const float top = lfo.depthEnv.empty() ? y : roll.lfoBandEdgeY (roll.getViewport(), note, index, x);
         float length = 6.0f;
         juce::Point<float> point;
 
         if (lastPoint >= 0
-            && roll.curveGestures.lfoPointPosition (roll.viewport, note, index, end == 0 ? 0 : lastPoint, point)
+            && roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, end == 0 ? 0 : lastPoint, point)
             && (point.y - top) * inward > 12.0f + length)
             length = (point.y - top) * inward - 8.0f;
 
         g.drawLine (x, top, x, top + inward * length, thickness);
 
         if (hovered)
-            roll.lfoEdit.widgets.bounds[(size_t) end] =
+            roll.getLfoEdit().widgets.bounds[(size_t) end] =
                 juce::Rectangle<float> (x - 4.0f, std::min (top, top + inward * length), 8.0f, std::max (8.0f, length));
     }
 }
@@ -521,9 +521,9 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
 void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const float spanWidth = roll.noteScreenWidth (roll.viewport, note) * (float) (lfo.t1 - lfo.t0);
+    const float spanWidth = roll.noteScreenWidth (roll.getViewport(), note) * (float) (lfo.t1 - lfo.t0);
     const bool inverted = roll.isLfoRailBelow (note, index);
-    const auto& drag = roll.gesture.lfoPointDrag();
+    const auto& drag = roll.getGesture().lfoPointDrag();
     const int last = (int) lfo.depthEnv.size() - 1;
 
     for (int k = 0; k <= last; ++k)
@@ -531,7 +531,7 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
         const auto& p = lfo.depthEnv[(size_t) k];
         juce::Point<float> at;
 
-        if (! roll.curveGestures.lfoPointPosition (roll.viewport, note, index, k, at))
+        if (! roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, k, at))
             continue;
 
         if (p.hasHandles() && spanWidth > 1.0f)
@@ -576,7 +576,7 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
             const auto text = centsLabels() ? centsText (value * 100.0) : juce::String (value, 2) + " st";
             const auto font = makeUiFontSemiBold (13.0f);
             const float pillWidth = font.getStringWidthFloat (text) + 14.0f;
-            const float canvasLeft = (float) roll.viewport.getKeyWidth();
+            const float canvasLeft = (float) roll.getViewport().getKeyWidth();
             const float x =
                 juce::jlimit (canvasLeft, std::max (canvasLeft, (float) roll.getWidth() - pillWidth), at.x + 10.0f);
             const float y = inverted ? at.y + 8.0f : at.y - 26.0f;

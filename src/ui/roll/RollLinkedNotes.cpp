@@ -4,7 +4,7 @@
 //==============================================================================
 bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const
 {
-    const auto* pressed = roll.findWorkingNote (noteId);
+    const auto* pressed = roll.getDocument().findWorkingNote (noteId);
 
     if (pressed == nullptr)
         return false;
@@ -17,7 +17,7 @@ bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     state.noteId = noteId;
     state.isLead = pressed->attachedTo < 1;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (key <= 0)
             break;
@@ -71,16 +71,16 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
     if (result == 1 || result == 5)
     {
-        roll.selection.setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
+        roll.getSelection().setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
 
         if (result == 5)
         {
-            roll.selection.selectNote (state.noteId);
-            roll.selection.setPrimaryId (state.noteId);
+            roll.getSelection().selectNote (state.noteId);
+            roll.getSelection().setPrimaryId (state.noteId);
         }
         else
         {
-            roll.selection.setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
+            roll.getSelection().setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
         }
 
         roll.repaint();
@@ -91,8 +91,8 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
     {
         if (state.leadId >= 0)
         {
-            roll.selection.setNoteIds ({ state.leadId });
-            roll.selection.setPrimaryId (state.leadId);
+            roll.getSelection().setNoteIds ({ state.leadId });
+            roll.getSelection().setPrimaryId (state.leadId);
             roll.repaint();
         }
 
@@ -107,26 +107,26 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
         if (hide)
             for (const int id : state.attachedIds)
-                roll.selection.deselectNote (id);
+                roll.getSelection().deselectNote (id);
 
         roll.syncNotesFromStore();
         roll.repaint();
         return;
     }
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     if (result == 3 || result == 7)
     {
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
         const bool value = ! (result == 3 ? state.shownFollow : state.shownStretch);
         const std::set<int> targets = state.isLead ? std::set<int> (state.attachedIds.begin(), state.attachedIds.end())
                                                    : std::set<int> { state.noteId };
         {
-            const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+            const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
 
-            auto& live = roll.noteStore->liveNotesLocked();
+            auto& live = roll.getDocument().getStore()->liveNotesLocked();
 
             for (size_t i = 0; i < live.size(); ++i)
             {
@@ -137,7 +137,7 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
                 }
             }
 
-            roll.noteStore->publish();
+            roll.getDocument().getStore()->publish();
         }
 
         roll.syncNotesFromStore();
@@ -147,9 +147,7 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
     if (result == 4)
     {
-        roll.noteStore->pushUndoState();
-        roll.noteStore->detachNotes ({ state.noteId });
-        roll.syncNotesFromStore();
+        roll.getDocument().commit ([&state] (NoteSequence& store) { store.detachNotes ({ state.noteId }); });
         roll.repaint();
     }
 }
@@ -157,37 +155,38 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 //==============================================================================
 void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     std::vector<int> ids { thisNoteId };
 
-    for (const int id : roll.selection.getNoteIds())
+    for (const int id : roll.getSelection().getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 
     // Linking fewer than two notes changes nothing and takes no undo step
-    if (ids.size() < 2 || ! roll.noteStore->hasNote (thisNoteId))
+    if (ids.size() < 2 || ! roll.getDocument().getStore()->hasNote (thisNoteId))
         return;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     {
-        const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
+        const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
 
-        if (auto* self = roll.noteStore->findNoteLocked (thisNoteId))
+        if (auto* self = roll.getDocument().getStore()->findNoteLocked (thisNoteId))
         {
-            const int group = self->stackGroup > 0 ? self->stackGroup : roll.noteStore->newStackGroupId();
+            const int group =
+                self->stackGroup > 0 ? self->stackGroup : roll.getDocument().getStore()->newStackGroupId();
             const std::set<int> listed (ids.begin(), ids.end());
 
-            auto& live = roll.noteStore->liveNotesLocked();
+            auto& live = roll.getDocument().getStore()->liveNotesLocked();
 
             for (size_t i = 0; i < live.size(); ++i)
                 if (listed.count (live[i].id) != 0)
                     live.edit (i).stackGroup = group;
 
-            roll.noteStore->updateStackGroupLocked (thisNoteId);
-            roll.noteStore->dissolveSingletonGroups();
-            roll.noteStore->publish();
+            roll.getDocument().getStore()->updateStackGroupLocked (thisNoteId);
+            roll.getDocument().getStore()->dissolveSingletonGroups();
+            roll.getDocument().getStore()->publish();
         }
     }
 
@@ -200,21 +199,19 @@ void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
 
 void RollLinkedNotes::attachSelectedNotesTo (int thisNoteId, bool followPitch)
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     std::vector<int> ids;
 
-    for (const int id : roll.selection.getNoteIds())
+    for (const int id : roll.getSelection().getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 
-    if (ids.empty() || ! roll.noteStore->hasNote (thisNoteId))
+    if (ids.empty() || ! roll.getDocument().getStore()->hasNote (thisNoteId))
         return;
 
-    roll.noteStore->pushUndoState();
-    roll.noteStore->attachNotes (thisNoteId, ids, followPitch);
-    roll.syncNotesFromStore();
+    roll.getDocument().commit ([&] (NoteSequence& store) { store.attachNotes (thisNoteId, ids, followPitch); });
 
     const int count = (int) ids.size();
     roll.showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")

@@ -129,3 +129,9 @@ juce::StringArray RollMenu::topLevelLabels() const
 }
 
 juce::PopupMenu RollMenu::toPopupMenu() const { return toPopup (items); }
+
+juce::PopupMenu::Options RollMenu::optionsAt (juce::Component& target, juce::Point<float> position)
+{
+    const auto screen = target.localPointToGlobal (position.roundToInt());
+    return juce::PopupMenu::Options().withTargetComponent (&target).withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
+}

@@ -52,6 +52,9 @@ public:
     /** The menu as JUCE shows it. */
     juce::PopupMenu toPopupMenu() const;
 
+    /** Options that open a menu at a position of a component (in its own coordinates), as the roll's menus open. */
+    static juce::PopupMenu::Options optionsAt (juce::Component& target, juce::Point<float> position);
+
 private:
     std::vector<RollMenuItem> items;
 };

@@ -59,7 +59,7 @@ int RollNoteCommands::editEachNote (PianoRollEditor& roll, const std::vector<int
 
         for (const int id : ids)
         {
-            const auto* note = roll.findWorkingNote (id);
+            const auto* note = roll.getDocument().findWorkingNote (id);
 
             if (note == nullptr || ! wants (*note))
                 continue;
@@ -82,7 +82,7 @@ std::set<int> RollNoteCommands::existingIds (const PianoRollEditor& roll, const 
     const auto* store = roll.getNoteSequence();
 
     for (const int id : ids)
-        if (roll.findWorkingNote (id) != nullptr && store != nullptr && store->hasNote (id))
+        if (roll.getDocument().findWorkingNote (id) != nullptr && store != nullptr && store->hasNote (id))
             out.insert (id);
 
     return out;
@@ -126,7 +126,7 @@ void RollNoteCommands::toggleGhost (PianoRollEditor& roll, const std::set<int>& 
     bool anyGhost = false;
 
     for (const int id : targets)
-        anyGhost = anyGhost || roll.findWorkingNote (id)->ghosted;
+        anyGhost = anyGhost || roll.getDocument().findWorkingNote (id)->ghosted;
 
     store->pushUndoState();
 
@@ -245,7 +245,7 @@ void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int
     const auto targets = existingIds (roll, store->withAttachedNotes (ids));
     double lo = 1.0e18, hi = -1.0e18;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
         if (targets.count (n.id) != 0)
         {
             lo = std::min (lo, n.start);
@@ -266,7 +266,7 @@ void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int
     {
         const NoteSequence::ScopedBatch batch (*store);
 
-        for (const auto& n : std::vector<NoteData> (roll.notes))
+        for (const auto& n : std::vector<NoteData> (roll.getDocument().notes))
         {
             if (targets.count (n.id) == 0)
                 continue;
@@ -308,7 +308,7 @@ void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int
 //==============================================================================
 void RollNoteCommands::copyPitch (PianoRollEditor& roll, int noteId)
 {
-    if (const auto* n = roll.findWorkingNote (noteId))
+    if (const auto* n = roll.getDocument().findWorkingNote (noteId))
         roll.getMenuState().copiedPointPitch =
             (double) n->pitch + (n->pitchPoints.empty() ? 0.0 : n->pitchPoints.front().value);
 }
@@ -415,7 +415,7 @@ void RollNoteCommands::alignNoteOn (PianoRollEditor& roll, const std::set<int>& 
     std::set<int> targets;
 
     for (const int id : existingIds (roll, ids))
-        if (hasFoldablePitchOffset (*roll.findWorkingNote (id)))
+        if (hasFoldablePitchOffset (*roll.getDocument().findWorkingNote (id)))
             targets.insert (id);
 
     if (store == nullptr || targets.empty())
@@ -438,7 +438,7 @@ namespace
 /** The roll's store when the note exists and has a pitch LFO at lfoIndex, else nullptr. */
 NoteSequence* storeWithPitchLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
 {
-    const auto* note = roll.findWorkingNote (noteId);
+    const auto* note = roll.getDocument().findWorkingNote (noteId);
 
     if (note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
         return nullptr;
@@ -474,7 +474,7 @@ void RollNoteCommands::deleteLfo (PianoRollEditor& roll, int noteId, int lfoInde
 void RollNoteCommands::bakeChop (PianoRollEditor& roll, int noteId)
 {
     auto* store = roll.getNoteSequence();
-    const auto* note = roll.findWorkingNote (noteId);
+    const auto* note = roll.getDocument().findWorkingNote (noteId);
 
     if (store == nullptr || note == nullptr || ! note->hasChop)
         return;
@@ -522,7 +522,7 @@ void RollNoteCommands::deleteChop (PianoRollEditor& roll, int noteId)
 {
     auto* store = roll.getNoteSequence();
 
-    if (store == nullptr || roll.findWorkingNote (noteId) == nullptr)
+    if (store == nullptr || roll.getDocument().findWorkingNote (noteId) == nullptr)
         return;
 
     store->pushUndoState();

@@ -18,16 +18,16 @@ bool hasCurve (const NoteData& note) noexcept { return ! note.pitchPoints.empty(
 void RollNoteDrags::refitStackGroupForDrag()
 {
     // Only the point, resize and handle drags of a grouped note re-fit the group first
-    if (roll.noteStore == nullptr || roll.gesture.getDragMode() == RollGesture::DragMode::noteMove
-        || ! roll.selection.hasPrimary())
+    if (roll.getDocument().getStore() == nullptr || roll.getGesture().getDragMode() == RollGesture::DragMode::noteMove
+        || ! roll.getSelection().hasPrimary())
         return;
 
-    const auto note = roll.noteStore->findNote (roll.selection.getPrimaryId());
+    const auto note = roll.getDocument().getStore()->findNote (roll.getSelection().getPrimaryId());
 
     if (! note.has_value() || note->stackGroup < 1)
         return;
 
-    roll.noteStore->updateStackGroup (roll.selection.getPrimaryId());
+    roll.getDocument().getStore()->updateStackGroup (roll.getSelection().getPrimaryId());
     roll.syncNotesFromStore();
 }
 
@@ -38,19 +38,19 @@ int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wh
 
     if (rowMode)
     {
-        const int row = juce::roundToInt (roll.viewport.pitchToRowPosition (pitch)) - rowDelta;
+        const int row = juce::roundToInt (roll.getViewport().pitchToRowPosition (pitch)) - rowDelta;
 
-        if (roll.viewport.hasFoldedRows() && ! roll.viewport.getFoldedRows().empty())
+        if (roll.getViewport().hasFoldedRows() && ! roll.getViewport().getFoldedRows().empty())
         {
-            const int last = (int) roll.viewport.getFoldedRows().size() - 1;
+            const int last = (int) roll.getViewport().getFoldedRows().size() - 1;
 
             // Rows past the table continue a semitone per row from its ends
             if (row < 0)
-                target = roll.viewport.getFoldedRows().front() - row;
+                target = roll.getViewport().getFoldedRows().front() - row;
             else if (row > last)
-                target = roll.viewport.getFoldedRows().back() - (row - last);
+                target = roll.getViewport().getFoldedRows().back() - (row - last);
             else
-                target = roll.viewport.getFoldedRows()[(size_t) row];
+                target = roll.getViewport().getFoldedRows()[(size_t) row];
         }
         else
         {
@@ -63,12 +63,12 @@ int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wh
 
 bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
 {
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
 
-    if (ctrlDown || roll.noteStore == nullptr)
+    if (ctrlDown || roll.getDocument().getStore() == nullptr)
         return false;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = roll.getDocument().getStore()->findNote (noteId);
 
     if (! note.has_value() || hasCurve (*note))
         return false;
@@ -78,51 +78,51 @@ bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown
     double micro = hasStored ? stored->second + offset : offset - move.appliedFraction + note->micro;
 
     // The micro offset carries into the next semitone unless the scale holds the pitch
-    const bool scaleHolds = roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid();
+    const bool scaleHolds = roll.getKeyScale().isHighlighted() && roll.getKeyScale().isLocked() && ! roll.usesEdoGrid();
 
     if (hasStored && ! scaleHolds)
     {
         if (micro > 0.5 && note->pitch + 1 <= 127)
         {
-            roll.noteStore->moveNote (noteId, note->pitch + 1, note->start);
+            roll.getDocument().getStore()->moveNote (noteId, note->pitch + 1, note->start);
             micro -= 1.0;
         }
         else if (micro < -0.5 && note->pitch - 1 >= 0)
         {
-            roll.noteStore->moveNote (noteId, note->pitch - 1, note->start);
+            roll.getDocument().getStore()->moveNote (noteId, note->pitch - 1, note->start);
             micro += 1.0;
         }
     }
 
-    roll.noteStore->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
+    roll.getDocument().getStore()->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
     return true;
 }
 
 void RollNoteDrags::shiftPitchCurveBack (int noteId)
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = roll.getDocument().getStore()->findNote (noteId);
 
     // A note whose fraction went into its micro offset has nothing on its curve to take back
     if (! note.has_value() || ! hasCurve (*note))
         return;
 
-    roll.noteStore->shiftPitchCurve (noteId, -roll.gesture.noteMove().appliedFraction);
+    roll.getDocument().getStore()->shiftPitchCurve (noteId, -roll.getGesture().noteMove().appliedFraction);
 }
 
 void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
 {
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     if (move.wholeOffset != 0)
         move.movedBySemitone = true;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = roll.getDocument().getStore()->findNote (noteId);
 
     if (! note.has_value())
         return;
@@ -145,7 +145,7 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
             const double target = move.movedBySemitone ? 0.0 : keep;
 
             if (std::abs (note->micro - target) > 1.0e-6)
-                roll.noteStore->setNoteMicro (noteId, target);
+                roll.getDocument().getStore()->setNoteMicro (noteId, target);
         }
 
         return;
@@ -157,49 +157,50 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
     if (std::abs (move.fraction - move.appliedFraction) > fractionEpsilon)
     {
         if (note->pitchPoints.empty())
-            roll.noteStore->addPitchStartPoint (noteId);
+            roll.getDocument().getStore()->addPitchStartPoint (noteId);
 
-        roll.noteStore->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
+        roll.getDocument().getStore()->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
     }
 }
 
 //==============================================================================
 bool RollNoteDrags::makeDuplicatesForDrag()
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return false;
 
-    std::set<int> sources = roll.selection.getNoteIds();
-    sources.insert (roll.gesture.noteMove().duplicatePrimarySourceId);
-    sources = roll.noteStore->withAttachedNotes (sources);
+    std::set<int> sources = roll.getSelection().getNoteIds();
+    sources.insert (roll.getGesture().noteMove().duplicatePrimarySourceId);
+    sources = roll.getDocument().getStore()->withAttachedNotes (sources);
 
-    pushDragUndoOnce (roll.gesture.noteMove().undoPushed);
+    pushDragUndoOnce (roll.getGesture().noteMove().undoPushed);
 
-    auto& move = roll.gesture.noteMove();
-    move.duplicateIdMap = addInPlaceCopies (*roll.noteStore, sources);
+    auto& move = roll.getGesture().noteMove();
+    move.duplicateIdMap = addInPlaceCopies (*roll.getDocument().getStore(), sources);
     move.duplicateOriginals.clear();
 
     for (const auto& [oldId, newId] : move.duplicateIdMap)
-        if (const auto copy = roll.noteStore->findNote (newId))
+        if (const auto copy = roll.getDocument().getStore()->findNote (newId))
             move.duplicateOriginals[newId] = { copy->pitch, copy->start };
 
-    roll.gesture.noteMove().duplicatePending = false;
+    roll.getGesture().noteMove().duplicatePending = false;
 
-    if (roll.gesture.noteMove().duplicateIdMap.empty())
+    if (roll.getGesture().noteMove().duplicateIdMap.empty())
         return false;
 
-    if (const auto it = roll.gesture.noteMove().duplicateIdMap.find (roll.gesture.noteMove().duplicatePrimarySourceId);
-        it != roll.gesture.noteMove().duplicateIdMap.end())
+    if (const auto it =
+            roll.getGesture().noteMove().duplicateIdMap.find (roll.getGesture().noteMove().duplicatePrimarySourceId);
+        it != roll.getGesture().noteMove().duplicateIdMap.end())
     {
-        roll.gesture.noteMove().noteId = it->second;
-        roll.selection.setPrimaryId (it->second);
+        roll.getGesture().noteMove().noteId = it->second;
+        roll.getSelection().setPrimaryId (it->second);
     }
 
-    roll.selection.clearNotes();
-    for (const auto& [oldId, newId] : roll.gesture.noteMove().duplicateIdMap)
-        roll.selection.selectNote (newId);
+    roll.getSelection().clearNotes();
+    for (const auto& [oldId, newId] : roll.getGesture().noteMove().duplicateIdMap)
+        roll.getSelection().selectNote (newId);
 
-    roll.gesture.noteMove().duplicateDone = true;
+    roll.getGesture().noteMove().duplicateDone = true;
     roll.notifyTutorialAction ("dup");
     roll.syncNotesFromStore();
     return true;
@@ -208,9 +209,9 @@ bool RollNoteDrags::makeDuplicatesForDrag()
 //==============================================================================
 void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 {
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     const float x = e.position.x;
@@ -220,7 +221,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     if (move.clickPending && (std::abs (x - move.pressX) > 3.0f || std::abs (y - move.pressY) > 3.0f))
         move.clickPending = false;
 
-    if (roll.gesture.segmentMove().active)
+    if (roll.getGesture().segmentMove().active)
     {
         dragSegmentMove (e);
         return;
@@ -235,15 +236,15 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     }
 
     // A moved note that is gone (deleted meanwhile) ends the event
-    if (! roll.noteStore->hasNote (move.noteId))
+    if (! roll.getDocument().getStore()->hasNote (move.noteId))
         return;
 
-    double beatDelta = roll.viewport.xToBeat (x) - move.pressBeat;
-    const double pitchDelta = roll.viewport.yToPitch (y) - move.pressPitch;
+    double beatDelta = roll.getViewport().xToBeat (x) - move.pressBeat;
+    const double pitchDelta = roll.getViewport().yToPitch (y) - move.pressPitch;
 
     const bool ctrl = mods.isCtrlDown();
     const bool alt = mods.isAltDown();
-    const bool fineMode = ctrl || ! roll.snapping.isPitchSnapEnabled();
+    const bool fineMode = ctrl || ! roll.getSnapping().isPitchSnapEnabled();
 
     int wholeSteps = 0;
     double fraction = 0.0;
@@ -259,15 +260,16 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     }
 
     const bool edoMode = roll.usesEdoGrid() && ! fineMode;
-    const bool rowMode = roll.viewport.hasFoldedRows() && ! fineMode;
-    const int rowDelta = rowMode ? (int) std::round (roll.viewport.pitchToRowPosition (move.pressPitch)
-                                                     - roll.viewport.pitchToRowPosition (roll.viewport.yToPitch (y)))
-                                 : 0;
+    const bool rowMode = roll.getViewport().hasFoldedRows() && ! fineMode;
+    const int rowDelta =
+        rowMode ? (int) std::round (roll.getViewport().pitchToRowPosition (move.pressPitch)
+                                    - roll.getViewport().pitchToRowPosition (roll.getViewport().yToPitch (y)))
+                : 0;
 
     // Time: a dead zone of half a grid step, then the primary note's start snaps
     if (! alt)
     {
-        if (roll.snapping.isTimeSnapEnabled() && std::abs (beatDelta) < roll.getGridStepBeats() * 0.5)
+        if (roll.getSnapping().isTimeSnapEnabled() && std::abs (beatDelta) < roll.getGridStepBeats() * 0.5)
             beatDelta = 0.0;
         else
             beatDelta = roll.snapBeat (move.origin.start + beatDelta, false) - move.origin.start;
@@ -276,10 +278,11 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     moveNotesForDrag (beatDelta, wholeSteps, fraction, fineMode, ctrl, edoMode, rowDelta, rowMode);
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
-    if (roll.previews.auditionNote >= 0 && (roll.selection.noteCount() < 2 || move.originals.size() < 2))
-        if (const auto moved = roll.noteStore->findNote (move.noteId); moved.has_value() && moved->length > 0.0)
+    if (roll.previews.auditionNote >= 0 && (roll.getSelection().noteCount() < 2 || move.originals.size() < 2))
+        if (const auto moved = roll.getDocument().getStore()->findNote (move.noteId);
+            moved.has_value() && moved->length > 0.0)
         {
-            const double t = std::clamp ((roll.viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
+            const double t = std::clamp ((roll.getViewport().xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
             roll.previews.followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t),
                                               moved->velocity);
         }
@@ -291,7 +294,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
                                       bool edoMode, int rowDelta, bool rowMode)
 {
-    auto& move = roll.gesture.noteMove();
+    auto& move = roll.getGesture().noteMove();
 
     move.wholeOffset = wholeSteps;
     move.fraction = fraction;
@@ -305,9 +308,9 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
         for (const auto& entry : move.duplicateOriginals)
             moving.push_back (entry.first);
     }
-    else if (roll.selection.noteCount() >= 2 && ! move.originals.empty())
+    else if (roll.getSelection().noteCount() >= 2 && ! move.originals.empty())
     {
-        for (const int id : roll.selection.getNoteIds())
+        for (const int id : roll.getSelection().getNoteIds())
             if (move.originals.count (id) != 0)
                 moving.push_back (id);
     }
@@ -363,7 +366,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const int id : moving)
     {
-        const auto current = roll.noteStore->findNote (id);
+        const auto current = roll.getDocument().getStore()->findNote (id);
 
         if (! current.has_value())
             continue;
@@ -392,7 +395,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     pushDragUndoOnce (move.undoPushed);
 
-    NoteSequence::ScopedBatch batch (*roll.noteStore);
+    NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
     // Coming back from fine mode takes the fraction off the curves first
     if (! fineMode && std::abs (move.appliedFraction) > fractionEpsilon && ! move.duplicateDone)
@@ -405,14 +408,14 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const auto& t : targets)
     {
-        roll.noteStore->moveNote (t.id, t.pitch, t.start);
+        roll.getDocument().getStore()->moveNote (t.id, t.pitch, t.start);
 
         if (move.duplicateDone)
             continue;
 
         if (edoMode)
         {
-            roll.noteStore->setNoteMicro (t.id, t.exact - t.pitch);
+            roll.getDocument().getStore()->setNoteMicro (t.id, t.exact - t.pitch);
             continue;
         }
 
@@ -429,12 +432,12 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 //==============================================================================
 void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 {
-    auto& draw = roll.gesture.pencilDraw();
+    auto& draw = roll.getGesture().pencilDraw();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto note = roll.noteStore->findNote (draw.noteId);
+    const auto note = roll.getDocument().getStore()->findNote (draw.noteId);
 
     if (! note.has_value())
         return;
@@ -447,7 +450,7 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     // The drawn note's pencil stroke is one gesture with the placement that pushed its undo state
     if (e.mods.isShiftDown())
     {
-        const double end = roll.snapBeat (roll.viewport.xToBeat (x), alt);
+        const double end = roll.snapBeat (roll.getViewport().xToBeat (x), alt);
         double length = 0.0;
 
         if (alt)
@@ -457,11 +460,11 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
                 std::max (1.0 / 32.0, roll.snapBeatToGrid (std::max (roll.snapBeatToGrid (0.25), end - note->start)));
 
         {
-            NoteSequence::ScopedBatch batch (*roll.noteStore);
-            roll.noteStore->setNoteLengthScaled (draw.noteId, length);
+            NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+            roll.getDocument().getStore()->setNoteLengthScaled (draw.noteId, length);
 
             if (! note->pitchPoints.empty())
-                roll.noteStore->addPitchStartPoint (draw.noteId);
+                roll.getDocument().getStore()->addPitchStartPoint (draw.noteId);
         }
 
         draw.lengthChanged = true;
@@ -470,49 +473,49 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
         return;
     }
 
-    const double beat = roll.snapBeat (roll.viewport.xToBeat (x), alt);
+    const double beat = roll.snapBeat (roll.getViewport().xToBeat (x), alt);
     double pitch = 0.0;
 
     if (ctrl)
-        pitch = roll.viewport.yToPitch (y);
+        pitch = roll.getViewport().yToPitch (y);
     else if (roll.usesEdoGrid())
-        pitch = roll.snapPitchToEdo (roll.viewport.yToPitch (y));
+        pitch = roll.snapPitchToEdo (roll.getViewport().yToPitch (y));
     else
-        pitch = (double) roll.snapPitchToScale (roll.viewport.yToNoteNumber (y));
+        pitch = (double) roll.snapPitchToScale (roll.getViewport().yToNoteNumber (y));
 
     const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
 
     {
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->moveNote (draw.noteId, whole, std::max (0.0, beat));
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->moveNote (draw.noteId, whole, std::max (0.0, beat));
 
         if (ctrl)
         {
             if (note->pitchPoints.empty())
-                roll.noteStore->addPitchStartPoint (draw.noteId);
+                roll.getDocument().getStore()->addPitchStartPoint (draw.noteId);
 
             const double fraction = pitch - whole;
-            roll.noteStore->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
+            roll.getDocument().getStore()->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
             draw.fraction = fraction;
 
             if (roll.usesEdoGrid())
-                roll.noteStore->setNoteMicro (draw.noteId, 0.0);
+                roll.getDocument().getStore()->setNoteMicro (draw.noteId, 0.0);
         }
         else
         {
             if (std::abs (draw.fraction) > 0.0)
             {
-                roll.noteStore->shiftPitchCurve (draw.noteId, -draw.fraction);
+                roll.getDocument().getStore()->shiftPitchCurve (draw.noteId, -draw.fraction);
                 draw.fraction = 0.0;
             }
 
             if (roll.usesEdoGrid())
-                roll.noteStore->setNoteMicro (draw.noteId, pitch - whole);
+                roll.getDocument().getStore()->setNoteMicro (draw.noteId, pitch - whole);
         }
     }
 
     // The drawing preview sounds the note under the pointer, bent to its exact pitch
-    if (roll.rollHost != nullptr && roll.previews.previewAllowedFor (0))
+    if (roll.getRollHost() != nullptr && roll.previews.previewAllowedFor (0))
     {
         const int bend =
             std::clamp ((int) std::lround (roll.getBendUnitsPerSemitone() * (pitch - whole)) + 8192, 0, 16383);
@@ -537,3 +540,95 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     roll.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }
+
+//==============================================================================
+void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalOnly)
+{
+    const float beatBefore = roll.getViewport().getScrollBeat();
+    const float rowBefore = roll.getViewport().getScrollRow();
+
+    roll.autoScrollAtEdges (x, y, horizontalOnly);
+
+    // Press anchors in screen coordinates stay on the same musical position
+    const float dx = (roll.getViewport().getScrollBeat() - beatBefore) * roll.getViewport().getPixelsPerBeat();
+    const float dy = (roll.getViewport().getScrollRow() - rowBefore) * roll.getViewport().getRowHeight();
+
+    if (dx != 0.0f || dy != 0.0f)
+    {
+        roll.getGesture().noteMove().pressX -= dx;
+        roll.getGesture().noteMove().pressY -= dy;
+        roll.getGesture().pointMove().pressX -= juce::roundToInt (dx);
+        roll.getGesture().pointMove().pressY -= juce::roundToInt (dy);
+        roll.getGesture().segmentMove().pressX -= dx;
+        roll.getGesture().segmentMove().pressY -= dy;
+    }
+
+    roll.repaint();
+}
+
+void RollNoteDrags::pushDragUndoOnce (bool& taken)
+{
+    if (taken || roll.getDocument().getStore() == nullptr)
+        return;
+
+    roll.getDocument().getStore()->pushUndoState();
+    taken = true;
+}
+
+//==============================================================================
+void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
+{
+    roll.syncNotesFromStore();
+
+    const auto found = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                                     [noteId] (const NoteData& n) { return n.id == noteId; });
+
+    if (found == roll.getDocument().notes.end())
+        return;
+
+    auto& move = roll.getGesture().noteMove();
+    move.active = true;
+    move.noteId = noteId;
+    move.origin = { found->pitch, found->micro, found->start };
+    move.pressX = x;
+    move.pressY = y;
+    move.pressBeat = roll.getViewport().xToBeat (x);
+    move.pressPitch = roll.getViewport().yToPitch (y);
+    move.appliedFraction = 0.0;
+    move.clickPending = true;
+    move.undoPushed = false;
+    move.movedBySemitone = false;
+    move.wholeOffset = 0;
+    move.fraction = 0.0;
+
+    // Every note the move takes along, as it was at the press
+    move.originals.clear();
+    move.originalMicros.clear();
+
+    std::set<int> moved = roll.getSelection().getNoteIds();
+    moved.insert (noteId);
+
+    for (const auto& n : roll.getDocument().notes)
+        if (moved.count (n.id) != 0)
+        {
+            move.originals[n.id] = { n.pitch, n.start };
+            move.originalMicros[n.id] = n.micro;
+        }
+
+    move.duplicatePending = duplicate;
+    move.duplicateDone = false;
+    move.duplicatePrimarySourceId = noteId;
+    move.duplicateIdMap.clear();
+    move.duplicateOriginals.clear();
+}
+
+void RollNoteDrags::armPencilDraw (int noteId)
+{
+    auto& draw = roll.getGesture().pencilDraw();
+    draw.active = true;
+    draw.noteId = noteId;
+    draw.lengthChanged = false;
+    draw.fraction = 0.0;
+}
+
+void RollNoteDrags::clearNoteDragState() { roll.getGesture().clearDragRecords(); }

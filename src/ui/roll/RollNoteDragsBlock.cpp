@@ -9,30 +9,30 @@
 //==============================================================================
 void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicate)
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
     block = {};
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     roll.syncNotesFromStore();
 
     // The press takes the gesture's one undo step; a block move that ends where it started gives it back
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     block.undoTaken = true;
-    block.undoVersion = roll.noteStore->getVersion();
-    block.undoSerial = roll.noteStore->newestUndoSerial();
+    block.undoVersion = roll.getDocument().getStore()->getVersion();
+    block.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
 
     block.active = true;
     block.pressX = x;
     block.pressY = y;
-    block.pressBeat = roll.viewport.xToBeat (x);
-    block.pressNote = roll.viewport.yToNoteNumber (y);
-    block.pressPitch = roll.viewport.yToPitch (y);
+    block.pressBeat = roll.getViewport().xToBeat (x);
+    block.pressNote = roll.getViewport().yToNoteNumber (y);
+    block.pressPitch = roll.getViewport().yToPitch (y);
     block.duplicatePending = duplicate;
 
-    for (const auto& n : roll.notes)
-        if (roll.selection.containsNote (n.id))
+    for (const auto& n : roll.getDocument().notes)
+        if (roll.getSelection().containsNote (n.id))
         {
             block.origins[n.id] = { n.pitch, n.start };
             block.micros[n.id] = n.micro;
@@ -43,7 +43,7 @@ void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicat
 
 bool RollNoteDrags::releaseBlockMove (int releaseDistance)
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
 
     if (! block.active)
         return false;
@@ -52,11 +52,12 @@ bool RollNoteDrags::releaseBlockMove (int releaseDistance)
         roll.notifyTutorialAction (block.duplicated ? "dup" : "move");
 
     // A block move that changed nothing, or came back to where it started, leaves no undo step behind
-    if (block.undoTaken && roll.noteStore != nullptr && roll.noteStore->newestUndoSerial() == block.undoSerial
-        && (roll.noteStore->getVersion() == block.undoVersion || blockLeftNotesAsTheyWere()))
-        roll.noteStore->revertToLastUndoState();
+    if (block.undoTaken && roll.getDocument().getStore() != nullptr
+        && roll.getDocument().getStore()->newestUndoSerial() == block.undoSerial
+        && (roll.getDocument().getStore()->getVersion() == block.undoVersion || blockLeftNotesAsTheyWere()))
+        roll.getDocument().getStore()->revertToLastUndoState();
 
-    roll.gesture.endBlockMove();
+    roll.getGesture().endBlockMove();
     roll.setDragMode (RollGesture::DragMode::none);
     roll.syncNotesFromStore();
     roll.restoreToolCursor();
@@ -66,14 +67,14 @@ bool RollNoteDrags::releaseBlockMove (int releaseDistance)
 
 bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 {
-    const auto& block = roll.gesture.blockMove();
+    const auto& block = roll.getGesture().blockMove();
 
     if (block.duplicated)
         return false;
 
     for (const auto& [id, origin] : block.origins)
     {
-        const auto now = roll.noteStore->findNote (id);
+        const auto now = roll.getDocument().getStore()->findNote (id);
 
         if (! now.has_value() || now->pitch != origin.first || now->start != origin.second)
             return false;
@@ -88,19 +89,19 @@ bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 //==============================================================================
 void RollNoteDrags::duplicateBlockForDrag()
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
     block.duplicatePending = false;
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto sources = roll.noteStore->withAttachedNotes (roll.selection.getNoteIds());
+    const auto sources = roll.getDocument().getStore()->withAttachedNotes (roll.getSelection().getNoteIds());
 
     // The press's undo step covers the copies too, unless something else took one since
-    if (roll.noteStore->newestUndoSerial() != block.undoSerial)
-        roll.noteStore->pushUndoState();
+    if (roll.getDocument().getStore()->newestUndoSerial() != block.undoSerial)
+        roll.getDocument().getStore()->pushUndoState();
 
-    for (const auto& [oldId, newId] : addInPlaceCopies (*roll.noteStore, sources))
+    for (const auto& [oldId, newId] : addInPlaceCopies (*roll.getDocument().getStore(), sources))
         block.copyIds[oldId] = newId;
 
     // The copies are what moves from now on, from where their originals were at the press
@@ -114,7 +115,7 @@ void RollNoteDrags::duplicateBlockForDrag()
             origins[newId] = o->second;
             micros[newId] = block.micros[oldId];
         }
-        else if (const auto copy = roll.noteStore->findNote (newId))
+        else if (const auto copy = roll.getDocument().getStore()->findNote (newId))
         {
             origins[newId] = { copy->pitch, copy->start };
             micros[newId] = copy->micro;
@@ -125,13 +126,13 @@ void RollNoteDrags::duplicateBlockForDrag()
     block.micros = std::move (micros);
     block.duplicated = true;
 
-    roll.selection.clearNotes();
+    roll.getSelection().clearNotes();
 
     for (const auto& entry : block.copyIds)
-        roll.selection.selectNote (entry.second);
+        roll.getSelection().selectNote (entry.second);
 
     if (! block.copyIds.empty())
-        roll.selection.setPrimaryId (block.copyIds.begin()->second);
+        roll.getSelection().setPrimaryId (block.copyIds.begin()->second);
 
     roll.syncNotesFromStore();
 
@@ -144,20 +145,20 @@ void RollNoteDrags::duplicateBlockForDrag()
 //==============================================================================
 void RollNoteDrags::captureBlockLanePoints()
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
     block.laneFollowCaptured = true;
     block.laneFollowPoints.clear();
     block.laneFollowApplied = 0.0;
-    block.laneFollowLaneId = roll.exprPanel.laneFollowingNotes();
+    block.laneFollowLaneId = roll.getExpressionPanel().laneFollowingNotes();
 
-    if (block.laneFollowLaneId < 0 || roll.noteStore == nullptr)
+    if (block.laneFollowLaneId < 0 || roll.getDocument().getStore() == nullptr)
         return;
 
     // The spans of the moved notes where they were at the press, overlapping ones merged
     std::vector<std::pair<double, double>> spans;
 
     for (const auto& [id, origin] : block.origins)
-        if (const auto* n = roll.findWorkingNote (id); n != nullptr && std::isfinite (n->length))
+        if (const auto* n = roll.getDocument().findWorkingNote (id); n != nullptr && std::isfinite (n->length))
             spans.emplace_back (origin.second, origin.second + std::max (0.0, n->length));
 
     std::sort (spans.begin(), spans.end());
@@ -172,13 +173,13 @@ void RollNoteDrags::captureBlockLanePoints()
     }
 
     for (const auto& [from, to] : merged)
-        for (const auto& point : roll.noteStore->lanePointsInRange (block.laneFollowLaneId, from, to))
+        for (const auto& point : roll.getDocument().getStore()->lanePointsInRange (block.laneFollowLaneId, from, to))
             block.laneFollowPoints.push_back (point);
 }
 
 void RollNoteDrags::moveBlockLanePoints (double beatDelta)
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
 
     if (! block.laneFollowCaptured)
     {
@@ -188,7 +189,7 @@ void RollNoteDrags::moveBlockLanePoints (double beatDelta)
         captureBlockLanePoints();
     }
 
-    if (block.laneFollowPoints.empty() || block.laneFollowLaneId < 0 || roll.noteStore == nullptr)
+    if (block.laneFollowPoints.empty() || block.laneFollowLaneId < 0 || roll.getDocument().getStore() == nullptr)
         return;
 
     double earliest = std::numeric_limits<double>::max();
@@ -201,16 +202,17 @@ void RollNoteDrags::moveBlockLanePoints (double beatDelta)
     if (std::abs (delta - block.laneFollowApplied) <= 1.0e-12)
         return;
 
-    roll.noteStore->moveLanePoints (block.laneFollowLaneId, block.laneFollowPoints, block.laneFollowApplied, delta);
+    roll.getDocument().getStore()->moveLanePoints (block.laneFollowLaneId, block.laneFollowPoints,
+                                                   block.laneFollowApplied, delta);
     block.laneFollowApplied = delta;
 }
 
 void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
 {
-    auto& block = roll.gesture.blockMove();
+    auto& block = roll.getGesture().blockMove();
     const float x = e.position.x, y = e.position.y;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     // Shift at the press: the selection is copied once the pointer is 5 px away, and the copies move
@@ -222,7 +224,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
         duplicateBlockForDrag();
     }
 
-    double beatDelta = roll.viewport.xToBeat (x) - block.pressBeat;
+    double beatDelta = roll.getViewport().xToBeat (x) - block.pressBeat;
 
     if (! e.mods.isAltDown())
         beatDelta = roll.snapBeatToGrid (beatDelta);
@@ -246,7 +248,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
             lowest = std::min (lowest, exact);
         }
 
-        const double raw = std::round ((roll.viewport.yToPitch (y) - block.pressPitch) / step);
+        const double raw = std::round ((roll.getViewport().yToPitch (y) - block.pressPitch) / step);
 
         if (! std::isfinite (raw) || block.origins.empty())
             return;
@@ -257,7 +259,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
     }
     else
     {
-        semitones = roll.viewport.yToNoteNumber (y) - block.pressNote;
+        semitones = roll.getViewport().yToNoteNumber (y) - block.pressNote;
     }
 
     struct Target
@@ -285,7 +287,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
             t.micro = transposed.second;
         }
 
-        if (const auto* n = roll.findWorkingNote (id))
+        if (const auto* n = roll.getDocument().findWorkingNote (id))
             changed = changed || n->pitch != t.pitch || std::abs (n->start - t.start) > 1.0e-12
                       || (edo && std::abs (n->micro - t.micro) > 1.0e-12);
 
@@ -295,13 +297,13 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
     // One change per event, and none while the block stays where it is
     if (changed)
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (const auto& t : targets)
-            if (roll.noteStore->moveNote (t.id, t.pitch, t.start) && edo)
-                roll.noteStore->setNoteMicro (t.id, t.micro);
+            if (roll.getDocument().getStore()->moveNote (t.id, t.pitch, t.start) && edo)
+                roll.getDocument().getStore()->setNoteMicro (t.id, t.micro);
 
-        roll.snapMovedNotesToTuning (roll.selection.getNoteIds());
+        roll.snapMovedNotesToTuning (roll.getSelection().getNoteIds());
     }
 
     // Lane points that follow the notes move in their own lane publish
@@ -312,8 +314,8 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
     roll.previews.bendChordPreview (edo ? steps * step : (double) semitones);
 
     // A lone selected note that sounds follows its new pitch
-    if (roll.selection.noteCount() == 1 && roll.previews.auditionNote >= 0)
-        if (const auto* primary = roll.findWorkingNote (roll.selection.getPrimaryId()))
+    if (roll.getSelection().noteCount() == 1 && roll.previews.auditionNote >= 0)
+        if (const auto* primary = roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId()))
             roll.previews.followPreviewPitch (
                 primary->pitch + (primary->pitchPoints.empty() ? 0.0 : std::round (primary->pitchPoints.front().value)),
                 primary->velocity);

@@ -18,10 +18,10 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     const int pressedId = hit.first;
     const int pressedIndex = hit.second;
 
-    if (store == nullptr || pressedId < 0 || ! roll.selection.isNoteSelected (pressedId))
+    if (store == nullptr || pressedId < 0 || ! roll.getSelection().isNoteSelected (pressedId))
         return false;
 
-    const auto* pressed = roll.findWorkingNote (pressedId);
+    const auto* pressed = roll.getDocument().findWorkingNote (pressedId);
 
     if (pressed == nullptr || pressedIndex < 0 || pressedIndex >= (int) pressed->pitchPoints.size())
         return false;
@@ -30,17 +30,17 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     using GroupPoint = RollGesture::GroupPoint;
     const auto kind =
         pressedIndex == 0 ? GroupPoint::first : (pressedIndex == pointCount - 1 ? GroupPoint::last : GroupPoint::inner);
-    auto& move = roll.gesture.pointMove();
+    auto& move = roll.getGesture().pointMove();
 
-    roll.selection.clearCurveParts();
+    roll.getSelection().clearCurveParts();
     move.snapshot.clear();
     move.originalPoints.clear();
     move.originalSpans.clear();
     move.spanOnlyNotes.clear();
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
-        if (! roll.selection.isNoteSelected (n.id))
+        if (! roll.getSelection().isNoteSelected (n.id))
             continue;
 
         const int count = (int) n.pitchPoints.size();
@@ -51,11 +51,11 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
                 move.spanOnlyNotes.insert (n.id);
         }
         else if (kind == GroupPoint::first)
-            roll.selection.selectPoint (n.id, 0);
+            roll.getSelection().selectPoint (n.id, 0);
         else if (kind == GroupPoint::last)
-            roll.selection.selectPoint (n.id, count - 1);
+            roll.getSelection().selectPoint (n.id, count - 1);
         else if (count == pointCount)
-            roll.selection.selectPoint (n.id, pressedIndex);
+            roll.getSelection().selectPoint (n.id, pressedIndex);
     }
 
     // Automatic points become the user's own at the value the curve shows there; only a press that
@@ -63,9 +63,9 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     move.undoPushed = false;
     bool changed = false;
 
-    for (const auto& [id, index] : roll.selection.getPoints())
+    for (const auto& [id, index] : roll.getSelection().getPoints())
     {
-        const auto* n = roll.findWorkingNote (id);
+        const auto* n = roll.getDocument().findWorkingNote (id);
 
         if (n == nullptr || ! n->pitchPoints[(size_t) index].isAuto)
             continue;
@@ -86,10 +86,10 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     if (changed)
         roll.syncNotesFromStore();
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
-        const auto first = roll.selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
-        const bool hasPoints = first != roll.selection.getPoints().end() && first->first == n.id;
+        const auto first = roll.getSelection().getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
+        const bool hasPoints = first != roll.getSelection().getPoints().end() && first->first == n.id;
 
         if (! hasPoints && move.spanOnlyNotes.count (n.id) == 0)
             continue;
@@ -97,17 +97,17 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
         move.snapshot[n.id] = n;
         move.originalSpans[n.id] = { n.start, n.length };
 
-        for (auto it = first; it != roll.selection.getPoints().end() && it->first == n.id; ++it)
+        for (auto it = first; it != roll.getSelection().getPoints().end() && it->first == n.id; ++it)
             move.originalPoints[*it] = n.pitchPoints[(size_t) it->second];
     }
 
-    if (const auto* d = roll.findWorkingNote (pressedId))
+    if (const auto* d = roll.getDocument().findWorkingNote (pressedId))
     {
         move.startT = d->pitchPoints[(size_t) pressedIndex].t;
         move.startValue = d->pitchPoints[(size_t) pressedIndex].value;
     }
 
-    roll.selection.setPrimaryId (pressedId);
+    roll.getSelection().setPrimaryId (pressedId);
     move.active = true;
     roll.setDragMode (RollGesture::DragMode::pitchPoints);
     move.groupArmed = false;
@@ -133,7 +133,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
 void RollNoteDrags::applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap)
 {
     auto* store = roll.getNoteSequence();
-    const auto& move = roll.gesture.pointMove();
+    const auto& move = roll.getGesture().pointMove();
 
     if (store == nullptr || move.snapshot.empty())
         return;
@@ -182,7 +182,7 @@ void RollNoteDrags::applyGroupEndPointMove (bool stretch, double deltaBeats, dou
             double v = std::clamp (original.value + deltaPitch, -range, range);
             v = std::clamp (v, (double) -s.pitch, 127.0 - s.pitch);
 
-            if (roll.keyScale.isLocked() && ! roll.usesEdoGrid() && ! noScaleSnap)
+            if (roll.getKeyScale().isLocked() && ! roll.usesEdoGrid() && ! noScaleSnap)
                 v = roll.snapPitchOffsetToScale (s.pitch, v);
 
             end.value = v;

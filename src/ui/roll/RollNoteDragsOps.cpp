@@ -8,7 +8,7 @@
 //==============================================================================
 bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return false;
 
     roll.syncNotesFromStore();
@@ -17,17 +17,17 @@ bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
     // Notes too narrow to hit are caught within 4 px of their row
     if (id < 0)
     {
-        const double ppb = roll.viewport.getPixelsPerBeat();
-        const float rowHeight = roll.viewport.getRowHeight();
+        const double ppb = roll.getViewport().getPixelsPerBeat();
+        const float rowHeight = roll.getViewport().getRowHeight();
 
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             if (n.ghosted)
                 continue;
 
-            const float left = roll.viewport.beatToX (n.start);
+            const float left = roll.getViewport().beatToX (n.start);
             const float width = (float) (n.length * ppb);
-            const float top = roll.viewport.noteNumberToY (n.pitch);
+            const float top = roll.getViewport().noteNumberToY (n.pitch);
 
             if (width < 8.0f && x >= left - 4.0f && x <= left + width + 4.0f && y >= top && y < top + rowHeight)
             {
@@ -37,20 +37,20 @@ bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
         }
     }
 
-    if (id < 0 || ! roll.noteStore->hasNote (id))
+    if (id < 0 || ! roll.getDocument().getStore()->hasNote (id))
         return false;
 
     if (! undoTaken)
     {
-        roll.noteStore->pushUndoState();
+        roll.getDocument().getStore()->pushUndoState();
         undoTaken = true;
     }
 
     roll.spawnDeletePopForNote (id);
-    roll.noteStore->removeNoteById (id);
+    roll.getDocument().getStore()->removeNoteById (id);
 
-    roll.selection.forgetNote (id);
-    roll.selection.clearCurveParts();
+    roll.getSelection().forgetNote (id);
+    roll.getSelection().clearCurveParts();
     roll.syncNotesFromStore();
     roll.repaint();
     return true;
@@ -58,7 +58,7 @@ bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
 
 bool RollNoteDrags::eraseAlong (float x, float y, bool& undoTaken)
 {
-    auto& erase = roll.gesture.erase();
+    auto& erase = roll.getGesture().erase();
 
     bool erased = false;
 
@@ -88,31 +88,31 @@ bool RollNoteDrags::eraseAlong (float x, float y, bool& undoTaken)
 //==============================================================================
 void RollNoteDrags::sweepGhostAt (float x, float y)
 {
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     const int id = roll.noteIndexAt (x, y, false, true);
 
-    if (id < 0 || roll.gesture.ghostSweep().done.count (id) != 0)
+    if (id < 0 || roll.getGesture().ghostSweep().done.count (id) != 0)
         return;
 
-    const auto note = roll.noteStore->findNote (id);
+    const auto note = roll.getDocument().getStore()->findNote (id);
 
     if (! note.has_value())
         return;
 
     // The first note touched decides whether the sweep ghosts or restores
-    if (! roll.gesture.ghostSweep().decided)
+    if (! roll.getGesture().ghostSweep().decided)
     {
-        roll.gesture.ghostSweep().value = ! note->ghosted;
-        roll.gesture.ghostSweep().decided = true;
+        roll.getGesture().ghostSweep().value = ! note->ghosted;
+        roll.getGesture().ghostSweep().decided = true;
     }
 
-    if (roll.gesture.ghostSweep().done.empty())
-        roll.noteStore->pushUndoState();
+    if (roll.getGesture().ghostSweep().done.empty())
+        roll.getDocument().getStore()->pushUndoState();
 
-    roll.gesture.ghostSweep().done.insert (id);
-    roll.noteStore->setNoteGhosted (id, roll.gesture.ghostSweep().value);
+    roll.getGesture().ghostSweep().done.insert (id);
+    roll.getDocument().getStore()->setNoteGhosted (id, roll.getGesture().ghostSweep().value);
     roll.syncNotesFromStore();
     roll.repaint();
 }
@@ -125,7 +125,7 @@ void RollNoteDrags::dragZoomHorizontal (float amount)
     if (! (factor > 0.0f))
         return;
 
-    roll.zoomHorizontalAt (roll.gesture.handScroll().anchorX, factor);
+    roll.zoomHorizontalAt (roll.getGesture().handScroll().anchorX, factor);
 }
 
 void RollNoteDrags::dragZoomVertical (float amount)
@@ -135,26 +135,26 @@ void RollNoteDrags::dragZoomVertical (float amount)
     if (! (factor > 0.0f))
         return;
 
-    roll.zoomVerticalAt (roll.gesture.handScroll().anchorY, factor);
+    roll.zoomVerticalAt (roll.getGesture().handScroll().anchorY, factor);
 }
 
 void RollNoteDrags::reanchorDragZoom (float x, float y)
 {
-    auto& scroll = roll.gesture.handScroll();
+    auto& scroll = roll.getGesture().handScroll();
 
     scroll.anchorX = x;
     scroll.anchorY = y;
     scroll.scrollFrom = { x, y };
-    scroll.startBeat = roll.viewport.getScrollBeat();
-    scroll.startRow = roll.viewport.getScrollRow();
+    scroll.startBeat = roll.getViewport().getScrollBeat();
+    scroll.startRow = roll.getViewport().getScrollRow();
     roll.repaint();
 }
 
 void RollNoteDrags::dragHandScroll (float x, float y)
 {
-    const auto& scroll = roll.gesture.handScroll();
-    const float pixelsPerBeat = roll.viewport.getPixelsPerBeat();
-    const float rowHeight = roll.viewport.getRowHeight();
+    const auto& scroll = roll.getGesture().handScroll();
+    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
+    const float rowHeight = roll.getViewport().getRowHeight();
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! (pixelsPerBeat > 0.0f) || ! (rowHeight > 0.0f))
         return;
@@ -162,18 +162,18 @@ void RollNoteDrags::dragHandScroll (float x, float y)
     const float dx = x - scroll.scrollFrom.x, dy = y - scroll.scrollFrom.y;
     const float target = scroll.startBeat - dx / pixelsPerBeat;
     const float limit = roll.getMaxHorizontalScroll();
-    const float current = roll.viewport.getScrollBeat();
+    const float current = roll.getViewport().getScrollBeat();
 
     // Past the end the view gives way slowly, and only while the pointer pulls further out
     if (target > limit && target > current)
     {
         const float from = std::max (current, limit);
-        roll.viewport.setScrollBeat (from + (target - from) * 0.25f);
+        roll.getViewport().setScrollBeat (from + (target - from) * 0.25f);
     }
     else
-        roll.viewport.setScrollBeat (roll.clampHorizontalScroll (target, limit));
+        roll.getViewport().setScrollBeat (roll.clampHorizontalScroll (target, limit));
 
-    roll.viewport.setScrollRow (roll.viewport.clampVerticalScroll (scroll.startRow - dy / rowHeight));
+    roll.getViewport().setScrollRow (roll.getViewport().clampVerticalScroll (scroll.startRow - dy / rowHeight));
     roll.repaint();
 }
 

@@ -34,10 +34,10 @@ double RollNoteDrags::limitPointValue (int pitch, double value, bool& bendLimite
 //==============================================================================
 void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
 {
-    auto& pointDrag = roll.gesture.pointMove();
+    auto& pointDrag = roll.getGesture().pointMove();
 
     roll.syncNotesFromStore();
-    const auto* note = findIn (roll.notes, roll.selection.getPrimaryId());
+    const auto* note = findIn (roll.getDocument().notes, roll.getSelection().getPrimaryId());
 
     if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
         return;
@@ -55,8 +55,9 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
     pointDrag.originalSpans.clear();
     pointDrag.snapshot.clear();
 
-    for (const auto& [id, i] : roll.selection.getPoints())
-        if (const auto* n = findIn (roll.notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
+    for (const auto& [id, i] : roll.getSelection().getPoints())
+        if (const auto* n = findIn (roll.getDocument().notes, id);
+            n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
         {
             pointDrag.originalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
             pointDrag.originalSpans[id] = { n->start, n->length };
@@ -66,10 +67,10 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
 
 void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
 {
-    auto& segmentDrag = roll.gesture.segmentMove();
+    auto& segmentDrag = roll.getGesture().segmentMove();
 
     roll.syncNotesFromStore();
-    const auto* note = findIn (roll.notes, noteId);
+    const auto* note = findIn (roll.getDocument().notes, noteId);
 
     if (note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return;
@@ -86,7 +87,7 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
     segmentDrag.startTB = note->pitchPoints[(size_t) index + 1].t;
     segmentDrag.noteStart = note->start;
     segmentDrag.noteLength = note->length;
-    roll.gesture.pointMove().undoPushed = false;
+    roll.getGesture().pointMove().undoPushed = false;
 
     segmentDrag.pointBeats.clear();
     for (const auto& p : note->pitchPoints)
@@ -96,12 +97,12 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
 //==============================================================================
 void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 {
-    auto& pointDrag = roll.gesture.pointMove();
+    auto& pointDrag = roll.getGesture().pointMove();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto* found = findIn (roll.notes, roll.selection.getPrimaryId());
+    const auto* found = findIn (roll.getDocument().notes, roll.getSelection().getPrimaryId());
 
     if (found == nullptr || pointDrag.index < 0 || pointDrag.index >= (int) found->pitchPoints.size())
         return;
@@ -110,31 +111,33 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const float x = e.position.x;
     const float y = e.position.y;
-    const double ppb = roll.viewport.getPixelsPerBeat();
+    const double ppb = roll.getViewport().getPixelsPerBeat();
 
     if (! (ppb > 0.0) || note.length <= 0.0)
         return;
 
-    double t = (x - roll.viewport.beatToX (note.start)) / (ppb * note.length);
+    double t = (x - roll.getViewport().beatToX (note.start)) / (ppb * note.length);
 
     if (! mods.isAltDown())
         t = (roll.snapBeat (note.start + t * note.length, false) - note.start) / note.length;
 
-    double v = pointDrag.startValue + roll.viewport.heightToPitchSpanLinear (y - (float) pointDrag.pressY);
+    double v = pointDrag.startValue + roll.getViewport().heightToPitchSpanLinear (y - (float) pointDrag.pressY);
 
-    if (! mods.isCtrlDown() && roll.snapping.isPitchSnapEnabled())
+    if (! mods.isCtrlDown() && roll.getSnapping().isPitchSnapEnabled())
         v = roll.snapPitchOffsetToEdo (note.pitch + note.micro, v);
 
     bool bendLimited = false;
     v = limitPointValue (note.pitch, v, bendLimited);
 
     if (bendLimited)
-        roll.gesture.hintText() = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
-                                  + roll.getRowLabel (note.pitch) + " - drag the note's body to move the whole note";
+        roll.getGesture().hintText() = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
+                                       + roll.getRowLabel (note.pitch)
+                                       + " - drag the note's body to move the whole note";
     else
-        roll.gesture.hintText().clear();
+        roll.getGesture().hintText().clear();
 
-    if (roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid() && ! mods.isCtrlDown())
+    if (roll.getKeyScale().isHighlighted() && roll.getKeyScale().isLocked() && ! roll.usesEdoGrid()
+        && ! mods.isCtrlDown())
         v = (double) (roll.snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
 
     if (pointDrag.timeOnly)
@@ -142,10 +145,11 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 
     const auto& points = note.pitchPoints;
     const int count = (int) points.size();
-    const bool groupMove = (roll.currentTool == RollTool::pencil || roll.currentTool == RollTool::point)
-                           && roll.selection.hasPoints() && ! pointDrag.timeOnly
-                           && (pointDrag.restoreMode || roll.selection.pointCount() > 2
-                               || (roll.selection.pointCount() == 2 && pointDrag.groupArmed));
+    const bool groupMove =
+        (roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
+        && roll.getSelection().hasPoints() && ! pointDrag.timeOnly
+        && (pointDrag.restoreMode || roll.getSelection().pointCount() > 2
+            || (roll.getSelection().pointCount() == 2 && pointDrag.groupArmed));
 
     // Until the point leaves its place at the press nothing is written (and no undo state taken)
     if (! pointDrag.undoPushed && std::abs (v - pointDrag.startValue) < 1.0e-9
@@ -156,7 +160,9 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     }
 
     pushDragUndoOnce (pointDrag.undoPushed);
-    roll.noteStore->beginBatch(); // the event's move, tuning snap and fold publish once, before the sync below
+    roll.getDocument()
+        .getStore()
+        ->beginBatch(); // the event's move, tuning snap and fold publish once, before the sync below
 
     if (groupMove)
     {
@@ -196,9 +202,9 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         rebuilt.push_back (last);
 
         juce::ignoreUnused (end0);
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setNoteLengthScaled (note.id, length);
-        roll.noteStore->setPitchPoints (note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->setNoteLengthScaled (note.id, length);
+        roll.getDocument().getStore()->setPitchPoints (note.id, rebuilt);
     }
     else if (pointDrag.index == 0 && count >= 2)
     {
@@ -233,9 +239,9 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
             rebuilt.push_back (p);
         }
 
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->resizeNote (note.id, newStart, length);
-        roll.noteStore->setPitchPoints (note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->resizeNote (note.id, newStart, length);
+        roll.getDocument().getStore()->setPitchPoints (note.id, rebuilt);
     }
     else
     {
@@ -244,12 +250,12 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
             t = std::clamp (t, points[(size_t) pointDrag.index - 1].t + 0.0001,
                             points[(size_t) pointDrag.index + 1].t - 0.0001);
 
-        const int newIndex = roll.noteStore->movePitchPoint (note.id, pointDrag.index, t, v);
+        const int newIndex = roll.getDocument().getStore()->movePitchPoint (note.id, pointDrag.index, t, v);
 
         if (newIndex >= 0 && newIndex != pointDrag.index)
         {
-            if (roll.selection.pointCount() == 1 && roll.selection.containsPoint (note.id, pointDrag.index))
-                roll.selection.setPoints ({ { note.id, newIndex } });
+            if (roll.getSelection().pointCount() == 1 && roll.getSelection().containsPoint (note.id, pointDrag.index))
+                roll.getSelection().setPoints ({ { note.id, newIndex } });
 
             pointDrag.index = newIndex;
         }
@@ -262,13 +268,13 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     {
         const int pitchBefore = note.pitch;
 
-        if (roll.noteStore->foldPitchOffset (note.id))
-            if (const auto folded = roll.noteStore->findNote (note.id))
+        if (roll.getDocument().getStore()->foldPitchOffset (note.id))
+            if (const auto folded = roll.getDocument().getStore()->findNote (note.id))
                 pointDrag.startValue -= folded->pitch - pitchBefore;
     }
 
     // The sounding note bends to the dragged point's pitch
-    if (roll.previews.auditionNote >= 0 && roll.rollHost != nullptr)
+    if (roll.previews.auditionNote >= 0 && roll.getRollHost() != nullptr)
     {
         const int bend = std::clamp (
             (int) std::lround (roll.getBendUnitsPerSemitone() * (note.pitch + v - roll.previews.auditionNote)) + 8192,
@@ -276,7 +282,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
     }
 
-    roll.noteStore->endBatch();
+    roll.getDocument().getStore()->endBatch();
     roll.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }
@@ -284,26 +290,26 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 //==============================================================================
 void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 {
-    auto& segmentDrag = roll.gesture.segmentMove();
+    auto& segmentDrag = roll.getGesture().segmentMove();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
     roll.syncNotesFromStore();
-    const auto* found = findIn (roll.notes, segmentDrag.noteId);
+    const auto* found = findIn (roll.getDocument().notes, segmentDrag.noteId);
 
     if (found == nullptr || segmentDrag.indexB >= (int) found->pitchPoints.size())
         return;
 
     const NoteData note = *found;
     const auto mods = e.mods;
-    const double ppb = roll.viewport.getPixelsPerBeat();
+    const double ppb = roll.getViewport().getPixelsPerBeat();
 
     if (! (ppb > 0.0))
         return;
 
-    double dv = roll.viewport.heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
-    const bool freePitch = mods.isCtrlDown() || ! roll.snapping.isPitchSnapEnabled();
+    double dv = roll.getViewport().heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
+    const bool freePitch = mods.isCtrlDown() || ! roll.getSnapping().isPitchSnapEnabled();
 
     if (! freePitch)
         dv = std::round (dv);
@@ -327,10 +333,10 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     bool changed = false;
     double vA = limit (segmentDrag.startValueA + dv, changed);
     double vB = limit (segmentDrag.startValueB + dv, changed);
-    roll.gesture.hintText() =
+    roll.getGesture().hintText() =
         changed ? "Max pitch bend range reached (+/-" + juce::String (getDragBendRange()) + "st)" : juce::String();
 
-    if (roll.keyScale.isHighlighted() && roll.keyScale.isLocked() && ! roll.usesEdoGrid() && ! freePitch)
+    if (roll.getKeyScale().isHighlighted() && roll.getKeyScale().isLocked() && ! roll.usesEdoGrid() && ! freePitch)
     {
         vA = (double) (roll.snapPitchToScale (note.pitch + (int) std::round (vA)) - note.pitch);
         vB = (double) (roll.snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
@@ -358,10 +364,10 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     const double length = std::max (minNoteLength, end - start);
 
     // Nothing is written (and no undo state taken) until the segment leaves its place
-    if (! roll.gesture.pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
+    if (! roll.getGesture().pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
         return;
 
-    pushDragUndoOnce (roll.gesture.pointMove().undoPushed);
+    pushDragUndoOnce (roll.getGesture().pointMove().undoPushed);
     CurvePointList rebuilt = note.pitchPoints;
 
     for (int i = 0; i < count; ++i)
@@ -385,9 +391,9 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     }
 
     {
-        NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->resizeNote (note.id, start, length);
-        roll.noteStore->setPitchPoints (note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        roll.getDocument().getStore()->resizeNote (note.id, start, length);
+        roll.getDocument().getStore()->setPitchPoints (note.id, rebuilt);
     }
 
     roll.syncNotesFromStore();
@@ -397,10 +403,10 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 //==============================================================================
 void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double v)
 {
-    auto& pointDrag = roll.gesture.pointMove();
+    auto& pointDrag = roll.getGesture().pointMove();
 
     const auto mods = e.mods;
-    const double ppb = roll.viewport.getPixelsPerBeat();
+    const double ppb = roll.getViewport().getPixelsPerBeat();
     double beatDelta = (e.position.x - (float) pointDrag.pressX) / ppb;
     const double pressBeat = note.start + pointDrag.startT * note.length;
 
@@ -411,24 +417,24 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
 
     if (pointDrag.restoreMode)
     {
-        const double raw = roll.viewport.heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
+        const double raw = roll.getViewport().heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
 
-        if (mods.isCtrlDown() || ! roll.snapping.isPitchSnapEnabled())
+        if (mods.isCtrlDown() || ! roll.getSnapping().isPitchSnapEnabled())
             valueDelta = raw;
         else
         {
-            const double step = 12.0 / std::max (1, roll.keyScale.getEdoDivisions());
+            const double step = 12.0 / std::max (1, roll.getKeyScale().getEdoDivisions());
             valueDelta = std::round (raw / step) * step;
         }
     }
 
-    NoteSequence::ScopedBatch batch (*roll.noteStore);
+    NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
     if (pointDrag.restoreMode)
     {
         // Every note starts again from the press so that the total offsets apply once
         for (const auto& [id, snapshot] : pointDrag.snapshot)
-            roll.noteStore->replaceNoteById (id, snapshot);
+            roll.getDocument().getStore()->replaceNoteById (id, snapshot);
 
         roll.syncNotesFromStore();
 
@@ -448,7 +454,7 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         const auto& span = entry.second;
         const auto snapshot = pointDrag.snapshot.find (id);
 
-        if (snapshot == pointDrag.snapshot.end() || ! roll.noteStore->hasNote (id))
+        if (snapshot == pointDrag.snapshot.end() || ! roll.getDocument().getStore()->hasNote (id))
             continue;
 
         const auto& base = snapshot->second;
@@ -456,7 +462,7 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         const int count = (int) points.size();
         const double s0 = span.first;
         const double l0 = span.second;
-        const auto selected = [&] (int i) { return roll.selection.containsPoint (id, i); };
+        const auto selected = [&] (int i) { return roll.getSelection().containsPoint (id, i); };
         const auto limited = [&] (double value)
         {
             bool hit = false;
@@ -473,14 +479,14 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         if (firstSelected && lastSelected && timeMoves)
         {
             // The whole note moves; its selected points take the value offset
-            roll.noteStore->resizeNote (id, std::max (0.0, s0 + beatDelta), l0);
+            roll.getDocument().getStore()->resizeNote (id, std::max (0.0, s0 + beatDelta), l0);
             std::vector<NoteSequence::PitchPointEdit> edits;
 
             for (int i = 0; i < count; ++i)
                 if (selected (i))
                     edits.push_back ({ i, points[(size_t) i].t, limited (points[(size_t) i].value + valueDelta) });
 
-            roll.noteStore->setPitchPointValues (id, edits);
+            roll.getDocument().getStore()->setPitchPointValues (id, edits);
             continue;
         }
 
@@ -525,8 +531,8 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
 
             rebuilt.front().t = 0.0;
             rebuilt.back().t = 1.0;
-            roll.noteStore->resizeNote (id, newStart, newLength);
-            roll.noteStore->setPitchPoints (id, rebuilt);
+            roll.getDocument().getStore()->resizeNote (id, newStart, newLength);
+            roll.getDocument().getStore()->setPitchPoints (id, rebuilt);
             continue;
         }
 
@@ -537,6 +543,6 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
                 edits.push_back ({ i, std::clamp (points[(size_t) i].t + beatDelta / l0, 0.0, 1.0),
                                    limited (points[(size_t) i].value + valueDelta) });
 
-        roll.noteStore->setPitchPointValues (id, edits);
+        roll.getDocument().getStore()->setPitchPointValues (id, edits);
     }
 }

@@ -26,21 +26,21 @@ double outputBendRange (const RollHost* host)
 //==============================================================================
 void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 {
-    auto& resize = roll.gesture.resize();
+    auto& resize = roll.getGesture().resize();
     const float x = e.position.x, y = e.position.y;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     roll.syncNotesFromStore();
-    const auto* pressed = roll.findWorkingNote (resize.noteId);
+    const auto* pressed = roll.getDocument().findWorkingNote (resize.noteId);
 
     // The pressed note was deleted meanwhile: the drag changes nothing more
     if (pressed == nullptr)
         return;
 
     const bool alt = e.mods.isAltDown();
-    double b = roll.viewport.xToBeat (x) + (resize.fromStart ? 0.0 : resize.grabOffset);
+    double b = roll.getViewport().xToBeat (x) + (resize.fromStart ? 0.0 : resize.grabOffset);
 
     if (! alt)
         b = roll.snapBeat (b, false);
@@ -54,7 +54,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
         resize.stretch = getAppSettings().getBool ("resizeStretchCurves") != e.mods.isShiftDown();
 
         for (const auto& entry : resize.originalLengths)
-            if (const auto* n = roll.findWorkingNote (entry.first))
+            if (const auto* n = roll.getDocument().findWorkingNote (entry.first))
                 resize.originalNotes[entry.first] = *n;
 
         if (resize.stretch)
@@ -84,7 +84,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
         bool changed = false;
 
         for (const auto& [id, start] : resize.originalStarts)
-            if (const auto* n = roll.findWorkingNote (id))
+            if (const auto* n = roll.getDocument().findWorkingNote (id))
             {
                 const double newStart = std::max (0.0, start + delta);
                 const double newLength = std::max (shortestLength, start + lengthAtPress (id) - newStart);
@@ -94,16 +94,16 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 
         if (changed)
         {
-            const NoteSequence::ScopedBatch batch (*roll.noteStore);
+            const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
             for (const auto& [id, start] : resize.originalStarts)
             {
                 const double newStart = std::max (0.0, start + delta);
                 const double newLength = std::max (shortestLength, start + lengthAtPress (id) - newStart);
 
-                if (roll.noteStore->resizeNote (id, newStart, newLength))
+                if (roll.getDocument().getStore()->resizeNote (id, newStart, newLength))
                     if (const auto original = resize.originalNotes.find (id); original != resize.originalNotes.end())
-                        roll.noteStore->refitCurvesAfterResize (id, original->second, resize.stretch);
+                        roll.getDocument().getStore()->refitCurvesAfterResize (id, original->second, resize.stretch);
             }
         }
 
@@ -124,18 +124,18 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     bool changed = false;
 
     for (const auto& [id, length0] : resize.originalLengths)
-        if (const auto* n = roll.findWorkingNote (id))
+        if (const auto* n = roll.getDocument().findWorkingNote (id))
             changed = changed || std::abs (n->length - std::max (shortestLength, length0 + delta)) > 1.0e-12;
 
     // The lengths and the end bend reach the audio thread as one change
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         // Every resized note in one walk over the store, its curves laid out again from its copy
         if (changed)
         {
-            const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
-            auto& list = roll.noteStore->liveNotesLocked();
+            const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+            auto& list = roll.getDocument().getStore()->liveNotesLocked();
 
             for (size_t i = 0; i < list.size(); ++i)
             {
@@ -151,7 +151,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
                     refitCurvesAfterResize (n, original->second, resize.stretch);
             }
 
-            roll.noteStore->publish();
+            roll.getDocument().getStore()->publish();
         }
 
         if (! resize.stretch)
@@ -159,13 +159,13 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     }
 
     // The pitch LFOs were laid out with the curves; the LFO dialog follows the note it shows
-    if (changed && roll.toolWindows.lfoWindow != nullptr
-        && resize.originalLengths.count (roll.toolWindows.lfoNoteId) != 0)
+    if (changed && roll.getToolWindows().lfoWindow != nullptr
+        && resize.originalLengths.count (roll.getToolWindows().lfoNoteId) != 0)
     {
-        if (const auto live = roll.noteStore->findNote (roll.toolWindows.lfoNoteId))
+        if (const auto live = roll.getDocument().getStore()->findNote (roll.getToolWindows().lfoNoteId))
             roll.followNoteInLfoDialog (live->id, live->length);
 
-        roll.noteEdited (roll.toolWindows.lfoNoteId);
+        roll.noteEdited (roll.getToolWindows().lfoNoteId);
     }
 
     roll.syncNotesFromStore();
@@ -174,7 +174,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 
 void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 {
-    auto& resize = roll.gesture.resize();
+    auto& resize = roll.getGesture().resize();
 
     struct Edit
     {
@@ -188,32 +188,32 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 
     // The store is read directly: the batch this runs in has not published the new lengths yet
     {
-        const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
-        const auto* pressed = std::as_const (*roll.noteStore).findNoteLocked (resize.noteId);
+        const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+        const auto* pressed = std::as_const (*roll.getDocument().getStore()).findNoteLocked (resize.noteId);
 
         if (pressed == nullptr || pressed->pitchPoints.empty())
             return;
 
         // The pointer's height over the pressed note's row is the offset its curve ends at
         const double exact = pressed->exactPitch();
-        const float centre = roll.viewport.pitchToY (exact) + roll.viewport.getRowHeight() * 0.5f;
-        const bool snapPitch = ! e.mods.isCtrlDown() && roll.snapping.isPitchSnapEnabled();
+        const float centre = roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f;
+        const bool snapPitch = ! e.mods.isCtrlDown() && roll.getSnapping().isPitchSnapEnabled();
         const auto snapped = [this, snapPitch] (double basePitch, double offset)
         { return snapPitch ? roll.snapPitchOffsetToEdo (basePitch, offset) : offset; };
 
-        const double pointer = snapped (exact, roll.viewport.heightToPitchSpan (exact, e.position.y - centre));
+        const double pointer = snapped (exact, roll.getViewport().heightToPitchSpan (exact, e.position.y - centre));
 
         if (! std::isfinite (pointer))
             return;
 
-        const double range = outputBendRange (roll.rollHost);
+        const double range = outputBendRange (roll.getRollHost());
         const auto pressedEnd = resize.endOffsets.find (resize.noteId);
         const double pressedEndOffset = pressedEnd != resize.endOffsets.end() ? pressedEnd->second : 0.0;
 
         for (const auto& entry : resize.originalLengths)
         {
             const int id = entry.first;
-            const auto* n = std::as_const (*roll.noteStore).findNoteLocked (id);
+            const auto* n = std::as_const (*roll.getDocument().getStore()).findNoteLocked (id);
 
             if (n == nullptr || n->pitchPoints.empty())
                 continue;
@@ -255,27 +255,28 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
     {
         if (! edit.insert)
         {
-            resize.endPointIndex[edit.id] = roll.noteStore->movePitchPoint (edit.id, edit.index, 1.0, edit.target);
+            resize.endPointIndex[edit.id] =
+                roll.getDocument().getStore()->movePitchPoint (edit.id, edit.index, 1.0, edit.target);
             continue;
         }
 
         if (edit.freezeLast)
-            roll.noteStore->setPitchPointValue (edit.id, edit.index, edit.lastValue);
+            roll.getDocument().getStore()->setPitchPointValue (edit.id, edit.index, edit.lastValue);
 
-        resize.endPointIndex[edit.id] = roll.noteStore->insertPitchPoint (edit.id, 1.0, edit.target);
+        resize.endPointIndex[edit.id] = roll.getDocument().getStore()->insertPitchPoint (edit.id, 1.0, edit.target);
     }
 }
 
 bool RollNoteDrags::resizeLeftNotesAsTheyWere() const
 {
-    const auto& resize = roll.gesture.resize();
+    const auto& resize = roll.getGesture().resize();
 
-    if (roll.noteStore == nullptr || resize.originalNotes.empty())
+    if (roll.getDocument().getStore() == nullptr || resize.originalNotes.empty())
         return false;
 
     for (const auto& [id, original] : resize.originalNotes)
     {
-        const auto now = roll.noteStore->findNote (id);
+        const auto now = roll.getDocument().getStore()->findNote (id);
 
         if (! now.has_value() || ! (*now == original))
             return false;

@@ -30,12 +30,13 @@ bool RollNoteLayer::comparePaintOrder (const NoteData* a, const NoteData* b) noe
 bool RollNoteLayer::isSoloActive() const noexcept
 {
     // The processor plays what the working copy holds, so a soloed note there is a soloed note in playback
-    return std::any_of (roll.notes.begin(), roll.notes.end(), [] (const NoteData& n) { return n.solo; });
+    return std::any_of (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                        [] (const NoteData& n) { return n.solo; });
 }
 
 void RollNoteLayer::clipToNoteLayer (juce::Graphics& g)
 {
-    const auto area = roll.viewport.getNoteArea();
+    const auto area = roll.getViewport().getNoteArea();
     const float height = (float) roll.getHeight();
     const float y0 = std::min (height, area.getY());
 
@@ -46,20 +47,20 @@ void RollNoteLayer::clipToNoteLayer (juce::Graphics& g)
 
 bool RollNoteLayer::applyRevealClip (juce::Graphics& g)
 {
-    if (! roll.revealMode || ! roll.playback.isRunning())
+    if (! roll.revealMode || ! roll.getPlayback().isRunning())
         return false;
 
     double beat = roll.transientMarkBeat;
 
     if (beat < 0.0)
-        beat = roll.applyPlaybackOffset (roll.playback.getPlayheadBeat());
+        beat = roll.applyPlaybackOffset (roll.getPlayback().getPlayheadBeat());
 
     if (! (beat >= 0.0))
         return false;
 
-    const auto area = roll.viewport.getNoteArea();
+    const auto area = roll.getViewport().getNoteArea();
     const int ax = juce::roundToInt (area.getX());
-    const float wr = std::trunc (roll.viewport.beatToX (beat) - (float) ax);
+    const float wr = std::trunc (roll.getViewport().beatToX (beat) - (float) ax);
 
     if (! (wr >= 1.0f))
         return false;
@@ -93,12 +94,12 @@ void RollNoteLayer::updateSelectionInfo()
 {
     // A selected note lies on top, so the result depends on the selection as well as on the notes
     constexpr std::uint64_t prime = 1099511628211ull;
-    std::uint64_t h = (std::uint64_t) roll.notesVersion * prime;
+    std::uint64_t h = (std::uint64_t) roll.getDocument().getVersion() * prime;
 
-    for (const int id : roll.selection.getNoteIds())
+    for (const int id : roll.getSelection().getNoteIds())
         h = (h ^ (std::uint64_t) ((std::int64_t) id + 7)) * prime;
 
-    h ^= (std::uint64_t) ((std::int64_t) roll.selection.getPrimaryId() + 3) << 40;
+    h ^= (std::uint64_t) ((std::int64_t) roll.getSelection().getPrimaryId() + 3) << 40;
 
     if (h == duplicateScanHash)
         return;
@@ -107,7 +108,7 @@ void RollNoteLayer::updateSelectionInfo()
     hiddenDuplicateIds.clear();
     coveringDuplicateIds.clear();
 
-    const auto& notes = roll.notes;
+    const auto& notes = roll.getDocument().notes;
 
     if (notes.size() < 2)
         return;
@@ -120,7 +121,7 @@ void RollNoteLayer::updateSelectionInfo()
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
         order[i] = i;
-        selected[i] = roll.selection.isNoteSelected (notes[i].id);
+        selected[i] = roll.getSelection().isNoteSelected (notes[i].id);
         longest = std::max (longest, notes[i].length);
     }
 
@@ -179,26 +180,26 @@ void RollNoteLayer::updateSelectionInfo()
 //==============================================================================
 void RollNoteLayer::drawNotes (juce::Graphics& g)
 {
-    const auto area = roll.viewport.getNoteArea();
+    const auto area = roll.getViewport().getNoteArea();
 
     {
         const juce::Graphics::ScopedSaveState saved (g);
         clipToNoteLayer (g);
 
-        if (! roll.notes.empty() && ! g.isClipEmpty())
+        if (! roll.getDocument().notes.empty() && ! g.isClipEmpty())
         {
-            if (! roll.cleanUi)
+            if (! roll.getToolState().cleanUi)
                 drawNoteBaselines (g, area);
 
-            if (! roll.playback.isRunning())
+            if (! roll.getPlayback().isRunning())
                 drawLfoBaseCurves (g);
 
-            const bool singleChannel = roll.rollHost != nullptr && roll.rollHost->isSingleChannelOutput();
+            const bool singleChannel = roll.getRollHost() != nullptr && roll.getRollHost()->isSingleChannelOutput();
 
             if (singleChannel)
-                for (const auto& note : roll.notes)
+                for (const auto& note : roll.getDocument().notes)
                     if (! note.ghosted && ! note.pitchPoints.empty())
-                        drawPitchWheelConflicts (g, note, roll.notes);
+                        drawPitchWheelConflicts (g, note, roll.getDocument().notes);
 
             collectVisibleNotes (g, area);
 
@@ -225,15 +226,16 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             if (soloActive)
                 g.beginTransparencyLayer (0.28f);
 
-            const bool lfoPreview = roll.toolWindows.lfoWindow != nullptr && roll.toolWindows.lfoWindow->isVisible()
-                                    && roll.toolWindows.lfoNoteId >= 0 && ! roll.lfoPreviewByNote.empty();
+            const bool lfoPreview = roll.getToolWindows().lfoWindow != nullptr
+                                    && roll.getToolWindows().lfoWindow->isVisible()
+                                    && roll.getToolWindows().lfoNoteId >= 0 && ! roll.lfoPreviewByNote.empty();
 
             if (roll.isExpressionToolShowing() && ! roll.exprTool.getPlanIds().empty())
             {
                 const auto& planIds = roll.exprTool.getPlanIds();
                 const auto c = roll.exprTargetColour();
-                const float rowH = roll.viewport.getRowHeight();
-                const float ppb = roll.viewport.getPixelsPerBeat();
+                const float rowH = roll.getViewport().getRowHeight();
+                const float ppb = roll.getViewport().getPixelsPerBeat();
 
                 for (const auto* list : { &layerUnselected, &layerSelected })
                 {
@@ -242,9 +244,9 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
                         if (planIds.count (n->id) == 0)
                             continue;
 
-                        const float x = roll.viewport.beatToX (n->start);
+                        const float x = roll.getViewport().beatToX (n->start);
                         const float w = (float) n->length * ppb;
-                        const float yr = roll.viewport.noteNumberToY (n->pitch);
+                        const float yr = roll.getViewport().noteNumberToY (n->pitch);
                         g.setColour (c.withAlpha (0.16f));
                         g.fillRect (x - 2.0f, yr, w + 4.0f, rowH);
                         g.setColour (c.withAlpha (0.7f));
@@ -279,7 +281,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             roll.notePainter.notePaintPass = 0;
 
             // Everything after the notes may draw anywhere in the layer
-            roll.notePictures.clearTo (std::numeric_limits<int>::max());
+            roll.getNotePictures().clearTo (std::numeric_limits<int>::max());
 
             if (! hiddenDuplicateIds.empty() || ! coveringDuplicateIds.empty())
             {
@@ -303,7 +305,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
                 const auto layout = roll.notePainter.getPointLayout();
                 over.setFont (makeUiFont (9.0f));
 
-                for (const auto& note : roll.notes)
+                for (const auto& note : roll.getDocument().notes)
                     if (soloActive || ! roll.notePainter.drawPitchPointsFromSprite (note, layout))
                         drawPitchPoints (over, note, layout, soloActive);
             }
@@ -313,7 +315,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
 
         drawHoldRing (g, 0);
 
-        if (! roll.notes.empty() && ! g.isClipEmpty())
+        if (! roll.getDocument().notes.empty() && ! g.isClipEmpty())
         {
             drawEndGrips (g);
             drawOldPositionOutlines (g);
@@ -322,7 +324,8 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
         roll.drawRecordingTraces (g, false, nullptr, 0);
     }
 
-    if (std::any_of (roll.notes.begin(), roll.notes.end(), [] (const NoteData& n) { return n.hasChop; }))
+    if (std::any_of (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                     [] (const NoteData& n) { return n.hasChop; }))
     {
         const juce::Graphics::ScopedSaveState saved (g);
         clipToNoteLayer (g);
@@ -333,24 +336,24 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
 //==============================================================================
 void RollNoteLayer::drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<float>& area)
 {
-    const float rowH = roll.viewport.getRowHeight();
-    const float ppb = roll.viewport.getPixelsPerBeat();
+    const float rowH = roll.getViewport().getRowHeight();
+    const float ppb = roll.getViewport().getPixelsPerBeat();
     const float alpha = getThemeManager().isLightTheme() ? 0.12f : 0.65f;
 
     g.setColour (juce::Colour (0xff334155).withAlpha (alpha));
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (note.ghosted || note.pitchPoints.empty())
             continue;
 
-        const float x = roll.viewport.beatToX (note.start);
+        const float x = roll.getViewport().beatToX (note.start);
         const float w = (float) note.length * ppb;
 
         if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
             continue;
 
-        const float y = std::trunc (roll.viewport.pitchToY (note.exactPitch()) + rowH / 2.0f);
+        const float y = std::trunc (roll.getViewport().pitchToY (note.exactPitch()) + rowH / 2.0f);
         const float gx = x + w * (float) note.pitchPoints.front().t;
         const float end = x + w - gx;
         const float stop = std::min (area.getRight() - gx, end);
@@ -368,21 +371,21 @@ void RollNoteLayer::drawNoteBaselines (juce::Graphics& g, const juce::Rectangle<
 
 void RollNoteLayer::drawLfoBaseCurves (juce::Graphics& g)
 {
-    const float rowH = roll.viewport.getRowHeight();
-    const float ppb = roll.viewport.getPixelsPerBeat();
+    const float rowH = roll.getViewport().getRowHeight();
+    const float ppb = roll.getViewport().getPixelsPerBeat();
     const float width = (float) roll.getWidth();
     const auto& theme = getThemeManager().getCurrentTheme();
     auto& path = scratchPath();
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (note.lfos.empty())
             continue;
 
-        const float x = roll.viewport.beatToX (note.start);
+        const float x = roll.getViewport().beatToX (note.start);
         const float w = (float) note.length * ppb;
         const double base = note.exactPitch();
-        const float cy = roll.viewport.pitchToY (base) + rowH / 2.0f;
+        const float cy = roll.getViewport().pitchToY (base) + rowH / 2.0f;
 
         for (const auto& lfo : note.lfos)
         {
@@ -399,7 +402,7 @@ void RollNoteLayer::drawLfoBaseCurves (juce::Graphics& g)
             {
                 const double t = lfo.t0 + (lfo.t1 - lfo.t0) * (double) j / (double) n;
                 const float px = xs + (xe - xs) * (float) j / (float) n;
-                const float py = cy + roll.viewport.pitchSpanToHeight (base, evalPitchCurve (note.pitchPoints, t));
+                const float py = cy + roll.getViewport().pitchSpanToHeight (base, evalPitchCurve (note.pitchPoints, t));
 
                 if (j == 0)
                     path.startNewSubPath (px, py);
@@ -420,15 +423,15 @@ void RollNoteLayer::collectVisibleNotes (juce::Graphics& g, const juce::Rectangl
     layerSelected.clear();
 
     const auto clip = g.getClipBounds();
-    const float rowH = roll.viewport.getRowHeight();
-    const float ppb = roll.viewport.getPixelsPerBeat();
+    const float rowH = roll.getViewport().getRowHeight();
+    const float ppb = roll.getViewport().getPixelsPerBeat();
     const bool hideAttached = roll.getPaintSettings().hideAttachedNotes;
     const float clipLeft = (float) clip.getX() - 24.0f;
     const float clipRight = clipLeft + std::max (0.0f, (float) clip.getWidth() + 48.0f);
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
-        const float x = roll.viewport.beatToX (note.start);
+        const float x = roll.getViewport().beatToX (note.start);
         const float w = (float) note.length * ppb;
 
         if (! (x + w >= area.getX() && x <= area.getRight() && x + w >= clipLeft && x <= clipRight))
@@ -440,7 +443,7 @@ void RollNoteLayer::collectVisibleNotes (juce::Graphics& g, const juce::Rectangl
         if (note.pitchPoints.empty() && note.lfos.empty())
         {
             // A plain note stays on its row: narrow the band to it
-            const float y = roll.viewport.pitchToY (note.exactPitch());
+            const float y = roll.getViewport().pitchToY (note.exactPitch());
 
             if (top > y + 8.0f * rowH || bottom < y - 8.0f * rowH)
                 continue;
@@ -461,7 +464,7 @@ void RollNoteLayer::collectVisibleNotes (juce::Graphics& g, const juce::Rectangl
         if (note.attachedTo > 0 && hideAttached)
             continue;
 
-        (roll.selection.isNoteSelected (note.id) ? layerSelected : layerUnselected).push_back (&note);
+        (roll.getSelection().isNoteSelected (note.id) ? layerSelected : layerUnselected).push_back (&note);
     }
 
     std::stable_sort (layerUnselected.begin(), layerUnselected.end(), comparePaintOrder);
@@ -553,15 +556,15 @@ void RollNotePainter::drawDuplicateMark (juce::Graphics& g, const NoteData& note
 
 void RollNoteLayer::drawSoloNotes (juce::Graphics& g, const std::vector<const NoteData*>& soloList)
 {
-    const float rowH = roll.viewport.getRowHeight();
-    const float ppb = roll.viewport.getPixelsPerBeat();
+    const float rowH = roll.getViewport().getRowHeight();
+    const float ppb = roll.getViewport().getPixelsPerBeat();
     const juce::Colour gold (0xfffacc15);
 
     for (const auto* note : soloList)
     {
-        const float x = roll.viewport.beatToX (note->start);
+        const float x = roll.getViewport().beatToX (note->start);
         const float w = (float) note->length * ppb;
-        const float y = roll.viewport.pitchToY (note->exactPitch());
+        const float y = roll.getViewport().pitchToY (note->exactPitch());
 
         for (int n = 4; n >= 1; --n)
         {
@@ -570,7 +573,7 @@ void RollNoteLayer::drawSoloNotes (juce::Graphics& g, const std::vector<const No
             g.fillRoundedRectangle (x - grow, y - grow, w + 2.0f * grow, rowH + 2.0f * grow, grow + 4.0f);
         }
 
-        roll.notePainter.drawNote (g, *note, roll.selection.isNoteSelected (note->id));
+        roll.notePainter.drawNote (g, *note, roll.getSelection().isNoteSelected (note->id));
         g.setColour (gold.withAlpha (0.9f));
         g.drawRoundedRectangle (x - 1.0f, y - 1.0f, w + 2.0f, rowH + 2.0f, 4.0f, 1.5f);
     }
@@ -578,18 +581,18 @@ void RollNoteLayer::drawSoloNotes (juce::Graphics& g, const std::vector<const No
 
 void RollNoteLayer::drawChopRanges (juce::Graphics& g)
 {
-    const float rowH = roll.viewport.getRowHeight();
-    const float ppb = roll.viewport.getPixelsPerBeat();
+    const float rowH = roll.getViewport().getRowHeight();
+    const float ppb = roll.getViewport().getPixelsPerBeat();
     auto& path = scratchPath();
     auto& dashed = scratchPath (1);
     const float dashes[] = { 4.0f, 3.0f };
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
     {
         if (! note.hasChop || note.pitchPoints.empty())
             continue;
 
-        const float x = roll.viewport.beatToX (note.start);
+        const float x = roll.getViewport().beatToX (note.start);
         const float w = (float) note.length * ppb;
         const double r0 = note.chop.rangeStart;
         const double r1 = note.chop.rangeEnd;
@@ -600,14 +603,14 @@ void RollNoteLayer::drawChopRanges (juce::Graphics& g)
 
         const int n = std::clamp ((int) std::floor (span * 0.25f), 16, 20000);
         const double base = note.exactPitch();
-        const float cy = roll.viewport.pitchToY (base) + rowH / 2.0f;
+        const float cy = roll.getViewport().pitchToY (base) + rowH / 2.0f;
         path.clear();
 
         for (int i = 0; i <= n; ++i)
         {
             const double v = evalPitchCurve (note.pitchPoints, r0 + (r1 - r0) * (double) i / (double) n);
-            const float d = roll.viewport.hasFoldedRows()
-                                ? roll.viewport.pitchToY (base + v) - roll.viewport.pitchToY (base)
+            const float d = roll.getViewport().hasFoldedRows()
+                                ? roll.getViewport().pitchToY (base + v) - roll.getViewport().pitchToY (base)
                                 : (float) -v * rowH;
             const float px = x + w * (float) r0 + span * (float) i / (float) n;
 

@@ -52,12 +52,12 @@ void ring (juce::Graphics& g, juce::Rectangle<float> box, float thickness) { g.d
 RollNotePainter::PointLayout RollNotePainter::getPointLayout() const
 {
     PointLayout layout;
-    layout.rowHeight = roll.viewport.getRowHeight();
-    layout.pixelsPerBeat = roll.viewport.getPixelsPerBeat();
+    layout.rowHeight = roll.getViewport().getRowHeight();
+    layout.pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
     layout.labelScale = getNoteLabelScale();
     layout.labelFade = juce::jlimit (0.0f, 1.0f, (layout.rowHeight - 7.0f) / 6.0f);
 
-    const auto area = roll.viewport.getNoteArea();
+    const auto area = roll.getViewport().getNoteArea();
     layout.canvasX = (int) area.getX();
     layout.canvasWidth = (int) area.getWidth();
     layout.canvasHeight = (int) area.getHeight();
@@ -70,21 +70,21 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
     if (note.ghosted || note.pitchPoints.empty() || (soloActive && ! note.solo))
         return;
 
-    const float x = (float) roll.viewport.getKeyWidth()
-                    + (float) (note.start - roll.viewport.getScrollBeat()) * layout.pixelsPerBeat;
+    const float x = (float) roll.getViewport().getKeyWidth()
+                    + (float) (note.start - roll.getViewport().getScrollBeat()) * layout.pixelsPerBeat;
     const float w = layout.pixelsPerBeat * (float) note.length;
     const double base = note.exactPitch();
-    const float cy0 = roll.viewport.pitchToY (base) + layout.rowHeight / 2.0f;
+    const float cy0 = roll.getViewport().pitchToY (base) + layout.rowHeight / 2.0f;
     // A picture of the dots holds all of them, wherever the view is
-    const float canvasLeft = roll.notePictures.isPaintingPicture() ? -1.0e7f : (float) layout.canvasX;
+    const float canvasLeft = roll.getNotePictures().isPaintingPicture() ? -1.0e7f : (float) layout.canvasX;
     const float canvasRight =
-        roll.notePictures.isPaintingPicture() ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
+        roll.getNotePictures().isPaintingPicture() ? 1.0e7f : (float) (layout.canvasX + layout.canvasWidth);
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < canvasLeft || x > canvasRight)
         return;
 
-    const bool sel = roll.selection.isNoteSelected (note.id);
-    const bool pointTool = roll.currentTool == RollTool::point;
+    const bool sel = roll.getSelection().isNoteSelected (note.id);
+    const bool pointTool = roll.getToolState().currentTool == RollTool::point;
     const bool showPoints = roll.getPaintSettings().showPitchPoints;
 
     // The note's point colour; an expression gradient is read per point
@@ -117,7 +117,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
 
     for (int j = 0; j < n; ++j)
     {
-        if (k >= 2 && j % k != 0 && ! roll.selection.isPointSelected (note.id, j))
+        if (k >= 2 && j % k != 0 && ! roll.getSelection().isPointSelected (note.id, j))
             continue;
 
         const auto& point = note.pitchPoints[(size_t) j];
@@ -127,13 +127,14 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
             continue;
 
         const double v = point.isAuto ? note.pitchOffsetAtT (point.t) : point.value;
-        const float py = cy0 + roll.viewport.pitchSpanToHeight (base, v);
+        const float py = cy0 + roll.getViewport().pitchSpanToHeight (base, v);
 
-        const bool pointSel = roll.selection.isPointSelected (note.id, j);
-        const bool hovered = roll.pointerHover.isPointHovered (note.id, j);
-        const bool dragged = roll.gesture.pointMove().active
-                             && ((note.id == roll.selection.getPrimaryId() && j == roll.gesture.pointMove().index)
-                                 || roll.gesture.pointMove().originalPoints.count ({ note.id, j }) != 0);
+        const bool pointSel = roll.getSelection().isPointSelected (note.id, j);
+        const bool hovered = roll.getHover().isPointHovered (note.id, j);
+        const bool dragged =
+            roll.getGesture().pointMove().active
+            && ((note.id == roll.getSelection().getPrimaryId() && j == roll.getGesture().pointMove().index)
+                || roll.getGesture().pointMove().originalPoints.count ({ note.id, j }) != 0);
 
         float D = showPoints ? layout.labelScale * roll.pointSize : 0.0f;
         float U = D / 2.0f;
@@ -187,7 +188,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
             if (! sel)
                 a = 1.0f;
         }
-        else if (! (sel || note.id == roll.gesture.hover().noteId))
+        else if (! (sel || note.id == roll.getGesture().hover().noteId))
         {
             continue;
         }
@@ -278,11 +279,11 @@ double RollNoteLayer::sharedBendOffsetAt (const std::vector<NoteData>& noteList,
 void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& note,
                                              const std::vector<NoteData>& noteList)
 {
-    const float x = roll.viewport.beatToX (note.start);
-    const float ppb = roll.viewport.getPixelsPerBeat();
+    const float x = roll.getViewport().beatToX (note.start);
+    const float ppb = roll.getViewport().getPixelsPerBeat();
     const float w = (float) note.length * ppb;
-    const float left = (float) roll.viewport.getKeyWidth();
-    const float right = left + (float) (roll.getWidth() - roll.viewport.getKeyWidth());
+    const float left = (float) roll.getViewport().getKeyWidth();
+    const float right = left + (float) (roll.getWidth() - roll.getViewport().getKeyWidth());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < left || x > right)
         return;
@@ -309,10 +310,10 @@ void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& 
     if (! differs)
         return;
 
-    const float rowH = roll.viewport.getRowHeight();
+    const float rowH = roll.getViewport().getRowHeight();
     const float m = rowH / 2.0f;
     const double base = note.exactPitch();
-    const float y0 = roll.viewport.pitchToY (base);
+    const float y0 = roll.getViewport().pitchToY (base);
 
     auto& centre = scratchPath (0);
     auto& upper = scratchPath (1);
@@ -325,9 +326,9 @@ void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& 
     {
         const double b = beatAt (i);
         const double heard = sharedBendOffsetAt (noteList, b);
-        const float d =
-            roll.viewport.hasFoldedRows() ? roll.viewport.pitchToY (base + heard) - y0 : (float) -heard * rowH;
-        pts.push_back ({ roll.viewport.beatToX (b), y0 + m + d });
+        const float d = roll.getViewport().hasFoldedRows() ? roll.getViewport().pitchToY (base + heard) - y0
+                                                           : (float) -heard * rowH;
+        pts.push_back ({ roll.getViewport().beatToX (b), y0 + m + d });
     }
 
     for (size_t i = 0; i < pts.size(); ++i)
@@ -378,12 +379,12 @@ void RollNoteLayer::drawPitchWheelConflicts (juce::Graphics& g, const NoteData& 
 void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 {
     // The hold record of the pointer code: kinds 1, 3 and 5 hold a handle, 2, 4 and 6 a point
-    const int holdKind = toInt (roll.gesture.hold().kind);
-    const int holdNoteId = roll.gesture.hold().target;
-    const int holdPointIndex = roll.gesture.hold().index;
-    const bool holdUsesInHandle = roll.gesture.hold().side == RollGesture::HandleSide::in;
+    const int holdKind = toInt (roll.getGesture().hold().kind);
+    const int holdNoteId = roll.getGesture().hold().target;
+    const int holdPointIndex = roll.getGesture().hold().index;
+    const bool holdUsesInHandle = roll.getGesture().hold().side == RollGesture::HandleSide::in;
     const bool holdFired = false; // the hold clears its record as it fires
-    const int holdLaneKind = toInt (roll.gesture.getLaneKind());
+    const int holdLaneKind = toInt (roll.getGesture().getLaneKind());
 
     if (holdKind == 0)
         return;
@@ -393,15 +394,15 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
     if (kindLayer != layer)
         return;
 
-    const auto elapsed = (juce::uint32) (roll.pointHold.pointTapNow() - roll.gesture.hold().timeMs);
+    const auto elapsed = (juce::uint32) (roll.pointHold.pointTapNow() - roll.getGesture().hold().timeMs);
 
     if (! holdFired && elapsed < 120u)
         return;
 
     const float e = holdFired ? 1.0f : juce::jlimit (0.0f, 1.0f, ((float) elapsed - 120.0f) / 280.0f);
     const bool handleHold = holdKind == 1 || holdKind == 3 || holdKind == 5;
-    const float ppb = roll.viewport.getPixelsPerBeat();
-    const float rowH = roll.viewport.getRowHeight();
+    const float ppb = roll.getViewport().getPixelsPerBeat();
+    const float rowH = roll.getViewport().getRowHeight();
     float cx = 0.0f, cy = 0.0f, r = 0.0f;
 
     auto handleOf = [holdUsesInHandle] (const CurvePoint& p)
@@ -409,30 +410,31 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 
     if (layer == 0)
     {
-        const auto it = std::find_if (roll.notes.begin(), roll.notes.end(),
+        const auto it = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
                                       [holdNoteId] (const NoteData& n) { return n.id == holdNoteId; });
 
-        if (it == roll.notes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->pitchPoints.size())
+        if (it == roll.getDocument().notes.end() || holdPointIndex < 0
+            || holdPointIndex >= (int) it->pitchPoints.size())
             return;
 
         const auto& p = it->pitchPoints[(size_t) holdPointIndex];
-        const float x = roll.viewport.beatToX (it->start);
+        const float x = roll.getViewport().beatToX (it->start);
         const float w = (float) it->length * ppb;
         const double base = it->exactPitch();
-        const float yc = roll.viewport.pitchToY (base) + rowH / 2.0f;
+        const float yc = roll.getViewport().pitchToY (base) + rowH / 2.0f;
 
         if (handleHold)
         {
             const auto [hx, hy] = handleOf (p);
             cx = x + w * (float) p.t + w * (float) hx;
-            cy = yc + roll.viewport.pitchSpanToHeight (base, p.value) - (float) hy * rowH;
+            cy = yc + roll.getViewport().pitchSpanToHeight (base, p.value) - (float) hy * rowH;
             r = std::max (3.5f, 4.8f * roll.notePainter.getNoteLabelScale());
         }
         else
         {
             const double v = p.isAuto ? it->pitchOffsetAtT (p.t) : p.value;
             cx = x + w * (float) p.t;
-            cy = yc + roll.viewport.pitchSpanToHeight (base, v);
+            cy = yc + roll.getViewport().pitchSpanToHeight (base, v);
             r = roll.pointSize * 0.5f;
         }
     }
@@ -444,10 +446,10 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 
         if (layer == 1)
         {
-            const auto it = std::find_if (roll.notes.begin(), roll.notes.end(),
+            const auto it = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
                                           [holdNoteId] (const NoteData& n) { return n.id == holdNoteId; });
 
-            if (it == roll.notes.end())
+            if (it == roll.getDocument().notes.end())
                 return;
 
             const auto& curve = holdLaneKind == 1   ? it->pressurePoints
@@ -459,21 +461,22 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
 
             point = &curve[(size_t) holdPointIndex];
             const float w = (float) it->length * ppb;
-            px = roll.viewport.beatToX (it->start) + w * (float) point->t;
+            px = roll.getViewport().beatToX (it->start) + w * (float) point->t;
 
             if (handleHold)
                 px += w * (float) handleOf (*point).first;
         }
         else
         {
-            const auto it = std::find_if (roll.ccLanes.begin(), roll.ccLanes.end(),
+            const auto it = std::find_if (roll.getDocument().ccLanes.begin(), roll.getDocument().ccLanes.end(),
                                           [holdNoteId] (const CCAutomationLane& l) { return l.id == holdNoteId; });
 
-            if (it == roll.ccLanes.end() || holdPointIndex < 0 || holdPointIndex >= (int) it->points.size())
+            if (it == roll.getDocument().ccLanes.end() || holdPointIndex < 0
+                || holdPointIndex >= (int) it->points.size())
                 return;
 
             point = &it->points[(size_t) holdPointIndex];
-            px = roll.viewport.beatToX (point->t);
+            px = roll.getViewport().beatToX (point->t);
 
             if (handleHold)
                 px += ppb * (float) handleOf (*point).first;

@@ -140,7 +140,7 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
 {
     const auto& view = roll.getViewport();
     const auto& selection = roll.getSelection();
-    const NoteData* clicked = roll.findWorkingNote (noteId);
+    const NoteData* clicked = roll.getDocument().findWorkingNote (noteId);
 
     context = {};
     context.editor = &roll;
@@ -192,7 +192,7 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
 
     roll.noteLayer.updateSelectionInfo();
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (roll.noteLayer.hiddenDuplicateIds.count (n.id) == 0
             || ! roll.noteContains (view, n, position.x, position.y, false))
@@ -233,7 +233,7 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
 
     int soloTargets = 0, soloed = 0;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         const bool selected = ids.count (n.id) != 0;
         const bool target = selected || n.id == noteId;
@@ -260,26 +260,4 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
     if (auto* store = roll.getNoteSequence())
         if (const auto live = store->findNote (noteId))
             facts.holdName = roll.getRowLabel (live->pitch);
-}
-
-//==============================================================================
-void PianoRollEditor::showNoteContextMenu (int noteId, juce::Point<float> position)
-{
-    if (noteId < 0)
-        return;
-
-    NoteMenuContext context;
-    NoteMenuFacts facts;
-    gatherNoteMenu (*this, noteId, position, context, facts);
-
-    const auto screen = localPointToGlobal (position.roundToInt());
-    const auto options =
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
-
-    buildNoteMenu (facts).toPopupMenu().showMenuAsync (options,
-                                                       [context] (int result)
-                                                       {
-                                                           if (auto* roll = context.editor.getComponent())
-                                                               roll->handleNoteMenuResult (result, context);
-                                                       });
 }

@@ -80,13 +80,6 @@ void fillNoteOverlay (juce::Graphics& g, const juce::Path& shape, juce::Colour c
 
 using namespace notepaint;
 
-//==============================================================================
-const RollPaintSettings& PianoRollEditor::getPaintSettings() const
-{
-    notePainter.paintSettings.refresh (getAppSettings());
-    return notePainter.paintSettings;
-}
-
 const RollNoteLook& RollNotePainter::getNoteLook() const
 {
     auto& look = noteLook;
@@ -122,12 +115,12 @@ const RollNoteLook& RollNotePainter::getNoteLook() const
     }
 
     // The pitch range that pitch colouring spreads its palette over
-    if (look.pitchRangeVersion != roll.notesVersion)
+    if (look.pitchRangeVersion != roll.getDocument().getVersion())
     {
-        look.pitchRangeVersion = roll.notesVersion;
+        look.pitchRangeVersion = roll.getDocument().getVersion();
         double low = 1.0e9, high = -1.0e9;
 
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             const double base = n.exactPitch();
 
@@ -172,7 +165,7 @@ float RollNotePainter::getNoteShadowAlphaForPass (bool selected) const
 
 float RollNotePainter::getNoteShadowOffset() const
 {
-    const float rowHeight = finiteOr (roll.viewport.getRowHeight(), 0.0f);
+    const float rowHeight = finiteOr (roll.getViewport().getRowHeight(), 0.0f);
     return getNoteLook().shadowDistance * juce::jlimit (0.8f, 3.0f, rowHeight * 0.104166664f);
 }
 
@@ -182,7 +175,7 @@ float RollNotePainter::getNoteLabelScale() const
     if (roll.getPaintSettings().handleSizeMode == 0)
         return 1.0f;
 
-    return juce::jlimit (0.6f, 2.0f, finiteOr (roll.viewport.getRowHeight(), 12.0f) / 12.0f);
+    return juce::jlimit (0.6f, 2.0f, finiteOr (roll.getViewport().getRowHeight(), 12.0f) / 12.0f);
 }
 
 //==============================================================================
@@ -247,8 +240,8 @@ juce::Colour paletteAt (const NoteData& note, double value)
 std::uint64_t RollNotePainter::noteShapeSignature (const NoteData& note) const
 {
     ShapeHash hash;
-    hash.add (roll.viewport.getPixelsPerBeat());
-    hash.add (roll.viewport.getRowHeight());
+    hash.add (roll.getViewport().getPixelsPerBeat());
+    hash.add (roll.getViewport().getRowHeight());
     hash.add (defaultNoteLineWidth);
     hash.add (roll.usesEdoGrid());
     hash.add (note.length);
@@ -316,7 +309,7 @@ juce::ColourGradient RollNotePainter::makeExpressionGradient (const NoteData& no
             case NoteExprSource::pan:
                 return note.laneValueAtT (2, t);
             case NoteExprSource::ccLane:
-                for (const auto& lane : roll.ccLanes)
+                for (const auto& lane : roll.getDocument().ccLanes)
                     if (lane.id == note.exprCCLane)
                         return lane.points.empty() ? 0.5 : lane.valueAt (note.start + t * note.length);
                 return 0.5;
@@ -356,7 +349,7 @@ juce::Colour RollNotePainter::getNoteColourAt (const NoteData& note, float x) co
 //==============================================================================
 const std::vector<NoteData>& RollNotePainter::getChopSlices (const NoteData& note)
 {
-    return noteShapes.getChopSlices (note, roll.notesVersion, roll.viewport.getPixelsPerBeat());
+    return noteShapes.getChopSlices (note, roll.getDocument().getVersion(), roll.getViewport().getPixelsPerBeat());
 }
 
 //==============================================================================
@@ -369,7 +362,7 @@ void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool se
     if (note.hasChop)
     {
         // The pieces share the note's id: they are painted directly
-        const juce::ScopedValueSetter<bool> slices (roll.notePictures.paintingChopSlicesFlag(), true);
+        const juce::ScopedValueSetter<bool> slices (roll.getNotePictures().paintingChopSlicesFlag(), true);
 
         for (const auto& slice : getChopSlices (note))
             if (! slice.hasChop)
@@ -407,7 +400,7 @@ void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
 
     // Painted directly into the note layer: it has to be clear wherever the note may reach
-    roll.notePictures.clearTo (std::numeric_limits<int>::max());
+    roll.getNotePictures().clearTo (std::numeric_limits<int>::max());
 
     if (! drawNoteBody (g, note, selected, alpha, dim, x, y, w, rowHeight))
         return;
@@ -422,36 +415,36 @@ void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool se
 bool RollNotePainter::placeNote (const NoteData& note, bool selected, NotePlacement& placement) const
 {
     // 2. Horizontal culling, before any colour or path work
-    const auto area = roll.viewport.getNoteArea();
-    const float x = roll.viewport.beatToX (note.start);
-    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
+    const auto area = roll.getViewport().getNoteArea();
+    const float x = roll.getViewport().beatToX (note.start);
+    const float w = roll.getViewport().getPixelsPerBeat() * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
         return false;
 
     // 3. Geometry
-    const float rowHeight = roll.viewport.getRowHeight();
-    const float y = roll.viewport.pitchToY (note.exactPitch());
+    const float rowHeight = roll.getViewport().getRowHeight();
+    const float y = roll.getViewport().pitchToY (note.exactPitch());
 
     if (! std::isfinite (y) || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight))
         return false;
 
     const auto& look = getNoteLook();
-    const bool transportPlaying = roll.playback.isRunning();
+    const bool transportPlaying = roll.getPlayback().isRunning();
 
     // 4. Ghosts
     if (note.ghosted && look.hideGhostsWhilePlaying && transportPlaying)
         return false;
 
     const float alpha = (note.ghosted ? 0.3f : 1.0f) * juce::jlimit (0.0f, 1.0f, finiteOr (note.opacity, 1.0f));
-    const bool inSelection = roll.selection.containsNote (note.id);
+    const bool inSelection = roll.getSelection().containsNote (note.id);
 
     // 5. Scan dimming: the roll has no analysed scan data of its own yet, so nothing is dimmed here
 
     // 6. Dim colour over unselected notes while others are selected
     juce::Colour dim = juce::Colours::transparentBlack;
 
-    if (look.dimUnselected && ! selected && roll.selection.hasNotes() && ! inSelection)
+    if (look.dimUnselected && ! selected && roll.getSelection().hasNotes() && ! inSelection)
         dim = juce::Colour (look.background).withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.5f));
 
     placement = { x, y, w, rowHeight, alpha, dim };
@@ -467,7 +460,7 @@ bool RollNotePainter::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     if (! bent)
     {
         // 8. Flat notes
-        const NoteWidthSource widthSource (note, roll.ccLanes);
+        const NoteWidthSource widthSource (note, roll.getDocument().ccLanes);
 
         if (widthSource.hasValue() && w > 8.0f)
         {

@@ -157,7 +157,7 @@ void notepaint::fillNoteRect (juce::Graphics& g, juce::Rectangle<float> r, float
 //==============================================================================
 int RollNotePainter::getNoteJoinFlags (int noteId)
 {
-    return noteShapes.getJoinFlags (noteId, roll.notes, roll.notesVersion);
+    return noteShapes.getJoinFlags (noteId, roll.getDocument().notes, roll.getDocument().getVersion());
 }
 
 //==============================================================================
@@ -365,7 +365,7 @@ void RollNotePainter::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData
         return;
 
     const auto& look = getNoteLook();
-    const NoteWidthSource source (note, roll.ccLanes);
+    const NoteWidthSource source (note, roll.getDocument().ccLanes);
     auto& scratch = bodyScratch();
 
     // 1. Heights

@@ -81,10 +81,10 @@ void RollNotePainter::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
 
     const auto& look = getNoteLook();
     const auto area = getNotePaintSpan();
-    const float rowHeight = roll.viewport.getRowHeight();
-    const float x = roll.viewport.beatToX (note.start);
-    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
-    const float y = roll.viewport.pitchToY (note.exactPitch());
+    const float rowHeight = roll.getViewport().getRowHeight();
+    const float x = roll.getViewport().beatToX (note.start);
+    const float w = roll.getViewport().getPixelsPerBeat() * (float) note.length;
+    const float y = roll.getViewport().pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! (rowHeight > 0.0f) || ! (w > 0.0f))
         return;

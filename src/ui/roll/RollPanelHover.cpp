@@ -119,7 +119,7 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
     const auto body = roll.getExpressionPanelBounds();
     const int tab = panel.getTab(), laneId = panel.getSelectedLaneId();
     const int primaryId = roll.getSelection().getPrimaryId();
-    const auto* primary = roll.findWorkingNote (primaryId);
+    const auto* primary = roll.getDocument().findWorkingNote (primaryId);
     auto& hover = roll.getHover();
 
     hover.setDragHintText (bodyHint (tab, primary != nullptr,
@@ -132,7 +132,7 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
     const CCAutomationLane* lane = nullptr;
 
     if (tab == RollExpressionPanel::ccTab && laneId >= 0)
-        for (const auto& l : roll.ccLanes)
+        for (const auto& l : roll.getDocument().ccLanes)
             if (l.id == laneId)
                 lane = &l;
 
@@ -209,7 +209,7 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
                                : primary != nullptr && laneHoverTip (roll, *primary, tab, body, p, marks))
             return true;
 
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
             if (n.id != primaryId && laneHoverTip (roll, n, tab, body, p, marks))
                 return true;
     }
@@ -240,7 +240,7 @@ bool hover (PianoRollEditor& roll, const juce::MouseEvent& e)
         claimed = true;
     }
     else if (ruler.contains (p) && panel.getTab() != RollExpressionPanel::velocityTab
-             && roll.findWorkingNote (roll.getSelection().getPrimaryId()) != nullptr)
+             && roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId()) != nullptr)
     {
         claimed = claim (roll, rulerHint());
     }

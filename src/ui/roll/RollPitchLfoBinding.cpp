@@ -258,7 +258,7 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     }
 
     roll.syncNotesFromStore();
-    const auto* note = roll.findWorkingNote (noteId);
+    const auto* note = roll.getDocument().findWorkingNote (noteId);
 
     if (note == nullptr || startIndex < 0 || endIndex >= (int) note->pitchPoints.size() || startIndex >= endIndex)
         return;
@@ -416,7 +416,7 @@ void RollPitchLfoBinding::rememberLastLfo (const PitchLfoCommit& commit)
         return;
 
     if (! commit.lfo.shape.empty())
-        if (const auto* note = roll.findWorkingNote (commit.noteId))
+        if (const auto* note = roll.getDocument().findWorkingNote (commit.noteId))
             RollLfoEdit::rememberLfoDefaults (commit.lfo, note->length);
 
     copyNoteLfo (lastLfo, commit.lfo);
@@ -427,7 +427,7 @@ void RollPitchLfoBinding::rememberLastLfo (const PitchLfoCommit& commit)
 void RollPitchLfoBinding::editPitchLfo (int noteId, int lfoIndex, int startIndex, int endIndex)
 {
     roll.syncNotesFromStore();
-    const auto* note = roll.findWorkingNote (noteId);
+    const auto* note = roll.getDocument().findWorkingNote (noteId);
 
     if (note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
         return;

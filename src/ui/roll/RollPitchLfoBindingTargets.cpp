@@ -25,7 +25,7 @@ double RollPitchLfoBinding::matchedLfoRate() const
     if (window == nullptr || ! isOpenOnPitch() || ! window->isSameSpeed())
         return 0.0;
 
-    const auto* note = roll.findWorkingNote (roll.getToolWindows().lfoNoteId);
+    const auto* note = roll.getDocument().findWorkingNote (roll.getToolWindows().lfoNoteId);
 
     if (note == nullptr)
         return 0.0;
@@ -128,7 +128,7 @@ void RollPitchLfoBinding::previewLfoOnOtherNotes()
 
     for (const int id : lfoOtherNotes)
     {
-        const auto* found = roll.findWorkingNote (id);
+        const auto* found = roll.getDocument().findWorkingNote (id);
 
         if (found == nullptr)
             continue;

@@ -159,18 +159,19 @@ PitchPointMenuChoice RollPitchPointMenu::gather (const PianoRollEditor& roll, in
     PitchPointMenuChoice choice;
     choice.noteId = noteId;
     choice.pointIndex = pointIndex;
-    choice.points = roll.selection.getPoints();
+    choice.points = roll.getSelection().getPoints();
 
     auto& f = choice.facts;
     f.selectedCount = (int) choice.points.size();
     f.clickedSelected = choice.points.count ({ noteId, pointIndex }) != 0;
-    f.multiDeleteForm = f.selectedCount >= 2 && f.clickedSelected
-                        && (roll.boxGestures.pointsFromBox
-                            || (roll.currentTool == RollTool::point && roll.selection.getSegments().empty()));
-    f.pitchCopied = roll.menuState.copiedPointPitch >= 0.0;
+    f.multiDeleteForm =
+        f.selectedCount >= 2 && f.clickedSelected
+        && (roll.getBoxGestures().pointsFromBox
+            || (roll.getToolState().currentTool == RollTool::point && roll.getSelection().getSegments().empty()));
+    f.pitchCopied = roll.getMenuState().copiedPointPitch >= 0.0;
     f.adjustTimingShortcut = getKeyBindingMap().getShortcutText (KeyMap::adjustTiming);
 
-    if (const auto* note = roll.findWorkingNote (noteId);
+    if (const auto* note = roll.getDocument().findWorkingNote (noteId);
         note != nullptr && pointIndex >= 0 && pointIndex < (int) note->pitchPoints.size())
         f.clickedHasHandles = note->pitchPoints[(size_t) pointIndex].hasHandles();
 
@@ -251,7 +252,7 @@ void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const Pit
 {
     const auto& ids = choice.ids;
 
-    if (result <= 0 || roll.noteStore == nullptr)
+    if (result <= 0 || roll.getDocument().getStore() == nullptr)
         return;
 
     roll.syncNotesFromStore();
@@ -261,13 +262,13 @@ void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const Pit
     {
         const bool all = result == ids.deleteSelected || choice.facts.multiDeleteForm;
         roll.deletePitchPoints (all ? choice.points : clicked);
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearCurveParts();
         roll.repaint();
     }
     else if (result == ids.adjustTiming)
     {
-        if (roll.selection.getPoints().empty() && roll.selection.getSegments().empty())
-            roll.selection.setPoints (clicked);
+        if (roll.getSelection().getPoints().empty() && roll.getSelection().getSegments().empty())
+            roll.getSelection().setPoints (clicked);
 
         // The Adjust Timing panel opens on the points here once it exists
         roll.repaint();
@@ -276,13 +277,13 @@ void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const Pit
     {
         const auto& [id, index] = choice.points.empty() ? *clicked.begin() : *choice.points.begin();
 
-        if (const auto* note = roll.findWorkingNote (id);
+        if (const auto* note = roll.getDocument().findWorkingNote (id);
             note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
-            roll.menuState.copiedPointPitch = (double) note->pitch + note->pitchPoints[(size_t) index].value;
+            roll.getMenuState().copiedPointPitch = (double) note->pitch + note->pitchPoints[(size_t) index].value;
     }
     else if (result == ids.pastePitch)
     {
-        const double pitch = roll.menuState.copiedPointPitch;
+        const double pitch = roll.getMenuState().copiedPointPitch;
 
         if (pitch >= 0.0 && std::isfinite (pitch))
             editPoints (roll, byNote (choice.points),
@@ -302,7 +303,7 @@ void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const Pit
     }
     else if (result == ids.addLfo)
     {
-        if (roll.findWorkingNote (choice.facts.lfoNoteId) != nullptr)
+        if (roll.getDocument().findWorkingNote (choice.facts.lfoNoteId) != nullptr)
             roll.showLfoDialog (choice.facts.lfoNoteId, choice.facts.lfoStart, choice.facts.lfoEnd);
     }
 }

@@ -44,11 +44,11 @@ bool toggleLaneHandleLink (CurvePoint& p, bool inSide) noexcept
 } // namespace
 
 //==============================================================================
-juce::uint32 RollPointHold::pointTapNow() const { return roll.gesture.holdNow(); }
+juce::uint32 RollPointHold::pointTapNow() const { return roll.getGesture().holdNow(); }
 
 void RollPointHold::armPointTap (int kind, int target, int index, int side, float x, float y, const juce::MouseEvent& e)
 {
-    roll.gesture.cancelHold();
+    roll.getGesture().cancelHold();
 
     const auto& m = e.mods;
     const bool plainLeft = m.isLeftButtonDown() && ! m.isShiftDown() && ! m.isCtrlDown() && ! m.isAltDown()
@@ -57,23 +57,23 @@ void RollPointHold::armPointTap (int kind, int target, int index, int side, floa
     if (! plainLeft || e.getNumberOfClicks() > 1 || target < 0 || index < 0)
         return;
 
-    roll.gesture.armHold (kind, target, index, side, { x, y }, pointTapNow());
+    roll.getGesture().armHold (kind, target, index, side, { x, y }, pointTapNow());
 
-    if (roll.gesture.isHoldArmed() && ! roll.gesture.holdTicker().isTimerRunning())
-        roll.gesture.holdTicker().startTimer (holdTickMs);
+    if (roll.getGesture().isHoldArmed() && ! roll.getGesture().holdTicker().isTimerRunning())
+        roll.getGesture().holdTicker().startTimer (holdTickMs);
 }
 
 void RollPointHold::pollPointTap() { pollPointTapAt (pointTapNow()); }
 
 void RollPointHold::pollPointTapAt (juce::uint32 nowMs)
 {
-    if (! roll.gesture.isHoldArmed())
+    if (! roll.getGesture().isHoldArmed())
     {
-        roll.gesture.holdTicker().stopTimer();
+        roll.getGesture().holdTicker().stopTimer();
         return;
     }
 
-    if (roll.gesture.isHoldDue (nowMs, holdMs))
+    if (roll.getGesture().isHoldDue (nowMs, holdMs))
         firePointTap();
 
     roll.repaint();
@@ -81,10 +81,10 @@ void RollPointHold::pollPointTapAt (juce::uint32 nowMs)
 
 bool RollPointHold::trackPointTapMove (float x, float y)
 {
-    if (! roll.gesture.isHoldArmed())
+    if (! roll.getGesture().isHoldArmed())
         return false;
 
-    if (roll.gesture.holdSwallowsMove ({ x, y }, holdDriftPx))
+    if (roll.getGesture().holdSwallowsMove ({ x, y }, holdDriftPx))
         return true;
 
     roll.repaint();
@@ -94,16 +94,16 @@ bool RollPointHold::trackPointTapMove (float x, float y)
 //==============================================================================
 void RollPointHold::firePointTap()
 {
-    const auto tap = roll.gesture.hold();
-    roll.gesture.cancelHold();
+    const auto tap = roll.getGesture().hold();
+    roll.getGesture().cancelHold();
     const bool inSide = tap.side == RollGesture::HandleSide::in;
     using HoldKind = RollGesture::HoldKind;
     using LaneKind = RollGesture::LaneKind;
-    auto& handle = roll.gesture.handleDrag();
-    auto& noteLane = roll.gesture.noteLaneHandleDrag();
-    auto& cc = roll.gesture.ccHandleDrag();
+    auto& handle = roll.getGesture().handleDrag();
+    auto& noteLane = roll.getGesture().noteLaneHandleDrag();
+    auto& cc = roll.getGesture().ccHandleDrag();
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
     {
         roll.repaint();
         return;
@@ -112,7 +112,7 @@ void RollPointHold::firePointTap()
     if (tap.kind == HoldKind::pitchHandle && handle.active && handle.noteId == tap.target && handle.index == tap.index)
     {
         handle.detachPair = { -1, -1 };
-        const auto note = roll.noteStore->findNote (tap.target);
+        const auto note = roll.getDocument().getStore()->findNote (tap.target);
 
         if (note && tap.index < (int) note->pitchPoints.size())
         {
@@ -122,15 +122,16 @@ void RollPointHold::firePointTap()
             if (p.broken)
             {
                 mirrorHandles (p, inSide);
-                roll.noteStore->setPitchPointBroken (tap.target, tap.index, false);
-                roll.noteStore->setPitchPointHandles (tap.target, tap.index, p.inX, p.inY, p.outX, p.outY);
+                roll.getDocument().getStore()->setPitchPointBroken (tap.target, tap.index, false);
+                roll.getDocument().getStore()->setPitchPointHandles (tap.target, tap.index, p.inX, p.inY, p.outX,
+                                                                     p.outY);
                 message = "Handles linked";
             }
             else
             {
                 // The flag alone does not publish; publish so the working copy sees it too
-                roll.noteStore->setPitchPointBroken (tap.target, tap.index, true);
-                roll.noteStore->publish();
+                roll.getDocument().getStore()->setPitchPointBroken (tap.target, tap.index, true);
+                roll.getDocument().getStore()->publish();
                 message = "Handles independent";
             }
 
@@ -141,8 +142,8 @@ void RollPointHold::firePointTap()
     else if (tap.kind == HoldKind::noteLaneHandle && noteLane.active && noteLane.target == tap.target
              && noteLane.index == tap.index)
     {
-        const auto note = roll.noteStore->findNote (tap.target);
-        const auto laneKind = roll.gesture.getLaneKind();
+        const auto note = roll.getDocument().getStore()->findNote (tap.target);
+        const auto laneKind = roll.getGesture().getLaneKind();
         auto curve = ! note                           ? CurvePointList()
                      : laneKind == LaneKind::pressure ? note->pressurePoints
                      : laneKind == LaneKind::slide    ? note->slidePoints
@@ -155,11 +156,11 @@ void RollPointHold::firePointTap()
             const int lane = laneKind == LaneKind::pressure ? toIndex (ExprLane::pressure)
                              : laneKind == LaneKind::slide  ? toIndex (ExprLane::slide)
                                                             : toIndex (ExprLane::pan);
-            roll.noteStore->setExpressionPoints (tap.target, lane, std::move (curve));
+            roll.getDocument().getStore()->setExpressionPoints (tap.target, lane, std::move (curve));
 
             noteLane.detach = false;
             roll.syncNotesFromStore();
-            roll.noteStore->refreshExprLfos (tap.target);
+            roll.getDocument().getStore()->refreshExprLfos (tap.target);
             roll.syncNotesFromStore();
             roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
@@ -168,22 +169,23 @@ void RollPointHold::firePointTap()
     {
         bool found = false, linked = false;
 
-        roll.noteStore->findLaneForEdit (tap.target,
-                                         [&] (CCAutomationLane& lane)
-                                         {
-                                             if (tap.index >= (int) lane.points.size())
-                                                 return;
+        roll.getDocument().getStore()->findLaneForEdit (tap.target,
+                                                        [&] (CCAutomationLane& lane)
+                                                        {
+                                                            if (tap.index >= (int) lane.points.size())
+                                                                return;
 
-                                             found = true;
-                                             linked = toggleLaneHandleLink (lane.points[(size_t) tap.index], inSide);
-                                             rebakeNoteLfoRegions (lane);
-                                         });
+                                                            found = true;
+                                                            linked = toggleLaneHandleLink (
+                                                                lane.points[(size_t) tap.index], inSide);
+                                                            rebakeNoteLfoRegions (lane);
+                                                        });
 
         if (found)
         {
-            roll.noteStore->publishLanesIfChanged();
+            roll.getDocument().getStore()->publishLanesIfChanged();
             cc.detach = false;
-            roll.ccLanes = roll.noteStore->copyLanes();
+            roll.getDocument().ccLanes = roll.getDocument().getStore()->copyLanes();
             roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }

@@ -147,7 +147,7 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
                                     }
                                 });
         store->publishLanesIfChanged();
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
         state.lanePointSelection.clear();
         state.lanePointOwner = -1;
         roll.repaint();
@@ -174,7 +174,7 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
                                             live.points[(size_t) i].value = value;
                                 });
         store->publishLanesIfChanged();
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
         roll.repaint();
     }
 

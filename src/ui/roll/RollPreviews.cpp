@@ -1,7 +1,11 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPreviews.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +26,10 @@ int wheelValueFor (double semitones, double unitsPerSemitone) noexcept
 //==============================================================================
 bool RollPreviews::sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
-    if (roll.rollHost == nullptr)
+    if (ctx.rollHost == nullptr)
         return false;
 
-    return roll.rollHost->pushPreviewMidi (status, (std::uint8_t) (data1 & 0x7f), (std::uint8_t) (data2 & 0x7f));
+    return ctx.rollHost->pushPreviewMidi (status, (std::uint8_t) (data1 & 0x7f), (std::uint8_t) (data2 & 0x7f));
 }
 
 bool RollPreviews::previewsAllowed() const
@@ -33,10 +37,10 @@ bool RollPreviews::previewsAllowed() const
     if (getAppSettings().getBool ("auditionWhilePlaying"))
         return true;
 
-    if (roll.rollHost != nullptr && roll.rollHost->isTransportRunning())
+    if (ctx.rollHost != nullptr && ctx.rollHost->isTransportRunning())
         return false;
 
-    return ! roll.isPlaybackRunning();
+    return ! ctx.playback.isRunning();
 }
 
 bool RollPreviews::previewAllowedFor (int kind) const
@@ -62,7 +66,7 @@ int RollPreviews::previewVelocity (int velocity) const
 
 void RollPreviews::auditionNoteOn (int note, int kind, int velocity)
 {
-    if (roll.rollHost == nullptr || ! previewAllowedFor (kind))
+    if (ctx.rollHost == nullptr || ! previewAllowedFor (kind))
         return;
 
     sendPreviewMidi ((std::uint8_t) (0x90 | (previewChannel - 1)), (std::uint8_t) (note & 0x7f),
@@ -79,10 +83,10 @@ void RollPreviews::stopAuditionNote()
 
 void RollPreviews::followPreviewPitch (double pitch, int velocity)
 {
-    if (roll.rollHost == nullptr || auditionNote < 0 || ! std::isfinite (pitch))
+    if (ctx.rollHost == nullptr || auditionNote < 0 || ! std::isfinite (pitch))
         return;
 
-    const double units = roll.getBendUnitsPerSemitone();
+    const double units = ctx.getBendUnitsPerSemitone();
     const auto sendWheel = [this, units] (double semitones)
     {
         const int w = wheelValueFor (semitones, units);
@@ -90,7 +94,7 @@ void RollPreviews::followPreviewPitch (double pitch, int velocity)
                          (std::uint8_t) ((w >> 7) & 0x7f));
     };
 
-    const bool singleChannel = roll.rollHost->isSingleChannelOutput();
+    const bool singleChannel = ctx.rollHost->isSingleChannelOutput();
 
     if (! getAppSettings().getBool ("previewMoveReplay") && ! singleChannel)
     {
@@ -119,19 +123,19 @@ void RollPreviews::auditionSelectionAt (float x)
     bool sent = false;
     releaseHeldNotes (sent);
 
-    if (roll.rollHost == nullptr || roll.selection.noteCount() < 2 || ! getAppSettings().getBool ("previewOnMove")
+    if (ctx.rollHost == nullptr || ctx.selection.noteCount() < 2 || ! getAppSettings().getBool ("previewOnMove")
         || ! previewsAllowed())
         return;
 
-    const double beat = roll.viewport.xToBeat (x);
+    const double beat = ctx.viewport.xToBeat (x);
     int channel = firstChordChannel;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (channel >= firstChordChannel + maxChordVoices)
             break;
 
-        if (! roll.selection.containsNote (note.id) || ! (note.start <= beat && beat < note.start + note.length))
+        if (! ctx.selection.containsNote (note.id) || ! (note.start <= beat && beat < note.start + note.length))
             continue;
 
         double offset = note.micro;
@@ -152,11 +156,11 @@ void RollPreviews::auditionSelectionAt (float x)
 
 double RollPreviews::chordBendUnitsPerSemitone() const
 {
-    if (roll.rollHost == nullptr)
+    if (ctx.rollHost == nullptr)
         return 8192.0 / 48.0;
 
-    const int range = roll.rollHost->isSingleChannelOutput() ? roll.rollHost->getSingleChannelBendRange()
-                                                             : roll.rollHost->getMpeBendRange();
+    const int range = ctx.rollHost->isSingleChannelOutput() ? ctx.rollHost->getSingleChannelBendRange()
+                                                            : ctx.rollHost->getMpeBendRange();
     return 8192.0 / (double) std::clamp (range, 1, 96);
 }
 
@@ -205,12 +209,12 @@ void RollPreviews::stopScrubAudition()
 
 void RollPreviews::scrubToBeat (double beat)
 {
-    if (roll.rollHost == nullptr)
+    if (ctx.rollHost == nullptr)
         return;
 
     stopScrubAudition();
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (scrubVoices.size() >= (size_t) maxChordVoices)
             break;

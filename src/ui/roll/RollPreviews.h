@@ -3,16 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
-
-class PianoRollEditor;
 
 /**
     The roll's previews: the channel-16 preview voice, the chord preview of the selection and the scrub
@@ -22,8 +19,9 @@ class PianoRollEditor;
 class RollPreviews
 {
 public:
-    explicit RollPreviews (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Reads the context's document, view, selection and playback and sends through its processor link. */
+    explicit RollPreviews (const RollContext& context) noexcept
+        : ctx (context)
     {
     }
 
@@ -68,7 +66,7 @@ public:
     int auditionNote = -1; ///< note sounding on channel 16, -1 silent
 
 private:
-    PianoRollEditor& roll;
+    const RollContext ctx;
 
     /** Pitch-wheel units per semitone of the chord preview's channels (the output's bend range). */
     double chordBendUnitsPerSemitone() const;

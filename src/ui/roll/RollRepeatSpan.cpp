@@ -1,5 +1,6 @@
 #include "model/notes/NoteLinks.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollRepeatSpanPainter.h"
 
 #include <cmath>
 
@@ -10,12 +11,12 @@ constexpr int maxRepeatCopies = 64;
 
 double RollRepeatSpan::snapDownToGridLine (double x) const
 {
-    const int division = roll.snapping.getGridDivisionChoice();
+    const int division = roll.getSnapping().getGridDivisionChoice();
 
-    if (roll.snapping.isDottedGrid() && division > 0)
+    if (roll.getSnapping().isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
-        const double bar = roll.timeSigNumerator * 4.0 / roll.timeSigDenominator;
+        const double bar = roll.getSnapping().getTimeSigNumerator() * 4.0 / roll.getSnapping().getTimeSigDenominator();
         const double k = std::floor (x / bar + 1.0e-9);
         return std::max (std::floor ((x - k * bar) / step + 1.0e-6), 0.0) * step + k * bar;
     }
@@ -26,12 +27,12 @@ double RollRepeatSpan::snapDownToGridLine (double x) const
 
 double RollRepeatSpan::snapUpToGridLine (double x) const
 {
-    const int division = roll.snapping.getGridDivisionChoice();
+    const int division = roll.getSnapping().getGridDivisionChoice();
 
-    if (roll.snapping.isDottedGrid() && division > 0)
+    if (roll.getSnapping().isDottedGrid() && division > 0)
     {
         const double step = 1.5 / std::pow (2.0, division - 1);
-        const double bar = roll.timeSigNumerator * 4.0 / roll.timeSigDenominator;
+        const double bar = roll.getSnapping().getTimeSigNumerator() * 4.0 / roll.getSnapping().getTimeSigDenominator();
         const double s = std::floor (x / bar) * bar;
         return std::min (s + std::ceil ((x - s) / step - 1.0e-6) * step, s + bar);
     }
@@ -42,11 +43,11 @@ double RollRepeatSpan::snapUpToGridLine (double x) const
 
 void RollRepeatSpan::syncRepeatSpan()
 {
-    std::vector<int> ids (roll.selection.getNoteIds().begin(), roll.selection.getNoteIds().end());
+    std::vector<int> ids (roll.getSelection().getNoteIds().begin(), roll.getSelection().getNoteIds().end());
     double a = 1.0e9, b = -1.0e9;
 
-    for (const auto& note : roll.notes)
-        if (roll.selection.containsNote (note.id))
+    for (const auto& note : roll.getDocument().notes)
+        if (roll.getSelection().containsNote (note.id))
         {
             a = std::min (a, note.start);
             b = std::max (b, note.start + note.length);
@@ -54,7 +55,7 @@ void RollRepeatSpan::syncRepeatSpan()
 
     const auto fit = [this] (double lo, double hi)
     {
-        if (roll.snapping.isTimeSnapEnabled())
+        if (roll.getSnapping().isTimeSnapEnabled())
         {
             const double tolerance = std::max (roll.getGridStepBeats(), 1.0e-6) * 0.25;
 
@@ -137,7 +138,7 @@ int RollRepeatSpan::repeatSpanCopiesBefore() const
 
 bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = roll.gesture.repeatSpanDrag();
+    auto& spanDrag = roll.getGesture().repeatSpanDrag();
 
     if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return false;
@@ -156,14 +157,15 @@ bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
 
 bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = roll.gesture.repeatSpanDrag();
+    auto& spanDrag = roll.getGesture().repeatSpanDrag();
 
     if (spanDrag.part == 0)
         return false;
 
     if (spanDrag.part == 3)
     {
-        const float w = std::max (roll.viewport.getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
+        const float w =
+            std::max (roll.getViewport().getPixelsPerBeat() * (float) (repeatSpanEnd - repeatSpanStart), 8.0f);
         int n = (int) std::floor ((e.position.x - spanDrag.pressX) / w + 0.5f);
         n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
         spanDrag.pendingCopies = n;
@@ -171,7 +173,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
         return true;
     }
 
-    const bool free = e.mods.isAltDown() || ! roll.snapping.isTimeSnapEnabled();
+    const bool free = e.mods.isAltDown() || ! roll.getSnapping().isTimeSnapEnabled();
     double minimum = 0.0625;
 
     if (! free)
@@ -180,7 +182,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
         minimum = divisions > 0 ? 1.0 / divisions : roll.getBeatsPerBar();
     }
 
-    const double beat = std::max (0.0, roll.snapBeat (roll.viewport.xToBeat (e.position.x), e.mods.isAltDown()));
+    const double beat = std::max (0.0, roll.snapBeat (roll.getViewport().xToBeat (e.position.x), e.mods.isAltDown()));
     repeatSpanAuto = false;
 
     if (spanDrag.part == 1)
@@ -194,7 +196,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
 
 bool RollRepeatSpan::releaseRepeatSpan (const juce::MouseEvent& e)
 {
-    auto& spanDrag = roll.gesture.repeatSpanDrag();
+    auto& spanDrag = roll.getGesture().repeatSpanDrag();
 
     if (spanDrag.part == 0)
         return false;
@@ -224,7 +226,7 @@ void RollRepeatSpan::makeRepeatCopies (int n)
 {
     const double length = repeatSpanEnd - repeatSpanStart;
 
-    if (roll.noteStore == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
+    if (roll.getDocument().getStore() == nullptr || repeatSpanNoteIds.empty() || length <= 0.0)
         return;
 
     if (n < 0)
@@ -235,35 +237,35 @@ void RollRepeatSpan::makeRepeatCopies (int n)
 
     std::vector<NoteData> sources;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
             sources.push_back (note);
 
     if (sources.empty())
         return;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     const double shift = n > 0 ? length : -length;
     const int count = std::abs (n);
     std::vector<int> lastCopy;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (int i = 1; i <= count; ++i)
         {
             // Each copy gets its own attach keys, tied only within the copy
             NoteRemapContext context;
-            context.store = roll.noteStore;
+            context.store = roll.getDocument().getStore();
             context.inPlace = true;
             lastCopy.clear();
 
             for (const auto& source : sources)
             {
-                NoteData copy = roll.noteStore->takeNote (source);
+                NoteData copy = roll.getDocument().getStore()->takeNote (source);
                 remapNoteLinkIds (context, copy);
                 copy.start = std::max (0.0, source.start + i * shift);
-                const int id = roll.noteStore->addNote (copy);
+                const int id = roll.getDocument().getStore()->addNote (copy);
 
                 if (id >= 0)
                     lastCopy.push_back (id);
@@ -272,9 +274,9 @@ void RollRepeatSpan::makeRepeatCopies (int n)
     }
 
     std::sort (lastCopy.begin(), lastCopy.end());
-    roll.selection.setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
-    roll.selection.setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
-    roll.selection.clearCurveParts();
+    roll.getSelection().setNoteIds (std::set<int> (lastCopy.begin(), lastCopy.end()));
+    roll.getSelection().setPrimaryId (lastCopy.empty() ? -1 : lastCopy.front());
+    roll.getSelection().clearCurveParts();
     roll.syncNotesFromStore();
 
     repeatSpanNoteIds = lastCopy;
@@ -284,4 +286,64 @@ void RollRepeatSpan::makeRepeatCopies (int n)
     repeatSpanContentStart += moved;
     repeatSpanContentEnd += moved;
     roll.repaint();
+}
+
+//==============================================================================
+// Repeat span
+void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
+{
+    repeatSpanDuplicateRect = repeatSpanStartHandleRect = repeatSpanEndHandleRect = {};
+    syncRepeatSpan();
+
+    RollRepeatSpanPainter::Span span;
+    span.start = repeatSpanStart;
+    span.end = repeatSpanEnd;
+    span.contentStart = repeatSpanContentStart;
+    span.contentEnd = repeatSpanContentEnd;
+    span.shown = ! repeatSpanNoteIds.empty() && ! roll.getSelection().getNoteIds().empty();
+    span.dragPart = roll.getGesture().repeatSpanDrag().part;
+    span.hoverPart = repeatSpanHoverPart;
+    span.pendingCopies = roll.getGesture().repeatSpanDrag().pendingCopies;
+
+    bool any = false;
+
+    for (const auto& note : roll.getDocument().notes)
+    {
+        if (! roll.getSelection().containsNote (note.id))
+            continue;
+
+        double low = note.exactPitch(), high = low;
+
+        for (const auto& point : note.pitchPoints)
+        {
+            low = std::min (low, note.exactPitch() + point.value);
+            high = std::max (high, note.exactPitch() + point.value);
+        }
+
+        span.selectionStart = any ? std::min (span.selectionStart, note.start) : note.start;
+        span.selectionEnd = any ? std::max (span.selectionEnd, note.start + note.length) : note.start + note.length;
+        span.lowestPitch = any ? std::min (span.lowestPitch, low) : low;
+        span.highestPitch = any ? std::max (span.highestPitch, high) : high;
+        any = true;
+    }
+
+    span.shown = span.shown && any;
+
+    const auto ghosts = [this] (juce::Graphics& ghostGraphics, double shift)
+    {
+        for (const auto& note : roll.getDocument().notes)
+        {
+            if (! std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
+                continue;
+
+            auto copy = note;
+            copy.start += shift;
+            roll.drawNote (ghostGraphics, copy, false);
+        }
+    };
+
+    const auto rects = RollRepeatSpanPainter::paint (g, roll.getViewport(), span, ghosts);
+    repeatSpanDuplicateRect = rects.duplicateButton;
+    repeatSpanStartHandleRect = rects.startHandle;
+    repeatSpanEndHandleRect = rects.endHandle;
 }

@@ -8,17 +8,3 @@ void takeRowColour (NoteData& note, std::uint32_t colour)
     note.colourStops.clear();
     note.designDefault = false;
 }
-
-void PianoRollEditor::applyRowColourToNote (int noteId, int pitch)
-{
-    const auto row = rowSettings.find (juce::jlimit (0, 127, pitch));
-
-    if (noteStore == nullptr || row == rowSettings.end() || ! row->second.autoColour)
-        return;
-
-    if (auto live = noteStore->findNote (noteId))
-    {
-        takeRowColour (*live, row->second.colour);
-        noteStore->replaceNoteById (noteId, *live);
-    }
-}

@@ -58,6 +58,15 @@ public:
     bool pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y);
 
 private:
+    /** Grows the box (beat low, beat high, pitch low, pitch high) to take in a span; the first span sets it. */
+    static void includeInBox (std::array<double, 4>& box, bool& any, double beatLow, double beatHigh, double pitchLow,
+                              double pitchHigh) noexcept;
+
+    /** The end every box drag shares: the working copy refreshed, no drag mode, the tool's cursor, a repaint.
+        Returns true (the release was taken).
+    */
+    bool endBoxDrag();
+
     PianoRollEditor& roll;
 
     JUCE_DECLARE_NON_COPYABLE (RollSelectionBoxes)

@@ -39,16 +39,13 @@ bool RollSelectionBoxes::getSelectedNotesBox (std::array<double, 4>& box) const
     box = { { 0.0, 0.0, 0.0, 0.0 } };
     bool any = false;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
-        if (! roll.selection.containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
+        if (! roll.getSelection().containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
             continue;
 
         const double pitch = n.pitch;
-        box = any ? std::array<double, 4> { { std::min (box[0], n.start), std::max (box[1], n.start + n.length),
-                                              std::min (box[2], pitch), std::max (box[3], pitch) } }
-                  : std::array<double, 4> { { n.start, n.start + n.length, pitch, pitch } };
-        any = true;
+        includeInBox (box, any, n.start, n.start + n.length, pitch, pitch);
     }
 
     return any;
@@ -62,35 +59,36 @@ int RollSelectionBoxes::noteBoxHandleAt (float x, float y) const
         return -1;
 
     const auto r = juce::Rectangle<float>::leftTopRightBottom (
-        roll.viewport.beatToX (box[0]), roll.viewport.pitchToY (box[3]), roll.viewport.beatToX (box[1]),
-        roll.viewport.pitchToY (box[2]) + roll.viewport.getRowHeight());
+        roll.getViewport().beatToX (box[0]), roll.getViewport().pitchToY (box[3]), roll.getViewport().beatToX (box[1]),
+        roll.getViewport().pitchToY (box[2]) + roll.getViewport().getRowHeight());
 
     return RollBoxGestures::handleAt (r, { x, y }, false, handleTolerance);
 }
 
 void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)
 {
-    auto& drag = roll.boxGestures.noteBox;
+    auto& drag = roll.getBoxGestures().noteBox;
     drag = {};
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || ! getSelectedNotesBox (drag.box))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y)
+        || ! getSelectedNotesBox (drag.box))
         return;
 
-    roll.noteStore->pushUndoState();
-    drag.undoSerial = roll.noteStore->newestUndoSerial();
+    roll.getDocument().getStore()->pushUndoState();
+    drag.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
     drag.active = true;
     drag.handle = handle;
 
-    for (const auto& n : roll.notes)
-        if (roll.selection.containsNote (n.id))
+    for (const auto& n : roll.getDocument().notes)
+        if (roll.getSelection().containsNote (n.id))
             drag.originals[n.id] = n;
 
     // The grab keeps the pointer where it took the handle
     const auto edges = RollBoxGestures::edgesOf (handle);
     const double handleBeat = edges.start ? drag.box[0] : (edges.end ? drag.box[1] : (drag.box[0] + drag.box[1]) * 0.5);
     const double handlePitch = edges.high ? drag.box[3] : (edges.low ? drag.box[2] : (drag.box[2] + drag.box[3]) * 0.5);
-    drag.grabBeat = handleBeat - roll.viewport.xToBeat (x);
-    drag.grabPitch = handlePitch - roll.viewport.yToPitch (y - roll.viewport.getRowHeight() * 0.5f);
+    drag.grabBeat = handleBeat - roll.getViewport().xToBeat (x);
+    drag.grabPitch = handlePitch - roll.getViewport().yToPitch (y - roll.getViewport().getRowHeight() * 0.5f);
 
     if (! std::isfinite (drag.grabBeat) || ! std::isfinite (drag.grabPitch))
         drag.grabBeat = drag.grabPitch = 0.0;
@@ -100,21 +98,21 @@ void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)
 
 void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
 {
-    const auto& drag = roll.boxGestures.noteBox;
+    const auto& drag = roll.getBoxGestures().noteBox;
     const float x = e.position.x;
     const float y = e.position.y;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     const bool ctrl = e.mods.isCtrlDown();
-    double b = roll.viewport.xToBeat (x) + drag.grabBeat;
+    double b = roll.getViewport().xToBeat (x) + drag.grabBeat;
 
-    if (! ctrl && roll.snapping.isTimeSnapEnabled())
+    if (! ctrl && roll.getSnapping().isTimeSnapEnabled())
         b = roll.snapBeat (b, false);
 
-    const double p = roll.viewport.yToPitch (y - roll.viewport.getRowHeight() * 0.5f) + drag.grabPitch;
-    const bool freePitch = ctrl || ! roll.snapping.isPitchSnapEnabled();
+    const double p = roll.getViewport().yToPitch (y - roll.getViewport().getRowHeight() * 0.5f) + drag.grabPitch;
+    const bool freePitch = ctrl || ! roll.getSnapping().isPitchSnapEnabled();
 
     if (! std::isfinite (b) || ! std::isfinite (p))
         return;
@@ -144,7 +142,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
     // With the scale locked on a 12-tone grid the pitches move by scale degrees
     std::vector<int> scale;
 
-    if (! ctrl && roll.keyScale.snapsToScale() && ! roll.usesEdoGrid() && pitchChanged)
+    if (! ctrl && roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && pitchChanged)
         for (int pitch = 0; pitch <= 127; ++pitch)
             if (roll.isPitchInScale (pitch))
                 scale.push_back (pitch);
@@ -156,11 +154,11 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
     const double newHighDegree = byDegrees ? degreeOf (scale, box[3]) : 0.0;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.noteStore->hasNote (id))
+            if (! roll.getDocument().getStore()->hasNote (id))
                 continue;
 
             int pitch = original.pitch;
@@ -203,9 +201,9 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
             if (! std::isfinite (start) || ! std::isfinite (length) || ! std::isfinite (micro))
                 continue;
 
-            roll.noteStore->moveNote (id, pitch, start);
-            roll.noteStore->setNoteMicro (id, micro);
-            roll.noteStore->setNoteLength (id, length);
+            roll.getDocument().getStore()->moveNote (id, pitch, start);
+            roll.getDocument().getStore()->setNoteMicro (id, micro);
+            roll.getDocument().getStore()->setNoteLength (id, length);
 
             if (! original.pitchPoints.empty())
             {
@@ -218,7 +216,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
                     point.outY *= k;
                 }
 
-                roll.noteStore->setPitchPoints (id, std::move (points));
+                roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
             }
         }
     }
@@ -229,15 +227,30 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
 
 bool RollSelectionBoxes::releaseNoteBoxStretch()
 {
-    auto& drag = roll.boxGestures.noteBox;
+    auto& drag = roll.getBoxGestures().noteBox;
 
     if (! drag.active)
         return false;
 
     // A stretch that changed nothing leaves no undo step
-    giveBackUnchangedUndoStep (roll.noteStore, drag.undoSerial, drag.originals);
+    giveBackUnchangedUndoStep (roll.getDocument().getStore(), drag.undoSerial, drag.originals);
 
     drag = {};
+    return endBoxDrag();
+}
+
+//==============================================================================
+void RollSelectionBoxes::includeInBox (std::array<double, 4>& box, bool& any, double beatLow, double beatHigh,
+                                       double pitchLow, double pitchHigh) noexcept
+{
+    box = any ? std::array<double, 4> { { std::min (box[0], beatLow), std::max (box[1], beatHigh),
+                                          std::min (box[2], pitchLow), std::max (box[3], pitchHigh) } }
+              : std::array<double, 4> { { beatLow, beatHigh, pitchLow, pitchHigh } };
+    any = true;
+}
+
+bool RollSelectionBoxes::endBoxDrag()
+{
     roll.syncNotesFromStore();
     roll.setDragMode (RollGesture::DragMode::none);
     roll.restoreToolCursor();

@@ -114,7 +114,7 @@ SelectionMenuFacts gatherSelectionMenu (const PianoRollEditor& roll, int thisNot
     SelectionMenuFacts f;
     const auto& ids = roll.getSelection().getNoteIds();
     f.count = (int) ids.size();
-    f.thisNoteExists = roll.findWorkingNote (thisNoteId) != nullptr;
+    f.thisNoteExists = roll.getDocument().findWorkingNote (thisNoteId) != nullptr;
     f.clipboardHasNotes = ! roll.getClipboard().isEmpty();
     f.pitchDivisions = std::max (1, roll.getKeyScale().getEdoDivisions());
     f.freeTransformShortcut = getAppSettings().getBool ("freeTransformShortcut");
@@ -122,7 +122,7 @@ SelectionMenuFacts gatherSelectionMenu (const PianoRollEditor& roll, int thisNot
 
     bool firstChannel = true;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
         if (ids.count (n.id) == 0)
             continue;
@@ -174,7 +174,7 @@ void showSetPitchPrompt (PianoRollEditor& roll, const std::set<int>& ids)
     juce::String initial ("C5");
 
     for (const int id : ids)
-        if (const auto* note = roll.findWorkingNote (id))
+        if (const auto* note = roll.getDocument().findWorkingNote (id))
         {
             const double pitch =
                 note->exactPitch() + (note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value);

@@ -3,8 +3,8 @@
 #include "model/notes/GrooveSettings.h"
 
 /**
-    How the roll snaps: the time grid (division choice, triplets, dots, groove), the time and pitch snapping
-    switches and the chord tool's bass options.
+    How the roll snaps: the metre, the time grid (division choice, triplets, dots, groove), the time and pitch
+    snapping switches and the chord tool's bass options.
 
     The grid's division choice runs -1..5: -1 automatic (finer divisions appear as a beat gets wider on
     screen, from the grid settings), 0 bars, 1 beats, 2.. halves of the one before (thirds with triplets).
@@ -13,6 +13,25 @@
 class RollSnapping
 {
 public:
+    //==============================================================================
+    // Metre
+    /** Takes the time signature; a numerator or denominator below 1 is ignored (a bar of no length would stall
+        every bar-based loop).
+    */
+    void setTimeSignature (int numerator, int denominator) noexcept
+    {
+        if (numerator < 1 || denominator < 1)
+            return;
+
+        timeSigNumerator = numerator;
+        timeSigDenominator = denominator;
+    }
+
+    int getTimeSigNumerator() const noexcept { return timeSigNumerator; }
+    int getTimeSigDenominator() const noexcept { return timeSigDenominator; }
+    double getBeatsPerBar() const noexcept { return (double) timeSigNumerator * 4.0 / (double) timeSigDenominator; }
+    double getBeatUnitLength() const noexcept { return 4.0 / (double) timeSigDenominator; }
+
     //==============================================================================
     // Grid and groove
     void setGridDivision (int choice, bool triplet, bool dotted) noexcept;
@@ -48,6 +67,8 @@ public:
     bool putsChordBassBelow() const noexcept { return chordBassBelow; }
 
 private:
+    int timeSigNumerator = 4;
+    int timeSigDenominator = 4;
     int divisionChoice = -1;
     bool tripletGrid = false;
     bool dottedGrid = false;

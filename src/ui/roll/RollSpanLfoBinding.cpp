@@ -284,7 +284,7 @@ void RollSpanLfoBinding::previewLfoEdit()
         }
 
         store->setLaneLfoRegions (e.laneId, std::move (list));
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
         e.lanesVersion = store->getLaneVersion();
     }
     else
@@ -330,7 +330,7 @@ void RollSpanLfoBinding::revertSpanLfoPreview()
             {
                 store->setLaneLfoRegions (e.laneId, takeBackPreview (std::move (lane.regions), e.previewWritten,
                                                                      e.writtenLane, e.displacedLane, q));
-                roll.ccLanes = store->copyLanes();
+                roll.getDocument().ccLanes = store->copyLanes();
             }
         }
         else if (const auto note = store->findNote (e.noteId))
@@ -372,7 +372,7 @@ int RollSpanLfoBinding::applySpanLfo()
         store->pushUndoState();
         const int index = (int) lane.regions.size() - 1;
         store->setLaneLfoRegions (e.laneId, std::move (lane.regions));
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
         return index;
     }
 
@@ -611,7 +611,7 @@ void RollSpanLfoBinding::finishLane (int laneId)
     {
         store->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
         store->publishLanesIfChanged();
-        roll.ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->copyLanes();
     }
 
     roll.repaint();
@@ -694,7 +694,7 @@ void RollSpanLfoBinding::applyLane (bool bake)
         store->publishLanesIfChanged();
     }
 
-    roll.ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->copyLanes();
     auto& state = roll.getMenuState();
     state.lanePointSelection.clear();
     state.lanePointOwner = -1;
@@ -725,7 +725,7 @@ void RollSpanLfoBinding::deleteLane()
     }
 
     closeLfoDialog();
-    roll.ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->copyLanes();
     roll.repaint();
 }
 

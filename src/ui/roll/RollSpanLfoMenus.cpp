@@ -213,7 +213,7 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
         store->setLaneLfoRegions (target.id, std::move (lane.regions));
     }
 
-    roll.ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->copyLanes();
     roll.repaint();
 }
 } // namespace rollspanlfomenus

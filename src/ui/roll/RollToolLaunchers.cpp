@@ -88,7 +88,7 @@ std::vector<NoteData> RollToolLaunchers::selectedWorkingNotes()
     roll.syncNotesFromStore();
     std::vector<NoteData> selected;
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         if (roll.getSelection().containsNote (note.id))
             selected.push_back (note);
 

@@ -21,20 +21,12 @@ RollTuningPanels::RollTuningPanels (PianoRollEditor& r)
 
 RollTuningPanels::~RollTuningPanels() = default;
 
-RollTuningPanels& PianoRollEditor::getTuningPanels()
-{
-    if (tuningPanels == nullptr)
-        tuningPanels = std::make_unique<RollTuningPanels> (*this);
-
-    return *tuningPanels;
-}
-
 //==============================================================================
 void RollTuningPanels::syncOpenFlags()
 {
     const bool open = panel.isOpen();
-    roll.openPanels.set ((size_t) PianoRollEditor::InCanvasPanel::tuningSnap, open);
-    roll.tuningSnap.setPanelOpen (open);
+    roll.setInCanvasPanelFlag (PianoRollEditor::InCanvasPanel::tuningSnap, open);
+    roll.getTuningSnap().setPanelOpen (open);
 }
 
 void RollTuningPanels::setPanelOpen (bool open)
@@ -49,7 +41,7 @@ void RollTuningPanels::setPanelOpen (bool open)
     {
         panel.open();
         syncOpenFlags();
-        roll.tuningSnap.ensureLoaded();
+        roll.getTuningSnap().ensureLoaded();
         roll.warnStaleTuning();
     }
     else
@@ -102,20 +94,22 @@ void RollTuningPanels::hoverPanel (juce::Point<float> p)
 }
 
 //==============================================================================
-bool RollTuningPanels::isTuningSnapOn() const { return roll.tuningSnap.isOn(); }
-void RollTuningPanels::setTuningSnapOn (bool on) { roll.tuningSnap.setOn (on); }
-int RollTuningPanels::getActiveTuningIndex() const { return roll.tuningSnap.getActiveTuningIndex(); }
-void RollTuningPanels::setActiveTuningIndex (int index) { roll.tuningSnap.setActiveTuningIndex (index); }
-int RollTuningPanels::getTuningRootMode() const { return roll.tuningSnap.getRootMode(); }
-void RollTuningPanels::setTuningRootMode (int mode) { roll.tuningSnap.setRootMode (mode); }
-int RollTuningPanels::getEdoDivisions() const { return roll.keyScale.getEdoDivisions(); }
-double RollTuningPanels::getReferencePitchHz() const { return roll.tuningSnap.getReferencePitchHz(); }
-bool RollTuningPanels::hasMtsEspMaster() const { return roll.tuningSnap.hasMtsEspMaster(); }
-juce::String RollTuningPanels::mtsMasterScaleName() const { return roll.tuningSnap.mtsMasterScaleName(); }
+bool RollTuningPanels::isTuningSnapOn() const { return roll.getTuningSnap().isOn(); }
+void RollTuningPanels::setTuningSnapOn (bool on) { roll.getTuningSnap().setOn (on); }
+int RollTuningPanels::getActiveTuningIndex() const { return roll.getTuningSnap().getActiveTuningIndex(); }
+void RollTuningPanels::setActiveTuningIndex (int index) { roll.getTuningSnap().setActiveTuningIndex (index); }
+int RollTuningPanels::getTuningRootMode() const { return roll.getTuningSnap().getRootMode(); }
+void RollTuningPanels::setTuningRootMode (int mode) { roll.getTuningSnap().setRootMode (mode); }
+int RollTuningPanels::getEdoDivisions() const { return roll.getKeyScale().getEdoDivisions(); }
+double RollTuningPanels::getReferencePitchHz() const { return roll.getTuningSnap().getReferencePitchHz(); }
+bool RollTuningPanels::hasMtsEspMaster() const { return roll.getTuningSnap().hasMtsEspMaster(); }
+juce::String RollTuningPanels::mtsMasterScaleName() const { return roll.getTuningSnap().mtsMasterScaleName(); }
 
 int RollTuningPanels::countStaleTunedNotes()
 {
-    return roll.noteStore != nullptr ? roll.tuningSnap.countStaleTunedNotes (*roll.noteStore) : 0;
+    return roll.getDocument().getStore() != nullptr
+               ? roll.getTuningSnap().countStaleTunedNotes (*roll.getDocument().getStore())
+               : 0;
 }
 
 void RollTuningPanels::loadActiveTuning() { roll.loadActiveTuning(); }
@@ -129,7 +123,7 @@ void RollTuningPanels::setEdoDivisions (int divisions) { roll.setEdoDivisions (d
 void RollTuningPanels::showPitchDivisionDialog()
 {
     // The dialog deletes itself after its one result; only a safe pointer to the roll is kept
-    auto* dialog = new PitchDivisionDialog (roll.keyScale.getEdoDivisions());
+    auto* dialog = new PitchDivisionDialog (roll.getKeyScale().getEdoDivisions());
     dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (int divisions)
     {
         if (safe != nullptr && divisions >= 2 && divisions <= 128)
@@ -150,10 +144,10 @@ void RollTuningPanels::setReferencePitch (double hz)
 {
     const double clamped = clampReferencePitch (hz);
 
-    if (std::abs (clamped - roll.tuningSnap.getReferencePitchHz()) < 1e-9)
+    if (std::abs (clamped - roll.getTuningSnap().getReferencePitchHz()) < 1e-9)
         return;
 
-    roll.tuningSnap.setReferencePitchHz (clamped);
+    roll.getTuningSnap().setReferencePitchHz (clamped);
     roll.warnStaleTuning();
     roll.repaint();
 }
@@ -163,8 +157,8 @@ juce::Rectangle<float> RollTuningPanels::getReferenceFieldBounds() const { retur
 //==============================================================================
 TuningPreset RollTuningPanels::getImportBaseTuning()
 {
-    if (roll.tuningSnap.ensureLoaded())
-        return roll.tuningSnap.getLoadedTuning();
+    if (roll.getTuningSnap().ensureLoaded())
+        return roll.getTuningSnap().getLoadedTuning();
 
     return makeEdoTuning (12);
 }
@@ -176,8 +170,8 @@ void RollTuningPanels::showStatusMessage (const juce::String& message, int durat
 
 void RollTuningPanels::selectImportedTuning (int index)
 {
-    roll.tuningSnap.setActiveTuningIndex (index);
-    roll.tuningSnap.setOn (true);
+    roll.getTuningSnap().setActiveTuningIndex (index);
+    roll.getTuningSnap().setOn (true);
     roll.loadActiveTuning();
     roll.warnStaleTuning();
     rebuildRowLabels();
@@ -188,7 +182,7 @@ void RollTuningPanels::selectImportedTuning (int index)
 void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
 {
     roll.syncNotesFromStore();
-    const auto& working = roll.notes;
+    const auto& working = roll.getDocument().notes;
     std::vector<TuneFromNote> notes;
     notes.reserve (working.size());
 
@@ -257,20 +251,12 @@ void RollTuningPanels::closeJiRatioDialog()
     roll.closeToolWindow (jiRatioDialog);
 }
 
-void PianoRollEditor::showJiRatioDialog (const std::set<int>& ids) { getTuningPanels().showJiRatioDialog (ids); }
-
-void PianoRollEditor::closeJiRatioDialog()
-{
-    if (tuningPanels != nullptr)
-        tuningPanels->closeJiRatioDialog();
-}
-
 //==============================================================================
 void RollTuningPanels::showEdoRootDialog()
 {
     // The window deletes itself after its one result; only a safe pointer to the roll is kept
-    auto* dialog = new EdoRootDialog (roll.getEdoReferencePitch(), roll.keyScale.getEdoDivisions(),
-                                      roll.tuningSnap.getReferencePitchHz(), sharpPitchClassName);
+    auto* dialog = new EdoRootDialog (roll.getEdoReferencePitch(), roll.getKeyScale().getEdoDivisions(),
+                                      roll.getTuningSnap().getReferencePitchHz(), sharpPitchClassName);
     dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (double pitch)
     {
         if (safe == nullptr || ! std::isfinite (pitch) || std::abs (pitch - safe->getEdoReferencePitch()) < 1.0e-6)
@@ -286,5 +272,3 @@ void RollTuningPanels::showEdoRootDialog()
     dialog->setBounds (roll.getLocalBounds());
     dialog->toFront (true);
 }
-
-void PianoRollEditor::showEdoRootDialog() { getTuningPanels().showEdoRootDialog(); }

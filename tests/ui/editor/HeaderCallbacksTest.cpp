@@ -64,7 +64,7 @@ TEST_F (EditorFixture, UndoAndRedoButtonsStepTheRollsHistory)
     {
         click (*step.button);
         EXPECT_EQ (store.copyNotes().size(), step.notesAfter);
-        EXPECT_EQ (editor->getPianoRoll().notes.size(), step.notesAfter);
+        EXPECT_EQ (editor->getPianoRoll().getDocument().notes.size(), step.notesAfter);
     }
 }
 

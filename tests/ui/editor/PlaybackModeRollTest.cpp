@@ -41,8 +41,8 @@ TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkIn
     editor->selectPattern (verse.id, 16.0);
     EXPECT_EQ (roll.getNoteSequence(), verse.sequence);
     EXPECT_EQ (roll.getPatternOffset(), 16.0);
-    ASSERT_EQ (roll.notes.size(), 1u);
-    EXPECT_EQ (roll.notes.front().pitch, 67);
+    ASSERT_EQ (roll.getDocument().notes.size(), 1u);
+    EXPECT_EQ (roll.getDocument().notes.front().pitch, 67);
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), (RollPatternLoop { 2.0, 6.0, true, false, 3.0 }));
     EXPECT_TRUE (roll.getPlayback().isTriggerPattern());
     EXPECT_EQ (editor->patternBeatToTimeline (2.0), std::nullopt); // no clip places it
@@ -50,7 +50,7 @@ TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkIn
     // A pattern without a Loop element: loop off from 0, no hand-set end, endless
     editor->selectPattern (bare.id, 0.0);
     EXPECT_EQ (roll.getNoteSequence(), bare.sequence);
-    EXPECT_TRUE (roll.notes.empty());
+    EXPECT_TRUE (roll.getDocument().notes.empty());
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), RollPatternLoop {});
     EXPECT_FALSE (roll.getPlayback().isTriggerPattern());
 }
@@ -115,12 +115,12 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
 
     ASSERT_TRUE (undo());
     EXPECT_EQ (clipsOnTrack(), 0) << "the clip came last";
-    EXPECT_EQ (roll.notes.size(), 1u);
+    EXPECT_EQ (roll.getDocument().notes.size(), 1u);
     ASSERT_TRUE (undo());
-    EXPECT_TRUE (roll.notes.empty());
+    EXPECT_TRUE (roll.getDocument().notes.empty());
 
     ASSERT_TRUE (redo());
-    EXPECT_EQ (roll.notes.size(), 1u) << "the note edit came first";
+    EXPECT_EQ (roll.getDocument().notes.size(), 1u) << "the note edit came first";
     EXPECT_EQ (clipsOnTrack(), 0);
     ASSERT_TRUE (redo());
     EXPECT_EQ (clipsOnTrack(), 1);

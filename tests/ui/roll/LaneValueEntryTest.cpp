@@ -71,7 +71,7 @@ TEST_F (LaneValueEntryTest, VelocityGoesToTheSelectedNotesWhenThePressedOneIsAmo
 
     EXPECT_EQ (store.findNote (d)->velocity, 100);
     EXPECT_EQ (store.getNumUndoStates(), 1);
-    EXPECT_EQ (roll.notes[0].velocity, 1);
+    EXPECT_EQ (roll.getDocument().notes[0].velocity, 1);
 
     // A note outside the selection changes alone; no stem, no prompt
     ASSERT_TRUE (openLaneValueEntry (roll, viewOf (0, -1, d), 0.0f, 0.0f));
@@ -88,7 +88,7 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
 {
     const int laneId = store.addLane (7, "");
     store.replaceLanePoints (laneId, { point (0.0, 0.2), point (1.0, 0.4), point (2.0, 0.6) });
-    roll.ccLanes = store.copyLanes();
+    roll.getDocument().ccLanes = store.copyLanes();
 
     auto& menu = roll.getMenuState();
     menu.lanePointOwner = laneId;
@@ -113,7 +113,7 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
     store.getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[0].value, 0.0);
     EXPECT_DOUBLE_EQ (lane.points[1].value, 0.0);
-    EXPECT_EQ (roll.ccLanes[0].points[1].value, 0.0);
+    EXPECT_EQ (roll.getDocument().ccLanes[0].points[1].value, 0.0);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 
     store.undo();

@@ -540,8 +540,8 @@ TEST_F (CurveGestureFixture, ADraggedPitchPointLandsOnTheTuningInTheEventsOnePub
     EXPECT_EQ (store.getVersion(), published + 1u);
     EXPECT_NEAR (note().pitchPoints[1].value, 4.0 - 0.136863, 1.0e-5);
     EXPECT_DOUBLE_EQ (note().pitchPoints[0].value, 0.0);
-    ASSERT_NE (roll.findWorkingNote (id), nullptr);
-    EXPECT_TRUE (*roll.findWorkingNote (id) == note()); // the working copy follows within the event
+    ASSERT_NE (roll.getDocument().findWorkingNote (id), nullptr);
+    EXPECT_TRUE (*roll.getDocument().findWorkingNote (id) == note()); // the working copy follows within the event
     release (at (0.5, 4.0));
 
     roll.getTuningSnap().setOn (false);

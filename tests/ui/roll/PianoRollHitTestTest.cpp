@@ -77,7 +77,7 @@ TEST_F (HitTestFixture, NoteIndexAtPrefersSelectionThenLowerPitchLaterStartShort
 
     for (const auto& c : cases)
     {
-        roll.notes = c.notes;
+        roll.getDocument().notes = c.notes;
         roll.getSelection().setNoteIds (c.selected);
         roll.getSelection().setPrimaryId (c.primary);
         EXPECT_EQ (roll.noteIndexAt (x, c.y), c.expected) << c.name;
@@ -88,7 +88,7 @@ TEST_F (HitTestFixture, GhostedNotesAreHitOnlyWhenAsked)
 {
     auto ghost = makeNote (7, 60, 4, 2, { CurvePoint (0, 0), CurvePoint (1, 0) });
     ghost.ghosted = true;
-    roll.notes = { ghost };
+    roll.getDocument().notes = { ghost };
 
     EXPECT_EQ (roll.noteIndexAt (xAt (5), 338.0f), -1);
     EXPECT_EQ (roll.noteIndexAt (xAt (5), 338.0f, false, true), 7);
@@ -101,7 +101,7 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
 {
     // Point 0 at (171, 338) with an out handle 0.5 of the note's width (62.5 px) to the right
     auto note = makeNote (3, 60, 4, 4, { CurvePoint (0, 0, 0, 0, 0.5, 0), CurvePoint (1, 0) });
-    roll.notes = { note };
+    roll.getDocument().notes = { note };
     roll.getSelection().setPrimaryId (3);
     roll.setCurrentTool (RollTool::pencil);
     const float handleX = xAt (4) + 62.5f, radius = std::max (4.8f * roll.notePainter.getNoteLabelScale(), 3.5f) + 3.0f;
@@ -119,8 +119,8 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1);
 
     roll.setCurrentTool (RollTool::pencil);
-    roll.notes[0].pitchPoints[0].clearHandles();
-    EXPECT_FALSE (roll.handlesShown (roll.notes[0], 0));
+    roll.getDocument().notes[0].pitchPoints[0].clearHandles();
+    EXPECT_FALSE (roll.handlesShown (roll.getDocument().notes[0], 0));
     EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, xAt (4), 338.0f, isIn), -1)
         << "a point without handles is never a handle";
     EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 99, handleX, 338.0f, isIn), -1);
@@ -129,8 +129,8 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
 TEST_F (HitTestFixture, PitchPointToleranceSharesTheSpaceBetweenNearPoints)
 {
     // Points 25 px apart (0.4 x 25 = 10 px each), a lone far point keeps 12 px
-    roll.notes = { makeNote (4, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (0.2, 0), CurvePoint (1, 0) }),
-                   makeNote (5, 40, 20, 1, { CurvePoint (0.5, 0) }) };
+    roll.getDocument().notes = { makeNote (4, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (0.2, 0), CurvePoint (1, 0) }),
+                                 makeNote (5, 40, 20, 1, { CurvePoint (0.5, 0) }) };
     const float p1 = xAt (4) + 25.0f;
     const float lone = xAt (20.5), loneY = 20.0f * (127 - 40 - 55) + 88.0f + 10.0f;
 
@@ -140,14 +140,16 @@ TEST_F (HitTestFixture, PitchPointToleranceSharesTheSpaceBetweenNearPoints)
     EXPECT_EQ (roll.pitchPointHit (lone, loneY + 12.1f), std::make_pair (-1, -1));
 
     // Points 10 px apart keep at least 5 px
-    roll.notes = { makeNote (6, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (0.08, 0), CurvePoint (1, 0) }) };
+    roll.getDocument().notes = { makeNote (6, 60, 4, 4,
+                                           { CurvePoint (0, 0), CurvePoint (0.08, 0), CurvePoint (1, 0) }) };
     EXPECT_EQ (roll.pitchPointHit (xAt (4) + 10.0f, 338.0f + 4.9f), std::make_pair (6, 1));
     EXPECT_EQ (roll.pitchPointHit (xAt (4) + 10.0f, 338.0f + 5.1f), std::make_pair (-1, -1));
 }
 
 TEST_F (HitTestFixture, SegmentHitFindsTheNearestSegmentWithin12Pixels)
 {
-    roll.notes = { makeNote (8, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 0) }) };
+    roll.getDocument().notes = { makeNote (8, 60, 4, 4,
+                                           { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 0) }) };
     const float late = xAt (7);
 
     EXPECT_EQ (roll.segmentHit (late, 338.0f + 11.9f), std::make_pair (8, 1));
@@ -159,14 +161,15 @@ TEST_F (HitTestFixture, SegmentHitFindsTheNearestSegmentWithin12Pixels)
 TEST_F (HitTestFixture, EndBadgeHidesTheNotesPointsUnderIt)
 {
     // One point at the note's end (233.5, 338); the badge's hit rectangle starts 10 px right of it
-    roll.notes = { makeNote (9, 60, 4, 2, { CurvePoint (1, 0) }) };
+    roll.getDocument().notes = { makeNote (9, 60, 4, 2, { CurvePoint (1, 0) }) };
     juce::Rectangle<float> badge, hit;
 
-    EXPECT_FALSE (roll.curveEndBadgeRect (roll.getViewport(), roll.notes[0], badge, hit)) << "unselected: no badge";
+    EXPECT_FALSE (roll.curveEndBadgeRect (roll.getViewport(), roll.getDocument().notes[0], badge, hit))
+        << "unselected: no badge";
     EXPECT_EQ (roll.pitchPointHit (244.0f, 338.0f), std::make_pair (9, 0));
 
     roll.getSelection().setPrimaryId (9);
-    ASSERT_TRUE (roll.curveEndBadgeRect (roll.getViewport(), roll.notes[0], badge, hit));
+    ASSERT_TRUE (roll.curveEndBadgeRect (roll.getViewport(), roll.getDocument().notes[0], badge, hit));
     EXPECT_EQ (badge, juce::Rectangle<float> (xAt (6) + 11.0f, 338.0f - 10.5f, 21.0f, 21.0f));
     EXPECT_EQ (hit, juce::Rectangle<float> (badge.getX() - 1.0f, badge.getY() - 4.0f, 26.0f, 29.0f));
 
@@ -180,7 +183,7 @@ TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
 {
     auto linked = makeNote (10, 60, 4, 2);
     linked.stackGroup = 2;
-    roll.notes = { linked };
+    roll.getDocument().notes = { linked };
     const float badgeX = xAt (4) - 24.0f + 10.0f;
 
     EXPECT_EQ (roll.noteBadgeAt (badgeX, 338.0f), 10);
@@ -193,7 +196,8 @@ TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
 
 TEST_F (HitTestFixture, PitchCellOccupancyFollowsTheCurveWithinASemitone)
 {
-    roll.notes = { makeNote (11, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 3) }) };
+    roll.getDocument().notes = { makeNote (11, 60, 4, 4,
+                                           { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 3) }) };
 
     EXPECT_TRUE (roll.isPitchCellOccupied (60.0, 4.0));
     EXPECT_FALSE (roll.isPitchCellOccupied (60.0, 8.0)) << "end excluded";
@@ -204,8 +208,8 @@ TEST_F (HitTestFixture, PitchCellOccupancyFollowsTheCurveWithinASemitone)
 //==============================================================================
 TEST_F (HitTestFixture, BaseLineHitNeedsTheCurveOffItsRow)
 {
-    roll.notes = { makeNote (12, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (1, 0.3) }),
-                   makeNote (13, 50, 4, 4, { CurvePoint (0.25, 0), CurvePoint (1, 5) }) };
+    roll.getDocument().notes = { makeNote (12, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (1, 0.3) }),
+                                 makeNote (13, 50, 4, 4, { CurvePoint (0.25, 0), CurvePoint (1, 5) }) };
     const float row50 = 20.0f * (127 - 50 - 55) + 88.0f + 10.0f;
 
     EXPECT_EQ (roll.baseNotes.baseLineNoteAt (xAt (7), 338.0f), -1) << "curve stays on its row";
@@ -250,8 +254,8 @@ TEST_F (HitTestFixture, LfoRailSideHasHysteresis)
 
 TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
 {
-    roll.notes = { lfoNote (22, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
-    const auto& note = roll.notes[0];
+    roll.getDocument().notes = { lfoNote (22, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
+    const auto& note = roll.getDocument().notes[0];
     float hx = 0.0f, top = 0.0f, bottom = 0.0f;
 
     ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), note, 0, hx, top, bottom));
@@ -275,17 +279,17 @@ TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
 
     // Scrolled so that the span lies left of the keys' edge + 16: no handle
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (8.0f); });
-    EXPECT_FALSE (roll.lfoDepthHandle (roll.getViewport(), roll.notes[0], 0, hx, top, bottom));
+    EXPECT_FALSE (roll.lfoDepthHandle (roll.getViewport(), roll.getDocument().notes[0], 0, hx, top, bottom));
 }
 
 TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZone)
 {
-    roll.notes = { lfoNote (23, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
+    roll.getDocument().notes = { lfoNote (23, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
     roll.setLfoEditTarget (23, 0);
     changeView (roll, [&] (RollViewport& view) { view.setZoomX (0.5f); });
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
 
-    const auto& note = roll.notes[0];
+    const auto& note = roll.getDocument().notes[0];
     const float x = PianoRollEditor::noteScreenX (roll.getViewport(), note)
                     + 0.5f * PianoRollEditor::noteScreenWidth (roll.getViewport(), note);
     const float edge = roll.lfoBandEdgeY (roll.getViewport(), note, 0, x);

@@ -64,7 +64,8 @@ protected:
     juce::Point<float> depthPoint (int j) const
     {
         juce::Point<float> p;
-        EXPECT_TRUE (roll.curveGestures.lfoPointPosition (roll.getViewport(), *roll.findWorkingNote (id), 0, j, p));
+        EXPECT_TRUE (roll.curveGestures.lfoPointPosition (roll.getViewport(), *roll.getDocument().findWorkingNote (id),
+                                                          0, j, p));
         return p;
     }
 
@@ -281,7 +282,7 @@ TEST_F (LfoOverlayFixture, PressedDepthPointShowsItsValueLabelAndTheDepthLabel)
 {
     const auto at = depthPoint (1);
     float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f;
-    ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *roll.findWorkingNote (id), 0, x0, x1, lineY));
+    ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x0, x1, lineY));
     const juce::Point<float> valueLabel { at.x + 8.0f, at.y - 16.0f }, depthLabel { x1 + 9.0f, lineY };
 
     const auto idle = paintOverlay();
@@ -336,7 +337,7 @@ TEST_F (LfoOverlayFixture, ShapeChipSitsAboveTheDepthLineAndTheSpeedCardSpansThe
     EXPECT_TRUE (opaque (image, chip.getTopLeft().translated (2.0f, 2.0f)));
     EXPECT_FALSE (opaque (image, chip.getTopLeft().translated (2.0f, -4.0f)));
     float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f;
-    ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *roll.findWorkingNote (id), 0, x0, x1, lineY));
+    ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x0, x1, lineY));
     EXPECT_LE (chip.getBottom(), lineY);
     EXPECT_TRUE (roll.getLfoEdit().widgets.speedCard.isEmpty());
 
@@ -364,7 +365,7 @@ TEST_F (LfoOverlayFixture, DraggedSpeedPostShowsTheCycleCount)
 {
     const auto idle = paintOverlay(); // closes the speed box the fixture set: no card is open
     float x = 0.0f, top = 0.0f, bottom = 0.0f;
-    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), *roll.findWorkingNote (id), 0, x, top, bottom));
+    ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x, top, bottom));
     const juce::Point<float> label { x + 14.0f, top + 6.0f };
     EXPECT_FALSE (opaque (idle, label));
 

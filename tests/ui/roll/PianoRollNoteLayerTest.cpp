@@ -236,7 +236,7 @@ TEST_F (PianoRollNoteLayerTest, ConflictBandsOnlyInSingleChannelModeWithOverlapp
     EXPECT_GT (paintLayer().getPixelAt (bandPoint.x, bandPoint.y).getAlpha(), 0);
 
     // A single bent note always wins its own wheel
-    store.removeNoteById (roll.notes.back().id);
+    store.removeNoteById (roll.getDocument().notes.back().id);
     roll.syncNotesFromStore();
     EXPECT_EQ (paintLayer().getPixelAt (bandPoint.x, bandPoint.y).getAlpha(), 0);
 
@@ -514,8 +514,8 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     auto gripPixel = [this] (int id)
     {
         juce::Rectangle<float> box, hit;
-        const auto& note =
-            *std::find_if (roll.notes.begin(), roll.notes.end(), [id] (const NoteData& n) { return n.id == id; });
+        const auto& note = *std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+                                          [id] (const NoteData& n) { return n.id == id; });
 
         if (! roll.curveEndBadgeRect (roll.getViewport(), note, box, hit))
             box = { roll.getViewport().beatToX (note.start + note.length) + 16.0f,

@@ -64,8 +64,8 @@ protected:
     /** Makes the notes the roll's working copy (join flags and labels read it). */
     void useNotes (std::vector<NoteData> list)
     {
-        roll.notes = std::move (list);
-        ++roll.notesVersion;
+        roll.getDocument().notes = std::move (list);
+        roll.getDocument().markWorkingCopyEdited();
     }
 
     juce::Image paintNote (const NoteData& note, bool selected)

@@ -60,8 +60,8 @@ protected:
         editNote (addNote (58, 0.0, 2.0), [] (NoteData& n) { n.ghosted = true; });
         addNote (56, 1.0, 2.0);
         addNote (56, 1.0, 2.0); // a duplicate: hatched and outlined
-        roll.getSelection().selectNote (roll.notes[3].id);
-        roll.getSelection().selectNote (roll.notes[0].id);
+        roll.getSelection().selectNote (roll.getDocument().notes[3].id);
+        roll.getSelection().selectNote (roll.getDocument().notes[0].id);
     }
 
     juce::Image paintFrame()
@@ -209,7 +209,7 @@ TEST_F (NoteSpritesTest, AnEditedNoteIsPaintedAnewNotFromItsOldPicture)
 
     for (const auto& edit : edits)
     {
-        editNote (roll.notes[2].id, edit);
+        editNote (roll.getDocument().notes[2].id, edit);
         const auto direct = paintDirect();
         EXPECT_LE (compare (direct, paintFrame()).first, 8);
         EXPECT_LE (compare (direct, paintFrame()).first, 8);
@@ -223,11 +223,11 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
     paintFrame();
 
     const std::vector<std::function<void()>> changes {
-        [this] { roll.getSelection().selectNote (roll.notes[5].id); },
+        [this] { roll.getSelection().selectNote (roll.getDocument().notes[5].id); },
         [this] { roll.getSelection().clearNotes(); },
-        [this] { roll.getSelection().selectPoint (roll.notes[4].id, 1); },
+        [this] { roll.getSelection().selectPoint (roll.getDocument().notes[4].id, 1); },
         [this] { roll.setCurrentTool (RollTool::point); },
-        [this] { roll.getGesture().hover().noteId = roll.notes[3].id; },
+        [this] { roll.getGesture().hover().noteId = roll.getDocument().notes[3].id; },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomX (4.096f); }); },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomY (6.4f); }); },
         [this] { roll.setCleanUi (true); },

@@ -267,14 +267,14 @@ TEST_F (PointerViewFixture, SmallOperationsTables)
     for (const auto& s : sigs)
     {
         EXPECT_TRUE (roll.runTimeSignatureCommand (s[0]));
-        EXPECT_EQ (roll.timeSigNumerator, s[1]);
-        EXPECT_EQ (roll.timeSigDenominator, s[2]);
+        EXPECT_EQ (roll.getSnapping().getTimeSigNumerator(), s[1]);
+        EXPECT_EQ (roll.getSnapping().getTimeSigDenominator(), s[2]);
     }
 
     EXPECT_FALSE (roll.runTimeSignatureCommand (699));
     EXPECT_FALSE (roll.runTimeSignatureCommand (713));
     EXPECT_TRUE (roll.runTimeSignatureCommand (700)) << "no processor: still handled";
-    EXPECT_EQ (roll.timeSigNumerator, 12);
+    EXPECT_EQ (roll.getSnapping().getTimeSigNumerator(), 12);
 }
 
 //==============================================================================

@@ -410,7 +410,7 @@ protected:
 
     bool pressPoint (int id, int index)
     {
-        const auto* n = roll.findWorkingNote (id);
+        const auto* n = roll.getDocument().findWorkingNote (id);
         const auto p = PianoRollEditor::pitchPointScreenPos (roll.getViewport(), *n, index, false);
         return roll.noteDrags.pressSelectionEndPoint (p.x, p.y);
     }

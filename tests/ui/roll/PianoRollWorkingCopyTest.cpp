@@ -1,5 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
+#include "ui/roll/RollDocument.h"
+
 namespace
 {
 using PianoRollWorkingCopyTest = PianoRollFixture;
@@ -8,7 +10,7 @@ std::vector<int> usedRows (const PianoRollEditor& roll)
 {
     std::vector<int> rows;
     for (int n = 0; n < 128; ++n)
-        if (roll.isPitchRowUsed (n))
+        if (roll.getDocument().isPitchRowUsed (n))
             rows.push_back (n);
     return rows;
 }
@@ -17,26 +19,26 @@ TEST_F (PianoRollWorkingCopyTest, RefreshesOnlyWhenTheStoreVersionMoves)
 {
     const int id = store.addNoteAt (60, 0.0, 1.0);
     roll.syncNotesFromStore();
-    ASSERT_EQ (roll.notes.size(), 1u);
-    EXPECT_EQ (roll.notesVersion, (std::int64_t) store.getVersion());
+    ASSERT_EQ (roll.getDocument().notes.size(), 1u);
+    EXPECT_EQ (roll.getDocument().getVersion(), (std::int64_t) store.getVersion());
 
     // No publish: a change to the working copy survives the next call
-    roll.notes.front().pitch = 30;
+    roll.getDocument().notes.front().pitch = 30;
     roll.syncNotesFromStore();
-    EXPECT_EQ (roll.notes.front().pitch, 30);
+    EXPECT_EQ (roll.getDocument().notes.front().pitch, 30);
 
     // A publish moves the version and the copy follows the store
     store.addNoteAt (64, 1.0, 1.0);
     roll.syncNotesFromStore();
-    ASSERT_EQ (roll.notes.size(), 2u);
-    EXPECT_EQ (roll.notes.front().id, id);
-    EXPECT_EQ (roll.notes.front().pitch, 60);
+    ASSERT_EQ (roll.getDocument().notes.size(), 2u);
+    EXPECT_EQ (roll.getDocument().notes.front().id, id);
+    EXPECT_EQ (roll.getDocument().notes.front().pitch, 60);
 
     // Forcing: -1 copies whatever the store holds
-    roll.notes.clear();
-    roll.notesVersion = -1;
+    roll.getDocument().notes.clear();
+    roll.getDocument().invalidate();
     roll.syncNotesFromStore();
-    EXPECT_EQ (roll.notes.size(), 2u);
+    EXPECT_EQ (roll.getDocument().notes.size(), 2u);
 }
 
 TEST_F (PianoRollWorkingCopyTest, BatchDefersTheRefreshUntilItPublishes)
@@ -47,10 +49,10 @@ TEST_F (PianoRollWorkingCopyTest, BatchDefersTheRefreshUntilItPublishes)
         store.addNoteAt (60, 0.0, 1.0);
         store.addNoteAt (62, 0.0, 1.0);
         roll.syncNotesFromStore();
-        EXPECT_TRUE (roll.notes.empty());
+        EXPECT_TRUE (roll.getDocument().notes.empty());
     }
     roll.syncNotesFromStore();
-    EXPECT_EQ (roll.notes.size(), 2u);
+    EXPECT_EQ (roll.getDocument().notes.size(), 2u);
 }
 
 TEST_F (PianoRollWorkingCopyTest, EmptyStoreLeavesNothingBehind)
@@ -62,9 +64,9 @@ TEST_F (PianoRollWorkingCopyTest, EmptyStoreLeavesNothingBehind)
 
     store.setNotes ({});
     roll.syncNotesFromStore();
-    EXPECT_TRUE (roll.notes.empty());
+    EXPECT_TRUE (roll.getDocument().notes.empty());
     EXPECT_TRUE (usedRows (roll).empty());
-    EXPECT_EQ (roll.ccLanes.size(), store.copyLanes().size());
+    EXPECT_EQ (roll.getDocument().ccLanes.size(), store.copyLanes().size());
 }
 
 TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
@@ -100,7 +102,7 @@ TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
 
         store.setNotes ({ note });
         roll.syncNotesFromStore();
-        ASSERT_EQ (roll.notes.size(), 1u);
+        ASSERT_EQ (roll.getDocument().notes.size(), 1u);
         EXPECT_EQ (usedRows (roll), c.expected) << "pitch " << c.pitch << " micro " << c.micro;
     }
 }
@@ -110,32 +112,85 @@ TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
     const int id = store.addNoteAt (60, 0.0, 1.0);
     roll.syncNotesFromStore();
 
-    roll.designSourceNoteId = id;
-    roll.designSourceStore = &store;
-    roll.designSourceNoteValid = false;
+    roll.getDocument().getDesignSource().noteId = id;
+    roll.getDocument().getDesignSource().store = &store;
+    roll.getDocument().getDesignSource().valid = false;
 
     // Nothing published: no refresh, not even of the design source
     roll.syncNotesFromStore();
-    EXPECT_FALSE (roll.designSourceNoteValid);
+    EXPECT_FALSE (roll.getDocument().getDesignSource().valid);
 
     store.setNoteMicro (id, 0.25);
     roll.syncNotesFromStore();
-    EXPECT_TRUE (roll.designSourceNoteValid);
-    EXPECT_DOUBLE_EQ (roll.designSourceNote.micro, 0.25);
+    EXPECT_TRUE (roll.getDocument().getDesignSource().valid);
+    EXPECT_DOUBLE_EQ (roll.getDocument().getDesignSource().note.micro, 0.25);
 
     // Deleted: the old copy and flag stay
     store.removeNoteById (id);
     roll.syncNotesFromStore();
-    EXPECT_TRUE (roll.designSourceNoteValid);
-    EXPECT_DOUBLE_EQ (roll.designSourceNote.micro, 0.25);
+    EXPECT_TRUE (roll.getDocument().getDesignSource().valid);
+    EXPECT_DOUBLE_EQ (roll.getDocument().getDesignSource().note.micro, 0.25);
 
     // A source of another store is never refreshed
     NoteSequence other;
     const int otherId = store.addNoteAt (61, 0.0, 1.0);
-    roll.designSourceNoteId = otherId;
-    roll.designSourceStore = &other;
-    roll.designSourceNoteValid = false;
+    roll.getDocument().getDesignSource().noteId = otherId;
+    roll.getDocument().getDesignSource().store = &other;
+    roll.getDocument().getDesignSource().valid = false;
     roll.syncNotesFromStore();
-    EXPECT_FALSE (roll.designSourceNoteValid);
+    EXPECT_FALSE (roll.getDocument().getDesignSource().valid);
+}
+// The document on its own, without a canvas
+TEST (RollDocument, CommitIsOneUndoStepThatPublishesOnceAndRefreshesTheCopy)
+{
+    NoteSequence store;
+    RollDocument document (store);
+    document.syncNotesFromStore();
+    const auto version = store.getVersion();
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            s.addNoteAt (60, 0.0, 1.0);
+            s.addNoteAt (64, 1.0, 1.0);
+        });
+
+    EXPECT_EQ (store.getVersion(), version + 1) << "the two edits publish once";
+    ASSERT_EQ (document.notes.size(), 2u);
+    EXPECT_TRUE (document.isPitchRowUsed (64));
+    ASSERT_NE (document.findWorkingNote (document.notes.back().id), nullptr);
+    EXPECT_EQ (document.findWorkingNote (document.notes.back().id)->pitch, 64);
+
+    // One undo takes both notes away
+    ASSERT_TRUE (store.canUndo());
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_TRUE (document.notes.empty());
+    EXPECT_FALSE (document.isPitchRowUsed (64));
+}
+
+TEST (RollDocument, AnotherStoreIsCopiedWhateverItsVersion)
+{
+    NoteSequence first, second;
+    first.addNoteAt (60, 0.0, 1.0);
+    second.addNoteAt (70, 0.0, 1.0);
+
+    // Both stores have published once: their own counts are equal, the copies must still differ
+    RollDocument document (first);
+    document.syncNotesFromStore();
+    ASSERT_EQ (document.notes.size(), 1u);
+    const auto firstVersion = document.getVersion();
+
+    document.setStore (second);
+    EXPECT_EQ (document.getStore(), &second);
+    document.syncNotesFromStore();
+    ASSERT_EQ (document.notes.size(), 1u);
+    EXPECT_EQ (document.notes.front().pitch, 70);
+    EXPECT_NE (document.getVersion(), firstVersion);
+
+    // An edit in place is seen by what caches per version
+    const auto before = document.getVersion();
+    document.markWorkingCopyEdited();
+    EXPECT_NE (document.getVersion(), before);
 }
 } // namespace

@@ -892,7 +892,7 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
     paintRoll();
     EXPECT_TRUE (roll.repeatSpan.repeatSpanDuplicateRect.isEmpty());
 
-    for (const auto& note : roll.notes)
+    for (const auto& note : roll.getDocument().notes)
         roll.getSelection().selectNote (note.id);
 
     paintRoll();

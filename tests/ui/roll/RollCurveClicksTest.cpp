@@ -329,7 +329,7 @@ TEST_F (CurveClicksFixture, APointBoxSelectsThePointsItSpansAndTheSegmentOfTwoNe
     const int other = store.addNoteAt (58, 6.0, 4.0);
     setCurve ({ point (0.0, 0.0), point (0.4, 0.0), point (0.6, 0.0), point (1.0, 0.0) });
     setCurve ({ point (0.0, 0.0), point (0.5, 0.0), point (1.0, 0.0) }, other);
-    roll.currentTool = RollTool::point;
+    roll.getToolState().currentTool = RollTool::point;
 
     const struct
     {
@@ -415,7 +415,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     EXPECT_TRUE (note() == before);
 
     // With the Point tool an Alt press on a handle takes it without breaking the point
-    roll.currentTool = RollTool::point;
+    roll.getToolState().currentTool = RollTool::point;
     press (grip, alt);
     EXPECT_TRUE (roll.getGesture().handleDrag().active);
     EXPECT_FALSE (note().pitchPoints[1].broken);
@@ -425,7 +425,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     store.undo();
     roll.syncNotesFromStore();
     EXPECT_TRUE (note() == before);
-    roll.currentTool = RollTool::pencil;
+    roll.getToolState().currentTool = RollTool::pencil;
 
     // A middle click on the point of a selected note clears both handles
     store.clearUndoHistory();
@@ -524,7 +524,7 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.labels[0]);
-        roll.currentTool = c.tool;
+        roll.getToolState().currentTool = c.tool;
         roll.getSelection().setPoints (c.points);
         const auto choice = RollPitchPointMenu::gather (roll, id, 1);
         const auto menu = RollPitchPointMenu::build (choice.facts);
@@ -561,7 +561,7 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
                                  point (1.0, 0.0) };
     setCurve (start);
     store.clearUndoHistory();
-    roll.currentTool = RollTool::pencil;
+    roll.getToolState().currentTool = RollTool::pencil;
 
     const auto choose = [this] (RollSelection::PointSet points, int index, int PitchPointMenuIds::*item)
     {
@@ -645,10 +645,10 @@ TEST_F (CurveClicksFixture, AShiftClickTogglesASegmentAndKeepsAnEndPointAnotherS
 
 TEST_F (CurveClicksFixture, TheLessonsHandBackFromThePointToolSwitchesToThePencil)
 {
-    roll.currentTool = RollTool::point;
+    roll.getToolState().currentTool = RollTool::point;
     roll.getHover().setHoverHintText ("hint");
     roll.curveGestures.handBackToPencil();
-    EXPECT_EQ (roll.currentTool, RollTool::pencil);
+    EXPECT_EQ (roll.getToolState().currentTool, RollTool::pencil);
     EXPECT_TRUE (roll.getHover().getHoverHintText().isEmpty());
     EXPECT_EQ (roll.getStatusText(), "Back to the Pencil for the next step");
 }
@@ -697,7 +697,7 @@ protected:
         CurveClicksFixture::SetUp();
         store.removeNoteById (id);
         roll.syncNotesFromStore();
-        roll.currentTool = RollTool::point;
+        roll.getToolState().currentTool = RollTool::point;
     }
 
     RollFreeCurve& curve() { return roll.freeCurve; }
@@ -790,7 +790,7 @@ TEST_F (FreeCurveFixture, ADraggedPointSnapsStaysInTimeOrderAndARightPressRemove
     EXPECT_NEAR (curve().shapeCurvePoints[1].t, 4.0 - 8.0 / 31.25, 1.0e-6);
     curve().endDrag();
 
-    roll.currentTool = RollTool::shape;
+    roll.getToolState().currentTool = RollTool::shape;
     click (pos (2).translated (13.0f, 0.0f), right);
     EXPECT_EQ (curve().shapeCurvePoints.size(), 2u);
     click (pos (0).translated (15.0f, 0.0f), right); // farther than 14 px
@@ -800,7 +800,7 @@ TEST_F (FreeCurveFixture, ADraggedPointSnapsStaysInTimeOrderAndARightPressRemove
 
 TEST_F (FreeCurveFixture, TheShapeToolAddsOrPicksUpPointsAndEachChangingGestureIsOneUndoStep)
 {
-    roll.currentTool = RollTool::shape;
+    roll.getToolState().currentTool = RollTool::shape;
     const float middle = roll.getViewport().getNoteArea().toFloat().getCentreY();
     const float beat = 31.25f;
 

@@ -154,7 +154,7 @@ TEST_F (LaneRulerFixture, CcRulerSetsTheCursorOrARangeThatSelectsThePointsInside
     const int lane = store.addLane (7, "Volume");
     for (const double beat : { 1.0, 3.0, 5.0 })
         store.addLanePoint (lane, beat, 0.5);
-    roll.ccLanes = store.copyLanes();
+    roll.getDocument().ccLanes = store.copyLanes();
     roll.getExpressionPanel().showCCLane (lane);
     const auto& ruler = roll.getLaneRuler();
     auto& menus = roll.getMenuState();
@@ -242,7 +242,7 @@ TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRang
     const int lane = store.addLane (7, "Volume");
     const int id = store.addNoteAt (60, 4.0, 2.0);
     roll.syncNotesFromStore();
-    roll.ccLanes = store.copyLanes();
+    roll.getDocument().ccLanes = store.copyLanes();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     auto& ruler = roll.getLaneRuler();

@@ -39,7 +39,7 @@ protected:
     {
         const int lane = store.addLane (7, "Volume");
         store.replaceLanePoints (lane, points);
-        roll.ccLanes = store.copyLanes();
+        roll.getDocument().ccLanes = store.copyLanes();
         roll.getExpressionPanel().showCCLane (lane);
         return lane;
     }
@@ -117,7 +117,7 @@ TEST_F (LaneDragFixture, CcPointDragsSnapClampAndTakeOneUndoStep)
         const double beat = c.beat >= 0.0 ? c.beat : roll.snapBeat (roll.getViewport().xToBeat (xOf (c.toBeat)), false);
         EXPECT_NEAR (points[1].t, beat, 0.02);
         EXPECT_NEAR (points[1].value, c.value, c.snap && ! c.mods ? 1.0e-9 : 0.01);
-        EXPECT_EQ (roll.ccLanes, store.copyLanes());
+        EXPECT_EQ (roll.getDocument().ccLanes, store.copyLanes());
         EXPECT_EQ (store.getNumUndoStates(), 1);
 
         store.undo();
@@ -143,7 +143,7 @@ TEST_F (LaneDragFixture, NoteLanePointDragsSnapWithinTheNoteAndTakeOneUndoStep)
                  std::round (0.83 / RollLanePresses::valueSnapStep (body.getHeight()))
                      * RollLanePresses::valueSnapStep (body.getHeight()),
                  1.0e-9);
-    EXPECT_EQ (*roll.findWorkingNote (id), *store.findNote (id));
+    EXPECT_EQ (*roll.getDocument().findWorkingNote (id), *store.findNote (id));
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     store.undo();
@@ -279,7 +279,7 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     roll.getSelection().setPrimaryId (id);
     roll.getGesture().setCurveLayer (RollGesture::CurveLayer::pressure);
     roll.getSnapping().setTimeSnapEnabled (false);
-    const auto& note = *roll.findWorkingNote (id);
+    const auto& note = *roll.getDocument().findWorkingNote (id);
     const auto before = store.copyNotes();
     const juce::Point<float> from { roll.getViewport().beatToX (3.0),
                                     RollCurvePointPresses::valueToY (roll, note, 0.2) };

@@ -418,7 +418,7 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
     }
 
     // A selected CC point's handle; leaving the roll forgets the marks
-    roll.ccLanes[0].points[0].outX = 1.0;
+    roll.getDocument().ccLanes[0].points[0].outX = 1.0;
     roll.getMenuState().lanePointOwner = lane;
     roll.getMenuState().lanePointSelection = { 0 };
     roll.getExpressionPanel().showCCLane (lane);
@@ -436,7 +436,7 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
     const int lane = store.addLane (7, "Volume");
     store.addLanePoint (lane, 24.0, 0.5);
     roll.syncNotesFromStore();
-    roll.ccLanes[0].points[0].outX = 1.0;
+    roll.getDocument().ccLanes[0].points[0].outX = 1.0;
     roll.getExpressionPanel().showCCLane (lane);
 
     juce::uint32 now = 1000;

@@ -184,7 +184,7 @@ TEST_F (LanePressFixture, NoteLaneSnapUsesTheValueAreaHeight)
 TEST_F (LanePressFixture, CcLanePointsAreAddedAnywhereAndDeletedDownToOne)
 {
     const int lane = store.addLane (7, "Volume");
-    roll.ccLanes = store.copyLanes();
+    roll.getDocument().ccLanes = store.copyLanes();
     showTab (4, lane);
     const int undoBefore = store.getNumUndoStates();
 
@@ -212,7 +212,7 @@ TEST_F (LanePressFixture, PointAndSegmentMenusOpenOnRightPresses)
     store.addLanePoint (lane, 1.0, 0.2);
     store.addLanePoint (lane, 3.0, 0.8);
     store.addLanePoint (lane, 5.0, 0.2);
-    roll.ccLanes = store.copyLanes();
+    roll.getDocument().ccLanes = store.copyLanes();
     showTab (4, lane);
     roll.getMenuState().lanePointOwner = lane;
     roll.getMenuState().lanePointSelection = { 0, 1 };
@@ -319,7 +319,7 @@ protected:
         roll.mouseUp (mouseEvent (roll, p, mods, clicks, p));
     }
 
-    float baseY() const { return RollCurvePointPresses::baseLineY (roll, *roll.findWorkingNote (id)); }
+    float baseY() const { return RollCurvePointPresses::baseLineY (roll, *roll.getDocument().findWorkingNote (id)); }
 
     int id = -1;
 };
@@ -358,7 +358,7 @@ TEST_F (CurvePointPressFixture, APressOnEmptyCanvasShowsTheLayerHint)
 
 TEST_F (CurvePointPressFixture, ValuesFollowTheExpressionBox)
 {
-    const auto& note = *roll.findWorkingNote (id);
+    const auto& note = *roll.getDocument().findWorkingNote (id);
     const float rowHeight = roll.getViewport().getRowHeight();
     EXPECT_DOUBLE_EQ (RollCurvePointPresses::yToValue (roll, note, baseY() - 5.0f * rowHeight), 1.0);
     EXPECT_DOUBLE_EQ (RollCurvePointPresses::yToValue (roll, note, baseY() + 3.0f), 0.0);

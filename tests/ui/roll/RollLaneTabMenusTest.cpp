@@ -164,7 +164,7 @@ TEST_F (LaneTabMenusTest, CcLaneMenuContents)
 TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 {
     const int id = store.addLane (7, "Volume");
-    roll.ccLanes = store.copyLanes();
+    roll.getDocument().ccLanes = store.copyLanes();
 
     struct Case
     {
@@ -195,7 +195,7 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
     roll.getExpressionPanel().showCCLane (id);
     RollLaneTabMenus::handleCcLaneResult (roll, id, RollLaneTabMenus::deleteLaneItem, {});
     EXPECT_TRUE (store.copyLanes().empty());
-    EXPECT_TRUE (roll.ccLanes.empty());
+    EXPECT_TRUE (roll.getDocument().ccLanes.empty());
     EXPECT_EQ (roll.getExpressionPanel().getTab(), 0);
     EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), -1);
     EXPECT_EQ (roll.getMenuState().learnTargetLaneId, -1);

@@ -80,7 +80,8 @@ protected:
     juce::Point<float> depthPoint (int j) const
     {
         juce::Point<float> p;
-        EXPECT_TRUE (roll.curveGestures.lfoPointPosition (roll.getViewport(), *roll.findWorkingNote (id), 0, j, p));
+        EXPECT_TRUE (roll.curveGestures.lfoPointPosition (roll.getViewport(), *roll.getDocument().findWorkingNote (id),
+                                                          0, j, p));
         return p;
     }
 
@@ -130,7 +131,7 @@ TEST_F (LfoEditPressTest, HandlesAreClearedByARightPressOnTheirEnd)
     points[1].outX = 0.2;
     setDepthPoints (points);
     juce::Point<float> end;
-    ASSERT_TRUE (roll.lfoOverlay.depthHandleEnd (*roll.findWorkingNote (id), 0, 1, 1, end));
+    ASSERT_TRUE (roll.lfoOverlay.depthHandleEnd (*roll.getDocument().findWorkingNote (id), 0, 1, 1, end));
     ASSERT_GT (end.getDistanceFrom (depthPoint (1)), 20.0f);
 
     press (end, rightButton);
@@ -170,7 +171,7 @@ TEST_F (LfoEditPressTest, ANewSpeedPointNeverLandsOnTheBoxEnds)
 
 TEST_F (LfoEditPressTest, AnAltPressOnTheBandAddsADepthPointOnItsCurve)
 {
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
     ASSERT_TRUE (roll.lfoRail (roll.getViewport(), *note, 0, x0, x1, railY));
 
@@ -193,7 +194,7 @@ TEST_F (LfoEditPressTest, AnAltPressOnTheBandAddsADepthPointOnItsCurve)
 
 TEST_F (LfoEditPressTest, AnAnchorGripDragsThePitchPointItIsTiedTo)
 {
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
     ASSERT_EQ (note->lfos[0].ai1, 1);
     roll.getLfoEdit().widgets.bounds[1] = { 300.0f, 120.0f, 8.0f, 8.0f };
     press ({ 304.0f, 124.0f });
@@ -217,7 +218,7 @@ TEST_F (LfoEditPressTest, AMiddlePressOnTheBandSeedsAnEmptyEnvelopeFirst)
 {
     setDepthPoints ({});
     roll.getLfoEdit().setSpeedBox ({ 300.0f, 150.0f, 125.0f, 44.0f });
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
     const float x =
         roll.noteScreenX (roll.getViewport(), *note) + roll.noteScreenWidth (roll.getViewport(), *note) * 0.75f;
     const float y = roll.lfoBandEdgeY (roll.getViewport(), *note, 0, x);
@@ -286,7 +287,7 @@ TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
         juce::Point<float> at = depthPoint (1);
 
         if (c.onHandleEnd)
-            ASSERT_TRUE (roll.lfoOverlay.depthHandleEnd (*roll.findWorkingNote (id), 0, 1, 1, at));
+            ASSERT_TRUE (roll.lfoOverlay.depthHandleEnd (*roll.getDocument().findWorkingNote (id), 0, 1, 1, at));
 
         press (at, c.mods);
         EXPECT_TRUE (roll.getGesture().lfoPointDrag().active());
@@ -308,7 +309,7 @@ TEST_F (LfoEditPressTest, AGrabbedCyclesGripIsHighlightedUntilTheRelease)
     // No depth point in the middle of the region, where the grip is
     setDepthPoints (envelope ({ { 0.0, 1.0 }, { 1.0, 1.0 } }));
     roll.getLfoEdit().setSpeedBox ({ 300.0f, 150.0f, 125.0f, 44.0f });
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
     float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
     ASSERT_TRUE (roll.lfoDepthHandle (roll.getViewport(), *note, 0, gripX, top, bottom));
     const juce::Point<float> at { gripX, (top + bottom) * 0.5f };

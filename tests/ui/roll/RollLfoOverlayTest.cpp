@@ -226,7 +226,7 @@ TEST_F (LfoOverlayFixture, HoveringTheBandOrThePostThickensTheDepthLineOrThePost
 {
     open (4.0);
     roll.getLfoEdit().speedCardNoteId = -1;
-    const auto* note = roll.findWorkingNote (id);
+    const auto* note = roll.getDocument().findWorkingNote (id);
     ASSERT_NE (note, nullptr);
     float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f, postX = 0.0f, postTop = 0.0f, postBottom = 0.0f;
 

@@ -147,8 +147,8 @@ TEST_F (PianoRollFixture, SnappingAndMeterMenusReadAndSetTheRoll)
     {
         roll.runTimeSignatureCommand (r.id);
         EXPECT_EQ (host.follows, r.followsAfter) << r.id;
-        EXPECT_EQ (roll.timeSigNumerator, r.numerator) << r.id;
-        EXPECT_EQ (roll.timeSigDenominator, r.denominator) << r.id;
+        EXPECT_EQ (roll.getSnapping().getTimeSigNumerator(), r.numerator) << r.id;
+        EXPECT_EQ (roll.getSnapping().getTimeSigDenominator(), r.denominator) << r.id;
 
         const auto menu = roll.buildMeterMenu();
         EXPECT_EQ (menu.findItem (700)->label, "Auto (follow host)  -  host is 6/8");

@@ -119,8 +119,8 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         EXPECT_EQ (window.getComponent(), nullptr);
 
         // The working copy is the shown store's, even where both stores published equally often
-        ASSERT_EQ (roll.notes.size(), 1u);
-        EXPECT_EQ (roll.notes.front().pitch, c.otherStore ? 64 : 60);
+        ASSERT_EQ (roll.getDocument().notes.size(), 1u);
+        EXPECT_EQ (roll.getDocument().notes.front().pitch, c.otherStore ? 64 : 60);
         roll.setSequence (store, 0.0);
     }
 }
@@ -140,8 +140,8 @@ TEST_F (RollPatternSwitchTest, EditsAfterASwitchGoToTheNewStoreAndItsHistory)
 
     EXPECT_TRUE (roll.undoOrRedo (false));
     EXPECT_EQ (other.copyNotes().size(), 1u);
-    ASSERT_EQ (roll.notes.size(), 1u);
-    EXPECT_EQ (roll.notes.front().id, noteB);
+    ASSERT_EQ (roll.getDocument().notes.size(), 1u);
+    EXPECT_EQ (roll.getDocument().notes.front().id, noteB);
 }
 
 //==============================================================================

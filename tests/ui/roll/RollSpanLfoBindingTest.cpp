@@ -43,7 +43,7 @@ protected:
         store.getLane (laneId, lane);
         store.setLaneLfoRegions (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
         roll->syncNotesFromStore();
-        roll->ccLanes = store.copyLanes();
+        roll->getDocument().ccLanes = store.copyLanes();
     }
 
     static ExprLfo laid (const CurvePointList& points, int type, int a, int b)
@@ -115,7 +115,8 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
                 ASSERT_EQ (lane().regions.size(), 3u) << "the touching regions stay";
                 EXPECT_DOUBLE_EQ (lane().regions.back().t0, 1.0);
                 EXPECT_DOUBLE_EQ (lane().regions.back().t1, 3.0);
-                EXPECT_EQ (roll->ccLanes.back().regions.size(), 3u) << "the roll's lanes follow the preview";
+                EXPECT_EQ (roll->getDocument().ccLanes.back().regions.size(), 3u)
+                    << "the roll's lanes follow the preview";
             }
             else
             {

@@ -1,4 +1,4 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,14 @@ void markRow (std::array<std::uint64_t, 2>& rows, double pitch) noexcept
 }
 } // namespace
 
-void PianoRollEditor::syncNotesFromStore()
+void RollDocument::setStore (NoteSequence& store) noexcept
+{
+    noteStore = &store;
+    ++storeSwitches;
+    notesVersion = -1;
+}
+
+void RollDocument::syncNotesFromStore()
 {
     if (noteStore == nullptr)
         return;
@@ -68,23 +75,43 @@ void PianoRollEditor::syncNotesFromStore()
             markRow (usedPitchRows, bent + point.value);
     }
 
-    if (designSourceNoteId >= 0 && designSourceStore == noteStore)
+    if (designSource.noteId >= 0 && designSource.store == noteStore)
     {
         const auto it = std::find_if (notes.begin(), notes.end(),
-                                      [this] (const NoteData& n) { return n.id == designSourceNoteId; });
+                                      [this] (const NoteData& n) { return n.id == designSource.noteId; });
 
         if (it != notes.end())
         {
-            designSourceNote = *it;
-            designSourceNoteValid = true;
+            designSource.note = *it;
+            designSource.valid = true;
         }
     }
 }
 
-bool PianoRollEditor::isPitchRowUsed (int noteNumber) const noexcept
+bool RollDocument::isPitchRowUsed (int noteNumber) const noexcept
 {
     if (noteNumber < 0 || noteNumber > 127)
         return false;
 
     return ((usedPitchRows[(size_t) (noteNumber / 64)] >> (noteNumber % 64)) & 1u) != 0;
+}
+
+const NoteData* RollDocument::findWorkingNote (int id) const noexcept
+{
+    if (noteReach.isCurrentFor (notes, notesVersion))
+    {
+        const int index = noteReach.indexOfId (id);
+        return index >= 0 ? &notes[(size_t) index] : nullptr;
+    }
+
+    for (const auto& n : notes)
+        if (n.id == id)
+            return &n;
+
+    return nullptr;
+}
+
+std::vector<int> RollDocument::notesNear (const RollViewport& view, float x, float margin) const
+{
+    return noteReach.near (notes, notesVersion, view, x, margin);
 }

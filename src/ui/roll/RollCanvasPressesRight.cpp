@@ -14,19 +14,13 @@ bool isPointEditingTool (RollTool tool) noexcept
            || tool == RollTool::brush || tool == RollTool::perform;
 }
 
-juce::PopupMenu::Options menuOptionsAt (juce::Component& target, juce::Point<float> position)
-{
-    const auto screen = target.localPointToGlobal (position.roundToInt());
-    return juce::PopupMenu::Options().withTargetComponent (&target).withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
-}
-
 /** Unghost Note, Delete Note for the ghost note under a right press; the result acts when the roll still exists. */
 void showGhostNoteMenu (PianoRollEditor& roll, int ghostId, juce::Point<float> position)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Unghost Note");
     menu.addItem (2, "Delete Note");
-    menu.showMenuAsync (menuOptionsAt (roll, position),
+    menu.showMenuAsync (RollMenu::optionsAt (roll, position),
                         [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ghostId] (int result)
                         {
                             if (auto* r = safe.getComponent(); r != nullptr && result != 0)
@@ -41,9 +35,9 @@ bool RollCanvasPresses::isInsideSelectionBounds (float x, float y) const
     double first = 0.0, last = 0.0, highest = 0.0, lowest = 0.0;
     bool any = false;
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
-        if (! roll.selection.containsNote (n.id))
+        if (! roll.getSelection().containsNote (n.id))
             continue;
 
         const double pitch = n.exactPitch();
@@ -57,20 +51,21 @@ bool RollCanvasPresses::isInsideSelectionBounds (float x, float y) const
     if (! any)
         return false;
 
-    const float top = roll.viewport.noteNumberToY ((int) std::ceil (highest));
-    const float bottom = roll.viewport.noteNumberToY ((int) std::floor (lowest)) + roll.viewport.getRowHeight();
-    return roll.viewport.beatToX (first) <= x && x <= roll.viewport.beatToX (last) && top <= y && y <= bottom;
+    const float top = roll.getViewport().noteNumberToY ((int) std::ceil (highest));
+    const float bottom =
+        roll.getViewport().noteNumberToY ((int) std::floor (lowest)) + roll.getViewport().getRowHeight();
+    return roll.getViewport().beatToX (first) <= x && x <= roll.getViewport().beatToX (last) && top <= y && y <= bottom;
 }
 
 void RollCanvasPresses::armRightPressOnPoint (int noteId, int index, juce::Point<float> position)
 {
-    auto& right = roll.gesture.rightPress();
+    auto& right = roll.getGesture().rightPress();
 
-    if (! roll.selection.containsPoint (noteId, index))
+    if (! roll.getSelection().containsPoint (noteId, index))
     {
-        roll.selection.clearPoints();
-        roll.selection.clearSegments();
-        roll.selection.selectPoint (noteId, index);
+        roll.getSelection().clearPoints();
+        roll.getSelection().clearSegments();
+        roll.getSelection().selectPoint (noteId, index);
     }
 
     right.pointNoteId = noteId;
@@ -79,18 +74,18 @@ void RollCanvasPresses::armRightPressOnPoint (int noteId, int index, juce::Point
 
     if (getAppSettings().getInt ("rightClickPointsMode") != 1)
     {
-        roll.selection.setPrimaryId (noteId);
+        roll.getSelection().setPrimaryId (noteId);
         right.pointMenuPending = true;
         return;
     }
 
     right.pointHold = true;
-    right.pointHoldTimeMs = (juce::int64) roll.gesture.holdNow();
+    right.pointHoldTimeMs = (juce::int64) roll.getGesture().holdNow();
 }
 
 void RollCanvasPresses::startRightEraseStroke()
 {
-    auto& erase = roll.gesture.erase();
+    auto& erase = roll.getGesture().erase();
     erase.strokeActive = true;
     erase.undoTaken = false;
     erase.mouseDown = false;
@@ -101,18 +96,18 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 {
     // A Brush stroke keeps the right button while it runs, and the Stamp tool's right presses belong to the
     // Stamp tool: both are answered once those tools take presses here
-    if (roll.currentTool == RollTool::stamp)
+    if (roll.getToolState().currentTool == RollTool::stamp)
         return false;
 
     const juce::Point<float> position { x, y };
-    const bool pitchLayer = roll.gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool pitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     // A pitch point under the pointer: its menu on release, or a quick delete in press-and-hold mode
-    if (pitchLayer && isPointEditingTool (roll.currentTool))
+    if (pitchLayer && isPointEditingTool (roll.getToolState().currentTool))
     {
         const auto [pointNote, pointIndex] = roll.pitchPointHit (x, y);
-        const bool ignored = roll.currentTool != RollTool::point && roll.selection.noteCount() >= 2
-                             && roll.selection.containsNote (pointNote);
+        const bool ignored = roll.getToolState().currentTool != RollTool::point && roll.getSelection().noteCount() >= 2
+                             && roll.getSelection().containsNote (pointNote);
 
         if (pointNote >= 0 && ! ignored)
         {
@@ -125,9 +120,9 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     int noteId = roll.noteIndexAt (x, y);
 
     // A point of a selected note that the point step passed over stands for its note
-    if (noteId < 0 && pitchLayer && isPointEditingTool (roll.currentTool))
+    if (noteId < 0 && pitchLayer && isPointEditingTool (roll.getToolState().currentTool))
         if (const int pointNote = roll.pitchPointHit (x, y).first;
-            pointNote >= 0 && roll.selection.containsNote (pointNote))
+            pointNote >= 0 && roll.getSelection().containsNote (pointNote))
             noteId = pointNote;
 
     // The pitch curve under an LFO's wave stands for its note too
@@ -142,23 +137,25 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
             return true;
         }
 
-    if (noteId < 0 && roll.selection.hasNotes())
+    if (noteId < 0 && roll.getSelection().hasNotes())
     {
         // Empty canvas with a selection: the selection goes and the press erases what it crosses
-        roll.gesture.rightPress().deselected = true;
-        roll.selection.clearNotes();
-        roll.selection.clearPrimary();
-        roll.selection.clearCurveParts();
-        roll.gesture.rightPress().menuPending = false;
+        roll.getGesture().rightPress().deselected = true;
+        roll.getSelection().clearNotes();
+        roll.getSelection().clearPrimary();
+        roll.getSelection().clearCurveParts();
+        roll.getGesture().rightPress().menuPending = false;
         startRightEraseStroke();
         roll.repaint();
         return true;
     }
 
     // Two or more selected notes: a press on one of them or inside their bounds opens the selection menu
-    if (roll.selection.noteCount() >= 2 && (roll.selection.containsNote (noteId) || isInsideSelectionBounds (x, y)))
+    if (roll.getSelection().noteCount() >= 2
+        && (roll.getSelection().containsNote (noteId) || isInsideSelectionBounds (x, y)))
     {
-        const int thisNote = roll.selection.containsNote (noteId) ? noteId : *roll.selection.getNoteIds().begin();
+        const int thisNote =
+            roll.getSelection().containsNote (noteId) ? noteId : *roll.getSelection().getNoteIds().begin();
         roll.showSelectionMenu (thisNote, position);
         return true;
     }
@@ -167,16 +164,16 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     if (! pitchLayer)
         return false;
 
-    if (roll.currentTool == RollTool::cut || roll.currentTool == RollTool::shape)
+    if (roll.getToolState().currentTool == RollTool::cut || roll.getToolState().currentTool == RollTool::shape)
     {
         // The free curve's point nearest the press goes
-        if (roll.currentTool == RollTool::shape && ! roll.freeCurve.shapeCurvePoints.empty()
+        if (roll.getToolState().currentTool == RollTool::shape && ! roll.freeCurve.shapeCurvePoints.empty()
             && roll.freeCurve.removeNearestPoint (x, y))
             return true;
 
-        roll.selection.clearPrimary();
-        roll.selection.clearNotes();
-        roll.selection.clearCurveParts();
+        roll.getSelection().clearPrimary();
+        roll.getSelection().clearNotes();
+        roll.getSelection().clearCurveParts();
         roll.repaint();
         return true;
     }
@@ -185,17 +182,17 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     {
         if (const int baseNote = roll.baseNotes.baseLineNoteAt (x, y); baseNote >= 0)
         {
-            auto& press = roll.gesture.baseLinePress();
+            auto& press = roll.getGesture().baseLinePress();
             press.noteId = baseNote;
-            press.savedSelection = { roll.selection.getNoteIds(), roll.selection.getPrimaryId(),
-                                     roll.selection.getPoints(), roll.selection.getSegments() };
+            press.savedSelection = { roll.getSelection().getNoteIds(), roll.getSelection().getPrimaryId(),
+                                     roll.getSelection().getPoints(), roll.getSelection().getSegments() };
         }
 
-        auto& right = roll.gesture.rightPress();
-        right.deselected = roll.selection.hasNotes() || roll.selection.hasPrimary();
-        roll.selection.clearNotes();
-        roll.selection.clearPrimary();
-        roll.selection.clearCurveParts();
+        auto& right = roll.getGesture().rightPress();
+        right.deselected = roll.getSelection().hasNotes() || roll.getSelection().hasPrimary();
+        roll.getSelection().clearNotes();
+        roll.getSelection().clearPrimary();
+        roll.getSelection().clearCurveParts();
         right.menuPending = false;
         right.menuNoteId = -1;
 
@@ -213,13 +210,13 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     }
 
     // A note: it becomes the selection, and its menu opens on release (or a quick release deletes it)
-    if (! roll.selection.containsNote (noteId))
+    if (! roll.getSelection().containsNote (noteId))
     {
-        roll.selection.setNoteIds ({ noteId });
-        roll.selection.setPrimaryId (noteId);
+        roll.getSelection().setNoteIds ({ noteId });
+        roll.getSelection().setPrimaryId (noteId);
     }
 
-    auto& right = roll.gesture.rightPress();
+    auto& right = roll.getGesture().rightPress();
 
     if (getAppSettings().getInt ("rightClickMode") != 1)
     {
@@ -232,24 +229,10 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
         right.hold = true;
         right.holdNoteId = noteId;
         right.holdPos = position;
-        right.holdTimeMs = (juce::int64) roll.gesture.holdNow();
+        right.holdTimeMs = (juce::int64) roll.getGesture().holdNow();
     }
 
     juce::ignoreUnused (e);
     roll.repaint();
     return true;
-}
-
-//==============================================================================
-void PianoRollEditor::showSelectionMenu (int thisNoteId, juce::Point<float> position)
-{
-    const auto facts = gatherSelectionMenu (*this, thisNoteId);
-
-    buildSelectionMenu (facts).toPopupMenu().showMenuAsync (
-        menuOptionsAt (*this, position),
-        [safe = juce::Component::SafePointer<PianoRollEditor> (this), thisNoteId] (int result)
-        {
-            if (auto* roll = safe.getComponent(); roll != nullptr && result != 0)
-                roll->handleSelectionMenuResult (result, thisNoteId);
-        });
 }

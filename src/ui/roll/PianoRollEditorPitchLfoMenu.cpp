@@ -28,15 +28,13 @@ RollMenu PianoRollEditor::buildPitchLfoMenu()
 
 void PianoRollEditor::showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position)
 {
-    const auto screen = localPointToGlobal (position.roundToInt());
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    buildPitchLfoMenu().toPopupMenu().showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-        [safe, noteId, lfoIndex] (int result)
-        {
-            if (auto* roll = safe.getComponent())
-                roll->handlePitchLfoMenuResult (noteId, lfoIndex, result);
-        });
+    buildPitchLfoMenu().toPopupMenu().showMenuAsync (RollMenu::optionsAt (*this, position),
+                                                     [safe, noteId, lfoIndex] (int result)
+                                                     {
+                                                         if (auto* roll = safe.getComponent())
+                                                             roll->handlePitchLfoMenuResult (noteId, lfoIndex, result);
+                                                     });
 }
 
 void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int result)
@@ -48,7 +46,7 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
             syncNotesFromStore();
 
             // The window opens over the pitch points the LFO spans
-            if (const auto* note = findWorkingNote (noteId);
+            if (const auto* note = document.findWorkingNote (noteId);
                 note != nullptr && lfoIndex >= 0 && lfoIndex < (int) note->lfos.size())
             {
                 const auto& lfo = note->lfos[(size_t) lfoIndex];

@@ -33,84 +33,20 @@ NavEdge boxEdgeAt (const juce::Rectangle<float>& box, float x, float y, float to
 }
 } // namespace
 
-//==============================================================================
-double PianoRollEditor::computeContentEndBeat() const
-{
-    double end = 0.0;
-
-    for (const auto& n : notes)
-        end = std::max (end, n.start + n.length);
-
-    if (hasSongLength && songLengthBeats > 0.0)
-        end = std::max (end, songLengthBeats);
-
-    const double bar = std::max (1.0e-6, getBeatsPerBar());
-    return std::max (bar, std::ceil (end / bar - 1.0e-9) * bar);
-}
-
-bool PianoRollEditor::isViewFollowingPlayhead() const noexcept
-{
-    return follow.getMode() > 0 && (isPlaybackRunning() || (rollHost != nullptr && rollHost->getLastHostBeat() >= 0.0));
-}
-
-float PianoRollEditor::getMaxHorizontalScroll() const noexcept
-{
-    return std::max (0.0f, (float) viewport.getTimelineBeats() * (1.0f - 1.0f / viewport.getZoomX()));
-}
-
-void PianoRollEditor::scrollByBeats (float beats)
-{
-    if (isViewFollowingPlayhead())
-        return;
-
-    viewport.setScrollBeat (clampHorizontalScroll (viewport.getScrollBeat() + beats, getMaxHorizontalScroll()));
-    repaint();
-}
-
-juce::Range<int> PianoRollEditor::getNavDockPitchRange() const
-{
-    if (notes.empty())
-        return { 0, 127 };
-
-    double lo = 127.0, hi = 0.0;
-
-    for (const auto& n : notes)
-    {
-        double down = 0.0, up = 0.0;
-
-        for (const auto& p : n.pitchPoints)
-        {
-            down = std::min (down, p.value);
-            up = std::max (up, p.value);
-        }
-
-        for (const auto& lfo : n.lfos)
-        {
-            down = std::min (down, -std::abs ((double) lfo.depth));
-            up = std::max (up, std::abs ((double) lfo.depth));
-        }
-
-        lo = std::min (lo, n.pitch + std::floor (down));
-        hi = std::max (hi, n.pitch + std::ceil (up));
-    }
-
-    return { (int) std::clamp (lo - 5.0, 0.0, 127.0), (int) std::clamp (hi + 5.0, 0.0, 127.0) };
-}
-
 void RollNavControls::jumpNavTo (double fraction)
 {
-    const double target = fraction * roll.computeContentEndBeat() - roll.viewport.getVisibleBeatCount() / 2.0;
-    roll.viewport.setScrollBeat (roll.clampHorizontalScroll ((float) target, roll.getMaxHorizontalScroll()));
+    const double target = fraction * roll.computeContentEndBeat() - roll.getViewport().getVisibleBeatCount() / 2.0;
+    roll.getViewport().setScrollBeat (roll.clampHorizontalScroll ((float) target, roll.getMaxHorizontalScroll()));
 }
 
 //==============================================================================
 bool RollNavControls::navBarPress (float x, float y)
 {
-    if (! roll.headerBands.isNavBarVisible())
+    if (! roll.getHeaderBands().isNavBarVisible())
         return false;
 
     const auto& a = navAreas;
-    auto& nav = roll.gesture.navigation();
+    auto& nav = roll.getGesture().navigation();
 
     if (navDockOpen)
     {
@@ -139,8 +75,8 @@ bool RollNavControls::navBarPress (float x, float y)
             }
 
             nav.pressPos = { x, y };
-            nav.panScrollBeat = roll.viewport.getScrollBeat();
-            nav.panScrollRow = roll.viewport.getScrollRow();
+            nav.panScrollBeat = roll.getViewport().getScrollBeat();
+            nav.panScrollRow = roll.getViewport().getScrollRow();
         }
         else if (a.dockMap.contains (x, y))
         {
@@ -152,8 +88,9 @@ bool RollNavControls::navBarPress (float x, float y)
                 jumpNavTo (std::clamp (fx, 0.0, 1.0));
 
                 const double pitch = (1.0 - fy) * (range.getLength() + 1) + range.getStart();
-                roll.viewport.setScrollRow (roll.viewport.clampVerticalScroll (
-                    (float) (roll.viewport.pitchToRowPosition (pitch) - roll.viewport.getVisibleRowCount() / 2.0f)));
+                roll.getViewport().setScrollRow (roll.getViewport().clampVerticalScroll (
+                    (float) (roll.getViewport().pitchToRowPosition (pitch)
+                             - roll.getViewport().getVisibleRowCount() / 2.0f)));
             }
         }
         else if (y < dock.getY() + 22.0f && dock.contains (x, y))
@@ -186,7 +123,7 @@ bool RollNavControls::navBarPress (float x, float y)
     {
         navDockOpen = true;
         roll.computeHeaderHeight();
-        const auto area = roll.viewport.getNoteArea();
+        const auto area = roll.getViewport().getNoteArea();
         navDockPos = { area.getRight() - navDockWidth - 8.0f, area.getY() + 8.0f };
     }
     else if (a.barTuningButton.contains (x, y))
@@ -214,8 +151,8 @@ bool RollNavControls::navBarPress (float x, float y)
         nav.panActive = nav.edge == NavEdge::none;
         nav.panInDock = false;
         nav.pressPos = { x, y };
-        nav.panScrollBeat = roll.viewport.getScrollBeat();
-        nav.panScrollRow = roll.viewport.getScrollRow();
+        nav.panScrollBeat = roll.getViewport().getScrollBeat();
+        nav.panScrollRow = roll.getViewport().getScrollRow();
     }
     else if (a.barMap.contains (x, y))
     {
@@ -238,8 +175,9 @@ bool RollNavControls::navBarPress (float x, float y)
 void RollNavControls::showNavSnapMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem (1, juce::String ("Time Snapping  (") + (roll.snapping.isTimeSnapEnabled() ? "On" : "Off") + ")");
-    menu.addItem (2, juce::String ("Pitch Snapping  (") + (roll.snapping.isPitchSnapEnabled() ? "On" : "Off") + ")");
+    menu.addItem (1, juce::String ("Time Snapping  (") + (roll.getSnapping().isTimeSnapEnabled() ? "On" : "Off") + ")");
+    menu.addItem (2,
+                  juce::String ("Pitch Snapping  (") + (roll.getSnapping().isPitchSnapEnabled() ? "On" : "Off") + ")");
 
     const auto button = navAreas.barSnapButton.getSmallestIntegerContainer();
     const auto target = roll.localAreaToGlobal (button.withY (button.getBottom()).withHeight (1));
@@ -259,9 +197,9 @@ void RollNavControls::showNavSnapMenu()
 void RollNavControls::applyNavSnapChoice (int item)
 {
     if (item == 1)
-        roll.snapping.setTimeSnapEnabled (! roll.snapping.isTimeSnapEnabled());
+        roll.getSnapping().setTimeSnapEnabled (! roll.getSnapping().isTimeSnapEnabled());
     else if (item == 2)
-        roll.snapping.setPitchSnapEnabled (! roll.snapping.isPitchSnapEnabled());
+        roll.getSnapping().setPitchSnapEnabled (! roll.getSnapping().isPitchSnapEnabled());
 
     roll.repaint();
 }
@@ -270,7 +208,7 @@ void RollNavControls::applyNavSnapChoice (int item)
 bool RollNavControls::navBarDrag (float x, float y)
 {
     const auto& a = navAreas;
-    auto& nav = roll.gesture.navigation();
+    auto& nav = roll.getGesture().navigation();
 
     if (nav.panActive)
     {
@@ -284,15 +222,15 @@ bool RollNavControls::navBarDrag (float x, float y)
         const double song = roll.computeContentEndBeat();
         const float travel = x - nav.pressPos.x;
         const double beats = map.getWidth() > 0.0f ? travel * song / map.getWidth() : 0.0;
-        roll.viewport.setScrollBeat (
+        roll.getViewport().setScrollBeat (
             roll.clampHorizontalScroll ((float) (nav.panScrollBeat + beats), roll.getMaxHorizontalScroll()));
 
         if (nav.panInDock && map.getHeight() > 10.0f)
         {
             const auto range = roll.getNavDockPitchRange();
             const double rowsPerPixel = (range.getLength() + 1) / (double) map.getHeight();
-            roll.viewport.setScrollRow (
-                roll.viewport.clampVerticalScroll ((float) (nav.panScrollRow + (y - nav.pressPos.y) * rowsPerPixel)));
+            roll.getViewport().setScrollRow (roll.getViewport().clampVerticalScroll (
+                (float) (nav.panScrollRow + (y - nav.pressPos.y) * rowsPerPixel)));
         }
 
         roll.repaint();
@@ -311,8 +249,8 @@ bool RollNavControls::navBarDrag (float x, float y)
         const double song = roll.computeContentEndBeat();
         const double f = map.getWidth() > 0.0f ? (x - map.getX()) / map.getWidth() : 0.0;
         const double beat = std::clamp (f * song, 0.0, song);
-        const double left = roll.viewport.getScrollBeat();
-        const double right = roll.viewport.getScrollBeat() + roll.viewport.getVisibleBeatCount();
+        const double left = roll.getViewport().getScrollBeat();
+        const double right = roll.getViewport().getScrollBeat() + roll.getViewport().getVisibleBeatCount();
         const auto m = nav.edge;
         double newLeft = left, newRight = right;
 
@@ -323,10 +261,11 @@ bool RollNavControls::navBarDrag (float x, float y)
 
         if (newRight - newLeft > 2.0 && (newLeft != left || newRight != right))
         {
-            const float zoom = std::clamp ((float) (roll.viewport.getTimelineBeats() / (newRight - newLeft)), 1.0f,
-                                           roll.viewport.getMaxZoomX());
-            roll.viewport.setZoomX (zoom);
-            roll.viewport.setScrollBeat (roll.clampHorizontalScroll ((float) newLeft, roll.getMaxHorizontalScroll()));
+            const float zoom = std::clamp ((float) (roll.getViewport().getTimelineBeats() / (newRight - newLeft)), 1.0f,
+                                           roll.getViewport().getMaxZoomX());
+            roll.getViewport().setZoomX (zoom);
+            roll.getViewport().setScrollBeat (
+                roll.clampHorizontalScroll ((float) newLeft, roll.getMaxHorizontalScroll()));
         }
 
         // Top and bottom edges change the visible rows against the dock's pitch range
@@ -338,14 +277,14 @@ bool RollNavControls::navBarDrag (float x, float y)
             const auto range = roll.getNavDockPitchRange();
             const double fy = std::clamp ((y - a.dockMap.getY()) / a.dockMap.getHeight(), 0.0f, 1.0f);
             const double row =
-                roll.viewport.pitchToRowPosition ((1.0 - fy) * (range.getLength() + 1) + range.getStart());
-            const double topRow = roll.viewport.getScrollRow();
-            const double bottomRow = roll.viewport.getScrollRow() + roll.viewport.getVisibleRowCount();
+                roll.getViewport().pitchToRowPosition ((1.0 - fy) * (range.getLength() + 1) + range.getStart());
+            const double topRow = roll.getViewport().getScrollRow();
+            const double bottomRow = roll.getViewport().getScrollRow() + roll.getViewport().getVisibleRowCount();
             const double newTop = top ? row : topRow;
             const double newBottom = bottom ? row : bottomRow;
 
             if (newBottom - newTop > 2.0)
-                roll.setView (roll.viewport.getScrollBeat(), (float) newTop, roll.viewport.getZoomX(),
+                roll.setView (roll.getViewport().getScrollBeat(), (float) newTop, roll.getViewport().getZoomX(),
                               (float) (128.0 / (newBottom - newTop)));
         }
 
@@ -372,4 +311,4 @@ bool RollNavControls::navBarDrag (float x, float y)
     return false;
 }
 
-bool RollNavControls::endNavDrag() { return roll.gesture.endNavigation(); }
+bool RollNavControls::endNavDrag() { return roll.getGesture().endNavigation(); }

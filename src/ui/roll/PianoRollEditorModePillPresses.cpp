@@ -57,7 +57,8 @@ RollMenu PianoRollEditor::buildMeterMenu() const
         const auto& meter = meters[i];
         menu.addItem (timeSignatureFirst + 1 + i,
                       juce::String (meter.numerator) + "/" + juce::String (meter.denominator), true,
-                      ! follows && timeSigNumerator == meter.numerator && timeSigDenominator == meter.denominator);
+                      ! follows && snapping.getTimeSigNumerator() == meter.numerator
+                          && snapping.getTimeSigDenominator() == meter.denominator);
     }
 
     return menu;

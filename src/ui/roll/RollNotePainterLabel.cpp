@@ -33,79 +33,10 @@ juce::Colour labelColourFor (juce::Colour base, juce::Colour brightnessSource, b
 } // namespace
 
 //==============================================================================
-namespace
-{
-/** The row label of the nearest key, then the cents off it from half a cent ("C4 +25¢"). */
-juce::String rowLabelWithCents (const PianoRollEditor& roll, double exact)
-{
-    const double nearest = std::round (exact);
-    auto text = roll.getRowLabel ((int) nearest);
-    const double cents = (exact - nearest) * 100.0;
-
-    if (std::abs (cents) >= 0.5)
-        text << (cents > 0.0 ? " +" : " ") << juce::String ((int) std::lround (cents))
-             << juce::String (juce::CharPointer_UTF8 ("\xc2\xa2"));
-
-    return text;
-}
-} // namespace
-
-juce::String notepaint::noteLabelText (const PianoRollEditor& roll, const NoteData& note)
-{
-    return rowLabelWithCents (roll, note.exactPitch());
-}
-
-juce::String PianoRollEditor::formatEdoRootName() const
-{
-    const double pc = std::fmod (std::fmod (getEdoReferencePitch() - 60.0, 12.0) + 12.0, 12.0);
-    const double nearest = std::round (pc);
-    const double cents = (pc - nearest) * 100.0;
-    auto text = sharpPitchClassName ((int) nearest);
-
-    if (std::abs (cents) >= 0.05)
-        text << (cents > 0.0 ? " +" : " ") << juce::String (cents, 1) << " c";
-
-    return text;
-}
-
-juce::String PianoRollEditor::formatRatioRowLabel (double pitch) const
-{
-    if (! std::isfinite (pitch))
-        return {};
-
-    return usesEdoGrid() ? formatPitchName (pitch) : rowLabelWithCents (*this, pitch);
-}
-
-juce::String PianoRollEditor::getRowLabel (int noteNumber) const
-{
-    if (const auto row = rowSettings.find (noteNumber); row != rowSettings.end() && row->second.customName.isNotEmpty())
-        return row->second.customName;
-
-    return keyScale.noteName (noteNumber);
-}
-
-juce::String PianoRollEditor::formatPitchName (double pitch) const
-{
-    if (! std::isfinite (pitch))
-        return {};
-
-    if (! usesEdoGrid())
-        return getRowLabel ((int) std::lround (pitch));
-
-    // Equal divisions: the step number from the grid's reference, with the nearest key's name
-    const double step = getEdoStepSemitones();
-    const double steps = step > 1.0e-9 ? (pitch - getEdoReferencePitch()) / step : 0.0;
-    const int whole = (int) std::lround (steps);
-    const int divisions = std::max (1, (int) std::lround (12.0 / std::max (1.0e-9, step)));
-    const int degree = ((whole % divisions) + divisions) % divisions;
-    return juce::String (degree) + "\\" + juce::String (divisions) + " " + getRowLabel ((int) std::lround (pitch));
-}
-
-//==============================================================================
 std::pair<float, float> RollNotePainter::getNoteLabelExtent (const NoteData& note, float x, float w,
                                                              bool hasReference) const
 {
-    const float left = std::max (x + 8.0f, (float) roll.viewport.getKeyWidth() + 2.0f);
+    const float left = std::max (x + 8.0f, (float) roll.getViewport().getKeyWidth() + 2.0f);
     float right = x + w - 2.0f;
 
     if (! hasReference && ! note.pitchPoints.empty())
@@ -118,7 +49,7 @@ std::pair<float, float> RollNotePainter::getNoteLabelExtent (const NoteData& not
 
 bool RollNotePainter::mayDrawNoteLabelText (const NoteData& note, float x, float w, float rowHeight) const
 {
-    if (roll.cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
+    if (roll.getToolState().cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
         || std::min (13.0f, rowHeight - 2.0f) < 7.0f)
         return false;
 
@@ -130,7 +61,7 @@ bool RollNotePainter::mayDrawNoteLabelText (const NoteData& note, float x, float
 void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w,
                                      float rowHeight, bool selected)
 {
-    if (roll.cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w)
+    if (roll.getToolState().cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w)
         || ! std::isfinite (rowHeight))
         return;
 
@@ -144,7 +75,7 @@ void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     const NoteData* reference = nullptr;
 
     if (note.ratioFrom > 0)
-        for (const auto& other : roll.notes)
+        for (const auto& other : roll.getDocument().notes)
             if (other.ratioKey == note.ratioFrom && other.id != note.id)
                 reference = &other;
 
@@ -231,17 +162,18 @@ bool RollNotePainter::arePointHandlesShown (const NoteData& note, int pointIndex
     if (! point.hasHandles())
         return false;
 
-    if (! showsPointHandles (roll.currentTool))
+    if (! showsPointHandles (roll.getToolState().currentTool))
         return false;
 
-    const bool pointSelected = roll.selection.containsPoint (note.id, pointIndex);
+    const bool pointSelected = roll.getSelection().containsPoint (note.id, pointIndex);
     bool noteHasSelectedPoint = false;
 
-    for (auto it = roll.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
-         it != roll.selection.getPoints().end() && it->first == note.id; ++it)
+    for (auto it = roll.getSelection().getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+         it != roll.getSelection().getPoints().end() && it->first == note.id; ++it)
         noteHasSelectedPoint = true;
 
-    const bool noteSelected = roll.selection.containsNote (note.id) || roll.selection.getPrimaryId() == note.id;
+    const bool noteSelected =
+        roll.getSelection().containsNote (note.id) || roll.getSelection().getPrimaryId() == note.id;
 
     if (! pointSelected && ! noteHasSelectedPoint && ! noteSelected)
         return false;
@@ -250,7 +182,7 @@ bool RollNotePainter::arePointHandlesShown (const NoteData& note, int pointIndex
     if (roll.isNoteDragActive() && roll.getNoteDragId() == note.id)
         return false;
 
-    if (roll.isPointDragActive() && roll.selection.getPrimaryId() == note.id
+    if (roll.isPointDragActive() && roll.getSelection().getPrimaryId() == note.id
         && (pointIndex == roll.getPointDragIndex() || pointIndex == roll.getPointDragIndex() + 1))
         return false;
 
@@ -264,16 +196,16 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
 
     if (! selected)
     {
-        const auto it = roll.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+        const auto it = roll.getSelection().getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
 
-        if (it == roll.selection.getPoints().end() || it->first != note.id)
+        if (it == roll.getSelection().getPoints().end() || it->first != note.id)
             return;
     }
 
-    const float x = roll.viewport.beatToX (note.start);
-    const float w = roll.viewport.getPixelsPerBeat() * (float) note.length;
-    const float rowHeight = roll.viewport.getRowHeight();
-    const float y = roll.viewport.pitchToY (note.exactPitch());
+    const float x = roll.getViewport().beatToX (note.start);
+    const float w = roll.getViewport().getPixelsPerBeat() * (float) note.length;
+    const float rowHeight = roll.getViewport().getRowHeight();
+    const float y = roll.getViewport().pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! std::isfinite (rowHeight))
         return;
@@ -286,8 +218,9 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
             continue;
 
         const auto& p = note.pitchPoints[(size_t) i];
-        const juce::Point<float> point (
-            x + w * (float) p.t, y + rowHeight * 0.5f + roll.viewport.pitchSpanToHeight (note.exactPitch(), p.value));
+        const juce::Point<float> point (x + w * (float) p.t,
+                                        y + rowHeight * 0.5f
+                                            + roll.getViewport().pitchSpanToHeight (note.exactPitch(), p.value));
 
         auto drawHandle = [&] (double hx, double hy)
         {

@@ -36,10 +36,10 @@ void addPitchPoint (NoteSequence& store, const NoteData& note, double t, double 
 //==============================================================================
 bool PianoRollEditor::addLfoDepthPoint (float x)
 {
-    const auto* note = findWorkingNote (lfoEdit.getNoteId());
+    const auto* note = document.findWorkingNote (lfoEdit.getNoteId());
     const int index = lfoEdit.getIndex();
 
-    if (note == nullptr || noteStore == nullptr || index < 0 || index >= (int) note->lfos.size())
+    if (note == nullptr || document.getStore() == nullptr || index < 0 || index >= (int) note->lfos.size())
         return false;
 
     const auto& lfo = note->lfos[(size_t) index];
@@ -61,8 +61,8 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
     std::stable_sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.t < b.t; });
 
     const int noteId = note->id;
-    noteStore->pushUndoState();
-    noteStore->setPitchLfoPoints (noteId, index, std::move (points));
+    document.getStore()->pushUndoState();
+    document.getStore()->setPitchLfoPoints (noteId, index, std::move (points));
     noteEdited (noteId);
     syncNotesFromStore();
     notifyTutorialAction ("depthpt");
@@ -122,7 +122,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
 
-    if (x < area.getX() || y < area.getY() || noteStore == nullptr)
+    if (x < area.getX() || y < area.getY() || document.getStore() == nullptr)
         return;
 
     // A pitch LFO (or its depth handle) opens the LFO window on it
@@ -131,7 +131,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (lfoHit.first < 0)
         lfoHit = lfoDepthHandleAt (x, y);
 
-    if (const auto* lfoNote = findWorkingNote (lfoHit.first);
+    if (const auto* lfoNote = document.findWorkingNote (lfoHit.first);
         lfoNote != nullptr && lfoHit.second >= 0 && lfoHit.second < (int) lfoNote->lfos.size())
     {
         const auto& lfo = lfoNote->lfos[(size_t) lfoHit.second];
@@ -148,17 +148,17 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     {
         const auto [segmentNote, segment] = segmentHit (x, y);
 
-        if (const auto* note = findWorkingNote (segmentNote);
+        if (const auto* note = document.findWorkingNote (segmentNote);
             note != nullptr && segment >= 0 && segment + 1 < (int) note->pitchPoints.size())
         {
             const auto& a = note->pitchPoints[(size_t) segment];
             const auto& b = note->pitchPoints[(size_t) segment + 1];
-            noteStore->pushUndoState();
+            document.getStore()->pushUndoState();
 
             {
-                const NoteSequence::ScopedBatch batch (*noteStore);
-                noteStore->setPitchPointHandles (segmentNote, segment, a.inX, a.inY, 0.0, 0.0);
-                noteStore->setPitchPointHandles (segmentNote, segment + 1, 0.0, 0.0, b.outX, b.outY);
+                const NoteSequence::ScopedBatch batch (*document.getStore());
+                document.getStore()->setPitchPointHandles (segmentNote, segment, a.inX, a.inY, 0.0, 0.0);
+                document.getStore()->setPitchPointHandles (segmentNote, segment + 1, 0.0, 0.0, b.outX, b.outY);
             }
 
             noteEdited (segmentNote);
@@ -177,7 +177,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
                     && noteIndexAt (x + dx, y + dy) == selection.getPrimaryId())
                     noteId = selection.getPrimaryId();
 
-    const auto* note = findWorkingNote (noteId);
+    const auto* note = document.findWorkingNote (noteId);
 
     if (note == nullptr)
         return;
@@ -210,8 +210,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         if (keyScale.snapsToScale() && ! usesEdoGrid() && ! mods.isCtrlDown())
             value = snapPitchToScale ((int) std::lround (value + pitch)) - pitch;
 
-        noteStore->pushUndoState();
-        addPitchPoint (*noteStore, *note, t, value);
+        document.getStore()->pushUndoState();
+        addPitchPoint (*document.getStore(), *note, t, value);
         notifyTutorialAction ("convert");
         lastPointAddTime = juce::Time::getMillisecondCounter();
         syncNotesFromStore();
@@ -222,13 +222,13 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (e.getNumberOfClicks() >= 3 || juce::Time::getMillisecondCounter() - lastPointAddTime < pointAddGuardMs)
         return;
 
-    if (const auto stored = noteStore->findNote (point.first);
+    if (const auto stored = document.getStore()->findNote (point.first);
         stored && point.second < (int) stored->pitchPoints.size())
     {
         auto curve = stored->pitchPoints;
         curve.erase (curve.begin() + point.second);
-        noteStore->pushUndoState();
-        noteStore->setPitchPoints (point.first, std::move (curve));
+        document.getStore()->pushUndoState();
+        document.getStore()->setPitchPoints (point.first, std::move (curve));
         noteEdited (point.first);
         auto points = selection.getPoints();
         points.erase ({ point.first, point.second });

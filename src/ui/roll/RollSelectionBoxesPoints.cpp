@@ -27,12 +27,12 @@ double mapLinear (double v, double a0, double a1, double b0, double b1, double n
 RollHeaderMetrics::SelectionState RollSelectionBoxes::getBoxSelectionState() const
 {
     RollHeaderMetrics::SelectionState state;
-    state.tool = (int) roll.currentTool;
-    state.selectedNotes = (int) roll.selection.noteCount();
-    state.selectedPoints = (int) roll.selection.getPoints().size();
-    state.selectedSegments = (int) roll.selection.getSegments().size();
-    state.pointsBoxSelected = roll.boxGestures.pointsFromBox;
-    state.notesBoxSelectedWithPencil = roll.boxGestures.selectionJustBoxed;
+    state.tool = (int) roll.getToolState().currentTool;
+    state.selectedNotes = (int) roll.getSelection().noteCount();
+    state.selectedPoints = (int) roll.getSelection().getPoints().size();
+    state.selectedSegments = (int) roll.getSelection().getSegments().size();
+    state.pointsBoxSelected = roll.getBoxGestures().pointsFromBox;
+    state.notesBoxSelectedWithPencil = roll.getBoxGestures().selectionJustBoxed;
     state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
     return state;
 }
@@ -47,9 +47,9 @@ bool RollSelectionBoxes::getSelectedPointsBox (std::array<double, 4>& box) const
     box = { { 0.0, 0.0, 0.0, 0.0 } };
     bool any = false;
 
-    for (const auto& [id, index] : roll.selection.getPoints())
+    for (const auto& [id, index] : roll.getSelection().getPoints())
     {
-        const auto* n = roll.findWorkingNote (id);
+        const auto* n = roll.getDocument().findWorkingNote (id);
 
         if (n == nullptr || index < 0 || index >= (int) n->pitchPoints.size())
             continue;
@@ -61,10 +61,7 @@ bool RollSelectionBoxes::getSelectedPointsBox (std::array<double, 4>& box) const
         if (! std::isfinite (beat) || ! std::isfinite (pitch))
             continue;
 
-        box = any ? std::array<double, 4> { { std::min (box[0], beat), std::max (box[1], beat),
-                                              std::min (box[2], pitch), std::max (box[3], pitch) } }
-                  : std::array<double, 4> { { beat, beat, pitch, pitch } };
-        any = true;
+        includeInBox (box, any, beat, beat, pitch, pitch);
     }
 
     return any;
@@ -77,10 +74,10 @@ int RollSelectionBoxes::pointBoxHandleAt (float x, float y) const
     if (! std::isfinite (x) || ! std::isfinite (y) || ! wantsPointBox() || ! getSelectedPointsBox (box))
         return -1;
 
-    const float half = roll.viewport.getRowHeight() * 0.5f;
+    const float half = roll.getViewport().getRowHeight() * 0.5f;
     juce::Rectangle<float> r = juce::Rectangle<float>::leftTopRightBottom (
-        roll.viewport.beatToX (box[0]), roll.viewport.pitchToY (box[3]) + half, roll.viewport.beatToX (box[1]),
-        roll.viewport.pitchToY (box[2]) + half);
+        roll.getViewport().beatToX (box[0]), roll.getViewport().pitchToY (box[3]) + half,
+        roll.getViewport().beatToX (box[1]), roll.getViewport().pitchToY (box[2]) + half);
     r = r.expanded (boxPadding);
     r = r.withSizeKeepingCentre (std::max (smallestBoxSide, r.getWidth()), std::max (smallestBoxSide, r.getHeight()));
 
@@ -89,20 +86,20 @@ int RollSelectionBoxes::pointBoxHandleAt (float x, float y) const
 
 void RollSelectionBoxes::startPointBoxDrag (int handle)
 {
-    auto& drag = roll.boxGestures.pointBox;
+    auto& drag = roll.getBoxGestures().pointBox;
     drag = {};
 
-    if (roll.noteStore == nullptr)
+    if (roll.getDocument().getStore() == nullptr)
         return;
 
-    for (const auto& [id, index] : roll.selection.getPoints())
+    for (const auto& [id, index] : roll.getSelection().getPoints())
         if (drag.before.count (id) == 0)
-            if (const auto note = roll.noteStore->findNote (id))
+            if (const auto note = roll.getDocument().getStore()->findNote (id))
                 drag.before[id] = *note;
 
-    roll.noteStore->pushUndoState();
+    roll.getDocument().getStore()->pushUndoState();
     drag.undoTaken = true;
-    drag.undoSerial = roll.noteStore->newestUndoSerial();
+    drag.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
     drag.active = true;
     drag.handle = handle;
 
@@ -110,14 +107,15 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
     bool changed = false;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
-        for (const auto& [id, index] : roll.selection.getPoints())
-            if (const auto* n = roll.findWorkingNote (id);
+        for (const auto& [id, index] : roll.getSelection().getPoints())
+            if (const auto* n = roll.getDocument().findWorkingNote (id);
                 n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
                 if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto)
-                    changed =
-                        roll.noteStore->setPitchPointValue (id, index, evalPitchCurve (n->pitchPoints, p.t)) || changed;
+                    changed = roll.getDocument().getStore()->setPitchPointValue (id, index,
+                                                                                 evalPitchCurve (n->pitchPoints, p.t))
+                              || changed;
     }
 
     if (changed)
@@ -125,17 +123,17 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
 
     getSelectedPointsBox (drag.box);
 
-    for (const auto& n : roll.notes)
+    for (const auto& n : roll.getDocument().notes)
     {
-        const auto first = roll.selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
+        const auto first = roll.getSelection().getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
 
-        if (first == roll.selection.getPoints().end() || first->first != n.id)
+        if (first == roll.getSelection().getPoints().end() || first->first != n.id)
             continue;
 
         RollBoxGestures::PointBoxNote original { n.id, n.start, n.length, n.pitch, n.micro, n.pitchPoints, {} };
 
         for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
-            original.selected.push_back (roll.selection.containsPoint (n.id, i));
+            original.selected.push_back (roll.getSelection().containsPoint (n.id, i));
 
         drag.originals[n.id] = std::move (original);
     }
@@ -145,17 +143,17 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
 
 void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 {
-    const auto& drag = roll.boxGestures.pointBox;
+    const auto& drag = roll.getBoxGestures().pointBox;
     const float x = e.position.x;
     const float y = e.position.y;
 
-    if (roll.noteStore == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     const auto& old = drag.box;
     auto box = old;
-    const double pointerBeat = roll.viewport.xToBeat (x);
-    const double pointerPitch = roll.viewport.yToPitch (y - roll.viewport.getRowHeight() * 0.5f);
+    const double pointerBeat = roll.getViewport().xToBeat (x);
+    const double pointerPitch = roll.getViewport().yToPitch (y - roll.getViewport().getRowHeight() * 0.5f);
 
     if (! std::isfinite (pointerBeat) || ! std::isfinite (pointerPitch))
         return;
@@ -194,11 +192,11 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
     std::set<std::pair<int, int>> newSelection;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.noteStore);
+        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.noteStore->hasNote (id))
+            if (! roll.getDocument().getStore()->hasNote (id))
                 continue;
 
             struct Placed
@@ -250,10 +248,10 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 
             if (std::abs (start - original.start) > 1.0e-4
                 || std::abs (start + length - original.start - original.length) > 1.0e-4)
-                roll.noteStore->resizeNote (id, start, length);
-            else if (const auto now = roll.noteStore->findNote (id);
+                roll.getDocument().getStore()->resizeNote (id, start, length);
+            else if (const auto now = roll.getDocument().getStore()->findNote (id);
                      now && (now->start != original.start || now->length != original.length))
-                roll.noteStore->resizeNote (id, original.start, original.length);
+                roll.getDocument().getStore()->resizeNote (id, original.start, original.length);
 
             const double usedStart = std::abs (start - original.start) > 1.0e-4
                                              || std::abs (start + length - original.start - original.length) > 1.0e-4
@@ -285,13 +283,13 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
                     newSelection.insert ({ id, i });
             }
 
-            roll.noteStore->setPitchPoints (id, std::move (points));
+            roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
         }
 
         // Inside the batch, so that the LFO refits publish with the points: one publish per drag event
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.noteStore->hasNote (id))
+            if (! roll.getDocument().getStore()->hasNote (id))
                 continue;
 
             roll.noteEdited (id);
@@ -299,54 +297,50 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
         }
     }
 
-    roll.selection.setPoints (std::move (newSelection));
+    roll.getSelection().setPoints (std::move (newSelection));
     roll.syncNotesFromStore();
     roll.repaint();
 }
 
 bool RollSelectionBoxes::releasePointBox()
 {
-    auto& drag = roll.boxGestures.pointBox;
+    auto& drag = roll.getBoxGestures().pointBox;
 
     if (! drag.active)
         return false;
 
     // A drag that changed nothing leaves no undo step
     if (drag.undoTaken)
-        giveBackUnchangedUndoStep (roll.noteStore, drag.undoSerial, drag.before);
+        giveBackUnchangedUndoStep (roll.getDocument().getStore(), drag.undoSerial, drag.before);
 
     drag = {};
-    roll.syncNotesFromStore();
-    roll.setDragMode (RollGesture::DragMode::none);
-    roll.restoreToolCursor();
-    roll.repaint();
-    return true;
+    return endBoxDrag();
 }
 
 //==============================================================================
 void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
 {
-    const auto& box = roll.gesture.box();
+    const auto& box = roll.getGesture().box();
     const float x = e.position.x;
     const float y = e.position.y;
 
     if (! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    const juce::Point<float> start { roll.viewport.beatToX (box.startBeat),
-                                     (float) ((box.startRow - roll.viewport.getScrollRow())
-                                              * roll.viewport.getRowHeight())
-                                         + roll.viewport.getNoteArea().getY() };
+    const juce::Point<float> start { roll.getViewport().beatToX (box.startBeat),
+                                     (float) ((box.startRow - roll.getViewport().getScrollRow())
+                                              * roll.getViewport().getRowHeight())
+                                         + roll.getViewport().getNoteArea().getY() };
 
-    if (roll.currentTool == RollTool::point || box.selectsPoints)
+    if (roll.getToolState().currentTool == RollTool::point || box.selectsPoints)
     {
         if (! e.mods.isShiftDown())
-            roll.selection.clearCurveParts();
+            roll.getSelection().clearCurveParts();
 
         const auto rect = juce::Rectangle<float> (start, e.position);
-        const float half = roll.viewport.getRowHeight() * 0.5f;
+        const float half = roll.getViewport().getRowHeight() * 0.5f;
 
-        for (const auto& n : roll.notes)
+        for (const auto& n : roll.getDocument().notes)
         {
             if (n.ghosted)
                 continue;
@@ -354,15 +348,15 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
             for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
             {
                 const auto& p = n.pitchPoints[(size_t) i];
-                const juce::Point<float> at { roll.viewport.beatToX (n.start + p.t * n.length),
-                                              roll.viewport.pitchToY (n.exactPitch() + p.value) + half };
+                const juce::Point<float> at { roll.getViewport().beatToX (n.start + p.t * n.length),
+                                              roll.getViewport().pitchToY (n.exactPitch() + p.value) + half };
 
                 if (rect.contains (at) || (rect.getRight() == at.x && rect.getBottom() == at.y))
-                    roll.selection.selectPoint (n.id, i);
+                    roll.getSelection().selectPoint (n.id, i);
             }
         }
 
-        roll.boxGestures.pointsFromBox = ! roll.selection.getPoints().empty();
+        roll.getBoxGestures().pointsFromBox = ! roll.getSelection().getPoints().empty();
     }
     else
     {
@@ -370,88 +364,4 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
     }
 
     roll.noteDrags.finishDragWithAutoScroll (x, y, false);
-}
-
-//==============================================================================
-bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
-{
-    auto& right = gesture.rightPress();
-    const juce::Point<float> pos = e.position;
-
-    if (! std::isfinite (pos.x) || ! std::isfinite (pos.y))
-        return false;
-
-    const bool rightDown = e.mods.isRightButtonDown();
-
-    // Pending menus are cancelled by a move without the right button
-    if (right.menuPending && ! rightDown && pos.getDistanceFrom (right.menuPos) > 4.0f)
-    {
-        right.menuPending = false;
-        right.menuNoteId = -1;
-    }
-
-    if ((right.pointMenuPending || right.pointHold) && ! rightDown && pos.getDistanceFrom (right.pointPos) > 8.0f)
-    {
-        right.pointMenuPending = false;
-        right.pointHold = false;
-    }
-
-    int noteId = -1;
-
-    if (rightDown && right.menuPending && pos.getDistanceFrom (right.menuPos) > 4.0f)
-        noteId = right.menuNoteId;
-    else if (right.hold && pos.getDistanceFrom (right.holdPos) > 4.0f)
-        noteId = right.holdNoteId;
-    else if (rightDown && (right.pointMenuPending || right.pointHold) && pos.getDistanceFrom (right.pointPos) > 8.0f)
-        noteId = right.pointNoteId; // a pitch point stands for its whole note
-    else
-        return false;
-
-    right.menuPending = right.hold = right.pointMenuPending = right.pointHold = false;
-    right.menuNoteId = right.holdNoteId = -1;
-
-    if (noteStore == nullptr)
-        return true;
-
-    auto& erase = gesture.erase();
-
-    if (noteStore->hasNote (noteId))
-    {
-        noteStore->pushUndoState();
-        erase.undoTaken = true;
-        spawnDeletePopForNote (noteId);
-        noteStore->removeNoteById (noteId);
-        selection.forgetNote (noteId);
-        selection.clearCurveParts();
-        syncNotesFromStore();
-    }
-
-    // The gesture goes on as an erase sweep from here
-    erase.strokeActive = true;
-    erase.mouseDown = true;
-    erase.lastPoint = pos;
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    repaint();
-    return true;
-}
-
-bool PianoRollEditor::dragRulerRange (const juce::MouseEvent& e)
-{
-    auto& strip = stripPress;
-
-    if (! strip.rangeSelectActive)
-        return false;
-
-    if (! std::isfinite (e.position.x))
-        return true;
-
-    if (e.getDistanceFromDragStart() > 4)
-        strip.rangeSelectClickPending = false;
-
-    const double beat = snapBeatClamped (viewport.xToBeat (e.position.x), e.mods.isAltDown());
-
-    setLoopRange (true, std::min (beat, strip.rangeAnchorBeat), std::max (beat, strip.rangeAnchorBeat));
-
-    repaint();
-    return true;
 }

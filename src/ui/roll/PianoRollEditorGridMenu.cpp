@@ -1,6 +1,6 @@
-#include "ui/roll/RollGridMenu.h"
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -125,7 +125,7 @@ RollMenu PianoRollEditor::buildGridMenu() const
     using namespace gridmenu;
     int ghosts = 0;
 
-    for (const auto& n : notes)
+    for (const auto& n : document.notes)
         ghosts += n.ghosted ? 1 : 0;
 
     RollMenu divisions;
@@ -155,15 +155,13 @@ RollMenu PianoRollEditor::buildGridMenu() const
 
 void PianoRollEditor::showGridMenu (juce::Point<float> position)
 {
-    const auto screen = localPointToGlobal (position.roundToInt());
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    buildGridMenu().toPopupMenu().showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-        [safe] (int result)
-        {
-            if (auto* roll = safe.getComponent())
-                roll->handleGridMenuResult (result);
-        });
+    buildGridMenu().toPopupMenu().showMenuAsync (RollMenu::optionsAt (*this, position),
+                                                 [safe] (int result)
+                                                 {
+                                                     if (auto* roll = safe.getComponent())
+                                                         roll->handleGridMenuResult (result);
+                                                 });
 }
 
 void PianoRollEditor::handleGridMenuResult (int id)
@@ -185,20 +183,20 @@ void PianoRollEditor::handleGridMenuResult (int id)
         {
             std::vector<int> ghosts;
 
-            for (const auto& n : notes)
+            for (const auto& n : document.notes)
                 if (n.ghosted)
                     ghosts.push_back (n.id);
 
             // Nothing to unghost takes no undo step
-            if (noteStore != nullptr && ! ghosts.empty())
+            if (document.getStore() != nullptr && ! ghosts.empty())
             {
-                noteStore->pushUndoState();
+                document.getStore()->pushUndoState();
 
                 {
-                    const NoteSequence::ScopedBatch batch (*noteStore);
+                    const NoteSequence::ScopedBatch batch (*document.getStore());
 
                     for (const int ghostId : ghosts)
-                        noteStore->setNoteGhosted (ghostId, false);
+                        document.getStore()->setNoteGhosted (ghostId, false);
                 }
 
                 syncNotesFromStore();
@@ -211,24 +209,24 @@ void PianoRollEditor::handleGridMenuResult (int id)
         {
             std::vector<int> ghosts;
 
-            for (const auto& n : notes)
+            for (const auto& n : document.notes)
                 if (n.ghosted)
                     ghosts.push_back (n.id);
 
-            if (noteStore != nullptr && ! ghosts.empty())
+            if (document.getStore() != nullptr && ! ghosts.empty())
             {
-                noteStore->pushUndoState();
+                document.getStore()->pushUndoState();
 
                 for (size_t i = 0; i < ghosts.size(); i += 64)
                     spawnDeletePops ({ ghosts.begin() + (std::ptrdiff_t) i,
                                        ghosts.begin() + (std::ptrdiff_t) std::min (ghosts.size(), i + 64) });
 
                 {
-                    const NoteSequence::ScopedBatch batch (*noteStore);
+                    const NoteSequence::ScopedBatch batch (*document.getStore());
 
                     for (const int ghostId : ghosts)
                     {
-                        noteStore->removeNoteById (ghostId);
+                        document.getStore()->removeNoteById (ghostId);
                         selection.forgetNote (ghostId);
                     }
                 }

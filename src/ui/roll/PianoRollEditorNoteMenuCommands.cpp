@@ -1,0 +1,301 @@
+#include "model/notes/PitchText.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PitchCurveCleanup.h"
+#include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollSelectionMenu.h"
+
+namespace
+{
+std::vector<int> toVector (const std::set<int>& ids) { return { ids.begin(), ids.end() }; }
+} // namespace
+
+// namespace
+
+void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& context)
+{
+    if (context.editor.getComponent() != this || document.getStore() == nullptr)
+        return;
+
+    // The extension runtime gets the note context and the first look at the result once it exists
+
+    // A note deleted while the menu was open must not be acted on
+    syncNotesFromStore();
+    const int clicked = context.clickedNoteId;
+    const bool clickedExists = document.findWorkingNote (clicked) != nullptr;
+    std::set<int> selectionPlusClicked = selection.getNoteIds();
+
+    if (clickedExists)
+        selectionPlusClicked.insert (clicked);
+
+    const std::set<int> focusTargets = selection.containsNote (clicked) ? selection.getNoteIds()
+                                       : clickedExists                  ? std::set<int> { clicked }
+                                                                        : std::set<int>();
+    auto selectIfNeeded = [this, clicked, clickedExists]
+    {
+        if (clickedExists && ! selection.containsNote (clicked))
+        {
+            selection.setNoteIds ({ clicked });
+            selection.setPrimaryId (clicked);
+        }
+    };
+
+    switch (result)
+    {
+        case notemenu::copy:
+        case notemenu::cut:
+        {
+            auto ids = document.getStore()->withAttachedNotes (selection.getNoteIds());
+
+            if (ids.empty() && clickedExists)
+                ids = { clicked };
+
+            if (result == notemenu::copy)
+                RollNoteCommands::copyNotes (*this, ids);
+            else
+                RollNoteCommands::cutNotes (*this, ids);
+
+            break;
+        }
+        case notemenu::paste:
+            clipboard.paste (*this, false);
+            break;
+        case notemenu::duplicate:
+        case notemenu::duplicateLinked:
+            RollNoteCommands::duplicateNotes (*this,
+                                              selection.hasNotes() ? selection.getNoteIds() : std::set<int> { clicked },
+                                              result == notemenu::duplicateLinked);
+            break;
+        case notemenu::deleteNotes:
+            RollNoteCommands::deleteNotes (*this, selection.getNoteIds());
+            break;
+        case notemenu::copyPitch:
+            RollNoteCommands::copyPitch (*this, clicked);
+            break;
+        case notemenu::pastePitch:
+            RollNoteCommands::pastePitch (*this, selectionPlusClicked);
+            break;
+        case notemenu::polishTake:
+            PitchCurveCleanup::polishNotes (*this, toVector (focusTargets));
+            repaint();
+            break;
+        case notemenu::captureVibrato:
+            PitchCurveCleanup::captureVibrato (*this, toVector (focusTargets), clicked);
+            break;
+        case notemenu::alignNoteOn:
+            RollNoteCommands::alignNoteOn (*this, selectionPlusClicked);
+            break;
+        case notemenu::removePitchPoints:
+            PitchCurveCleanup::removePitchPoints (*this, toVector (focusTargets));
+            repaint();
+            break;
+        case notemenu::convertToMidi:
+            PitchCurveCleanup::convertToStandardMidi (*this, toVector (selectionPlusClicked));
+            break;
+        case notemenu::removeDuplicates:
+            PitchCurveCleanup::removeDuplicateNotes (
+                *this, selection.noteCount() > 1 ? toVector (selection.getNoteIds()) : std::vector<int>());
+            break;
+        case notemenu::newLfo:
+            if (context.lfoSpanStart < 0 || ! clickedExists)
+                break;
+
+            if (context.needsCurve)
+            {
+                document.getStore()->pushUndoState();
+                document.getStore()->addPitchStartPoint (clicked);
+                syncNotesFromStore();
+            }
+
+            showLfoDialog (clicked, context.lfoSpanStart, context.lfoSpanEnd);
+            break;
+        case notemenu::bakeLfo:
+            RollNoteCommands::bakeLfo (*this, clicked, context.lfoIndex);
+            break;
+        case notemenu::deleteLfo:
+            RollNoteCommands::deleteLfo (*this, clicked, context.lfoIndex);
+            break;
+        case notemenu::bakeChop:
+            RollNoteCommands::bakeChop (*this, clicked);
+            break;
+        case notemenu::deleteChop:
+            RollNoteCommands::deleteChop (*this, clicked);
+            break;
+        case notemenu::quantize:
+            selectIfNeeded();
+            showQuantizeDialog();
+            break;
+        case notemenu::arpeggiate:
+            selectIfNeeded();
+            showArpDialog();
+            break;
+        case notemenu::unison:
+            selectIfNeeded();
+            showUnisonDialog();
+            break;
+        case notemenu::chop:
+        case notemenu::simplify:
+        case notemenu::adjustTiming:
+        case notemenu::saveStamp:
+        case notemenu::saveChopRhythm:
+            // These open their tool windows once they exist
+            selectIfNeeded();
+            repaint();
+            break;
+        case notemenu::editChop:
+            if (clickedExists)
+            {
+                selection.setNoteIds ({ clicked });
+                selection.setPrimaryId (clicked);
+            }
+
+            repaint();
+            break;
+        case notemenu::defaultDesign:
+            RollNoteCommands::useDefaultDesign (*this, selectionPlusClicked);
+            break;
+        case notemenu::opacity100:
+        case notemenu::opacity75:
+        case notemenu::opacity50:
+        case notemenu::opacity25:
+        case notemenu::opacity10:
+        case notemenu::opacityReset:
+        {
+            static constexpr float levels[] = { 1.0f, 0.75f, 0.5f, 0.25f, 0.1f, 1.0f };
+            RollNoteCommands::setOpacity (*this, selectionPlusClicked, levels[result - notemenu::opacity100]);
+            break;
+        }
+        case notemenu::ghost:
+            RollNoteCommands::toggleGhost (*this, selection.getNoteIds());
+            break;
+        case notemenu::solo:
+            toggleSolo (clicked);
+            break;
+        case notemenu::follow:
+            RollNoteCommands::toggleFollow (*this, clicked);
+            break;
+        case notemenu::tuneFrom:
+            showJiRatioDialog (selectionPlusClicked);
+            break;
+        case notemenu::removeRatioKeep:
+        case notemenu::removeRatioSnap:
+            conformNotesToGrid (selectionPlusClicked, result == notemenu::removeRatioSnap);
+            break;
+        case notemenu::selectUnderneath:
+            if (context.underneathNoteId >= 0 && document.findWorkingNote (context.underneathNoteId) != nullptr)
+            {
+                selection.setNoteIds ({ context.underneathNoteId });
+                selection.setPrimaryId (context.underneathNoteId);
+                showStatusMessage ("Selected the note underneath (it draws on top while selected)", 4000);
+                repaint();
+            }
+
+            break;
+        default:
+            if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
+                RollNoteCommands::setChannel (*this, selectionPlusClicked, result - notemenu::channelAuto, false);
+
+            // Set Pitch, the Tune window, LFO editing, arpeggio, unison, transform, join, design and key triggers open their
+            // windows and panels once those exist
+            break;
+    }
+}
+
+void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
+{
+    if (document.getStore() == nullptr)
+        return;
+
+    syncNotesFromStore();
+    const auto selected = selection.getNoteIds();
+
+    switch (result)
+    {
+        case selectionmenu::deleteNotes:
+            RollNoteCommands::deleteNotes (*this, selected);
+            break;
+        case selectionmenu::ghost:
+            RollNoteCommands::toggleGhost (*this, selected);
+            break;
+        case selectionmenu::defaultDesign:
+            RollNoteCommands::useDefaultDesign (*this, selected);
+            break;
+        case selectionmenu::copy:
+        case selectionmenu::cut:
+        {
+            // The selection (or the primary note) grows by the notes attached to its leads
+            const auto ids =
+                selected.empty() && selection.hasPrimary() ? std::set<int> { selection.getPrimaryId() } : selected;
+
+            if (result == selectionmenu::copy)
+                RollNoteCommands::copyNotes (*this, ids);
+            else
+                RollNoteCommands::cutNotes (*this, ids);
+
+            break;
+        }
+        case selectionmenu::paste:
+            clipboard.paste (*this, false);
+            break;
+        case selectionmenu::convertToMidi:
+            PitchCurveCleanup::convertToStandardMidi (*this, toVector (selected));
+            break;
+        case selectionmenu::polishTake:
+            PitchCurveCleanup::polishNotes (*this, toVector (selected));
+            repaint();
+            break;
+        case selectionmenu::removePitchPoints:
+            PitchCurveCleanup::removePitchPoints (*this, toVector (selected));
+            repaint();
+            break;
+        case selectionmenu::deleteLfos:
+            PitchCurveCleanup::deleteNoteLfos (*this, toVector (selected));
+            repaint();
+            break;
+        case selectionmenu::setPitch:
+            showSetPitchPrompt (*this, selected);
+            break;
+        case selectionmenu::arpeggiate:
+            showArpDialog();
+            break;
+        case selectionmenu::unison:
+            showUnisonDialog();
+            break;
+        case selectionmenu::solo:
+            toggleSolo (thisNoteId);
+            break;
+        case selectionmenu::tuneFrom:
+            showJiRatioDialog (selected);
+            break;
+        case selectionmenu::removeRatioKeep:
+        case selectionmenu::removeRatioSnap:
+            conformNotesToGrid (selected, result == selectionmenu::removeRatioSnap);
+            break;
+        case selectionmenu::linkFirst:
+            linkedNotes.linkNotesAsSmartCopies (thisNoteId);
+            break;
+        case selectionmenu::linkFirst + 2:
+        case selectionmenu::linkFirst + 3:
+            linkedNotes.attachSelectedNotesTo (thisNoteId, result == selectionmenu::linkFirst + 3);
+            break;
+        default:
+            if (result >= selectionmenu::channelAuto && result <= selectionmenu::channelLast)
+                RollNoteCommands::setChannel (*this, selected, result - selectionmenu::channelAuto, true);
+
+            // The link items belong to the linked-notes commands; the tool launchers open their windows once those
+            // exist
+            break;
+    }
+}
+
+bool PianoRollEditor::applySetPitchText (const juce::String& text, const std::set<int>& ids)
+{
+    const double pitch = parsePitchText (text);
+
+    if (pitch < 0.0)
+        return false;
+
+    RollNoteCommands::setPitch (*this, ids, pitch);
+    return true;
+}

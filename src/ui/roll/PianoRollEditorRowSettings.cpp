@@ -1,0 +1,15 @@
+#include "ui/roll/PianoRollEditor.h"
+
+void PianoRollEditor::applyRowColourToNote (int noteId, int pitch)
+{
+    const auto row = rowSettings.find (juce::jlimit (0, 127, pitch));
+
+    if (document.getStore() == nullptr || row == rowSettings.end() || ! row->second.autoColour)
+        return;
+
+    if (auto live = document.getStore()->findNote (noteId))
+    {
+        takeRowColour (*live, row->second.colour);
+        document.getStore()->replaceNoteById (noteId, *live);
+    }
+}

@@ -1,0 +1,24 @@
+#include "ui/roll/RollContext.h"
+
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollViewport.h"
+
+#include <algorithm>
+
+double RollContext::snapBeat (double beat, bool bypass) const
+{
+    return snapping.snap (beat, bypass, viewport.getPixelsPerBeat(), snapping.getBeatsPerBar());
+}
+
+double RollContext::snapBeatClamped (double beat, bool bypass) const { return std::max (0.0, snapBeat (beat, bypass)); }
+
+double RollContext::getBendUnitsPerSemitone() const noexcept
+{
+    int range = 48;
+
+    if (rollHost != nullptr)
+        range = std::clamp (rollHost->getMpeBendRange(), 1, 96);
+
+    return 8192.0 / range;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+class RollCanvasServices;
+class RollDocument;
+class RollHost;
+class RollPlayback;
+class RollSelection;
+class RollSnapping;
+class RollViewport;
+struct RollToolState;
+
+/**
+    What a part of the roll works on: the document it edits, the view it reads, the selection, the time
+    snapping and metre, the tool state, the canvas's services, the processor link and the playback state it
+    reads. A part takes one of
+    these instead of the canvas; the canvas makes one over its own parts, and a part test makes one over
+    parts of its own without any canvas.
+
+    The references must outlive the context. The processor link is read through the slot the canvas keeps,
+    so a host set later is seen (null while there is none). Message thread only.
+*/
+struct RollContext
+{
+    RollDocument& document;
+    const RollViewport& viewport;
+    RollSelection& selection;
+    RollSnapping& snapping;
+    RollToolState& tools;
+    RollCanvasServices& services;
+    RollHost* const& rollHost;
+    const RollPlayback& playback;
+
+    /** The beat snapped to the grooved grid at the view's zoom and the metre, unless bypass is set. */
+    double snapBeat (double beat, bool bypass) const;
+
+    /** The same, never before beat 0. */
+    double snapBeatClamped (double beat, bool bypass) const;
+
+    /** Pitch-wheel units per semitone of the MPE output's bend range (48 semitones without a processor). */
+    double getBendUnitsPerSemitone() const noexcept;
+};

@@ -1,0 +1,36 @@
+#include "ui/roll/RollLfoDialogSync.h"
+
+#include "ui/roll/RollLfoSpanScale.h"
+
+#include <cmath>
+
+bool RollLfoDialogSync::samePoints (const CurvePointList& a, const CurvePointList& b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const auto& p = a[i];
+        const auto& q = b[i];
+
+        if (p.t != q.t || p.value != q.value || p.inX != q.inX || p.inY != q.inY || p.outX != q.outX || p.outY != q.outY
+            || p.broken != q.broken || p.isAuto != q.isAuto)
+            return false;
+    }
+
+    return true;
+}
+
+bool RollLfoDialogSync::rescaleRegions (std::vector<Region>& regions, double oldLength, double newLength) noexcept
+{
+    if (std::abs (newLength - oldLength) <= 1.0e-9 || oldLength <= 1.0e-9 || newLength <= 1.0e-9)
+        return false;
+
+    const double factor = oldLength / newLength;
+
+    for (auto& region : regions)
+        rolllfo::rescaleSpan (region.t0, region.t1, region.points, factor);
+
+    return true;
+}

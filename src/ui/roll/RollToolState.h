@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/roll/RollTool.h"
+
+/**
+    The roll's tool and the tools' options: what the presses read to decide what a press does, and what the
+    saved view state keeps of them. Plain values; the canvas owns one (getToolState()).
+*/
+struct RollToolState
+{
+    /** The Quick Ramp tool's two numbers and two switches. */
+    struct QuickRampSettings
+    {
+        double depth = 0.0, time = 0.0;
+        bool extend = false, toEnd = false;
+    };
+
+    /** The Strum tool's amount, direction and keep switch. */
+    struct StrumSettings
+    {
+        double amount = 0.0;
+        int direction = 0;
+        bool keep = false;
+    };
+
+    RollTool currentTool = RollTool::pencil;
+
+    /** Chrome hidden (mirrored into the saved state). */
+    bool cleanUi = false;
+
+    // Tool options start from the values a saved state without them restores
+    QuickRampSettings quickRamp { 7.0, 0.25, false, false };
+    StrumSettings strum { 0.125, 0, true };
+    double noteLengthSetting = 1.0;
+    int keyboardOctave = 3;
+};

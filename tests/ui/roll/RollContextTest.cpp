@@ -1,0 +1,259 @@
+#include "support/GuiTestHelpers.h"
+#include "support/PianoRollTestSupport.h"
+
+#include "engine/settings/AppSettings.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+/** Canvas services that only count what the parts ask for. */
+struct RecordingServices : RollCanvasServices
+{
+    void repaintCanvas() override { ++repaints; }
+    void repaintCanvasArea (juce::Rectangle<int> area) override { areas.push_back (area); }
+    void setCanvasCursor (const juce::MouseCursor&) override { ++cursorChanges; }
+    void showStatusMessage (const juce::String& text, int) override { status = text; }
+    void showToast (const juce::String& title, const juce::String&, float) override { toast = title; }
+
+    int repaints = 0, cursorChanges = 0;
+    std::vector<juce::Rectangle<int>> areas;
+    juce::String status, toast;
+};
+
+/** A context over parts of its own: no canvas anywhere. The view maps beat b to x 40 + 31.25 b. */
+class RollContextFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        viewport.setCanvasSize (1040, 600);
+        viewport.setKeyWidth (40);
+        viewport.setHeaderHeight (0);
+        viewport.setTimelineBeats (32);
+        viewport.setZoomX (1.0f);
+        viewport.setScroll (0.0f, 0.0f);
+        ASSERT_FLOAT_EQ (viewport.getPixelsPerBeat(), 31.25f);
+    }
+
+    juce::MouseEvent eventAt (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &surface, &surface, now, p, now, 1, false);
+    }
+
+    static float xOf (double beat) { return 40.0f + (float) beat * 31.25f; }
+
+    NoteSequence store;
+    RollDocument document { store };
+    RollViewport viewport;
+    RollSelection selection;
+    RollSnapping snapping;
+    RollToolState tools;
+    RecordingServices services;
+    RollHost* rollHost = nullptr;
+    RollPlayback playback;
+    RollContext context { document, viewport, selection, snapping, tools, services, rollHost, playback };
+    juce::Component surface; ///< only the events' source: nothing is drawn on it
+};
+
+TEST_F (RollContextFixture, SnapsToTheGridOfTheContextsMetreAndZoom)
+{
+    const struct
+    {
+        int numerator, denominator, division;
+        double beat, expected;
+    } cases[] = {
+        { 4, 4, 1, 2.4, 2.0 }, // beats
+        { 4, 4, 0, 2.4, 4.0 }, // bars of four beats: the nearest line is bar 1 at 4
+        { 3, 4, 0, 4.2, 3.0 }, // bars of three beats
+        { 6, 8, 0, 4.2, 3.0 }, // 6/8: three quarter beats a bar
+        { 4, 4, 2, 2.3, 2.5 }, // halves of a beat
+    };
+
+    for (const auto& c : cases)
+    {
+        snapping.setTimeSignature (c.numerator, c.denominator);
+        snapping.setGridDivision (c.division, false, false);
+        EXPECT_DOUBLE_EQ (context.snapBeat (c.beat, false), c.expected)
+            << c.numerator << "/" << c.denominator << " division " << c.division;
+        EXPECT_DOUBLE_EQ (context.snapBeat (c.beat, true), c.beat) << "bypass";
+    }
+
+    snapping.setGridDivision (1, false, false);
+    EXPECT_DOUBLE_EQ (context.snapBeatClamped (-0.7, false), 0.0);
+
+    snapping.setTimeSnapEnabled (false);
+    EXPECT_DOUBLE_EQ (context.snapBeat (2.4, false), 2.4) << "time snapping off";
+}
+
+TEST_F (RollContextFixture, TheFreeCurvesPressesDragsAndHistoryRunOnAContextWithoutACanvas)
+{
+    snapping.setGridDivision (1, false, false); // beats
+    RollFreeCurve curve (context);
+    const float midY = viewport.getNoteArea().getCentreY();
+    const float rowHeight = viewport.getRowHeight();
+    ASSERT_GT (rowHeight, 0.0f);
+
+    // A shape press off the grid lands on the nearest beat, one row above the middle; Alt keeps the beat as it is
+    ASSERT_TRUE (curve.pressShapeTool (eventAt ({ xOf (2.3), midY - rowHeight }), xOf (2.3), midY - rowHeight));
+    ASSERT_EQ (curve.shapeCurvePoints.size(), 1u);
+    EXPECT_DOUBLE_EQ (curve.shapeCurvePoints[0].t, 2.0);
+    EXPECT_NEAR (curve.shapeCurvePoints[0].value, 1.0, 1.0e-6);
+    EXPECT_EQ (curve.shapePointDragIndex, 0);
+    EXPECT_EQ (services.repaints, 1);
+    curve.endDrag();
+    EXPECT_EQ (curve.getNumUndoSteps(), 1);
+
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    ASSERT_TRUE (curve.pressShapeTool (eventAt ({ xOf (5.3), midY }, alt), xOf (5.3), midY));
+    ASSERT_EQ (curve.shapeCurvePoints.size(), 2u);
+    EXPECT_NEAR (curve.shapeCurvePoints[1].t, 5.3, 1.0e-5);
+    EXPECT_EQ (curve.shapePointDragIndex, 1);
+    curve.endDrag();
+    EXPECT_EQ (curve.getNumUndoSteps(), 2);
+
+    // A press on a point picks it up and adds nothing
+    const auto onFirst = curve.pointPosition (curve.shapeCurvePoints[0]);
+    ASSERT_TRUE (curve.pressShapeTool (eventAt (onFirst), onFirst.x, onFirst.y));
+    EXPECT_EQ (curve.shapeCurvePoints.size(), 2u);
+    EXPECT_EQ (curve.shapePointDragIndex, 0);
+    curve.endDrag();
+    EXPECT_EQ (curve.getNumUndoSteps(), 2) << "a press that changed nothing takes no step";
+
+    // The history steps back through the canvas's services and the store is never touched
+    const int repaintsBefore = services.repaints;
+    ASSERT_TRUE (curve.stepHistory (false));
+    EXPECT_EQ (curve.shapeCurvePoints.size(), 1u);
+    EXPECT_GT (services.repaints, repaintsBefore);
+    ASSERT_TRUE (curve.removeNearestPoint (onFirst.x, onFirst.y));
+    EXPECT_TRUE (curve.shapeCurvePoints.empty());
+    EXPECT_FALSE (store.canUndo());
+    EXPECT_TRUE (document.notes.empty());
+}
+
+/** A processor stand-in that keeps the preview messages it is handed. */
+struct RecordingRollHost : StubRollHost
+{
+    bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override
+    {
+        sent.push_back ({ status, data1, data2 });
+        return true;
+    }
+
+    int getMpeBendRange() const override { return bendRange; }
+
+    int bendRange = 48;
+    std::vector<std::array<std::uint8_t, 3>> sent;
+};
+
+TEST_F (RollContextFixture, PreviewsSoundTheSelectionThroughTheContextsProcessorLink)
+{
+    auto& settings = getAppSettings();
+    const bool onMove = settings.getBool ("previewOnMove"), whilePlaying = settings.getBool ("auditionWhilePlaying");
+    settings.setBool ("previewOnMove", true, false);
+    RollPreviews previews (context);
+
+    // No processor: nothing is sent and nothing is held
+    EXPECT_FALSE (previews.sendPreviewMidi (0x90, 60, 100));
+    previews.auditionNoteOn (60, 0, 100);
+    EXPECT_EQ (previews.auditionNote, -1);
+
+    RecordingRollHost host;
+    rollHost = &host;
+
+    // Two selected notes under beat 1 sound as a chord, one voice each (an unselected one stays silent)
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            s.addNoteAt (60, 0.0, 2.0);
+            s.addNoteAt (64, 0.5, 1.0);
+            s.addNoteAt (67, 0.0, 2.0);
+        });
+    ASSERT_EQ (document.notes.size(), 3u);
+    selection.selectNote (document.notes[0].id);
+    selection.selectNote (document.notes[1].id);
+
+    previews.auditionSelectionAt (xOf (1.0));
+    ASSERT_EQ (previews.chordPreviewVoices.size(), 2u);
+    std::vector<int> pitches;
+    for (const auto& v : previews.chordPreviewVoices)
+        pitches.push_back (v.note);
+    std::sort (pitches.begin(), pitches.end());
+    EXPECT_EQ (pitches, (std::vector<int> { 60, 64 }));
+
+    int noteOns = 0;
+    for (const auto& m : host.sent)
+        noteOns += (m[0] & 0xf0) == 0x90 && m[2] > 0 ? 1 : 0;
+    EXPECT_EQ (noteOns, 2);
+
+    bool sentSomething = false;
+    previews.releaseHeldNotes (sentSomething);
+    EXPECT_TRUE (sentSomething);
+    EXPECT_TRUE (previews.chordPreviewVoices.empty());
+
+    // While the roll plays, previews wait unless the settings let them sound over playback
+    settings.setBool ("auditionWhilePlaying", false, false);
+    playback.setRunning (true);
+    EXPECT_FALSE (previews.previewsAllowed());
+    playback.setRunning (false);
+    EXPECT_TRUE (previews.previewsAllowed());
+    settings.setBool ("auditionWhilePlaying", whilePlaying, false);
+    settings.setBool ("previewOnMove", onMove, false);
+
+    // The bend units follow the processor's MPE bend range
+    host.bendRange = 96;
+    EXPECT_DOUBLE_EQ (context.getBendUnitsPerSemitone(), 8192.0 / 96.0);
+    rollHost = nullptr;
+    EXPECT_DOUBLE_EQ (context.getBendUnitsPerSemitone(), 8192.0 / 48.0);
+}
+
+/** The canvas is its parts' services and builds their context over its own parts. */
+using RollCanvasContextTest = PianoRollFixture;
+
+TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnParts)
+{
+    const auto& context = roll.getContext();
+    EXPECT_EQ (&context.document, &roll.getDocument());
+    EXPECT_EQ (&context.viewport, &roll.getViewport());
+    EXPECT_EQ (&context.selection, &roll.getSelection());
+    EXPECT_EQ (&context.snapping, &roll.getSnapping());
+    EXPECT_EQ (&context.tools, &roll.getToolState());
+    EXPECT_EQ (&context.services, static_cast<RollCanvasServices*> (&roll));
+    EXPECT_EQ (context.rollHost, nullptr);
+    EXPECT_EQ (&context.playback, &roll.getPlayback());
+
+    // The processor link is read through the canvas's slot: a host set later is the one the parts use
+    StubRollHost host;
+    roll.setRollHost (&host);
+    EXPECT_EQ (context.rollHost, &host);
+    roll.setRollHost (nullptr);
+
+    // The metre the canvas is given is the one its parts snap to
+    roll.setTimeSignature (3, 4);
+    roll.getSnapping().setGridDivision (0, false, false);
+    EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), roll.snapBeat (4.2, false));
+    EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), 3.0);
+
+    RollCanvasServices& services = roll;
+    services.showStatusMessage ("From a part", 2000);
+    EXPECT_EQ (roll.getStatusMessage(), "From a part");
+    services.showToast ("Part toast", "text");
+    EXPECT_GT (roll.getToastOpacity(), 0.0f);
+    EXPECT_EQ (roll.getToast().getTitle(), "Part toast");
+}
+} // namespace
