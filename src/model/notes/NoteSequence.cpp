@@ -555,6 +555,7 @@ int NoteSequence::getBatchDepth() const
 void NoteSequence::publish()
 {
     ScopedLock lock (mutex);
+    ++publishRequests;
 
     if (batchDepth > 0)
     {

@@ -31,7 +31,8 @@
     freed later on the writing thread, never while the audio thread holds them.
 
     A batch (ScopedBatch, or beginBatch and endBatch) defers publishing the notes until its outermost
-    level closes, so an edit of many notes publishes once.
+    level closes, so an edit of many notes publishes once. An edit (edit(), see NoteSequence::Edit) is a
+    batch that holds the lock and, when it commits, saves the state from before it as one undo step.
 
     Note ids stay within 1..maxNoteId: playback copies use the bits above for a cue playhead index.
     When the id counter runs past maxNoteId the live notes are renumbered 1..n (in order); ids read
@@ -90,6 +91,15 @@ public:
         NoteSequence& sequence;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedBatch)
+    };
+
+    class Edit;
+
+    /** Whether an edit's commit saves the state from before the edit as an undo step. */
+    enum class UndoStep
+    {
+        take,
+        none
     };
 
     //==============================================================================
@@ -203,7 +213,13 @@ public:
     static void repairNoteCurves (NoteData& note);
 
     //==============================================================================
-    // Batches and publishing
+    // Edits, batches and publishing
+    /** Opens an edit: the lock and a batch level until it commits. With UndoStep::take its commit saves
+        the state from before the edit as one undo step, when anything changed. Message thread (or the
+        host's thread during a state restore).
+    */
+    [[nodiscard]] Edit edit (UndoStep undoStep = UndoStep::take);
+
     void beginBatch();
 
     /** Closes one level; the outermost level publishes once when a publish is pending. At depth 0 it does nothing. */
@@ -678,6 +694,7 @@ private:
     int exprLayerGroupCounter = 0;
     int ratioKeyCounter = 0;
 
+    std::uint64_t publishRequests = 0; ///< +1 with every publish call, pending or not: what an edit counts as a change
     std::atomic<std::uint64_t> notesVersion { 0 };
     std::atomic<std::uint64_t> laneVersion { 0 };
     std::atomic<int> reloadCount { 0 };
@@ -699,4 +716,53 @@ private:
     UndoHistory history { maxHistoryStates };
 
     JUCE_DECLARE_NON_COPYABLE (NoteSequence)
+};
+
+//==============================================================================
+/** One edit of a NoteSequence, from NoteSequence::edit():
+
+        auto edit = store.edit();
+        ... changes through the store or the free functions of NoteEdits.h ...
+        edit.commit();
+
+    It holds the store's lock and one batch level for its lifetime, so the notes publish once, when the
+    outermost level closes. With UndoStep::take the state from before the edit is saved when the edit opens
+    and kept as one undo step (clearing the redo history) when it commits, but only when the edit changed
+    the notes, the lanes, the groove or the named states; an edit that changed nothing leaves no undo step.
+    An edit that goes without a commit closes as commit does but takes no undo step.
+*/
+class NoteSequence::Edit
+{
+public:
+    Edit (Edit&& other) noexcept;
+    Edit& operator= (Edit&&) = delete;
+    ~Edit();
+
+    /** The store being edited (its lock is held). */
+    NoteSequence& getStore() const noexcept { return *store; }
+
+    /** True when the edit has changed the notes, the lanes, the groove or the named states so far. */
+    bool hasChanges() const;
+
+    /** Takes the undo step (when asked for and something changed) and closes the batch level, publishing
+        the notes when this was the outermost level. A second call does nothing.
+    */
+    void commit();
+
+    /** True until commit. */
+    bool isOpen() const noexcept { return open; }
+
+private:
+    friend class NoteSequence;
+    Edit (NoteSequence& store, UndoStep undoStep);
+    void close (bool takeUndoStep);
+
+    NoteSequence* store;
+    std::unique_lock<Mutex> lock;
+    std::optional<SequenceState> before;
+    std::uint64_t publishRequestsAtOpen = 0;
+    std::uint64_t laneVersionAtOpen = 0;
+    bool open = true;
+
+    JUCE_DECLARE_NON_COPYABLE (Edit)
 };
