@@ -171,7 +171,7 @@ Pattern& Arrangement::duplicatePattern (const Pattern& source, const juce::Strin
 
     auto& from = *source.sequence;
     copy.sequence->replaceAllNotes (from.copyNotes());
-    copy.sequence->setLanes (from.copyLanes());
+    copy.sequence->getCCLanes().setLanes (from.getCCLanes().copyLanes());
     copy.sequence->setNamedStates (from.getStates(), from.currentStateId(), from.nextStateId());
     changed = true;
     return copy;

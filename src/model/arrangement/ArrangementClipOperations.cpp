@@ -466,7 +466,7 @@ void ClipClipboard::copy (const Arrangement& arrangement, const std::set<int>& c
         copy.channel = pattern->channel;
         copy.isTrigger = pattern->isTrigger;
         copy.notes = pattern->sequence->copyNotes();
-        copy.lanes = pattern->sequence->copyLanes();
+        copy.lanes = pattern->sequence->getCCLanes().copyLanes();
         copy.states = pattern->sequence->getStates();
         copy.currentState = pattern->sequence->currentStateId();
         copy.nextState = pattern->sequence->nextStateId();
@@ -505,7 +505,7 @@ int ClipClipboard::patternIdFor (Arrangement& arrangement, int copiedPatternId)
     added.channel = copy->channel;
     added.isTrigger = copy->isTrigger;
     added.sequence->replaceAllNotes (copy->notes);
-    added.sequence->setLanes (copy->lanes);
+    added.sequence->getCCLanes().setLanes (copy->lanes);
     added.sequence->setNamedStates (copy->states, copy->currentState, copy->nextState);
     pastedCopies[key] = added.id;
     return added.id;

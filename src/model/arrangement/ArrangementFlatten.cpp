@@ -371,7 +371,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
 
     if (! arrangement.tracks.empty() && ! arrangement.tracks.front().clips.empty())
         if (auto* first = arrangement.findPattern (arrangement.tracks.front().clips.front().patternId))
-            target.setLanes (first->sequence->copyLanes());
+            target.getCCLanes().setLanes (first->sequence->getCCLanes().copyLanes());
 
     target.setRepairedNotes (NoteSequence::SharedNoteList (std::move (out)));
     return count;

@@ -161,18 +161,6 @@ void NoteSequence::copyNotes (NoteList& out) const
     out.assign (notes.begin(), notes.end());
 }
 
-NoteSequence::LaneList NoteSequence::copyLanes() const
-{
-    ScopedLock lock (mutex);
-    return lanes;
-}
-
-void NoteSequence::copyLanes (LaneList& out) const
-{
-    ScopedLock lock (mutex);
-    out = lanes;
-}
-
 int NoteSequence::noteCount() const
 {
     ScopedLock lock (mutex);
@@ -333,12 +321,6 @@ void NoteSequence::raiseCountersPastNotesLocked()
 
     for (auto& note : notes)
         nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
-}
-
-void NoteSequence::raiseNextLaneIdLocked()
-{
-    for (auto& lane : lanes)
-        nextLaneId = std::max (nextLaneId, idAfter (lane.id));
 }
 
 void NoteSequence::fillDefaultCurves (NoteData& note) const
@@ -596,79 +578,10 @@ NoteSequence::PublishedNotesGuard NoteSequence::acquirePublishedNotes (NoteSeque
     return PublishedNotesGuard (sequence.notesExchange);
 }
 
-NoteSequence::PublishedLanesGuard NoteSequence::acquirePublishedLanes (NoteSequence& sequence) noexcept
-{
-    return PublishedLanesGuard (sequence.lanesExchange);
-}
-
 void NoteSequence::freeRetiredNotes()
 {
     ScopedLock lock (mutex);
     notesExchange.freeRetired();
-}
-
-//==============================================================================
-bool NoteSequence::publishLanesIfChanged()
-{
-    ScopedLock lock (mutex);
-
-    if (! lanesChanged)
-        return false;
-
-    publishLanesLocked();
-    return true;
-}
-
-NoteSequence::LaneOutput* NoteSequence::laneOutputFor (int laneId)
-{
-    auto& output = laneOutputs[laneId];
-
-    if (output == nullptr)
-        output = std::make_unique<LaneOutput>();
-
-    return output.get();
-}
-
-void NoteSequence::publishLanesLocked()
-{
-    lanesChanged = false;
-
-    auto snapshot = std::make_unique<PublishedCCLanes>();
-    snapshot->version = laneVersion.load();
-    snapshot->lanes = lanes;
-    snapshot->outputs.reserve (lanes.size());
-
-    for (auto& lane : lanes)
-        snapshot->outputs.push_back (laneOutputFor (lane.id));
-
-    lanesExchange.publish (std::move (snapshot));
-    dropUnusedLaneOutputsLocked();
-}
-
-void NoteSequence::dropUnusedLaneOutputsLocked()
-{
-    // An output no living snapshot points at can no longer be read by the audio thread.
-    std::set<const LaneOutput*> used;
-
-    lanesExchange.forEachAlive ([&used] (const PublishedCCLanes& snapshot)
-                                { used.insert (snapshot.outputs.begin(), snapshot.outputs.end()); });
-
-    for (auto it = laneOutputs.begin(); it != laneOutputs.end();)
-        it = used.count (it->second.get()) > 0 ? std::next (it) : laneOutputs.erase (it);
-}
-
-void NoteSequence::resetLaneOutputCache()
-{
-    ScopedLock lock (mutex);
-
-    for (auto& entry : laneOutputs)
-        entry.second->lastSent.store (-1.0);
-}
-
-void NoteSequence::lanesChangedLocked()
-{
-    laneVersion.fetch_add (1);
-    publishLanesLocked();
 }
 
 //==============================================================================

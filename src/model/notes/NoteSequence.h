@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/notes/CCLaneStore.h"
 #include "model/notes/NamedStateBook.h"
 #include "model/notes/NoteStoreTypes.h"
 #include "model/notes/SnapshotExchange.h"
@@ -18,8 +19,9 @@
 #include <utility>
 #include <vector>
 
-/** The note store of one pattern: its live notes and CC lanes, undo and redo histories, named note
-    states, and the immutable snapshots it publishes for the audio thread.
+/** The note store of one pattern: its live notes, its CC lanes (a CCLaneStore under the same lock),
+    undo and redo histories, named note states, and the immutable snapshots it publishes for the audio
+    thread.
 
     Every edit runs on the message thread (or the host's thread during a state restore): it takes the
     store's mutex, changes the live data and publishes. The mutex is recursive, so an edit may call
@@ -27,7 +29,7 @@
     "Locked" expect the caller to hold the mutex already; the others take it themselves.
 
     The audio thread reads only the published snapshots, through acquirePublishedNotes and
-    acquirePublishedLanes, which never lock, allocate or block. Replaced snapshots are retired and
+    getCCLanes().acquirePublishedLanes, which never lock, allocate or block. Replaced snapshots are retired and
     freed later on the writing thread, never while the audio thread holds them.
 
     A batch (ScopedBatch, or beginBatch and endBatch) defers publishing the notes until its outermost
@@ -65,7 +67,7 @@ public:
     using PublishedNotes = notestore::PublishedNotes;
     using PublishedCCLanes = notestore::PublishedCCLanes;
     using PublishedNotesGuard = SnapshotReadGuard<PublishedNotes>;
-    using PublishedLanesGuard = SnapshotReadGuard<PublishedCCLanes>;
+    using PublishedLanesGuard = CCLaneStore::PublishedLanesGuard;
     using NamedState = notestore::NamedState;
     using StateList = notestore::StateList;
     using StateListPtr = notestore::StateListPtr;
@@ -119,9 +121,6 @@ public:
     */
     SharedNoteList& liveNotesLocked() noexcept { return notes; }
 
-    /** The live CC lanes. The caller holds the mutex and publishes the lanes after a change. */
-    LaneList& liveLanesLocked() noexcept { return lanes; }
-
     /** The live note with that id, or null. The caller holds the mutex; the pointer dies with the
         next change of the note list or the next publish. The non-const one is for a change: it copies the note
         first when a snapshot or saved state shares it.
@@ -129,18 +128,14 @@ public:
     NoteData* findNoteLocked (int id) noexcept;
     const NoteData* findNoteLocked (int id) const noexcept;
 
-    /** The live lane with that id for editing, or null: marks the lanes changed and bumps the lane
-        version. The caller holds the mutex for as long as it uses the pointer.
-    */
-    CCAutomationLane* findLaneForEditLocked (int laneId);
-
     //==============================================================================
     // Reading (each takes the mutex)
     NoteList copyNotes() const;
     void copyNotes (NoteList& out) const;
 
-    LaneList copyLanes() const;
-    void copyLanes (LaneList& out) const;
+    /** The pattern's CC lanes, under this store's mutex. */
+    CCLaneStore& getCCLanes() noexcept { return ccLanes; }
+    const CCLaneStore& getCCLanes() const noexcept { return ccLanes; }
 
     int noteCount() const;
     int countSoloedNotes() const;
@@ -152,9 +147,6 @@ public:
     std::optional<NoteData> findNote (int id) const;
 
     bool hasNote (int id) const;
-
-    /** Copies the lane with that id into out; false when there is none. */
-    bool getLane (int laneId, CCAutomationLane& out) const;
 
     //==============================================================================
     // Adding, removing and replacing notes
@@ -233,14 +225,8 @@ public:
     */
     void publish();
 
-    /** Publishes the lanes only when an edit through findLaneForEdit marked them changed. */
-    bool publishLanesIfChanged();
-
     /** The publish count: +1 with every notes snapshot. Read without the lock. */
     std::uint64_t getVersion() const noexcept { return notesVersion.load(); }
-
-    /** The lane version: bumped by every lane change. Read without the lock. */
-    std::uint64_t getLaneVersion() const noexcept { return laneVersion.load(); }
 
     /** Raised whenever the note list is cleared or replaced whole. Never lowered. */
     int getReloadCount() const noexcept { return reloadCount.load(); }
@@ -248,20 +234,11 @@ public:
     /** The current notes snapshot, for identity comparisons only (null before the first publish). */
     const PublishedNotes* getPublishedNotes() const noexcept { return notesExchange.getCurrent(); }
 
-    /** The current lanes snapshot, for identity comparisons only. */
-    const PublishedCCLanes* getPublishedLanes() const noexcept { return lanesExchange.getCurrent(); }
-
     /** Audio thread: holds the current notes snapshot until the guard goes. Lock-free, no allocation. */
     static PublishedNotesGuard acquirePublishedNotes (NoteSequence& sequence) noexcept;
 
-    /** Audio thread: holds the current lanes snapshot until the guard goes. Lock-free, no allocation. */
-    static PublishedLanesGuard acquirePublishedLanes (NoteSequence& sequence) noexcept;
-
     /** Frees retired note snapshots that are neither current nor held by a reader. */
     void freeRetiredNotes();
-
-    /** Sets every lane's last-sent value to -1, so the lanes send their values again. */
-    void resetLaneOutputCache();
 
     /** Re-renders stale expression layers through exprLayerRenderHook, positions pitch-spread group
         layers through chordPositionHook, then sets velocities from velocity layers. The caller holds
@@ -578,71 +555,6 @@ public:
     /** "A" + count for count <= 25, else "S" followed by count + 1. */
     static juce::String defaultStateName (int count);
 
-    //==============================================================================
-    // CC lanes (each publishes the lanes)
-    /** Adds a lane with the next lane id: channel 1, default 0.5, colour laneColour (colourIndex, or
-        the lane count when negative).
-    */
-    int addLane (int cc, const juce::String& name, int colourIndex = -1);
-
-    /** The same with a default value (0..1) instead of a colour choice. */
-    int addLaneWithDefault (int cc, const juce::String& name, double defaultValue);
-
-    /** Replaces the lanes (ids that are missing or repeated get fresh ones). */
-    void setLanes (LaneList newLanes);
-
-    bool setLaneName (int laneId, const juce::String& name);
-    bool setLaneDefaultValue (int laneId, double value);
-
-    /** Appends points, keeps the lane ordered by beat (stable) and re-finds region anchors. */
-    bool appendLanePoints (int laneId, const CurvePointList& points);
-
-    /** Replaces the points; each region whose two anchors are found again by beat (within 1e-6)
-        takes their new indices, any other region is removed.
-    */
-    bool replaceLanePoints (int laneId, CurvePointList points);
-
-    /** Replaces the lane's LFO regions. */
-    bool setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions);
-
-    /** Adds a point in beat order (value clamped 0..1); returns its index or -1. */
-    int addLanePoint (int laneId, double beat, double value);
-
-    /** Sets a point's beat (>= 0) and value (0..1); the lane is re-sorted and anchors follow. */
-    bool setLanePoint (int laneId, int index, double beat, double value);
-
-    /** Removes a point, the regions anchored on it, and shifts higher anchors down. */
-    bool removeLanePoint (int laneId, int index);
-
-    /** (index, beat) of the lane's points within [from, to]. */
-    std::vector<std::pair<int, double>> lanePointsInRange (int laneId, double from, double to) const;
-
-    /** Moves captured points from beat + previousDelta to beat + newDelta (>= 0); regions anchored on
-        moved points follow.
-    */
-    bool moveLanePoints (int laneId, const std::vector<std::pair<int, double>>& captured, double previousDelta,
-                         double newDelta);
-
-    /** A note's span before and after a move: lane points inside the old span travel with it. */
-    struct LaneSpanMove
-    {
-        double fromStart = 0.0, fromEnd = 0.0, toStart = 0.0, toEnd = 0.0;
-    };
-
-    /** Moves each of the lane's points whose beat lies within a move's old span (ends included; the first
-        such move in order wins, so a point moves once) to the same place in its new span, not below beat 0;
-        region ends on moved points follow. False when nothing moved or there is no such lane.
-    */
-    bool moveLanePointsWithSpans (int laneId, const std::vector<LaneSpanMove>& moves);
-
-    /** Writes region index's rendered wave into the lane's points over its span and removes it. */
-    bool bakeLaneLfo (int laneId, int index);
-
-    /** Runs edit on the lane with that id under the lock, marks the lanes changed and bumps the lane
-        version; false when there is no such lane. The lane must not be kept past the call.
-    */
-    bool findLaneForEdit (int laneId, const std::function<void (CCAutomationLane&)>& edit);
-
 private:
     //==============================================================================
     // Core (NoteSequence.cpp)
@@ -651,13 +563,9 @@ private:
     void compactNoteIdsLocked();
     void adoptNoteIdsLocked();
     void raiseCountersPastNotesLocked();
-    void raiseNextLaneIdLocked();
     void fillDefaultCurves (NoteData& note) const;
     int addNoteLocked (NoteData note);
     void publishNowLocked();
-    void publishLanesLocked();
-    LaneOutput* laneOutputFor (int laneId);
-    void dropUnusedLaneOutputsLocked();
     void queueStackRefreshLocked (const NoteData& note);
     void followRatioLinksLocked();
     bool runLinkStepLocked();
@@ -669,11 +577,6 @@ private:
     /** Restores the newest entry of one history, keeping the live state in the other. */
     void stepHistoryLocked (UndoHistory::Direction direction);
 
-    // Lanes
-    CCAutomationLane* findLaneLocked (int laneId) noexcept;
-    const CCAutomationLane* findLaneLocked (int laneId) const noexcept;
-    void lanesChangedLocked();
-
     // Edits
     template <typename Function>
     bool editNote (int id, Function&& function);
@@ -682,10 +585,9 @@ private:
     mutable Mutex mutex;
     SharedNoteList notes;
     notestore::NoteRecycler replacedNotes; ///< the storage of notes replaced by id, used again
-    LaneList lanes;
+    CCLaneStore ccLanes { mutex };
 
     int nextNoteId = 1;
-    int nextLaneId = 1;
     const std::uint64_t storeSerial = nextStoreSerial();
     static std::uint64_t nextStoreSerial() noexcept;
     int nextStackGroupId = 1;
@@ -696,20 +598,16 @@ private:
 
     std::uint64_t publishRequests = 0; ///< +1 with every publish call, pending or not: what an edit counts as a change
     std::atomic<std::uint64_t> notesVersion { 0 };
-    std::atomic<std::uint64_t> laneVersion { 0 };
     std::atomic<int> reloadCount { 0 };
     std::atomic<int> undoCounter { 0 };
 
     GrooveValues groove;
     std::map<int, ExprToolMark> toolMarks;
     std::vector<int> stacksToRefresh;
-    bool lanesChanged = false;
     int batchDepth = 0;
     bool publishPending = false;
 
     SnapshotExchange<PublishedNotes> notesExchange;
-    SnapshotExchange<PublishedCCLanes> lanesExchange;
-    std::map<int, std::unique_ptr<LaneOutput>> laneOutputs;
 
     notestore::NamedStateBook named;
 

@@ -12,7 +12,7 @@ NoteSequence::Edit::Edit (NoteSequence& s, UndoStep undoStep)
 {
     ++store->batchDepth;
     publishRequestsAtOpen = store->publishRequests;
-    laneVersionAtOpen = store->laneVersion.load();
+    laneVersionAtOpen = store->ccLanes.getLaneVersion();
 
     if (undoStep == UndoStep::take)
         before = store->captureStateLocked (0, store->history.newest (UndoHistory::Direction::undo));
@@ -36,7 +36,7 @@ NoteSequence::Edit::~Edit()
 
 bool NoteSequence::Edit::hasChanges() const
 {
-    if (store->publishRequests != publishRequestsAtOpen || store->laneVersion.load() != laneVersionAtOpen)
+    if (store->publishRequests != publishRequestsAtOpen || store->ccLanes.getLaneVersion() != laneVersionAtOpen)
         return true;
 
     if (! before.has_value())

@@ -262,7 +262,7 @@ void NoteSequence::scaleTimes (double origin, double factor)
         }
     };
 
-    for (auto& lane : lanes)
+    for (auto& lane : ccLanes.liveLanesLocked())
     {
         scalePoints (lane.points);
 
@@ -274,8 +274,8 @@ void NoteSequence::scaleTimes (double origin, double factor)
         }
     }
 
-    if (! lanes.empty())
-        lanesChangedLocked();
+    if (! ccLanes.liveLanesLocked().empty())
+        ccLanes.changedLocked();
 
     publish();
 }

@@ -75,7 +75,7 @@ void NoteSequence::storeLiveIntoState (StateList& list, int id) const
         if (state.id == id)
         {
             state.notes = std::make_shared<const NoteList> (notes.toNoteList());
-            state.lanes = std::make_shared<const LaneList> (lanes);
+            state.lanes = std::make_shared<const LaneList> (ccLanes.liveLanesLocked());
         }
     }
 }
@@ -161,7 +161,7 @@ bool NoteSequence::switchStateNow (int id)
         kept.id = takeStateId (named.nextId, list.get());
         kept.name = defaultStateName ((int) list->size());
         kept.notes = std::make_shared<const NoteList> (notes.toNoteList());
-        kept.lanes = std::make_shared<const LaneList> (lanes);
+        kept.lanes = std::make_shared<const LaneList> (ccLanes.liveLanesLocked());
         kept.logged = false;
         list->push_back (kept);
         named.kept = kept.id;
@@ -194,17 +194,13 @@ bool NoteSequence::switchStateNow (int id)
 
     named.list = std::move (list);
     notes = SharedNoteList (*loadNotes);
-    lanes = loadLanes != nullptr ? *loadLanes : LaneList();
+    ccLanes.restoreLocked (loadLanes != nullptr ? *loadLanes : LaneList());
 
     raiseCountersPastNotesLocked();
-    raiseNextLaneIdLocked();
     stacksToRefresh.clear();
 
     named.current = id;
     named.clearPendingSwitch();
-
-    laneVersion.fetch_add (1);
-    publishLanesLocked();
     publish();
     return true;
 }
@@ -222,7 +218,7 @@ int NoteSequence::logState (const juce::String& name)
     state.id = takeStateId (named.nextId, named.list.get());
     state.name = name.isEmpty() ? defaultStateName (count) : name;
     state.notes = std::make_shared<const NoteList> (notes.toNoteList());
-    state.lanes = std::make_shared<const LaneList> (lanes);
+    state.lanes = std::make_shared<const LaneList> (ccLanes.liveLanesLocked());
     state.logged = true;
 
     auto list = std::make_shared<StateList> (named.list != nullptr ? *named.list : StateList());

@@ -36,7 +36,7 @@ NoteSequence::SequenceState NoteSequence::captureStateLocked (std::uint64_t stat
     }
 
     state.notes = notestore::SavedNoteList::save (*toSave, like != nullptr ? &like->notes : nullptr);
-    state.lanes = lanes;
+    state.lanes = ccLanes.liveLanesLocked();
     state.grooveSwing = groove.swing;
     state.grooveTighten = groove.tighten;
     state.grooveDivisions = groove.divisions;
@@ -62,7 +62,7 @@ void NoteSequence::pushUndoStateLocked()
 void NoteSequence::restoreFromEntryLocked (SequenceState& entry)
 {
     notes = entry.notes.restore();
-    lanes = std::move (entry.lanes);
+    ccLanes.restoreLocked (std::move (entry.lanes));
     groove.swing = entry.grooveSwing;
     groove.tighten = entry.grooveTighten;
     groove.divisions = entry.grooveDivisions;
@@ -72,11 +72,7 @@ void NoteSequence::restoreFromEntryLocked (SequenceState& entry)
 
     // The id counters only move up, so a restored note never shares an id with a later one.
     raiseCountersPastNotesLocked();
-    raiseNextLaneIdLocked();
     stacksToRefresh.clear();
-
-    laneVersion.fetch_add (1);
-    publishLanesLocked();
     publish();
 }
 
@@ -126,18 +122,14 @@ void NoteSequence::revertToLastUndoState()
     auto entry = history.takeNewestUndo();
 
     notes = entry.notes.restore();
-    lanes = std::move (entry.lanes);
+    ccLanes.restoreLocked (std::move (entry.lanes));
     groove.swing = entry.grooveSwing;
     groove.tighten = entry.grooveTighten;
     groove.divisions = entry.grooveDivisions;
     groove.active = entry.grooveActive;
 
     raiseCountersPastNotesLocked();
-    raiseNextLaneIdLocked();
     stacksToRefresh.clear();
-
-    laneVersion.fetch_add (1);
-    publishLanesLocked();
     publish();
 }
 

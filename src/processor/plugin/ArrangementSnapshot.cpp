@@ -41,7 +41,7 @@ void mixPatternStore (SignatureChain& chain, const Pattern& pattern)
     if (! pattern.ownsSequence())
         return;
 
-    for (const auto& lane : sequence->liveLanesLocked())
+    for (const auto& lane : sequence->getCCLanes().liveLanesLocked())
     {
         chain.mixInt (lane.id);
         chain.mixInt ((std::int64_t) lane.points.size());

@@ -719,9 +719,9 @@ void ScrivetState::apply (Staged& staged, NoteSequence& mainSequence)
     }
 
     if (staged.laneAction == Staged::LaneAction::replace)
-        mainSequence.setLanes (std::move (staged.lanes));
+        mainSequence.getCCLanes().setLanes (std::move (staged.lanes));
     else if (staged.laneAction == Staged::LaneAction::clear)
-        mainSequence.setLanes ({});
+        mainSequence.getCCLanes().setLanes ({});
 
     if (staged.theme != nullptr)
         getThemeManager().readState (*staged.theme);

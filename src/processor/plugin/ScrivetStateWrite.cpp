@@ -549,7 +549,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     if (auto gradients = scrivetxml::exprGradientsToXml (savedLists.exprGradients))
         root->addChildElement (gradients.release());
 
-    const auto lanes = held != nullptr ? held->lanes : mainSequence.copyLanes();
+    const auto lanes = held != nullptr ? held->lanes : mainSequence.getCCLanes().copyLanes();
 
     if (! lanes.empty())
         if (auto lanesElement = lanesToXml (lanes))

@@ -45,7 +45,7 @@ void VelmoraAudioProcessor::resetDocumentSections()
 void VelmoraAudioProcessor::resetToNewWorkspace()
 {
     mainSequence.clearNotes();
-    mainSequence.setLanes ({});
+    mainSequence.getCCLanes().setLanes ({});
 
     triggerCues.getCues().clear();
     triggerCues.publishTriggerState();

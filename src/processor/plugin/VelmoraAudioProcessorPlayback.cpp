@@ -200,7 +200,7 @@ void fillPatternPlayback (Arrangement& arrangement, Pattern& pattern, const std:
         {
             const std::lock_guard<NoteSequence::Mutex> lock (pattern.sequence->getMutex());
             pattern.sequence->copyNotes (notes);
-            pattern.sequence->copyLanes (lanes);
+            pattern.sequence->getCCLanes().copyLanes (lanes);
         }
 
         for (auto& note : notes)
@@ -217,12 +217,12 @@ void fillPatternPlayback (Arrangement& arrangement, Pattern& pattern, const std:
             if (id != pattern.id && rebuild.patternOffsets.count (id) == 0)
                 chain.appendPattern (id, chainEnd, -2);
 
-        pattern.sequence->copyLanes (lanes);
+        pattern.sequence->getCCLanes().copyLanes (lanes);
     }
 
     NoteSequence::ScopedBatch batch (target);
     target.setNotes (std::move (notes));
-    target.setLanes (std::move (lanes));
+    target.getCCLanes().setLanes (std::move (lanes));
 }
 
 /** After a state read restored the arrangement: the rebuild starts from nothing. */

@@ -50,7 +50,7 @@ bool writeLanePoints (NoteSequence& store, int laneId, const std::vector<int>& i
     const double v = unitValue (value);
     CCAutomationLane lane;
 
-    if (v < 0.0 || ! store.getLane (laneId, lane))
+    if (v < 0.0 || ! store.getCCLanes().getLane (laneId, lane))
         return false;
 
     const bool anyChange =
@@ -61,14 +61,14 @@ bool writeLanePoints (NoteSequence& store, int laneId, const std::vector<int>& i
         return false;
 
     store.pushUndoState();
-    store.findLaneForEdit (laneId,
-                           [&] (CCAutomationLane& live)
-                           {
-                               for (const int i : indices)
-                                   if (validIndex (i, live.points.size()))
-                                       live.points[(size_t) i].value = v;
-                           });
-    store.publishLanesIfChanged();
+    store.getCCLanes().findLaneForEdit (laneId,
+                                        [&] (CCAutomationLane& live)
+                                        {
+                                            for (const int i : indices)
+                                                if (validIndex (i, live.points.size()))
+                                                    live.points[(size_t) i].value = v;
+                                        });
+    store.getCCLanes().publishLanesIfChanged();
     return true;
 }
 

@@ -45,7 +45,7 @@ juce::String PianoRollEditor::buildExportMidiFile (const MidiExportOptions& opti
                                                    const std::vector<NoteData>& exportNotes,
                                                    const juce::String& baseName) const
 {
-    const auto lanes = noteStore != nullptr ? noteStore->copyLanes() : NoteSequence::LaneList();
+    const auto lanes = noteStore != nullptr ? noteStore->getCCLanes().copyLanes() : NoteSequence::LaneList();
     return ::buildExportMidiFile (options, exportNotes, lanes, baseName);
 }
 
@@ -87,7 +87,7 @@ juce::String PianoRollEditor::writeExportMidi (MidiExportRequest request)
         return {};
 
     MidiExportNotes from;
-    from.lanes = noteStore->copyLanes();
+    from.lanes = noteStore->getCCLanes().copyLanes();
     from.pattern = [this] { return noteStore->copyNotes(); };
     from.song = [this] { return songNotesForExport ? songNotesForExport() : noteStore->copyNotes(); };
     from.selected = [this]

@@ -49,7 +49,7 @@ void PianoRollEditor::syncNotesFromStore()
         std::vector<CCAutomationLane> copy;
         {
             const NoteSequence::ScopedLock lock (noteStore->getMutex());
-            copy = noteStore->liveLanesLocked();
+            copy = noteStore->getCCLanes().liveLanesLocked();
         }
         ccLanes = std::move (copy);
     }

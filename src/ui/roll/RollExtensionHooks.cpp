@@ -173,7 +173,7 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
             return 0.0;
 
         CCAutomationLane lane;
-        return target->getNoteSequence()->getLane (laneId, lane) ? lane.valueAt (beat) : 0.5;
+        return target->getNoteSequence()->getCCLanes().getLane (laneId, lane) ? lane.valueAt (beat) : 0.5;
     };
 
     callbacks.toast = [safe] (const juce::String& title, const juce::String& text)

@@ -194,7 +194,7 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
 
     context->setProperty ("rows", rowsToScript (roll.rowSettings));
     context->setProperty ("ccLanes", extensions::ccLanesToScript (roll.getNoteSequence() != nullptr
-                                                                      ? roll.getNoteSequence()->copyLanes()
+                                                                      ? roll.getNoteSequence()->getCCLanes().copyLanes()
                                                                       : NoteSequence::LaneList()));
 
     if (rollHost != nullptr)
@@ -431,7 +431,7 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
     if (stepOpen)
     {
         notesBefore = noteStore->copyNotes();
-        lanesBefore = noteStore->copyLanes();
+        lanesBefore = noteStore->getCCLanes().copyLanes();
         noteStore->pushUndoState();
     }
 
@@ -459,7 +459,7 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
     applySongChanges (roll, extensionName, result, stepOpen);
 
     // A result that leaves the notes as they were takes its undo step back again
-    if (stepOpen && noteStore->copyNotes() == notesBefore && noteStore->copyLanes() == lanesBefore)
+    if (stepOpen && noteStore->copyNotes() == notesBefore && noteStore->getCCLanes().copyLanes() == lanesBefore)
     {
         noteStore->revertToLastUndoState();
         roll.syncNotesFromStore();
@@ -669,7 +669,7 @@ void revertToolPreview (PianoRollEditor& roll)
 
     if (state.lanesTouched)
     {
-        store.setLanes (state.lanesAtOpen);
+        store.getCCLanes().setLanes (state.lanesAtOpen);
         state.lanesTouched = false;
     }
 

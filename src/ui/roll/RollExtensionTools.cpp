@@ -108,7 +108,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     for (const auto& note : notesAtOpen)
         state->notesAtOpen[note.id] = note;
 
-    state->lanesAtOpen = store->copyLanes();
+    state->lanesAtOpen = store->getCCLanes().copyLanes();
 
     // A state saved while the previews are on holds the notes as the tool found them
     if (auto* rollHost = roll.getRollHost())

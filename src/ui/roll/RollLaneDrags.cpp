@@ -151,19 +151,19 @@ void RollLanePresses::dragCcPoint (PianoRollEditor& roll, const View& view, juce
     value = std::clamp (value, 0.0, 1.0);
 
     // Clamped between its neighbours the point keeps its place, so its anchors stay valid
-    store->findLaneForEdit (ccPoint.target,
-                            [&] (CCAutomationLane& live)
-                            {
-                                if (index >= (int) live.points.size())
-                                    return;
+    store->getCCLanes().findLaneForEdit (ccPoint.target,
+                                         [&] (CCAutomationLane& live)
+                                         {
+                                             if (index >= (int) live.points.size())
+                                                 return;
 
-                                live.points[(size_t) index].t = beat;
-                                live.points[(size_t) index].value = value;
-                                followAnchors (live, index);
-                                rebakeNoteLfoRegions (live);
-                            });
-    store->publishLanesIfChanged();
-    roll.ccLanes = store->copyLanes();
+                                             live.points[(size_t) index].t = beat;
+                                             live.points[(size_t) index].value = value;
+                                             followAnchors (live, index);
+                                             rebakeNoteLfoRegions (live);
+                                         });
+    store->getCCLanes().publishLanesIfChanged();
+    roll.ccLanes = store->getCCLanes().copyLanes();
 }
 
 void RollLanePresses::dragCcGroup (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt)
@@ -214,27 +214,28 @@ void RollLanePresses::dragCcGroup (PianoRollEditor& roll, const View& view, juce
     if (! std::isfinite (beatDelta) || ! std::isfinite (valueDelta))
         return;
 
-    store->findLaneForEdit (ccGroup.target,
-                            [&] (CCAutomationLane& live)
-                            {
-                                if ((int) live.points.size() != count)
-                                    return;
+    store->getCCLanes().findLaneForEdit (ccGroup.target,
+                                         [&] (CCAutomationLane& live)
+                                         {
+                                             if ((int) live.points.size() != count)
+                                                 return;
 
-                                for (int i = 0; i < count; ++i)
-                                {
-                                    if (! chosen[(size_t) i])
-                                        continue;
+                                             for (int i = 0; i < count; ++i)
+                                             {
+                                                 if (! chosen[(size_t) i])
+                                                     continue;
 
-                                    auto& point = live.points[(size_t) i];
-                                    point.t = std::max (0.0, originals[(size_t) i].first + beatDelta);
-                                    point.value = std::clamp (originals[(size_t) i].second + valueDelta, 0.0, 1.0);
-                                    followAnchors (live, i);
-                                }
+                                                 auto& point = live.points[(size_t) i];
+                                                 point.t = std::max (0.0, originals[(size_t) i].first + beatDelta);
+                                                 point.value =
+                                                     std::clamp (originals[(size_t) i].second + valueDelta, 0.0, 1.0);
+                                                 followAnchors (live, i);
+                                             }
 
-                                rebakeNoteLfoRegions (live);
-                            });
-    store->publishLanesIfChanged();
-    roll.ccLanes = store->copyLanes();
+                                             rebakeNoteLfoRegions (live);
+                                         });
+    store->getCCLanes().publishLanesIfChanged();
+    roll.ccLanes = store->getCCLanes().copyLanes();
 }
 
 //==============================================================================
@@ -385,23 +386,23 @@ void RollLanePresses::dragSegment (PianoRollEditor& roll, const View& view, juce
     const double beat = roll.getViewport().xToBeat (p.x);
     const bool due = roll.getGesture().isLaneApplyDue (nowMs(), false);
     bool bent = false;
-    store->findLaneForEdit (segment.target,
-                            [&] (CCAutomationLane& live)
-                            {
-                                bent = bend (live.points, beat);
+    store->getCCLanes().findLaneForEdit (segment.target,
+                                         [&] (CCAutomationLane& live)
+                                         {
+                                             bent = bend (live.points, beat);
 
-                                if (bent && due)
-                                    rebakeNoteLfoRegions (live);
-                            });
+                                             if (bent && due)
+                                                 rebakeNoteLfoRegions (live);
+                                         });
 
     if (! bent)
         return;
 
-    store->publishLanesIfChanged();
+    store->getCCLanes().publishLanesIfChanged();
     refreshPending = ! due;
 
     if (due)
-        roll.ccLanes = store->copyLanes();
+        roll.ccLanes = store->getCCLanes().copyLanes();
 }
 
 //==============================================================================
@@ -536,26 +537,27 @@ bool RollLanePresses::dragHandle (PianoRollEditor& roll, const View& view, juce:
 
     const bool due = roll.getGesture().isLaneApplyDue (nowMs(), false);
     bool moved = false;
-    store->findLaneForEdit (drag.target,
-                            [&] (CCAutomationLane& live)
-                            {
-                                if (index < 0 || index >= (int) live.points.size())
-                                    return;
+    store->getCCLanes().findLaneForEdit (drag.target,
+                                         [&] (CCAutomationLane& live)
+                                         {
+                                             if (index < 0 || index >= (int) live.points.size())
+                                                 return;
 
-                                moved = moveHandle (live.points, viewport.beatToX (live.points[(size_t) index].t),
-                                                    viewport.getPixelsPerBeat());
+                                             moved = moveHandle (live.points,
+                                                                 viewport.beatToX (live.points[(size_t) index].t),
+                                                                 viewport.getPixelsPerBeat());
 
-                                if (moved && due)
-                                    rebakeNoteLfoRegions (live);
-                            });
+                                             if (moved && due)
+                                                 rebakeNoteLfoRegions (live);
+                                         });
 
     if (moved)
     {
-        store->publishLanesIfChanged();
+        store->getCCLanes().publishLanesIfChanged();
         refreshPending = ! due;
 
         if (due)
-            roll.ccLanes = store->copyLanes();
+            roll.ccLanes = store->getCCLanes().copyLanes();
     }
 
     return true;

@@ -712,8 +712,8 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
     const auto deletePoint = [&]
     {
         store->pushUndoState();
-        store->removeLanePoint (laneId, hitIndex);
-        roll.ccLanes = store->copyLanes();
+        store->getCCLanes().removeLanePoint (laneId, hitIndex);
+        roll.ccLanes = store->getCCLanes().copyLanes();
         clearSelection();
         roll.repaint();
     };
@@ -763,8 +763,8 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
             beat = std::max (0.0, beat);
             clearSelection();
             store->pushUndoState();
-            store->addLanePoint (laneId, beat, value);
-            roll.ccLanes = store->copyLanes();
+            store->getCCLanes().addLanePoint (laneId, beat, value);
+            roll.ccLanes = store->getCCLanes().copyLanes();
 
             if (const auto* edited = findLane (roll, laneId))
                 for (int i = 0; i < (int) edited->points.size(); ++i)
@@ -865,17 +865,17 @@ void RollLanePresses::resetOrPullHandles (PianoRollEditor& roll, const View& vie
         }
         else
         {
-            store->findLaneForEdit (target,
-                                    [index] (CCAutomationLane& live)
-                                    {
-                                        if (index < (int) live.points.size())
-                                        {
-                                            live.points[(size_t) index].clearHandles();
-                                            live.points[(size_t) index].broken = false;
-                                        }
-                                    });
-            store->publishLanesIfChanged();
-            roll.ccLanes = store->copyLanes();
+            store->getCCLanes().findLaneForEdit (target,
+                                                 [index] (CCAutomationLane& live)
+                                                 {
+                                                     if (index < (int) live.points.size())
+                                                     {
+                                                         live.points[(size_t) index].clearHandles();
+                                                         live.points[(size_t) index].broken = false;
+                                                     }
+                                                 });
+            store->getCCLanes().publishLanesIfChanged();
+            roll.ccLanes = store->getCCLanes().copyLanes();
         }
 
         roll.repaint();

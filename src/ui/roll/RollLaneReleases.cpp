@@ -69,7 +69,7 @@ void RollLanePresses::armUndoCheck (const PianoRollEditor& roll)
     undoCheck.armed = true;
     undoCheck.serial = store->newestUndoSerial();
     undoCheck.notes = store->copyNotes();
-    undoCheck.lanes = store->copyLanes();
+    undoCheck.lanes = store->getCCLanes().copyLanes();
 }
 
 void RollLanePresses::giveBackUnchangedUndo (PianoRollEditor& roll)
@@ -81,13 +81,13 @@ void RollLanePresses::giveBackUnchangedUndo (PianoRollEditor& roll)
     if (! check.armed || store == nullptr || store->newestUndoSerial() == check.serial)
         return;
 
-    if (store->copyNotes() != check.notes || store->copyLanes() != check.lanes)
+    if (store->copyNotes() != check.notes || store->getCCLanes().copyLanes() != check.lanes)
         return;
 
     store->revertToLastUndoState();
     velocity.undoPushed = false;
     roll.syncNotesFromStore();
-    roll.ccLanes = store->copyLanes();
+    roll.ccLanes = store->getCCLanes().copyLanes();
 }
 
 //==============================================================================
@@ -123,7 +123,7 @@ bool RollLanePresses::release (PianoRollEditor& roll, const View& view, const ju
     else if (ccPoint.active || ccGroup.active)
     {
         roll.laneEdited (ccPoint.active ? ccPoint.target : ccGroup.target);
-        roll.ccLanes = roll.getNoteSequence()->copyLanes();
+        roll.ccLanes = roll.getNoteSequence()->getCCLanes().copyLanes();
     }
     else
         taken = false;
@@ -196,7 +196,7 @@ void RollLanePresses::releaseMarquee (PianoRollEditor& roll, const View& view, b
     owner = view.laneId;
     CCAutomationLane lane;
 
-    if (store->getLane (view.laneId, lane))
+    if (store->getCCLanes().getLane (view.laneId, lane))
         for (int i = 0; i < (int) lane.points.size(); ++i)
             if (lane.points[(size_t) i].t >= low && lane.points[(size_t) i].t <= high)
                 chosen.push_back (i);
@@ -215,17 +215,17 @@ void RollLanePresses::releaseClick (PianoRollEditor& roll, const View& view, boo
 
         // An Alt click on a handle takes it away; a click on a segment (pressed with Alt) straightens it
         if (click && (ccSegment.active || ccHandle.detach))
-            store->findLaneForEdit (laneId,
-                                    [&] (CCAutomationLane& lane)
-                                    {
-                                        if (ccSegment.active)
-                                            straightenSegment (lane.points, ccSegment.segment);
-                                        else
-                                            clearHandle (lane.points, ccHandle.index, ccHandle.isIn);
-                                    });
+            store->getCCLanes().findLaneForEdit (laneId,
+                                                 [&] (CCAutomationLane& lane)
+                                                 {
+                                                     if (ccSegment.active)
+                                                         straightenSegment (lane.points, ccSegment.segment);
+                                                     else
+                                                         clearHandle (lane.points, ccHandle.index, ccHandle.isIn);
+                                                 });
 
         roll.laneEdited (laneId);
-        roll.ccLanes = store->copyLanes();
+        roll.ccLanes = store->getCCLanes().copyLanes();
         return;
     }
 

@@ -172,7 +172,7 @@ void RollNoteDrags::captureBlockLanePoints()
     }
 
     for (const auto& [from, to] : merged)
-        for (const auto& point : roll.noteStore->lanePointsInRange (block.laneFollowLaneId, from, to))
+        for (const auto& point : roll.noteStore->getCCLanes().lanePointsInRange (block.laneFollowLaneId, from, to))
             block.laneFollowPoints.push_back (point);
 }
 
@@ -201,7 +201,8 @@ void RollNoteDrags::moveBlockLanePoints (double beatDelta)
     if (std::abs (delta - block.laneFollowApplied) <= 1.0e-12)
         return;
 
-    roll.noteStore->moveLanePoints (block.laneFollowLaneId, block.laneFollowPoints, block.laneFollowApplied, delta);
+    roll.noteStore->getCCLanes().moveLanePoints (block.laneFollowLaneId, block.laneFollowPoints,
+                                                 block.laneFollowApplied, delta);
     block.laneFollowApplied = delta;
 }
 

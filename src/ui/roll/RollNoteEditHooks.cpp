@@ -64,8 +64,9 @@ void PianoRollEditor::expressionEdited (int noteId)
 void PianoRollEditor::laneEdited (int laneId)
 {
     if (noteStore != nullptr)
-        if (noteStore->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeNoteLfoRegions (lane); }))
-            noteStore->publishLanesIfChanged();
+        if (noteStore->getCCLanes().findLaneForEdit (laneId,
+                                                     [] (CCAutomationLane& lane) { rebakeNoteLfoRegions (lane); }))
+            noteStore->getCCLanes().publishLanesIfChanged();
 
     toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }

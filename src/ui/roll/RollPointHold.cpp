@@ -168,22 +168,23 @@ void RollPointHold::firePointTap()
     {
         bool found = false, linked = false;
 
-        roll.noteStore->findLaneForEdit (tap.target,
-                                         [&] (CCAutomationLane& lane)
-                                         {
-                                             if (tap.index >= (int) lane.points.size())
-                                                 return;
+        roll.noteStore->getCCLanes().findLaneForEdit (tap.target,
+                                                      [&] (CCAutomationLane& lane)
+                                                      {
+                                                          if (tap.index >= (int) lane.points.size())
+                                                              return;
 
-                                             found = true;
-                                             linked = toggleLaneHandleLink (lane.points[(size_t) tap.index], inSide);
-                                             rebakeNoteLfoRegions (lane);
-                                         });
+                                                          found = true;
+                                                          linked = toggleLaneHandleLink (
+                                                              lane.points[(size_t) tap.index], inSide);
+                                                          rebakeNoteLfoRegions (lane);
+                                                      });
 
         if (found)
         {
-            roll.noteStore->publishLanesIfChanged();
+            roll.noteStore->getCCLanes().publishLanesIfChanged();
             cc.detach = false;
-            roll.ccLanes = roll.noteStore->copyLanes();
+            roll.ccLanes = roll.noteStore->getCCLanes().copyLanes();
             roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }

@@ -111,7 +111,7 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
     auto& state = roll.getMenuState();
     CCAutomationLane lane;
 
-    if (! store->getLane (laneId, lane))
+    if (! store->getCCLanes().getLane (laneId, lane))
         return;
 
     if (result == 1)
@@ -124,30 +124,30 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
         std::sort (order.rbegin(), order.rend());
 
         // All removals in one lane edit: the lanes publish once
-        store->findLaneForEdit (laneId,
-                                [&order] (CCAutomationLane& live)
-                                {
-                                    for (const int d : order)
-                                    {
-                                        if (d < 0 || d >= (int) live.points.size() || live.points.size() <= 1)
-                                            continue;
+        store->getCCLanes().findLaneForEdit (
+            laneId,
+            [&order] (CCAutomationLane& live)
+            {
+                for (const int d : order)
+                {
+                    if (d < 0 || d >= (int) live.points.size() || live.points.size() <= 1)
+                        continue;
 
-                                        live.points.erase (live.points.begin() + d);
-                                        auto& regions = live.regions;
-                                        regions.erase (std::remove_if (regions.begin(), regions.end(),
-                                                                       [d] (const CCLaneLfo& r)
-                                                                       { return r.ai0 == d || r.ai1 == d; }),
-                                                       regions.end());
+                    live.points.erase (live.points.begin() + d);
+                    auto& regions = live.regions;
+                    regions.erase (std::remove_if (regions.begin(), regions.end(),
+                                                   [d] (const CCLaneLfo& r) { return r.ai0 == d || r.ai1 == d; }),
+                                   regions.end());
 
-                                        for (auto& region : regions)
-                                        {
-                                            region.ai0 -= region.ai0 > d ? 1 : 0;
-                                            region.ai1 -= region.ai1 > d ? 1 : 0;
-                                        }
-                                    }
-                                });
-        store->publishLanesIfChanged();
-        roll.ccLanes = store->copyLanes();
+                    for (auto& region : regions)
+                    {
+                        region.ai0 -= region.ai0 > d ? 1 : 0;
+                        region.ai1 -= region.ai1 > d ? 1 : 0;
+                    }
+                }
+            });
+        store->getCCLanes().publishLanesIfChanged();
+        roll.ccLanes = store->getCCLanes().copyLanes();
         state.lanePointSelection.clear();
         state.lanePointOwner = -1;
         roll.repaint();
@@ -166,15 +166,15 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
         const double value = std::clamp (state.laneValueClipboard, 0.0, 1.0);
         auto order = indices;
         std::sort (order.begin(), order.end());
-        store->findLaneForEdit (laneId,
-                                [&order, value] (CCAutomationLane& live)
-                                {
-                                    for (const int i : order)
-                                        if (i >= 0 && i < (int) live.points.size())
-                                            live.points[(size_t) i].value = value;
-                                });
-        store->publishLanesIfChanged();
-        roll.ccLanes = store->copyLanes();
+        store->getCCLanes().findLaneForEdit (laneId,
+                                             [&order, value] (CCAutomationLane& live)
+                                             {
+                                                 for (const int i : order)
+                                                     if (i >= 0 && i < (int) live.points.size())
+                                                         live.points[(size_t) i].value = value;
+                                             });
+        store->getCCLanes().publishLanesIfChanged();
+        roll.ccLanes = store->getCCLanes().copyLanes();
         roll.repaint();
     }
 

@@ -180,7 +180,7 @@ bool RollSpanLfoBinding::readSpanBasePoints (CurvePointList& out) const
     {
         CCAutomationLane lane;
 
-        if (! store->getLane (lfoSpanEdit.laneId, lane))
+        if (! store->getCCLanes().getLane (lfoSpanEdit.laneId, lane))
             return false;
 
         out = std::move (lane.points);
@@ -241,7 +241,7 @@ void RollSpanLfoBinding::refreshSpanLfoAnchors()
     {
         CCAutomationLane lane;
 
-        if (store->getLane (e.laneId, lane))
+        if (store->getCCLanes().getLane (e.laneId, lane))
             followWrittenAnchors (e, lane.regions, e.writtenLane, q);
     }
     else if (const auto note = store->findNote (e.noteId))
@@ -269,7 +269,7 @@ void RollSpanLfoBinding::previewLfoEdit()
     {
         CCAutomationLane lane;
 
-        if (! store->getLane (e.laneId, lane))
+        if (! store->getCCLanes().getLane (e.laneId, lane))
             return;
 
         auto list =
@@ -283,9 +283,9 @@ void RollSpanLfoBinding::previewLfoEdit()
             e.writtenLane = placed;
         }
 
-        store->setLaneLfoRegions (e.laneId, std::move (list));
-        roll.ccLanes = store->copyLanes();
-        e.lanesVersion = store->getLaneVersion();
+        store->getCCLanes().setLaneLfoRegions (e.laneId, std::move (list));
+        roll.ccLanes = store->getCCLanes().copyLanes();
+        e.lanesVersion = store->getCCLanes().getLaneVersion();
     }
     else
     {
@@ -326,11 +326,12 @@ void RollSpanLfoBinding::revertSpanLfoPreview()
         {
             CCAutomationLane lane;
 
-            if (store->getLane (e.laneId, lane))
+            if (store->getCCLanes().getLane (e.laneId, lane))
             {
-                store->setLaneLfoRegions (e.laneId, takeBackPreview (std::move (lane.regions), e.previewWritten,
-                                                                     e.writtenLane, e.displacedLane, q));
-                roll.ccLanes = store->copyLanes();
+                store->getCCLanes().setLaneLfoRegions (
+                    e.laneId,
+                    takeBackPreview (std::move (lane.regions), e.previewWritten, e.writtenLane, e.displacedLane, q));
+                roll.ccLanes = store->getCCLanes().copyLanes();
             }
         }
         else if (const auto note = store->findNote (e.noteId))
@@ -365,14 +366,14 @@ int RollSpanLfoBinding::applySpanLfo()
     {
         CCAutomationLane lane;
 
-        if (! store->getLane (e.laneId, lane))
+        if (! store->getCCLanes().getLane (e.laneId, lane))
             return -1;
 
         revertSpanLfoPreview();
         store->pushUndoState();
         const int index = (int) lane.regions.size() - 1;
-        store->setLaneLfoRegions (e.laneId, std::move (lane.regions));
-        roll.ccLanes = store->copyLanes();
+        store->getCCLanes().setLaneLfoRegions (e.laneId, std::move (lane.regions));
+        roll.ccLanes = store->getCCLanes().copyLanes();
         return index;
     }
 
@@ -399,7 +400,7 @@ void RollSpanLfoBinding::syncSpanLfoDialog()
     bool changed = false;
 
     if (e.onCcLane)
-        changed = store->getLaneVersion() != e.lanesVersion;
+        changed = store->getCCLanes().getLaneVersion() != e.lanesVersion;
     else if (const auto note = store->findNote (e.noteId);
              note && e.noteLength > 1.0e-9 && note->length > 1.0e-9 && std::abs (note->length - e.noteLength) > 1.0e-9)
     {
@@ -483,7 +484,7 @@ void RollSpanLfoBinding::showLfoDialogForCcLane (int laneId, int startIndex, int
     const auto* store = roll.getNoteSequence();
     CCAutomationLane lane;
 
-    if (store == nullptr || ! store->getLane (laneId, lane) || startIndex < 0)
+    if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane) || startIndex < 0)
         return;
 
     const auto& points = lane.points;
@@ -609,9 +610,9 @@ void RollSpanLfoBinding::finishLane (int laneId)
 {
     if (auto* store = roll.getNoteSequence())
     {
-        store->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
-        store->publishLanesIfChanged();
-        roll.ccLanes = store->copyLanes();
+        store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
+        store->getCCLanes().publishLanesIfChanged();
+        roll.ccLanes = store->getCCLanes().copyLanes();
     }
 
     roll.repaint();
@@ -683,18 +684,18 @@ void RollSpanLfoBinding::applyLane (bool bake)
         NoteSequence::ScopedBatch batch (*store);
         const int index = applySpanLfo();
         closeLfoDialog();
-        store->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
+        store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
 
         if (bake && index >= 0)
         {
-            store->bakeLaneLfo (laneId, index);
-            store->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
+            store->getCCLanes().bakeLaneLfo (laneId, index);
+            store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
         }
 
-        store->publishLanesIfChanged();
+        store->getCCLanes().publishLanesIfChanged();
     }
 
-    roll.ccLanes = store->copyLanes();
+    roll.ccLanes = store->getCCLanes().copyLanes();
     auto& state = roll.getMenuState();
     state.lanePointSelection.clear();
     state.lanePointOwner = -1;
@@ -717,15 +718,15 @@ void RollSpanLfoBinding::deleteLane()
         CCAutomationLane lane;
         store->pushUndoState();
 
-        if (store->getLane (laneId, lane) && index < (int) lane.regions.size())
+        if (store->getCCLanes().getLane (laneId, lane) && index < (int) lane.regions.size())
         {
             lane.regions.erase (lane.regions.begin() + index);
-            store->setLaneLfoRegions (laneId, std::move (lane.regions));
+            store->getCCLanes().setLaneLfoRegions (laneId, std::move (lane.regions));
         }
     }
 
     closeLfoDialog();
-    roll.ccLanes = store->copyLanes();
+    roll.ccLanes = store->getCCLanes().copyLanes();
     roll.repaint();
 }
 

@@ -83,7 +83,8 @@ bool laneTarget (PianoRollEditor& roll, int laneId, int index, Target& out)
     const auto* store = roll.getNoteSequence();
     CCAutomationLane lane;
 
-    if (store == nullptr || ! store->getLane (laneId, lane) || index < 0 || index >= (int) lane.regions.size())
+    if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane) || index < 0
+        || index >= (int) lane.regions.size())
         return false;
 
     const auto& r = lane.regions[(size_t) index];
@@ -180,7 +181,7 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
 
     CCAutomationLane lane;
 
-    if (! store->getLane (target.id, lane))
+    if (! store->getCCLanes().getLane (target.id, lane))
         return;
 
     int index = -1;
@@ -203,17 +204,17 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
 
     if (item == MenuItem::bake)
     {
-        store->bakeLaneLfo (target.id, index);
-        store->findLaneForEdit (target.id, [] (CCAutomationLane& live) { rebakeLaneLfoRegions (live); });
-        store->publishLanesIfChanged();
+        store->getCCLanes().bakeLaneLfo (target.id, index);
+        store->getCCLanes().findLaneForEdit (target.id, [] (CCAutomationLane& live) { rebakeLaneLfoRegions (live); });
+        store->getCCLanes().publishLanesIfChanged();
     }
     else
     {
         lane.regions.erase (lane.regions.begin() + index);
-        store->setLaneLfoRegions (target.id, std::move (lane.regions));
+        store->getCCLanes().setLaneLfoRegions (target.id, std::move (lane.regions));
     }
 
-    roll.ccLanes = store->copyLanes();
+    roll.ccLanes = store->getCCLanes().copyLanes();
     roll.repaint();
 }
 } // namespace rollspanlfomenus

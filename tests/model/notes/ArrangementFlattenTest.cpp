@@ -303,9 +303,9 @@ TEST (ArrangementFlatten, PublishesOnceAndTakesTheFirstClipsLanes)
     Song s;
     auto& first = *s.a.patterns[0];
     auto& second = s.a.addPattern ("two", 4);
-    first.sequence->addLane (7, "vol");
-    second.sequence->addLane (1, "mod");
-    second.sequence->addLane (2, "br");
+    first.sequence->getCCLanes().addLane (7, "vol");
+    second.sequence->getCCLanes().addLane (1, "mod");
+    second.sequence->getCCLanes().addLane (2, "br");
 
     for (int i = 0; i < 10; ++i)
         addNote (second, i * 0.25, 0.25);
@@ -316,7 +316,7 @@ TEST (ArrangementFlatten, PublishesOnceAndTakesTheFirstClipsLanes)
     const auto before = s.target.getVersion();
     EXPECT_EQ (flattenArrangement (s.remap, s.a, s.target, false), 10);
     EXPECT_EQ (s.target.getVersion(), before + 1);
-    EXPECT_EQ (s.target.copyLanes().size(), 1u); // the first clip's, muted or not
+    EXPECT_EQ (s.target.getCCLanes().copyLanes().size(), 1u); // the first clip's, muted or not
 }
 
 TEST (ArrangementFlatten, ChainsPatternsOnBarLines)

@@ -286,7 +286,7 @@ TEST (ArrangementModel, DuplicateCopiesNotesLanesAndStatesButNotTheLoop)
     addNote (source, 0, 1);
     source.sequence->logState ("A");
     addNote (source, 2, 1);
-    source.sequence->addLane (7, "vol");
+    source.sequence->getCCLanes().addLane (7, "vol");
 
     auto& copy = a.duplicatePattern (source, {});
     EXPECT_EQ (copy.name, "Pattern 2");
@@ -296,7 +296,7 @@ TEST (ArrangementModel, DuplicateCopiesNotesLanesAndStatesButNotTheLoop)
     EXPECT_TRUE (copy.isTrigger);
     EXPECT_FALSE (copy.loop.present);
     EXPECT_EQ (copy.sequence->noteCount(), 2);
-    EXPECT_EQ (copy.sequence->copyLanes().size(), 1u);
+    EXPECT_EQ (copy.sequence->getCCLanes().copyLanes().size(), 1u);
     EXPECT_EQ (copy.sequence->getStates(), source.sequence->getStates());
     EXPECT_EQ (copy.sequence->currentStateId(), source.sequence->currentStateId());
     EXPECT_NE (copy.sequence, source.sequence);

@@ -48,7 +48,7 @@ struct Rich
         addNote (p, 0.5, 1.0, 64);
         p.sequence->logState ("A");
         addNote (p, 2.0, 0.5, 67);
-        p.sequence->addLane (11, "expr");
+        p.sequence->getCCLanes().addLane (11, "expr");
 
         a.addPatternWithId (1, "Main", 16).bindTo (main);
 
@@ -122,7 +122,7 @@ TEST (ArrangementXml, EveryFieldRoundTrips)
     EXPECT_EQ (p->loop, rich.a.findPattern (3)->loop);
     EXPECT_EQ (p->channel, 5);
     EXPECT_EQ (p->sequence->noteCount(), 2);
-    EXPECT_EQ (p->sequence->copyLanes().size(), 1u);
+    EXPECT_EQ (p->sequence->getCCLanes().copyLanes().size(), 1u);
     ASSERT_NE (p->sequence->getStates(), nullptr);
     EXPECT_EQ (p->sequence->getStates()->size(), 1u);
     EXPECT_EQ (back.a.findPattern (1)->sequence, &back.main);

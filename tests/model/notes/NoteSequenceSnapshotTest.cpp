@@ -207,9 +207,9 @@ TEST (NoteSequenceSnapshot, AQueuedStateSwitchTagsTheSnapshotWithTheStatesNotes)
 TEST (NoteSequenceSnapshot, LaneOutputsLiveOutsideTheLaneSnapshot)
 {
     NoteSequence sequence;
-    const int lane = sequence.addLane (7, "Volume");
+    const int lane = sequence.getCCLanes().addLane (7, "Volume");
 
-    auto first = NoteSequence::acquirePublishedLanes (sequence);
+    auto first = sequence.getCCLanes().acquirePublishedLanes();
     ASSERT_TRUE (first);
     ASSERT_EQ (first->outputs.size(), 1u);
     EXPECT_EQ (first->outputs[0]->lastSent.load(), -1.0);
@@ -217,33 +217,33 @@ TEST (NoteSequenceSnapshot, LaneOutputsLiveOutsideTheLaneSnapshot)
     auto* output = first->outputs[0];
     first.release();
 
-    sequence.addLanePoint (lane, 1.0, 0.5);
-    auto second = NoteSequence::acquirePublishedLanes (sequence);
+    sequence.getCCLanes().addLanePoint (lane, 1.0, 0.5);
+    auto second = sequence.getCCLanes().acquirePublishedLanes();
     ASSERT_EQ (second->outputs.size(), 1u);
     EXPECT_EQ (second->outputs[0], output) << "a lane keeps its output across publishes";
     EXPECT_EQ (second->outputs[0]->lastSent.load(), 0.25);
 
-    sequence.resetLaneOutputCache();
+    sequence.getCCLanes().resetLaneOutputCache();
     EXPECT_EQ (second->outputs[0]->lastSent.load(), -1.0);
 }
 
 TEST (NoteSequenceSnapshot, EditsThroughFindLaneForEditPublishOnRequest)
 {
     NoteSequence sequence;
-    const int lane = sequence.addLane (1, {});
-    const auto version = sequence.getLaneVersion();
-    const auto* published = sequence.getPublishedLanes();
+    const int lane = sequence.getCCLanes().addLane (1, {});
+    const auto version = sequence.getCCLanes().getLaneVersion();
+    const auto* published = sequence.getCCLanes().getPublishedLanes();
 
-    EXPECT_TRUE (sequence.findLaneForEdit (lane, [] (CCAutomationLane& l) { l.name = "Mod"; }));
-    EXPECT_FALSE (sequence.findLaneForEdit (lane + 100, [] (CCAutomationLane&) {}));
-    EXPECT_GT (sequence.getLaneVersion(), version);
-    EXPECT_EQ (sequence.getPublishedLanes(), published) << "nothing is published before the request";
+    EXPECT_TRUE (sequence.getCCLanes().findLaneForEdit (lane, [] (CCAutomationLane& l) { l.name = "Mod"; }));
+    EXPECT_FALSE (sequence.getCCLanes().findLaneForEdit (lane + 100, [] (CCAutomationLane&) {}));
+    EXPECT_GT (sequence.getCCLanes().getLaneVersion(), version);
+    EXPECT_EQ (sequence.getCCLanes().getPublishedLanes(), published) << "nothing is published before the request";
 
-    EXPECT_TRUE (sequence.publishLanesIfChanged());
-    EXPECT_FALSE (sequence.publishLanesIfChanged());
-    auto guard = NoteSequence::acquirePublishedLanes (sequence);
+    EXPECT_TRUE (sequence.getCCLanes().publishLanesIfChanged());
+    EXPECT_FALSE (sequence.getCCLanes().publishLanesIfChanged());
+    auto guard = sequence.getCCLanes().acquirePublishedLanes();
     EXPECT_EQ (guard->lanes[0].name, "Mod");
-    EXPECT_EQ (guard->version, sequence.getLaneVersion());
+    EXPECT_EQ (guard->version, sequence.getCCLanes().getLaneVersion());
 }
 
 TEST (NoteSequenceSnapshot, NoteIdsNeverReachThePlayheadBits)

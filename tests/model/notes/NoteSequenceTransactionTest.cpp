@@ -19,7 +19,7 @@ TEST (NoteSequenceTransaction, ACommitPublishesOnceAndTakesOneUndoStep)
         auto edit = sequence.edit();
         sequence.addNote (makeNote (62, 1));
         sequence.addNote (makeNote (64, 2));
-        sequence.addLane (7, "Volume");
+        sequence.getCCLanes().addLane (7, "Volume");
         EXPECT_EQ (sequence.getVersion(), version) << "nothing publishes while the edit is open";
         EXPECT_TRUE (edit.hasChanges());
         edit.commit();
@@ -32,11 +32,11 @@ TEST (NoteSequenceTransaction, ACommitPublishesOnceAndTakesOneUndoStep)
 
     sequence.undo();
     EXPECT_EQ (pitchesOf (sequence), (std::vector<int> { 60 }));
-    EXPECT_TRUE (sequence.copyLanes().empty());
+    EXPECT_TRUE (sequence.getCCLanes().copyLanes().empty());
 
     sequence.redo();
     EXPECT_EQ (pitchesOf (sequence), (std::vector<int> { 60, 62, 64 }));
-    EXPECT_EQ (sequence.copyLanes().size(), 1u);
+    EXPECT_EQ (sequence.getCCLanes().copyLanes().size(), 1u);
 }
 
 TEST (NoteSequenceTransaction, AnEditThatChangesNothingLeavesNoUndoStepAndKeepsTheRedoHistory)
@@ -63,7 +63,7 @@ TEST (NoteSequenceTransaction, EachKindOfChangeCountsAsAChange)
 {
     const std::vector<std::pair<const char*, std::function<void (NoteSequence&)>>> changes {
         { "a note", [] (NoteSequence& s) { s.addNote (makeNote (61, 3)); } },
-        { "a lane", [] (NoteSequence& s) { s.addLane (1, "Mod"); } },
+        { "a lane", [] (NoteSequence& s) { s.getCCLanes().addLane (1, "Mod"); } },
         { "the groove",
           [] (NoteSequence& s) {
               s.setGroove ({ 0.3f, 0.0f, 4, true });

@@ -49,26 +49,26 @@ TEST (NoteSequenceUndo, UndoAndRedoRestoreNotesLanesAndGrooveExactly)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (60, 0));
-    const int lane = sequence.addLane (7, "Volume");
+    const int lane = sequence.getCCLanes().addLane (7, "Volume");
     sequence.setGroove ({ 0.2f, 0.1f, 3, true });
 
     sequence.pushUndoState();
     const auto serial = sequence.newestUndoSerial();
     const auto notesBefore = sequence.copyNotes();
-    const auto lanesBefore = sequence.copyLanes();
+    const auto lanesBefore = sequence.getCCLanes().copyLanes();
 
     sequence.addNote (makeNote (72, 1));
-    sequence.addLanePoint (lane, 2.0, 0.8);
+    sequence.getCCLanes().addLanePoint (lane, 2.0, 0.8);
     sequence.setGroove ({ 0.5f, 0.0f, 4, false });
     const auto notesAfter = sequence.copyNotes();
-    const auto laneVersion = sequence.getLaneVersion();
+    const auto laneVersion = sequence.getCCLanes().getLaneVersion();
 
     sequence.undo();
     EXPECT_EQ (sequence.copyNotes(), notesBefore);
-    EXPECT_EQ (sequence.copyLanes(), lanesBefore);
+    EXPECT_EQ (sequence.getCCLanes().copyLanes(), lanesBefore);
     EXPECT_EQ (sequence.getGroove(), (NoteSequence::GrooveValues { 0.2f, 0.1f, 3, true }));
-    EXPECT_GT (sequence.getLaneVersion(), laneVersion);
-    EXPECT_EQ (NoteSequence::acquirePublishedLanes (sequence)->lanes, lanesBefore);
+    EXPECT_GT (sequence.getCCLanes().getLaneVersion(), laneVersion);
+    EXPECT_EQ (sequence.getCCLanes().acquirePublishedLanes()->lanes, lanesBefore);
 
     sequence.redo();
     EXPECT_EQ (sequence.copyNotes(), notesAfter);

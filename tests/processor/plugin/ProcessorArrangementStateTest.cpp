@@ -46,7 +46,7 @@ void fillSong (Arrangement& arrangement)
     CCAutomationLane lane;
     lane.id = 1;
     lane.points.push_back (CurvePoint { 0.5, 0.25 });
-    verse.sequence->setLanes ({ lane });
+    verse.sequence->getCCLanes().setLanes ({ lane });
 
     auto& chorus = arrangement.addPattern ("Chorus", 4.0);
     chorus.sequence->addNoteAt (67, 0.0, 1.0);
@@ -162,9 +162,9 @@ TEST (ProcessorArrangementState, SignatureFollowsEverySavedChange)
         { "lane point added",
           [&]
           {
-              auto lanes = arrangement.patterns[0]->sequence->copyLanes();
+              auto lanes = arrangement.patterns[0]->sequence->getCCLanes().copyLanes();
               lanes[0].points.push_back (CurvePoint { 2.0, 0.75 });
-              arrangement.patterns[0]->sequence->setLanes (std::move (lanes));
+              arrangement.patterns[0]->sequence->getCCLanes().setLanes (std::move (lanes));
           } },
         { "channel changed", [&] { arrangement.patterns[0]->channel = 5; } },
         { "marker moved", [&] { arrangement.markers[0].beat = 12.0; } },

@@ -283,7 +283,7 @@ TEST (ProcessorPlaybackSource, SongPlaysEveryClipAtItsTimelineBeatAndPublishesOn
     CCAutomationLane lane;
     lane.id = 1;
     lane.points.push_back (CurvePoint { 0.0, 0.5 });
-    second.sequence->setLanes ({ lane });
+    second.sequence->getCCLanes().setLanes ({ lane });
     processor.updatePlaybackSource();
     EXPECT_EQ (song.getVersion(), before + 1);
 

@@ -41,7 +41,7 @@ struct RichScrivet
 
         sequence.addNoteAt (60, 0.0, 1.0);
         sequence.addNoteAt (64, 1.5, 0.5);
-        sequence.addLane (74, "Cutoff");
+        sequence.getCCLanes().addLane (74, "Cutoff");
 
         auto& s = state.settings;
         s.editorW = 1111;

@@ -232,14 +232,14 @@ TEST (ScrivetStateStoredValues, IdsReadAsIntMaxLeaveRoomForNewOnes)
     ASSERT_TRUE (state.readStateXml (*root, sequence, {}, error)) << error;
     ASSERT_EQ (sequence.noteCount(), 4);
 
-    const auto lanes = sequence.copyLanes();
+    const auto lanes = sequence.getCCLanes().copyLanes();
     ASSERT_EQ (lanes.size(), 2u);
     EXPECT_NE (lanes[0].id, lanes[1].id);
 
     // Each kind of id: two new ones, both usable and different from each other and from the ids held.
     const std::pair<const char*, std::function<int()>> kinds[] = {
         { "stack group", [&] { return sequence.newStackGroupId(); } },
-        { "lane", [&] { return sequence.addLane (7, "Volume"); } },
+        { "lane", [&] { return sequence.getCCLanes().addLane (7, "Volume"); } },
         { "state", [&] { return sequence.logState ({}); } },
         { "attach key", [&] { return sequence.newAttachKey(); } },
         { "ratio key", [&] { return sequence.nextRatioKey(); } },
@@ -256,7 +256,7 @@ TEST (ScrivetStateStoredValues, IdsReadAsIntMaxLeaveRoomForNewOnes)
         EXPECT_NE (b, intMax) << kind;
     }
 
-    for (const auto& lane : sequence.copyLanes())
+    for (const auto& lane : sequence.getCCLanes().copyLanes())
         EXPECT_GT (lane.id, 0);
 
     const auto written = state.createStateXml (sequence);

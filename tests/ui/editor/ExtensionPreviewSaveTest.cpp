@@ -62,14 +62,14 @@ struct ExtensionPreviewSave : EditorFixture
         reader.setStateInformation (block.getData(), (int) block.getSize());
 
         if (patternId == 0)
-            return { reader.getMainSequence().copyNotes(), reader.getMainSequence().copyLanes() };
+            return { reader.getMainSequence().copyNotes(), reader.getMainSequence().getCCLanes().copyLanes() };
 
         const auto* pattern = reader.getArrangement().findPattern (patternId);
 
         if (pattern == nullptr)
             return {};
 
-        return { pattern->sequence->copyNotes(), pattern->sequence->copyLanes() };
+        return { pattern->sequence->copyNotes(), pattern->sequence->getCCLanes().copyLanes() };
     }
 
     /** The notes and lanes of the processor's state as another processor reads them back. */
@@ -89,10 +89,10 @@ struct ExtensionPreviewSave : EditorFixture
 TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndTheLiveOnesOnceItCloses)
 {
     addNote();
-    notes().addLane (74, "Brightness");
+    notes().getCCLanes().addLane (74, "Brightness");
     roll().syncNotesFromStore();
     const auto notesAtOpen = notes().copyNotes();
-    const auto lanesAtOpen = notes().copyLanes();
+    const auto lanesAtOpen = notes().getCCLanes().copyLanes();
 
     struct Case
     {
@@ -152,10 +152,10 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
     const int verseId = verse.id;
     auto& store = *verse.sequence;
     store.addNoteAt (67, 1.0, 2.0);
-    store.addLane (74, "Brightness");
+    store.getCCLanes().addLane (74, "Brightness");
     editor->selectPattern (verseId, 0.0);
     ASSERT_EQ (roll().getNoteSequence(), &store);
-    const SavedNotes atOpen { store.copyNotes(), store.copyLanes() };
+    const SavedNotes atOpen { store.copyNotes(), store.getCCLanes().copyLanes() };
 
     struct Case
     {
@@ -183,7 +183,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         ASSERT_EQ (panel(), nullptr);
 
-        const SavedNotes live { store.copyNotes(), store.copyLanes() };
+        const SavedNotes live { store.copyNotes(), store.getCCLanes().copyLanes() };
         ASSERT_EQ ((int) live.first.size(), c.countAfter);
         EXPECT_EQ (readBack (state(), verseId), live);
         EXPECT_EQ (savedOffTheMessageThread (verseId), live);

@@ -152,10 +152,10 @@ TEST_F (LoomworkPageHooks, TheSnapshotListsTheChannelsAndSourcesOfTheInput)
 TEST (LoomworkLaneLabels, TheMainPatternsLanesAsTheInputCardNamesThem)
 {
     NoteSequence main;
-    main.addLane (74, "Brightness");
-    main.addLane (7, "CC7");
-    main.addLane (-2, "Velocity lane");
-    main.addLane (-500, "Macro lane 1"); // a macro lane is no CC lane of the notes
+    main.getCCLanes().addLane (74, "Brightness");
+    main.getCCLanes().addLane (7, "CC7");
+    main.getCCLanes().addLane (-2, "Velocity lane");
+    main.getCCLanes().addLane (-500, "Macro lane 1"); // a macro lane is no CC lane of the notes
     LoomworkLaneLabels lanes;
 
     const LoomworkLaneLabels::Labels expected { { "CC74 Brightness", 1 }, { "CC7", 1 }, { "Velocity lane", 1 } };
@@ -166,7 +166,7 @@ TEST (LoomworkLaneLabels, TheMainPatternsLanesAsTheInputCardNamesThem)
     lanes.read (main);
     EXPECT_EQ (lanes.getBuildCount(), builds);
 
-    main.addLane (1, "Wheel");
+    main.getCCLanes().addLane (1, "Wheel");
     EXPECT_EQ (lanes.read (main).size(), 4u);
     EXPECT_EQ (lanes.read (main).back().first, "CC1 Wheel");
 }

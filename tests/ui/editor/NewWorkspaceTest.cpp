@@ -29,7 +29,7 @@ protected:
         auto& notes = processor.getMainSequence();
         notes.addNoteAt (60, 0.0, 1.0);
         notes.addNoteAt (64, 8.0, 2.0);
-        notes.addLane (74, "Brightness");
+        notes.getCCLanes().addLane (74, "Brightness");
         processor.getArrangement().addPattern ("Verse", 32.0);
         processor.getSettings().loopEndBeat.store (8.0);
         processor.getSettings().loopMarkerGhosted.store (false);
@@ -85,7 +85,7 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     shownConfirmation()->answer (true);
 
     EXPECT_EQ (processor.getMainSequence().noteCount(), 0);
-    EXPECT_TRUE (processor.getMainSequence().copyLanes().empty());
+    EXPECT_TRUE (processor.getMainSequence().getCCLanes().copyLanes().empty());
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
 
     const auto identity = processor.getScrivetState().getIdentity();

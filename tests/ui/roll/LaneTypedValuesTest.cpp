@@ -34,15 +34,16 @@ protected:
 
     int addLane()
     {
-        const int id = store.addLane (7, "Volume");
-        store.replaceLanePoints (id, { curvePoint (0.0, 0.2), curvePoint (1.0, 0.4), curvePoint (2.0, 0.6) });
+        const int id = store.getCCLanes().addLane (7, "Volume");
+        store.getCCLanes().replaceLanePoints (id,
+                                              { curvePoint (0.0, 0.2), curvePoint (1.0, 0.4), curvePoint (2.0, 0.6) });
         return id;
     }
 
     double laneValue (int laneId, int index) const
     {
         CCAutomationLane lane;
-        store.getLane (laneId, lane);
+        store.getCCLanes().getLane (laneId, lane);
         return lane.points[(size_t) index].value;
     }
 
@@ -100,7 +101,7 @@ TEST_F (LaneTypedValuesTest, NothingToChangeLeavesNoUndoStep)
 TEST_F (LaneTypedValuesTest, LanePointsTakeOneValueInOneStep)
 {
     const int laneId = addLane();
-    const auto before = store.copyLanes();
+    const auto before = store.getCCLanes().copyLanes();
 
     // A stale index is skipped; the valid ones change
     EXPECT_TRUE (writeLanePoints (store, laneId, { 0, 2, 9 }, 0.9));
@@ -110,11 +111,11 @@ TEST_F (LaneTypedValuesTest, LanePointsTakeOneValueInOneStep)
     EXPECT_DOUBLE_EQ (laneValue (laneId, 2), 0.9);
 
     CCAutomationLane lane;
-    store.getLane (laneId, lane);
+    store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[2].t, 2.0);
 
     store.undo();
-    EXPECT_EQ (store.copyLanes(), before);
+    EXPECT_EQ (store.getCCLanes().copyLanes(), before);
 }
 
 TEST_F (LaneTypedValuesTest, LaneValuesClampAndRefuseNonFiniteNumbers)

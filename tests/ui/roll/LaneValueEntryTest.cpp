@@ -86,9 +86,9 @@ TEST_F (LaneValueEntryTest, VelocityGoesToTheSelectedNotesWhenThePressedOneIsAmo
 
 TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
 {
-    const int laneId = store.addLane (7, "");
-    store.replaceLanePoints (laneId, { point (0.0, 0.2), point (1.0, 0.4), point (2.0, 0.6) });
-    roll.ccLanes = store.copyLanes();
+    const int laneId = store.getCCLanes().addLane (7, "");
+    store.getCCLanes().replaceLanePoints (laneId, { point (0.0, 0.2), point (1.0, 0.4), point (2.0, 0.6) });
+    roll.ccLanes = store.getCCLanes().copyLanes();
 
     auto& menu = roll.getMenuState();
     menu.lanePointOwner = laneId;
@@ -102,7 +102,7 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
     type ("127");
 
     CCAutomationLane lane;
-    store.getLane (laneId, lane);
+    store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[2].value, 1.0);
     EXPECT_DOUBLE_EQ (lane.points[0].value, 0.2);
 
@@ -110,14 +110,14 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
     const float x0 = roll.getViewport().beatToX (0.0);
     ASSERT_TRUE (openLaneValueEntry (roll, viewOf (4, laneId), x0, 480.0f));
     type ("0");
-    store.getLane (laneId, lane);
+    store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[0].value, 0.0);
     EXPECT_DOUBLE_EQ (lane.points[1].value, 0.0);
     EXPECT_EQ (roll.ccLanes[0].points[1].value, 0.0);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 
     store.undo();
-    store.getLane (laneId, lane);
+    store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[1].value, 0.4);
 }
 

@@ -371,12 +371,12 @@ TEST_F (ResizeBlockFixture, LanePointsUnderTheBlockTravelWithItWhileTheShownLane
         SCOPED_TRACE (locked);
         store.clearNotes();
         store.clearUndoHistory();
-        const int lane = store.addLane (1, "Mod");
+        const int lane = store.getCCLanes().addLane (1, "Mod");
         const auto beats = [this, lane]
         {
             CCAutomationLane l;
             std::vector<double> out;
-            if (store.getLane (lane, l))
+            if (store.getCCLanes().getLane (lane, l))
                 for (const auto& p : l.points)
                     out.push_back (p.t);
             return out;
@@ -384,7 +384,7 @@ TEST_F (ResizeBlockFixture, LanePointsUnderTheBlockTravelWithItWhileTheShownLane
 
         // Two notes whose spans touch: the point on the shared edge moves once
         for (const double beat : { 0.5, 1.0, 1.5, 5.0 })
-            store.addLanePoint (lane, beat, 0.5);
+            store.getCCLanes().addLanePoint (lane, beat, 0.5);
 
         // (a new lane may hold a point of its own: under the notes it moves with them too)
         const auto atPress = beats();

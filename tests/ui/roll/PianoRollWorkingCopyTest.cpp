@@ -56,7 +56,7 @@ TEST_F (PianoRollWorkingCopyTest, BatchDefersTheRefreshUntilItPublishes)
 TEST_F (PianoRollWorkingCopyTest, EmptyStoreLeavesNothingBehind)
 {
     store.addNoteAt (60, 0.0, 1.0);
-    store.addLane (74, "Slide");
+    store.getCCLanes().addLane (74, "Slide");
     roll.syncNotesFromStore();
     EXPECT_FALSE (usedRows (roll).empty());
 
@@ -64,7 +64,7 @@ TEST_F (PianoRollWorkingCopyTest, EmptyStoreLeavesNothingBehind)
     roll.syncNotesFromStore();
     EXPECT_TRUE (roll.notes.empty());
     EXPECT_TRUE (usedRows (roll).empty());
-    EXPECT_EQ (roll.ccLanes.size(), store.copyLanes().size());
+    EXPECT_EQ (roll.ccLanes.size(), store.getCCLanes().copyLanes().size());
 }
 
 TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)

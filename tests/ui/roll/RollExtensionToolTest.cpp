@@ -123,10 +123,10 @@ TEST_F (RollExtensionTools, CancelAfterThreePreviewsPutsEverythingBack)
     install (velocityAndAdd);
     const int a = addNote (60, 0.0, 90);
     const int b = addNote (64, 1.0, 70);
-    store.addLane (74, "Brightness");
+    store.getCCLanes().addLane (74, "Brightness");
     roll.getSelection().selectNote (b);
     const auto notesAtOpen = store.copyNotes();
-    const auto lanesAtOpen = store.copyLanes();
+    const auto lanesAtOpen = store.getCCLanes().copyLanes();
     const int undoBefore = store.getNumUndoStates();
     open();
 
@@ -139,7 +139,7 @@ TEST_F (RollExtensionTools, CancelAfterThreePreviewsPutsEverythingBack)
 
     EXPECT_EQ (panel(), nullptr);
     EXPECT_EQ (store.copyNotes(), notesAtOpen);
-    EXPECT_EQ (store.copyLanes(), lanesAtOpen);
+    EXPECT_EQ (store.getCCLanes().copyLanes(), lanesAtOpen);
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { b });
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_EQ (roll.getExtensionState()->openHost, -1);

@@ -151,10 +151,10 @@ protected:
 
 TEST_F (LaneRulerFixture, CcRulerSetsTheCursorOrARangeThatSelectsThePointsInside)
 {
-    const int lane = store.addLane (7, "Volume");
+    const int lane = store.getCCLanes().addLane (7, "Volume");
     for (const double beat : { 1.0, 3.0, 5.0 })
-        store.addLanePoint (lane, beat, 0.5);
-    roll.ccLanes = store.copyLanes();
+        store.getCCLanes().addLanePoint (lane, beat, 0.5);
+    roll.ccLanes = store.getCCLanes().copyLanes();
     roll.getExpressionPanel().showCCLane (lane);
     const auto& ruler = roll.getLaneRuler();
     auto& menus = roll.getMenuState();
@@ -239,10 +239,10 @@ TEST_F (LaneRulerFixture, NoteRulerWorksInTAcrossThePrimaryNoteAndNeedsOne)
 
 TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRangeInTheLane)
 {
-    const int lane = store.addLane (7, "Volume");
+    const int lane = store.getCCLanes().addLane (7, "Volume");
     const int id = store.addNoteAt (60, 4.0, 2.0);
     roll.syncNotesFromStore();
-    roll.ccLanes = store.copyLanes();
+    roll.ccLanes = store.getCCLanes().copyLanes();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     auto& ruler = roll.getLaneRuler();

@@ -37,9 +37,9 @@ protected:
 
     int addCcLane (std::initializer_list<CurvePoint> points)
     {
-        const int lane = store.addLane (7, "Volume");
-        store.replaceLanePoints (lane, points);
-        roll.ccLanes = store.copyLanes();
+        const int lane = store.getCCLanes().addLane (7, "Volume");
+        store.getCCLanes().replaceLanePoints (lane, points);
+        roll.ccLanes = store.getCCLanes().copyLanes();
         roll.getExpressionPanel().showCCLane (lane);
         return lane;
     }
@@ -71,7 +71,7 @@ protected:
     CurvePointList lanePoints (int lane) const
     {
         CCAutomationLane copy;
-        return store.getLane (lane, copy) ? copy.points : CurvePointList();
+        return store.getCCLanes().getLane (lane, copy) ? copy.points : CurvePointList();
     }
 
     float xOf (double beat) const { return roll.getViewport().beatToX (beat); }
@@ -108,7 +108,7 @@ TEST_F (LaneDragFixture, CcPointDragsSnapClampAndTakeOneUndoStep)
         store.clearUndoHistory();
         const int lane = addCcLane ({ point (1.0, 0.2), point (3.0, 0.5), point (5.0, 0.2) });
         roll.getExpressionPanel().setSnapOn (c.snap);
-        const auto before = store.copyLanes();
+        const auto before = store.getCCLanes().copyLanes();
 
         gesture (at (3.0, 0.5), { at (3.1, 0.55), at (c.toBeat, c.toValue) }, 0, c.mods);
 
@@ -117,12 +117,12 @@ TEST_F (LaneDragFixture, CcPointDragsSnapClampAndTakeOneUndoStep)
         const double beat = c.beat >= 0.0 ? c.beat : roll.snapBeat (roll.getViewport().xToBeat (xOf (c.toBeat)), false);
         EXPECT_NEAR (points[1].t, beat, 0.02);
         EXPECT_NEAR (points[1].value, c.value, c.snap && ! c.mods ? 1.0e-9 : 0.01);
-        EXPECT_EQ (roll.ccLanes, store.copyLanes());
+        EXPECT_EQ (roll.ccLanes, store.getCCLanes().copyLanes());
         EXPECT_EQ (store.getNumUndoStates(), 1);
 
         store.undo();
-        EXPECT_EQ (store.copyLanes(), before);
-        store.setLanes ({});
+        EXPECT_EQ (store.getCCLanes().copyLanes(), before);
+        store.getCCLanes().setLanes ({});
     }
 }
 
@@ -153,12 +153,12 @@ TEST_F (LaneDragFixture, NoteLanePointDragsSnapWithinTheNoteAndTakeOneUndoStep)
 TEST_F (LaneDragFixture, GesturesThatChangeNothingLeaveNoUndoStep)
 {
     const int lane = addCcLane ({ point (1.0, 0.2), point (3.0, 0.5), point (5.0, 0.2) });
-    const auto before = store.copyLanes();
+    const auto before = store.getCCLanes().copyLanes();
 
     roll.getExpressionPanel().setSnapOn (true);
     gesture (at (3.0, 0.5), {}); // a click on a point
     gesture (at (3.0, 0.5), { at (4.0, 0.7), at (3.0, 0.5) }); // a drag that comes back
-    EXPECT_EQ (store.copyLanes(), before);
+    EXPECT_EQ (store.getCCLanes().copyLanes(), before);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     const int id = addPressureNote();
@@ -242,9 +242,9 @@ TEST_F (LaneDragFixture, CcBoxSelectsByBeatsOnlyFromAHundredthOfABeat)
 TEST_F (LaneDragFixture, NotANumberAndNotesDeletedMidDragChangeNothing)
 {
     const int lane = addCcLane ({ point (1.0, 0.2), point (3.0, 0.5), point (5.0, 0.2) });
-    const auto lanes = store.copyLanes();
+    const auto lanes = store.getCCLanes().copyLanes();
     gesture (at (3.0, 0.5), { { notANumber, notANumber }, { std::numeric_limits<float>::infinity(), 10.0f } });
-    EXPECT_EQ (store.copyLanes(), lanes);
+    EXPECT_EQ (store.getCCLanes().copyLanes(), lanes);
 
     const int id = addPressureNote();
     gesture (at (3.0, 0.5), { { notANumber, yOf (0.2) } });

@@ -316,9 +316,9 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
     n.pressurePoints = { point (0.0, 0.2), point (0.5, 0.6), point (1.0, 0.2) };
     const int id = store.addNote (n);
     const int thin = store.addNoteAt (62, 20.0, 0.01);
-    const int lane = store.addLane (7, "Volume");
-    store.addLanePoint (lane, 24.0, 0.2);
-    store.addLanePoint (lane, 28.0, 0.8);
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    store.getCCLanes().addLanePoint (lane, 24.0, 0.2);
+    store.getCCLanes().addLanePoint (lane, 28.0, 0.8);
     roll.syncNotesFromStore();
     (void) thin;
 
@@ -433,8 +433,8 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
 
 TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
 {
-    const int lane = store.addLane (7, "Volume");
-    store.addLanePoint (lane, 24.0, 0.5);
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    store.getCCLanes().addLanePoint (lane, 24.0, 0.5);
     roll.syncNotesFromStore();
     roll.ccLanes[0].points[0].outX = 1.0;
     roll.getExpressionPanel().showCCLane (lane);

@@ -183,43 +183,43 @@ TEST_F (LanePressFixture, NoteLaneSnapUsesTheValueAreaHeight)
 
 TEST_F (LanePressFixture, CcLanePointsAreAddedAnywhereAndDeletedDownToOne)
 {
-    const int lane = store.addLane (7, "Volume");
-    roll.ccLanes = store.copyLanes();
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    roll.ccLanes = store.getCCLanes().copyLanes();
     showTab (4, lane);
     const int undoBefore = store.getNumUndoStates();
 
     click ({ xOf (2.0), yOfValue (0.5) });
     click ({ xOf (4.0), yOfValue (0.75) });
     CCAutomationLane copy;
-    ASSERT_TRUE (store.getLane (lane, copy));
+    ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
     ASSERT_EQ (copy.points.size(), 2u);
     EXPECT_NEAR (copy.points[1].value, 0.75, 0.02);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
 
     click ({ xOf (4.0), yOfValue (copy.points[1].value) }, right);
-    ASSERT_TRUE (store.getLane (lane, copy));
+    ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
     EXPECT_EQ (copy.points.size(), 1u);
 
     click ({ xOf (2.0), yOfValue (copy.points[0].value) }, right);
-    ASSERT_TRUE (store.getLane (lane, copy));
+    ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
     EXPECT_EQ (copy.points.size(), 1u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 3);
 }
 
 TEST_F (LanePressFixture, PointAndSegmentMenusOpenOnRightPresses)
 {
-    const int lane = store.addLane (7, "Volume");
-    store.addLanePoint (lane, 1.0, 0.2);
-    store.addLanePoint (lane, 3.0, 0.8);
-    store.addLanePoint (lane, 5.0, 0.2);
-    roll.ccLanes = store.copyLanes();
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    store.getCCLanes().addLanePoint (lane, 1.0, 0.2);
+    store.getCCLanes().addLanePoint (lane, 3.0, 0.8);
+    store.getCCLanes().addLanePoint (lane, 5.0, 0.2);
+    roll.ccLanes = store.getCCLanes().copyLanes();
     showTab (4, lane);
     roll.getMenuState().lanePointOwner = lane;
     roll.getMenuState().lanePointSelection = { 0, 1 };
 
     // A right press on a point of a selection of two opens the point menu and deletes nothing
     click ({ xOf (3.0), yOfValue (0.8) }, right);
-    EXPECT_EQ (store.copyLanes().front().points.size(), 3u);
+    EXPECT_EQ (store.getCCLanes().copyLanes().front().points.size(), 3u);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 
     // On the segment between two points: the segment menu

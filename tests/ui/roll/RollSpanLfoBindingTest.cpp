@@ -34,16 +34,16 @@ protected:
                        laid (n.pressurePoints, toIndex (ExprLane::pressure), 1, 2) };
         noteId = store.addNote (n);
 
-        laneId = store.addLane (1, "Mod");
+        laneId = store.getCCLanes().addLane (1, "Mod");
 
         for (int b = 0; b <= 4; ++b)
-            store.addLanePoint (laneId, (double) b, b == 0 ? 0.75 : 0.5);
+            store.getCCLanes().addLanePoint (laneId, (double) b, b == 0 ? 0.75 : 0.5);
 
         CCAutomationLane lane;
-        store.getLane (laneId, lane);
-        store.setLaneLfoRegions (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
+        store.getCCLanes().getLane (laneId, lane);
+        store.getCCLanes().setLaneLfoRegions (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
         roll->syncNotesFromStore();
-        roll->ccLanes = store.copyLanes();
+        roll->ccLanes = store.getCCLanes().copyLanes();
     }
 
     static ExprLfo laid (const CurvePointList& points, int type, int a, int b)
@@ -72,7 +72,7 @@ protected:
     CCAutomationLane lane() const
     {
         CCAutomationLane l;
-        store.getLane (laneId, l);
+        store.getCCLanes().getLane (laneId, l);
         return l;
     }
     const LfoSpanEdit& edit() { return roll->getToolLaunchers().getSpanLfo().getSpanEdit(); }
@@ -92,7 +92,7 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
             SCOPED_TRACE ((cc ? "lane " : "note ") + juce::String ((int) e).toStdString());
             roll.reset();
             store.clearNotes();
-            store.setLanes ({});
+            store.getCCLanes().setLanes ({});
             store.clearUndoHistory();
             SetUp();
 
@@ -128,9 +128,9 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
 
             for (int step = 0; step < 2; ++step)
             {
-                const auto before = cc ? store.getLaneVersion() : store.getVersion();
+                const auto before = cc ? store.getCCLanes().getLaneVersion() : store.getVersion();
                 window()->setCyclesValue (3.0 + step);
-                EXPECT_EQ (cc ? store.getLaneVersion() : store.getVersion(), before + 1)
+                EXPECT_EQ (cc ? store.getCCLanes().getLaneVersion() : store.getVersion(), before + 1)
                     << "one publish per preview step";
                 EXPECT_DOUBLE_EQ (cc ? lane().regions.back().cycles : exprLfos().back().cycles, 3.0 + step);
             }
@@ -192,7 +192,7 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
                     {
                         auto regions = lane().regions;
                         regions.back().cycles = 9.0;
-                        store.setLaneLfoRegions (laneId, regions);
+                        store.getCCLanes().setLaneLfoRegions (laneId, regions);
                     }
                     else
                     {
@@ -259,7 +259,7 @@ TEST_F (RollSpanLfoBindingTest, OpenersRefuseBadSpansAndTheCcOpenerTooShortOnes)
     }
 
     // Two lane points 0.005 beat apart are refused; the same on a note's curve opens
-    store.addLanePoint (laneId, 2.005, 0.5);
+    store.getCCLanes().addLanePoint (laneId, 2.005, 0.5);
     roll->showLfoDialogForCcLane (laneId, 2, 3, -1);
     EXPECT_EQ (window(), nullptr);
     roll->showLfoDialogForCcLane (laneId, laneId + 10, 3, -1);
@@ -385,7 +385,7 @@ TEST_F (RollSpanLfoBindingTest, ApplyAfterTheRecordWasRemovedElsewhereAddsNoStep
     ASSERT_NE (window(), nullptr);
     auto regions = lane().regions;
     regions.pop_back();
-    store.setLaneLfoRegions (laneId, regions);
+    store.getCCLanes().setLaneLfoRegions (laneId, regions);
     window()->onApply();
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (store.getNumUndoStates(), 0) << "nothing was written, so nothing to undo";

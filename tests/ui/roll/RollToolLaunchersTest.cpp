@@ -450,12 +450,12 @@ TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHost
 
 TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTheOneUndoStep)
 {
-    const int lane = store.addLane (74, "Cutoff");
+    const int lane = store.getCCLanes().addLane (74, "Cutoff");
     const int first = *ids.begin();
 
     for (const bool locked : { false, true })
     {
-        store.replaceLanePoints (lane, { CurvePoint (0.55, 0.5), CurvePoint (5.0, 0.2) });
+        store.getCCLanes().replaceLanePoints (lane, { CurvePoint (0.55, 0.5), CurvePoint (5.0, 0.2) });
         store.clearUndoHistory();
         auto& panel = roll->getExpressionPanel();
         panel.setOpen (true);
@@ -468,7 +468,7 @@ TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTh
         const auto& moved = *store.findNote (first);
         ASSERT_NE (moved.start, 0.30);
         CCAutomationLane after;
-        ASSERT_TRUE (store.getLane (lane, after));
+        ASSERT_TRUE (store.getCCLanes().getLane (lane, after));
         ASSERT_EQ (after.points.size(), 2u);
         const double expected = locked ? moved.start + (0.55 - 0.30) / 0.5 * moved.length : 0.55;
         EXPECT_NEAR (after.points[0].t, expected, 1.0e-9) << locked;
@@ -477,7 +477,7 @@ TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTh
         // One undo step brings the notes and the lane back
         EXPECT_EQ (store.getNumUndoStates(), 1);
         store.undo();
-        ASSERT_TRUE (store.getLane (lane, after));
+        ASSERT_TRUE (store.getCCLanes().getLane (lane, after));
         EXPECT_DOUBLE_EQ (after.points[0].t, 0.55);
         EXPECT_DOUBLE_EQ (store.findNote (first)->start, 0.30);
         roll->syncNotesFromStore();
