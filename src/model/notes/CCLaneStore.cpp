@@ -3,6 +3,7 @@
 #include "model/notes/CurveEval.h"
 
 #include "model/notes/ModelHelpers.h"
+#include "model/notes/NoteStoreThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,7 @@ CCAutomationLane* CCLaneStore::findLaneForEditLocked (int laneId)
 
 bool CCLaneStore::findLaneForEdit (int laneId, const std::function<void (CCAutomationLane&)>& edit)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
 
     if (auto* lane = findLaneForEditLocked (laneId))
@@ -228,6 +230,7 @@ bool CCLaneStore::getLane (int laneId, CCAutomationLane& out) const
 //==============================================================================
 int CCLaneStore::addLane (int cc, const juce::String& name, int colourIndex)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     raiseNextLaneIdLocked();
 
@@ -246,6 +249,7 @@ int CCLaneStore::addLane (int cc, const juce::String& name, int colourIndex)
 
 int CCLaneStore::addLaneWithDefault (int cc, const juce::String& name, double defaultValue)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     const int id = addLane (cc, name, -1);
     setLaneDefaultValue (id, defaultValue);
@@ -254,6 +258,7 @@ int CCLaneStore::addLaneWithDefault (int cc, const juce::String& name, double de
 
 void CCLaneStore::setLanes (LaneList newLanes)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     lanes = std::move (newLanes);
 
@@ -274,6 +279,7 @@ void CCLaneStore::setLanes (LaneList newLanes)
 
 bool CCLaneStore::setLaneName (int laneId, const juce::String& name)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -287,6 +293,7 @@ bool CCLaneStore::setLaneName (int laneId, const juce::String& name)
 
 bool CCLaneStore::setLaneDefaultValue (int laneId, double value)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -300,6 +307,7 @@ bool CCLaneStore::setLaneDefaultValue (int laneId, double value)
 
 bool CCLaneStore::appendLanePoints (int laneId, const CurvePointList& points)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -316,6 +324,7 @@ bool CCLaneStore::appendLanePoints (int laneId, const CurvePointList& points)
 
 bool CCLaneStore::replaceLanePoints (int laneId, CurvePointList points)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -349,6 +358,7 @@ bool CCLaneStore::replaceLanePoints (int laneId, CurvePointList points)
 
 bool CCLaneStore::setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -362,6 +372,7 @@ bool CCLaneStore::setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions)
 
 int CCLaneStore::addLanePoint (int laneId, double beat, double value)
 {
+    notestore::assertEditThread();
     if (! finite (beat, value))
         return -1;
 
@@ -393,6 +404,7 @@ int CCLaneStore::addLanePoint (int laneId, double beat, double value)
 
 bool CCLaneStore::setLanePoint (int laneId, int index, double beat, double value)
 {
+    notestore::assertEditThread();
     if (! finite (beat, value))
         return false;
 
@@ -412,6 +424,7 @@ bool CCLaneStore::setLanePoint (int laneId, int index, double beat, double value
 
 bool CCLaneStore::removeLanePoint (int laneId, int index)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -454,6 +467,7 @@ std::vector<std::pair<int, double>> CCLaneStore::lanePointsInRange (int laneId, 
 bool CCLaneStore::moveLanePoints (int laneId, const std::vector<std::pair<int, double>>& captured, double previousDelta,
                                   double newDelta)
 {
+    notestore::assertEditThread();
     if (! finite (previousDelta, newDelta))
         return false;
 
@@ -511,6 +525,7 @@ bool CCLaneStore::moveLanePoints (int laneId, const std::vector<std::pair<int, d
 
 bool CCLaneStore::moveLanePointsWithSpans (int laneId, const std::vector<LaneSpanMove>& moves)
 {
+    notestore::assertEditThread();
     // Where a beat inside a move's old span lands in its new span; the span's length may change
     const auto mapped = [] (const LaneSpanMove& m, double beat)
     {
@@ -581,6 +596,7 @@ bool CCLaneStore::moveLanePointsWithSpans (int laneId, const std::vector<LaneSpa
 
 bool CCLaneStore::bakeLaneLfo (int laneId, int index)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 

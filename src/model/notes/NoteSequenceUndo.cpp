@@ -1,6 +1,7 @@
 #include "model/notes/NoteSequence.h"
 
 #include "model/notes/HistorySerial.h"
+#include "model/notes/NoteStoreThread.h"
 
 #include <algorithm>
 
@@ -49,18 +50,22 @@ NoteSequence::SequenceState NoteSequence::captureStateLocked (std::uint64_t stat
 
 void NoteSequence::pushUndoState()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
-    pushUndoStateLocked();
-}
-
-void NoteSequence::pushUndoStateLocked()
-{
     history.push (captureStateLocked (nextHistorySerial(), history.newest (UndoHistory::Direction::undo)));
     ++undoCounter;
 }
 
-void NoteSequence::restoreFromEntryLocked (SequenceState& entry)
+void NoteSequence::stepHistoryLocked (UndoHistory::Direction direction)
 {
+    if (! history.canStep (direction))
+        return;
+
+    // The live state goes to the other history under the serial of the entry it is replaced by, sharing the
+    // runs of notes it has in common with that entry.
+    const auto* replacedBy = history.newest (direction);
+    auto entry = history.step (direction, captureStateLocked (replacedBy->serial, replacedBy));
+
     notes = entry.notes.restore();
     ccLanes.restoreLocked (std::move (entry.lanes));
     groove.swing = entry.grooveSwing;
@@ -76,26 +81,16 @@ void NoteSequence::restoreFromEntryLocked (SequenceState& entry)
     publish();
 }
 
-void NoteSequence::stepHistoryLocked (UndoHistory::Direction direction)
-{
-    if (! history.canStep (direction))
-        return;
-
-    // The live state goes to the other history under the serial of the entry it is replaced by, sharing the
-    // runs of notes it has in common with that entry.
-    const auto* replacedBy = history.newest (direction);
-    auto entry = history.step (direction, captureStateLocked (replacedBy->serial, replacedBy));
-    restoreFromEntryLocked (entry);
-}
-
 void NoteSequence::undo()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     stepHistoryLocked (UndoHistory::Direction::undo);
 }
 
 void NoteSequence::redo()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     stepHistoryLocked (UndoHistory::Direction::redo);
 }
@@ -114,6 +109,7 @@ bool NoteSequence::canRedo() const
 
 void NoteSequence::revertToLastUndoState()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
 
     if (! history.canStep (UndoHistory::Direction::undo))
@@ -135,6 +131,7 @@ void NoteSequence::revertToLastUndoState()
 
 void NoteSequence::clearUndoHistory()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     history.clear();
 }

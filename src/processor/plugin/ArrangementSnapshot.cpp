@@ -1,4 +1,5 @@
 #include "processor/plugin/ArrangementSnapshot.h"
+#include "model/notes/NoteEdits.h"
 
 #include <cstring>
 
@@ -35,7 +36,7 @@ void mixPatternStore (SignatureChain& chain, const Pattern& pattern)
 
     const NoteSequence::ScopedLock lock (sequence->getMutex());
     const auto published = (std::uint64_t) reinterpret_cast<std::uintptr_t> (sequence->getPublishedNotes());
-    const auto stateId = (std::uint64_t) (std::int64_t) sequence->currentStateId();
+    const auto stateId = (std::uint64_t) (std::int64_t) sequence->getNamedStates().current;
     chain.mix (published * 31u + stateId + sequence->getVersion() * 1000003u);
 
     if (! pattern.ownsSequence())

@@ -1,5 +1,6 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 
 //==============================================================================
@@ -44,7 +45,7 @@ void VelmoraAudioProcessor::resetDocumentSections()
 //==============================================================================
 void VelmoraAudioProcessor::resetToNewWorkspace()
 {
-    mainSequence.clearNotes();
+    NoteEdits::clearNotes (mainSequence);
     mainSequence.getCCLanes().setLanes ({});
 
     triggerCues.getCues().clear();

@@ -2,6 +2,8 @@
 #include "processor/plugin/TriggerModRoutesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteStoreThread.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/ProcessorRackSave.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
@@ -44,6 +46,7 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const notestore::NoteStoreRestoreScope restoring; // a host may restore the state on its own thread
     lifetimeHandle->runIfAlive (
         [&]
         {
@@ -152,7 +155,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     if (root->hasAttribute ("instanceTint") && scrivetState.getInstanceTint() != 0)
         getInstanceRegistry().setInstanceValue (this, scrivetState.getInstanceTint(), false);
 
-    setSoloCount (mainSequence.countSoloedNotes(), false);
+    setSoloCount (NoteEdits::countSoloedNotes (mainSequence), false);
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
     nudgeUndoGuard (internalParam);
     loadGenerations.stateReadCount.fetch_add (1);

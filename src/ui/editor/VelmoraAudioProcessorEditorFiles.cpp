@@ -3,6 +3,7 @@
 
 #include "engine/io/NotesFile.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/SelectiveState.h"
@@ -265,7 +266,8 @@ void VelmoraAudioProcessorEditor::saveScrivet()
     getAppSettings().addRecentScrivet (file.getFullPathName());
 
     showStatus ("Saved " + file.getFileName(), 2500);
-    showToast ("Saved " + file.getFileName() + "  (" + noteCountText (processor.getMainSequence().noteCount()) + ")",
+    showToast ("Saved " + file.getFileName() + "  ("
+                   + noteCountText (NoteEdits::noteCount (processor.getMainSequence())) + ")",
                file.getParentDirectory().getFullPathName());
 }
 

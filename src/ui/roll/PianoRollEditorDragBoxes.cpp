@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include "ui/roll/RollUndoGiveBack.h"
 
@@ -97,7 +98,7 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
 
     for (const auto& [id, index] : roll.selection.getPoints())
         if (drag.before.count (id) == 0)
-            if (const auto note = roll.noteStore->findNote (id))
+            if (const auto note = NoteEdits::findNote (*roll.noteStore, id))
                 drag.before[id] = *note;
 
     roll.noteStore->pushUndoState();
@@ -117,7 +118,8 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
                 n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
                 if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto)
                     changed =
-                        roll.noteStore->setPitchPointValue (id, index, evalPitchCurve (n->pitchPoints, p.t)) || changed;
+                        NoteEdits::setPitchPointValue (*roll.noteStore, id, index, evalPitchCurve (n->pitchPoints, p.t))
+                        || changed;
     }
 
     if (changed)
@@ -198,7 +200,7 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.noteStore->hasNote (id))
+            if (! NoteEdits::hasNote (*roll.noteStore, id))
                 continue;
 
             struct Placed
@@ -250,10 +252,10 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 
             if (std::abs (start - original.start) > 1.0e-4
                 || std::abs (start + length - original.start - original.length) > 1.0e-4)
-                roll.noteStore->resizeNote (id, start, length);
-            else if (const auto now = roll.noteStore->findNote (id);
+                NoteEdits::resizeNote (*roll.noteStore, id, start, length);
+            else if (const auto now = NoteEdits::findNote (*roll.noteStore, id);
                      now && (now->start != original.start || now->length != original.length))
-                roll.noteStore->resizeNote (id, original.start, original.length);
+                NoteEdits::resizeNote (*roll.noteStore, id, original.start, original.length);
 
             const double usedStart = std::abs (start - original.start) > 1.0e-4
                                              || std::abs (start + length - original.start - original.length) > 1.0e-4
@@ -285,13 +287,13 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
                     newSelection.insert ({ id, i });
             }
 
-            roll.noteStore->setPitchPoints (id, std::move (points));
+            NoteEdits::setPitchPoints (*roll.noteStore, id, std::move (points));
         }
 
         // Inside the batch, so that the LFO refits publish with the points: one publish per drag event
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.noteStore->hasNote (id))
+            if (! NoteEdits::hasNote (*roll.noteStore, id))
                 continue;
 
             roll.noteEdited (id);
@@ -415,7 +417,7 @@ bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
 
     auto& erase = gesture.erase();
 
-    if (noteStore->hasNote (noteId))
+    if (NoteEdits::hasNote (*noteStore, noteId))
     {
         noteStore->pushUndoState();
         erase.undoTaken = true;

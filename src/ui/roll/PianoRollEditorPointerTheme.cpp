@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 
 //==============================================================================
 void PianoRollEditor::computeThemeSignature()
@@ -44,11 +45,11 @@ void PianoRollEditor::applyThemeToNotes (int oldBottomColour, int oldTopColour)
                 continue;
 
             if (stops.size() >= 3)
-                noteStore->setNoteColourStops (n.id, stops);
+                NoteEdits::setNoteColourStops (*noteStore, n.id, stops);
             else if (stops.size() == 2)
-                noteStore->setNoteColours (n.id, stops[0].colour, stops[1].colour);
+                NoteEdits::setNoteColours (*noteStore, n.id, stops[0].colour, stops[1].colour);
             else
-                noteStore->setNoteColours (n.id, stops[0].colour, stops[0].colour);
+                NoteEdits::setNoteColours (*noteStore, n.id, stops[0].colour, stops[0].colour);
 
             // The setters clear the flag; it marks the note as following the theme
             NoteSequence::ScopedLock lock (noteStore->getMutex());

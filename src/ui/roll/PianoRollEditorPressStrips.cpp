@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollHeaderMetrics.h"
@@ -74,8 +75,8 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
 
     {
         const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setPitchPointBroken (segment.first, segment.second, true);
-        roll.noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
+        NoteEdits::setPitchPointBroken (*roll.noteStore, segment.first, segment.second, true);
+        NoteEdits::setPitchPointBroken (*roll.noteStore, segment.first, segment.second + 1, true);
     }
 
     roll.syncNotesFromStore();
@@ -87,7 +88,7 @@ bool RollCanvasPresses::straightenSegment (int noteId, int index)
     if (roll.noteStore == nullptr)
         return false;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = NoteEdits::findNote (*roll.noteStore, noteId);
 
     if (! note || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return false;
@@ -103,8 +104,8 @@ bool RollCanvasPresses::straightenSegment (int noteId, int index)
 
     {
         const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setPitchPointHandles (noteId, index, a.inX, a.inY, 0.0, 0.0);
-        roll.noteStore->setPitchPointHandles (noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
+        NoteEdits::setPitchPointHandles (*roll.noteStore, noteId, index, a.inX, a.inY, 0.0, 0.0);
+        NoteEdits::setPitchPointHandles (*roll.noteStore, noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
     }
 
     roll.syncNotesFromStore();
@@ -194,7 +195,8 @@ void RollCanvasPresses::pressStampErase (float x, float y)
     auto& erase = roll.gesture.erase();
     erase.undoTaken = false;
 
-    if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.noteStore != nullptr && roll.noteStore->hasNote (id))
+    if (const int id = roll.noteIndexAt (x, y);
+        id >= 0 && roll.noteStore != nullptr && NoteEdits::hasNote (*roll.noteStore, id))
     {
         roll.noteStore->pushUndoState();
         erase.undoTaken = true;

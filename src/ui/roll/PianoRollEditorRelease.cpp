@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <cmath>
@@ -219,7 +220,7 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
         // A quick right-click deletes the note; a longer one opens its menu instead
         if ((juce::uint32) (roll.gesture.holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
         {
-            if (roll.noteStore != nullptr && roll.noteStore->hasNote (id))
+            if (roll.noteStore != nullptr && NoteEdits::hasNote (*roll.noteStore, id))
             {
                 roll.noteStore->pushUndoState();
                 roll.spawnDeletePopForNote (id);
@@ -291,7 +292,7 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
 
     // The undo state is the one before the note exists, so one undo removes exactly this note
     roll.noteStore->pushUndoState();
-    const int id = roll.noteStore->addNoteAt (pitch, start, length);
+    const int id = NoteEdits::addNoteAt (*roll.noteStore, pitch, start, length);
 
     if (id < 0)
     {
@@ -385,7 +386,7 @@ void RollNoteReleases::finishRelease()
 
             if (moved)
             {
-                roll.noteStore->updateStackGroup (roll.selection.getPrimaryId());
+                NoteEdits::updateStackGroup (*roll.noteStore, roll.selection.getPrimaryId());
                 roll.syncNotesFromStore();
                 roll.repaint();
             }

@@ -6,6 +6,7 @@
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/tuning/ScaleType.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -194,7 +195,7 @@ void PianoRollEditor::changeEdoGrid (const juce::String& headline)
 
     tuningSnap.setStaleCount (tuningSnap.countStaleTunedNotes (*noteStore));
 
-    if (noteStore->noteCount() == 0)
+    if (NoteEdits::noteCount (*noteStore) == 0)
         return;
 
     const int n = keyScale.getEdoDivisions();

@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/ModelHelpers.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,7 +229,7 @@ void RollBaseNotes::applyBaseNoteChoice (int noteId, const std::vector<int>& tar
         else if (result >= 2 && result <= 4)
         {
             for (const int id : targets)
-                roll.noteStore->setBendMode (id, result - 2, -1);
+                NoteEdits::setBendMode (*roll.noteStore, id, result - 2, -1);
         }
         else if (result >= 100 && result <= 227)
         {

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 
@@ -266,7 +267,7 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
             store->pushUndoState();
             roll.selection.setPrimaryId (n.id);
-            store->setPitchPointBroken (n.id, point, true);
+            NoteEdits::setPitchPointBroken (*store, n.id, point, true);
             auto& handle = roll.gesture.handleDrag();
             handle.active = true;
             handle.noteId = n.id;
@@ -314,7 +315,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     if (roll.isTutorialActive() && roll.tutorialFirstNoteId < 0)
         length = roll.getBeatsPerBar();
 
-    const int id = store->addNoteAt (noteNumber, beat, length);
+    const int id = NoteEdits::addNoteAt (*store, noteNumber, beat, length);
 
     if (id < 0)
     {
@@ -332,7 +333,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     }
 
     if (roll.usesEdoGrid())
-        store->setNoteMicro (id, pitch - noteNumber);
+        NoteEdits::setNoteMicro (*store, id, pitch - noteNumber);
 
     roll.applyDefaultExpression (id);
     roll.applyActiveDesignToNote (id);

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "ui/roll/KeyMap.h"
 
@@ -185,7 +186,7 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
         return;
 
     const int id = roll.noteIndexAt (x, y);
-    const auto before = roll.noteStore->findNote (id);
+    const auto before = NoteEdits::findNote (*roll.noteStore, id);
 
     if (! before || before->ghosted || before->pitchPoints.size() >= 2)
         return;
@@ -203,7 +204,7 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
     points[0].t = 0.0;
     points[1].t = 1.0;
     points[0].value = points[1].value = value;
-    roll.noteStore->setPitchPoints (id, std::move (points));
+    NoteEdits::setPitchPoints (*roll.noteStore, id, std::move (points));
     roll.syncNotesFromStore();
 }
 
@@ -253,7 +254,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
         roll.noteStore->pushUndoState();
-        id = roll.noteStore->addNoteAt (noteNumber, beat, shortestPlacedLength);
+        id = NoteEdits::addNoteAt (*roll.noteStore, noteNumber, beat, shortestPlacedLength);
 
         if (id < 0)
         {
@@ -262,12 +263,12 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         }
 
         if (roll.usesEdoGrid())
-            roll.noteStore->setNoteMicro (id, pitch - noteNumber);
+            NoteEdits::setNoteMicro (*roll.noteStore, id, pitch - noteNumber);
 
         roll.applyDefaultExpression (id);
         roll.applyActiveDesignToNote (id);
         roll.applyRowColourToNote (id, noteNumber);
-        roll.noteStore->insertPitchPoint (id, 0.0, 0.0);
+        NoteEdits::insertPitchPoint (*roll.noteStore, id, 0.0, 0.0);
         roll.snapNoteAndNeighboursToTuning (id);
         roll.syncNotesFromStore();
         roll.selection.setPrimaryId (id);
@@ -294,13 +295,13 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     roll.noteStore->pushUndoState();
 
     if (beat > note.start + note.length)
-        roll.noteStore->setNoteLengthScaled (id, std::max (shortestLength, beat - note.start));
+        NoteEdits::setNoteLengthScaled (*roll.noteStore, id, std::max (shortestLength, beat - note.start));
 
-    const auto fresh = roll.noteStore->findNote (id);
+    const auto fresh = NoteEdits::findNote (*roll.noteStore, id);
     const double t = fresh && fresh->length > 0.0 ? std::clamp ((beat - fresh->start) / fresh->length, 0.0, 1.0) : 0.0;
     {
         const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->insertPitchPoint (id, t, offset);
+        NoteEdits::insertPitchPoint (*roll.noteStore, id, t, offset);
         roll.snapPitchPointAtT (id, t);
     }
 
@@ -357,7 +358,7 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
 
     if (const auto* note = roll.findWorkingNote (id); note->pitchPoints.empty() || note->pitchPoints.front().t > 0.0)
     {
-        roll.noteStore->addPitchStartPoint (id);
+        NoteEdits::addPitchStartPoint (*roll.noteStore, id);
         roll.syncNotesFromStore();
     }
 
@@ -374,7 +375,7 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
         return false;
 
     const int pressedId = roll.noteIndexAt (x, y);
-    auto source = roll.noteStore->findNote (pressedId);
+    auto source = NoteEdits::findNote (*roll.noteStore, pressedId);
 
     if (! source)
         return false;
@@ -388,7 +389,7 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
         if (group <= 0)
         {
             const NoteSequence::ScopedLock lock (roll.noteStore->getMutex());
-            group = roll.noteStore->newStackGroupId();
+            group = NoteEdits::newStackGroupId (*roll.noteStore);
 
             if (auto* editable = roll.noteStore->findNoteLocked (pressedId))
                 editable->stackGroup = group;

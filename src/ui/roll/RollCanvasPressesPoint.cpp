@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 
 #include <algorithm>
@@ -140,8 +141,10 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
 
                 {
                     const NoteSequence::ScopedBatch batch (*roll.noteStore);
-                    roll.noteStore->setPitchPointHandles (segment.first, segment.second, a.inX, a.inY, 0.0, 0.0);
-                    roll.noteStore->setPitchPointHandles (segment.first, segment.second + 1, 0.0, 0.0, b.outX, b.outY);
+                    NoteEdits::setPitchPointHandles (*roll.noteStore, segment.first, segment.second, a.inX, a.inY, 0.0,
+                                                     0.0);
+                    NoteEdits::setPitchPointHandles (*roll.noteStore, segment.first, segment.second + 1, 0.0, 0.0,
+                                                     b.outX, b.outY);
                 }
 
                 roll.syncNotesFromStore();
@@ -195,7 +198,7 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
 
     {
         const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->insertPitchPoint (noteId, t, offset);
+        NoteEdits::insertPitchPoint (*roll.noteStore, noteId, t, offset);
         roll.snapPitchPointAtT (noteId, t);
     }
 

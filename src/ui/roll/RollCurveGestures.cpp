@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
         if (undo.before.count (id) != 0)
             return;
 
-        if (const auto note = roll.noteStore->findNote (id))
+        if (const auto note = NoteEdits::findNote (*roll.noteStore, id))
             undo.before[id] = *note;
     };
 
@@ -86,7 +87,7 @@ void RollCurveGestures::giveBackUnchangedCurveUndo()
 
         for (const auto& [id, before] : undo.before)
         {
-            const auto now = roll.noteStore->findNote (id);
+            const auto now = NoteEdits::findNote (*roll.noteStore, id);
             unchanged = unchanged && now && *now == before;
         }
 
@@ -174,7 +175,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
         // The Pencil with Alt breaks the point so that its handles move apart; the Point tool's Alt does not
         if (mods.isAltDown() && ! pointTool)
-            roll.noteStore->setPitchPointBroken (handleNote, handlePoint, true);
+            NoteEdits::setPitchPointBroken (*roll.noteStore, handleNote, handlePoint, true);
 
         roll.pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
         roll.repaint();
@@ -215,8 +216,8 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
             {
                 const NoteSequence::ScopedBatch batch (*roll.noteStore);
-                roll.noteStore->setPitchPointBroken (segment.first, segment.second, true);
-                roll.noteStore->setPitchPointBroken (segment.first, segment.second + 1, true);
+                NoteEdits::setPitchPointBroken (*roll.noteStore, segment.first, segment.second, true);
+                NoteEdits::setPitchPointBroken (*roll.noteStore, segment.first, segment.second + 1, true);
             }
 
             roll.syncNotesFromStore();
@@ -248,7 +249,7 @@ std::pair<int, int> RollCurveGestures::segmentUnder (float x, float y) const
 
 bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
 {
-    const auto before = roll.noteStore->findNote (rail.noteId);
+    const auto before = NoteEdits::findNote (*roll.noteStore, rail.noteId);
 
     if (! before)
         return true;
@@ -258,7 +259,7 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
 
     roll.noteStore->pushUndoState();
     const auto serial = roll.noteStore->newestUndoSerial();
-    roll.noteStore->addPitchStartPoint (rail.noteId);
+    NoteEdits::addPitchStartPoint (*roll.noteStore, rail.noteId);
     roll.syncNotesFromStore();
 
     const auto giveBack = [&]
@@ -305,7 +306,7 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     const auto base = note->pitchPoints;
     lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
 
-    if (! std::isfinite (lfo.cycles) || ! roll.noteStore->addPitchLfo (rail.noteId, lfo))
+    if (! std::isfinite (lfo.cycles) || ! NoteEdits::addPitchLfo (*roll.noteStore, rail.noteId, lfo))
         return giveBack();
 
     roll.syncNotesFromStore();

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,7 +181,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
             p.inX = p.inY = 0.0;
     }
 
-    return roll.noteStore->setPitchLfoPoints (note.id, lfo, std::move (points));
+    return NoteEdits::setPitchLfoPoints (*roll.noteStore, note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
@@ -232,11 +233,12 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     if (! e.mods.isCtrlDown())
         p.value = std::clamp (roll.snapNearWhole (p.value * l.depth) / l.depth, 0.0, 1.0);
 
-    bool changed = roll.noteStore->setPitchLfoPoints (note.id, lfo, std::move (points));
+    bool changed = NoteEdits::setPitchLfoPoints (*roll.noteStore, note.id, lfo, std::move (points));
 
     // Dragging past the top raises the LFO's depth
     if (raw > depthRaiseAbove)
-        changed = roll.noteStore->setPitchLfoDepth (note.id, lfo, std::max (0.01, raw * l.depth)) || changed;
+        changed =
+            NoteEdits::setPitchLfoDepth (*roll.noteStore, note.id, lfo, std::max (0.01, raw * l.depth)) || changed;
 
     return changed;
 }
@@ -274,7 +276,7 @@ bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const 
     }
 
     p.value = std::clamp ((double) ((box.getBottom() - e.position.y) / box.getHeight()), 0.0, 1.0);
-    return roll.noteStore->setPitchLfoEnvelopePoints (note.id, lfo, std::move (points));
+    return NoteEdits::setPitchLfoEnvelopePoints (*roll.noteStore, note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::releaseLfoPoints()

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <cmath>
@@ -103,8 +104,8 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
     if (width < narrowestBentSegment)
     {
         const NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setPitchPointBroken (id, index, true);
-        roll.noteStore->setPitchPointBroken (id, index + 1, true);
+        NoteEdits::setPitchPointBroken (*roll.noteStore, id, index, true);
+        NoteEdits::setPitchPointBroken (*roll.noteStore, id, index + 1, true);
     }
 
     roll.syncNotesFromStore();

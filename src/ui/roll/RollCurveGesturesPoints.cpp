@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +130,7 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
         const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         for (auto& [id, curve] : frozen)
-            roll.noteStore->setPitchPoints (id, std::move (curve));
+            NoteEdits::setPitchPoints (*roll.noteStore, id, std::move (curve));
     }
 
     roll.syncNotesFromStore();

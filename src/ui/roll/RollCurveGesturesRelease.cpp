@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,7 @@ void RollCurveGestures::foldDraggedStartOffsets()
                 && (note->bendMode == toInt (BendMode::first) || note->bendMode == toInt (BendMode::global));
 
             if (index == 0 && firstPointRule)
-                roll.noteStore->foldPitchOffset (id);
+                NoteEdits::foldPitchOffset (*roll.noteStore, id);
         }
     }
 
@@ -161,13 +162,13 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 
         if (roll.noteStore != nullptr && lfo.depthEnv.empty())
         {
-            roll.noteStore->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
+            NoteEdits::setPitchLfoPoints (*roll.noteStore, noteId, index, flatEnvelopeOf());
             roll.syncNotesFromStore();
         }
 
         if (roll.noteStore != nullptr && lfo.speedEnv.empty())
         {
-            roll.noteStore->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
+            NoteEdits::setPitchLfoEnvelopePoints (*roll.noteStore, noteId, index, flatEnvelopeOf());
             roll.syncNotesFromStore();
         }
 

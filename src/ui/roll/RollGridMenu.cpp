@@ -1,5 +1,6 @@
 #include "ui/roll/RollGridMenu.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -198,7 +199,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
                     const NoteSequence::ScopedBatch batch (*noteStore);
 
                     for (const int ghostId : ghosts)
-                        noteStore->setNoteGhosted (ghostId, false);
+                        NoteEdits::setNoteGhosted (*noteStore, ghostId, false);
                 }
 
                 syncNotesFromStore();

@@ -2,6 +2,7 @@
 #include "ui/roll/RollNoteLanes.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLaneGeometry.h"
 
@@ -116,10 +117,10 @@ void RollLanePresses::writeNoteCurve (PianoRollEditor& roll, int noteId, int kin
     {
         // The curve and, when a refresh is due, its lane LFOs go out in one publish
         const NoteSequence::ScopedBatch batch (*store);
-        store->setExpressionPoints (noteId, laneOfKind (kind), std::move (curve));
+        NoteEdits::setExpressionPoints (*store, noteId, laneOfKind (kind), std::move (curve));
 
         if (due)
-            store->refreshExprLfos (noteId);
+            NoteEdits::refreshExprLfos (*store, noteId);
     }
 
     refreshPending = ! due;
@@ -243,7 +244,7 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
 {
     auto* store = roll.getNoteSequence();
     const int kind = view.tab, lane = laneOfKind (kind), index = noteLanePoint.index;
-    auto note = store->findNote (noteLanePoint.target);
+    auto note = NoteEdits::findNote (*store, noteLanePoint.target);
 
     if (! note || note->length <= 0.0 || index < 0 || index >= (int) curveOf (*note, kind).size())
         return;
@@ -274,11 +275,11 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
     {
         // The point and the points that follow it on the other notes go out in one publish
         const NoteSequence::ScopedBatch batch (*store);
-        store->setExpressionPoints (note->id, lane, curve);
+        NoteEdits::setExpressionPoints (*store, note->id, lane, curve);
 
         for (const auto& [id, linkedIndex] : addedLanePoints)
         {
-            auto other = store->findNote (id);
+            auto other = NoteEdits::findNote (*store, id);
 
             if (! other || linkedIndex < 0 || linkedIndex >= (int) curveOf (*other, kind).size())
                 continue;
@@ -286,14 +287,14 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
             auto& otherCurve = curveOf (*other, kind);
             otherCurve[(size_t) linkedIndex].t = clampBetweenNeighbours (otherCurve, linkedIndex, t, 0.0, 1.0);
             otherCurve[(size_t) linkedIndex].value = value;
-            store->setExpressionPoints (id, lane, otherCurve);
+            NoteEdits::setExpressionPoints (*store, id, lane, otherCurve);
 
             if (due)
-                store->refreshExprLfos (id);
+                NoteEdits::refreshExprLfos (*store, id);
         }
 
         if (due)
-            store->refreshExprLfos (note->id);
+            NoteEdits::refreshExprLfos (*store, note->id);
     }
 
     refreshPending = ! due;
@@ -307,7 +308,7 @@ void RollLanePresses::dragNoteLaneGroup (PianoRollEditor& roll, const View& view
     auto* store = roll.getNoteSequence();
     const auto& state = roll.getMenuState();
     const int kind = view.tab;
-    auto note = store->findNote (noteLaneGroup.target);
+    auto note = NoteEdits::findNote (*store, noteLaneGroup.target);
 
     if (! note || state.exprPointOwner != noteLaneGroup.target
         || curveOf (*note, kind).size() != noteLaneGroup.originals.size())
@@ -366,7 +367,7 @@ void RollLanePresses::dragSegment (PianoRollEditor& roll, const View& view, juce
 
     if (noteLane)
     {
-        auto note = store->findNote (segment.target);
+        auto note = NoteEdits::findNote (*store, segment.target);
         const int kind = segment.kind;
 
         if (! note)
@@ -519,7 +520,7 @@ bool RollLanePresses::dragHandle (PianoRollEditor& roll, const View& view, juce:
 
     if (noteLane)
     {
-        auto note = store->findNote (drag.target);
+        auto note = NoteEdits::findNote (*store, drag.target);
 
         if (! note)
             return true;

@@ -1,5 +1,6 @@
 #include "ui/roll/RollLanePresses.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollNoteLanes.h"
@@ -46,14 +47,14 @@ void clearHandle (CurvePointList& curve, int i, bool in)
 /** Runs edit on a copy of the note's curve of that kind and writes the copy back; false without the note. */
 bool editNoteCurve (NoteSequence& store, int noteId, int kind, const std::function<void (CurvePointList&)>& edit)
 {
-    auto note = store.findNote (noteId);
+    auto note = NoteEdits::findNote (store, noteId);
 
     if (! note)
         return false;
 
     auto curve = curveOf (*note, kind);
     edit (curve);
-    return store.setExpressionPoints (noteId, laneOfKind (kind), std::move (curve));
+    return NoteEdits::setExpressionPoints (store, noteId, laneOfKind (kind), std::move (curve));
 }
 } // namespace
 
@@ -152,7 +153,7 @@ void RollLanePresses::releaseMarquee (PianoRollEditor& roll, const View& view, b
     if (noteLane)
     {
         const int noteId = band.keptTaken ? owner : roll.getSelection().getPrimaryId();
-        const auto note = store->findNote (noteId);
+        const auto note = NoteEdits::findNote (*store, noteId);
 
         if (! note)
             return;
@@ -239,7 +240,7 @@ void RollLanePresses::releaseClick (PianoRollEditor& roll, const View& view, boo
                        [&noteHandle] (CurvePointList& curve)
                        { clearHandle (curve, noteHandle.index, noteHandle.isIn); });
 
-    if (store->hasNote (noteId))
+    if (NoteEdits::hasNote (*store, noteId))
         roll.expressionEdited (noteId);
     else
         roll.syncNotesFromStore();
@@ -252,7 +253,7 @@ void RollLanePresses::releaseVelocityShape (PianoRollEditor& roll)
 
     // Notes whose velocity came from an expression layer and was painted by hand
     for (const int id : velocity.layerNoteIds)
-        if (const auto note = store->findNote (id); note && ! note->hasExprLayer (3))
+        if (const auto note = NoteEdits::findNote (*store, id); note && ! note->hasExprLayer (3))
             ++left;
 
     velocity.layerNoteIds.clear();

@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/tools/LFODialog.h"
 
@@ -51,7 +52,7 @@ void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList poi
     if (pushUndo)
         roll.noteStore->pushUndoState();
 
-    roll.noteStore->setPitchLfoPoints (noteId, index, std::move (points));
+    NoteEdits::setPitchLfoPoints (*roll.noteStore, noteId, index, std::move (points));
     roll.noteEdited (noteId);
     roll.syncNotesFromStore();
     roll.repaint();
@@ -62,7 +63,7 @@ void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList poi
     if (pushUndo)
         roll.noteStore->pushUndoState();
 
-    roll.noteStore->setPitchLfoEnvelopePoints (noteId, index, std::move (points));
+    NoteEdits::setPitchLfoEnvelopePoints (*roll.noteStore, noteId, index, std::move (points));
     roll.noteEdited (noteId);
     roll.syncNotesFromStore();
     roll.repaint();
@@ -279,7 +280,7 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
         if (shape != note.lfos[(size_t) index].shape)
         {
             store->pushUndoState();
-            store->setPitchLfoShape (noteId, index, std::move (shape));
+            NoteEdits::setPitchLfoShape (*store, noteId, index, std::move (shape));
             roll.noteEdited (noteId);
             roll.syncNotesFromStore();
             roll.selectLfoDialogSpan (noteId, index);

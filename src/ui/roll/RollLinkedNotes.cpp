@@ -1,4 +1,5 @@
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 //==============================================================================
@@ -148,7 +149,7 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
     if (result == 4)
     {
         roll.noteStore->pushUndoState();
-        roll.noteStore->detachNotes ({ state.noteId });
+        NoteEdits::detachNotes (*roll.noteStore, { state.noteId });
         roll.syncNotesFromStore();
         roll.repaint();
     }
@@ -167,7 +168,7 @@ void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
             ids.push_back (id);
 
     // Linking fewer than two notes changes nothing and takes no undo step
-    if (ids.size() < 2 || ! roll.noteStore->hasNote (thisNoteId))
+    if (ids.size() < 2 || ! NoteEdits::hasNote (*roll.noteStore, thisNoteId))
         return;
 
     roll.noteStore->pushUndoState();
@@ -176,7 +177,7 @@ void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
 
         if (auto* self = roll.noteStore->findNoteLocked (thisNoteId))
         {
-            const int group = self->stackGroup > 0 ? self->stackGroup : roll.noteStore->newStackGroupId();
+            const int group = self->stackGroup > 0 ? self->stackGroup : NoteEdits::newStackGroupId (*roll.noteStore);
             const std::set<int> listed (ids.begin(), ids.end());
 
             auto& live = roll.noteStore->liveNotesLocked();
@@ -185,8 +186,8 @@ void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
                 if (listed.count (live[i].id) != 0)
                     live.edit (i).stackGroup = group;
 
-            roll.noteStore->updateStackGroupLocked (thisNoteId);
-            roll.noteStore->dissolveSingletonGroups();
+            NoteEdits::updateStackGroupLocked (*roll.noteStore, thisNoteId);
+            NoteEdits::dissolveSingletonGroups (*roll.noteStore);
             roll.noteStore->publish();
         }
     }
@@ -209,11 +210,11 @@ void RollLinkedNotes::attachSelectedNotesTo (int thisNoteId, bool followPitch)
         if (id != thisNoteId)
             ids.push_back (id);
 
-    if (ids.empty() || ! roll.noteStore->hasNote (thisNoteId))
+    if (ids.empty() || ! NoteEdits::hasNote (*roll.noteStore, thisNoteId))
         return;
 
     roll.noteStore->pushUndoState();
-    roll.noteStore->attachNotes (thisNoteId, ids, followPitch);
+    NoteEdits::attachNotes (*roll.noteStore, thisNoteId, ids, followPitch);
     roll.syncNotesFromStore();
 
     const int count = (int) ids.size();

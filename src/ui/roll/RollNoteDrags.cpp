@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 
 #include <algorithm>
@@ -22,12 +23,12 @@ void RollNoteDrags::refitStackGroupForDrag()
         || ! roll.selection.hasPrimary())
         return;
 
-    const auto note = roll.noteStore->findNote (roll.selection.getPrimaryId());
+    const auto note = NoteEdits::findNote (*roll.noteStore, roll.selection.getPrimaryId());
 
     if (! note.has_value() || note->stackGroup < 1)
         return;
 
-    roll.noteStore->updateStackGroup (roll.selection.getPrimaryId());
+    NoteEdits::updateStackGroup (*roll.noteStore, roll.selection.getPrimaryId());
     roll.syncNotesFromStore();
 }
 
@@ -68,7 +69,7 @@ bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown
     if (ctrlDown || roll.noteStore == nullptr)
         return false;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = NoteEdits::findNote (*roll.noteStore, noteId);
 
     if (! note.has_value() || hasCurve (*note))
         return false;
@@ -84,17 +85,17 @@ bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown
     {
         if (micro > 0.5 && note->pitch + 1 <= 127)
         {
-            roll.noteStore->moveNote (noteId, note->pitch + 1, note->start);
+            NoteEdits::moveNote (*roll.noteStore, noteId, note->pitch + 1, note->start);
             micro -= 1.0;
         }
         else if (micro < -0.5 && note->pitch - 1 >= 0)
         {
-            roll.noteStore->moveNote (noteId, note->pitch - 1, note->start);
+            NoteEdits::moveNote (*roll.noteStore, noteId, note->pitch - 1, note->start);
             micro += 1.0;
         }
     }
 
-    roll.noteStore->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
+    NoteEdits::setNoteMicro (*roll.noteStore, noteId, std::clamp (micro, -0.5, 0.5));
     return true;
 }
 
@@ -103,13 +104,13 @@ void RollNoteDrags::shiftPitchCurveBack (int noteId)
     if (roll.noteStore == nullptr)
         return;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = NoteEdits::findNote (*roll.noteStore, noteId);
 
     // A note whose fraction went into its micro offset has nothing on its curve to take back
     if (! note.has_value() || ! hasCurve (*note))
         return;
 
-    roll.noteStore->shiftPitchCurve (noteId, -roll.gesture.noteMove().appliedFraction);
+    NoteEdits::shiftPitchCurve (*roll.noteStore, noteId, -roll.gesture.noteMove().appliedFraction);
 }
 
 void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
@@ -122,7 +123,7 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
     if (move.wholeOffset != 0)
         move.movedBySemitone = true;
 
-    const auto note = roll.noteStore->findNote (noteId);
+    const auto note = NoteEdits::findNote (*roll.noteStore, noteId);
 
     if (! note.has_value())
         return;
@@ -145,7 +146,7 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
             const double target = move.movedBySemitone ? 0.0 : keep;
 
             if (std::abs (note->micro - target) > 1.0e-6)
-                roll.noteStore->setNoteMicro (noteId, target);
+                NoteEdits::setNoteMicro (*roll.noteStore, noteId, target);
         }
 
         return;
@@ -157,9 +158,9 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
     if (std::abs (move.fraction - move.appliedFraction) > fractionEpsilon)
     {
         if (note->pitchPoints.empty())
-            roll.noteStore->addPitchStartPoint (noteId);
+            NoteEdits::addPitchStartPoint (*roll.noteStore, noteId);
 
-        roll.noteStore->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
+        NoteEdits::shiftPitchCurve (*roll.noteStore, noteId, move.fraction - move.appliedFraction);
     }
 }
 
@@ -171,7 +172,7 @@ bool RollNoteDrags::makeDuplicatesForDrag()
 
     std::set<int> sources = roll.selection.getNoteIds();
     sources.insert (roll.gesture.noteMove().duplicatePrimarySourceId);
-    sources = roll.noteStore->withAttachedNotes (sources);
+    sources = NoteEdits::withAttachedNotes (*roll.noteStore, sources);
 
     pushDragUndoOnce (roll.gesture.noteMove().undoPushed);
 
@@ -180,7 +181,7 @@ bool RollNoteDrags::makeDuplicatesForDrag()
     move.duplicateOriginals.clear();
 
     for (const auto& [oldId, newId] : move.duplicateIdMap)
-        if (const auto copy = roll.noteStore->findNote (newId))
+        if (const auto copy = NoteEdits::findNote (*roll.noteStore, newId))
             move.duplicateOriginals[newId] = { copy->pitch, copy->start };
 
     roll.gesture.noteMove().duplicatePending = false;
@@ -235,7 +236,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     }
 
     // A moved note that is gone (deleted meanwhile) ends the event
-    if (! roll.noteStore->hasNote (move.noteId))
+    if (! NoteEdits::hasNote (*roll.noteStore, move.noteId))
         return;
 
     double beatDelta = roll.viewport.xToBeat (x) - move.pressBeat;
@@ -277,7 +278,8 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
     if (roll.previews.auditionNote >= 0 && (roll.selection.noteCount() < 2 || move.originals.size() < 2))
-        if (const auto moved = roll.noteStore->findNote (move.noteId); moved.has_value() && moved->length > 0.0)
+        if (const auto moved = NoteEdits::findNote (*roll.noteStore, move.noteId);
+            moved.has_value() && moved->length > 0.0)
         {
             const double t = std::clamp ((roll.viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
             roll.previews.followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t),
@@ -363,7 +365,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const int id : moving)
     {
-        const auto current = roll.noteStore->findNote (id);
+        const auto current = NoteEdits::findNote (*roll.noteStore, id);
 
         if (! current.has_value())
             continue;
@@ -405,14 +407,14 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const auto& t : targets)
     {
-        roll.noteStore->moveNote (t.id, t.pitch, t.start);
+        NoteEdits::moveNote (*roll.noteStore, t.id, t.pitch, t.start);
 
         if (move.duplicateDone)
             continue;
 
         if (edoMode)
         {
-            roll.noteStore->setNoteMicro (t.id, t.exact - t.pitch);
+            NoteEdits::setNoteMicro (*roll.noteStore, t.id, t.exact - t.pitch);
             continue;
         }
 
@@ -434,7 +436,7 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     if (roll.noteStore == nullptr)
         return;
 
-    const auto note = roll.noteStore->findNote (draw.noteId);
+    const auto note = NoteEdits::findNote (*roll.noteStore, draw.noteId);
 
     if (! note.has_value())
         return;
@@ -458,10 +460,10 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 
         {
             NoteSequence::ScopedBatch batch (*roll.noteStore);
-            roll.noteStore->setNoteLengthScaled (draw.noteId, length);
+            NoteEdits::setNoteLengthScaled (*roll.noteStore, draw.noteId, length);
 
             if (! note->pitchPoints.empty())
-                roll.noteStore->addPitchStartPoint (draw.noteId);
+                NoteEdits::addPitchStartPoint (*roll.noteStore, draw.noteId);
         }
 
         draw.lengthChanged = true;
@@ -484,30 +486,30 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 
     {
         NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->moveNote (draw.noteId, whole, std::max (0.0, beat));
+        NoteEdits::moveNote (*roll.noteStore, draw.noteId, whole, std::max (0.0, beat));
 
         if (ctrl)
         {
             if (note->pitchPoints.empty())
-                roll.noteStore->addPitchStartPoint (draw.noteId);
+                NoteEdits::addPitchStartPoint (*roll.noteStore, draw.noteId);
 
             const double fraction = pitch - whole;
-            roll.noteStore->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
+            NoteEdits::shiftPitchCurve (*roll.noteStore, draw.noteId, fraction - draw.fraction);
             draw.fraction = fraction;
 
             if (roll.usesEdoGrid())
-                roll.noteStore->setNoteMicro (draw.noteId, 0.0);
+                NoteEdits::setNoteMicro (*roll.noteStore, draw.noteId, 0.0);
         }
         else
         {
             if (std::abs (draw.fraction) > 0.0)
             {
-                roll.noteStore->shiftPitchCurve (draw.noteId, -draw.fraction);
+                NoteEdits::shiftPitchCurve (*roll.noteStore, draw.noteId, -draw.fraction);
                 draw.fraction = 0.0;
             }
 
             if (roll.usesEdoGrid())
-                roll.noteStore->setNoteMicro (draw.noteId, pitch - whole);
+                NoteEdits::setNoteMicro (*roll.noteStore, draw.noteId, pitch - whole);
         }
     }
 

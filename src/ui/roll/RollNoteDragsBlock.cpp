@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 
     for (const auto& [id, origin] : block.origins)
     {
-        const auto now = roll.noteStore->findNote (id);
+        const auto now = NoteEdits::findNote (*roll.noteStore, id);
 
         if (! now.has_value() || now->pitch != origin.first || now->start != origin.second)
             return false;
@@ -94,7 +95,7 @@ void RollNoteDrags::duplicateBlockForDrag()
     if (roll.noteStore == nullptr)
         return;
 
-    const auto sources = roll.noteStore->withAttachedNotes (roll.selection.getNoteIds());
+    const auto sources = NoteEdits::withAttachedNotes (*roll.noteStore, roll.selection.getNoteIds());
 
     // The press's undo step covers the copies too, unless something else took one since
     if (roll.noteStore->newestUndoSerial() != block.undoSerial)
@@ -114,7 +115,7 @@ void RollNoteDrags::duplicateBlockForDrag()
             origins[newId] = o->second;
             micros[newId] = block.micros[oldId];
         }
-        else if (const auto copy = roll.noteStore->findNote (newId))
+        else if (const auto copy = NoteEdits::findNote (*roll.noteStore, newId))
         {
             origins[newId] = { copy->pitch, copy->start };
             micros[newId] = copy->micro;
@@ -299,8 +300,8 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
         const NoteSequence::ScopedBatch batch (*roll.noteStore);
 
         for (const auto& t : targets)
-            if (roll.noteStore->moveNote (t.id, t.pitch, t.start) && edo)
-                roll.noteStore->setNoteMicro (t.id, t.micro);
+            if (NoteEdits::moveNote (*roll.noteStore, t.id, t.pitch, t.start) && edo)
+                NoteEdits::setNoteMicro (*roll.noteStore, t.id, t.micro);
 
         roll.snapMovedNotesToTuning (roll.selection.getNoteIds());
     }

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,7 @@ bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
         }
     }
 
-    if (id < 0 || ! roll.noteStore->hasNote (id))
+    if (id < 0 || ! NoteEdits::hasNote (*roll.noteStore, id))
         return false;
 
     if (! undoTaken)
@@ -96,7 +97,7 @@ void RollNoteDrags::sweepGhostAt (float x, float y)
     if (id < 0 || roll.gesture.ghostSweep().done.count (id) != 0)
         return;
 
-    const auto note = roll.noteStore->findNote (id);
+    const auto note = NoteEdits::findNote (*roll.noteStore, id);
 
     if (! note.has_value())
         return;
@@ -112,7 +113,7 @@ void RollNoteDrags::sweepGhostAt (float x, float y)
         roll.noteStore->pushUndoState();
 
     roll.gesture.ghostSweep().done.insert (id);
-    roll.noteStore->setNoteGhosted (id, roll.gesture.ghostSweep().value);
+    NoteEdits::setNoteGhosted (*roll.noteStore, id, roll.gesture.ghostSweep().value);
     roll.syncNotesFromStore();
     roll.repaint();
 }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -197,8 +198,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 
         juce::ignoreUnused (end0);
         NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->setNoteLengthScaled (note.id, length);
-        roll.noteStore->setPitchPoints (note.id, rebuilt);
+        NoteEdits::setNoteLengthScaled (*roll.noteStore, note.id, length);
+        NoteEdits::setPitchPoints (*roll.noteStore, note.id, rebuilt);
     }
     else if (pointDrag.index == 0 && count >= 2)
     {
@@ -234,8 +235,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         }
 
         NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->resizeNote (note.id, newStart, length);
-        roll.noteStore->setPitchPoints (note.id, rebuilt);
+        NoteEdits::resizeNote (*roll.noteStore, note.id, newStart, length);
+        NoteEdits::setPitchPoints (*roll.noteStore, note.id, rebuilt);
     }
     else
     {
@@ -244,7 +245,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
             t = std::clamp (t, points[(size_t) pointDrag.index - 1].t + 0.0001,
                             points[(size_t) pointDrag.index + 1].t - 0.0001);
 
-        const int newIndex = roll.noteStore->movePitchPoint (note.id, pointDrag.index, t, v);
+        const int newIndex = NoteEdits::movePitchPoint (*roll.noteStore, note.id, pointDrag.index, t, v);
 
         if (newIndex >= 0 && newIndex != pointDrag.index)
         {
@@ -262,8 +263,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     {
         const int pitchBefore = note.pitch;
 
-        if (roll.noteStore->foldPitchOffset (note.id))
-            if (const auto folded = roll.noteStore->findNote (note.id))
+        if (NoteEdits::foldPitchOffset (*roll.noteStore, note.id))
+            if (const auto folded = NoteEdits::findNote (*roll.noteStore, note.id))
                 pointDrag.startValue -= folded->pitch - pitchBefore;
     }
 
@@ -386,8 +387,8 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 
     {
         NoteSequence::ScopedBatch batch (*roll.noteStore);
-        roll.noteStore->resizeNote (note.id, start, length);
-        roll.noteStore->setPitchPoints (note.id, rebuilt);
+        NoteEdits::resizeNote (*roll.noteStore, note.id, start, length);
+        NoteEdits::setPitchPoints (*roll.noteStore, note.id, rebuilt);
     }
 
     roll.syncNotesFromStore();
@@ -448,7 +449,7 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         const auto& span = entry.second;
         const auto snapshot = pointDrag.snapshot.find (id);
 
-        if (snapshot == pointDrag.snapshot.end() || ! roll.noteStore->hasNote (id))
+        if (snapshot == pointDrag.snapshot.end() || ! NoteEdits::hasNote (*roll.noteStore, id))
             continue;
 
         const auto& base = snapshot->second;
@@ -473,14 +474,14 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         if (firstSelected && lastSelected && timeMoves)
         {
             // The whole note moves; its selected points take the value offset
-            roll.noteStore->resizeNote (id, std::max (0.0, s0 + beatDelta), l0);
+            NoteEdits::resizeNote (*roll.noteStore, id, std::max (0.0, s0 + beatDelta), l0);
             std::vector<NoteSequence::PitchPointEdit> edits;
 
             for (int i = 0; i < count; ++i)
                 if (selected (i))
                     edits.push_back ({ i, points[(size_t) i].t, limited (points[(size_t) i].value + valueDelta) });
 
-            roll.noteStore->setPitchPointValues (id, edits);
+            NoteEdits::setPitchPointValues (*roll.noteStore, id, edits);
             continue;
         }
 
@@ -525,8 +526,8 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
 
             rebuilt.front().t = 0.0;
             rebuilt.back().t = 1.0;
-            roll.noteStore->resizeNote (id, newStart, newLength);
-            roll.noteStore->setPitchPoints (id, rebuilt);
+            NoteEdits::resizeNote (*roll.noteStore, id, newStart, newLength);
+            NoteEdits::setPitchPoints (*roll.noteStore, id, rebuilt);
             continue;
         }
 
@@ -537,6 +538,6 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
                 edits.push_back ({ i, std::clamp (points[(size_t) i].t + beatDelta / l0, 0.0, 1.0),
                                    limited (points[(size_t) i].value + valueDelta) });
 
-        roll.noteStore->setPitchPointValues (id, edits);
+        NoteEdits::setPitchPointValues (*roll.noteStore, id, edits);
     }
 }

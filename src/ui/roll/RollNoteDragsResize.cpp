@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteCurveRefit.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 
 #include <algorithm>
@@ -101,9 +102,9 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
                 const double newStart = std::max (0.0, start + delta);
                 const double newLength = std::max (shortestLength, start + lengthAtPress (id) - newStart);
 
-                if (roll.noteStore->resizeNote (id, newStart, newLength))
+                if (NoteEdits::resizeNote (*roll.noteStore, id, newStart, newLength))
                     if (const auto original = resize.originalNotes.find (id); original != resize.originalNotes.end())
-                        roll.noteStore->refitCurvesAfterResize (id, original->second, resize.stretch);
+                        NoteEdits::refitCurvesAfterResize (*roll.noteStore, id, original->second, resize.stretch);
             }
         }
 
@@ -162,7 +163,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     if (changed && roll.toolWindows.lfoWindow != nullptr
         && resize.originalLengths.count (roll.toolWindows.lfoNoteId) != 0)
     {
-        if (const auto live = roll.noteStore->findNote (roll.toolWindows.lfoNoteId))
+        if (const auto live = NoteEdits::findNote (*roll.noteStore, roll.toolWindows.lfoNoteId))
             roll.followNoteInLfoDialog (live->id, live->length);
 
         roll.noteEdited (roll.toolWindows.lfoNoteId);
@@ -255,14 +256,15 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
     {
         if (! edit.insert)
         {
-            resize.endPointIndex[edit.id] = roll.noteStore->movePitchPoint (edit.id, edit.index, 1.0, edit.target);
+            resize.endPointIndex[edit.id] =
+                NoteEdits::movePitchPoint (*roll.noteStore, edit.id, edit.index, 1.0, edit.target);
             continue;
         }
 
         if (edit.freezeLast)
-            roll.noteStore->setPitchPointValue (edit.id, edit.index, edit.lastValue);
+            NoteEdits::setPitchPointValue (*roll.noteStore, edit.id, edit.index, edit.lastValue);
 
-        resize.endPointIndex[edit.id] = roll.noteStore->insertPitchPoint (edit.id, 1.0, edit.target);
+        resize.endPointIndex[edit.id] = NoteEdits::insertPitchPoint (*roll.noteStore, edit.id, 1.0, edit.target);
     }
 }
 
@@ -275,7 +277,7 @@ bool RollNoteDrags::resizeLeftNotesAsTheyWere() const
 
     for (const auto& [id, original] : resize.originalNotes)
     {
-        const auto now = roll.noteStore->findNote (id);
+        const auto now = NoteEdits::findNote (*roll.noteStore, id);
 
         if (! now.has_value() || ! (*now == original))
             return false;

@@ -1,4 +1,5 @@
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLfoSpanScale.h"
 #include "ui/roll/RollNoteCommands.h"
@@ -43,7 +44,7 @@ void PianoRollEditor::noteEdited (int noteId)
     syncNotesFromStore();
 
     if (noteStore != nullptr)
-        noteStore->refreshPitchLfos (noteId);
+        NoteEdits::refreshPitchLfos (*noteStore, noteId);
 
     if (toolWindows.lfoWindow != nullptr && toolWindows.lfoNoteId == noteId)
         syncLfoDialogToNote();
@@ -56,7 +57,7 @@ void PianoRollEditor::expressionEdited (int noteId)
     syncNotesFromStore();
 
     if (noteStore != nullptr)
-        noteStore->refreshExprLfos (noteId);
+        NoteEdits::refreshExprLfos (*noteStore, noteId);
 
     toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }

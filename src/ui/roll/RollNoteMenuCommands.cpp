@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/PitchText.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PitchCurveCleanup.h"
@@ -44,7 +45,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
         case notemenu::copy:
         case notemenu::cut:
         {
-            auto ids = noteStore->withAttachedNotes (selection.getNoteIds());
+            auto ids = NoteEdits::withAttachedNotes (*noteStore, selection.getNoteIds());
 
             if (ids.empty() && clickedExists)
                 ids = { clicked };
@@ -102,7 +103,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
             if (context.needsCurve)
             {
                 noteStore->pushUndoState();
-                noteStore->addPitchStartPoint (clicked);
+                NoteEdits::addPitchStartPoint (*noteStore, clicked);
                 syncNotesFromStore();
             }
 

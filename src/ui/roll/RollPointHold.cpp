@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 
 namespace
 {
@@ -112,7 +113,7 @@ void RollPointHold::firePointTap()
     if (tap.kind == HoldKind::pitchHandle && handle.active && handle.noteId == tap.target && handle.index == tap.index)
     {
         handle.detachPair = { -1, -1 };
-        const auto note = roll.noteStore->findNote (tap.target);
+        const auto note = NoteEdits::findNote (*roll.noteStore, tap.target);
 
         if (note && tap.index < (int) note->pitchPoints.size())
         {
@@ -122,14 +123,14 @@ void RollPointHold::firePointTap()
             if (p.broken)
             {
                 mirrorHandles (p, inSide);
-                roll.noteStore->setPitchPointBroken (tap.target, tap.index, false);
-                roll.noteStore->setPitchPointHandles (tap.target, tap.index, p.inX, p.inY, p.outX, p.outY);
+                NoteEdits::setPitchPointBroken (*roll.noteStore, tap.target, tap.index, false);
+                NoteEdits::setPitchPointHandles (*roll.noteStore, tap.target, tap.index, p.inX, p.inY, p.outX, p.outY);
                 message = "Handles linked";
             }
             else
             {
                 // The flag alone does not publish; publish so the working copy sees it too
-                roll.noteStore->setPitchPointBroken (tap.target, tap.index, true);
+                NoteEdits::setPitchPointBroken (*roll.noteStore, tap.target, tap.index, true);
                 roll.noteStore->publish();
                 message = "Handles independent";
             }
@@ -141,7 +142,7 @@ void RollPointHold::firePointTap()
     else if (tap.kind == HoldKind::noteLaneHandle && noteLane.active && noteLane.target == tap.target
              && noteLane.index == tap.index)
     {
-        const auto note = roll.noteStore->findNote (tap.target);
+        const auto note = NoteEdits::findNote (*roll.noteStore, tap.target);
         const auto laneKind = roll.gesture.getLaneKind();
         auto curve = ! note                           ? CurvePointList()
                      : laneKind == LaneKind::pressure ? note->pressurePoints
@@ -155,11 +156,11 @@ void RollPointHold::firePointTap()
             const int lane = laneKind == LaneKind::pressure ? toIndex (ExprLane::pressure)
                              : laneKind == LaneKind::slide  ? toIndex (ExprLane::slide)
                                                             : toIndex (ExprLane::pan);
-            roll.noteStore->setExpressionPoints (tap.target, lane, std::move (curve));
+            NoteEdits::setExpressionPoints (*roll.noteStore, tap.target, lane, std::move (curve));
 
             noteLane.detach = false;
             roll.syncNotesFromStore();
-            roll.noteStore->refreshExprLfos (tap.target);
+            NoteEdits::refreshExprLfos (*roll.noteStore, tap.target);
             roll.syncNotesFromStore();
             roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }

@@ -2,6 +2,7 @@
 #include "ui/roll/RollNoteLanes.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
     {
         case 1:
         {
-            const auto note = store->findNote (noteId);
+            const auto note = NoteEdits::findNote (*store, noteId);
 
             if (! note || curveOf (*note, kind).size() <= 2)
                 return;
@@ -41,7 +42,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
                 if (m >= 0 && m < (int) curve.size() && curve.size() > 2)
                     curve.erase (curve.begin() + m);
 
-            store->setExpressionPoints (noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
+            NoteEdits::setExpressionPoints (*store, noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
             state.exprPointSelection.clear();
             state.exprPointOwner = -1;
             roll.syncNotesFromStore();
@@ -50,7 +51,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
         }
         case 2:
         {
-            const auto note = store->findNote (noteId);
+            const auto note = NoteEdits::findNote (*store, noteId);
 
             if (note && ! indices.empty())
                 if (const auto& curve = curveOf (*note, kind);
@@ -61,7 +62,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
         }
         case 3:
         {
-            const auto note = store->findNote (noteId);
+            const auto note = NoteEdits::findNote (*store, noteId);
 
             if (! note || state.exprValueClipboard < 0.0)
                 return;
@@ -73,7 +74,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
                 if (i >= 0 && i < (int) curve.size())
                     curve[(size_t) i].value = state.exprValueClipboard;
 
-            store->setExpressionPoints (noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
+            NoteEdits::setExpressionPoints (*store, noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
             roll.syncNotesFromStore();
             roll.repaint();
             break;
@@ -190,7 +191,7 @@ void RollPointMenus::handleGhostNoteMenu (PianoRollEditor& roll, int ghostId, in
 {
     auto* store = roll.getNoteSequence();
 
-    if (store == nullptr || (result != 1 && result != 2) || ! store->hasNote (ghostId))
+    if (store == nullptr || (result != 1 && result != 2) || ! NoteEdits::hasNote (*store, ghostId))
         return;
 
     auto& selection = roll.getSelection();
@@ -198,7 +199,7 @@ void RollPointMenus::handleGhostNoteMenu (PianoRollEditor& roll, int ghostId, in
 
     if (result == 1)
     {
-        store->setNoteGhosted (ghostId, false);
+        NoteEdits::setNoteGhosted (*store, ghostId, false);
         selection.setNoteIds ({ ghostId });
         selection.setPrimaryId (ghostId);
     }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "ui/roll/PianoRollEditor.h"
 
@@ -260,7 +261,7 @@ void RollRepeatSpan::makeRepeatCopies (int n)
 
             for (const auto& source : sources)
             {
-                NoteData copy = roll.noteStore->takeNote (source);
+                NoteData copy = NoteEdits::takeNote (*roll.noteStore, source);
                 remapNoteLinkIds (context, copy);
                 copy.start = std::max (0.0, source.start + i * shift);
                 const int id = roll.noteStore->addNote (copy);

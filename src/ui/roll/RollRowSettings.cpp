@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 void takeRowColour (NoteData& note, std::uint32_t colour)
@@ -16,7 +17,7 @@ void PianoRollEditor::applyRowColourToNote (int noteId, int pitch)
     if (noteStore == nullptr || row == rowSettings.end() || ! row->second.autoColour)
         return;
 
-    if (auto live = noteStore->findNote (noteId))
+    if (auto live = NoteEdits::findNote (*noteStore, noteId))
     {
         takeRowColour (*live, row->second.colour);
         noteStore->replaceNoteById (noteId, *live);

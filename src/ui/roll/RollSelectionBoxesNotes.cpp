@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include "ui/roll/RollUndoGiveBack.h"
 
@@ -160,7 +161,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.noteStore->hasNote (id))
+            if (! NoteEdits::hasNote (*roll.noteStore, id))
                 continue;
 
             int pitch = original.pitch;
@@ -203,9 +204,9 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
             if (! std::isfinite (start) || ! std::isfinite (length) || ! std::isfinite (micro))
                 continue;
 
-            roll.noteStore->moveNote (id, pitch, start);
-            roll.noteStore->setNoteMicro (id, micro);
-            roll.noteStore->setNoteLength (id, length);
+            NoteEdits::moveNote (*roll.noteStore, id, pitch, start);
+            NoteEdits::setNoteMicro (*roll.noteStore, id, micro);
+            NoteEdits::setNoteLength (*roll.noteStore, id, length);
 
             if (! original.pitchPoints.empty())
             {
@@ -218,7 +219,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
                     point.outY *= k;
                 }
 
-                roll.noteStore->setPitchPoints (id, std::move (points));
+                NoteEdits::setPitchPoints (*roll.noteStore, id, std::move (points));
             }
         }
     }

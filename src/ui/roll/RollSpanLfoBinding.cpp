@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLfoSpanScale.h"
@@ -187,7 +188,7 @@ bool RollSpanLfoBinding::readSpanBasePoints (CurvePointList& out) const
         return true;
     }
 
-    const auto note = store->findNote (lfoSpanEdit.noteId);
+    const auto note = NoteEdits::findNote (*store, lfoSpanEdit.noteId);
 
     if (! note)
         return false;
@@ -244,7 +245,7 @@ void RollSpanLfoBinding::refreshSpanLfoAnchors()
         if (store->getCCLanes().getLane (e.laneId, lane))
             followWrittenAnchors (e, lane.regions, e.writtenLane, q);
     }
-    else if (const auto note = store->findNote (e.noteId))
+    else if (const auto note = NoteEdits::findNote (*store, e.noteId))
         followWrittenAnchors (e, note->exprLfos, e.writtenExpr, q);
 }
 
@@ -289,7 +290,7 @@ void RollSpanLfoBinding::previewLfoEdit()
     }
     else
     {
-        const auto note = store->findNote (e.noteId);
+        const auto note = NoteEdits::findNote (*store, e.noteId);
 
         if (! note)
             return;
@@ -306,7 +307,7 @@ void RollSpanLfoBinding::previewLfoEdit()
             e.writtenExpr = placed;
         }
 
-        store->setExprLfos (e.noteId, std::move (list));
+        NoteEdits::setExprLfos (*store, e.noteId, std::move (list));
         e.noteLength = note->length;
     }
 
@@ -334,9 +335,10 @@ void RollSpanLfoBinding::revertSpanLfoPreview()
                 roll.ccLanes = store->getCCLanes().copyLanes();
             }
         }
-        else if (const auto note = store->findNote (e.noteId))
-            store->setExprLfos (e.noteId,
-                                takeBackPreview (note->exprLfos, e.previewWritten, e.writtenExpr, e.displacedExpr, q));
+        else if (const auto note = NoteEdits::findNote (*store, e.noteId))
+            NoteEdits::setExprLfos (
+                *store, e.noteId,
+                takeBackPreview (note->exprLfos, e.previewWritten, e.writtenExpr, e.displacedExpr, q));
     }
 
     e.displacedExpr.clear();
@@ -377,14 +379,14 @@ int RollSpanLfoBinding::applySpanLfo()
         return index;
     }
 
-    const auto note = store->findNote (e.noteId);
+    const auto note = NoteEdits::findNote (*store, e.noteId);
 
     if (! note)
         return -1;
 
     revertSpanLfoPreview();
     store->pushUndoState();
-    store->setExprLfos (e.noteId, note->exprLfos);
+    NoteEdits::setExprLfos (*store, e.noteId, note->exprLfos);
     return (int) note->exprLfos.size() - 1;
 }
 
@@ -401,7 +403,7 @@ void RollSpanLfoBinding::syncSpanLfoDialog()
 
     if (e.onCcLane)
         changed = store->getCCLanes().getLaneVersion() != e.lanesVersion;
-    else if (const auto note = store->findNote (e.noteId);
+    else if (const auto note = NoteEdits::findNote (*store, e.noteId);
              note && e.noteLength > 1.0e-9 && note->length > 1.0e-9 && std::abs (note->length - e.noteLength) > 1.0e-9)
     {
         // The records kept aside stay at their beats
@@ -438,7 +440,7 @@ void RollSpanLfoBinding::showLfoDialogForExpression (int noteId, int curve, int 
 
     roll.syncNotesFromStore();
     const auto* store = roll.getNoteSequence();
-    const auto note = store != nullptr ? store->findNote (noteId) : std::nullopt;
+    const auto note = store != nullptr ? NoteEdits::findNote (*store, noteId) : std::nullopt;
 
     if (! note || startIndex < 0)
         return;
@@ -596,10 +598,10 @@ void RollSpanLfoBinding::finishExpression (int noteId, bool updateGroup)
 
     if (store != nullptr)
     {
-        store->refreshExprLfos (noteId);
+        NoteEdits::refreshExprLfos (*store, noteId);
 
         if (updateGroup)
-            store->updateStackGroup (noteId);
+            NoteEdits::updateStackGroup (*store, noteId);
     }
 
     roll.syncNotesFromStore();
@@ -631,13 +633,13 @@ void RollSpanLfoBinding::applyExpression (bool bake)
         const int index = applySpanLfo();
         closeLfoDialog();
         roll.syncNotesFromStore();
-        store->refreshExprLfos (noteId);
+        NoteEdits::refreshExprLfos (*store, noteId);
 
         if (bake && index >= 0)
-            store->bakeExprLfo (noteId, index);
+            NoteEdits::bakeExprLfo (*store, noteId, index);
 
-        store->refreshExprLfos (noteId);
-        store->updateStackGroup (noteId);
+        NoteEdits::refreshExprLfos (*store, noteId);
+        NoteEdits::updateStackGroup (*store, noteId);
     }
 
     auto& state = roll.getMenuState();
@@ -664,7 +666,7 @@ void RollSpanLfoBinding::deleteExpression()
         if (index >= 0)
         {
             store->pushUndoState();
-            store->deleteExprLfo (noteId, index);
+            NoteEdits::deleteExprLfo (*store, noteId, index);
         }
 
         closeLfoDialog();

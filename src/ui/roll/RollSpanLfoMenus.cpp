@@ -1,6 +1,7 @@
 #include "ui/roll/RollSpanLfoMenus.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/tools/LFODialog.h"
 
@@ -66,7 +67,7 @@ void show (PianoRollEditor& roll, const Target& target, juce::Point<int> screen,
 bool expressionTarget (PianoRollEditor& roll, int noteId, int index, Target& out)
 {
     const auto* store = roll.getNoteSequence();
-    const auto note = store != nullptr ? store->findNote (noteId) : std::nullopt;
+    const auto note = store != nullptr ? NoteEdits::findNote (*store, noteId) : std::nullopt;
 
     if (! note || index < 0 || index >= (int) note->exprLfos.size())
         return false;
@@ -139,7 +140,7 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
     if (! target.onCcLane)
     {
         roll.syncNotesFromStore();
-        const auto note = store->findNote (target.id);
+        const auto note = NoteEdits::findNote (*store, target.id);
 
         if (! note)
             return;
@@ -167,11 +168,11 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
 
             if (item == MenuItem::bake)
             {
-                store->bakeExprLfo (target.id, index);
-                store->refreshExprLfos (target.id);
+                NoteEdits::bakeExprLfo (*store, target.id, index);
+                NoteEdits::refreshExprLfos (*store, target.id);
             }
             else
-                store->deleteExprLfo (target.id, index);
+                NoteEdits::deleteExprLfo (*store, target.id, index);
         }
 
         roll.syncNotesFromStore();

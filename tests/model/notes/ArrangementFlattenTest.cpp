@@ -1,4 +1,5 @@
 #include "model/arrangement/ArrangementFlatten.h"
+#include "model/notes/NoteEdits.h"
 #include "support/ArrangementTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
         { "a note of pattern 1 moves",
           [&] (Song& s, Ids& ids)
           {
-              auto note = *firstPattern (s).sequence->findNote (ids.n[1]);
+              auto note = *NoteEdits::findNote (*firstPattern (s).sequence, ids.n[1]);
               note.start = 1.5;
               firstPattern (s).sequence->replaceNoteById (note);
           },
@@ -150,9 +151,9 @@ TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
           [&] (Song& s, Ids& ids)
           {
               auto& sequence = *firstPattern (s).sequence;
-              const int earlier = sequence.logState ("one");
+              const int earlier = NoteEdits::logState (sequence, "one");
               ids.n.push_back (addNote (firstPattern (s), 3, 1));
-              sequence.logState ("two");
+              NoteEdits::logState (sequence, "two");
 
               for (auto& clip : s.track->clips)
                   if (clip.id == ids.b)
@@ -290,7 +291,7 @@ TEST (ArrangementFlatten, MutesKindsAndChannels)
     Song s;
     auto& p = *s.a.patterns[0];
     p.channel = 3;
-    p.sequence->setNoteChannel (addNote (p, 0, 1), 5);
+    NoteEdits::setNoteChannel (*p.sequence, addNote (p, 0, 1), 5);
     s.a.addClip (*s.track, 1, 0, 4);
     s.a.addClip (*s.track, 42, 4, 4); // no such pattern: nothing
     const auto notes = s.flatten();

@@ -1,4 +1,5 @@
 #include "model/notes/ModelHelpers.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -230,8 +231,8 @@ TEST (NoteSequenceLaneBasics, ScalingTimesScalesNotesAndLanesAboutTheOrigin)
     const int lane = sequence.getCCLanes().addLane (1, {});
     sequence.getCCLanes().replaceLanePoints (lane, { CurvePoint (2.0, 0.5, -0.5, 0, 1.0, 0) });
 
-    sequence.scaleTimes (4.0, 0.5);
-    const auto note = *sequence.findNote (id);
+    NoteEdits::scaleTimes (sequence, 4.0, 0.5);
+    const auto note = *NoteEdits::findNote (sequence, id);
     EXPECT_EQ (note.start, 5.0);
     EXPECT_EQ (note.length, 1.0);
 
@@ -241,7 +242,7 @@ TEST (NoteSequenceLaneBasics, ScalingTimesScalesNotesAndLanesAboutTheOrigin)
     EXPECT_EQ (l.points[0].outX, 0.5);
 
     const auto version = sequence.getVersion();
-    sequence.scaleTimes (0.0, 1.0);
-    sequence.scaleTimes (0.0, -2.0);
+    NoteEdits::scaleTimes (sequence, 0.0, 1.0);
+    NoteEdits::scaleTimes (sequence, 0.0, -2.0);
     EXPECT_EQ (sequence.getVersion(), version);
 }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ TEST (NoteSequenceSnapshot, NewStoreHasNothingPublished)
     EXPECT_EQ (sequence.getVersion(), 0u);
     EXPECT_EQ (sequence.getPublishedNotes(), nullptr);
     EXPECT_FALSE (NoteSequence::acquirePublishedNotes (sequence));
-    EXPECT_EQ (sequence.getStates(), nullptr);
-    EXPECT_EQ (sequence.pendingStateSwitch(), 0);
+    EXPECT_EQ (sequence.getNamedStates().list, nullptr);
+    EXPECT_EQ (sequence.getNamedStates().pendingId, 0);
 }
 
 TEST (NoteSequenceSnapshot, EveryPublishGivesOneVersionAndASnapshotOfTheLiveNotes)
@@ -39,7 +40,7 @@ TEST (NoteSequenceSnapshot, EveryPublishGivesOneVersionAndASnapshotOfTheLiveNote
     const int id = sequence.addNote (makeNote (60, 0.0));
     EXPECT_EQ (sequence.getVersion(), 1u);
 
-    sequence.setNoteVelocity (id, 90);
+    NoteEdits::setNoteVelocity (sequence, id, 90);
     EXPECT_EQ (sequence.getVersion(), 2u);
 
     auto guard = NoteSequence::acquirePublishedNotes (sequence);
@@ -113,7 +114,7 @@ TEST (NoteSequenceSnapshot, AHeldSnapshotSurvivesManyPublishAndFreeCycles)
 
     for (int i = 0; i < 1000; ++i)
     {
-        sequence.setNoteVelocity (id, 1 + i % 127);
+        NoteEdits::setNoteVelocity (sequence, id, 1 + i % 127);
         sequence.freeRetiredNotes();
     }
 
@@ -166,7 +167,7 @@ TEST (NoteSequenceSnapshot, ReadersOnAnotherThreadAlwaysSeeWholeSnapshots)
         NoteSequence::ScopedBatch batch (sequence);
 
         for (int id : ids)
-            sequence.setNoteVelocity (id, 1 + round % 127);
+            NoteEdits::setNoteVelocity (sequence, id, 1 + round % 127);
     }
 
     while (reads.load() < 100)
@@ -181,14 +182,14 @@ TEST (NoteSequenceSnapshot, AQueuedStateSwitchTagsTheSnapshotWithTheStatesNotes)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (60, 0.0));
-    const int a = sequence.logState ({});
+    const int a = NoteEdits::logState (sequence, {});
     sequence.addNote (makeNote (64, 1.0));
-    const int b = sequence.logState ({});
+    const int b = NoteEdits::logState (sequence, {});
     ASSERT_GT (a, 0);
     ASSERT_GT (b, 0);
 
-    ASSERT_TRUE (sequence.requestStateSwitch (a));
-    const auto states = sequence.getStates();
+    ASSERT_TRUE (NoteEdits::requestStateSwitch (sequence, a));
+    const auto states = sequence.getNamedStates().list;
     const auto* expectedTag = (*states)[0].notes.get();
 
     {
@@ -198,10 +199,10 @@ TEST (NoteSequenceSnapshot, AQueuedStateSwitchTagsTheSnapshotWithTheStatesNotes)
         ASSERT_EQ (guard->stateTag()->size(), 1u);
     }
 
-    sequence.cancelStateSwitch();
+    NoteEdits::cancelStateSwitch (sequence);
     auto guard = NoteSequence::acquirePublishedNotes (sequence);
     EXPECT_EQ (guard->stateTag(), nullptr);
-    EXPECT_EQ (sequence.pendingStateSwitch(), 0);
+    EXPECT_EQ (sequence.getNamedStates().pendingId, 0);
 }
 
 TEST (NoteSequenceSnapshot, LaneOutputsLiveOutsideTheLaneSnapshot)

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequenceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST (NoteSequenceTransaction, EachKindOfChangeCountsAsAChange)
           [] (NoteSequence& s) {
               s.setGroove ({ 0.3f, 0.0f, 4, true });
           } },
-        { "the named states", [] (NoteSequence& s) { s.logState ("A1"); } },
+        { "the named states", [] (NoteSequence& s) { NoteEdits::logState (s, "A1"); } },
     };
 
     for (auto& [what, change] : changes)
@@ -131,4 +132,45 @@ TEST (NoteSequenceTransaction, AnEditDroppedWithoutCommitPublishesButTakesNoUndo
         });
     other.join();
     EXPECT_TRUE (lockedElsewhere) << "the lock went with the edit";
+}
+
+TEST (NoteSequenceTransaction, NoteEditsInOneEditPublishOnceAndUndoAsOneStep)
+{
+    NoteSequence sequence;
+    const int a = sequence.addNote (makeNote (60, 0));
+    const int b = sequence.addNote (makeNote (64, 1));
+    const int velocityBefore = NoteEdits::findNote (sequence, a)->velocity;
+    const auto version = sequence.getVersion();
+
+    {
+        auto edit = sequence.edit();
+        EXPECT_TRUE (NoteEdits::setNoteVelocity (edit, a, 30));
+        EXPECT_TRUE (NoteEdits::moveNote (edit, b, 67, 2.0));
+        EXPECT_FALSE (NoteEdits::setNoteVelocity (edit, b + 100, 30)) << "a missing note changes nothing";
+        EXPECT_EQ (sequence.getVersion(), version);
+        edit.commit();
+    }
+
+    EXPECT_EQ (sequence.getVersion(), version + 1);
+    EXPECT_EQ (sequence.getNumUndoStates(), 1);
+    EXPECT_EQ (NoteEdits::findNote (sequence, a)->velocity, 30);
+
+    sequence.undo();
+    EXPECT_EQ (NoteEdits::findNote (sequence, a)->velocity, velocityBefore);
+    EXPECT_EQ (NoteEdits::findNote (sequence, b)->pitch, 64);
+    EXPECT_EQ (NoteEdits::findNote (sequence, b)->start, 1.0);
+}
+
+TEST (NoteSequenceTransaction, ANoteEditGivenTheSequencePublishesOnceAndTakesNoUndoStep)
+{
+    NoteSequence sequence;
+    const int id = sequence.addNote (makeNote (60, 0));
+    const auto version = sequence.getVersion();
+
+    EXPECT_TRUE (NoteEdits::setNoteVelocity (sequence, id, 50));
+
+    EXPECT_EQ (sequence.getVersion(), version + 1);
+    EXPECT_EQ (sequence.getNumUndoStates(), 0);
+    EXPECT_EQ (sequence.getBatchDepth(), 0);
+    EXPECT_EQ (NoteEdits::findNote (sequence, id)->velocity, 50);
 }

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/widgets/Fonts.h"
 
 #include <cmath>
@@ -119,7 +120,7 @@ TEST_F (EditorUiScale, NotePicturesAreDrawnAtPhysicalResolutionUnderTheEditorsTr
     auto& sequence = processor.getMainSequence();
 
     for (int i = 0; i < 6; ++i)
-        sequence.addNoteAt (60 + i, (double) i, 1.5);
+        NoteEdits::addNoteAt (sequence, 60 + i, (double) i, 1.5);
 
     roll.syncNotesFromStore();
 

@@ -1,6 +1,7 @@
 #include "support/RollExtensionTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollToolWindows.h"
 
@@ -108,7 +109,7 @@ TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndThe
         notes().setNotes (notesAtOpen);
         roll().syncNotesFromStore();
         preview (5.0);
-        ASSERT_EQ (notes().noteCount(), 2);
+        ASSERT_EQ (NoteEdits::noteCount (notes()), 2);
         ASSERT_EQ (notes().copyNotes().front().velocity, 15);
 
         // Saved twice, so a digest kept from the first write cannot stand in for the second
@@ -151,7 +152,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
     auto& verse = processor.getArrangement().addPattern ("Verse", 8.0);
     const int verseId = verse.id;
     auto& store = *verse.sequence;
-    store.addNoteAt (67, 1.0, 2.0);
+    NoteEdits::addNoteAt (store, 67, 1.0, 2.0);
     store.getCCLanes().addLane (74, "Brightness");
     editor->selectPattern (verseId, 0.0);
     ASSERT_EQ (roll().getNoteSequence(), &store);
@@ -170,7 +171,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
         store.setNotes (atOpen.first);
         roll().syncNotesFromStore();
         preview (5.0);
-        ASSERT_EQ (store.noteCount(), 2);
+        ASSERT_EQ (NoteEdits::noteCount (store), 2);
         ASSERT_EQ (store.copyNotes().front().velocity, 15);
 
         // On the message thread the arrangement is written afresh; a host's thread gets its kept copy

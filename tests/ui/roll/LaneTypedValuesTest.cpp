@@ -1,5 +1,6 @@
 #include "ui/roll/LaneTypedValues.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -61,24 +62,24 @@ TEST_F (LaneTypedValuesTest, VelocityOnSeveralNotesIsOneUndoStepAndOnePublish)
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     for (const int id : { a, b, c })
-        EXPECT_EQ (store.findNote (id)->velocity, 64);
+        EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 64);
 
-    EXPECT_EQ (store.findNote (d)->velocity, 100);
+    EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 100);
 
     store.undo();
 
     for (const int id : { a, b, c })
-        EXPECT_EQ (store.findNote (id)->velocity, 100);
+        EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 100);
 }
 
 TEST_F (LaneTypedValuesTest, ZeroVelocityIsOneForNoteOnAndZeroForRelease)
 {
     const int a = addNote (0.0);
     EXPECT_TRUE (writeVelocities (store, { a }, 0.0, false));
-    EXPECT_EQ (store.findNote (a)->velocity, 1);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 1);
     EXPECT_TRUE (writeVelocities (store, { a }, 0.0, true));
-    EXPECT_EQ (store.findNote (a)->releaseVelocity, 0);
-    EXPECT_EQ (store.findNote (a)->velocity, 1);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->releaseVelocity, 0);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 1);
 }
 
 TEST_F (LaneTypedValuesTest, NothingToChangeLeavesNoUndoStep)
@@ -144,14 +145,14 @@ TEST_F (LaneTypedValuesTest, NoteCurvePointsTakeOneValueAndMarkTheCurveEdited)
     EXPECT_EQ (store.getVersion(), publishes + 1);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
-    const auto note = *store.findNote (a);
+    const auto note = *NoteEdits::findNote (store, a);
     EXPECT_DOUBLE_EQ (note.pressurePoints[0].value, 0.75);
     EXPECT_DOUBLE_EQ (note.pressurePoints[1].value, 0.2);
     EXPECT_DOUBLE_EQ (note.pressurePoints[2].value, 0.75);
     EXPECT_TRUE (note.pressureEdited);
 
     store.undo();
-    EXPECT_DOUBLE_EQ (store.findNote (a)->pressurePoints[0].value, 0.1);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pressurePoints[0].value, 0.1);
 }
 
 TEST (LaneTypedTargetsTest, NearestPointWithinTenPixelsEarliestOnTies)

@@ -1,5 +1,6 @@
 #include "ui/roll/LaneValueEntry.h"
 
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -67,21 +68,21 @@ TEST_F (LaneValueEntryTest, VelocityGoesToTheSelectedNotesWhenThePressedOneIsAmo
     type ("0");
 
     for (const int id : { a, b, c })
-        EXPECT_EQ (store.findNote (id)->velocity, 1);
+        EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 1);
 
-    EXPECT_EQ (store.findNote (d)->velocity, 100);
+    EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 100);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (roll.notes[0].velocity, 1);
 
     // A note outside the selection changes alone; no stem, no prompt
     ASSERT_TRUE (openLaneValueEntry (roll, viewOf (0, -1, d), 0.0f, 0.0f));
     type ("50%");
-    EXPECT_EQ (store.findNote (d)->velocity, 64);
-    EXPECT_EQ (store.findNote (a)->velocity, 1);
+    EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 64);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 1);
     EXPECT_FALSE (openLaneValueEntry (roll, viewOf (0, -1, -1), 0.0f, 0.0f));
 
     store.undo();
-    EXPECT_EQ (store.findNote (d)->velocity, 100);
+    EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 100);
 }
 
 TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
@@ -135,7 +136,7 @@ TEST_F (LaneValueEntryTest, NoteCurvePointsOfTheSelectedNotes)
     ASSERT_TRUE (openLaneValueEntry (roll, viewOf (1), xEnd, 440.0f));
     EXPECT_EQ (roll.getConfirmDialog()->getText(), "76");
     type ("50%");
-    EXPECT_DOUBLE_EQ (store.findNote (a)->pressurePoints[1].value, 0.5);
-    EXPECT_DOUBLE_EQ (store.findNote (b)->pressurePoints[0].value, 0.2);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pressurePoints[1].value, 0.5);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pressurePoints[0].value, 0.2);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 
 namespace
@@ -15,7 +16,7 @@ std::vector<int> usedRows (const PianoRollEditor& roll)
 
 TEST_F (PianoRollWorkingCopyTest, RefreshesOnlyWhenTheStoreVersionMoves)
 {
-    const int id = store.addNoteAt (60, 0.0, 1.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.syncNotesFromStore();
     ASSERT_EQ (roll.notes.size(), 1u);
     EXPECT_EQ (roll.notesVersion, (std::int64_t) store.getVersion());
@@ -26,7 +27,7 @@ TEST_F (PianoRollWorkingCopyTest, RefreshesOnlyWhenTheStoreVersionMoves)
     EXPECT_EQ (roll.notes.front().pitch, 30);
 
     // A publish moves the version and the copy follows the store
-    store.addNoteAt (64, 1.0, 1.0);
+    NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
     roll.syncNotesFromStore();
     ASSERT_EQ (roll.notes.size(), 2u);
     EXPECT_EQ (roll.notes.front().id, id);
@@ -44,8 +45,8 @@ TEST_F (PianoRollWorkingCopyTest, BatchDefersTheRefreshUntilItPublishes)
     roll.syncNotesFromStore();
     {
         NoteSequence::ScopedBatch batch (store);
-        store.addNoteAt (60, 0.0, 1.0);
-        store.addNoteAt (62, 0.0, 1.0);
+        NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+        NoteEdits::addNoteAt (store, 62, 0.0, 1.0);
         roll.syncNotesFromStore();
         EXPECT_TRUE (roll.notes.empty());
     }
@@ -55,7 +56,7 @@ TEST_F (PianoRollWorkingCopyTest, BatchDefersTheRefreshUntilItPublishes)
 
 TEST_F (PianoRollWorkingCopyTest, EmptyStoreLeavesNothingBehind)
 {
-    store.addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     store.getCCLanes().addLane (74, "Slide");
     roll.syncNotesFromStore();
     EXPECT_FALSE (usedRows (roll).empty());
@@ -107,7 +108,7 @@ TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
 
 TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
 {
-    const int id = store.addNoteAt (60, 0.0, 1.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.syncNotesFromStore();
 
     roll.designSourceNoteId = id;
@@ -118,7 +119,7 @@ TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
     roll.syncNotesFromStore();
     EXPECT_FALSE (roll.designSourceNoteValid);
 
-    store.setNoteMicro (id, 0.25);
+    NoteEdits::setNoteMicro (store, id, 0.25);
     roll.syncNotesFromStore();
     EXPECT_TRUE (roll.designSourceNoteValid);
     EXPECT_DOUBLE_EQ (roll.designSourceNote.micro, 0.25);
@@ -131,7 +132,7 @@ TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
 
     // A source of another store is never refreshed
     NoteSequence other;
-    const int otherId = store.addNoteAt (61, 0.0, 1.0);
+    const int otherId = NoteEdits::addNoteAt (store, 61, 0.0, 1.0);
     roll.designSourceNoteId = otherId;
     roll.designSourceStore = &other;
     roll.designSourceNoteValid = false;

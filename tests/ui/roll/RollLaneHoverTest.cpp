@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/CCAutomationLane.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -256,7 +257,7 @@ protected:
 
 TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
 {
-    const int id = store.addNoteAt (60, 8.0, 2.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 8.0, 2.0);
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
@@ -315,7 +316,7 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
     n.velocity = 64;
     n.pressurePoints = { point (0.0, 0.2), point (0.5, 0.6), point (1.0, 0.2) };
     const int id = store.addNote (n);
-    const int thin = store.addNoteAt (62, 20.0, 0.01);
+    const int thin = NoteEdits::addNoteAt (store, 62, 20.0, 0.01);
     const int lane = store.getCCLanes().addLane (7, "Volume");
     store.getCCLanes().addLanePoint (lane, 24.0, 0.2);
     store.getCCLanes().addLanePoint (lane, 28.0, 0.8);

@@ -5,6 +5,7 @@
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollSelectionMenu.h"
 
+#include "model/notes/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
 
@@ -74,7 +75,7 @@ TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)
 // glyph is one its font has
 TEST_F (PianoRollFixture, TheRollAndItsPanelsDrawTheirLabelsInFontsThatHaveThem)
 {
-    store.addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     const int volume = store.getCCLanes().addLane (7, "Volume");
     store.getCCLanes().addLane (74, "Brightness");
     roll.syncNotesFromStore();

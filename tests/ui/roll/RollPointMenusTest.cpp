@@ -1,4 +1,5 @@
 #include "ui/roll/RollPointMenus.h"
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollLaneLearn.h"
 
@@ -36,7 +37,7 @@ TEST_F (PointMenuFixture, ExpressionDeleteKeepsTwoPoints)
 {
     const int id = addNoteWithPressure (3);
     RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 0, 1, 2 }, 1);
-    EXPECT_EQ (store.findNote (id)->pressurePoints.size(), 2u);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pressurePoints.size(), 2u);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 }
 
@@ -48,7 +49,7 @@ TEST_F (PointMenuFixture, ExpressionCopyTakesTheLowestIndexAndPasteWritesItExact
 
     roll.getMenuState().exprValueClipboard = 0.5;
     RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 0, 9 }, 3);
-    EXPECT_DOUBLE_EQ (store.findNote (id)->pressurePoints[0].value, 0.5);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pressurePoints[0].value, 0.5);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 }
 
@@ -83,12 +84,12 @@ TEST_F (PointMenuFixture, GhostNoteMenu)
     roll.getSelection().setNoteIds ({ other });
 
     RollPointMenus::handleGhostNoteMenu (roll, ghost, 1);
-    EXPECT_FALSE (store.findNote (ghost)->ghosted);
+    EXPECT_FALSE (NoteEdits::findNote (store, ghost)->ghosted);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ghost }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), ghost);
 
     RollPointMenus::handleGhostNoteMenu (roll, ghost, 2);
-    EXPECT_FALSE (store.hasNote (ghost));
+    EXPECT_FALSE (NoteEdits::hasNote (store, ghost));
     EXPECT_FALSE (roll.getSelection().hasPrimary());
 
     const int undo = store.getNumUndoStates();
@@ -193,14 +194,14 @@ TEST_F (PointMenuFixture, LanePickers)
     auto version = store.getVersion();
     RollLaneLearn::applyWidthSourceLane (roll, 4, { a }, b);
     EXPECT_EQ (store.getVersion() - version, 1u);
-    EXPECT_EQ (store.findNote (a)->widthCCLane, 3);
-    EXPECT_EQ (store.findNote (a)->widthRange, 2);
-    EXPECT_EQ (store.findNote (b)->widthSource, 7);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->widthCCLane, 3);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->widthRange, 2);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->widthSource, 7);
 
     version = store.getVersion();
     RollLaneLearn::applyExprColourLane (roll, 2, { a }, b);
     EXPECT_EQ (store.getVersion() - version, 1u);
-    EXPECT_EQ (store.findNote (b)->exprCCLane, 1);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->exprCCLane, 1);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 
     RollLaneLearn::applyExprColourLane (roll, 0, { a }, b);
