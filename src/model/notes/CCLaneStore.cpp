@@ -3,7 +3,7 @@
 #include "model/notes/CurveEval.h"
 
 #include "model/notes/ModelHelpers.h"
-#include "model/notes/NoteStoreThread.h"
+#include "model/notes/NoteSequenceThread.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "model/notes/ChopExpansion.h"
 #include "model/notes/NoteCuts.h"
 #include "model/notes/NoteEditHelpers.h"
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteSequenceHooks.h"
 
 #include <algorithm>
 #include <cmath>

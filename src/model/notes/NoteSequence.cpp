@@ -5,8 +5,8 @@
 #include "model/notes/ModelHelpers.h"
 #include "model/notes/NoteEditHelpers.h"
 #include "model/notes/NoteEdits.h"
-#include "model/notes/NoteStoreHooks.h"
-#include "model/notes/NoteStoreThread.h"
+#include "model/notes/NoteSequenceHooks.h"
+#include "model/notes/NoteSequenceThread.h"
 
 #include <algorithm>
 #include <array>

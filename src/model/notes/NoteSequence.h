@@ -25,7 +25,7 @@
     (NoteEdits.h).
 
     Every edit runs on the message thread (or the host's thread during a state restore, see
-    NoteStoreThread.h; the edit entry points assert it): it takes the mutex, changes the live data and
+    NoteSequenceThread.h; the edit entry points assert it): it takes the mutex, changes the live data and
     publishes. The mutex is recursive, so an edit may call
     other edits and publishing may run hooks that come back into the store. Members whose names end in
     "Locked" expect the caller to hold the mutex already; the others take it themselves.

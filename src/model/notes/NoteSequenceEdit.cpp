@@ -2,7 +2,7 @@
 
 #include "model/notes/HistorySerial.h"
 #include "model/notes/ModelHelpers.h"
-#include "model/notes/NoteStoreThread.h"
+#include "model/notes/NoteSequenceThread.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteSequenceHooks.h"
 
 #include <algorithm>
 #include <cmath>

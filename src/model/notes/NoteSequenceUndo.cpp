@@ -1,7 +1,7 @@
 #include "model/notes/NoteSequence.h"
 
 #include "model/notes/HistorySerial.h"
-#include "model/notes/NoteStoreThread.h"
+#include "model/notes/NoteSequenceThread.h"
 
 #include <algorithm>
 

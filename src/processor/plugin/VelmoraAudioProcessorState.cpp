@@ -3,7 +3,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "model/notes/NoteEdits.h"
-#include "model/notes/NoteStoreThread.h"
+#include "model/notes/NoteSequenceThread.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/ProcessorRackSave.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
@@ -46,7 +46,7 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const notestore::NoteStoreRestoreScope restoring; // a host may restore the state on its own thread
+    const notestore::NoteSequenceRestoreScope restoring; // a host may restore the state on its own thread
     lifetimeHandle->runIfAlive (
         [&]
         {

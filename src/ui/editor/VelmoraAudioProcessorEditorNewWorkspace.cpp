@@ -36,7 +36,7 @@ void VelmoraAudioProcessorEditor::showNewWorkspaceConfirmation()
 {
     hostedPluginEditor.hidePluginEditor();
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
-    showInWindowConfirmation (makeNewWorkspaceConfirmation(),
+    showInWindowConfirmation (makeNewScrivetConfirmation(),
                               [safeThis] (bool confirmed)
                               {
                                   if (safeThis != nullptr)

@@ -1,4 +1,4 @@
-#include "model/notes/NoteStoreThread.h"
+#include "model/notes/NoteSequenceThread.h"
 
 #include <juce_events/juce_events.h>
 
@@ -18,7 +18,7 @@ bool isEditThread() noexcept
 
 void assertEditThread() noexcept { jassert (isEditThread()); }
 
-NoteStoreRestoreScope::NoteStoreRestoreScope() noexcept { ++restoreDepth; }
+NoteSequenceRestoreScope::NoteSequenceRestoreScope() noexcept { ++restoreDepth; }
 
-NoteStoreRestoreScope::~NoteStoreRestoreScope() { --restoreDepth; }
+NoteSequenceRestoreScope::~NoteSequenceRestoreScope() { --restoreDepth; }
 } // namespace notestore

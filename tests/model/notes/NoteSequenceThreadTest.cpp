@@ -1,4 +1,4 @@
-#include "model/notes/NoteStoreThread.h"
+#include "model/notes/NoteSequenceThread.h"
 
 #include <juce_events/juce_events.h>
 
@@ -16,7 +16,7 @@ bool editThreadElsewhere (bool insideRestore)
         {
             if (insideRestore)
             {
-                const notestore::NoteStoreRestoreScope restoring;
+                const notestore::NoteSequenceRestoreScope restoring;
                 result = notestore::isEditThread();
             }
             else
@@ -29,7 +29,7 @@ bool editThreadElsewhere (bool insideRestore)
 }
 } // namespace
 
-TEST (NoteStoreThread, OnlyTheMessageThreadOrARestoreMayEditWhileAMessageManagerExists)
+TEST (NoteSequenceThread, OnlyTheMessageThreadOrARestoreMayEditWhileAMessageManagerExists)
 {
     const bool hadOne = juce::MessageManager::getInstanceWithoutCreating() != nullptr;
 

@@ -41,4 +41,4 @@ extern std::atomic<ChordPositionHook> chordPositionHook;
 extern std::atomic<ExprLfoSplitHook> exprLfoSplitHook;
 
 /** Stores the module's hook values again (what every processor constructor calls). */
-void installNoteStoreHooks();
+void installNoteSequenceHooks();

@@ -1,14 +1,14 @@
 #pragma once
 
 /** The thread rule of the note sequences (NoteSequence and its CCLaneStore): they are edited on the message thread,
-    or, while a NoteStoreRestoreScope lives on it, on the thread of a host that restores the plug-in's state. The
+    or, while a NoteSequenceRestoreScope lives on it, on the thread of a host that restores the plug-in's state. The
     audio thread only reads their published snapshots.
 */
 namespace notestore
 {
 /** True when the calling thread may edit a NoteSequence: the message thread (or a thread holding the message
     manager's lock), any thread while no message manager exists (a test, a command-line tool), or a thread
-    inside a NoteStoreRestoreScope.
+    inside a NoteSequenceRestoreScope.
 */
 bool isEditThread() noexcept;
 
@@ -18,13 +18,13 @@ void assertEditThread() noexcept;
 /** Lets the thread that makes it edit note sequences off the message thread for its lifetime (a host's state
     restore); scopes nest.
 */
-class NoteStoreRestoreScope
+class NoteSequenceRestoreScope
 {
 public:
-    NoteStoreRestoreScope() noexcept;
-    ~NoteStoreRestoreScope();
+    NoteSequenceRestoreScope() noexcept;
+    ~NoteSequenceRestoreScope();
 
-    NoteStoreRestoreScope (const NoteStoreRestoreScope&) = delete;
-    NoteStoreRestoreScope& operator= (const NoteStoreRestoreScope&) = delete;
+    NoteSequenceRestoreScope (const NoteSequenceRestoreScope&) = delete;
+    NoteSequenceRestoreScope& operator= (const NoteSequenceRestoreScope&) = delete;
 };
 } // namespace notestore
