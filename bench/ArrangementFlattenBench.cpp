@@ -3,6 +3,7 @@
 #include "support/BenchSong.h"
 
 #include "model/arrangement/ArrangementFlatten.h"
+#include "model/notes/NoteEdits.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ static void BM_FlattenSong (benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize (flattenArrangement (remap, arrangement, target, false));
 
-    state.counters["notes"] = (double) target.noteCount();
+    state.counters["notes"] = (double) NoteEdits::noteCount (target);
 }
 BENCHMARK (BM_FlattenSong)->Unit (benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/ExprShapeSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
@@ -64,7 +65,7 @@ void expressionPreviewStepOnTheRoll (benchmark::State& state)
     std::set<int> ids;
 
     for (int i = 0; i < count; ++i)
-        ids.insert (store.addNoteAt (60 + i % 12, i * 0.25, 0.5));
+        ids.insert (NoteEdits::addNoteAt (store, 60 + i % 12, i * 0.25, 0.5));
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <malloc.h>
@@ -35,7 +36,10 @@ void fillStore (NoteSequence& sequence, int count)
 }
 
 /** One edit of one note, as a drag step makes it: the note moves a semitone, and the store publishes. */
-void editOneNote (NoteSequence& sequence, int id, int step) { sequence.moveNote (id, 40 + step % 2, (id - 1) * 0.25); }
+void editOneNote (NoteSequence& sequence, int id, int step)
+{
+    NoteEdits::moveNote (sequence, id, 40 + step % 2, (id - 1) * 0.25);
+}
 
 /** The bytes the heap holds for the program. */
 double heapBytesInUse()
@@ -93,7 +97,7 @@ static void BM_UndoRedoAfterOneNoteEdit (benchmark::State& state)
         sequence.redo();
     }
 
-    benchmark::DoNotOptimize (sequence.noteCount());
+    benchmark::DoNotOptimize (NoteEdits::noteCount (sequence));
 }
 BENCHMARK (BM_UndoRedoAfterOneNoteEdit)->Apply (documentSizes)->Unit (benchmark::kMillisecond);
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteSequenceHooks.h"
 #include "model/notes/NotesXml.h"
 
 namespace

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollTool.h"
@@ -22,7 +23,7 @@ struct SelectedNotes
     SelectedNotes()
     {
         for (int i = 0; i < 1000; ++i)
-            store.addNoteAt (60 + i % 12, (i / 12) * 0.5, 0.25);
+            NoteEdits::addNoteAt (store, 60 + i % 12, (i / 12) * 0.5, 0.25);
 
         roll.setSize (1400, 850);
         roll.setView (0.0f, 40.0f, 4.0f, 5.12f);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 
@@ -14,7 +15,7 @@ void BM_RollHoverMove (benchmark::State& state)
 
     // 5,000 short notes packed into the visible rows and beats
     for (int i = 0; i < 5000; ++i)
-        store.addNoteAt (50 + i % 30, (i / 30) * 0.1, 0.08);
+        NoteEdits::addNoteAt (store, 50 + i % 30, (i / 30) * 0.1, 0.08);
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -15,7 +16,7 @@ void routeKey (benchmark::State& state, juce::KeyPress key)
     NoteSequence store;
 
     for (int i = 0; i < 2000; ++i)
-        store.addNoteAt (48 + i % 36, (i % 128) * 0.25, 0.5);
+        NoteEdits::addNoteAt (store, 48 + i % 36, (i % 128) * 0.25, 0.5);
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);

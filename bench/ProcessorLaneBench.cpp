@@ -51,7 +51,7 @@ void renderLaneAutomation (benchmark::State& state)
 {
     auto processor = std::make_unique<VelmoraAudioProcessor>();
     processor->prepareToPlay (48000.0, 64);
-    processor->getMainSequence().setLanes (makeLanes());
+    processor->getMainSequence().getCCLanes().setLanes (makeLanes());
 
     juce::MidiBuffer midi;
     midi.ensureSize (64 * 1024);

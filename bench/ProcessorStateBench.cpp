@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/ProcessorBenchSupport.h"
 
@@ -97,7 +98,7 @@ void BM_ProcessorStateSaveAfterEdit (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        sequence.moveNote (1, 60 + (++step % 12), 0.0);
+        NoteEdits::moveNote (sequence, 1, 60 + (++step % 12), 0.0);
         block.reset();
         state.ResumeTiming();
 
@@ -118,7 +119,7 @@ void BM_ProcessorStateFirstSaveAfterLoad (benchmark::State& state)
     {
         state.PauseTiming();
         processor.setStateInformation (loaded.getData(), (int) loaded.getSize());
-        processor.getMainSequence().moveNote (1, 60 + (++step % 12), 0.0);
+        NoteEdits::moveNote (processor.getMainSequence(), 1, 60 + (++step % 12), 0.0);
         block.reset();
         state.ResumeTiming();
 
@@ -136,7 +137,7 @@ void BM_ProcessorStateLoad (benchmark::State& state)
     for (auto _ : state)
     {
         processor.setStateInformation (block.getData(), (int) block.getSize());
-        benchmark::DoNotOptimize (processor.getMainSequence().noteCount());
+        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getMainSequence()));
     }
 }
 
@@ -161,7 +162,7 @@ void BM_ProcessorStateLoadOtherForm (benchmark::State& state)
     for (auto _ : state)
     {
         processor.setStateInformation (block.getData(), (int) block.getSize());
-        benchmark::DoNotOptimize (processor.getMainSequence().noteCount());
+        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getMainSequence()));
     }
 
     state.counters["MB"] = (double) block.getSize() / (1024.0 * 1024.0);
@@ -242,7 +243,7 @@ void BM_ProcessorStateUnknownContent (benchmark::State& state)
             processor.getStateInformation (saved);
         }
 
-        benchmark::DoNotOptimize (processor.getMainSequence().noteCount());
+        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getMainSequence()));
     }
 
     processor.getStateInformation (saved);
@@ -264,10 +265,10 @@ void BM_ProcessorNamedStateBlock (benchmark::State& state)
 
     if (state.range (0) != 0)
     {
-        const auto stateId = sequence.logState ("A");
-        sequence.logState ("B");
+        const auto stateId = NoteEdits::logState (sequence, "A");
+        NoteEdits::logState (sequence, "B");
         sequence.replaceAllNotes ({});
-        sequence.requestStateSwitch (stateId);
+        NoteEdits::requestStateSwitch (sequence, stateId);
     }
 
     PlayingHead head;

@@ -43,7 +43,7 @@ inline void fillBenchSong (Arrangement& arrangement, bool bentNotes, int lanePoi
             for (int k = 0; k < lanePoints; ++k)
                 lane.points.push_back (CurvePoint { k * 0.5, (k % 8) / 8.0 });
 
-            pattern.sequence->setLanes ({ lane });
+            pattern.sequence->getCCLanes().setLanes ({ lane });
         }
     }
 

@@ -5,6 +5,7 @@
 #include "engine/extensions/ScriptModulation.h"
 #include "engine/extensions/ScriptNotes.h"
 #include "fuzz/FuzzRequire.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "model/platform/SafeJson.h"
 
@@ -46,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const int id = store.addNote (note);
     double budget = extensions::scriptModulationBudget;
     const auto error = extensions::applyScriptModulation (store, id, fields, budget);
-    require (budget >= 0.0 && store.hasNote (id));
+    require (budget >= 0.0 && NoteEdits::hasNote (store, id));
 
     // Every pitch LFO a script wrote sits on two points of the curve, in order
-    const auto stored = store.findNote (id).value();
+    const auto stored = NoteEdits::findNote (store, id).value();
 
     if (error.isEmpty() && extensions::scriptHasKey (fields, "lfos"))
         for (const auto& lfo : stored.lfos)

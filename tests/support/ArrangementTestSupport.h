@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/arrangement/Arrangement.h"
+#include "model/notes/NoteEdits.h"
 
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace arrangementtest
 /** Adds a note of that start and length to a pattern's store; returns its id. */
 inline int addNote (Pattern& pattern, double start, double length, int pitch = 60)
 {
-    return pattern.sequence->addNoteAt (pitch, start, length);
+    return NoteEdits::addNoteAt (*pattern.sequence, pitch, start, length);
 }
 
 /** A clip over a pattern, not on any track (for pass walks). */

@@ -4,6 +4,7 @@
 #include "engine/extensions/ScriptShapes.h"
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <algorithm>
@@ -282,7 +283,7 @@ std::vector<double> chopSpeedPositions (int count, const CurvePointList& speedEn
 
 int ensurePitchPointAt (NoteSequence& store, int noteId, double t)
 {
-    auto note = store.findNote (noteId);
+    auto note = NoteEdits::findNote (store, noteId);
 
     if (! note.has_value())
         return -1;
@@ -298,12 +299,12 @@ int ensurePitchPointAt (NoteSequence& store, int noteId, double t)
         return near;
     }
 
-    return store.insertPitchPoint (noteId, t, evalPitchCurve (note->pitchPoints, t));
+    return NoteEdits::insertPitchPoint (store, noteId, t, evalPitchCurve (note->pitchPoints, t));
 }
 
 int ensureLanePointAt (NoteSequence& store, int noteId, int lane, double t)
 {
-    auto note = store.findNote (noteId);
+    auto note = NoteEdits::findNote (store, noteId);
 
     if (! note.has_value())
         return -1;
@@ -337,7 +338,7 @@ int ensureLanePointAt (NoteSequence& store, int noteId, int lane, double t)
     }
 
     store.replaceNoteById (noteId, *note);
-    const auto live = store.findNote (noteId);
+    const auto live = NoteEdits::findNote (store, noteId);
     return live.has_value() ? findPointNear (live->lanePoints (laneIndex), t) : -1;
 }
 
@@ -367,10 +368,10 @@ void takeLfoSpec (Lfo& lfo, const LfoSpec& spec, double t0, double t1, int i0, i
 */
 std::optional<NoteData> anchorOnPitchCurve (NoteSequence& store, int noteId, double t0, double t1, int& i0, int& i1)
 {
-    store.addPitchStartPoint (noteId);
+    NoteEdits::addPitchStartPoint (store, noteId);
     i0 = ensurePitchPointAt (store, noteId, t0);
     i1 = ensurePitchPointAt (store, noteId, t1);
-    auto note = store.findNote (noteId);
+    auto note = NoteEdits::findNote (store, noteId);
 
     if (! note.has_value() || i0 < 0 || i1 < 0 || i1 >= (int) note->pitchPoints.size() || i0 >= i1)
         return std::nullopt;
@@ -419,7 +420,7 @@ bool applyNoteExprLfo (NoteSequence& store, int noteId, int lane, const LfoSpec&
     const int laneIndex = lane == 0 ? 0 : (lane == 1 ? 1 : 2);
     const int i0 = ensureLanePointAt (store, noteId, laneIndex, spec.t0);
     const int i1 = ensureLanePointAt (store, noteId, laneIndex, spec.t1);
-    auto note = store.findNote (noteId);
+    auto note = NoteEdits::findNote (store, noteId);
 
     if (! note.has_value() || i0 < 0 || i1 < 0 || i1 >= (int) note->lanePoints (laneIndex).size() || i0 >= i1)
     {
@@ -559,7 +560,7 @@ juce::String applyScriptModulation (NoteSequence& store, int noteId, const juce:
 
     if (hasLfos)
     {
-        if (auto note = store.findNote (noteId))
+        if (auto note = NoteEdits::findNote (store, noteId))
         {
             note->lfos.clear();
             store.replaceNoteById (noteId, *note);
@@ -572,7 +573,7 @@ juce::String applyScriptModulation (NoteSequence& store, int noteId, const juce:
 
     if (hasLaneLfos)
     {
-        if (auto note = store.findNote (noteId))
+        if (auto note = NoteEdits::findNote (store, noteId))
         {
             note->exprLfos.clear();
             store.replaceNoteById (noteId, *note);
@@ -585,7 +586,7 @@ juce::String applyScriptModulation (NoteSequence& store, int noteId, const juce:
 
     if (removeChop)
     {
-        if (auto note = store.findNote (noteId))
+        if (auto note = NoteEdits::findNote (store, noteId))
         {
             note->hasChop = false;
             note->chop = NoteChop();

@@ -1,4 +1,5 @@
 #include "model/arrangement/Arrangement.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -91,8 +92,8 @@ double Pattern::displayLength (double grid)
 
 NoteSequence::NoteList Pattern::notesOfState (const PlaylistClip& clip) const
 {
-    if (clip.state > 0 && clip.state != sequence->currentStateId())
-        if (auto states = sequence->getStates())
+    if (clip.state > 0 && clip.state != sequence->getNamedStates().current)
+        if (auto states = sequence->getNamedStates().list)
             for (auto& state : *states)
                 if (state.id == clip.state && state.notes != nullptr)
                     return *state.notes;
@@ -171,8 +172,9 @@ Pattern& Arrangement::duplicatePattern (const Pattern& source, const juce::Strin
 
     auto& from = *source.sequence;
     copy.sequence->replaceAllNotes (from.copyNotes());
-    copy.sequence->setLanes (from.copyLanes());
-    copy.sequence->setNamedStates (from.getStates(), from.currentStateId(), from.nextStateId());
+    copy.sequence->getCCLanes().setLanes (from.getCCLanes().copyLanes());
+    NoteEdits::setNamedStates (*copy.sequence, from.getNamedStates().list, from.getNamedStates().current,
+                               from.getNamedStates().nextId);
     changed = true;
     return copy;
 }

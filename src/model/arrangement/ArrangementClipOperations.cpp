@@ -1,6 +1,7 @@
 #include "model/arrangement/ArrangementClipOperations.h"
 
 #include "model/arrangement/PlaylistRowLayout.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -466,10 +467,10 @@ void ClipClipboard::copy (const Arrangement& arrangement, const std::set<int>& c
         copy.channel = pattern->channel;
         copy.isTrigger = pattern->isTrigger;
         copy.notes = pattern->sequence->copyNotes();
-        copy.lanes = pattern->sequence->copyLanes();
-        copy.states = pattern->sequence->getStates();
-        copy.currentState = pattern->sequence->currentStateId();
-        copy.nextState = pattern->sequence->nextStateId();
+        copy.lanes = pattern->sequence->getCCLanes().copyLanes();
+        copy.states = pattern->sequence->getNamedStates().list;
+        copy.currentState = pattern->sequence->getNamedStates().current;
+        copy.nextState = pattern->sequence->getNamedStates().nextId;
         patterns.push_back (std::move (copy));
     }
 
@@ -505,8 +506,8 @@ int ClipClipboard::patternIdFor (Arrangement& arrangement, int copiedPatternId)
     added.channel = copy->channel;
     added.isTrigger = copy->isTrigger;
     added.sequence->replaceAllNotes (copy->notes);
-    added.sequence->setLanes (copy->lanes);
-    added.sequence->setNamedStates (copy->states, copy->currentState, copy->nextState);
+    added.sequence->getCCLanes().setLanes (copy->lanes);
+    NoteEdits::setNamedStates (*added.sequence, copy->states, copy->currentState, copy->nextState);
     pastedCopies[key] = added.id;
     return added.id;
 }

@@ -1,6 +1,7 @@
 #include "model/arrangement/ArrangementFlatten.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <memory>
@@ -104,7 +105,7 @@ void placeNote (NoteData& copy, bool repairCurves, double a, double p, double L,
 
     // Repaired as the store repairs every note it takes in (setRepairedNotes takes these as they are).
     if (repairCurves)
-        NoteSequence::repairNoteCurves (copy);
+        NoteEdits::repairNoteCurves (copy);
 
     if (r < -eps)
     {
@@ -126,7 +127,7 @@ void placeNote (NoteData& copy, bool repairCurves, double a, double p, double L,
     if (copy.channel < 1)
         copy.channel = channel;
 
-    NoteSequence::repairNoteNumbers (copy);
+    NoteEdits::repairNoteNumbers (copy);
 }
 
 /** True when a note's curves are not yet as the store keeps them. */
@@ -290,8 +291,8 @@ std::vector<notestore::NotePtr> sharedNotesOfState (const Pattern& pattern, cons
     auto& sequence = *pattern.sequence;
     const NoteSequence::ScopedLock lock (sequence.getMutex());
 
-    if (clip.state > 0 && clip.state != sequence.currentStateId())
-        if (auto states = sequence.getStates())
+    if (clip.state > 0 && clip.state != sequence.getNamedStates().current)
+        if (auto states = sequence.getNamedStates().list)
             for (auto& state : *states)
                 if (state.id == clip.state && state.notes != nullptr)
                 {
@@ -371,7 +372,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
 
     if (! arrangement.tracks.empty() && ! arrangement.tracks.front().clips.empty())
         if (auto* first = arrangement.findPattern (arrangement.tracks.front().clips.front().patternId))
-            target.setLanes (first->sequence->copyLanes());
+            target.getCCLanes().setLanes (first->sequence->getCCLanes().copyLanes());
 
     target.setRepairedNotes (NoteSequence::SharedNoteList (std::move (out)));
     return count;

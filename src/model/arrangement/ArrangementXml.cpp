@@ -130,7 +130,7 @@ void writeSequence (juce::XmlElement& parent, NoteSequence& sequence, const Held
         const NoteSequence::ScopedLock lock (sequence.getMutex());
         notes = useHeld ? held->notes : sequence.liveNotesLocked().toNoteList();
         sequence.applyStackMap (notes);
-        lanes = useHeld ? held->lanes : sequence.liveLanesLocked();
+        lanes = useHeld ? held->lanes : sequence.getCCLanes().liveLanesLocked();
     }
 
     parent.addChildElement (notesToXml (notes).release());
@@ -293,7 +293,7 @@ void readPattern (Arrangement& arrangement, const juce::XmlElement& e, int id, N
     }
 
     if (const auto* lanes = e.getChildByName (tag::CCLanes))
-        sequence.setLanes (lanesFromXml (lanes));
+        sequence.getCCLanes().setLanes (lanesFromXml (lanes));
 }
 
 void readClip (const juce::XmlElement& e, PlaylistClip& clip, const IdAssigner& patternIds)

@@ -3,6 +3,7 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEditHelpers.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <algorithm>
@@ -148,11 +149,11 @@ NoteData cutNoteToWindow (const NoteData& note, double a, double b, double c)
         scratch.setNotes ({ placed });
 
         if (a < b)
-            if (const auto parts = scratch.splitNote (id, b - a); parts.second >= 0)
+            if (const auto parts = NoteEdits::splitNote (scratch, id, b - a); parts.second >= 0)
                 id = parts.second;
 
         if (c < d)
-            if (const auto parts = scratch.splitNote (id, c - a); parts.first >= 0)
+            if (const auto parts = NoteEdits::splitNote (scratch, id, c - a); parts.first >= 0)
                 id = parts.first;
 
         cut = noteOf (scratch, id, placed);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-/** The process-wide running number of undo steps, shared by every history (the note stores' and the
+/** The process-wide running number of undo steps, shared by every history (the note sequences' and the
     arrangements'), so that steps of two histories compare in the order they were made. The first number
     handed out is 1; any thread may ask.
 */

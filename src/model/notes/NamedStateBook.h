@@ -4,7 +4,7 @@
 
 namespace notestore
 {
-/** A note store's named states: the list (shared, replaced whole on every change), the current state, the
+/** A NoteSequence's named states: the list (shared, replaced whole on every change), the current state, the
     next id, a queued switch with the notes it goes to, and the state in which the last switch kept the
     user's notes. The store's mutex guards it.
 */

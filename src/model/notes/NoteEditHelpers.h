@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/notes/NoteData.h"
-#include "model/notes/NoteSequence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,21 +51,16 @@ inline bool validIndex (const CurvePointList& points, int index) noexcept
 {
     return index >= 0 && index < (int) points.size();
 }
-} // namespace noteedit
-
-//==============================================================================
-/** Finds a note by id under the lock and runs function on it; publishes when function returns true. */
-template <typename Function>
-bool NoteSequence::editNote (int id, Function&& function)
+/** Gives the note's empty pressure, slide and pan curves their two default points. */
+inline void fillDefaultCurves (NoteData& note)
 {
-    ScopedLock lock (mutex);
-    auto* note = findNoteLocked (id);
+    if (note.pressurePoints.empty())
+        note.pressurePoints = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) };
 
-    if (note == nullptr)
-        return false;
+    if (note.slidePoints.empty())
+        note.slidePoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
 
-    if (function (*note))
-        publish();
-
-    return true;
+    if (note.panPoints.empty())
+        note.panPoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
 }
+} // namespace noteedit

@@ -1,5 +1,6 @@
 #include "model/notes/NoteLinks.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <cmath>
@@ -98,18 +99,19 @@ void remapNoteLinkIds (NoteRemapContext& context, NoteData& note)
     };
 
     if (note.attachKey > 0)
-        note.attachKey = mapped (context.attachKeys, note.attachKey, [&] { return store.newAttachKey(); });
+        note.attachKey = mapped (context.attachKeys, note.attachKey, [&] { return NoteEdits::newAttachKey (store); });
 
     if (note.attachedTo > 0)
-        note.attachedTo = mapped (context.attachKeys, note.attachedTo, [&] { return store.newAttachKey(); });
+        note.attachedTo = mapped (context.attachKeys, note.attachedTo, [&] { return NoteEdits::newAttachKey (store); });
 
     if (context.fromOtherStore)
     {
         if (note.ratioKey > 0)
-            note.ratioKey = mapped (context.ratioKeys, note.ratioKey, [&] { return store.nextRatioKey(); });
+            note.ratioKey = mapped (context.ratioKeys, note.ratioKey, [&] { return NoteEdits::nextRatioKey (store); });
 
         if (note.ratioFrom > 0)
-            note.ratioFrom = mapped (context.ratioKeys, note.ratioFrom, [&] { return store.nextRatioKey(); });
+            note.ratioFrom =
+                mapped (context.ratioKeys, note.ratioFrom, [&] { return NoteEdits::nextRatioKey (store); });
     }
 }
 
@@ -124,7 +126,7 @@ std::map<int, int> addInPlaceCopies (NoteSequence& store, const std::set<int>& i
 
     for (const int id : ids)
     {
-        auto copy = store.findNote (id);
+        auto copy = NoteEdits::findNote (store, id);
 
         if (! copy.has_value())
             continue;

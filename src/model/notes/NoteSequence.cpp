@@ -3,7 +3,10 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/Maths.h"
 #include "model/notes/ModelHelpers.h"
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteEditHelpers.h"
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequenceHooks.h"
+#include "model/notes/NoteSequenceThread.h"
 
 #include <algorithm>
 #include <array>
@@ -93,39 +96,28 @@ namespace
 {
 void repairNote (NoteData& note)
 {
-    NoteSequence::repairNoteNumbers (note);
-    NoteSequence::repairNoteCurves (note);
+    NoteEdits::repairNoteNumbers (note);
+    NoteEdits::repairNoteCurves (note);
 }
-} // namespace
 
-void NoteSequence::repairNoteNumbers (NoteData& note)
+/** Queues the note's link group for the link step of the next publish. */
+void queueLinkRefresh (std::vector<int>& queue, const NoteData& note)
 {
-    note.pitch = juce::jlimit (0, 127, note.pitch);
-    note.micro = juce::jlimit (-0.5, 0.5, finiteOr (note.micro, 0.0));
-    note.start = std::max (0.0, finiteOr (note.start, 0.0));
-    note.length = finiteOr (note.length, 1.0);
-
-    if (note.length <= 0.0)
-        note.length = minimumNoteLength;
-
-    note.velocity = juce::jlimit (1, 127, note.velocity);
-    note.releaseVelocity = juce::jlimit (0, 127, note.releaseVelocity);
-    note.channel = juce::jlimit (0, 15, note.channel);
+    if (note.stackGroup > 0)
+        queue.push_back (note.id);
 }
 
-void NoteSequence::repairNoteCurves (NoteData& note)
-{
-    for (auto* curve : { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints })
-        sanitiseCurve (*curve);
-}
-
-//==============================================================================
-NoteSequence::NoteSequence() = default;
-
-std::uint64_t NoteSequence::nextStoreSerial() noexcept
+std::uint64_t nextStoreSerial() noexcept
 {
     static std::atomic<std::uint64_t> counter { 0 };
     return counter.fetch_add (1, std::memory_order_relaxed) + 1;
+}
+} // namespace
+
+//==============================================================================
+NoteSequence::NoteSequence()
+    : storeSerial (nextStoreSerial())
+{
 }
 
 NoteSequence::~NoteSequence() = default;
@@ -159,57 +151,6 @@ void NoteSequence::copyNotes (NoteList& out) const
 {
     ScopedLock lock (mutex);
     out.assign (notes.begin(), notes.end());
-}
-
-NoteSequence::LaneList NoteSequence::copyLanes() const
-{
-    ScopedLock lock (mutex);
-    return lanes;
-}
-
-void NoteSequence::copyLanes (LaneList& out) const
-{
-    ScopedLock lock (mutex);
-    out = lanes;
-}
-
-int NoteSequence::noteCount() const
-{
-    ScopedLock lock (mutex);
-    return (int) notes.size();
-}
-
-int NoteSequence::countSoloedNotes() const
-{
-    ScopedLock lock (mutex);
-    return (int) std::count_if (notes.begin(), notes.end(), [] (const NoteData& n) { return n.solo; });
-}
-
-void NoteSequence::setSoloSet (const std::set<int>& ids)
-{
-    ScopedLock lock (mutex);
-
-    for (size_t i = 0; i < notes.size(); ++i)
-        if (const bool solo = ids.count (notes[i].id) != 0; notes[i].solo != solo)
-            notes.edit (i).solo = solo;
-
-    publish();
-}
-
-std::optional<NoteData> NoteSequence::findNote (int id) const
-{
-    ScopedLock lock (mutex);
-
-    if (auto* note = findNoteLocked (id))
-        return *note;
-
-    return std::nullopt;
-}
-
-bool NoteSequence::hasNote (int id) const
-{
-    ScopedLock lock (mutex);
-    return findNoteLocked (id) != nullptr;
 }
 
 //==============================================================================
@@ -335,24 +276,6 @@ void NoteSequence::raiseCountersPastNotesLocked()
         nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
 }
 
-void NoteSequence::raiseNextLaneIdLocked()
-{
-    for (auto& lane : lanes)
-        nextLaneId = std::max (nextLaneId, idAfter (lane.id));
-}
-
-void NoteSequence::fillDefaultCurves (NoteData& note) const
-{
-    if (note.pressurePoints.empty())
-        note.pressurePoints = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) };
-
-    if (note.slidePoints.empty())
-        note.slidePoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
-
-    if (note.panPoints.empty())
-        note.panPoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
-}
-
 int NoteSequence::addNoteLocked (NoteData note)
 {
     const int id = takeNoteIdLocked();
@@ -361,7 +284,7 @@ int NoteSequence::addNoteLocked (NoteData note)
         return -1;
 
     repairNote (note);
-    fillDefaultCurves (note);
+    noteedit::fillDefaultCurves (note);
     note.id = id;
     nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
     notes.push_back (std::move (note));
@@ -370,6 +293,7 @@ int NoteSequence::addNoteLocked (NoteData note)
 
 int NoteSequence::addNote (const NoteData& note)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     const int id = addNoteLocked (note);
 
@@ -379,20 +303,9 @@ int NoteSequence::addNote (const NoteData& note)
     return id;
 }
 
-int NoteSequence::addNoteAt (int pitch, double start, double length)
-{
-    if (! std::isfinite (start) || ! std::isfinite (length))
-        return -1;
-
-    NoteData note;
-    note.pitch = juce::jlimit (0, 127, pitch);
-    note.start = std::max (0.0, start);
-    note.length = std::max (minimumNoteLength, length);
-    return addNote (note);
-}
-
 bool NoteSequence::removeNoteById (int id)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto found = std::find_if (notes.begin(), notes.end(), [id] (const NoteData& n) { return n.id == id; });
 
@@ -404,14 +317,9 @@ bool NoteSequence::removeNoteById (int id)
     return true;
 }
 
-void NoteSequence::queueStackRefreshLocked (const NoteData& note)
-{
-    if (note.stackGroup > 0)
-        stacksToRefresh.push_back (note.id);
-}
-
 bool NoteSequence::replaceNoteById (int id, const NoteData& note)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* live = findNoteLocked (id);
 
@@ -421,13 +329,14 @@ bool NoteSequence::replaceNoteById (int id, const NoteData& note)
     *live = note;
     live->id = id;
     nextStackGroupId = std::max (nextStackGroupId, idAfter (live->stackGroup));
-    queueStackRefreshLocked (*live);
+    queueLinkRefresh (stacksToRefresh, *live);
     publish();
     return true;
 }
 
 int NoteSequence::replaceNotesById (const NoteList& replacements)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     std::unordered_map<int, size_t> indexOf;
     indexOf.reserve (notes.size());
@@ -449,7 +358,7 @@ int NoteSequence::replaceNotesById (const NoteList& replacements)
         notes.set (found->second, note, replacedNotes);
         const auto& live = notes[found->second];
         nextStackGroupId = std::max (nextStackGroupId, idAfter (live.stackGroup));
-        queueStackRefreshLocked (live);
+        queueLinkRefresh (stacksToRefresh, live);
         ++replaced;
     }
 
@@ -461,6 +370,7 @@ int NoteSequence::replaceNotesById (const NoteList& replacements)
 
 std::set<int> NoteSequence::removeAndAddNotes (const std::set<int>& ids, const NoteList& notesToAdd)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     std::set<int> added;
 
@@ -485,17 +395,9 @@ std::set<int> NoteSequence::removeAndAddNotes (const std::set<int>& ids, const N
     return added;
 }
 
-void NoteSequence::clearNotes()
-{
-    ScopedLock lock (mutex);
-    notes.clear();
-    stacksToRefresh.clear();
-    ++reloadCount;
-    publish();
-}
-
 void NoteSequence::replaceAllNotes (NoteList newNotes)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
 
     for (auto& note : newNotes)
@@ -510,6 +412,7 @@ void NoteSequence::replaceAllNotes (NoteList newNotes)
 
 void NoteSequence::setNotes (NoteList newNotes)
 {
+    notestore::assertEditThread();
     for (auto& note : newNotes)
         repairNote (note);
 
@@ -518,6 +421,7 @@ void NoteSequence::setNotes (NoteList newNotes)
 
 void NoteSequence::setRepairedNotes (SharedNoteList newNotes)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     notes = std::move (newNotes);
     nextNoteId = 1;
@@ -531,6 +435,7 @@ void NoteSequence::setRepairedNotes (SharedNoteList newNotes)
 //==============================================================================
 void NoteSequence::beginBatch()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     ++batchDepth;
 }
@@ -555,6 +460,7 @@ int NoteSequence::getBatchDepth() const
 void NoteSequence::publish()
 {
     ScopedLock lock (mutex);
+    ++publishRequests;
 
     if (batchDepth > 0)
     {
@@ -565,109 +471,15 @@ void NoteSequence::publish()
     publishNowLocked();
 }
 
-void NoteSequence::publishNowLocked()
-{
-    publishPending = false;
-
-    followRatioLinksLocked();
-
-    refreshExprLayers();
-
-    runLinkStepLocked();
-
-    auto snapshot = std::make_unique<PublishedNotes>();
-    snapshot->version = notesVersion.load() + 1;
-    snapshot->notes = notes;
-    snapshot->startOrder = notestore::startOrderOf (snapshot->notes);
-
-    if (named.pendingId > 0)
-    {
-        snapshot->stateNotes = named.pendingNotes;
-        snapshot->stateStartOrder = named.pendingStartOrder;
-    }
-
-    notesExchange.publish (std::move (snapshot));
-    notesVersion.fetch_add (1);
-}
-
 NoteSequence::PublishedNotesGuard NoteSequence::acquirePublishedNotes (NoteSequence& sequence) noexcept
 {
     return PublishedNotesGuard (sequence.notesExchange);
-}
-
-NoteSequence::PublishedLanesGuard NoteSequence::acquirePublishedLanes (NoteSequence& sequence) noexcept
-{
-    return PublishedLanesGuard (sequence.lanesExchange);
 }
 
 void NoteSequence::freeRetiredNotes()
 {
     ScopedLock lock (mutex);
     notesExchange.freeRetired();
-}
-
-//==============================================================================
-bool NoteSequence::publishLanesIfChanged()
-{
-    ScopedLock lock (mutex);
-
-    if (! lanesChanged)
-        return false;
-
-    publishLanesLocked();
-    return true;
-}
-
-NoteSequence::LaneOutput* NoteSequence::laneOutputFor (int laneId)
-{
-    auto& output = laneOutputs[laneId];
-
-    if (output == nullptr)
-        output = std::make_unique<LaneOutput>();
-
-    return output.get();
-}
-
-void NoteSequence::publishLanesLocked()
-{
-    lanesChanged = false;
-
-    auto snapshot = std::make_unique<PublishedCCLanes>();
-    snapshot->version = laneVersion.load();
-    snapshot->lanes = lanes;
-    snapshot->outputs.reserve (lanes.size());
-
-    for (auto& lane : lanes)
-        snapshot->outputs.push_back (laneOutputFor (lane.id));
-
-    lanesExchange.publish (std::move (snapshot));
-    dropUnusedLaneOutputsLocked();
-}
-
-void NoteSequence::dropUnusedLaneOutputsLocked()
-{
-    // An output no living snapshot points at can no longer be read by the audio thread.
-    std::set<const LaneOutput*> used;
-
-    lanesExchange.forEachAlive ([&used] (const PublishedCCLanes& snapshot)
-                                { used.insert (snapshot.outputs.begin(), snapshot.outputs.end()); });
-
-    for (auto it = laneOutputs.begin(); it != laneOutputs.end();)
-        it = used.count (it->second.get()) > 0 ? std::next (it) : laneOutputs.erase (it);
-}
-
-void NoteSequence::resetLaneOutputCache()
-{
-    ScopedLock lock (mutex);
-
-    for (auto& entry : laneOutputs)
-        entry.second->lastSent.store (-1.0);
-}
-
-void NoteSequence::lanesChangedLocked()
-{
-    laneVersion.fetch_add (1);
-    publishLanesLocked();
 }
 
 //==============================================================================
@@ -679,21 +491,14 @@ NoteSequence::GrooveValues NoteSequence::getGroove() const
 
 void NoteSequence::setGroove (const GrooveValues& values)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     groove = values;
 }
 
-void NoteSequence::setToolMarks (std::map<int, ExprToolMark> marks)
-{
-    {
-        ScopedLock lock (mutex);
-        std::swap (toolMarks, marks);
-    }
-    // the previous map goes here, after the lock
-}
-
 void NoteSequence::swapToolMarks (std::map<int, ExprToolMark>& marks)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     std::swap (toolMarks, marks);
 }
@@ -720,96 +525,4 @@ void NoteSequence::applyStackMap (NoteList& list) const
         if (mark.unshapedVelocity > 0 && (note.velocity == mark.shapedVelocity || hasVelocityLayer))
             note.velocity = mark.unshapedVelocity;
     }
-}
-
-NoteData NoteSequence::takeNote (const NoteData& note) const
-{
-    ScopedLock lock (mutex);
-    NoteList one { note };
-    applyStackMap (one);
-    return one.front();
-}
-
-int NoteSequence::newAttachKey()
-{
-    ScopedLock lock (mutex);
-    int highest = attachCounter;
-
-    for (auto& note : notes)
-        highest = std::max ({ highest, note.attachKey, note.attachedTo });
-
-    if (highest < std::numeric_limits<int>::max())
-        return attachCounter = highest + 1;
-
-    // A key read from a state is INT_MAX: keys are taken from the free ones instead, still rising.
-    std::vector<int> used;
-
-    for (auto& note : notes)
-        used.insert (used.end(), { note.attachKey, note.attachedTo });
-
-    return attachCounter = nextFreeId (attachCounter, std::move (used));
-}
-
-int NoteSequence::nextRatioKey()
-{
-    ScopedLock lock (mutex);
-    int highest = ratioKeyCounter;
-
-    for (auto& note : notes)
-        highest = std::max ({ highest, note.ratioKey, note.ratioFrom });
-
-    if (highest < std::numeric_limits<int>::max())
-        return ratioKeyCounter = highest + 1;
-
-    std::vector<int> used;
-
-    for (auto& note : notes)
-        used.insert (used.end(), { note.ratioKey, note.ratioFrom });
-
-    return ratioKeyCounter = nextFreeId (ratioKeyCounter, std::move (used));
-}
-
-int NoteSequence::newExprLayerGroup()
-{
-    ScopedLock lock (mutex);
-    int highest = exprLayerGroupCounter;
-    std::vector<int> used;
-
-    for (auto& note : notes)
-    {
-        for (auto& layer : note.exprLayers)
-        {
-            // INT_MIN has no positive counterpart: it counts as the largest group
-            const int magnitude = layer.group == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
-                                                                                 : std::abs (layer.group);
-            highest = std::max (highest, magnitude);
-            used.push_back (magnitude);
-        }
-    }
-
-    if (highest < std::numeric_limits<int>::max())
-        return exprLayerGroupCounter = highest + 1;
-
-    // A group read from a state is INT_MAX: the next group no note uses is taken instead, still rising
-    return exprLayerGroupCounter = nextFreeId (exprLayerGroupCounter, std::move (used));
-}
-
-int NoteSequence::newStackGroupId()
-{
-    ScopedLock lock (mutex);
-
-    for (auto& note : notes)
-        nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
-
-    if (nextStackGroupId < std::numeric_limits<int>::max())
-        return nextStackGroupId++;
-
-    // A group read from a state is INT_MAX: the next group no note uses is taken instead. The fallback keeps
-    // rising, so groups handed out before any note joins them stay distinct.
-    std::vector<int> used;
-
-    for (auto& note : notes)
-        used.push_back (note.stackGroup);
-
-    return fallbackStackGroupId = nextFreeId (fallbackStackGroupId, std::move (used));
 }

@@ -1,7 +1,8 @@
 #include "model/notes/NoteSequence.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteSequenceHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,10 @@
 // Each pass reads the notes and edits only those it changes, so the notes the last snapshot shares stay
 // shared.
 
-void NoteSequence::followRatioLinksLocked()
+namespace
+{
+/** Ratio-tuned notes follow their roots. */
+void followRatioLinks (notestore::SharedNoteList& notes)
 {
     std::unordered_map<int, std::vector<int>> byKey;
     std::vector<int> followers;
@@ -53,7 +57,7 @@ void NoteSequence::followRatioLinksLocked()
     std::vector<char> state ((size_t) count, unvisited);
     std::vector<int> path;
 
-    auto follow = [this] (size_t index, const NoteData& root)
+    auto follow = [&notes] (size_t index, const NoteData& root)
     {
         const auto& note = notes[index];
         const double ratio =
@@ -117,9 +121,11 @@ void NoteSequence::followRatioLinksLocked()
     }
 }
 
-void NoteSequence::refreshExprLayers()
+/** Re-renders stale expression layers through exprLayerRenderHook, positions pitch-spread group layers through
+    chordPositionHook, then sets velocities from velocity layers. Does nothing without the render hook.
+*/
+void refreshExprLayers (notestore::SharedNoteList& notes)
 {
-    ScopedLock lock (mutex);
     auto render = exprLayerRenderHook.load();
 
     if (render == nullptr)
@@ -151,7 +157,7 @@ void NoteSequence::refreshExprLayers()
 
         for (auto& [group, indices] : members)
         {
-            NoteList copies;
+            notestore::NoteList copies;
 
             for (auto n : indices)
             {
@@ -234,6 +240,8 @@ void NoteSequence::refreshExprLayers()
     }
 }
 
+} // namespace
+
 bool NoteSequence::runLinkStepLocked()
 {
     if (stacksToRefresh.empty())
@@ -253,7 +261,32 @@ bool NoteSequence::runLinkStepLocked()
     bool changed = false;
 
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        changed = updateStackGroupLocked (*it) || changed;
+        changed = NoteEdits::updateStackGroupLocked (*this, *it) || changed;
 
     return changed;
+}
+
+void NoteSequence::publishNowLocked()
+{
+    publishPending = false;
+
+    followRatioLinks (notes);
+
+    refreshExprLayers (notes);
+
+    runLinkStepLocked();
+
+    auto snapshot = std::make_unique<PublishedNotes>();
+    snapshot->version = notesVersion.load() + 1;
+    snapshot->notes = notes;
+    snapshot->startOrder = notestore::startOrderOf (snapshot->notes);
+
+    if (named.pendingId > 0)
+    {
+        snapshot->stateNotes = named.pendingNotes;
+        snapshot->stateStartOrder = named.pendingStartOrder;
+    }
+
+    notesExchange.publish (std::move (snapshot));
+    notesVersion.fetch_add (1);
 }

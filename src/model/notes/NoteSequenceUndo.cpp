@@ -1,6 +1,7 @@
 #include "model/notes/NoteSequence.h"
 
 #include "model/notes/HistorySerial.h"
+#include "model/notes/NoteSequenceThread.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ NoteSequence::SequenceState NoteSequence::captureStateLocked (std::uint64_t stat
     }
 
     state.notes = notestore::SavedNoteList::save (*toSave, like != nullptr ? &like->notes : nullptr);
-    state.lanes = lanes;
+    state.lanes = ccLanes.liveLanesLocked();
     state.grooveSwing = groove.swing;
     state.grooveTighten = groove.tighten;
     state.grooveDivisions = groove.divisions;
@@ -49,35 +50,10 @@ NoteSequence::SequenceState NoteSequence::captureStateLocked (std::uint64_t stat
 
 void NoteSequence::pushUndoState()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
-    pushUndoStateLocked();
-}
-
-void NoteSequence::pushUndoStateLocked()
-{
     history.push (captureStateLocked (nextHistorySerial(), history.newest (UndoHistory::Direction::undo)));
     ++undoCounter;
-}
-
-void NoteSequence::restoreFromEntryLocked (SequenceState& entry)
-{
-    notes = entry.notes.restore();
-    lanes = std::move (entry.lanes);
-    groove.swing = entry.grooveSwing;
-    groove.tighten = entry.grooveTighten;
-    groove.divisions = entry.grooveDivisions;
-    groove.active = entry.grooveActive;
-
-    named.restore (entry, maxNamedStates);
-
-    // The id counters only move up, so a restored note never shares an id with a later one.
-    raiseCountersPastNotesLocked();
-    raiseNextLaneIdLocked();
-    stacksToRefresh.clear();
-
-    laneVersion.fetch_add (1);
-    publishLanesLocked();
-    publish();
 }
 
 void NoteSequence::stepHistoryLocked (UndoHistory::Direction direction)
@@ -89,17 +65,32 @@ void NoteSequence::stepHistoryLocked (UndoHistory::Direction direction)
     // runs of notes it has in common with that entry.
     const auto* replacedBy = history.newest (direction);
     auto entry = history.step (direction, captureStateLocked (replacedBy->serial, replacedBy));
-    restoreFromEntryLocked (entry);
+
+    notes = entry.notes.restore();
+    ccLanes.restoreLocked (std::move (entry.lanes));
+    groove.swing = entry.grooveSwing;
+    groove.tighten = entry.grooveTighten;
+    groove.divisions = entry.grooveDivisions;
+    groove.active = entry.grooveActive;
+
+    named.restore (entry, maxNamedStates);
+
+    // The id counters only move up, so a restored note never shares an id with a later one.
+    raiseCountersPastNotesLocked();
+    stacksToRefresh.clear();
+    publish();
 }
 
 void NoteSequence::undo()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     stepHistoryLocked (UndoHistory::Direction::undo);
 }
 
 void NoteSequence::redo()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     stepHistoryLocked (UndoHistory::Direction::redo);
 }
@@ -118,6 +109,7 @@ bool NoteSequence::canRedo() const
 
 void NoteSequence::revertToLastUndoState()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
 
     if (! history.canStep (UndoHistory::Direction::undo))
@@ -126,23 +118,20 @@ void NoteSequence::revertToLastUndoState()
     auto entry = history.takeNewestUndo();
 
     notes = entry.notes.restore();
-    lanes = std::move (entry.lanes);
+    ccLanes.restoreLocked (std::move (entry.lanes));
     groove.swing = entry.grooveSwing;
     groove.tighten = entry.grooveTighten;
     groove.divisions = entry.grooveDivisions;
     groove.active = entry.grooveActive;
 
     raiseCountersPastNotesLocked();
-    raiseNextLaneIdLocked();
     stacksToRefresh.clear();
-
-    laneVersion.fetch_add (1);
-    publishLanesLocked();
     publish();
 }
 
 void NoteSequence::clearUndoHistory()
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     history.clear();
 }

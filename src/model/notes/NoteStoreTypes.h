@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-/** The records of the note store (NoteSequence), which names each of them as its own member type:
+/** The records of NoteSequence, which names each of them as its own member type:
     NoteSequence::PublishedNotes, NoteSequence::NamedState, NoteSequence::SequenceState and so on.
 */
 namespace notestore

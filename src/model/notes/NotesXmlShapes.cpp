@@ -1,4 +1,4 @@
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteSequenceHooks.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlInternal.h"
 

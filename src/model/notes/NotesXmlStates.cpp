@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlInternal.h"
 
@@ -101,9 +102,9 @@ std::unique_ptr<juce::XmlElement> writeSequenceStatesXml (const NoteSequence& se
 
     {
         NoteSequence::ScopedLock lock (sequence.getMutex());
-        states = sequence.getStates();
-        currentId = sequence.currentStateId();
-        nextId = sequence.nextStateId();
+        states = sequence.getNamedStates().list;
+        currentId = sequence.getNamedStates().current;
+        nextId = sequence.getNamedStates().nextId;
     }
 
     // the list is immutable, so it is written outside the lock
@@ -117,8 +118,8 @@ void readSequenceStatesXml (NoteSequence& sequence, const juce::XmlElement* stat
     statesFromXml (statesElement, *states, currentId, nextId);
 
     // state ids never repeat within a store, so its counter is never lowered
-    nextId = std::max (nextId, sequence.nextStateId());
+    nextId = std::max (nextId, sequence.getNamedStates().nextId);
 
-    sequence.setNamedStates (states->empty() ? nullptr : NoteSequence::StateListPtr (std::move (states)), currentId,
-                             nextId);
+    NoteEdits::setNamedStates (sequence, states->empty() ? nullptr : NoteSequence::StateListPtr (std::move (states)),
+                               currentId, nextId);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-/** The lists the note store keeps its notes in. Each note is held by a shared pointer and never changed
+/** The lists the NoteSequence keeps its notes in. Each note is held by a shared pointer and never changed
     once another list holds it: the live notes, the published snapshots and the saved undo states share
     every note they have in common, and an edit copies only the note it changes.
 */

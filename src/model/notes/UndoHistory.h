@@ -7,7 +7,7 @@
 
 namespace notestore
 {
-/** The undo and redo histories of a note store: whole saved states (sharing their unchanged notes), newest last, each history keeping at
+/** The undo and redo histories of a NoteSequence: whole saved states (sharing their unchanged notes), newest last, each history keeping at
     most maxStates (the oldest go first). The store's mutex guards it.
 */
 class UndoHistory

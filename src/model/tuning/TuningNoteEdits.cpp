@@ -1,5 +1,6 @@
 #include "model/tuning/TuningNoteEdits.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/ScaleType.h"
@@ -103,7 +104,7 @@ std::set<int> snapNotesIntoScale (NoteSequence& store, const std::set<int>& ids,
                 chosen = above;
         }
 
-        if (chosen >= 0 && store.moveNote (note.id, chosen, note.start))
+        if (chosen >= 0 && NoteEdits::moveNote (store, note.id, chosen, note.start))
             moved.insert (note.id);
     }
 
@@ -116,7 +117,7 @@ void deleteNotesWithGroups (NoteSequence& store, const std::set<int>& ids)
 
     for (int id : ids)
     {
-        const auto note = store.findNote (id);
+        const auto note = NoteEdits::findNote (store, id);
 
         if (! note.has_value())
             continue;
@@ -149,7 +150,7 @@ void conformNotesToNewGrid (NoteSequence& store, const std::function<double (dou
     {
         const double e = snapPitch ((double) copy.pitch + copy.micro);
         const int k = juce::jlimit (0, 127, (int) std::round (e));
-        auto live = store.findNote (copy.id);
+        auto live = NoteEdits::findNote (store, copy.id);
 
         if (! live.has_value())
             continue;
@@ -249,7 +250,7 @@ RatioEditResult applyRatioEdits (NoteSequence& store, const std::vector<jilink::
 
         if (notes[(size_t) f].ratioKey < 1)
         {
-            notes[(size_t) f].ratioKey = store.nextRatioKey();
+            notes[(size_t) f].ratioKey = NoteEdits::nextRatioKey (store);
             store.replaceNoteById (notes[(size_t) f]);
         }
 
@@ -315,7 +316,7 @@ int removeRatioTuning (NoteSequence& store, const std::set<int>& ids, const std:
 
     for (int id : ids)
     {
-        auto note = store.findNote (id);
+        auto note = NoteEdits::findNote (store, id);
 
         if (! note.has_value() || note->ratioFrom <= 0)
             continue;

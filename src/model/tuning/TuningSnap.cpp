@@ -2,6 +2,7 @@
 
 #include "model/tuning/TuningNoteSpans.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ void movePointsTo (NoteSequence& store, const NoteData& note, double target, boo
 {
     for (int i = 0; i < (int) note.pitchPoints.size(); ++i)
         if (std::abs (note.pitchPoints[(size_t) i].value - target) > 1e-4)
-            changed = store.movePitchPoint (note.id, i, note.pitchPoints[(size_t) i].t, target) >= 0 || changed;
+            changed =
+                NoteEdits::movePitchPoint (store, note.id, i, note.pitchPoints[(size_t) i].t, target) >= 0 || changed;
 }
 
 bool insertFlatPoints (NoteSequence& store, int id, double value)
@@ -35,8 +37,8 @@ bool insertFlatPoints (NoteSequence& store, int id, double value)
     if (std::abs (value) <= 1e-4)
         return false;
 
-    store.insertPitchPoint (id, 0.0, value);
-    store.insertPitchPoint (id, 1.0, value);
+    NoteEdits::insertPitchPoint (store, id, 0.0, value);
+    NoteEdits::insertPitchPoint (store, id, 1.0, value);
     return true;
 }
 
@@ -133,7 +135,7 @@ bool snap12Tet (NoteSequence& store, const NoteData& note, const std::vector<Not
                 : nearestTunedPitch (tuning, note.pitch, (double) note.pitch + point.value, root, refHz);
 
         if (std::abs (value - point.value) > 1e-4)
-            changed = store.movePitchPoint (note.id, i, point.t, value) >= 0 || changed;
+            changed = NoteEdits::movePitchPoint (store, note.id, i, point.t, value) >= 0 || changed;
     }
 
     return changed;
@@ -219,7 +221,7 @@ bool snapEdo (NoteSequence& store, const NoteData& note, const std::vector<NoteD
         const double value = degree / 100.0 + rootPitch + ref - written;
 
         if (std::abs (value - point.value) > 1e-4)
-            changed = store.movePitchPoint (note.id, i, point.t, value) >= 0 || changed;
+            changed = NoteEdits::movePitchPoint (store, note.id, i, point.t, value) >= 0 || changed;
     }
 
     return changed;
@@ -544,7 +546,7 @@ bool gridMatchesTuning (const TuningPreset& tuning, bool loaded, const Grid& gri
 bool snapNoteToTuning (NoteSequence& store, int noteId, const std::vector<NoteData>& context, int rootOverride,
                        const std::set<int>* filter, const Setup& setup)
 {
-    const auto found = store.findNote (noteId);
+    const auto found = NoteEdits::findNote (store, noteId);
 
     if (! found.has_value() || found->ratioFrom >= 1)
         return false;
@@ -591,7 +593,7 @@ void applyTuningToNotes (NoteSequence& store, const std::set<int>& ids, const Tu
             const double beat = pointBeat (note, point.t, atEnd);
             const int key = roundToInt ((double) note.pitch + point.value - shift);
             const double c = Tuning::centsOffset (tuning, key, rootAt (beat, atEnd), refHz);
-            store.movePitchPoint (note.id, i, point.t, (double) (key - note.pitch) + c / 100.0);
+            NoteEdits::movePitchPoint (store, note.id, i, point.t, (double) (key - note.pitch) + c / 100.0);
         }
     }
 }

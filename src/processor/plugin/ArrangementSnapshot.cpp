@@ -1,4 +1,5 @@
 #include "processor/plugin/ArrangementSnapshot.h"
+#include "model/notes/NoteEdits.h"
 
 #include <cstring>
 
@@ -35,13 +36,13 @@ void mixPatternStore (SignatureChain& chain, const Pattern& pattern)
 
     const NoteSequence::ScopedLock lock (sequence->getMutex());
     const auto published = (std::uint64_t) reinterpret_cast<std::uintptr_t> (sequence->getPublishedNotes());
-    const auto stateId = (std::uint64_t) (std::int64_t) sequence->currentStateId();
+    const auto stateId = (std::uint64_t) (std::int64_t) sequence->getNamedStates().current;
     chain.mix (published * 31u + stateId + sequence->getVersion() * 1000003u);
 
     if (! pattern.ownsSequence())
         return;
 
-    for (const auto& lane : sequence->liveLanesLocked())
+    for (const auto& lane : sequence->getCCLanes().liveLanesLocked())
     {
         chain.mixInt (lane.id);
         chain.mixInt ((std::int64_t) lane.points.size());

@@ -1,5 +1,6 @@
 #include "processor/plugin/InstanceLinks.h"
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -74,7 +75,7 @@ void InstanceLinks::linkNotesTo (VelmoraAudioProcessor& other)
         backup->hasNotes = true;
     }
 
-    main.cancelStateSwitch();
+    NoteEdits::cancelStateSwitch (main);
     main.pushUndoState();
     main.replaceAllNotes (std::move (copy));
 

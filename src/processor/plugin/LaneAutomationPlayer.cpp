@@ -72,7 +72,7 @@ void LaneAutomationPlayer::render (NoteSequence& sequence, double startBeat, dou
     int eventCount = 0;
 
     {
-        const auto lanes = NoteSequence::acquirePublishedLanes (sequence);
+        const auto lanes = sequence.getCCLanes().acquirePublishedLanes();
         const auto* snapshot = lanes.get();
 
         if (snapshot == nullptr || snapshot->lanes.empty())

@@ -108,7 +108,7 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
         used = usedMacroLanes (doc.rackRouting.get());
     }
 
-    for (const auto& lane : processor.getMainSequence().copyLanes()) // copied under the sequence's mutex
+    for (const auto& lane : processor.getMainSequence().getCCLanes().copyLanes()) // copied under the sequence's mutex
     {
         const auto n = -500 - lane.id;
 

@@ -1,6 +1,7 @@
 #include "processor/plugin/ProcessorPreview.h"
 
 #include "engine/settings/AppFolders.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,7 @@ bool ProcessorPreview::startPreview (const NoteList& notes, double startBeat, do
 
     if (kind == editorKind)
         writeLoadBreadcrumb ("startPreview: STARTED, previewSeq notes="
-                             + juce::String (links.previewSequence.noteCount())
+                             + juce::String (NoteEdits::noteCount (links.previewSequence))
                              + " gen=" + juce::String ((juce::int64) links.previewSequence.getVersion()));
 
     return true;

@@ -2,6 +2,7 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/arrangement/ArrangementXml.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlPlain.h"
 #include "model/notes/NotesXmlText.h"
@@ -757,15 +758,16 @@ void ScrivetState::apply (Staged& staged, NoteSequence& mainSequence)
         }
 
         auto states = std::make_shared<NoteSequence::StateList> (std::move (staged.states));
-        const auto nextId = std::max (staged.nextStateId, mainSequence.nextStateId());
-        mainSequence.setNamedStates (states->empty() ? nullptr : NoteSequence::StateListPtr (std::move (states)),
-                                     staged.currentStateId, nextId);
+        const auto nextId = std::max (staged.nextStateId, mainSequence.getNamedStates().nextId);
+        NoteEdits::setNamedStates (mainSequence,
+                                   states->empty() ? nullptr : NoteSequence::StateListPtr (std::move (states)),
+                                   staged.currentStateId, nextId);
     }
 
     if (staged.laneAction == Staged::LaneAction::replace)
-        mainSequence.setLanes (std::move (staged.lanes));
+        mainSequence.getCCLanes().setLanes (std::move (staged.lanes));
     else if (staged.laneAction == Staged::LaneAction::clear)
-        mainSequence.setLanes ({});
+        mainSequence.getCCLanes().setLanes ({});
 
     if (staged.theme != nullptr)
         getThemeManager().readState (*staged.theme);

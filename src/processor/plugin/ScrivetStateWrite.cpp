@@ -1,5 +1,6 @@
 #include "engine/notes/ScrivetSettingsTable.h"
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlText.h"
 #include "model/platform/MemoryAdvice.h"
@@ -406,7 +407,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     }
 
     root->setAttribute ("boundPattern", facts.bound ? facts.boundId : 0);
-    root->setAttribute ("liveState", useMain ? mainSequence.currentStateId() : facts.patternStateId);
+    root->setAttribute ("liveState", useMain ? mainSequence.getNamedStates().current : facts.patternStateId);
     root->setAttribute ("patternCount", facts.patternCount);
     root->setAttribute ("noteCount", countedNoteCount);
 
@@ -553,7 +554,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     if (auto gradients = scrivetxml::exprGradientsToXml (savedLists.exprGradients))
         root->addChildElement (gradients.release());
 
-    const auto lanes = held != nullptr ? held->lanes : mainSequence.copyLanes();
+    const auto lanes = held != nullptr ? held->lanes : mainSequence.getCCLanes().copyLanes();
 
     if (! lanes.empty())
         if (auto lanesElement = lanesToXml (lanes))

@@ -1,5 +1,6 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 
 //==============================================================================
@@ -44,8 +45,8 @@ void VelmoraAudioProcessor::resetDocumentSections()
 //==============================================================================
 void VelmoraAudioProcessor::resetToNewWorkspace()
 {
-    mainSequence.clearNotes();
-    mainSequence.setLanes ({});
+    NoteEdits::clearNotes (mainSequence);
+    mainSequence.getCCLanes().setLanes ({});
 
     triggerCues.getCues().clear();
     triggerCues.publishTriggerState();

@@ -9,7 +9,7 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteSequenceHooks.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/RatioText.h"
 #include "model/tuning/ScaleType.h"
@@ -75,7 +75,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     scanLayers = std::make_unique<velmora::spectral::ScanLayerList>();
 
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
-    installNoteStoreHooks();
+    installNoteSequenceHooks();
     installRatioTextParser();
 
     // A stored key without a flats choice spells its root the way its scale reads with fewer accidentals.

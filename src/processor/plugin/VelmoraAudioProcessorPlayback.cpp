@@ -3,6 +3,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/ArrangementFlatten.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/TriggerCueRebind.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ constexpr double loopTolerance = 1.0e-6;
 std::int64_t revisionOf (const NoteSequence& sequence)
 {
     const auto count = (std::uint64_t) sequence.getVersion();
-    const auto state = (std::uint64_t) (std::int64_t) sequence.currentStateId();
+    const auto state = (std::uint64_t) (std::int64_t) sequence.getNamedStates().current;
     const auto snapshot = (std::uint64_t) reinterpret_cast<std::uintptr_t> (sequence.getPublishedNotes());
     return (std::int64_t) (count * 1000003u + state + snapshot * 31u);
 }
@@ -200,7 +201,7 @@ void fillPatternPlayback (Arrangement& arrangement, Pattern& pattern, const std:
         {
             const std::lock_guard<NoteSequence::Mutex> lock (pattern.sequence->getMutex());
             pattern.sequence->copyNotes (notes);
-            pattern.sequence->copyLanes (lanes);
+            pattern.sequence->getCCLanes().copyLanes (lanes);
         }
 
         for (auto& note : notes)
@@ -217,12 +218,12 @@ void fillPatternPlayback (Arrangement& arrangement, Pattern& pattern, const std:
             if (id != pattern.id && rebuild.patternOffsets.count (id) == 0)
                 chain.appendPattern (id, chainEnd, -2);
 
-        pattern.sequence->copyLanes (lanes);
+        pattern.sequence->getCCLanes().copyLanes (lanes);
     }
 
     NoteSequence::ScopedBatch batch (target);
     target.setNotes (std::move (notes));
-    target.setLanes (std::move (lanes));
+    target.getCCLanes().setLanes (std::move (lanes));
 }
 
 /** After a state read restored the arrangement: the rebuild starts from nothing. */
@@ -266,7 +267,7 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
     if (! (song && real))
     {
         if (arrangementPlay.arrSeqHasNotes.exchange (false))
-            arrangementTriggerSequence.clearNotes();
+            NoteEdits::clearNotes (arrangementTriggerSequence);
 
         if (! song && scrivetState.settings.playbackMode.load() == (int) PlaybackMode::trigger)
             triggerPatterns = collectTriggerPatternIds();
@@ -345,8 +346,8 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
 
     if (song)
         triggerNotes = flattenArrangement (rebuild.cache, arrangement, arrangementTriggerSequence, true);
-    else if (arrangementTriggerSequence.noteCount() > 0)
-        arrangementTriggerSequence.clearNotes();
+    else if (NoteEdits::noteCount (arrangementTriggerSequence) > 0)
+        NoteEdits::clearNotes (arrangementTriggerSequence);
 
     arrangementPlay.arrSeqHasNotes.store (triggerNotes > 0);
     storeRevisions (arrangement, rebuild.cache);
@@ -364,7 +365,7 @@ void VelmoraAudioProcessor::ensureDefaultPattern()
     {
         auto& first = *arrangement.patterns.front();
 
-        if (first.sequence->noteCount() > 0)
+        if (NoteEdits::noteCount (*first.sequence) > 0)
             arrangement.addPattern ("Pattern " + juce::String (arrangement.nextPatternId), 16.0).bindTo (mainSequence);
         else
             first.bindTo (mainSequence);
@@ -389,7 +390,7 @@ void VelmoraAudioProcessor::applyRequestedState()
 {
     if (triggerSwitch.stateApplyFlag.exchange (false) && getActiveEditor() == nullptr
         && triggerSwitch.stateLandedFlag.exchange (false))
-        mainSequence.applyPendingStateSwitch();
+        NoteEdits::applyPendingStateSwitch (mainSequence);
 
     const auto index = triggerSwitch.requestedStateIndex.exchange (0);
 
@@ -400,17 +401,17 @@ void VelmoraAudioProcessor::applyRequestedState()
     if (playbackRebuild.links.stateSwitchBlocker && playbackRebuild.links.stateSwitchBlocker().isNotEmpty())
         return;
 
-    const auto states = mainSequence.getStates();
+    const auto states = mainSequence.getNamedStates().list;
 
     if (states == nullptr || index > (int) states->size())
         return;
 
     const auto id = (*states)[(size_t) index - 1].id;
 
-    if (id != mainSequence.currentStateId() || mainSequence.pendingStateSwitch() != 0)
+    if (id != mainSequence.getNamedStates().current || mainSequence.getNamedStates().pendingId != 0)
     {
         playbackRebuild.lastAppliedStateId = id;
-        mainSequence.switchToState (id);
+        NoteEdits::switchToState (mainSequence, id);
     }
 }
 

@@ -2,6 +2,8 @@
 #include "processor/plugin/TriggerModRoutesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequenceThread.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorRackSave.h"
@@ -46,6 +48,7 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const notestore::NoteSequenceRestoreScope restoring; // a host may restore the state on its own thread
     lifetimeHandle->runIfAlive (
         [&]
         {
@@ -154,7 +157,7 @@ bool VelmoraAudioProcessor::loadStateBlock (const void* data, int sizeInBytes, j
     if (root->hasAttribute ("instanceTint") && scrivetState.getInstanceTint() != 0)
         getInstanceRegistry().setInstanceValue (this, scrivetState.getInstanceTint(), false);
 
-    setSoloCount (mainSequence.countSoloedNotes(), false);
+    setSoloCount (NoteEdits::countSoloedNotes (mainSequence), false);
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
     nudgeUndoGuard (internalParam);
     loadGenerations.stateReadCount.fetch_add (1);

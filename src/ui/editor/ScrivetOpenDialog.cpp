@@ -241,7 +241,7 @@ void ScrivetOpenDialog::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-std::unique_ptr<ConfirmDialog> makeNewWorkspaceConfirmation()
+std::unique_ptr<ConfirmDialog> makeNewScrivetConfirmation()
 {
     return std::make_unique<ConfirmDialog> (
         "New Workspace?",

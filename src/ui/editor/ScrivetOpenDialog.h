@@ -54,4 +54,4 @@ private:
 };
 
 /** The "New Workspace?" confirmation: destructive, "New Workspace" or "Cancel". The caller owns and shows it. */
-std::unique_ptr<ConfirmDialog> makeNewWorkspaceConfirmation();
+std::unique_ptr<ConfirmDialog> makeNewScrivetConfirmation();

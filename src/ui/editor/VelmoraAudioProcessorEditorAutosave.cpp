@@ -3,6 +3,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ void VelmoraAudioProcessorEditor::autosaveTick()
     if (version == lastStoredVersion)
         return;
 
-    if (processor.getMainSequence().noteCount() == 0)
+    if (NoteEdits::noteCount (processor.getMainSequence()) == 0)
         return;
 
     const auto folder = getAutosaveTargetFolder();

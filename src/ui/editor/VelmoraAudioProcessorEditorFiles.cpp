@@ -3,6 +3,7 @@
 
 #include "engine/io/NotesFile.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/SelectiveState.h"
@@ -180,7 +181,7 @@ void VelmoraAudioProcessorEditor::saveScrivet()
 
     getServices().showStatus ("Saved " + file.getFileName(), 2500);
     getServices().showToast ("Saved " + file.getFileName() + "  ("
-                                 + noteCountText (processor.getMainSequence().noteCount()) + ")",
+                                 + noteCountText (NoteEdits::noteCount (processor.getMainSequence())) + ")",
                              file.getParentDirectory().getFullPathName());
 }
 

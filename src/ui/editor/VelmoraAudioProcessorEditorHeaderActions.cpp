@@ -410,7 +410,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildRecordMenu()
     // The roll's Recording Settings panel and the capture of controller moves open here once they exist
     menu.addItem (recordingSettings, "Recording Settings...", false);
 
-    if (const auto lanes = processor.getMainSequence().copyLanes(); ! lanes.empty())
+    if (const auto lanes = processor.getMainSequence().getCCLanes().copyLanes(); ! lanes.empty())
     {
         menu.addSeparator();
         menu.addSectionHeader ("CC Automation");

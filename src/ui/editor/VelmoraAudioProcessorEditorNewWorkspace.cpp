@@ -38,7 +38,7 @@ void VelmoraAudioProcessorEditor::showNewWorkspaceConfirmation()
 {
     pages->hostedPluginEditor.hidePluginEditor();
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
-    showInWindowConfirmation (makeNewWorkspaceConfirmation(),
+    showInWindowConfirmation (makeNewScrivetConfirmation(),
                               [safeThis] (bool confirmed)
                               {
                                   if (safeThis != nullptr)

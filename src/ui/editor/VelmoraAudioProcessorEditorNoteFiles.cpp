@@ -7,6 +7,7 @@
 #include "engine/io/NotesFile.h"
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/Arrangement.h"
+#include "model/notes/NoteEdits.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/WindowChrome.h"
@@ -171,7 +172,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
             NoteSequence::ScopedBatch batch (*store);
 
             if (! merge)
-                store->clearNotes();
+                NoteEdits::clearNotes (*store);
 
             for (const auto& note : notes)
                 store->addNote (note);
@@ -201,7 +202,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
             3000);
     };
 
-    const auto replaced = merge ? 0 : store->noteCount();
+    const auto replaced = merge ? 0 : NoteEdits::noteCount (*store);
 
     if (replaced == 0 && ! tempo.has_value())
     {

@@ -1,6 +1,7 @@
 #include "ui/playlist/PlaylistArrangementSource.h"
 
 #include "model/arrangement/Arrangement.h"
+#include "model/notes/NoteEdits.h"
 
 PlaylistPatternInfo PlaylistArrangementSource::describe (const Pattern& pattern)
 {
@@ -98,7 +99,7 @@ juce::String PlaylistArrangementSource::getStateName (int patternId, int stateId
     if (pattern == nullptr || pattern->sequence == nullptr)
         return {};
 
-    if (const auto states = pattern->sequence->getStates())
+    if (const auto states = pattern->sequence->getNamedStates().list)
         for (const auto& state : *states)
             if (state.id == stateId)
                 return state.name;
@@ -141,8 +142,8 @@ std::uint64_t PlaylistArrangementSource::getClipNotesStamp (int trackIndex, int 
 
     if (clip->state > 0)
     {
-        mix ((std::uint64_t) reinterpret_cast<std::uintptr_t> (pattern->sequence->getStates().get()));
-        mix ((std::uint64_t) pattern->sequence->currentStateId());
+        mix ((std::uint64_t) reinterpret_cast<std::uintptr_t> (pattern->sequence->getNamedStates().list.get()));
+        mix ((std::uint64_t) pattern->sequence->getNamedStates().current);
     }
 
     return stamp | 1u;

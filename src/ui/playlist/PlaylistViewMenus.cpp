@@ -2,6 +2,7 @@
 
 #include "model/arrangement/ArrangementClipOperations.h"
 #include "model/arrangement/TriggerBake.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/playlist/PlaylistSource.h"
 
 #include <algorithm>
@@ -159,7 +160,7 @@ PlaylistMenuModel PlaylistView::buildClipMenu (int clipId) const
         const auto* pattern = arrangement->findPattern (clip->patternId);
 
         if (pattern != nullptr && pattern->sequence != nullptr)
-            if (const auto list = pattern->sequence->getStates())
+            if (const auto list = pattern->sequence->getNamedStates().list)
                 for (const auto& state : *list)
                     sub.item (stateBase + state.id, state.name, true, clip->state == state.id);
 

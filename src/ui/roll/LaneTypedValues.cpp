@@ -1,5 +1,6 @@
 #include "ui/roll/LaneTypedValues.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/LaneValueFormat.h"
 
@@ -27,7 +28,7 @@ bool writeVelocities (NoteSequence& store, const std::vector<int>& noteIds, doub
         std::any_of (noteIds.begin(), noteIds.end(),
                      [&] (int id)
                      {
-                         const auto n = store.findNote (id);
+                         const auto n = NoteEdits::findNote (store, id);
                          return n.has_value() && (release ? n->releaseVelocity : n->velocity) != velocity;
                      });
 
@@ -40,7 +41,8 @@ bool writeVelocities (NoteSequence& store, const std::vector<int>& noteIds, doub
     const NoteSequence::ScopedBatch batch (store);
 
     for (const int id : noteIds)
-        release ? store.setReleaseVelocity (id, velocity) : store.setNoteVelocity (id, velocity);
+        release ? NoteEdits::setReleaseVelocity (store, id, velocity)
+                : NoteEdits::setNoteVelocity (store, id, velocity);
 
     return true;
 }
@@ -50,7 +52,7 @@ bool writeLanePoints (NoteSequence& store, int laneId, const std::vector<int>& i
     const double v = unitValue (value);
     CCAutomationLane lane;
 
-    if (v < 0.0 || ! store.getLane (laneId, lane))
+    if (v < 0.0 || ! store.getCCLanes().getLane (laneId, lane))
         return false;
 
     const bool anyChange =
@@ -61,14 +63,14 @@ bool writeLanePoints (NoteSequence& store, int laneId, const std::vector<int>& i
         return false;
 
     store.pushUndoState();
-    store.findLaneForEdit (laneId,
-                           [&] (CCAutomationLane& live)
-                           {
-                               for (const int i : indices)
-                                   if (validIndex (i, live.points.size()))
-                                       live.points[(size_t) i].value = v;
-                           });
-    store.publishLanesIfChanged();
+    store.getCCLanes().findLaneForEdit (laneId,
+                                        [&] (CCAutomationLane& live)
+                                        {
+                                            for (const int i : indices)
+                                                if (validIndex (i, live.points.size()))
+                                                    live.points[(size_t) i].value = v;
+                                        });
+    store.getCCLanes().publishLanesIfChanged();
     return true;
 }
 
@@ -80,7 +82,7 @@ bool writeNoteCurvePoints (NoteSequence& store, int noteId, NoteCurve curve, con
     if (v < 0.0)
         return false;
 
-    auto note = store.findNote (noteId);
+    auto note = NoteEdits::findNote (store, noteId);
 
     if (! note.has_value())
         return false;
@@ -101,7 +103,7 @@ bool writeNoteCurvePoints (NoteSequence& store, int noteId, NoteCurve curve, con
         return false;
 
     store.pushUndoState();
-    return store.setExpressionPoints (noteId, (int) curve, std::move (points));
+    return NoteEdits::setExpressionPoints (store, noteId, (int) curve, std::move (points));
 }
 
 //==============================================================================

@@ -87,7 +87,7 @@ bool openCCLaneEntry (PianoRollEditor& roll, const PanelView& view, float x, flo
 
                    auto& store = *safeRoll->getNoteSequence();
                    writeLanePoints (store, laneId, targets, value);
-                   safeRoll->getDocument().ccLanes = store.copyLanes();
+                   safeRoll->getDocument().ccLanes = store.getCCLanes().copyLanes();
                    safeRoll->repaint();
                });
     return true;

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ void addPitchPoint (NoteSequence& store, const NoteData& note, double t, double 
 {
     if (! note.pitchPoints.empty())
     {
-        store.insertPitchPoint (note.id, t, value);
+        NoteEdits::insertPitchPoint (store, note.id, t, value);
         return;
     }
 
@@ -29,7 +30,7 @@ void addPitchPoint (NoteSequence& store, const NoteData& note, double t, double 
     if (t < 0.99)
         curve.emplace_back (1.0, value, 0.0, 0.0, 0.0, 0.0, false, true);
 
-    store.setPitchPoints (note.id, std::move (curve));
+    NoteEdits::setPitchPoints (store, note.id, std::move (curve));
 }
 } // namespace
 
@@ -62,7 +63,7 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
 
     const int noteId = note->id;
     document.getStore()->pushUndoState();
-    document.getStore()->setPitchLfoPoints (noteId, index, std::move (points));
+    NoteEdits::setPitchLfoPoints (*document.getStore(), noteId, index, std::move (points));
     noteEdited (noteId);
     syncNotesFromStore();
     notifyTutorialAction ("depthpt");
@@ -157,8 +158,9 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
             {
                 const NoteSequence::ScopedBatch batch (*document.getStore());
-                document.getStore()->setPitchPointHandles (segmentNote, segment, a.inX, a.inY, 0.0, 0.0);
-                document.getStore()->setPitchPointHandles (segmentNote, segment + 1, 0.0, 0.0, b.outX, b.outY);
+                NoteEdits::setPitchPointHandles (*document.getStore(), segmentNote, segment, a.inX, a.inY, 0.0, 0.0);
+                NoteEdits::setPitchPointHandles (*document.getStore(), segmentNote, segment + 1, 0.0, 0.0, b.outX,
+                                                 b.outY);
             }
 
             noteEdited (segmentNote);
@@ -222,13 +224,13 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (e.getNumberOfClicks() >= 3 || juce::Time::getMillisecondCounter() - lastPointAddTime < pointAddGuardMs)
         return;
 
-    if (const auto stored = document.getStore()->findNote (point.first);
+    if (const auto stored = NoteEdits::findNote (*document.getStore(), point.first);
         stored && point.second < (int) stored->pitchPoints.size())
     {
         auto curve = stored->pitchPoints;
         curve.erase (curve.begin() + point.second);
         document.getStore()->pushUndoState();
-        document.getStore()->setPitchPoints (point.first, std::move (curve));
+        NoteEdits::setPitchPoints (*document.getStore(), point.first, std::move (curve));
         noteEdited (point.first);
         auto points = selection.getPoints();
         points.erase ({ point.first, point.second });

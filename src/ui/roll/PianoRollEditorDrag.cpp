@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -261,7 +262,7 @@ bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
 
     auto& erase = gesture.erase();
 
-    if (document.getStore()->hasNote (noteId))
+    if (NoteEdits::hasNote (*document.getStore(), noteId))
     {
         document.getStore()->pushUndoState();
         erase.undoTaken = true;

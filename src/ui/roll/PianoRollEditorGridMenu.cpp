@@ -1,4 +1,5 @@
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollNoteCommands.h"
@@ -196,7 +197,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
                     const NoteSequence::ScopedBatch batch (*document.getStore());
 
                     for (const int ghostId : ghosts)
-                        document.getStore()->setNoteGhosted (ghostId, false);
+                        NoteEdits::setNoteGhosted (*document.getStore(), ghostId, false);
                 }
 
                 syncNotesFromStore();

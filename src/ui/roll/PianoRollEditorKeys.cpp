@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key) { return keys.route (*this, key); }
@@ -41,7 +42,7 @@ void PianoRollEditor::pasteNotesAtCursor (bool stacked)
 
                     if (group <= 0)
                     {
-                        group = store.newStackGroupId();
+                        group = NoteEdits::newStackGroupId (store);
 
                         if (auto* editable = store.findNoteLocked (source.id))
                             editable->stackGroup = group;

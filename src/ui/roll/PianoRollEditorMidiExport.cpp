@@ -47,7 +47,8 @@ juce::String PianoRollEditor::buildExportMidiFile (const MidiExportOptions& opti
                                                    const std::vector<NoteData>& exportNotes,
                                                    const juce::String& baseName) const
 {
-    const auto lanes = document.getStore() != nullptr ? document.getStore()->copyLanes() : NoteSequence::LaneList();
+    const auto lanes =
+        document.getStore() != nullptr ? document.getStore()->getCCLanes().copyLanes() : NoteSequence::LaneList();
     return ::buildExportMidiFile (options, exportNotes, lanes, baseName);
 }
 
@@ -89,7 +90,7 @@ juce::String PianoRollEditor::writeExportMidi (MidiExportRequest request)
         return {};
 
     MidiExportNotes from;
-    from.lanes = document.getStore()->copyLanes();
+    from.lanes = document.getStore()->getCCLanes().copyLanes();
     from.pattern = [this] { return document.getStore()->copyNotes(); };
     from.song = [this] { return songNotesForExport ? songNotesForExport() : document.getStore()->copyNotes(); };
     from.selected = [this]

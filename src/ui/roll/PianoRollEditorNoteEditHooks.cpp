@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoSpanScale.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/tools/LFODialog.h"
@@ -13,7 +14,7 @@ void PianoRollEditor::noteEdited (int noteId)
     syncNotesFromStore();
 
     if (document.getStore() != nullptr)
-        document.getStore()->refreshPitchLfos (noteId);
+        NoteEdits::refreshPitchLfos (*document.getStore(), noteId);
 
     if (toolWindows.lfoWindow != nullptr && toolWindows.lfoNoteId == noteId)
         syncLfoDialogToNote();
@@ -26,7 +27,7 @@ void PianoRollEditor::expressionEdited (int noteId)
     syncNotesFromStore();
 
     if (document.getStore() != nullptr)
-        document.getStore()->refreshExprLfos (noteId);
+        NoteEdits::refreshExprLfos (*document.getStore(), noteId);
 
     toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }
@@ -34,8 +35,9 @@ void PianoRollEditor::expressionEdited (int noteId)
 void PianoRollEditor::laneEdited (int laneId)
 {
     if (document.getStore() != nullptr)
-        if (document.getStore()->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeNoteLfoRegions (lane); }))
-            document.getStore()->publishLanesIfChanged();
+        if (document.getStore()->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane)
+                                                               { rebakeNoteLfoRegions (lane); }))
+            document.getStore()->getCCLanes().publishLanesIfChanged();
 
     toolLaunchers.getSpanLfo().syncSpanLfoDialog();
 }

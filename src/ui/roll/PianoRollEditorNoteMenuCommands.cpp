@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/PitchText.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PitchCurveCleanup.h"
@@ -46,7 +47,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
         case notemenu::copy:
         case notemenu::cut:
         {
-            auto ids = document.getStore()->withAttachedNotes (selection.getNoteIds());
+            auto ids = NoteEdits::withAttachedNotes (*document.getStore(), selection.getNoteIds());
 
             if (ids.empty() && clickedExists)
                 ids = { clicked };
@@ -104,7 +105,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
             if (context.needsCurve)
             {
                 document.getStore()->pushUndoState();
-                document.getStore()->addPitchStartPoint (clicked);
+                NoteEdits::addPitchStartPoint (*document.getStore(), clicked);
                 syncNotesFromStore();
             }
 

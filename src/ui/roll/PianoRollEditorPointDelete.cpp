@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
 
             n->refreshAutoTail();
             n->refitPitchLfos();
-            document.getStore()->updateStackGroupLocked (id);
+            NoteEdits::updateStackGroupLocked (*document.getStore(), id);
             document.getStore()->publish();
         }
     }

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollGridMenu.h"
@@ -57,7 +58,7 @@ void PianoRollEditor::toggleGhostAt (int noteId)
 
     for (const int id : ids)
         if (sweep.done.insert (id).second)
-            document.getStore()->setNoteGhosted (id, sweep.value);
+            NoteEdits::setNoteGhosted (*document.getStore(), id, sweep.value);
 }
 
 void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
@@ -65,7 +66,7 @@ void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
     if (lfoEdit.getNoteId() < 0 || document.getStore() == nullptr)
         return;
 
-    const auto note = document.getStore()->findNote (lfoEdit.getNoteId());
+    const auto note = NoteEdits::findNote (*document.getStore(), lfoEdit.getNoteId());
 
     if (! note || lfoEdit.getIndex() < 0 || lfoEdit.getIndex() >= (int) note->lfos.size())
         return;
@@ -106,7 +107,7 @@ void PianoRollEditor::toggleLfoSpeedLock (int endSwitch)
     }
 
     syncNotesFromStore();
-    document.getStore()->updateStackGroup (lfoEdit.getNoteId());
+    NoteEdits::updateStackGroup (*document.getStore(), lfoEdit.getNoteId());
     gesture.hintText() = juce::String ("Speed lock: ") + speedLockName (next);
     repaint();
 }

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 
 //==============================================================================
 void PianoRollEditor::computeThemeSignature()
@@ -44,11 +45,11 @@ void PianoRollEditor::applyThemeToNotes (int oldBottomColour, int oldTopColour)
                 continue;
 
             if (stops.size() >= 3)
-                document.getStore()->setNoteColourStops (n.id, stops);
+                NoteEdits::setNoteColourStops (*document.getStore(), n.id, stops);
             else if (stops.size() == 2)
-                document.getStore()->setNoteColours (n.id, stops[0].colour, stops[1].colour);
+                NoteEdits::setNoteColours (*document.getStore(), n.id, stops[0].colour, stops[1].colour);
             else
-                document.getStore()->setNoteColours (n.id, stops[0].colour, stops[0].colour);
+                NoteEdits::setNoteColours (*document.getStore(), n.id, stops[0].colour, stops[0].colour);
 
             // The setters clear the flag; it marks the note as following the theme
             NoteSequence::ScopedLock lock (document.getStore()->getMutex());

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollHeaderMetrics.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/QuantizeDialog.h"
@@ -36,7 +37,7 @@ void PianoRollEditor::openLfoOnFirstSelectedNote()
 
     if (note->pitchPoints.size() < 2)
     {
-        document.getStore()->addPitchStartPoint (noteId);
+        NoteEdits::addPitchStartPoint (*document.getStore(), noteId);
         syncNotesFromStore();
         note = document.findWorkingNote (noteId);
     }

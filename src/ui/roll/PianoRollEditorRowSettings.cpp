@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 void PianoRollEditor::applyRowColourToNote (int noteId, int pitch)
@@ -7,7 +8,7 @@ void PianoRollEditor::applyRowColourToNote (int noteId, int pitch)
     if (document.getStore() == nullptr || row == rowSettings.end() || ! row->second.autoColour)
         return;
 
-    if (auto live = document.getStore()->findNote (noteId))
+    if (auto live = NoteEdits::findNote (*document.getStore(), noteId))
     {
         takeRowColour (*live, row->second.colour);
         document.getStore()->replaceNoteById (noteId, *live);

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 
 //==============================================================================
@@ -47,8 +48,8 @@ void PianoRollEditor::soloNotes (const std::set<int>& ids)
     if (rollHost == nullptr || document.getStore() == nullptr)
         return;
 
-    document.getStore()->setSoloSet (ids);
-    rollHost->setSoloCount (document.getStore()->countSoloedNotes());
+    NoteEdits::setSoloSet (*document.getStore(), ids);
+    rollHost->setSoloCount (NoteEdits::countSoloedNotes (*document.getStore()));
     syncNotesFromStore();
 
     showStatusMessage (ids.size() == 1 ? juce::String ("Solo: every other note is muted. Right-click to unsolo.")
@@ -63,7 +64,7 @@ void PianoRollEditor::clearSolo()
     if (rollHost == nullptr || document.getStore() == nullptr)
         return;
 
-    document.getStore()->setSoloSet ({});
+    NoteEdits::setSoloSet (*document.getStore(), {});
     rollHost->setSoloCount (0);
     syncNotesFromStore();
     showStatusMessage ("Solo off", 1500);

@@ -6,6 +6,7 @@
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/tuning/ScaleType.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -194,7 +195,7 @@ void PianoRollEditor::changeEdoGrid (const juce::String& headline)
 
     tuningSnap.setStaleCount (tuningSnap.countStaleTunedNotes (*document.getStore()));
 
-    if (document.getStore()->noteCount() == 0)
+    if (NoteEdits::noteCount (*document.getStore()) == 0)
         return;
 
     const int n = keyScale.getEdoDivisions();

@@ -1,12 +1,13 @@
 #include "ui/roll/RecordedCurveCleanup.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/PitchCurvePolish.h"
 #include "model/notes/PitchLfoDetect.h"
 
 int cleanNoteCurve (NoteSequence& store, int noteId, bool precise, bool captureLfos)
 {
-    auto found = store.findNote (noteId);
+    auto found = NoteEdits::findNote (store, noteId);
 
     if (! found.has_value())
         return 0;
@@ -38,7 +39,7 @@ int cleanNoteCurve (NoteSequence& store, int noteId, bool precise, bool captureL
 
     // The captured LFOs are laid on the curve as it now stands
     if (lfos > 0)
-        store.refreshPitchLfos (noteId);
+        NoteEdits::refreshPitchLfos (store, noteId);
 
     return lfos;
 }

@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/ModelHelpers.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,7 +230,7 @@ void RollBaseNotes::applyBaseNoteChoice (int noteId, const std::vector<int>& tar
         else if (result >= 2 && result <= 4)
         {
             for (const int id : targets)
-                roll.getDocument().getStore()->setBendMode (id, result - 2, -1);
+                NoteEdits::setBendMode (*roll.getDocument().getStore(), id, result - 2, -1);
         }
         else if (result >= 100 && result <= 227)
         {

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 
@@ -265,7 +266,7 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
             store->pushUndoState();
             roll.getSelection().setPrimaryId (n.id);
-            store->setPitchPointBroken (n.id, point, true);
+            NoteEdits::setPitchPointBroken (*store, n.id, point, true);
             auto& handle = roll.getGesture().handleDrag();
             handle.active = true;
             handle.noteId = n.id;
@@ -307,7 +308,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     if (roll.isTutorialActive() && roll.tutorialFirstNoteId < 0)
         length = roll.getBeatsPerBar();
 
-    const int id = store->addNoteAt (noteNumber, beat, length);
+    const int id = NoteEdits::addNoteAt (*store, noteNumber, beat, length);
 
     if (id < 0)
     {
@@ -325,7 +326,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     }
 
     if (roll.usesEdoGrid())
-        store->setNoteMicro (id, pitch - noteNumber);
+        NoteEdits::setNoteMicro (*store, id, pitch - noteNumber);
 
     roll.applyDefaultExpression (id);
     roll.applyActiveDesignToNote (id);

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "ui/roll/KeyMap.h"
 
@@ -187,7 +188,7 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
         return;
 
     const int id = roll.noteIndexAt (x, y);
-    const auto before = roll.getDocument().getStore()->findNote (id);
+    const auto before = NoteEdits::findNote (*roll.getDocument().getStore(), id);
 
     if (! before || before->ghosted || before->pitchPoints.size() >= 2)
         return;
@@ -205,7 +206,7 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
     points[0].t = 0.0;
     points[1].t = 1.0;
     points[0].value = points[1].value = value;
-    roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
+    NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (points));
     roll.syncNotesFromStore();
 }
 
@@ -257,7 +258,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
         roll.getDocument().getStore()->pushUndoState();
-        id = roll.getDocument().getStore()->addNoteAt (noteNumber, beat, shortestPlacedLength);
+        id = NoteEdits::addNoteAt (*roll.getDocument().getStore(), noteNumber, beat, shortestPlacedLength);
 
         if (id < 0)
         {
@@ -266,12 +267,12 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         }
 
         if (roll.usesEdoGrid())
-            roll.getDocument().getStore()->setNoteMicro (id, pitch - noteNumber);
+            NoteEdits::setNoteMicro (*roll.getDocument().getStore(), id, pitch - noteNumber);
 
         roll.applyDefaultExpression (id);
         roll.applyActiveDesignToNote (id);
         roll.applyRowColourToNote (id, noteNumber);
-        roll.getDocument().getStore()->insertPitchPoint (id, 0.0, 0.0);
+        NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), id, 0.0, 0.0);
         roll.snapNoteAndNeighboursToTuning (id);
         roll.syncNotesFromStore();
         roll.getSelection().setPrimaryId (id);
@@ -298,13 +299,14 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     roll.getDocument().getStore()->pushUndoState();
 
     if (beat > note.start + note.length)
-        roll.getDocument().getStore()->setNoteLengthScaled (id, std::max (shortestLength, beat - note.start));
+        NoteEdits::setNoteLengthScaled (*roll.getDocument().getStore(), id,
+                                        std::max (shortestLength, beat - note.start));
 
-    const auto fresh = roll.getDocument().getStore()->findNote (id);
+    const auto fresh = NoteEdits::findNote (*roll.getDocument().getStore(), id);
     const double t = fresh && fresh->length > 0.0 ? std::clamp ((beat - fresh->start) / fresh->length, 0.0, 1.0) : 0.0;
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        roll.getDocument().getStore()->insertPitchPoint (id, t, offset);
+        NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), id, t, offset);
         roll.snapPitchPointAtT (id, t);
     }
 
@@ -362,7 +364,7 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
     if (const auto* note = roll.getDocument().findWorkingNote (id);
         note->pitchPoints.empty() || note->pitchPoints.front().t > 0.0)
     {
-        roll.getDocument().getStore()->addPitchStartPoint (id);
+        NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), id);
         roll.syncNotesFromStore();
     }
 
@@ -379,7 +381,7 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
         return false;
 
     const int pressedId = roll.noteIndexAt (x, y);
-    auto source = roll.getDocument().getStore()->findNote (pressedId);
+    auto source = NoteEdits::findNote (*roll.getDocument().getStore(), pressedId);
 
     if (! source)
         return false;
@@ -393,7 +395,7 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
         if (group <= 0)
         {
             const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
-            group = roll.getDocument().getStore()->newStackGroupId();
+            group = NoteEdits::newStackGroupId (*roll.getDocument().getStore());
 
             if (auto* editable = roll.getDocument().getStore()->findNoteLocked (pressedId))
                 editable->stackGroup = group;

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 
 #include <algorithm>
@@ -129,10 +130,10 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
 
                 {
                     const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-                    roll.getDocument().getStore()->setPitchPointHandles (segment.first, segment.second, a.inX, a.inY,
-                                                                         0.0, 0.0);
-                    roll.getDocument().getStore()->setPitchPointHandles (segment.first, segment.second + 1, 0.0, 0.0,
-                                                                         b.outX, b.outY);
+                    NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), segment.first, segment.second,
+                                                     a.inX, a.inY, 0.0, 0.0);
+                    NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), segment.first, segment.second + 1,
+                                                     0.0, 0.0, b.outX, b.outY);
                 }
 
                 roll.syncNotesFromStore();
@@ -186,7 +187,7 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
 
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        roll.getDocument().getStore()->insertPitchPoint (noteId, t, offset);
+        NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), noteId, t, offset);
         roll.snapPitchPointAtT (noteId, t);
     }
 

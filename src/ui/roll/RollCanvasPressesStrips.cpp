@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -61,8 +62,8 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
 
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second, true);
-        roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second + 1, true);
+        NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), segment.first, segment.second, true);
+        NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), segment.first, segment.second + 1, true);
     }
 
     roll.syncNotesFromStore();
@@ -74,7 +75,7 @@ bool RollCanvasPresses::straightenSegment (int noteId, int index)
     if (roll.getDocument().getStore() == nullptr)
         return false;
 
-    const auto note = roll.getDocument().getStore()->findNote (noteId);
+    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), noteId);
 
     if (! note || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return false;
@@ -90,8 +91,8 @@ bool RollCanvasPresses::straightenSegment (int noteId, int index)
 
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        roll.getDocument().getStore()->setPitchPointHandles (noteId, index, a.inX, a.inY, 0.0, 0.0);
-        roll.getDocument().getStore()->setPitchPointHandles (noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
+        NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), noteId, index, a.inX, a.inY, 0.0, 0.0);
+        NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
     }
 
     roll.syncNotesFromStore();
@@ -170,7 +171,7 @@ void RollCanvasPresses::pressStampErase (float x, float y)
     erase.undoTaken = false;
 
     if (const int id = roll.noteIndexAt (x, y);
-        id >= 0 && roll.getDocument().getStore() != nullptr && roll.getDocument().getStore()->hasNote (id))
+        id >= 0 && roll.getDocument().getStore() != nullptr && NoteEdits::hasNote (*roll.getDocument().getStore(), id))
     {
         roll.getDocument().getStore()->pushUndoState();
         erase.undoTaken = true;

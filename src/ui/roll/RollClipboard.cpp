@@ -1,5 +1,6 @@
 #include "ui/roll/RollClipboard.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "ui/roll/PianoRollEditor.h"
 
@@ -116,7 +117,7 @@ void RollClipboard::setSelectedChannel (PianoRollEditor& roll, int channel)
         const NoteSequence::ScopedBatch batch (*store);
 
         for (const int id : ids)
-            store->setNoteChannel (id, channel);
+            NoteEdits::setNoteChannel (*store, id, channel);
     }
 
     lastChannelKey = channel;
@@ -193,7 +194,7 @@ void RollClipboard::copySelectedNotes (PianoRollEditor& roll)
     for (auto note : selectedNotes (roll))
     {
         note.start -= origin;
-        clipNotes.push_back (store->takeNote (note));
+        clipNotes.push_back (NoteEdits::takeNote (*store, note));
     }
 }
 
@@ -264,7 +265,7 @@ void RollClipboard::duplicate (PianoRollEditor& roll, bool before)
 
         for (auto copy : sources)
         {
-            copy = store->takeNote (copy);
+            copy = NoteEdits::takeNote (*store, copy);
             copy.stackGroup = 0;
             remapNoteLinkIds (context, copy);
             copy.start += step;
@@ -307,7 +308,7 @@ bool RollClipboard::deleteSelectedPitchPoints (PianoRollEditor& roll)
 
         for (auto& [noteId, indices] : byNote)
         {
-            const auto note = store->findNote (noteId);
+            const auto note = NoteEdits::findNote (*store, noteId);
 
             if (! note.has_value())
                 continue;
@@ -319,7 +320,7 @@ bool RollClipboard::deleteSelectedPitchPoints (PianoRollEditor& roll)
                 if (index >= 0 && index < (int) points.size())
                     points.erase (points.begin() + index);
 
-            store->setPitchPoints (noteId, std::move (points));
+            NoteEdits::setPitchPoints (*store, noteId, std::move (points));
         }
     }
 
@@ -346,7 +347,7 @@ bool RollClipboard::deleteSelection (PianoRollEditor& roll)
 
     if (ids.empty())
     {
-        if (! selection.hasPrimary() || ! store->hasNote (selection.getPrimaryId()))
+        if (! selection.hasPrimary() || ! NoteEdits::hasNote (*store, selection.getPrimaryId()))
             return false;
 
         ids.push_back (selection.getPrimaryId());

@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +65,7 @@ void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
         if (undo.before.count (id) != 0)
             return;
 
-        if (const auto note = roll.getDocument().getStore()->findNote (id))
+        if (const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), id))
             undo.before[id] = *note;
     };
 
@@ -87,7 +88,7 @@ void RollCurveGestures::giveBackUnchangedCurveUndo()
 
         for (const auto& [id, before] : undo.before)
         {
-            const auto now = roll.getDocument().getStore()->findNote (id);
+            const auto now = NoteEdits::findNote (*roll.getDocument().getStore(), id);
             unchanged = unchanged && now && *now == before;
         }
 
@@ -176,7 +177,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
         // The Pencil with Alt breaks the point so that its handles move apart; the Point tool's Alt does not
         if (mods.isAltDown() && ! pointTool)
-            roll.getDocument().getStore()->setPitchPointBroken (handleNote, handlePoint, true);
+            NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), handleNote, handlePoint, true);
 
         roll.pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
         roll.repaint();
@@ -204,8 +205,9 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 
             {
                 const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-                roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second, true);
-                roll.getDocument().getStore()->setPitchPointBroken (segment.first, segment.second + 1, true);
+                NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), segment.first, segment.second, true);
+                NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), segment.first, segment.second + 1,
+                                                true);
             }
 
             roll.syncNotesFromStore();
@@ -237,7 +239,7 @@ std::pair<int, int> RollCurveGestures::segmentUnder (float x, float y) const
 
 bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
 {
-    const auto before = roll.getDocument().getStore()->findNote (rail.noteId);
+    const auto before = NoteEdits::findNote (*roll.getDocument().getStore(), rail.noteId);
 
     if (! before)
         return true;
@@ -247,7 +249,7 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
 
     roll.getDocument().getStore()->pushUndoState();
     const auto serial = roll.getDocument().getStore()->newestUndoSerial();
-    roll.getDocument().getStore()->addPitchStartPoint (rail.noteId);
+    NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), rail.noteId);
     roll.syncNotesFromStore();
 
     const auto giveBack = [&]
@@ -294,7 +296,7 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     const auto base = note->pitchPoints;
     lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
 
-    if (! std::isfinite (lfo.cycles) || ! roll.getDocument().getStore()->addPitchLfo (rail.noteId, lfo))
+    if (! std::isfinite (lfo.cycles) || ! NoteEdits::addPitchLfo (*roll.getDocument().getStore(), rail.noteId, lfo))
         return giveBack();
 
     roll.syncNotesFromStore();

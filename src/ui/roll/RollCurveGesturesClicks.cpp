@@ -2,6 +2,7 @@
 #include "ui/roll/RollPitchPointMenu.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,7 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
     {
         // The point and its tuning snap publish once
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        inserted = roll.getDocument().getStore()->insertPitchPoint (id, t, value) >= 0;
+        inserted = NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), id, t, value) >= 0;
 
         if (inserted)
             roll.getTuningSnap().snapPitchPointAtT (*roll.getDocument().getStore(), id, t);
@@ -307,17 +308,18 @@ void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int release
 
         if (handle.pointMode)
         {
-            roll.getDocument().getStore()->setPitchPointHandles (handle.noteId, handle.index, 0.0, 0.0, 0.0, 0.0);
-            roll.getDocument().getStore()->setPitchPointBroken (handle.noteId, handle.index, false);
+            NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), handle.noteId, handle.index, 0.0, 0.0, 0.0,
+                                             0.0);
+            NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), handle.noteId, handle.index, false);
         }
         else
         {
             const auto& p = note->pitchPoints[(size_t) handle.index];
             const bool isIn = handle.side == RollGesture::HandleSide::in;
-            roll.getDocument().getStore()->setPitchPointBroken (handle.noteId, handle.index, true);
-            roll.getDocument().getStore()->setPitchPointHandles (handle.noteId, handle.index, isIn ? 0.0 : p.inX,
-                                                                 isIn ? 0.0 : p.inY, isIn ? p.outX : 0.0,
-                                                                 isIn ? p.outY : 0.0);
+            NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), handle.noteId, handle.index, true);
+            NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), handle.noteId, handle.index,
+                                             isIn ? 0.0 : p.inX, isIn ? 0.0 : p.inY, isIn ? p.outX : 0.0,
+                                             isIn ? p.outY : 0.0);
         }
 
         roll.noteEdited (handle.noteId);

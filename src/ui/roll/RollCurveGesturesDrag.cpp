@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ void RollCurveGestures::dragNewLfoDepth (float y)
     const double semitones = roll.getViewport().heightToPitchSpanLinear (create.pressY - y);
     const double depth = std::max (0.001, roll.snapNearWhole (std::abs (semitones)));
 
-    if (roll.getDocument().getStore()->setPitchLfoDepth (create.noteId, create.index, depth))
+    if (NoteEdits::setPitchLfoDepth (*roll.getDocument().getStore(), create.noteId, create.index, depth))
     {
         roll.noteEdited (create.noteId);
         roll.syncNotesFromStore();
@@ -80,8 +81,8 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
         if (! e.mods.isAltDown())
             cycles = std::round (cycles);
 
-        changed = roll.getDocument().getStore()->setPitchLfoCycles (span.noteId, span.index,
-                                                                    juce::jlimit (0.25, 1000.0, cycles));
+        changed = NoteEdits::setPitchLfoCycles (*roll.getDocument().getStore(), span.noteId, span.index,
+                                                juce::jlimit (0.25, 1000.0, cycles));
     }
     else
     {
@@ -117,8 +118,8 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
             if (d0 > 1.0e-6)
                 factor = juce::jlimit (0.02, 8.0, roll.snapNearWhole (d0 * factor) / d0);
 
-            changed =
-                roll.getDocument().getStore()->setPitchLfoDepth (span.noteId, span.index, std::max (0.01, factor * d0));
+            changed = NoteEdits::setPitchLfoDepth (*roll.getDocument().getStore(), span.noteId, span.index,
+                                                   std::max (0.01, factor * d0));
         }
     }
 
@@ -237,7 +238,7 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (auto& [id, points] : edited)
-            roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
+            NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (points));
     }
 
     roll.noteEdited (handle.noteId);
@@ -287,7 +288,7 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
     b.inX = -(1.0 - m) * dt;
     b.inY = o - b.value;
 
-    roll.getDocument().getStore()->setPitchPoints (bend.noteId, std::move (curve));
+    NoteEdits::setPitchPoints (*roll.getDocument().getStore(), bend.noteId, std::move (curve));
     roll.syncNotesFromStore();
 
     const float beatBefore = roll.getViewport().getScrollBeat(), rowBefore = roll.getViewport().getScrollRow();

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +182,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
             p.inX = p.inY = 0.0;
     }
 
-    return roll.getDocument().getStore()->setPitchLfoPoints (note.id, lfo, std::move (points));
+    return NoteEdits::setPitchLfoPoints (*roll.getDocument().getStore(), note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
@@ -233,12 +234,13 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     if (! e.mods.isCtrlDown())
         p.value = std::clamp (roll.snapNearWhole (p.value * l.depth) / l.depth, 0.0, 1.0);
 
-    bool changed = roll.getDocument().getStore()->setPitchLfoPoints (note.id, lfo, std::move (points));
+    bool changed = NoteEdits::setPitchLfoPoints (*roll.getDocument().getStore(), note.id, lfo, std::move (points));
 
     // Dragging past the top raises the LFO's depth
     if (raw > depthRaiseAbove)
         changed =
-            roll.getDocument().getStore()->setPitchLfoDepth (note.id, lfo, std::max (0.01, raw * l.depth)) || changed;
+            NoteEdits::setPitchLfoDepth (*roll.getDocument().getStore(), note.id, lfo, std::max (0.01, raw * l.depth))
+            || changed;
 
     return changed;
 }
@@ -276,7 +278,7 @@ bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const 
     }
 
     p.value = std::clamp ((double) ((box.getBottom() - e.position.y) / box.getHeight()), 0.0, 1.0);
-    return roll.getDocument().getStore()->setPitchLfoEnvelopePoints (note.id, lfo, std::move (points));
+    return NoteEdits::setPitchLfoEnvelopePoints (*roll.getDocument().getStore(), note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::releaseLfoPoints()

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <cmath>
@@ -105,8 +106,8 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
     if (width < narrowestBentSegment)
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        roll.getDocument().getStore()->setPitchPointBroken (id, index, true);
-        roll.getDocument().getStore()->setPitchPointBroken (id, index + 1, true);
+        NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), id, index, true);
+        NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), id, index + 1, true);
     }
 
     roll.syncNotesFromStore();

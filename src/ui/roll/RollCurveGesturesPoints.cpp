@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +132,7 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (auto& [id, curve] : frozen)
-            roll.getDocument().getStore()->setPitchPoints (id, std::move (curve));
+            NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (curve));
     }
 
     roll.syncNotesFromStore();

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +99,7 @@ void RollCurveGestures::foldDraggedStartOffsets()
                 && (note->bendMode == toInt (BendMode::first) || note->bendMode == toInt (BendMode::global));
 
             if (index == 0 && firstPointRule)
-                roll.getDocument().getStore()->foldPitchOffset (id);
+                NoteEdits::foldPitchOffset (*roll.getDocument().getStore(), id);
         }
     }
 
@@ -162,13 +163,13 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 
         if (roll.getDocument().getStore() != nullptr && lfo.depthEnv.empty())
         {
-            roll.getDocument().getStore()->setPitchLfoPoints (noteId, index, flatEnvelopeOf());
+            NoteEdits::setPitchLfoPoints (*roll.getDocument().getStore(), noteId, index, flatEnvelopeOf());
             roll.syncNotesFromStore();
         }
 
         if (roll.getDocument().getStore() != nullptr && lfo.speedEnv.empty())
         {
-            roll.getDocument().getStore()->setPitchLfoEnvelopePoints (noteId, index, flatEnvelopeOf());
+            NoteEdits::setPitchLfoEnvelopePoints (*roll.getDocument().getStore(), noteId, index, flatEnvelopeOf());
             roll.syncNotesFromStore();
         }
 

@@ -1,6 +1,7 @@
 #include "ui/roll/RollCurvePointPresses.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteLanes.h"
 
@@ -134,12 +135,12 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
 
     if (pointNote >= 0 && pointNote == selection.getPrimaryId())
     {
-        const auto stored = store->findNote (pointNote);
+        const auto stored = NoteEdits::findNote (*store, pointNote);
 
         if (clicks >= 2 && pointIndex >= 1 && stored && curveOf (*stored, layer).size() >= 3)
         {
             store->pushUndoState();
-            store->removeExpressionPoint (pointNote, laneOf (layer), pointIndex);
+            NoteEdits::removeExpressionPoint (*store, pointNote, laneOf (layer), pointIndex);
             roll.syncNotesFromStore();
             roll.repaint();
             return;
@@ -211,12 +212,12 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
 
         const double value = yToValue (roll, *note, y);
         store->pushUndoState();
-        store->addExpressionPoint (noteId, laneOf (layer), t, value);
+        NoteEdits::addExpressionPoint (*store, noteId, laneOf (layer), t, value);
         drag.active = true;
         drag.noteId = noteId;
         roll.setDragMode (dragModeOf (layer));
 
-        if (const auto stored = store->findNote (noteId))
+        if (const auto stored = NoteEdits::findNote (*store, noteId))
         {
             const auto& curve = curveOf (*stored, layer);
 
@@ -257,7 +258,7 @@ bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent&
     if (! std::isfinite (x) || ! std::isfinite (y) || store == nullptr)
         return true;
 
-    auto note = store->findNote (running->noteId);
+    auto note = NoteEdits::findNote (*store, running->noteId);
     const int index = running->index;
     const auto& view = roll.getViewport();
 
@@ -279,7 +280,7 @@ bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent&
     const double high = index + 1 < (int) curve.size() ? curve[(size_t) index + 1].t - 0.001 : 1.0;
     curve[(size_t) index].t = low <= high ? std::clamp (t, low, high) : curve[(size_t) index].t;
     curve[(size_t) index].value = yToValue (roll, *note, y);
-    store->setExpressionPoints (note->id, laneOf (layer), curve);
+    NoteEdits::setExpressionPoints (*store, note->id, laneOf (layer), curve);
     roll.syncNotesFromStore();
 
     // The sounding audition voice hears the note's pressure, slide and pan at the point
@@ -303,7 +304,7 @@ void RollCurvePointPresses::giveBackUnchangedUndo (PianoRollEditor& roll)
     for (auto& d : drags)
     {
         if (store != nullptr && d.before && d.undoSerial != 0 && store->newestUndoSerial() == d.undoSerial)
-            if (const auto now = store->findNote (d.noteId); now && *now == *d.before)
+            if (const auto now = NoteEdits::findNote (*store, d.noteId); now && *now == *d.before)
             {
                 store->revertToLastUndoState();
                 roll.syncNotesFromStore();

@@ -56,7 +56,7 @@ void RollDocument::syncNotesFromStore()
         std::vector<CCAutomationLane> copy;
         {
             const NoteSequence::ScopedLock lock (noteStore->getMutex());
-            copy = noteStore->liveLanesLocked();
+            copy = noteStore->getCCLanes().liveLanesLocked();
         }
         ccLanes = std::move (copy);
     }

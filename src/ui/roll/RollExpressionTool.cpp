@@ -6,6 +6,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/ExprShapeSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
@@ -167,7 +168,7 @@ void RollExpressionTool::addNotesToExpressionTool (const std::vector<int>& ids, 
 
     for (const int id : ids)
     {
-        const auto live = store->findNote (id);
+        const auto live = NoteEdits::findNote (*store, id);
 
         if (! live)
             continue;
@@ -267,7 +268,7 @@ void RollExpressionTool::recaptureExpressionNotes()
                     groups.insert (layer.group);
 
     if (auto* store = roll.getNoteSequence())
-        exprNewGroupId = std::max (largestWorkingGroup() + 1, store->newExprLayerGroup());
+        exprNewGroupId = std::max (largestWorkingGroup() + 1, NoteEdits::newExprLayerGroup (*store));
 
     exprPinnedGroup = 0;
     exprJoiningIds.clear();
@@ -308,7 +309,7 @@ void RollExpressionTool::closeExpressionTool()
     exprMergedNotes = {};
 
     if (auto* store = roll.getNoteSequence())
-        store->clearToolMarks();
+        NoteEdits::clearToolMarks (*store);
 
     roll.getHover().clearTransient();
 
@@ -379,7 +380,7 @@ void RollExpressionTool::showExpressionTool()
         return;
 
     auto* store = roll.getNoteSequence();
-    exprNewGroupId = std::max (largestWorkingGroup() + 1, store->newExprLayerGroup());
+    exprNewGroupId = std::max (largestWorkingGroup() + 1, NoteEdits::newExprLayerGroup (*store));
     exprPinnedGroup = 0;
     exprJoiningIds.clear();
     takeBaseCopies (groups);

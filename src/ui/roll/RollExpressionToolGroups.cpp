@@ -6,6 +6,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"
 #include "model/notes/ExprShapeSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/ShapeRender.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/widgets/Fonts.h"
@@ -260,7 +261,7 @@ void RollExpressionTool::joinExprGroup (int group)
 
     for (const int id : chosen)
         if (! hasCopy (id))
-            if (const auto live = store->findNote (id))
+            if (const auto live = NoteEdits::findNote (*store, id))
                 exprBaseNotes.push_back (*live);
 
     exprNoteIds = chosen;

@@ -4,6 +4,7 @@
 #include "ui/roll/RollExpressionWriteBack.h"
 
 #include "model/notes/ExprShapeSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include <algorithm>
@@ -375,7 +376,7 @@ void RollExpressionTool::discardExpressionPreview()
         writeBaseCopiesBack();
 
     if (store != nullptr)
-        store->clearToolMarks();
+        NoteEdits::clearToolMarks (*store);
 
     exprBaseNotes.clear();
 }

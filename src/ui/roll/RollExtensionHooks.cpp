@@ -2,6 +2,7 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ScriptNotes.h"
+#include "model/notes/NoteEdits.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
 #include "model/tuning/ScaleTypeChords.h"
@@ -17,7 +18,7 @@ namespace
 std::optional<NoteData> liveNote (const juce::Component::SafePointer<PianoRollEditor>& roll, int noteId)
 {
     if (auto* target = roll.getComponent(); target != nullptr && target->getNoteSequence() != nullptr)
-        return target->getNoteSequence()->findNote (noteId);
+        return NoteEdits::findNote (*target->getNoteSequence(), noteId);
 
     return std::nullopt;
 }
@@ -173,7 +174,7 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
             return 0.0;
 
         CCAutomationLane lane;
-        return target->getNoteSequence()->getLane (laneId, lane) ? lane.valueAt (beat) : 0.5;
+        return target->getNoteSequence()->getCCLanes().getLane (laneId, lane) ? lane.valueAt (beat) : 0.5;
     };
 
     callbacks.toast = [safe] (const juce::String& title, const juce::String& text)

@@ -5,6 +5,7 @@
 #include "engine/extensions/ScriptModulation.h"
 #include "engine/extensions/ScriptNotes.h"
 #include "engine/settings/AppFolders.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "model/platform/SafeFileCopy.h"
 #include "model/tuning/ScaleType.h"
@@ -194,7 +195,7 @@ juce::var buildScriptContext (const PianoRollEditor& roll)
 
     context->setProperty ("rows", rowsToScript (roll.rowSettings));
     context->setProperty ("ccLanes", extensions::ccLanesToScript (roll.getNoteSequence() != nullptr
-                                                                      ? roll.getNoteSequence()->copyLanes()
+                                                                      ? roll.getNoteSequence()->getCCLanes().copyLanes()
                                                                       : NoteSequence::LaneList()));
 
     if (rollHost != nullptr)
@@ -263,7 +264,7 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
         for (int i = 0; i < juce::jmin (updates->size(), maxNoteEntries); ++i)
         {
             const auto& entry = updates->getReference (i);
-            auto live = store.findNote (wholeNumberOf (entry.getProperty ("id", -1)));
+            auto live = NoteEdits::findNote (store, wholeNumberOf (entry.getProperty ("id", -1)));
 
             if (! live.has_value())
                 continue;
@@ -294,7 +295,7 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
             std::optional<NoteData> source;
 
             if (extensions::scriptHasKey (entry, "from"))
-                source = store.findNote (wholeNumberOf (entry["from"]));
+                source = NoteEdits::findNote (store, wholeNumberOf (entry["from"]));
 
             NoteData note;
 
@@ -321,7 +322,7 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
                     if (id < 0)
                         continue;
 
-                    firstPlain = store.findNote (id);
+                    firstPlain = NoteEdits::findNote (store, id);
 
                     if (added != nullptr)
                         added->push_back (id);
@@ -368,7 +369,7 @@ int applyToolResult (PianoRollEditor& roll, const juce::var& result, bool applyi
 
     for (const auto& [id, entry] : carry)
     {
-        if (! store.hasNote (id))
+        if (! NoteEdits::hasNote (store, id))
             continue;
 
         const auto error = extensions::applyScriptModulation (store, id, entry, budget);
@@ -400,7 +401,7 @@ std::set<int> selectionFromResult (const PianoRollEditor& roll, const juce::var&
         {
             const int id = wholeNumberOf (entry);
 
-            if (roll.getNoteSequence() != nullptr && roll.getNoteSequence()->hasNote (id))
+            if (roll.getNoteSequence() != nullptr && NoteEdits::hasNote (*roll.getNoteSequence(), id))
                 ids.insert (id);
         }
     };
@@ -431,7 +432,7 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
     if (stepOpen)
     {
         notesBefore = noteStore->copyNotes();
-        lanesBefore = noteStore->copyLanes();
+        lanesBefore = noteStore->getCCLanes().copyLanes();
         noteStore->pushUndoState();
     }
 
@@ -459,7 +460,7 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
     applySongChanges (roll, extensionName, result, stepOpen);
 
     // A result that leaves the notes as they were takes its undo step back again
-    if (stepOpen && noteStore->copyNotes() == notesBefore && noteStore->copyLanes() == lanesBefore)
+    if (stepOpen && noteStore->copyNotes() == notesBefore && noteStore->getCCLanes().copyLanes() == lanesBefore)
     {
         noteStore->revertToLastUndoState();
         roll.syncNotesFromStore();
@@ -669,7 +670,7 @@ void revertToolPreview (PianoRollEditor& roll)
 
     if (state.lanesTouched)
     {
-        store.setLanes (state.lanesAtOpen);
+        store.getCCLanes().setLanes (state.lanesAtOpen);
         state.lanesTouched = false;
     }
 
@@ -683,7 +684,7 @@ void revertToolPreview (PianoRollEditor& roll)
 
     for (const int id : state.changedIds)
     {
-        if (const auto live = store.findNote (id))
+        if (const auto live = NoteEdits::findNote (store, id))
             collectGroups (*live);
 
         if (const auto saved = state.notesAtOpen.find (id); saved != state.notesAtOpen.end())
@@ -691,7 +692,7 @@ void revertToolPreview (PianoRollEditor& roll)
     }
 
     for (const int id : state.addedIds)
-        if (const auto live = store.findNote (id))
+        if (const auto live = NoteEdits::findNote (store, id))
             collectGroups (*live);
 
     {
@@ -701,14 +702,15 @@ void revertToolPreview (PianoRollEditor& roll)
             store.removeAndAddNotes (std::set<int> (state.addedIds.begin(), state.addedIds.end()), {});
 
         for (const int id : state.changedIds)
-            if (const auto saved = state.notesAtOpen.find (id); saved != state.notesAtOpen.end() && store.hasNote (id))
+            if (const auto saved = state.notesAtOpen.find (id);
+                saved != state.notesAtOpen.end() && NoteEdits::hasNote (store, id))
                 store.replaceNoteById (id, saved->second);
 
         if (! groups.empty())
         {
             for (const auto& [id, saved] : state.notesAtOpen)
             {
-                if (state.changedIds.count (id) != 0 || ! store.hasNote (id))
+                if (state.changedIds.count (id) != 0 || ! NoteEdits::hasNote (store, id))
                     continue;
 
                 const bool inGroup =

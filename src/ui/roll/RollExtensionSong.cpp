@@ -1,6 +1,7 @@
 #include "ui/roll/RollExtensionState.h"
 
 #include "engine/extensions/ScriptNotes.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NumberText.h"
 #include "model/tuning/ScaleType.h"
 #include "processor/plugin/RollHost.h"
@@ -58,12 +59,12 @@ NoteSequence::NoteList newPatternNotes (const NoteSequence* store, const juce::v
 
         NoteData note;
         const auto live = store != nullptr && extensions::scriptHasKey (item, "from")
-                              ? store->findNote (wholeNumberOf (item["from"], -1))
+                              ? NoteEdits::findNote (*store, wholeNumberOf (item["from"], -1))
                               : std::nullopt;
 
         if (live.has_value())
         {
-            note = store->takeNote (*live);
+            note = NoteEdits::takeNote (*store, *live);
             note.stackGroup = 0;
         }
         else

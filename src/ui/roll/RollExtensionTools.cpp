@@ -1,6 +1,7 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ScriptNotes.h"
 #include "engine/extensions/ScriptToolControls.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -108,7 +109,7 @@ void openToolPanel (PianoRollEditor& roll, int hostIndex, int entryIndex)
     for (const auto& note : notesAtOpen)
         state->notesAtOpen[note.id] = note;
 
-    state->lanesAtOpen = store->copyLanes();
+    state->lanesAtOpen = store->getCCLanes().copyLanes();
 
     // A state saved while the previews are on holds the notes as the tool found them
     if (auto* rollHost = roll.getRollHost())
@@ -458,10 +459,10 @@ void restoreSavedSelection (PianoRollEditor& roll)
     std::set<int> ids;
 
     for (const int id : state->selectionAtOpen)
-        if (store->hasNote (id))
+        if (NoteEdits::hasNote (*store, id))
             ids.insert (id);
 
-    const int current = state->currentNoteAtOpen >= 0 && store->hasNote (state->currentNoteAtOpen)
+    const int current = state->currentNoteAtOpen >= 0 && NoteEdits::hasNote (*store, state->currentNoteAtOpen)
                             ? state->currentNoteAtOpen
                         : ids.empty() ? -1
                                       : *ids.begin();
@@ -561,11 +562,11 @@ bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& note
                 widen (saved->second);
 
     for (const int id : state->changedIds)
-        if (const auto live = store->findNote (id))
+        if (const auto live = NoteEdits::findNote (*store, id))
             widen (*live);
 
     for (const int id : state->addedIds)
-        if (const auto live = store->findNote (id))
+        if (const auto live = NoteEdits::findNote (*store, id))
             widen (*live);
 
     if (low >= high)

@@ -2,6 +2,7 @@
 #include "ui/roll/RollNoteLanes.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLaneGeometry.h"
 
@@ -116,10 +117,10 @@ void RollLanePresses::writeNoteCurve (PianoRollEditor& roll, int noteId, int kin
     {
         // The curve and, when a refresh is due, its lane LFOs go out in one publish
         const NoteSequence::ScopedBatch batch (*store);
-        store->setExpressionPoints (noteId, laneOfKind (kind), std::move (curve));
+        NoteEdits::setExpressionPoints (*store, noteId, laneOfKind (kind), std::move (curve));
 
         if (due)
-            store->refreshExprLfos (noteId);
+            NoteEdits::refreshExprLfos (*store, noteId);
     }
 
     refreshPending = ! due;
@@ -151,19 +152,19 @@ void RollLanePresses::dragCcPoint (PianoRollEditor& roll, const View& view, juce
     value = std::clamp (value, 0.0, 1.0);
 
     // Clamped between its neighbours the point keeps its place, so its anchors stay valid
-    store->findLaneForEdit (ccPoint.target,
-                            [&] (CCAutomationLane& live)
-                            {
-                                if (index >= (int) live.points.size())
-                                    return;
+    store->getCCLanes().findLaneForEdit (ccPoint.target,
+                                         [&] (CCAutomationLane& live)
+                                         {
+                                             if (index >= (int) live.points.size())
+                                                 return;
 
-                                live.points[(size_t) index].t = beat;
-                                live.points[(size_t) index].value = value;
-                                followAnchors (live, index);
-                                rebakeNoteLfoRegions (live);
-                            });
-    store->publishLanesIfChanged();
-    roll.getDocument().ccLanes = store->copyLanes();
+                                             live.points[(size_t) index].t = beat;
+                                             live.points[(size_t) index].value = value;
+                                             followAnchors (live, index);
+                                             rebakeNoteLfoRegions (live);
+                                         });
+    store->getCCLanes().publishLanesIfChanged();
+    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 }
 
 void RollLanePresses::dragCcGroup (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt)
@@ -214,27 +215,28 @@ void RollLanePresses::dragCcGroup (PianoRollEditor& roll, const View& view, juce
     if (! std::isfinite (beatDelta) || ! std::isfinite (valueDelta))
         return;
 
-    store->findLaneForEdit (ccGroup.target,
-                            [&] (CCAutomationLane& live)
-                            {
-                                if ((int) live.points.size() != count)
-                                    return;
+    store->getCCLanes().findLaneForEdit (ccGroup.target,
+                                         [&] (CCAutomationLane& live)
+                                         {
+                                             if ((int) live.points.size() != count)
+                                                 return;
 
-                                for (int i = 0; i < count; ++i)
-                                {
-                                    if (! chosen[(size_t) i])
-                                        continue;
+                                             for (int i = 0; i < count; ++i)
+                                             {
+                                                 if (! chosen[(size_t) i])
+                                                     continue;
 
-                                    auto& point = live.points[(size_t) i];
-                                    point.t = std::max (0.0, originals[(size_t) i].first + beatDelta);
-                                    point.value = std::clamp (originals[(size_t) i].second + valueDelta, 0.0, 1.0);
-                                    followAnchors (live, i);
-                                }
+                                                 auto& point = live.points[(size_t) i];
+                                                 point.t = std::max (0.0, originals[(size_t) i].first + beatDelta);
+                                                 point.value =
+                                                     std::clamp (originals[(size_t) i].second + valueDelta, 0.0, 1.0);
+                                                 followAnchors (live, i);
+                                             }
 
-                                rebakeNoteLfoRegions (live);
-                            });
-    store->publishLanesIfChanged();
-    roll.getDocument().ccLanes = store->copyLanes();
+                                             rebakeNoteLfoRegions (live);
+                                         });
+    store->getCCLanes().publishLanesIfChanged();
+    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 }
 
 //==============================================================================
@@ -242,7 +244,7 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
 {
     auto* store = roll.getNoteSequence();
     const int kind = view.tab, lane = laneOfKind (kind), index = noteLanePoint.index;
-    auto note = store->findNote (noteLanePoint.target);
+    auto note = NoteEdits::findNote (*store, noteLanePoint.target);
 
     if (! note || note->length <= 0.0 || index < 0 || index >= (int) curveOf (*note, kind).size())
         return;
@@ -273,11 +275,11 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
     {
         // The point and the points that follow it on the other notes go out in one publish
         const NoteSequence::ScopedBatch batch (*store);
-        store->setExpressionPoints (note->id, lane, curve);
+        NoteEdits::setExpressionPoints (*store, note->id, lane, curve);
 
         for (const auto& [id, linkedIndex] : addedLanePoints)
         {
-            auto other = store->findNote (id);
+            auto other = NoteEdits::findNote (*store, id);
 
             if (! other || linkedIndex < 0 || linkedIndex >= (int) curveOf (*other, kind).size())
                 continue;
@@ -285,14 +287,14 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
             auto& otherCurve = curveOf (*other, kind);
             otherCurve[(size_t) linkedIndex].t = clampBetweenNeighbours (otherCurve, linkedIndex, t, 0.0, 1.0);
             otherCurve[(size_t) linkedIndex].value = value;
-            store->setExpressionPoints (id, lane, otherCurve);
+            NoteEdits::setExpressionPoints (*store, id, lane, otherCurve);
 
             if (due)
-                store->refreshExprLfos (id);
+                NoteEdits::refreshExprLfos (*store, id);
         }
 
         if (due)
-            store->refreshExprLfos (note->id);
+            NoteEdits::refreshExprLfos (*store, note->id);
     }
 
     refreshPending = ! due;
@@ -306,7 +308,7 @@ void RollLanePresses::dragNoteLaneGroup (PianoRollEditor& roll, const View& view
     auto* store = roll.getNoteSequence();
     const auto& state = roll.getMenuState();
     const int kind = view.tab;
-    auto note = store->findNote (noteLaneGroup.target);
+    auto note = NoteEdits::findNote (*store, noteLaneGroup.target);
 
     if (! note || state.exprPointOwner != noteLaneGroup.target
         || curveOf (*note, kind).size() != noteLaneGroup.originals.size())
@@ -365,7 +367,7 @@ void RollLanePresses::dragSegment (PianoRollEditor& roll, const View& view, juce
 
     if (noteLane)
     {
-        auto note = store->findNote (segment.target);
+        auto note = NoteEdits::findNote (*store, segment.target);
         const int kind = segment.kind;
 
         if (! note)
@@ -385,23 +387,23 @@ void RollLanePresses::dragSegment (PianoRollEditor& roll, const View& view, juce
     const double beat = roll.getViewport().xToBeat (p.x);
     const bool due = roll.getGesture().isLaneApplyDue (nowMs(), false);
     bool bent = false;
-    store->findLaneForEdit (segment.target,
-                            [&] (CCAutomationLane& live)
-                            {
-                                bent = bend (live.points, beat);
+    store->getCCLanes().findLaneForEdit (segment.target,
+                                         [&] (CCAutomationLane& live)
+                                         {
+                                             bent = bend (live.points, beat);
 
-                                if (bent && due)
-                                    rebakeNoteLfoRegions (live);
-                            });
+                                             if (bent && due)
+                                                 rebakeNoteLfoRegions (live);
+                                         });
 
     if (! bent)
         return;
 
-    store->publishLanesIfChanged();
+    store->getCCLanes().publishLanesIfChanged();
     refreshPending = ! due;
 
     if (due)
-        roll.getDocument().ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 }
 
 //==============================================================================
@@ -518,7 +520,7 @@ bool RollLanePresses::dragHandle (PianoRollEditor& roll, const View& view, juce:
 
     if (noteLane)
     {
-        auto note = store->findNote (drag.target);
+        auto note = NoteEdits::findNote (*store, drag.target);
 
         if (! note)
             return true;
@@ -536,26 +538,27 @@ bool RollLanePresses::dragHandle (PianoRollEditor& roll, const View& view, juce:
 
     const bool due = roll.getGesture().isLaneApplyDue (nowMs(), false);
     bool moved = false;
-    store->findLaneForEdit (drag.target,
-                            [&] (CCAutomationLane& live)
-                            {
-                                if (index < 0 || index >= (int) live.points.size())
-                                    return;
+    store->getCCLanes().findLaneForEdit (drag.target,
+                                         [&] (CCAutomationLane& live)
+                                         {
+                                             if (index < 0 || index >= (int) live.points.size())
+                                                 return;
 
-                                moved = moveHandle (live.points, viewport.beatToX (live.points[(size_t) index].t),
-                                                    viewport.getPixelsPerBeat());
+                                             moved = moveHandle (live.points,
+                                                                 viewport.beatToX (live.points[(size_t) index].t),
+                                                                 viewport.getPixelsPerBeat());
 
-                                if (moved && due)
-                                    rebakeNoteLfoRegions (live);
-                            });
+                                             if (moved && due)
+                                                 rebakeNoteLfoRegions (live);
+                                         });
 
     if (moved)
     {
-        store->publishLanesIfChanged();
+        store->getCCLanes().publishLanesIfChanged();
         refreshPending = ! due;
 
         if (due)
-            roll.getDocument().ccLanes = store->copyLanes();
+            roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
     }
 
     return true;

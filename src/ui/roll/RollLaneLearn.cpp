@@ -20,8 +20,8 @@ void RollLaneLearn::handleAddLaneResult (PianoRollEditor& roll, int code, const 
 
     if (code == -99)
     {
-        store->addLane (1, "Learning...");
-        roll.getDocument().ccLanes = store->copyLanes();
+        store->getCCLanes().addLane (1, "Learning...");
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 
         if (! roll.getDocument().ccLanes.empty())
         {
@@ -39,7 +39,7 @@ void RollLaneLearn::handleAddLaneResult (PianoRollEditor& roll, int code, const 
         const juce::String name = "Param " + juce::String (slot + 1);
         int laneId = -1;
 
-        for (const auto& lane : store->copyLanes())
+        for (const auto& lane : store->getCCLanes().copyLanes())
             if (lane.cc == code)
             {
                 laneId = lane.id;
@@ -48,19 +48,19 @@ void RollLaneLearn::handleAddLaneResult (PianoRollEditor& roll, int code, const 
 
         if (laneId < 0)
         {
-            laneId = store->addLane (code, name);
-            store->setLaneName (laneId, name);
+            laneId = store->getCCLanes().addLane (code, name);
+            store->getCCLanes().setLaneName (laneId, name);
         }
 
-        roll.getDocument().ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 
         if (! roll.getDocument().ccLanes.empty())
             makeActive (roll, laneId);
     }
     else
     {
-        store->addLane (code, controllerName (code));
-        roll.getDocument().ccLanes = store->copyLanes();
+        store->getCCLanes().addLane (code, controllerName (code));
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 
         if (! roll.getDocument().ccLanes.empty())
             makeActive (roll, roll.getDocument().ccLanes.back().id);
@@ -78,15 +78,15 @@ bool RollLaneLearn::completeLearn (PianoRollEditor& roll, const MidiLearnSlot::V
 
     if (auto* store = roll.getNoteSequence())
     {
-        store->findLaneForEdit (state.learnTargetLaneId,
-                                [&last] (CCAutomationLane& lane)
-                                {
-                                    lane.cc = last.number;
-                                    lane.channel = last.channel;
-                                    lane.name = controllerName (last.number);
-                                });
-        store->publishLanesIfChanged();
-        roll.getDocument().ccLanes = store->copyLanes();
+        store->getCCLanes().findLaneForEdit (state.learnTargetLaneId,
+                                             [&last] (CCAutomationLane& lane)
+                                             {
+                                                 lane.cc = last.number;
+                                                 lane.channel = last.channel;
+                                                 lane.name = controllerName (last.number);
+                                             });
+        store->getCCLanes().publishLanesIfChanged();
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
     }
 
     state.learnTargetLaneId = -1;

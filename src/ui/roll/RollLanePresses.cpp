@@ -3,6 +3,7 @@
 #include "ui/roll/RollSpanLfoMenus.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -245,9 +246,9 @@ void RollLanePresses::pressVelocity (PianoRollEditor& roll, const View& view, co
             store->pushUndoState();
 
             if (release)
-                store->setReleaseVelocity (noteId, value);
+                NoteEdits::setReleaseVelocity (*store, noteId, value);
             else
-                store->setNoteVelocity (noteId, value);
+                NoteEdits::setNoteVelocity (*store, noteId, value);
 
             velocity.barNoteId = noteId;
             velocity.undoSerial = store->newestUndoSerial();
@@ -318,9 +319,9 @@ bool RollLanePresses::dragVelocity (PianoRollEditor& roll, const View& view, flo
             for (const auto& [id, value] : changes)
             {
                 if (release)
-                    store->setReleaseVelocity (id, value);
+                    NoteEdits::setReleaseVelocity (*store, id, value);
                 else
-                    store->setNoteVelocity (id, value);
+                    NoteEdits::setNoteVelocity (*store, id, value);
 
                 velocity.barNoteId = id;
             }
@@ -341,7 +342,7 @@ int RollLanePresses::takeBackVelocityPress (PianoRollEditor& roll, int velocityM
     const int noteId = velocity.undoNote;
     velocity.undoNote = -1;
 
-    const auto note = store != nullptr && noteId >= 0 ? store->findNote (noteId) : std::nullopt;
+    const auto note = store != nullptr && noteId >= 0 ? NoteEdits::findNote (*store, noteId) : std::nullopt;
 
     if (! note)
         return -1;
@@ -353,9 +354,9 @@ int RollLanePresses::takeBackVelocityPress (PianoRollEditor& roll, int velocityM
         && store->newestUndoSerial() == velocity.undoSerial)
         store->revertToLastUndoState();
     else if (velocityMode == 1)
-        store->setReleaseVelocity (noteId, velocity.undoValue);
+        NoteEdits::setReleaseVelocity (*store, noteId, velocity.undoValue);
     else
-        store->setNoteVelocity (noteId, velocity.undoValue);
+        NoteEdits::setNoteVelocity (*store, noteId, velocity.undoValue);
 
     velocity.undoPushed = false;
     roll.syncNotesFromStore();
@@ -366,10 +367,10 @@ void RollLanePresses::restoreVelocityPress (PianoRollEditor& roll, int noteId, i
 {
     auto* store = roll.getNoteSequence();
 
-    if (store == nullptr || value < 0 || ! store->hasNote (noteId))
+    if (store == nullptr || value < 0 || ! NoteEdits::hasNote (*store, noteId))
         return;
 
-    const auto note = store->findNote (noteId);
+    const auto note = NoteEdits::findNote (*store, noteId);
 
     if ((velocityMode == 1 ? note->releaseVelocity : note->velocity) == value)
         return;
@@ -377,9 +378,9 @@ void RollLanePresses::restoreVelocityPress (PianoRollEditor& roll, int noteId, i
     store->pushUndoState();
 
     if (velocityMode == 1)
-        store->setReleaseVelocity (noteId, value);
+        NoteEdits::setReleaseVelocity (*store, noteId, value);
     else
-        store->setNoteVelocity (noteId, value);
+        NoteEdits::setNoteVelocity (*store, noteId, value);
 
     roll.syncNotesFromStore();
 }
@@ -537,7 +538,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
     if (((right && ! onMulti) || e.getNumberOfClicks() >= 2) && hitIndex >= 1 && curve.size() >= 3)
     {
         store->pushUndoState();
-        store->removeExpressionPoint (hitNote, laneOfKind (kind), hitIndex);
+        NoteEdits::removeExpressionPoint (*store, hitNote, laneOfKind (kind), hitIndex);
         state.exprPointSelection.clear();
         state.exprPointOwner = -1;
         roll.syncNotesFromStore();
@@ -624,13 +625,13 @@ void RollLanePresses::addNoteLanePoint (PianoRollEditor& roll, const View& view,
     {
         // The point and its copies on the other selected notes go out in one publish
         const NoteSequence::ScopedBatch batch (*store);
-        index = store->addExpressionPoint (primaryId, lane, t, value);
+        index = NoteEdits::addExpressionPoint (*store, primaryId, lane, t, value);
 
         if (selection.noteCount() >= 2)
         {
             for (const int id : selection.getNoteIds())
             {
-                const auto other = id != primaryId ? store->findNote (id) : std::nullopt;
+                const auto other = id != primaryId ? NoteEdits::findNote (*store, id) : std::nullopt;
 
                 if (! other)
                     continue;
@@ -642,10 +643,10 @@ void RollLanePresses::addNoteLanePoint (PianoRollEditor& roll, const View& view,
                 if (same != curve.end())
                 {
                     same->value = value;
-                    store->setExpressionPoints (id, lane, std::move (curve));
+                    NoteEdits::setExpressionPoints (*store, id, lane, std::move (curve));
                     addedLanePoints.emplace_back (id, (int) (same - curve.begin()));
                 }
-                else if (const int added = store->addExpressionPoint (id, lane, t, value); added >= 0)
+                else if (const int added = NoteEdits::addExpressionPoint (*store, id, lane, t, value); added >= 0)
                 {
                     addedLanePoints.emplace_back (id, added);
                 }
@@ -712,8 +713,8 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
     const auto deletePoint = [&]
     {
         store->pushUndoState();
-        store->removeLanePoint (laneId, hitIndex);
-        roll.getDocument().ccLanes = store->copyLanes();
+        store->getCCLanes().removeLanePoint (laneId, hitIndex);
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
         clearSelection();
         roll.repaint();
     };
@@ -763,8 +764,8 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
             beat = std::max (0.0, beat);
             clearSelection();
             store->pushUndoState();
-            store->addLanePoint (laneId, beat, value);
-            roll.getDocument().ccLanes = store->copyLanes();
+            store->getCCLanes().addLanePoint (laneId, beat, value);
+            roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 
             if (const auto* edited = findLane (roll, laneId))
                 for (int i = 0; i < (int) edited->points.size(); ++i)
@@ -860,22 +861,22 @@ void RollLanePresses::resetOrPullHandles (PianoRollEditor& roll, const View& vie
         {
             curve[(size_t) index].clearHandles();
             curve[(size_t) index].broken = false;
-            store->setExpressionPoints (target, laneOfKind (view.tab), std::move (curve));
+            NoteEdits::setExpressionPoints (*store, target, laneOfKind (view.tab), std::move (curve));
             roll.syncNotesFromStore();
         }
         else
         {
-            store->findLaneForEdit (target,
-                                    [index] (CCAutomationLane& live)
-                                    {
-                                        if (index < (int) live.points.size())
-                                        {
-                                            live.points[(size_t) index].clearHandles();
-                                            live.points[(size_t) index].broken = false;
-                                        }
-                                    });
-            store->publishLanesIfChanged();
-            roll.getDocument().ccLanes = store->copyLanes();
+            store->getCCLanes().findLaneForEdit (target,
+                                                 [index] (CCAutomationLane& live)
+                                                 {
+                                                     if (index < (int) live.points.size())
+                                                     {
+                                                         live.points[(size_t) index].clearHandles();
+                                                         live.points[(size_t) index].broken = false;
+                                                     }
+                                                 });
+            store->getCCLanes().publishLanesIfChanged();
+            roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
         }
 
         roll.repaint();

@@ -1,5 +1,6 @@
 #include "ui/roll/RollLanePresses.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollNoteLanes.h"
@@ -46,14 +47,14 @@ void clearHandle (CurvePointList& curve, int i, bool in)
 /** Runs edit on a copy of the note's curve of that kind and writes the copy back; false without the note. */
 bool editNoteCurve (NoteSequence& store, int noteId, int kind, const std::function<void (CurvePointList&)>& edit)
 {
-    auto note = store.findNote (noteId);
+    auto note = NoteEdits::findNote (store, noteId);
 
     if (! note)
         return false;
 
     auto curve = curveOf (*note, kind);
     edit (curve);
-    return store.setExpressionPoints (noteId, laneOfKind (kind), std::move (curve));
+    return NoteEdits::setExpressionPoints (store, noteId, laneOfKind (kind), std::move (curve));
 }
 } // namespace
 
@@ -69,7 +70,7 @@ void RollLanePresses::armUndoCheck (const PianoRollEditor& roll)
     undoCheck.armed = true;
     undoCheck.serial = store->newestUndoSerial();
     undoCheck.notes = store->copyNotes();
-    undoCheck.lanes = store->copyLanes();
+    undoCheck.lanes = store->getCCLanes().copyLanes();
 }
 
 void RollLanePresses::giveBackUnchangedUndo (PianoRollEditor& roll)
@@ -81,13 +82,13 @@ void RollLanePresses::giveBackUnchangedUndo (PianoRollEditor& roll)
     if (! check.armed || store == nullptr || store->newestUndoSerial() == check.serial)
         return;
 
-    if (store->copyNotes() != check.notes || store->copyLanes() != check.lanes)
+    if (store->copyNotes() != check.notes || store->getCCLanes().copyLanes() != check.lanes)
         return;
 
     store->revertToLastUndoState();
     velocity.undoPushed = false;
     roll.syncNotesFromStore();
-    roll.getDocument().ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 }
 
 //==============================================================================
@@ -123,7 +124,7 @@ bool RollLanePresses::release (PianoRollEditor& roll, const View& view, const ju
     else if (ccPoint.active || ccGroup.active)
     {
         roll.laneEdited (ccPoint.active ? ccPoint.target : ccGroup.target);
-        roll.getDocument().ccLanes = roll.getNoteSequence()->copyLanes();
+        roll.getDocument().ccLanes = roll.getNoteSequence()->getCCLanes().copyLanes();
     }
     else
         taken = false;
@@ -152,7 +153,7 @@ void RollLanePresses::releaseMarquee (PianoRollEditor& roll, const View& view, b
     if (noteLane)
     {
         const int noteId = band.keptTaken ? owner : roll.getSelection().getPrimaryId();
-        const auto note = store->findNote (noteId);
+        const auto note = NoteEdits::findNote (*store, noteId);
 
         if (! note)
             return;
@@ -196,7 +197,7 @@ void RollLanePresses::releaseMarquee (PianoRollEditor& roll, const View& view, b
     owner = view.laneId;
     CCAutomationLane lane;
 
-    if (store->getLane (view.laneId, lane))
+    if (store->getCCLanes().getLane (view.laneId, lane))
         for (int i = 0; i < (int) lane.points.size(); ++i)
             if (lane.points[(size_t) i].t >= low && lane.points[(size_t) i].t <= high)
                 chosen.push_back (i);
@@ -215,17 +216,17 @@ void RollLanePresses::releaseClick (PianoRollEditor& roll, const View& view, boo
 
         // An Alt click on a handle takes it away; a click on a segment (pressed with Alt) straightens it
         if (click && (ccSegment.active || ccHandle.detach))
-            store->findLaneForEdit (laneId,
-                                    [&] (CCAutomationLane& lane)
-                                    {
-                                        if (ccSegment.active)
-                                            straightenSegment (lane.points, ccSegment.segment);
-                                        else
-                                            clearHandle (lane.points, ccHandle.index, ccHandle.isIn);
-                                    });
+            store->getCCLanes().findLaneForEdit (laneId,
+                                                 [&] (CCAutomationLane& lane)
+                                                 {
+                                                     if (ccSegment.active)
+                                                         straightenSegment (lane.points, ccSegment.segment);
+                                                     else
+                                                         clearHandle (lane.points, ccHandle.index, ccHandle.isIn);
+                                                 });
 
         roll.laneEdited (laneId);
-        roll.getDocument().ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
         return;
     }
 
@@ -239,7 +240,7 @@ void RollLanePresses::releaseClick (PianoRollEditor& roll, const View& view, boo
                        [&noteHandle] (CurvePointList& curve)
                        { clearHandle (curve, noteHandle.index, noteHandle.isIn); });
 
-    if (store->hasNote (noteId))
+    if (NoteEdits::hasNote (*store, noteId))
         roll.expressionEdited (noteId);
     else
         roll.syncNotesFromStore();
@@ -252,7 +253,7 @@ void RollLanePresses::releaseVelocityShape (PianoRollEditor& roll)
 
     // Notes whose velocity came from an expression layer and was painted by hand
     for (const int id : velocity.layerNoteIds)
-        if (const auto note = store->findNote (id); note && ! note->hasExprLayer (3))
+        if (const auto note = NoteEdits::findNote (*store, id); note && ! note->hasExprLayer (3))
             ++left;
 
     velocity.layerNoteIds.clear();

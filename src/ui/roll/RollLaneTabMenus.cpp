@@ -58,7 +58,7 @@ bool editLane (PianoRollEditor& roll, int laneId, const std::function<void (CCAu
     auto* store = roll.getNoteSequence();
     CCAutomationLane lane;
 
-    if (store == nullptr || ! store->getLane (laneId, lane))
+    if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane))
         return false;
 
     auto changed = lane;
@@ -67,9 +67,9 @@ bool editLane (PianoRollEditor& roll, int laneId, const std::function<void (CCAu
     if (changed == lane)
         return false;
 
-    store->findLaneForEdit (laneId, [&changed] (CCAutomationLane& l) { l = changed; });
-    store->publishLanesIfChanged();
-    roll.getDocument().ccLanes = store->copyLanes();
+    store->getCCLanes().findLaneForEdit (laneId, [&changed] (CCAutomationLane& l) { l = changed; });
+    store->getCCLanes().publishLanesIfChanged();
+    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
     return true;
 }
 
@@ -78,14 +78,14 @@ bool removeLane (NoteSequence& store, int laneId)
 {
     const NoteSequence::ScopedLock lock (store.getMutex());
 
-    if (store.findLaneForEditLocked (laneId) == nullptr)
+    if (store.getCCLanes().findLaneForEditLocked (laneId) == nullptr)
         return false;
 
-    auto& lanes = store.liveLanesLocked();
+    auto& lanes = store.getCCLanes().liveLanesLocked();
     lanes.erase (std::remove_if (lanes.begin(), lanes.end(),
                                  [laneId] (const CCAutomationLane& lane) { return lane.id == laneId; }),
                  lanes.end());
-    store.publishLanesIfChanged();
+    store.getCCLanes().publishLanesIfChanged();
     return true;
 }
 
@@ -159,7 +159,7 @@ void RollLaneTabMenus::handlePressureTabResult (PianoRollEditor& roll, int id, j
     if (id != addChannelPressureLaneItem || store == nullptr)
         return;
 
-    roll.getDocument().ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 
     for (const auto& lane : roll.getDocument().ccLanes)
     {
@@ -171,9 +171,9 @@ void RollLaneTabMenus::handlePressureTabResult (PianoRollEditor& roll, int id, j
         }
     }
 
-    store->addLane (lanecc::channelPressure, "CC" + juce::String (lanecc::channelPressure),
-                    (int) roll.getDocument().ccLanes.size());
-    roll.getDocument().ccLanes = store->copyLanes();
+    store->getCCLanes().addLane (lanecc::channelPressure, "CC" + juce::String (lanecc::channelPressure),
+                                 (int) roll.getDocument().ccLanes.size());
+    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 
     if (! roll.getDocument().ccLanes.empty())
         roll.getExpressionPanel().showCCLane (roll.getDocument().ccLanes.back().id);
@@ -259,7 +259,7 @@ void RollLaneTabMenus::handleCcLaneResult (PianoRollEditor& roll, int laneId, in
     auto* store = roll.getNoteSequence();
     CCAutomationLane lane;
 
-    if (store == nullptr || ! store->getLane (laneId, lane))
+    if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane))
         return;
 
     auto& state = roll.getMenuState();
@@ -279,7 +279,7 @@ void RollLaneTabMenus::handleCcLaneResult (PianoRollEditor& roll, int laneId, in
     if (id == deleteLaneItem)
     {
         removeLane (*store, laneId);
-        roll.getDocument().ccLanes = store->copyLanes();
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
 
         if (panel.getTab() == RollExpressionPanel::ccTab && panel.getSelectedLaneId() == laneId)
             panel.showNoteLane (RollExpressionPanel::velocityTab);
@@ -347,7 +347,7 @@ void RollLaneTabMenus::showCcLaneMenu (PianoRollEditor& roll, int laneId, juce::
     const auto* store = roll.getNoteSequence();
     CCAutomationLane lane;
 
-    if (store == nullptr || ! store->getLane (laneId, lane))
+    if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane))
         return;
 
     const bool learning = roll.getMenuState().learnTargetLaneId == laneId;
@@ -367,7 +367,7 @@ void RollLaneTabMenus::applyLaneTarget (PianoRollEditor& roll, int laneId, int c
         // The processor's learn counter is not reachable from the roll yet: learning keeps the old baseline
         const auto* store = roll.getNoteSequence();
 
-        if (CCAutomationLane lane; store != nullptr && store->getLane (laneId, lane))
+        if (CCAutomationLane lane; store != nullptr && store->getCCLanes().getLane (laneId, lane))
         {
             roll.getMenuState().learnTargetLaneId = laneId;
             editLane (roll, laneId, [] (CCAutomationLane& l) { l.name = "Learning..."; });

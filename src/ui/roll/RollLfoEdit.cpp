@@ -1,5 +1,6 @@
 #include "ui/roll/RollLfoEdit.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 void RollLfoEdit::setTarget (int newNoteId, int lfoIndex, const NoteSequence* newStore)
@@ -18,7 +19,7 @@ void RollLfoEdit::dropIfStale (const NoteSequence* current)
     const bool otherStore = store != current;
     const bool reloaded = current == nullptr || current->getReloadCount() != reloadCount;
 
-    if (otherStore || reloaded || current == nullptr || ! current->hasNote (noteId))
+    if (otherStore || reloaded || current == nullptr || ! NoteEdits::hasNote (*current, noteId))
     {
         noteId = -1;
         index = -1;

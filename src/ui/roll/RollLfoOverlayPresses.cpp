@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/tools/LFODialog.h"
 
@@ -52,7 +53,7 @@ void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList poi
     if (pushUndo)
         roll.getDocument().getStore()->pushUndoState();
 
-    roll.getDocument().getStore()->setPitchLfoPoints (noteId, index, std::move (points));
+    NoteEdits::setPitchLfoPoints (*roll.getDocument().getStore(), noteId, index, std::move (points));
     roll.noteEdited (noteId);
     roll.syncNotesFromStore();
     roll.repaint();
@@ -63,7 +64,7 @@ void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList poi
     if (pushUndo)
         roll.getDocument().getStore()->pushUndoState();
 
-    roll.getDocument().getStore()->setPitchLfoEnvelopePoints (noteId, index, std::move (points));
+    NoteEdits::setPitchLfoEnvelopePoints (*roll.getDocument().getStore(), noteId, index, std::move (points));
     roll.noteEdited (noteId);
     roll.syncNotesFromStore();
     roll.repaint();
@@ -280,7 +281,7 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
         if (shape != note.lfos[(size_t) index].shape)
         {
             store->pushUndoState();
-            store->setPitchLfoShape (noteId, index, std::move (shape));
+            NoteEdits::setPitchLfoShape (*store, noteId, index, std::move (shape));
             roll.noteEdited (noteId);
             roll.syncNotesFromStore();
             roll.selectLfoDialogSpan (noteId, index);

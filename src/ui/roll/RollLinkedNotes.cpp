@@ -1,4 +1,5 @@
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 //==============================================================================
@@ -147,7 +148,8 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
     if (result == 4)
     {
-        roll.getDocument().commit ([&state] (NoteSequence& store) { store.detachNotes ({ state.noteId }); });
+        roll.getDocument().commit ([&state] (NoteSequence& store)
+                                   { NoteEdits::detachNotes (store, { state.noteId }); });
         roll.repaint();
     }
 }
@@ -165,7 +167,7 @@ void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
             ids.push_back (id);
 
     // Linking fewer than two notes changes nothing and takes no undo step
-    if (ids.size() < 2 || ! roll.getDocument().getStore()->hasNote (thisNoteId))
+    if (ids.size() < 2 || ! NoteEdits::hasNote (*roll.getDocument().getStore(), thisNoteId))
         return;
 
     roll.getDocument().getStore()->pushUndoState();
@@ -175,7 +177,7 @@ void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
         if (auto* self = roll.getDocument().getStore()->findNoteLocked (thisNoteId))
         {
             const int group =
-                self->stackGroup > 0 ? self->stackGroup : roll.getDocument().getStore()->newStackGroupId();
+                self->stackGroup > 0 ? self->stackGroup : NoteEdits::newStackGroupId (*roll.getDocument().getStore());
             const std::set<int> listed (ids.begin(), ids.end());
 
             auto& live = roll.getDocument().getStore()->liveNotesLocked();
@@ -184,8 +186,8 @@ void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
                 if (listed.count (live[i].id) != 0)
                     live.edit (i).stackGroup = group;
 
-            roll.getDocument().getStore()->updateStackGroupLocked (thisNoteId);
-            roll.getDocument().getStore()->dissolveSingletonGroups();
+            NoteEdits::updateStackGroupLocked (*roll.getDocument().getStore(), thisNoteId);
+            NoteEdits::dissolveSingletonGroups (*roll.getDocument().getStore());
             roll.getDocument().getStore()->publish();
         }
     }
@@ -208,10 +210,11 @@ void RollLinkedNotes::attachSelectedNotesTo (int thisNoteId, bool followPitch)
         if (id != thisNoteId)
             ids.push_back (id);
 
-    if (ids.empty() || ! roll.getDocument().getStore()->hasNote (thisNoteId))
+    if (ids.empty() || ! NoteEdits::hasNote (*roll.getDocument().getStore(), thisNoteId))
         return;
 
-    roll.getDocument().commit ([&] (NoteSequence& store) { store.attachNotes (thisNoteId, ids, followPitch); });
+    roll.getDocument().commit ([&] (NoteSequence& store)
+                               { NoteEdits::attachNotes (store, thisNoteId, ids, followPitch); });
 
     const int count = (int) ids.size();
     roll.showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")

@@ -1,6 +1,7 @@
 #include "ui/roll/RollNoteCommands.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "ui/roll/PianoRollEditor.h"
 
@@ -82,7 +83,7 @@ std::set<int> RollNoteCommands::existingIds (const PianoRollEditor& roll, const 
     const auto* store = roll.getNoteSequence();
 
     for (const int id : ids)
-        if (roll.getDocument().findWorkingNote (id) != nullptr && store != nullptr && store->hasNote (id))
+        if (roll.getDocument().findWorkingNote (id) != nullptr && store != nullptr && NoteEdits::hasNote (*store, id))
             out.insert (id);
 
     return out;
@@ -95,7 +96,7 @@ void RollNoteCommands::deleteNotes (PianoRollEditor& roll, const std::set<int>& 
     if (store == nullptr)
         return;
 
-    const auto targets = existingIds (roll, store->withAttachedNotes (ids));
+    const auto targets = existingIds (roll, NoteEdits::withAttachedNotes (*store, ids));
 
     if (targets.empty())
         return;
@@ -134,7 +135,7 @@ void RollNoteCommands::toggleGhost (PianoRollEditor& roll, const std::set<int>& 
         const NoteSequence::ScopedBatch batch (*store);
 
         for (const int id : targets)
-            store->setNoteGhosted (id, ! anyGhost);
+            NoteEdits::setNoteGhosted (*store, id, ! anyGhost);
     }
 
     finish (roll);
@@ -155,7 +156,7 @@ void RollNoteCommands::setChannel (PianoRollEditor& roll, const std::set<int>& i
         const NoteSequence::ScopedBatch batch (*store);
 
         for (const int id : targets)
-            store->setNoteChannel (id, channel);
+            NoteEdits::setNoteChannel (*store, id, channel);
     }
 
     roll.getMenuState().lastMenuChannel = channel;
@@ -208,7 +209,7 @@ bool selectForClipboard (PianoRollEditor& roll, const std::set<int>& ids)
     if (store == nullptr)
         return false;
 
-    const auto targets = RollNoteCommands::existingIds (roll, store->withAttachedNotes (ids));
+    const auto targets = RollNoteCommands::existingIds (roll, NoteEdits::withAttachedNotes (*store, ids));
 
     if (targets.empty())
         return false;
@@ -242,7 +243,7 @@ void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int
     if (store == nullptr)
         return;
 
-    const auto targets = existingIds (roll, store->withAttachedNotes (ids));
+    const auto targets = existingIds (roll, NoteEdits::withAttachedNotes (*store, ids));
     double lo = 1.0e18, hi = -1.0e18;
 
     for (const auto& n : roll.getDocument().notes)
@@ -282,7 +283,7 @@ void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int
 
                 if (group <= 0)
                 {
-                    group = store->newStackGroupId();
+                    group = NoteEdits::newStackGroupId (*store);
                     editLiveNote (*store, n.id,
                                   [group] (NoteData& live)
                                   {
@@ -333,7 +334,7 @@ void RollNoteCommands::pastePitch (PianoRollEditor& roll, const std::set<int>& i
 
             if (n.pitchPoints.empty())
             {
-                store->moveNote (n.id, juce::jlimit (0, 127, (int) std::lround (pitch)), n.start);
+                NoteEdits::moveNote (*store, n.id, juce::jlimit (0, 127, (int) std::lround (pitch)), n.start);
                 continue;
             }
 
@@ -427,7 +428,7 @@ void RollNoteCommands::alignNoteOn (PianoRollEditor& roll, const std::set<int>& 
         const NoteSequence::ScopedBatch batch (*store);
 
         for (const int id : targets)
-            store->foldPitchOffset (id);
+            NoteEdits::foldPitchOffset (*store, id);
     }
 
     finish (roll);
@@ -455,7 +456,7 @@ void RollNoteCommands::bakeLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
         return;
 
     store->pushUndoState();
-    store->bakePitchLfo (noteId, lfoIndex);
+    NoteEdits::bakePitchLfo (*store, noteId, lfoIndex);
     finish (roll);
 }
 
@@ -467,7 +468,7 @@ void RollNoteCommands::deleteLfo (PianoRollEditor& roll, int noteId, int lfoInde
         return;
 
     store->pushUndoState();
-    store->removePitchLfo (noteId, lfoIndex);
+    NoteEdits::removePitchLfo (*store, noteId, lfoIndex);
     finish (roll);
 }
 
@@ -484,7 +485,7 @@ void RollNoteCommands::bakeChop (PianoRollEditor& roll, int noteId)
 
     {
         const NoteSequence::ScopedBatch batch (*store);
-        produced = store->expandChop (noteId);
+        produced = NoteEdits::expandChop (*store, noteId);
 
         for (const int id : produced)
             editLiveNote (*store, id,

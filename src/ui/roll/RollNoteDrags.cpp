@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 
 #include <algorithm>
@@ -22,12 +23,12 @@ void RollNoteDrags::refitStackGroupForDrag()
         || ! roll.getSelection().hasPrimary())
         return;
 
-    const auto note = roll.getDocument().getStore()->findNote (roll.getSelection().getPrimaryId());
+    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), roll.getSelection().getPrimaryId());
 
     if (! note.has_value() || note->stackGroup < 1)
         return;
 
-    roll.getDocument().getStore()->updateStackGroup (roll.getSelection().getPrimaryId());
+    NoteEdits::updateStackGroup (*roll.getDocument().getStore(), roll.getSelection().getPrimaryId());
     roll.syncNotesFromStore();
 }
 
@@ -68,7 +69,7 @@ bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown
     if (ctrlDown || roll.getDocument().getStore() == nullptr)
         return false;
 
-    const auto note = roll.getDocument().getStore()->findNote (noteId);
+    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), noteId);
 
     if (! note.has_value() || hasCurve (*note))
         return false;
@@ -84,17 +85,17 @@ bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown
     {
         if (micro > 0.5 && note->pitch + 1 <= 127)
         {
-            roll.getDocument().getStore()->moveNote (noteId, note->pitch + 1, note->start);
+            NoteEdits::moveNote (*roll.getDocument().getStore(), noteId, note->pitch + 1, note->start);
             micro -= 1.0;
         }
         else if (micro < -0.5 && note->pitch - 1 >= 0)
         {
-            roll.getDocument().getStore()->moveNote (noteId, note->pitch - 1, note->start);
+            NoteEdits::moveNote (*roll.getDocument().getStore(), noteId, note->pitch - 1, note->start);
             micro += 1.0;
         }
     }
 
-    roll.getDocument().getStore()->setNoteMicro (noteId, std::clamp (micro, -0.5, 0.5));
+    NoteEdits::setNoteMicro (*roll.getDocument().getStore(), noteId, std::clamp (micro, -0.5, 0.5));
     return true;
 }
 
@@ -103,13 +104,13 @@ void RollNoteDrags::shiftPitchCurveBack (int noteId)
     if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto note = roll.getDocument().getStore()->findNote (noteId);
+    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), noteId);
 
     // A note whose fraction went into its micro offset has nothing on its curve to take back
     if (! note.has_value() || ! hasCurve (*note))
         return;
 
-    roll.getDocument().getStore()->shiftPitchCurve (noteId, -roll.getGesture().noteMove().appliedFraction);
+    NoteEdits::shiftPitchCurve (*roll.getDocument().getStore(), noteId, -roll.getGesture().noteMove().appliedFraction);
 }
 
 void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
@@ -122,7 +123,7 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
     if (move.wholeOffset != 0)
         move.movedBySemitone = true;
 
-    const auto note = roll.getDocument().getStore()->findNote (noteId);
+    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), noteId);
 
     if (! note.has_value())
         return;
@@ -145,7 +146,7 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
             const double target = move.movedBySemitone ? 0.0 : keep;
 
             if (std::abs (note->micro - target) > 1.0e-6)
-                roll.getDocument().getStore()->setNoteMicro (noteId, target);
+                NoteEdits::setNoteMicro (*roll.getDocument().getStore(), noteId, target);
         }
 
         return;
@@ -157,9 +158,9 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
     if (std::abs (move.fraction - move.appliedFraction) > fractionEpsilon)
     {
         if (note->pitchPoints.empty())
-            roll.getDocument().getStore()->addPitchStartPoint (noteId);
+            NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), noteId);
 
-        roll.getDocument().getStore()->shiftPitchCurve (noteId, move.fraction - move.appliedFraction);
+        NoteEdits::shiftPitchCurve (*roll.getDocument().getStore(), noteId, move.fraction - move.appliedFraction);
     }
 }
 
@@ -171,7 +172,7 @@ bool RollNoteDrags::makeDuplicatesForDrag()
 
     std::set<int> sources = roll.getSelection().getNoteIds();
     sources.insert (roll.getGesture().noteMove().duplicatePrimarySourceId);
-    sources = roll.getDocument().getStore()->withAttachedNotes (sources);
+    sources = NoteEdits::withAttachedNotes (*roll.getDocument().getStore(), sources);
 
     pushDragUndoOnce (roll.getGesture().noteMove().undoPushed);
 
@@ -180,7 +181,7 @@ bool RollNoteDrags::makeDuplicatesForDrag()
     move.duplicateOriginals.clear();
 
     for (const auto& [oldId, newId] : move.duplicateIdMap)
-        if (const auto copy = roll.getDocument().getStore()->findNote (newId))
+        if (const auto copy = NoteEdits::findNote (*roll.getDocument().getStore(), newId))
             move.duplicateOriginals[newId] = { copy->pitch, copy->start };
 
     roll.getGesture().noteMove().duplicatePending = false;
@@ -236,7 +237,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     }
 
     // A moved note that is gone (deleted meanwhile) ends the event
-    if (! roll.getDocument().getStore()->hasNote (move.noteId))
+    if (! NoteEdits::hasNote (*roll.getDocument().getStore(), move.noteId))
         return;
 
     double beatDelta = roll.getViewport().xToBeat (x) - move.pressBeat;
@@ -279,7 +280,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
     if (roll.previews.auditionNote >= 0 && (roll.getSelection().noteCount() < 2 || move.originals.size() < 2))
-        if (const auto moved = roll.getDocument().getStore()->findNote (move.noteId);
+        if (const auto moved = NoteEdits::findNote (*roll.getDocument().getStore(), move.noteId);
             moved.has_value() && moved->length > 0.0)
         {
             const double t = std::clamp ((roll.getViewport().xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
@@ -366,7 +367,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const int id : moving)
     {
-        const auto current = roll.getDocument().getStore()->findNote (id);
+        const auto current = NoteEdits::findNote (*roll.getDocument().getStore(), id);
 
         if (! current.has_value())
             continue;
@@ -408,14 +409,14 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const auto& t : targets)
     {
-        roll.getDocument().getStore()->moveNote (t.id, t.pitch, t.start);
+        NoteEdits::moveNote (*roll.getDocument().getStore(), t.id, t.pitch, t.start);
 
         if (move.duplicateDone)
             continue;
 
         if (edoMode)
         {
-            roll.getDocument().getStore()->setNoteMicro (t.id, t.exact - t.pitch);
+            NoteEdits::setNoteMicro (*roll.getDocument().getStore(), t.id, t.exact - t.pitch);
             continue;
         }
 
@@ -437,7 +438,7 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto note = roll.getDocument().getStore()->findNote (draw.noteId);
+    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), draw.noteId);
 
     if (! note.has_value())
         return;
@@ -461,10 +462,10 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 
         {
             NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-            roll.getDocument().getStore()->setNoteLengthScaled (draw.noteId, length);
+            NoteEdits::setNoteLengthScaled (*roll.getDocument().getStore(), draw.noteId, length);
 
             if (! note->pitchPoints.empty())
-                roll.getDocument().getStore()->addPitchStartPoint (draw.noteId);
+                NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), draw.noteId);
         }
 
         draw.lengthChanged = true;
@@ -487,30 +488,30 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 
     {
         NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        roll.getDocument().getStore()->moveNote (draw.noteId, whole, std::max (0.0, beat));
+        NoteEdits::moveNote (*roll.getDocument().getStore(), draw.noteId, whole, std::max (0.0, beat));
 
         if (ctrl)
         {
             if (note->pitchPoints.empty())
-                roll.getDocument().getStore()->addPitchStartPoint (draw.noteId);
+                NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), draw.noteId);
 
             const double fraction = pitch - whole;
-            roll.getDocument().getStore()->shiftPitchCurve (draw.noteId, fraction - draw.fraction);
+            NoteEdits::shiftPitchCurve (*roll.getDocument().getStore(), draw.noteId, fraction - draw.fraction);
             draw.fraction = fraction;
 
             if (roll.usesEdoGrid())
-                roll.getDocument().getStore()->setNoteMicro (draw.noteId, 0.0);
+                NoteEdits::setNoteMicro (*roll.getDocument().getStore(), draw.noteId, 0.0);
         }
         else
         {
             if (std::abs (draw.fraction) > 0.0)
             {
-                roll.getDocument().getStore()->shiftPitchCurve (draw.noteId, -draw.fraction);
+                NoteEdits::shiftPitchCurve (*roll.getDocument().getStore(), draw.noteId, -draw.fraction);
                 draw.fraction = 0.0;
             }
 
             if (roll.usesEdoGrid())
-                roll.getDocument().getStore()->setNoteMicro (draw.noteId, pitch - whole);
+                NoteEdits::setNoteMicro (*roll.getDocument().getStore(), draw.noteId, pitch - whole);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 
     for (const auto& [id, origin] : block.origins)
     {
-        const auto now = roll.getDocument().getStore()->findNote (id);
+        const auto now = NoteEdits::findNote (*roll.getDocument().getStore(), id);
 
         if (! now.has_value() || now->pitch != origin.first || now->start != origin.second)
             return false;
@@ -95,7 +96,8 @@ void RollNoteDrags::duplicateBlockForDrag()
     if (roll.getDocument().getStore() == nullptr)
         return;
 
-    const auto sources = roll.getDocument().getStore()->withAttachedNotes (roll.getSelection().getNoteIds());
+    const auto sources =
+        NoteEdits::withAttachedNotes (*roll.getDocument().getStore(), roll.getSelection().getNoteIds());
 
     // The press's undo step covers the copies too, unless something else took one since
     if (roll.getDocument().getStore()->newestUndoSerial() != block.undoSerial)
@@ -115,7 +117,7 @@ void RollNoteDrags::duplicateBlockForDrag()
             origins[newId] = o->second;
             micros[newId] = block.micros[oldId];
         }
-        else if (const auto copy = roll.getDocument().getStore()->findNote (newId))
+        else if (const auto copy = NoteEdits::findNote (*roll.getDocument().getStore(), newId))
         {
             origins[newId] = { copy->pitch, copy->start };
             micros[newId] = copy->micro;
@@ -173,7 +175,8 @@ void RollNoteDrags::captureBlockLanePoints()
     }
 
     for (const auto& [from, to] : merged)
-        for (const auto& point : roll.getDocument().getStore()->lanePointsInRange (block.laneFollowLaneId, from, to))
+        for (const auto& point :
+             roll.getDocument().getStore()->getCCLanes().lanePointsInRange (block.laneFollowLaneId, from, to))
             block.laneFollowPoints.push_back (point);
 }
 
@@ -202,8 +205,8 @@ void RollNoteDrags::moveBlockLanePoints (double beatDelta)
     if (std::abs (delta - block.laneFollowApplied) <= 1.0e-12)
         return;
 
-    roll.getDocument().getStore()->moveLanePoints (block.laneFollowLaneId, block.laneFollowPoints,
-                                                   block.laneFollowApplied, delta);
+    roll.getDocument().getStore()->getCCLanes().moveLanePoints (block.laneFollowLaneId, block.laneFollowPoints,
+                                                                block.laneFollowApplied, delta);
     block.laneFollowApplied = delta;
 }
 
@@ -300,8 +303,8 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
 
         for (const auto& t : targets)
-            if (roll.getDocument().getStore()->moveNote (t.id, t.pitch, t.start) && edo)
-                roll.getDocument().getStore()->setNoteMicro (t.id, t.micro);
+            if (NoteEdits::moveNote (*roll.getDocument().getStore(), t.id, t.pitch, t.start) && edo)
+                NoteEdits::setNoteMicro (*roll.getDocument().getStore(), t.id, t.micro);
 
         roll.snapMovedNotesToTuning (roll.getSelection().getNoteIds());
     }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
         auto& p = points[(size_t) index];
         p.value = n->pitchOffsetAtT (p.t);
         p.isAuto = false;
-        changed = store->setPitchPoints (id, std::move (points)) || changed;
+        changed = NoteEdits::setPitchPoints (*store, id, std::move (points)) || changed;
     }
 
     if (changed)
@@ -163,9 +164,9 @@ void RollNoteDrags::applyGroupEndPointMove (bool stretch, double deltaBeats, dou
             if (move.spanOnlyNotes.count (id) != 0)
             {
                 if (kind == GroupPoint::last)
-                    store->setNoteLengthScaled (id, length);
+                    NoteEdits::setNoteLengthScaled (*store, id, length);
                 else
-                    store->resizeNote (id, start, length);
+                    NoteEdits::resizeNote (*store, id, start, length);
 
                 continue;
             }

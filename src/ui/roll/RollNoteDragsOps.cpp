@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,7 @@ bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
         }
     }
 
-    if (id < 0 || ! roll.getDocument().getStore()->hasNote (id))
+    if (id < 0 || ! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
         return false;
 
     if (! undoTaken)
@@ -96,7 +97,7 @@ void RollNoteDrags::sweepGhostAt (float x, float y)
     if (id < 0 || roll.getGesture().ghostSweep().done.count (id) != 0)
         return;
 
-    const auto note = roll.getDocument().getStore()->findNote (id);
+    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), id);
 
     if (! note.has_value())
         return;
@@ -112,7 +113,7 @@ void RollNoteDrags::sweepGhostAt (float x, float y)
         roll.getDocument().getStore()->pushUndoState();
 
     roll.getGesture().ghostSweep().done.insert (id);
-    roll.getDocument().getStore()->setNoteGhosted (id, roll.getGesture().ghostSweep().value);
+    NoteEdits::setNoteGhosted (*roll.getDocument().getStore(), id, roll.getGesture().ghostSweep().value);
     roll.syncNotesFromStore();
     roll.repaint();
 }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -203,8 +204,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 
         juce::ignoreUnused (end0);
         NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        roll.getDocument().getStore()->setNoteLengthScaled (note.id, length);
-        roll.getDocument().getStore()->setPitchPoints (note.id, rebuilt);
+        NoteEdits::setNoteLengthScaled (*roll.getDocument().getStore(), note.id, length);
+        NoteEdits::setPitchPoints (*roll.getDocument().getStore(), note.id, rebuilt);
     }
     else if (pointDrag.index == 0 && count >= 2)
     {
@@ -240,8 +241,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         }
 
         NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        roll.getDocument().getStore()->resizeNote (note.id, newStart, length);
-        roll.getDocument().getStore()->setPitchPoints (note.id, rebuilt);
+        NoteEdits::resizeNote (*roll.getDocument().getStore(), note.id, newStart, length);
+        NoteEdits::setPitchPoints (*roll.getDocument().getStore(), note.id, rebuilt);
     }
     else
     {
@@ -250,7 +251,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
             t = std::clamp (t, points[(size_t) pointDrag.index - 1].t + 0.0001,
                             points[(size_t) pointDrag.index + 1].t - 0.0001);
 
-        const int newIndex = roll.getDocument().getStore()->movePitchPoint (note.id, pointDrag.index, t, v);
+        const int newIndex = NoteEdits::movePitchPoint (*roll.getDocument().getStore(), note.id, pointDrag.index, t, v);
 
         if (newIndex >= 0 && newIndex != pointDrag.index)
         {
@@ -268,8 +269,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     {
         const int pitchBefore = note.pitch;
 
-        if (roll.getDocument().getStore()->foldPitchOffset (note.id))
-            if (const auto folded = roll.getDocument().getStore()->findNote (note.id))
+        if (NoteEdits::foldPitchOffset (*roll.getDocument().getStore(), note.id))
+            if (const auto folded = NoteEdits::findNote (*roll.getDocument().getStore(), note.id))
                 pointDrag.startValue -= folded->pitch - pitchBefore;
     }
 
@@ -392,8 +393,8 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 
     {
         NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        roll.getDocument().getStore()->resizeNote (note.id, start, length);
-        roll.getDocument().getStore()->setPitchPoints (note.id, rebuilt);
+        NoteEdits::resizeNote (*roll.getDocument().getStore(), note.id, start, length);
+        NoteEdits::setPitchPoints (*roll.getDocument().getStore(), note.id, rebuilt);
     }
 
     roll.syncNotesFromStore();
@@ -454,7 +455,7 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         const auto& span = entry.second;
         const auto snapshot = pointDrag.snapshot.find (id);
 
-        if (snapshot == pointDrag.snapshot.end() || ! roll.getDocument().getStore()->hasNote (id))
+        if (snapshot == pointDrag.snapshot.end() || ! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
             continue;
 
         const auto& base = snapshot->second;
@@ -479,14 +480,14 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         if (firstSelected && lastSelected && timeMoves)
         {
             // The whole note moves; its selected points take the value offset
-            roll.getDocument().getStore()->resizeNote (id, std::max (0.0, s0 + beatDelta), l0);
+            NoteEdits::resizeNote (*roll.getDocument().getStore(), id, std::max (0.0, s0 + beatDelta), l0);
             std::vector<NoteSequence::PitchPointEdit> edits;
 
             for (int i = 0; i < count; ++i)
                 if (selected (i))
                     edits.push_back ({ i, points[(size_t) i].t, limited (points[(size_t) i].value + valueDelta) });
 
-            roll.getDocument().getStore()->setPitchPointValues (id, edits);
+            NoteEdits::setPitchPointValues (*roll.getDocument().getStore(), id, edits);
             continue;
         }
 
@@ -531,8 +532,8 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
 
             rebuilt.front().t = 0.0;
             rebuilt.back().t = 1.0;
-            roll.getDocument().getStore()->resizeNote (id, newStart, newLength);
-            roll.getDocument().getStore()->setPitchPoints (id, rebuilt);
+            NoteEdits::resizeNote (*roll.getDocument().getStore(), id, newStart, newLength);
+            NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, rebuilt);
             continue;
         }
 
@@ -543,6 +544,6 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
                 edits.push_back ({ i, std::clamp (points[(size_t) i].t + beatDelta / l0, 0.0, 1.0),
                                    limited (points[(size_t) i].value + valueDelta) });
 
-        roll.getDocument().getStore()->setPitchPointValues (id, edits);
+        NoteEdits::setPitchPointValues (*roll.getDocument().getStore(), id, edits);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteCurveRefit.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 
 #include <algorithm>
@@ -101,9 +102,10 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
                 const double newStart = std::max (0.0, start + delta);
                 const double newLength = std::max (shortestLength, start + lengthAtPress (id) - newStart);
 
-                if (roll.getDocument().getStore()->resizeNote (id, newStart, newLength))
+                if (NoteEdits::resizeNote (*roll.getDocument().getStore(), id, newStart, newLength))
                     if (const auto original = resize.originalNotes.find (id); original != resize.originalNotes.end())
-                        roll.getDocument().getStore()->refitCurvesAfterResize (id, original->second, resize.stretch);
+                        NoteEdits::refitCurvesAfterResize (*roll.getDocument().getStore(), id, original->second,
+                                                           resize.stretch);
             }
         }
 
@@ -162,7 +164,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     if (changed && roll.getToolWindows().lfoWindow != nullptr
         && resize.originalLengths.count (roll.getToolWindows().lfoNoteId) != 0)
     {
-        if (const auto live = roll.getDocument().getStore()->findNote (roll.getToolWindows().lfoNoteId))
+        if (const auto live = NoteEdits::findNote (*roll.getDocument().getStore(), roll.getToolWindows().lfoNoteId))
             roll.followNoteInLfoDialog (live->id, live->length);
 
         roll.noteEdited (roll.getToolWindows().lfoNoteId);
@@ -256,14 +258,15 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
         if (! edit.insert)
         {
             resize.endPointIndex[edit.id] =
-                roll.getDocument().getStore()->movePitchPoint (edit.id, edit.index, 1.0, edit.target);
+                NoteEdits::movePitchPoint (*roll.getDocument().getStore(), edit.id, edit.index, 1.0, edit.target);
             continue;
         }
 
         if (edit.freezeLast)
-            roll.getDocument().getStore()->setPitchPointValue (edit.id, edit.index, edit.lastValue);
+            NoteEdits::setPitchPointValue (*roll.getDocument().getStore(), edit.id, edit.index, edit.lastValue);
 
-        resize.endPointIndex[edit.id] = roll.getDocument().getStore()->insertPitchPoint (edit.id, 1.0, edit.target);
+        resize.endPointIndex[edit.id] =
+            NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), edit.id, 1.0, edit.target);
     }
 }
 
@@ -276,7 +279,7 @@ bool RollNoteDrags::resizeLeftNotesAsTheyWere() const
 
     for (const auto& [id, original] : resize.originalNotes)
     {
-        const auto now = roll.getDocument().getStore()->findNote (id);
+        const auto now = NoteEdits::findNote (*roll.getDocument().getStore(), id);
 
         if (! now.has_value() || ! (*now == original))
             return false;

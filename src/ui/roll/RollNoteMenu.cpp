@@ -1,6 +1,7 @@
 #include "ui/roll/RollNoteMenu.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -258,6 +259,6 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
     facts.allTargetsSoloed = soloTargets > 0 && soloed == soloTargets;
 
     if (auto* store = roll.getNoteSequence())
-        if (const auto live = store->findNote (noteId))
+        if (const auto live = NoteEdits::findNote (*store, noteId))
             facts.holdName = roll.getRowLabel (live->pitch);
 }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <cmath>
@@ -139,7 +140,7 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
         // A quick right-click deletes the note; a longer one opens its menu instead
         if ((juce::uint32) (roll.getGesture().holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
         {
-            if (roll.getDocument().getStore() != nullptr && roll.getDocument().getStore()->hasNote (id))
+            if (roll.getDocument().getStore() != nullptr && NoteEdits::hasNote (*roll.getDocument().getStore(), id))
             {
                 roll.getDocument().getStore()->pushUndoState();
                 roll.spawnDeletePopForNote (id);
@@ -211,7 +212,7 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
 
     // The undo state is the one before the note exists, so one undo removes exactly this note
     roll.getDocument().getStore()->pushUndoState();
-    const int id = roll.getDocument().getStore()->addNoteAt (pitch, start, length);
+    const int id = NoteEdits::addNoteAt (*roll.getDocument().getStore(), pitch, start, length);
 
     if (id < 0)
     {
@@ -275,7 +276,7 @@ void RollNoteReleases::finishRelease()
 
             if (moved)
             {
-                roll.getDocument().getStore()->updateStackGroup (roll.getSelection().getPrimaryId());
+                NoteEdits::updateStackGroup (*roll.getDocument().getStore(), roll.getSelection().getPrimaryId());
                 roll.syncNotesFromStore();
                 roll.repaint();
             }

@@ -2,6 +2,7 @@
 #include "ui/roll/RollNoteLanes.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -203,7 +204,7 @@ bool hoverBody (PianoRollEditor& roll, juce::Point<float> p, RollLaneHover& mark
         std::optional<NoteData> stored;
 
         if (primaryId >= 0 && roll.getNoteSequence() != nullptr)
-            stored = roll.getNoteSequence()->findNote (primaryId);
+            stored = NoteEdits::findNote (*roll.getNoteSequence(), primaryId);
 
         if (stored.has_value() ? laneHoverTip (roll, *stored, tab, body, p, marks)
                                : primary != nullptr && laneHoverTip (roll, *primary, tab, body, p, marks))

@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "model/tools/NoteSortOrders.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
@@ -161,7 +162,7 @@ void RollPitchLfoBinding::previewPitchLfo()
     if (store == nullptr || ! isOpenOnPitch())
         return;
 
-    const auto note = store->findNote (noteId);
+    const auto note = NoteEdits::findNote (*store, noteId);
 
     if (! note)
         return;
@@ -181,14 +182,14 @@ void RollPitchLfoBinding::previewPitchLfo()
                          || std::any_of (placement.displaced.begin(), placement.displaced.end(),
                                          [] (const DisplacedLfo& d) { return d.lfo.followEnd; });
 
-    store->setPitchLfos (noteId, std::move (placement.lfos));
+    NoteEdits::setPitchLfos (*store, noteId, std::move (placement.lfos));
     lfoDisplaced = std::move (placement.displaced);
     lfoSlots = std::move (placement.slots);
 
     if (refresh)
-        store->refreshPitchLfos (noteId);
+        NoteEdits::refreshPitchLfos (*store, noteId);
 
-    if (const auto now = store->findNote (noteId))
+    if (const auto now = NoteEdits::findNote (*store, noteId))
         lfoCachedPoints = now->pitchPoints;
 }
 
@@ -198,8 +199,8 @@ void RollPitchLfoBinding::revertPitchLfoPreview()
     const int noteId = roll.getToolWindows().lfoNoteId;
 
     if (store != nullptr && noteId >= 0)
-        if (const auto note = store->findNote (noteId))
-            store->setPitchLfos (noteId, stripPreviewLfos (*note));
+        if (const auto note = NoteEdits::findNote (*store, noteId))
+            NoteEdits::setPitchLfos (*store, noteId, stripPreviewLfos (*note));
 
     lfoDisplaced.clear();
     lfoSlots.clear();
@@ -217,7 +218,7 @@ PitchLfoCommit RollPitchLfoBinding::commitPitchLfo()
     if (store == nullptr || ! isOpenOnPitch())
         return commit;
 
-    const auto note = store->findNote (commit.noteId);
+    const auto note = NoteEdits::findNote (*store, commit.noteId);
 
     if (! note)
         return commit;
@@ -226,7 +227,7 @@ PitchLfoCommit RollPitchLfoBinding::commitPitchLfo()
     auto placement = placePitchLfo (*note);
     revertPitchLfoPreview();
     store->pushUndoState();
-    store->setPitchLfos (commit.noteId, placement.lfos);
+    NoteEdits::setPitchLfos (*store, commit.noteId, placement.lfos);
 
     for (std::size_t i = 0; i < placement.slots.size(); ++i)
         commit.newIndices.push_back (placement.editedIndex + (int) i);
@@ -368,23 +369,23 @@ void RollPitchLfoBinding::apply (bool bake)
 
         if (commit.noteId >= 0)
         {
-            store->refreshPitchLfos (commit.noteId);
+            NoteEdits::refreshPitchLfos (*store, commit.noteId);
 
             // BAKE writes every placed wave into the pitch points, the last first so the earlier indices hold
             if (bake)
                 for (auto it = commit.newIndices.rbegin(); it != commit.newIndices.rend(); ++it)
-                    store->bakePitchLfo (commit.noteId, *it);
+                    NoteEdits::bakePitchLfo (*store, commit.noteId, *it);
 
-            store->updateStackGroup (commit.noteId);
+            NoteEdits::updateStackGroup (*store, commit.noteId);
 
             // The further notes: a note without a curve gets its points at the ends first
             for (const int id : commit.otherNotes)
-                if (const auto other = store->findNote (id); other && other->pitchPoints.size() < 2)
-                    store->addPitchStartPoint (id);
+                if (const auto other = NoteEdits::findNote (*store, id); other && other->pitchPoints.size() < 2)
+                    NoteEdits::addPitchStartPoint (*store, id);
 
             for (const int id : commit.otherNotes)
             {
-                const auto other = store->findNote (id);
+                const auto other = NoteEdits::findNote (*store, id);
 
                 if (! other)
                     continue;
@@ -394,9 +395,9 @@ void RollPitchLfoBinding::apply (bool bake)
 
                 if (bake)
                     for (int i = before + added - 1; i >= before; --i)
-                        store->bakePitchLfo (id, i);
+                        NoteEdits::bakePitchLfo (*store, id, i);
 
-                store->updateStackGroup (id);
+                NoteEdits::updateStackGroup (*store, id);
             }
         }
     }
@@ -449,7 +450,7 @@ void RollPitchLfoBinding::selectLfoDialogSpan (int noteId, int lfoIndex)
         || store == nullptr)
         return;
 
-    const auto note = store->findNote (noteId);
+    const auto note = NoteEdits::findNote (*store, noteId);
 
     if (! note)
         return;
@@ -476,11 +477,11 @@ void RollPitchLfoBinding::deleteEdited()
         if (noteId >= 0 && index >= 0)
         {
             store->pushUndoState();
-            store->removePitchLfo (noteId, index);
+            NoteEdits::removePitchLfo (*store, noteId, index);
         }
 
         if (noteId >= 0)
-            store->refreshPitchLfos (noteId);
+            NoteEdits::refreshPitchLfos (*store, noteId);
     }
 
     closePitchLfoDialog();
@@ -497,7 +498,7 @@ void RollPitchLfoBinding::cancel()
         revertPitchLfoPreview();
 
         if (noteId >= 0)
-            store->refreshPitchLfos (noteId);
+            NoteEdits::refreshPitchLfos (*store, noteId);
     }
 
     closePitchLfoDialog();
@@ -556,7 +557,7 @@ void RollPitchLfoBinding::syncLfoDialogToNote()
     if (store == nullptr || ! isOpenOnPitch())
         return;
 
-    auto note = store->findNote (noteId);
+    auto note = NoteEdits::findNote (*store, noteId);
 
     if (! note)
         return;

@@ -1,6 +1,7 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include "ui/tools/LFODialog.h"
@@ -158,7 +159,7 @@ int RollPitchLfoBinding::applyLfoToOtherNote (const NoteData& note, const NoteLf
     int added = 0;
 
     for (const auto& lfo : lfosForOtherNote (note, lfoTemplate, rate))
-        if (store->addPitchLfo (note.id, lfo))
+        if (NoteEdits::addPitchLfo (*store, note.id, lfo))
             ++added;
 
     return added;

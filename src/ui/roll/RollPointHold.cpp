@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 
 namespace
 {
@@ -112,7 +113,7 @@ void RollPointHold::firePointTap()
     if (tap.kind == HoldKind::pitchHandle && handle.active && handle.noteId == tap.target && handle.index == tap.index)
     {
         handle.detachPair = { -1, -1 };
-        const auto note = roll.getDocument().getStore()->findNote (tap.target);
+        const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), tap.target);
 
         if (note && tap.index < (int) note->pitchPoints.size())
         {
@@ -122,15 +123,15 @@ void RollPointHold::firePointTap()
             if (p.broken)
             {
                 mirrorHandles (p, inSide);
-                roll.getDocument().getStore()->setPitchPointBroken (tap.target, tap.index, false);
-                roll.getDocument().getStore()->setPitchPointHandles (tap.target, tap.index, p.inX, p.inY, p.outX,
-                                                                     p.outY);
+                NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), tap.target, tap.index, false);
+                NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), tap.target, tap.index, p.inX, p.inY,
+                                                 p.outX, p.outY);
                 message = "Handles linked";
             }
             else
             {
                 // The flag alone does not publish; publish so the working copy sees it too
-                roll.getDocument().getStore()->setPitchPointBroken (tap.target, tap.index, true);
+                NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), tap.target, tap.index, true);
                 roll.getDocument().getStore()->publish();
                 message = "Handles independent";
             }
@@ -142,7 +143,7 @@ void RollPointHold::firePointTap()
     else if (tap.kind == HoldKind::noteLaneHandle && noteLane.active && noteLane.target == tap.target
              && noteLane.index == tap.index)
     {
-        const auto note = roll.getDocument().getStore()->findNote (tap.target);
+        const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), tap.target);
         const auto laneKind = roll.getGesture().getLaneKind();
         auto curve = ! note                           ? CurvePointList()
                      : laneKind == LaneKind::pressure ? note->pressurePoints
@@ -156,11 +157,11 @@ void RollPointHold::firePointTap()
             const int lane = laneKind == LaneKind::pressure ? toIndex (ExprLane::pressure)
                              : laneKind == LaneKind::slide  ? toIndex (ExprLane::slide)
                                                             : toIndex (ExprLane::pan);
-            roll.getDocument().getStore()->setExpressionPoints (tap.target, lane, std::move (curve));
+            NoteEdits::setExpressionPoints (*roll.getDocument().getStore(), tap.target, lane, std::move (curve));
 
             noteLane.detach = false;
             roll.syncNotesFromStore();
-            roll.getDocument().getStore()->refreshExprLfos (tap.target);
+            NoteEdits::refreshExprLfos (*roll.getDocument().getStore(), tap.target);
             roll.syncNotesFromStore();
             roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
@@ -169,23 +170,23 @@ void RollPointHold::firePointTap()
     {
         bool found = false, linked = false;
 
-        roll.getDocument().getStore()->findLaneForEdit (tap.target,
-                                                        [&] (CCAutomationLane& lane)
-                                                        {
-                                                            if (tap.index >= (int) lane.points.size())
-                                                                return;
+        roll.getDocument().getStore()->getCCLanes().findLaneForEdit (tap.target,
+                                                                     [&] (CCAutomationLane& lane)
+                                                                     {
+                                                                         if (tap.index >= (int) lane.points.size())
+                                                                             return;
 
-                                                            found = true;
-                                                            linked = toggleLaneHandleLink (
-                                                                lane.points[(size_t) tap.index], inSide);
-                                                            rebakeNoteLfoRegions (lane);
-                                                        });
+                                                                         found = true;
+                                                                         linked = toggleLaneHandleLink (
+                                                                             lane.points[(size_t) tap.index], inSide);
+                                                                         rebakeNoteLfoRegions (lane);
+                                                                     });
 
         if (found)
         {
-            roll.getDocument().getStore()->publishLanesIfChanged();
+            roll.getDocument().getStore()->getCCLanes().publishLanesIfChanged();
             cc.detach = false;
-            roll.getDocument().ccLanes = roll.getDocument().getStore()->copyLanes();
+            roll.getDocument().ccLanes = roll.getDocument().getStore()->getCCLanes().copyLanes();
             roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }

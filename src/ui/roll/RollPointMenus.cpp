@@ -2,6 +2,7 @@
 #include "ui/roll/RollNoteLanes.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
     {
         case 1:
         {
-            const auto note = store->findNote (noteId);
+            const auto note = NoteEdits::findNote (*store, noteId);
 
             if (! note || curveOf (*note, kind).size() <= 2)
                 return;
@@ -41,7 +42,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
                 if (m >= 0 && m < (int) curve.size() && curve.size() > 2)
                     curve.erase (curve.begin() + m);
 
-            store->setExpressionPoints (noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
+            NoteEdits::setExpressionPoints (*store, noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
             state.exprPointSelection.clear();
             state.exprPointOwner = -1;
             roll.syncNotesFromStore();
@@ -50,7 +51,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
         }
         case 2:
         {
-            const auto note = store->findNote (noteId);
+            const auto note = NoteEdits::findNote (*store, noteId);
 
             if (note && ! indices.empty())
                 if (const auto& curve = curveOf (*note, kind);
@@ -61,7 +62,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
         }
         case 3:
         {
-            const auto note = store->findNote (noteId);
+            const auto note = NoteEdits::findNote (*store, noteId);
 
             if (! note || state.exprValueClipboard < 0.0)
                 return;
@@ -73,7 +74,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
                 if (i >= 0 && i < (int) curve.size())
                     curve[(size_t) i].value = state.exprValueClipboard;
 
-            store->setExpressionPoints (noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
+            NoteEdits::setExpressionPoints (*store, noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
             roll.syncNotesFromStore();
             roll.repaint();
             break;
@@ -111,7 +112,7 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
     auto& state = roll.getMenuState();
     CCAutomationLane lane;
 
-    if (! store->getLane (laneId, lane))
+    if (! store->getCCLanes().getLane (laneId, lane))
         return;
 
     if (result == 1)
@@ -124,30 +125,30 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
         std::sort (order.rbegin(), order.rend());
 
         // All removals in one lane edit: the lanes publish once
-        store->findLaneForEdit (laneId,
-                                [&order] (CCAutomationLane& live)
-                                {
-                                    for (const int d : order)
-                                    {
-                                        if (d < 0 || d >= (int) live.points.size() || live.points.size() <= 1)
-                                            continue;
+        store->getCCLanes().findLaneForEdit (
+            laneId,
+            [&order] (CCAutomationLane& live)
+            {
+                for (const int d : order)
+                {
+                    if (d < 0 || d >= (int) live.points.size() || live.points.size() <= 1)
+                        continue;
 
-                                        live.points.erase (live.points.begin() + d);
-                                        auto& regions = live.regions;
-                                        regions.erase (std::remove_if (regions.begin(), regions.end(),
-                                                                       [d] (const CCLaneLfo& r)
-                                                                       { return r.ai0 == d || r.ai1 == d; }),
-                                                       regions.end());
+                    live.points.erase (live.points.begin() + d);
+                    auto& regions = live.regions;
+                    regions.erase (std::remove_if (regions.begin(), regions.end(),
+                                                   [d] (const CCLaneLfo& r) { return r.ai0 == d || r.ai1 == d; }),
+                                   regions.end());
 
-                                        for (auto& region : regions)
-                                        {
-                                            region.ai0 -= region.ai0 > d ? 1 : 0;
-                                            region.ai1 -= region.ai1 > d ? 1 : 0;
-                                        }
-                                    }
-                                });
-        store->publishLanesIfChanged();
-        roll.getDocument().ccLanes = store->copyLanes();
+                    for (auto& region : regions)
+                    {
+                        region.ai0 -= region.ai0 > d ? 1 : 0;
+                        region.ai1 -= region.ai1 > d ? 1 : 0;
+                    }
+                }
+            });
+        store->getCCLanes().publishLanesIfChanged();
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
         state.lanePointSelection.clear();
         state.lanePointOwner = -1;
         roll.repaint();
@@ -166,15 +167,15 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
         const double value = std::clamp (state.laneValueClipboard, 0.0, 1.0);
         auto order = indices;
         std::sort (order.begin(), order.end());
-        store->findLaneForEdit (laneId,
-                                [&order, value] (CCAutomationLane& live)
-                                {
-                                    for (const int i : order)
-                                        if (i >= 0 && i < (int) live.points.size())
-                                            live.points[(size_t) i].value = value;
-                                });
-        store->publishLanesIfChanged();
-        roll.getDocument().ccLanes = store->copyLanes();
+        store->getCCLanes().findLaneForEdit (laneId,
+                                             [&order, value] (CCAutomationLane& live)
+                                             {
+                                                 for (const int i : order)
+                                                     if (i >= 0 && i < (int) live.points.size())
+                                                         live.points[(size_t) i].value = value;
+                                             });
+        store->getCCLanes().publishLanesIfChanged();
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
         roll.repaint();
     }
 
@@ -190,7 +191,7 @@ void RollPointMenus::handleGhostNoteMenu (PianoRollEditor& roll, int ghostId, in
 {
     auto* store = roll.getNoteSequence();
 
-    if (store == nullptr || (result != 1 && result != 2) || ! store->hasNote (ghostId))
+    if (store == nullptr || (result != 1 && result != 2) || ! NoteEdits::hasNote (*store, ghostId))
         return;
 
     auto& selection = roll.getSelection();
@@ -198,7 +199,7 @@ void RollPointMenus::handleGhostNoteMenu (PianoRollEditor& roll, int ghostId, in
 
     if (result == 1)
     {
-        store->setNoteGhosted (ghostId, false);
+        NoteEdits::setNoteGhosted (*store, ghostId, false);
         selection.setNoteIds ({ ghostId });
         selection.setPrimaryId (ghostId);
     }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
@@ -262,7 +263,7 @@ void RollRepeatSpan::makeRepeatCopies (int n)
 
             for (const auto& source : sources)
             {
-                NoteData copy = roll.getDocument().getStore()->takeNote (source);
+                NoteData copy = NoteEdits::takeNote (*roll.getDocument().getStore(), source);
                 remapNoteLinkIds (context, copy);
                 copy.start = std::max (0.0, source.start + i * shift);
                 const int id = roll.getDocument().getStore()->addNote (copy);

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include "ui/roll/RollUndoGiveBack.h"
 
@@ -158,7 +159,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.getDocument().getStore()->hasNote (id))
+            if (! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
                 continue;
 
             int pitch = original.pitch;
@@ -201,9 +202,9 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
             if (! std::isfinite (start) || ! std::isfinite (length) || ! std::isfinite (micro))
                 continue;
 
-            roll.getDocument().getStore()->moveNote (id, pitch, start);
-            roll.getDocument().getStore()->setNoteMicro (id, micro);
-            roll.getDocument().getStore()->setNoteLength (id, length);
+            NoteEdits::moveNote (*roll.getDocument().getStore(), id, pitch, start);
+            NoteEdits::setNoteMicro (*roll.getDocument().getStore(), id, micro);
+            NoteEdits::setNoteLength (*roll.getDocument().getStore(), id, length);
 
             if (! original.pitchPoints.empty())
             {
@@ -216,7 +217,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
                     point.outY *= k;
                 }
 
-                roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
+                NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (points));
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include "ui/roll/RollUndoGiveBack.h"
 
@@ -94,7 +95,7 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
 
     for (const auto& [id, index] : roll.getSelection().getPoints())
         if (drag.before.count (id) == 0)
-            if (const auto note = roll.getDocument().getStore()->findNote (id))
+            if (const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), id))
                 drag.before[id] = *note;
 
     roll.getDocument().getStore()->pushUndoState();
@@ -113,8 +114,8 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
             if (const auto* n = roll.getDocument().findWorkingNote (id);
                 n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
                 if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto)
-                    changed = roll.getDocument().getStore()->setPitchPointValue (id, index,
-                                                                                 evalPitchCurve (n->pitchPoints, p.t))
+                    changed = NoteEdits::setPitchPointValue (*roll.getDocument().getStore(), id, index,
+                                                             evalPitchCurve (n->pitchPoints, p.t))
                               || changed;
     }
 
@@ -196,7 +197,7 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.getDocument().getStore()->hasNote (id))
+            if (! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
                 continue;
 
             struct Placed
@@ -248,10 +249,10 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 
             if (std::abs (start - original.start) > 1.0e-4
                 || std::abs (start + length - original.start - original.length) > 1.0e-4)
-                roll.getDocument().getStore()->resizeNote (id, start, length);
-            else if (const auto now = roll.getDocument().getStore()->findNote (id);
+                NoteEdits::resizeNote (*roll.getDocument().getStore(), id, start, length);
+            else if (const auto now = NoteEdits::findNote (*roll.getDocument().getStore(), id);
                      now && (now->start != original.start || now->length != original.length))
-                roll.getDocument().getStore()->resizeNote (id, original.start, original.length);
+                NoteEdits::resizeNote (*roll.getDocument().getStore(), id, original.start, original.length);
 
             const double usedStart = std::abs (start - original.start) > 1.0e-4
                                              || std::abs (start + length - original.start - original.length) > 1.0e-4
@@ -283,13 +284,13 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
                     newSelection.insert ({ id, i });
             }
 
-            roll.getDocument().getStore()->setPitchPoints (id, std::move (points));
+            NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (points));
         }
 
         // Inside the batch, so that the LFO refits publish with the points: one publish per drag event
         for (const auto& [id, original] : drag.originals)
         {
-            if (! roll.getDocument().getStore()->hasNote (id))
+            if (! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
                 continue;
 
             roll.noteEdited (id);

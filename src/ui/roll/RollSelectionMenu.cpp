@@ -1,6 +1,7 @@
 #include "ui/roll/RollSelectionMenu.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -143,7 +144,7 @@ SelectionMenuFacts gatherSelectionMenu (const PianoRollEditor& roll, int thisNot
     }
 
     if (const auto* store = roll.getNoteSequence())
-        f.keyswitchPairs = (int) store->findKeyswitchPairs (ids, thisNoteId).size();
+        f.keyswitchPairs = (int) NoteEdits::findKeyswitchPairs (*store, ids, thisNoteId).size();
 
     // The expression lane's Simplify item joins once the expression panel shows its curves here
 

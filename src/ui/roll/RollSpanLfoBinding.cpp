@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLfoSpanScale.h"
@@ -180,14 +181,14 @@ bool RollSpanLfoBinding::readSpanBasePoints (CurvePointList& out) const
     {
         CCAutomationLane lane;
 
-        if (! store->getLane (lfoSpanEdit.laneId, lane))
+        if (! store->getCCLanes().getLane (lfoSpanEdit.laneId, lane))
             return false;
 
         out = std::move (lane.points);
         return true;
     }
 
-    const auto note = store->findNote (lfoSpanEdit.noteId);
+    const auto note = NoteEdits::findNote (*store, lfoSpanEdit.noteId);
 
     if (! note)
         return false;
@@ -241,10 +242,10 @@ void RollSpanLfoBinding::refreshSpanLfoAnchors()
     {
         CCAutomationLane lane;
 
-        if (store->getLane (e.laneId, lane))
+        if (store->getCCLanes().getLane (e.laneId, lane))
             followWrittenAnchors (e, lane.regions, e.writtenLane, q);
     }
-    else if (const auto note = store->findNote (e.noteId))
+    else if (const auto note = NoteEdits::findNote (*store, e.noteId))
         followWrittenAnchors (e, note->exprLfos, e.writtenExpr, q);
 }
 
@@ -269,7 +270,7 @@ void RollSpanLfoBinding::previewLfoEdit()
     {
         CCAutomationLane lane;
 
-        if (! store->getLane (e.laneId, lane))
+        if (! store->getCCLanes().getLane (e.laneId, lane))
             return;
 
         auto list =
@@ -283,13 +284,13 @@ void RollSpanLfoBinding::previewLfoEdit()
             e.writtenLane = placed;
         }
 
-        store->setLaneLfoRegions (e.laneId, std::move (list));
-        roll.getDocument().ccLanes = store->copyLanes();
-        e.lanesVersion = store->getLaneVersion();
+        store->getCCLanes().setLaneLfoRegions (e.laneId, std::move (list));
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        e.lanesVersion = store->getCCLanes().getLaneVersion();
     }
     else
     {
-        const auto note = store->findNote (e.noteId);
+        const auto note = NoteEdits::findNote (*store, e.noteId);
 
         if (! note)
             return;
@@ -306,7 +307,7 @@ void RollSpanLfoBinding::previewLfoEdit()
             e.writtenExpr = placed;
         }
 
-        store->setExprLfos (e.noteId, std::move (list));
+        NoteEdits::setExprLfos (*store, e.noteId, std::move (list));
         e.noteLength = note->length;
     }
 
@@ -326,16 +327,18 @@ void RollSpanLfoBinding::revertSpanLfoPreview()
         {
             CCAutomationLane lane;
 
-            if (store->getLane (e.laneId, lane))
+            if (store->getCCLanes().getLane (e.laneId, lane))
             {
-                store->setLaneLfoRegions (e.laneId, takeBackPreview (std::move (lane.regions), e.previewWritten,
-                                                                     e.writtenLane, e.displacedLane, q));
-                roll.getDocument().ccLanes = store->copyLanes();
+                store->getCCLanes().setLaneLfoRegions (
+                    e.laneId,
+                    takeBackPreview (std::move (lane.regions), e.previewWritten, e.writtenLane, e.displacedLane, q));
+                roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
             }
         }
-        else if (const auto note = store->findNote (e.noteId))
-            store->setExprLfos (e.noteId,
-                                takeBackPreview (note->exprLfos, e.previewWritten, e.writtenExpr, e.displacedExpr, q));
+        else if (const auto note = NoteEdits::findNote (*store, e.noteId))
+            NoteEdits::setExprLfos (
+                *store, e.noteId,
+                takeBackPreview (note->exprLfos, e.previewWritten, e.writtenExpr, e.displacedExpr, q));
     }
 
     e.displacedExpr.clear();
@@ -365,25 +368,25 @@ int RollSpanLfoBinding::applySpanLfo()
     {
         CCAutomationLane lane;
 
-        if (! store->getLane (e.laneId, lane))
+        if (! store->getCCLanes().getLane (e.laneId, lane))
             return -1;
 
         revertSpanLfoPreview();
         store->pushUndoState();
         const int index = (int) lane.regions.size() - 1;
-        store->setLaneLfoRegions (e.laneId, std::move (lane.regions));
-        roll.getDocument().ccLanes = store->copyLanes();
+        store->getCCLanes().setLaneLfoRegions (e.laneId, std::move (lane.regions));
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
         return index;
     }
 
-    const auto note = store->findNote (e.noteId);
+    const auto note = NoteEdits::findNote (*store, e.noteId);
 
     if (! note)
         return -1;
 
     revertSpanLfoPreview();
     store->pushUndoState();
-    store->setExprLfos (e.noteId, note->exprLfos);
+    NoteEdits::setExprLfos (*store, e.noteId, note->exprLfos);
     return (int) note->exprLfos.size() - 1;
 }
 
@@ -399,8 +402,8 @@ void RollSpanLfoBinding::syncSpanLfoDialog()
     bool changed = false;
 
     if (e.onCcLane)
-        changed = store->getLaneVersion() != e.lanesVersion;
-    else if (const auto note = store->findNote (e.noteId);
+        changed = store->getCCLanes().getLaneVersion() != e.lanesVersion;
+    else if (const auto note = NoteEdits::findNote (*store, e.noteId);
              note && e.noteLength > 1.0e-9 && note->length > 1.0e-9 && std::abs (note->length - e.noteLength) > 1.0e-9)
     {
         // The records kept aside stay at their beats
@@ -437,7 +440,7 @@ void RollSpanLfoBinding::showLfoDialogForExpression (int noteId, int curve, int 
 
     roll.syncNotesFromStore();
     const auto* store = roll.getNoteSequence();
-    const auto note = store != nullptr ? store->findNote (noteId) : std::nullopt;
+    const auto note = store != nullptr ? NoteEdits::findNote (*store, noteId) : std::nullopt;
 
     if (! note || startIndex < 0)
         return;
@@ -483,7 +486,7 @@ void RollSpanLfoBinding::showLfoDialogForCcLane (int laneId, int startIndex, int
     const auto* store = roll.getNoteSequence();
     CCAutomationLane lane;
 
-    if (store == nullptr || ! store->getLane (laneId, lane) || startIndex < 0)
+    if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane) || startIndex < 0)
         return;
 
     const auto& points = lane.points;
@@ -595,10 +598,10 @@ void RollSpanLfoBinding::finishExpression (int noteId, bool updateGroup)
 
     if (store != nullptr)
     {
-        store->refreshExprLfos (noteId);
+        NoteEdits::refreshExprLfos (*store, noteId);
 
         if (updateGroup)
-            store->updateStackGroup (noteId);
+            NoteEdits::updateStackGroup (*store, noteId);
     }
 
     roll.syncNotesFromStore();
@@ -609,9 +612,9 @@ void RollSpanLfoBinding::finishLane (int laneId)
 {
     if (auto* store = roll.getNoteSequence())
     {
-        store->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
-        store->publishLanesIfChanged();
-        roll.getDocument().ccLanes = store->copyLanes();
+        store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
+        store->getCCLanes().publishLanesIfChanged();
+        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
     }
 
     roll.repaint();
@@ -630,13 +633,13 @@ void RollSpanLfoBinding::applyExpression (bool bake)
         const int index = applySpanLfo();
         closeLfoDialog();
         roll.syncNotesFromStore();
-        store->refreshExprLfos (noteId);
+        NoteEdits::refreshExprLfos (*store, noteId);
 
         if (bake && index >= 0)
-            store->bakeExprLfo (noteId, index);
+            NoteEdits::bakeExprLfo (*store, noteId, index);
 
-        store->refreshExprLfos (noteId);
-        store->updateStackGroup (noteId);
+        NoteEdits::refreshExprLfos (*store, noteId);
+        NoteEdits::updateStackGroup (*store, noteId);
     }
 
     auto& state = roll.getMenuState();
@@ -663,7 +666,7 @@ void RollSpanLfoBinding::deleteExpression()
         if (index >= 0)
         {
             store->pushUndoState();
-            store->deleteExprLfo (noteId, index);
+            NoteEdits::deleteExprLfo (*store, noteId, index);
         }
 
         closeLfoDialog();
@@ -683,18 +686,18 @@ void RollSpanLfoBinding::applyLane (bool bake)
         NoteSequence::ScopedBatch batch (*store);
         const int index = applySpanLfo();
         closeLfoDialog();
-        store->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
+        store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
 
         if (bake && index >= 0)
         {
-            store->bakeLaneLfo (laneId, index);
-            store->findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
+            store->getCCLanes().bakeLaneLfo (laneId, index);
+            store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
         }
 
-        store->publishLanesIfChanged();
+        store->getCCLanes().publishLanesIfChanged();
     }
 
-    roll.getDocument().ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
     auto& state = roll.getMenuState();
     state.lanePointSelection.clear();
     state.lanePointOwner = -1;
@@ -717,15 +720,15 @@ void RollSpanLfoBinding::deleteLane()
         CCAutomationLane lane;
         store->pushUndoState();
 
-        if (store->getLane (laneId, lane) && index < (int) lane.regions.size())
+        if (store->getCCLanes().getLane (laneId, lane) && index < (int) lane.regions.size())
         {
             lane.regions.erase (lane.regions.begin() + index);
-            store->setLaneLfoRegions (laneId, std::move (lane.regions));
+            store->getCCLanes().setLaneLfoRegions (laneId, std::move (lane.regions));
         }
     }
 
     closeLfoDialog();
-    roll.getDocument().ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
     roll.repaint();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/roll/RollSpanLfoMenus.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/tools/LFODialog.h"
 
@@ -66,7 +67,7 @@ void show (PianoRollEditor& roll, const Target& target, juce::Point<int> screen,
 bool expressionTarget (PianoRollEditor& roll, int noteId, int index, Target& out)
 {
     const auto* store = roll.getNoteSequence();
-    const auto note = store != nullptr ? store->findNote (noteId) : std::nullopt;
+    const auto note = store != nullptr ? NoteEdits::findNote (*store, noteId) : std::nullopt;
 
     if (! note || index < 0 || index >= (int) note->exprLfos.size())
         return false;
@@ -83,7 +84,8 @@ bool laneTarget (PianoRollEditor& roll, int laneId, int index, Target& out)
     const auto* store = roll.getNoteSequence();
     CCAutomationLane lane;
 
-    if (store == nullptr || ! store->getLane (laneId, lane) || index < 0 || index >= (int) lane.regions.size())
+    if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane) || index < 0
+        || index >= (int) lane.regions.size())
         return false;
 
     const auto& r = lane.regions[(size_t) index];
@@ -138,7 +140,7 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
     if (! target.onCcLane)
     {
         roll.syncNotesFromStore();
-        const auto note = store->findNote (target.id);
+        const auto note = NoteEdits::findNote (*store, target.id);
 
         if (! note)
             return;
@@ -166,11 +168,11 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
 
             if (item == MenuItem::bake)
             {
-                store->bakeExprLfo (target.id, index);
-                store->refreshExprLfos (target.id);
+                NoteEdits::bakeExprLfo (*store, target.id, index);
+                NoteEdits::refreshExprLfos (*store, target.id);
             }
             else
-                store->deleteExprLfo (target.id, index);
+                NoteEdits::deleteExprLfo (*store, target.id, index);
         }
 
         roll.syncNotesFromStore();
@@ -180,7 +182,7 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
 
     CCAutomationLane lane;
 
-    if (! store->getLane (target.id, lane))
+    if (! store->getCCLanes().getLane (target.id, lane))
         return;
 
     int index = -1;
@@ -203,17 +205,17 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
 
     if (item == MenuItem::bake)
     {
-        store->bakeLaneLfo (target.id, index);
-        store->findLaneForEdit (target.id, [] (CCAutomationLane& live) { rebakeLaneLfoRegions (live); });
-        store->publishLanesIfChanged();
+        store->getCCLanes().bakeLaneLfo (target.id, index);
+        store->getCCLanes().findLaneForEdit (target.id, [] (CCAutomationLane& live) { rebakeLaneLfoRegions (live); });
+        store->getCCLanes().publishLanesIfChanged();
     }
     else
     {
         lane.regions.erase (lane.regions.begin() + index);
-        store->setLaneLfoRegions (target.id, std::move (lane.regions));
+        store->getCCLanes().setLaneLfoRegions (target.id, std::move (lane.regions));
     }
 
-    roll.getDocument().ccLanes = store->copyLanes();
+    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
     roll.repaint();
 }
 } // namespace rollspanlfomenus

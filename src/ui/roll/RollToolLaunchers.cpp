@@ -1,6 +1,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
@@ -229,7 +230,7 @@ void RollToolLaunchers::commitFreshPreview (const std::vector<int>& previewIds, 
 
     auto ids = previewIds;
     takeBackFreshPreview (ids, kept);
-    store->pushUndoStateLocked();
+    store->pushUndoState();
 
     auto& live = store->liveNotesLocked();
     std::set<int> sourceIds;

@@ -122,14 +122,14 @@ void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, con
             for (const auto& note : result.notes)
                 quantized.emplace (note.id, &note);
 
-            std::vector<NoteSequence::LaneSpanMove> moves;
+            std::vector<CCLaneStore::LaneSpanMove> moves;
 
             for (const auto& source : sources)
                 if (const auto found = quantized.find (source.id); found != quantized.end())
                     moves.push_back ({ source.start, source.start + source.length, found->second->start,
                                        found->second->start + found->second->length });
 
-            store->moveLanePointsWithSpans (laneId, moves);
+            store->getCCLanes().moveLanePointsWithSpans (laneId, moves);
         }
     }
 

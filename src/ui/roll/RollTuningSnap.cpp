@@ -1,6 +1,7 @@
 #include "ui/roll/RollTuningSnap.h"
 
 #include "engine/tuning/UserTunings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "model/platform/MtsEspClient.h"
 #include "model/tuning/TuningLibrary.h"
@@ -276,7 +277,7 @@ void RollTuningSnap::snapPitchPointAtT (NoteSequence& store, int noteId, double 
     if (! tuningSnapOn)
         return;
 
-    const auto note = store.findNote (noteId);
+    const auto note = NoteEdits::findNote (store, noteId);
 
     if (! note.has_value())
         return;
@@ -414,7 +415,7 @@ RollTuningSnap::Message RollTuningSnap::resetNotesToGrid (NoteSequence& store)
                     continue;
 
                 for (int i = 0; i < (int) note.pitchPoints.size(); ++i)
-                    store.movePitchPoint (note.id, i, note.pitchPoints[(size_t) i].t, value);
+                    NoteEdits::movePitchPoint (store, note.id, i, note.pitchPoints[(size_t) i].t, value);
 
                 ++reset;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ inline void giveBackUnchangedUndoStep (NoteSequence* store, std::uint64_t undoSe
 
     for (const auto& [id, note] : before)
     {
-        const auto now = store->findNote (id);
+        const auto now = NoteEdits::findNote (*store, id);
 
         if (! now || ! (*now == note))
             return;

@@ -1,5 +1,6 @@
 #include "engine/extensions/ScriptModulation.h"
 #include "engine/extensions/ScriptNotes.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
 
     juce::String apply (const juce::String& entry) { return applyScriptModulation (store, id, json (entry), budget); }
 
-    NoteData note() const { return *store.findNote (id); }
+    NoteData note() const { return *NoteEdits::findNote (store, id); }
 
     NoteSequence store;
     int id = 0;

@@ -2,6 +2,7 @@
 #include "model/arrangement/TriggerBakeNotes.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ struct TriggerSong
     TriggerSong()
     {
         a.clear (4);
-        a.patterns[0]->sequence->addNoteAt (72, 0, 1);
+        NoteEdits::addNoteAt (*a.patterns[0]->sequence, 72, 0, 1);
         auto& trigger = a.addPattern ("Hits", 4);
         trigger.isTrigger = true;
         auto& clip = a.addClip (a.tracks[0], trigger.id, 8, 4);
@@ -83,8 +84,8 @@ struct TriggerSong
 TEST (TriggerBake, HitsOfAClipAreItsNotesCutToTheirPasses)
 {
     TriggerSong s;
-    s.hits().sequence->addNoteAt (60, 1, 1);
-    s.hits().sequence->addNoteAt (62, 3, 2);
+    NoteEdits::addNoteAt (*s.hits().sequence, 60, 1, 1);
+    NoteEdits::addNoteAt (*s.hits().sequence, 62, 3, 2);
     s.clip().loopCount = 0;
     s.clip().length = 8;
 
@@ -294,7 +295,7 @@ TEST (TriggerBake, ClipBakeReports)
         TriggerSong s;
 
         for (int key : c.keys)
-            s.hits().sequence->addNoteAt (key, 0, 2);
+            NoteEdits::addNoteAt (*s.hits().sequence, key, 0, 2);
 
         const auto bakeOutcome = bakeTriggerClip (s.a, s.clipId,
                                                   [&] (TriggerConfiguration& configuration)
@@ -314,7 +315,7 @@ TEST (TriggerBake, ClipBakeReports)
 TEST (TriggerBake, TheBakedClipGoesBelowAndOneUndoRevertsIt)
 {
     TriggerSong s;
-    s.hits().sequence->addNoteAt (60, 1, 1);
+    NoteEdits::addNoteAt (*s.hits().sequence, 60, 1, 1);
     s.clip().name = "Drums";
     s.a.addClip (s.a.tracks[0], 1, 9, 2).row = 1;
 

@@ -1,4 +1,5 @@
 #include "model/arrangement/ArrangementFlatten.h"
+#include "model/notes/NoteEdits.h"
 #include "support/ArrangementTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
         { "a note of pattern 1 moves",
           [&] (Song& s, Ids& ids)
           {
-              auto note = *firstPattern (s).sequence->findNote (ids.n[1]);
+              auto note = *NoteEdits::findNote (*firstPattern (s).sequence, ids.n[1]);
               note.start = 1.5;
               firstPattern (s).sequence->replaceNoteById (note);
           },
@@ -150,9 +151,9 @@ TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
           [&] (Song& s, Ids& ids)
           {
               auto& sequence = *firstPattern (s).sequence;
-              const int earlier = sequence.logState ("one");
+              const int earlier = NoteEdits::logState (sequence, "one");
               ids.n.push_back (addNote (firstPattern (s), 3, 1));
-              sequence.logState ("two");
+              NoteEdits::logState (sequence, "two");
 
               for (auto& clip : s.track->clips)
                   if (clip.id == ids.b)
@@ -290,7 +291,7 @@ TEST (ArrangementFlatten, MutesKindsAndChannels)
     Song s;
     auto& p = *s.a.patterns[0];
     p.channel = 3;
-    p.sequence->setNoteChannel (addNote (p, 0, 1), 5);
+    NoteEdits::setNoteChannel (*p.sequence, addNote (p, 0, 1), 5);
     s.a.addClip (*s.track, 1, 0, 4);
     s.a.addClip (*s.track, 42, 4, 4); // no such pattern: nothing
     const auto notes = s.flatten();
@@ -303,9 +304,9 @@ TEST (ArrangementFlatten, PublishesOnceAndTakesTheFirstClipsLanes)
     Song s;
     auto& first = *s.a.patterns[0];
     auto& second = s.a.addPattern ("two", 4);
-    first.sequence->addLane (7, "vol");
-    second.sequence->addLane (1, "mod");
-    second.sequence->addLane (2, "br");
+    first.sequence->getCCLanes().addLane (7, "vol");
+    second.sequence->getCCLanes().addLane (1, "mod");
+    second.sequence->getCCLanes().addLane (2, "br");
 
     for (int i = 0; i < 10; ++i)
         addNote (second, i * 0.25, 0.25);
@@ -316,7 +317,7 @@ TEST (ArrangementFlatten, PublishesOnceAndTakesTheFirstClipsLanes)
     const auto before = s.target.getVersion();
     EXPECT_EQ (flattenArrangement (s.remap, s.a, s.target, false), 10);
     EXPECT_EQ (s.target.getVersion(), before + 1);
-    EXPECT_EQ (s.target.copyLanes().size(), 1u); // the first clip's, muted or not
+    EXPECT_EQ (s.target.getCCLanes().copyLanes().size(), 1u); // the first clip's, muted or not
 }
 
 TEST (ArrangementFlatten, ChainsPatternsOnBarLines)

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/ArrangementTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -284,9 +285,9 @@ TEST (ArrangementModel, DuplicateCopiesNotesLanesAndStatesButNotTheLoop)
     source.isTrigger = true;
     source.loop.present = true;
     addNote (source, 0, 1);
-    source.sequence->logState ("A");
+    NoteEdits::logState (*source.sequence, "A");
     addNote (source, 2, 1);
-    source.sequence->addLane (7, "vol");
+    source.sequence->getCCLanes().addLane (7, "vol");
 
     auto& copy = a.duplicatePattern (source, {});
     EXPECT_EQ (copy.name, "Pattern 2");
@@ -295,10 +296,10 @@ TEST (ArrangementModel, DuplicateCopiesNotesLanesAndStatesButNotTheLoop)
     EXPECT_EQ (copy.channel, 3);
     EXPECT_TRUE (copy.isTrigger);
     EXPECT_FALSE (copy.loop.present);
-    EXPECT_EQ (copy.sequence->noteCount(), 2);
-    EXPECT_EQ (copy.sequence->copyLanes().size(), 1u);
-    EXPECT_EQ (copy.sequence->getStates(), source.sequence->getStates());
-    EXPECT_EQ (copy.sequence->currentStateId(), source.sequence->currentStateId());
+    EXPECT_EQ (NoteEdits::noteCount (*copy.sequence), 2);
+    EXPECT_EQ (copy.sequence->getCCLanes().copyLanes().size(), 1u);
+    EXPECT_EQ (copy.sequence->getNamedStates().list, source.sequence->getNamedStates().list);
+    EXPECT_EQ (copy.sequence->getNamedStates().current, source.sequence->getNamedStates().current);
     EXPECT_NE (copy.sequence, source.sequence);
 }
 
@@ -315,11 +316,11 @@ TEST (ArrangementModel, BoundPatternAndNotesOfAState)
 
     auto& p = *a.patterns.front();
     addNote (p, 0, 1);
-    const int first = p.sequence->logState ("one");
+    const int first = NoteEdits::logState (*p.sequence, "one");
     addNote (p, 1, 1);
     addNote (p, 2, 1);
-    const int second = p.sequence->logState ("two");
-    ASSERT_EQ (p.sequence->currentStateId(), second);
+    const int second = NoteEdits::logState (*p.sequence, "two");
+    ASSERT_EQ (p.sequence->getNamedStates().current, second);
 
     struct Case
     {

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/ArrangementTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST (ArrangementUndo, DeletedPatternsComeBackFromTheBin)
     ASSERT_TRUE (a.undo());
     ASSERT_EQ (a.patterns.size(), 2u);
     EXPECT_EQ (a.patterns[1].get(), b);
-    EXPECT_EQ (b->sequence->noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (*b->sequence), 1);
     EXPECT_TRUE (a.deletedPatterns.empty());
 
     // Redo sends it back to the bin and drops its clip.

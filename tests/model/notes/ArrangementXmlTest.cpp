@@ -1,4 +1,5 @@
 #include "model/arrangement/ArrangementXml.h"
+#include "model/notes/NoteEdits.h"
 #include "support/ArrangementTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +47,9 @@ struct Rich
         p.channel = 5;
         p.loop = { true, true, 0.5, 4.25, 4.5, 2.0, true, false };
         addNote (p, 0.5, 1.0, 64);
-        p.sequence->logState ("A");
+        NoteEdits::logState (*p.sequence, "A");
         addNote (p, 2.0, 0.5, 67);
-        p.sequence->addLane (11, "expr");
+        p.sequence->getCCLanes().addLane (11, "expr");
 
         a.addPatternWithId (1, "Main", 16).bindTo (main);
 
@@ -121,10 +122,10 @@ TEST (ArrangementXml, EveryFieldRoundTrips)
     ASSERT_NE (p, nullptr);
     EXPECT_EQ (p->loop, rich.a.findPattern (3)->loop);
     EXPECT_EQ (p->channel, 5);
-    EXPECT_EQ (p->sequence->noteCount(), 2);
-    EXPECT_EQ (p->sequence->copyLanes().size(), 1u);
-    ASSERT_NE (p->sequence->getStates(), nullptr);
-    EXPECT_EQ (p->sequence->getStates()->size(), 1u);
+    EXPECT_EQ (NoteEdits::noteCount (*p->sequence), 2);
+    EXPECT_EQ (p->sequence->getCCLanes().copyLanes().size(), 1u);
+    ASSERT_NE (p->sequence->getNamedStates().list, nullptr);
+    EXPECT_EQ (p->sequence->getNamedStates().list->size(), 1u);
     EXPECT_EQ (back.a.findPattern (1)->sequence, &back.main);
     EXPECT_TRUE (back.a.changed);
 }
@@ -133,7 +134,7 @@ TEST (ArrangementXml, EdgeCasesOfTheReader)
 {
     Read adopt (R"(<Arrangement><Pattern id="2" adopt="1"><Notes><Note id="1"/></Notes></Pattern></Arrangement>)");
     EXPECT_EQ (adopt.a.patterns[0]->sequence, &adopt.main);
-    EXPECT_EQ (adopt.main.noteCount(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (adopt.main), 0);
 
     Read loop (R"(<Arrangement><Pattern id="1"><Loop on="1" s="-2" e="nan"/></Pattern>
                   <Pattern id="2"><Loop on="1" s="-2" e="8"/></Pattern></Arrangement>)");

@@ -2,6 +2,7 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/ModelHelpers.h"
 #include "model/notes/NoteData.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,8 @@ TEST (NoteRebase, LastPointRuleMovesTheKeyAndKeepsTheSound)
     NoteSequence store;
     const int id = store.addNote (bentNote (60, { CurvePoint (0, 0), CurvePoint (1, 7) }));
 
-    ASSERT_TRUE (store.setBendMode (id, toInt (BendMode::last), -1));
-    const auto n = *store.findNote (id);
+    ASSERT_TRUE (NoteEdits::setBendMode (store, id, toInt (BendMode::last), -1));
+    const auto n = *NoteEdits::findNote (store, id);
     EXPECT_EQ (n.pitch, 67);
     EXPECT_DOUBLE_EQ (n.pitchPoints[0].value, -7.0);
     EXPECT_DOUBLE_EQ (n.pitchPoints[1].value, 0.0);
@@ -63,19 +64,19 @@ TEST (NoteRebase, RuleValuesAreStoredInRangeAndLinkedNotesAreLeftAlone)
     NoteSequence store;
     const int id = store.addNote (bentNote (60, { CurvePoint (0, 2), CurvePoint (1, 2) }));
 
-    ASSERT_TRUE (store.setBendMode (id, 9, 64));
-    EXPECT_EQ (store.findNote (id)->bendMode, toInt (BendMode::manual));
-    EXPECT_EQ (store.findNote (id)->pitch, 64);
+    ASSERT_TRUE (NoteEdits::setBendMode (store, id, 9, 64));
+    EXPECT_EQ (NoteEdits::findNote (store, id)->bendMode, toInt (BendMode::manual));
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pitch, 64);
 
-    ASSERT_TRUE (store.setBendMode (id, -5, -1));
-    EXPECT_EQ (store.findNote (id)->bendMode, toInt (BendMode::global));
+    ASSERT_TRUE (NoteEdits::setBendMode (store, id, -5, -1));
+    EXPECT_EQ (NoteEdits::findNote (store, id)->bendMode, toInt (BendMode::global));
 
     auto linked = bentNote (50, { CurvePoint (0, 5), CurvePoint (1, 5) });
     linked.stackGroup = 3;
     const int linkedId = store.addNote (linked);
-    EXPECT_FALSE (store.setBendMode (linkedId, toInt (BendMode::first), -1));
-    EXPECT_EQ (store.findNote (linkedId)->pitch, 50);
-    EXPECT_FALSE (store.setBendMode (9999, toInt (BendMode::first), -1));
+    EXPECT_FALSE (NoteEdits::setBendMode (store, linkedId, toInt (BendMode::first), -1));
+    EXPECT_EQ (NoteEdits::findNote (store, linkedId)->pitch, 50);
+    EXPECT_FALSE (NoteEdits::setBendMode (store, 9999, toInt (BendMode::first), -1));
 }
 
 TEST (NoteRebase, TheGlobalRuleMovesEveryNoteThatFollowsItInOneUndoStep)
@@ -107,20 +108,20 @@ TEST (NoteRebase, TheGlobalRuleMovesEveryNoteThatFollowsItInOneUndoStep)
         const int linkedId = store.addNote (linked);
         auto high = bentNote (125, { CurvePoint (0, 7), CurvePoint (1, 7) });
         const int highId = store.addNote (high);
-        const int plain = store.addNoteAt (50, 0.0, 1.0);
+        const int plain = NoteEdits::addNoteAt (store, 50, 0.0, 1.0);
 
         const auto versionBefore = store.getVersion();
         const int moved = applyGlobalBaseNoteRule (store, c.rule);
-        const auto n = store.findNote (follows);
+        const auto n = NoteEdits::findNote (store, follows);
         ASSERT_TRUE (n.has_value());
         EXPECT_EQ (n->pitch, c.expectedPitch) << c.what;
         EXPECT_DOUBLE_EQ (n->pitch + evalPitchCurve (n->pitchPoints, 1.0), 67.0) << c.what; // sounds the same
 
         // Own rule, linked, out of range (125 + 7) and without points: untouched
-        EXPECT_EQ (store.findNote (ownId)->pitch, 60) << c.what;
-        EXPECT_EQ (store.findNote (linkedId)->pitch, 60) << c.what;
-        EXPECT_EQ (store.findNote (highId)->pitch, 125) << c.what;
-        EXPECT_EQ (store.findNote (plain)->pitch, 50) << c.what;
+        EXPECT_EQ (NoteEdits::findNote (store, ownId)->pitch, 60) << c.what;
+        EXPECT_EQ (NoteEdits::findNote (store, linkedId)->pitch, 60) << c.what;
+        EXPECT_EQ (NoteEdits::findNote (store, highId)->pitch, 125) << c.what;
+        EXPECT_EQ (NoteEdits::findNote (store, plain)->pitch, 50) << c.what;
 
         EXPECT_EQ (moved, c.expectedPitch == 60 ? 0 : 1) << c.what;
         EXPECT_EQ (store.canUndo(), moved > 0) << c.what;

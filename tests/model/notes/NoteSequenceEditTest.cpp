@@ -2,6 +2,7 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/ModelHelpers.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "model/notes/NoteSequence.h"
 
@@ -38,7 +39,7 @@ struct EditFixture : public ::testing::Test
 
     NoteData note (int id) const
     {
-        auto found = sequence.findNote (id);
+        auto found = NoteEdits::findNote (sequence, id);
         EXPECT_TRUE (found.has_value());
         return found.value_or (NoteData());
     }
@@ -65,7 +66,7 @@ TEST_F (EditFixture, AddingFillsEmptyLanesAndRepairsBadNumbers)
     EXPECT_EQ (n.slidePoints, (CurvePointList { CurvePoint (0, 0.5), CurvePoint (1, 0.5) }));
     EXPECT_EQ (n.panPoints, (CurvePointList { CurvePoint (0, 0.5), CurvePoint (1, 0.5) }));
 
-    EXPECT_EQ (sequence.addNoteAt (64, std::nan (""), 1.0), -1);
+    EXPECT_EQ (NoteEdits::addNoteAt (sequence, 64, std::nan (""), 1.0), -1);
 }
 
 TEST_F (EditFixture, RemovingKeepsTheOrderAndReplacingKeepsTheId)
@@ -82,7 +83,7 @@ TEST_F (EditFixture, RemovingKeepsTheOrderAndReplacingKeepsTheId)
     replacement.id = 999;
     EXPECT_TRUE (sequence.replaceNoteById (c, replacement));
     EXPECT_EQ (note (c).pitch, 70);
-    EXPECT_FALSE (sequence.hasNote (999));
+    EXPECT_FALSE (NoteEdits::hasNote (sequence, 999));
 }
 
 TEST_F (EditFixture, FieldSettersClampTheirValues)
@@ -91,38 +92,38 @@ TEST_F (EditFixture, FieldSettersClampTheirValues)
 
     struct Case
     {
-        bool (NoteSequence::*setter) (int, int);
+        bool (*setter) (NoteEdits::Scope, int, int);
         int input;
         int NoteData::*field;
         int expected;
     };
 
     const Case cases[] = {
-        { &NoteSequence::setNoteVelocity, 0, &NoteData::velocity, 1 },
-        { &NoteSequence::setNoteVelocity, 300, &NoteData::velocity, 127 },
-        { &NoteSequence::setReleaseVelocity, -4, &NoteData::releaseVelocity, 0 },
-        { &NoteSequence::setReleaseVelocity, 128, &NoteData::releaseVelocity, 127 },
-        { &NoteSequence::setNoteChannel, 16, &NoteData::channel, 15 },
-        { &NoteSequence::setNoteChannel, -1, &NoteData::channel, 0 },
+        { &NoteEdits::setNoteVelocity, 0, &NoteData::velocity, 1 },
+        { &NoteEdits::setNoteVelocity, 300, &NoteData::velocity, 127 },
+        { &NoteEdits::setReleaseVelocity, -4, &NoteData::releaseVelocity, 0 },
+        { &NoteEdits::setReleaseVelocity, 128, &NoteData::releaseVelocity, 127 },
+        { &NoteEdits::setNoteChannel, 16, &NoteData::channel, 15 },
+        { &NoteEdits::setNoteChannel, -1, &NoteData::channel, 0 },
     };
 
     for (auto& c : cases)
     {
-        EXPECT_TRUE ((sequence.*c.setter) (id, c.input));
+        EXPECT_TRUE (c.setter (sequence, id, c.input));
         EXPECT_EQ (note (id).*c.field, c.expected) << "input " << c.input;
-        EXPECT_FALSE ((sequence.*c.setter) (id + 50, c.input));
+        EXPECT_FALSE (c.setter (sequence, id + 50, c.input));
     }
 
-    sequence.setNoteMicro (id, 0.9);
+    NoteEdits::setNoteMicro (sequence, id, 0.9);
     EXPECT_EQ (note (id).micro, 0.5);
 }
 
 TEST_F (EditFixture, ColourStopsSetTheEndsAndAreKeptOnlyFromThreeStops)
 {
     const int id = sequence.addNote (makeNote (60, 0));
-    sequence.setNoteDesignDefault (id, true);
+    NoteEdits::setNoteDesignDefault (sequence, id, true);
 
-    EXPECT_TRUE (sequence.setNoteColourStops (id, { { 1.0f, 0xff0000ffu }, { 0.0f, 0xffff0000u } }));
+    EXPECT_TRUE (NoteEdits::setNoteColourStops (sequence, id, { { 1.0f, 0xff0000ffu }, { 0.0f, 0xffff0000u } }));
     auto n = note (id);
     EXPECT_TRUE (n.customColours);
     EXPECT_EQ (n.colourTop, 0xffff0000u);
@@ -130,11 +131,11 @@ TEST_F (EditFixture, ColourStopsSetTheEndsAndAreKeptOnlyFromThreeStops)
     EXPECT_TRUE (n.colourStops.empty());
     EXPECT_FALSE (n.designDefault);
 
-    sequence.setNoteColourStops (id, { { 0.0f, 1u }, { 0.5f, 2u }, { 1.0f, 3u } });
+    NoteEdits::setNoteColourStops (sequence, id, { { 0.0f, 1u }, { 0.5f, 2u }, { 1.0f, 3u } });
     EXPECT_EQ (note (id).colourStops.size(), 3u);
 
     const auto version = sequence.getVersion();
-    EXPECT_FALSE (sequence.setNoteColourStops (id, {}));
+    EXPECT_FALSE (NoteEdits::setNoteColourStops (sequence, id, {}));
     EXPECT_EQ (sequence.getVersion(), version);
 }
 
@@ -144,11 +145,11 @@ TEST_F (EditFixture, MovingKeepsTheWholePitchCurveInRange)
     bent.pitchPoints = { CurvePoint (0, -5), CurvePoint (1, 7) };
     const int id = sequence.addNote (bent);
 
-    sequence.moveNote (id, 125, -2.0);
+    NoteEdits::moveNote (sequence, id, 125, -2.0);
     EXPECT_EQ (note (id).pitch, 120);
     EXPECT_EQ (note (id).start, 0.0);
 
-    sequence.moveNote (id, 1, 3.0);
+    NoteEdits::moveNote (sequence, id, 1, 3.0);
     EXPECT_EQ (note (id).pitch, 5);
     EXPECT_EQ (note (id).start, 3.0);
 }
@@ -168,7 +169,7 @@ TEST_F (EditFixture, InsertedAndMovedPitchPointsKeepLfoAndChopAnchors)
     n.chop.ra1 = 2;
     const int id = sequence.addNote (n);
 
-    EXPECT_EQ (sequence.insertPitchPoint (id, 0.25, 1.0), 1);
+    EXPECT_EQ (NoteEdits::insertPitchPoint (sequence, id, 0.25, 1.0), 1);
     auto after = note (id);
     EXPECT_EQ (after.lfos[0].ai0, 2);
     EXPECT_EQ (after.lfos[0].ai1, 3);
@@ -176,12 +177,12 @@ TEST_F (EditFixture, InsertedAndMovedPitchPointsKeepLfoAndChopAnchors)
     EXPECT_EQ (after.chop.ra1, 3);
 
     // Moving the first point past the anchor at 0.5 re-sorts; the anchors stay on their points.
-    EXPECT_EQ (sequence.movePitchPoint (id, 0, 0.75, 4.0), 2);
+    EXPECT_EQ (NoteEdits::movePitchPoint (sequence, id, 0, 0.75, 4.0), 2);
     after = note (id);
     EXPECT_EQ (after.pitchPoints[(size_t) after.lfos[0].ai0].t, 0.5);
     EXPECT_EQ (after.pitchPoints[(size_t) after.lfos[0].ai1].t, 1.0);
 
-    EXPECT_EQ (sequence.insertPitchPoint (id + 7, 0.1, 0.0), -1);
+    EXPECT_EQ (NoteEdits::insertPitchPoint (sequence, id + 7, 0.1, 0.0), -1);
 }
 
 TEST_F (EditFixture, BaseNoteRules)
@@ -190,21 +191,21 @@ TEST_F (EditFixture, BaseNoteRules)
     n.pitchPoints = { CurvePoint (0, 0), CurvePoint (1, 3) };
     const int id = sequence.addNote (n);
 
-    EXPECT_TRUE (sequence.setBendMode (id, toInt (BendMode::manual), 64));
+    EXPECT_TRUE (NoteEdits::setBendMode (sequence, id, toInt (BendMode::manual), 64));
     EXPECT_EQ (note (id).pitch, 64);
     EXPECT_EQ (note (id).pitchPoints[1].value, -1.0);
 
-    EXPECT_TRUE (sequence.setBendMode (id, toInt (BendMode::manual)));
+    EXPECT_TRUE (NoteEdits::setBendMode (sequence, id, toInt (BendMode::manual)));
     EXPECT_EQ (note (id).pitch, 64) << "manual without a target keeps the pitch";
 
-    EXPECT_TRUE (sequence.setBendMode (id, toInt (BendMode::last)));
+    EXPECT_TRUE (NoteEdits::setBendMode (sequence, id, toInt (BendMode::last)));
     EXPECT_EQ (note (id).pitch, 63);
     EXPECT_EQ (note (id).bendMode, toInt (BendMode::last));
 
     NoteData linked = makeNote (50, 2);
     linked.stackGroup = 4;
     const int linkedId = sequence.addNote (linked);
-    EXPECT_FALSE (sequence.setBendMode (linkedId, toInt (BendMode::first)));
+    EXPECT_FALSE (NoteEdits::setBendMode (sequence, linkedId, toInt (BendMode::first)));
     EXPECT_EQ (note (linkedId).bendMode, toInt (BendMode::global));
 }
 
@@ -214,7 +215,7 @@ TEST_F (EditFixture, FoldingTheStartOffsetClampsAtTheTopKey)
     n.pitchPoints = { CurvePoint (0, 3), CurvePoint (1, 5) };
     const int id = sequence.addNote (n);
 
-    sequence.foldStackedPitchOffset (id);
+    NoteEdits::foldStackedPitchOffset (sequence, id);
     const auto after = note (id);
     EXPECT_EQ (after.pitch, 127);
     EXPECT_EQ (after.pitchPoints[0].value, 2.0);
@@ -232,10 +233,10 @@ TEST_F (EditFixture, ARemovedPitchLfoTakesItsEndOffsetWithIt)
     lfo.ai1 = 1;
     lfo.followEnd = true;
     lfo.followOffset = 1.5;
-    sequence.addPitchLfo (id, lfo);
+    NoteEdits::addPitchLfo (sequence, id, lfo);
     EXPECT_EQ (note (id).pitchPoints[1].value, 1.5);
 
-    sequence.removePitchLfo (id, 0);
+    NoteEdits::removePitchLfo (sequence, id, 0);
     EXPECT_TRUE (note (id).lfos.empty());
     EXPECT_EQ (note (id).pitchPoints[1].value, 0.0);
 }
@@ -259,11 +260,11 @@ TEST_F (EditFixture, RefreshingPitchLfosGivesFollowingLfosTheirEndOffsetAndLaysE
     loose.t1 = 0.875;
     loose.shape = makeDefaultSineShape();
     loose.followOffset = 0.75; // it does not follow: the offset never reaches the curve
-    sequence.setPitchLfos (id, { following, loose });
+    NoteEdits::setPitchLfos (sequence, id, { following, loose });
     EXPECT_EQ (note (id).pitchPoints[1].value, 0.0);
 
     const auto version = sequence.getVersion();
-    EXPECT_TRUE (sequence.refreshPitchLfos (id));
+    EXPECT_TRUE (NoteEdits::refreshPitchLfos (sequence, id));
     EXPECT_EQ (sequence.getVersion(), version + 1) << "one publish";
 
     const auto after = note (id);
@@ -282,11 +283,11 @@ TEST_F (EditFixture, RefreshingPitchLfosGivesFollowingLfosTheirEndOffsetAndLaysE
     EXPECT_FALSE (after.lfos[1].renderedPoints.empty());
 
     // Laid again, nothing moves (the old offset comes off before the new one goes on) and nothing is published
-    EXPECT_TRUE (sequence.refreshPitchLfos (id));
+    EXPECT_TRUE (NoteEdits::refreshPitchLfos (sequence, id));
     EXPECT_EQ (sequence.getVersion(), version + 1);
     EXPECT_EQ (note (id).pitchPoints, after.pitchPoints);
 
-    EXPECT_FALSE (sequence.refreshPitchLfos (id + 100));
+    EXPECT_FALSE (NoteEdits::refreshPitchLfos (sequence, id + 100));
 }
 
 TEST (NoteLfoCopy, GivesEveryFieldAndPointListToTheDestination)
@@ -320,7 +321,7 @@ TEST_F (EditFixture, AddingAPitchLfoReplacesTheOnesItOverlaps)
     NoteLfo added;
     added.t0 = 0.2;
     added.t1 = 0.5;
-    sequence.addPitchLfo (id, added);
+    NoteEdits::addPitchLfo (sequence, id, added);
 
     const auto lfos = note (id).lfos;
     ASSERT_EQ (lfos.size(), 2u);
@@ -337,7 +338,7 @@ TEST_F (EditFixture, ANewPitchLfoShapeRendersTheWaveAgainAndTheSameShapePublishe
     lfo.ai0 = 0;
     lfo.ai1 = 1;
     lfo.shape = makeDefaultSineShape();
-    sequence.addPitchLfo (id, anchorLfoToCurve (n.pitchPoints, lfo));
+    NoteEdits::addPitchLfo (sequence, id, anchorLfoToCurve (n.pitchPoints, lfo));
     const auto before = note (id).lfos[0];
 
     auto flipped = before.shape;
@@ -346,11 +347,11 @@ TEST_F (EditFixture, ANewPitchLfoShapeRendersTheWaveAgainAndTheSameShapePublishe
         p.value = -p.value;
 
     const auto version = sequence.getVersion();
-    sequence.setPitchLfoShape (id, 0, before.shape);
-    sequence.setPitchLfoShape (id, 3, flipped);
+    NoteEdits::setPitchLfoShape (sequence, id, 0, before.shape);
+    NoteEdits::setPitchLfoShape (sequence, id, 3, flipped);
     EXPECT_EQ (sequence.getVersion(), version) << "the same shape or a missing LFO publishes nothing";
 
-    sequence.setPitchLfoShape (id, 0, flipped);
+    NoteEdits::setPitchLfoShape (sequence, id, 0, flipped);
     EXPECT_EQ (sequence.getVersion(), version + 1);
     const auto after = note (id).lfos[0];
     EXPECT_EQ (after.shape, flipped);
@@ -365,14 +366,14 @@ TEST_F (EditFixture, ResizingKeepsCurvesAtTheirBeatsUnlessTheNoteOnlyMoves)
     const int id = sequence.addNote (n);
 
     // Shorter from the left: the peak at beat 3 stays at beat 3.
-    sequence.resizeNote (id, 2.5, 1.5);
+    NoteEdits::resizeNote (sequence, id, 2.5, 1.5);
     EXPECT_NEAR (note (id).pitchOffsetAt (3.0), 4.0, 1e-9);
 
     // A pure move takes the curve along.
-    sequence.resizeNote (id, 4.5, 1.5);
+    NoteEdits::resizeNote (sequence, id, 4.5, 1.5);
     EXPECT_NEAR (note (id).pitchOffsetAt (5.0), 4.0, 1e-9);
 
-    EXPECT_FALSE (sequence.resizeNote (id, std::nan (""), 1.0));
+    EXPECT_FALSE (NoteEdits::resizeNote (sequence, id, std::nan (""), 1.0));
     EXPECT_EQ (note (id).start, 4.5);
 }
 
@@ -384,13 +385,13 @@ TEST_F (EditFixture, ScaledLengthKeepsEditedLanesAndResetsTheOthers)
     n.pressurePoints = { CurvePoint (0, 0.3), CurvePoint (1, 0.3) };
     const int id = sequence.addNote (n);
 
-    sequence.setNoteLengthScaled (id, 4.0);
+    NoteEdits::setNoteLengthScaled (sequence, id, 4.0);
     const auto after = note (id);
     EXPECT_EQ (after.length, 4.0);
     EXPECT_NEAR (after.slidePoints[1].t, 0.25, 1e-12) << "the point stays at beat 1";
     EXPECT_EQ (after.pressurePoints, (CurvePointList { CurvePoint (0, 1), CurvePoint (1, 1) }));
 
-    sequence.setNoteLength (id, 0.0);
+    NoteEdits::setNoteLength (sequence, id, 0.0);
     EXPECT_EQ (note (id).length, minimumNoteLength);
 }
 
@@ -405,11 +406,11 @@ TEST_F (EditFixture, RemovingALanePointDropsTheLaneLfosAnchoredOnIt)
     n.exprLfos = { onIt, after, otherLane };
     const int id = sequence.addNote (n);
 
-    EXPECT_EQ (sequence.addExpressionPoint (id, toIndex (ExprLane::pressure), 0.75, 2.0), 2);
+    EXPECT_EQ (NoteEdits::addExpressionPoint (sequence, id, toIndex (ExprLane::pressure), 0.75, 2.0), 2);
     EXPECT_EQ (note (id).pressurePoints[2].value, 1.0);
     EXPECT_EQ (note (id).exprLfos[1].ai1, 3);
 
-    EXPECT_TRUE (sequence.removeExpressionPoint (id, toIndex (ExprLane::pressure), 0));
+    EXPECT_TRUE (NoteEdits::removeExpressionPoint (sequence, id, toIndex (ExprLane::pressure), 0));
     const auto lfos = note (id).exprLfos;
     ASSERT_EQ (lfos.size(), 2u);
     EXPECT_EQ (lfos[0].ai0, 0);
@@ -426,7 +427,7 @@ TEST_F (EditFixture, SplittingKeepsTheSoundOfBothParts)
     n.pressurePoints = { CurvePoint (0, 0.2), CurvePoint (1, 1.0) };
     const int id = sequence.addNote (n);
 
-    const auto [left, right] = sequence.splitNote (id, 2.5);
+    const auto [left, right] = NoteEdits::splitNote (sequence, id, 2.5);
     ASSERT_EQ (left, id);
     ASSERT_GT (right, 0);
     ASSERT_NE (right, id);
@@ -452,10 +453,10 @@ TEST_F (EditFixture, SplitsTooCloseToAnEndAreRefused)
     const int id = sequence.addNote (makeNote (60, 0.0, 1.0));
 
     for (double beat : { -1.0, 0.0, 0.01, 0.995, 1.0, 5.0 })
-        EXPECT_EQ (sequence.splitNote (id, beat), std::make_pair (-1, -1)) << beat;
+        EXPECT_EQ (NoteEdits::splitNote (sequence, id, beat), std::make_pair (-1, -1)) << beat;
 
-    EXPECT_EQ (sequence.splitNote (id + 3, 0.5), std::make_pair (-1, -1));
-    EXPECT_EQ (sequence.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::splitNote (sequence, id + 3, 0.5), std::make_pair (-1, -1));
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 1);
 }
 
 TEST_F (EditFixture, ExpandingAChopGivesOneNotePerSliceWithFreshIds)
@@ -467,10 +468,10 @@ TEST_F (EditFixture, ExpandingAChopGivesOneNotePerSliceWithFreshIds)
     const int id = sequence.addNote (n);
     const int other = sequence.addNote (makeNote (72, 0.0));
 
-    const auto pieces = sequence.expandChop (id);
+    const auto pieces = NoteEdits::expandChop (sequence, id);
     ASSERT_EQ (pieces.size(), 4u);
     EXPECT_EQ (pieces.count (id), 0u);
-    EXPECT_EQ (sequence.noteCount(), 5);
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 5);
 
     double expectedStart = 0.0;
 
@@ -483,8 +484,8 @@ TEST_F (EditFixture, ExpandingAChopGivesOneNotePerSliceWithFreshIds)
         expectedStart += 1.0;
     }
 
-    EXPECT_TRUE (sequence.expandChop (other).empty());
-    EXPECT_TRUE (sequence.hasNote (other));
+    EXPECT_TRUE (NoteEdits::expandChop (sequence, other).empty());
+    EXPECT_TRUE (NoteEdits::hasNote (sequence, other));
 }
 
 TEST (ChopExpansion, ALeadInAndTailFrameTheChoppedRange)
@@ -527,7 +528,7 @@ TEST_F (EditFixture, LinkGroupsShareTheirCurvesThroughTheLinkStep)
     EXPECT_EQ (mate.length, 2.0);
     EXPECT_EQ (mate.pitch, 67) << "a smart copy keeps its own key";
 
-    sequence.unlinkNote (idA);
+    NoteEdits::unlinkNote (sequence, idA);
     EXPECT_EQ (note (idA).stackGroup, 0);
     EXPECT_EQ (note (idB).stackGroup, 0) << "a group never keeps a single member";
 }
@@ -539,10 +540,10 @@ TEST_F (EditFixture, AttachingALeadMovesItsAttachedNotesAlong)
     const int c = sequence.addNote (makeNote (64, 0));
     const int d = sequence.addNote (makeNote (65, 0));
 
-    const int keyB = sequence.attachNotes (b, { c, d }, false);
+    const int keyB = NoteEdits::attachNotes (sequence, b, { c, d }, false);
     ASSERT_GT (keyB, 0);
 
-    const int keyA = sequence.attachNotes (a, { b }, true);
+    const int keyA = NoteEdits::attachNotes (sequence, a, { b }, true);
     ASSERT_GT (keyA, 0);
     EXPECT_NE (keyA, keyB);
 
@@ -551,15 +552,15 @@ TEST_F (EditFixture, AttachingALeadMovesItsAttachedNotesAlong)
 
     EXPECT_EQ (note (b).attachKey, 0);
     EXPECT_TRUE (note (b).attachFollowsPitch);
-    EXPECT_EQ (sequence.withAttachedNotes ({ a }), (std::set<int> { a, b, c, d }));
+    EXPECT_EQ (NoteEdits::withAttachedNotes (sequence, { a }), (std::set<int> { a, b, c, d }));
 
-    sequence.detachNotes ({ a });
+    NoteEdits::detachNotes (sequence, { a });
     EXPECT_EQ (note (a).attachKey, keyA) << "the lead keeps its key";
 
     for (int id : { b, c, d })
         EXPECT_EQ (note (id).attachedTo, 0);
 
-    EXPECT_EQ (sequence.attachNotes (a + 100, { b }, false), 0);
+    EXPECT_EQ (NoteEdits::attachNotes (sequence, a + 100, { b }, false), 0);
 }
 
 TEST_F (EditFixture, KeyswitchesPairWithTheNearestNoteOnTheOtherSide)
@@ -571,10 +572,10 @@ TEST_F (EditFixture, KeyswitchesPairWithTheNearestNoteOnTheOtherSide)
     const int n2 = sequence.addNote (makeNote (64, 0.5));
     const int n3 = sequence.addNote (makeNote (62, 4.5));
 
-    const auto pairs = sequence.findKeyswitchPairs ({ ks1, ks2, ks3, n1, n2, n3 }, n1);
+    const auto pairs = NoteEdits::findKeyswitchPairs (sequence, { ks1, ks2, ks3, n1, n2, n3 }, n1);
     EXPECT_EQ (pairs, (std::vector<std::pair<int, int>> { { ks1, n1 }, { ks2, n3 } }));
 
-    EXPECT_TRUE (sequence.findKeyswitchPairs ({ ks1, n1 }, n2).empty());
+    EXPECT_TRUE (NoteEdits::findKeyswitchPairs (sequence, { ks1, n1 }, n2).empty());
 }
 
 TEST_F (EditFixture, RemoveAndAddPublishesOnce)
@@ -614,7 +615,7 @@ TEST_F (EditFixture, RatioTunedNotesFollowTheirRootsOnPublish)
     EXPECT_NEAR (notes[2].exactPitch(), 60 + 2 * fifthCents, 1e-9);
 
     // Moving the root carries the chain along.
-    sequence.moveNote (notes[0].id, 62, 0);
+    NoteEdits::moveNote (sequence, notes[0].id, 62, 0);
     const auto moved = sequence.copyNotes();
     EXPECT_NEAR (moved[2].exactPitch(), 62 + 2 * fifthCents, 1e-9);
 }
@@ -677,9 +678,9 @@ TEST_F (EditFixture, ExpressionGroupsAreNeverHandedOutTwiceNorInUse)
     note.exprLayers = { held, shown };
     sequence.addNote (note);
 
-    const int first = sequence.newExprLayerGroup();
+    const int first = NoteEdits::newExprLayerGroup (sequence);
     EXPECT_EQ (first, 13);
-    EXPECT_EQ (sequence.newExprLayerGroup(), 14);
+    EXPECT_EQ (NoteEdits::newExprLayerGroup (sequence), 14);
 
     // A group read from a state at the top of the range: a free group is taken, never one in use
     note.exprLayers[0].group = std::numeric_limits<int>::max();
@@ -688,7 +689,7 @@ TEST_F (EditFixture, ExpressionGroupsAreNeverHandedOutTwiceNorInUse)
 
     for (int i = 0; i < 3; ++i)
     {
-        const int group = sequence.newExprLayerGroup();
+        const int group = NoteEdits::newExprLayerGroup (sequence);
         EXPECT_GT (group, 0);
         EXPECT_NE (group, 7);
         EXPECT_NE (group, 12);

@@ -1,4 +1,5 @@
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct ExprLfoFixture : public ::testing::Test
         id = sequence.addNote (n);
     }
 
-    NoteData note() const { return sequence.findNote (id).value_or (NoteData()); }
+    NoteData note() const { return NoteEdits::findNote (sequence, id).value_or (NoteData()); }
 
     /** A pressure LFO between two pressure points, laid on the curve. */
     ExprLfo laidLfo (int type, int ai0, int ai1) const
@@ -43,28 +44,28 @@ TEST_F (ExprLfoFixture, SettingTheListPublishesOnlyAChange)
     const auto lfo = laidLfo (toIndex (ExprLane::pressure), 1, 2);
     const auto version = sequence.getVersion();
 
-    EXPECT_TRUE (sequence.setExprLfos (id, { lfo }));
+    EXPECT_TRUE (NoteEdits::setExprLfos (sequence, id, { lfo }));
     EXPECT_EQ (sequence.getVersion(), version + 1);
     EXPECT_EQ (note().exprLfos, std::vector<ExprLfo> { lfo });
 
-    EXPECT_TRUE (sequence.setExprLfos (id, { lfo }));
+    EXPECT_TRUE (NoteEdits::setExprLfos (sequence, id, { lfo }));
     EXPECT_EQ (sequence.getVersion(), version + 1) << "the same list publishes nothing";
-    EXPECT_FALSE (sequence.setExprLfos (id + 100, {}));
+    EXPECT_FALSE (NoteEdits::setExprLfos (sequence, id + 100, {}));
 }
 
 TEST_F (ExprLfoFixture, DeletingRemovesOnlyThatLfoAndKeepsTheCurve)
 {
     const auto a = laidLfo (toIndex (ExprLane::pressure), 1, 2);
     const auto b = laidLfo (toIndex (ExprLane::slide), 0, 1);
-    sequence.setExprLfos (id, { a, b });
+    NoteEdits::setExprLfos (sequence, id, { a, b });
     const auto before = note();
     const auto version = sequence.getVersion();
 
-    EXPECT_FALSE (sequence.deleteExprLfo (id, 2));
-    EXPECT_FALSE (sequence.deleteExprLfo (id, -1));
+    EXPECT_FALSE (NoteEdits::deleteExprLfo (sequence, id, 2));
+    EXPECT_FALSE (NoteEdits::deleteExprLfo (sequence, id, -1));
     EXPECT_EQ (sequence.getVersion(), version) << "an index out of range changes nothing";
 
-    EXPECT_TRUE (sequence.deleteExprLfo (id, 0));
+    EXPECT_TRUE (NoteEdits::deleteExprLfo (sequence, id, 0));
     EXPECT_EQ (note().exprLfos, std::vector<ExprLfo> { b });
     EXPECT_EQ (note().pressurePoints, before.pressurePoints) << "nothing is written into the curve";
     EXPECT_FALSE (note().pressureEdited);
@@ -75,11 +76,11 @@ TEST_F (ExprLfoFixture, BakingWritesTheWaveIntoItsLaneOverTheSpan)
     const auto slide = laidLfo (toIndex (ExprLane::slide), 0, 1);
     const auto pressure = laidLfo (toIndex (ExprLane::pressure), 1, 2);
     ASSERT_FALSE (pressure.renderedPoints.empty());
-    sequence.setExprLfos (id, { slide, pressure });
+    NoteEdits::setExprLfos (sequence, id, { slide, pressure });
     const auto slideBefore = note().slidePoints;
 
-    EXPECT_FALSE (sequence.bakeExprLfo (id, 5));
-    EXPECT_TRUE (sequence.bakeExprLfo (id, 1));
+    EXPECT_FALSE (NoteEdits::bakeExprLfo (sequence, id, 5));
+    EXPECT_TRUE (NoteEdits::bakeExprLfo (sequence, id, 1));
 
     const auto after = note();
     ASSERT_EQ (after.exprLfos.size(), 1u);
@@ -112,9 +113,9 @@ TEST_F (ExprLfoFixture, BakingKeepsTheOtherLfosOfTheLaneOnTheirPoints)
     // An LFO at the end of the pressure curve, and one before it that is baked
     auto late = laidLfo (toIndex (ExprLane::pressure), 2, 3);
     const auto early = laidLfo (toIndex (ExprLane::pressure), 0, 1);
-    sequence.setExprLfos (id, { early, late });
+    NoteEdits::setExprLfos (sequence, id, { early, late });
 
-    ASSERT_TRUE (sequence.bakeExprLfo (id, 0));
+    ASSERT_TRUE (NoteEdits::bakeExprLfo (sequence, id, 0));
     const auto after = note();
     ASSERT_EQ (after.exprLfos.size(), 1u);
     const auto& kept = after.exprLfos[0];
@@ -128,10 +129,10 @@ TEST_F (ExprLfoFixture, AnLfoWithoutAWaveIsOnlyRemoved)
 {
     ExprLfo bare;
     bare.ai0 = 1, bare.ai1 = 2, bare.t0 = 0.25, bare.t1 = 0.75;
-    sequence.setExprLfos (id, { bare });
+    NoteEdits::setExprLfos (sequence, id, { bare });
     const auto before = note().pressurePoints;
 
-    EXPECT_TRUE (sequence.bakeExprLfo (id, 0));
+    EXPECT_TRUE (NoteEdits::bakeExprLfo (sequence, id, 0));
     EXPECT_TRUE (note().exprLfos.empty());
     EXPECT_EQ (note().pressurePoints, before);
 }

@@ -1,4 +1,5 @@
 #include "model/notes/ModelHelpers.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,17 @@ struct LaneFixture : public ::testing::Test
 
     void SetUp() override
     {
-        lane = sequence.addLane (74, "Brightness");
-        sequence.replaceLanePoints (lane, { CurvePoint (0.0, 0.2), CurvePoint (2.0, 0.8), CurvePoint (4.0, 0.4) });
-        sequence.setLaneLfoRegions (lane, { regionBetween (0, 1, 0.0, 2.0), regionBetween (1, 2, 2.0, 4.0) });
+        lane = sequence.getCCLanes().addLane (74, "Brightness");
+        sequence.getCCLanes().replaceLanePoints (
+            lane, { CurvePoint (0.0, 0.2), CurvePoint (2.0, 0.8), CurvePoint (4.0, 0.4) });
+        sequence.getCCLanes().setLaneLfoRegions (lane,
+                                                 { regionBetween (0, 1, 0.0, 2.0), regionBetween (1, 2, 2.0, 4.0) });
     }
 
     CCAutomationLane get() const
     {
         CCAutomationLane l;
-        EXPECT_TRUE (sequence.getLane (lane, l));
+        EXPECT_TRUE (sequence.getCCLanes().getLane (lane, l));
         return l;
     }
 };
@@ -41,11 +44,11 @@ struct LaneFixture : public ::testing::Test
 TEST (NoteSequenceLaneBasics, NewLanesTakePaletteColoursAndDefaults)
 {
     NoteSequence sequence;
-    const int first = sequence.addLane (1, {});
-    const int second = sequence.addLane (lanecc::makeMappableSlot (3), "Cutoff", 6);
-    const int third = sequence.addLaneWithDefault (lanecc::pitchBend, {}, 1.5);
+    const int first = sequence.getCCLanes().addLane (1, {});
+    const int second = sequence.getCCLanes().addLane (lanecc::makeMappableSlot (3), "Cutoff", 6);
+    const int third = sequence.getCCLanes().addLaneWithDefault (lanecc::pitchBend, {}, 1.5);
 
-    const auto lanes = sequence.copyLanes();
+    const auto lanes = sequence.getCCLanes().copyLanes();
     ASSERT_EQ (lanes.size(), 3u);
     EXPECT_NE (first, second);
     EXPECT_EQ (lanes[0].colour, laneColour (0));
@@ -65,26 +68,27 @@ TEST (NoteSequenceLaneBasics, ReplacedLanesGetUniqueIds)
     a.id = 4;
     b.id = 4;
     c.id = 0;
-    sequence.setLanes ({ a, b, c });
+    sequence.getCCLanes().setLanes ({ a, b, c });
 
     std::set<int> ids;
 
-    for (auto& l : sequence.copyLanes())
+    for (auto& l : sequence.getCCLanes().copyLanes())
         ids.insert (l.id);
 
     EXPECT_EQ (ids.size(), 3u);
     EXPECT_EQ (*ids.begin(), 4);
-    EXPECT_GT (sequence.addLane (1, {}), 6);
+    EXPECT_GT (sequence.getCCLanes().addLane (1, {}), 6);
 }
 
 TEST_F (LaneFixture, ReplacingPointsDropsRegionsWhoseAnchorsMoved)
 {
     // The anchor at beat 2 moves by 2e-6: the two regions that use it lose it.
-    sequence.replaceLanePoints (lane, { CurvePoint (0.0, 0.2), CurvePoint (2.000002, 0.8), CurvePoint (4.0, 0.4) });
+    sequence.getCCLanes().replaceLanePoints (
+        lane, { CurvePoint (0.0, 0.2), CurvePoint (2.000002, 0.8), CurvePoint (4.0, 0.4) });
     EXPECT_TRUE (get().regions.empty());
 
-    sequence.setLaneLfoRegions (lane, { regionBetween (0, 2, 0.0, 4.0) });
-    sequence.replaceLanePoints (lane, { CurvePoint (4.0000005, 0.4), CurvePoint (0.0, 0.2) });
+    sequence.getCCLanes().setLaneLfoRegions (lane, { regionBetween (0, 2, 0.0, 4.0) });
+    sequence.getCCLanes().replaceLanePoints (lane, { CurvePoint (4.0000005, 0.4), CurvePoint (0.0, 0.2) });
     const auto l = get();
     ASSERT_EQ (l.regions.size(), 1u);
     EXPECT_EQ (l.points[0].t, 0.0) << "points are kept in beat order";
@@ -94,25 +98,25 @@ TEST_F (LaneFixture, ReplacingPointsDropsRegionsWhoseAnchorsMoved)
 
 TEST_F (LaneFixture, RemovingAPointRemovesItsRegionsAndShiftsTheOthers)
 {
-    sequence.addLanePoint (lane, 6.0, 0.1);
-    sequence.setLaneLfoRegions (lane, { regionBetween (0, 1, 0.0, 2.0), regionBetween (2, 3, 4.0, 6.0) });
+    sequence.getCCLanes().addLanePoint (lane, 6.0, 0.1);
+    sequence.getCCLanes().setLaneLfoRegions (lane, { regionBetween (0, 1, 0.0, 2.0), regionBetween (2, 3, 4.0, 6.0) });
 
-    EXPECT_TRUE (sequence.removeLanePoint (lane, 1));
+    EXPECT_TRUE (sequence.getCCLanes().removeLanePoint (lane, 1));
     const auto l = get();
     ASSERT_EQ (l.regions.size(), 1u);
     EXPECT_EQ (l.regions[0].ai0, 1);
     EXPECT_EQ (l.regions[0].ai1, 2);
 
-    EXPECT_FALSE (sequence.removeLanePoint (lane, 7));
-    EXPECT_FALSE (sequence.removeLanePoint (lane + 9, 0));
+    EXPECT_FALSE (sequence.getCCLanes().removeLanePoint (lane, 7));
+    EXPECT_FALSE (sequence.getCCLanes().removeLanePoint (lane + 9, 0));
 }
 
 TEST_F (LaneFixture, MovedPointsStopAtZeroAndTakeTheirRegionsAlong)
 {
-    const auto captured = sequence.lanePointsInRange (lane, 0.0, 2.0);
+    const auto captured = sequence.getCCLanes().lanePointsInRange (lane, 0.0, 2.0);
     ASSERT_EQ (captured.size(), 2u) << "both ends of the range count";
 
-    sequence.moveLanePoints (lane, captured, 0.0, 1.0);
+    sequence.getCCLanes().moveLanePoints (lane, captured, 0.0, 1.0);
     auto l = get();
     EXPECT_EQ (l.points[0].t, 1.0);
     EXPECT_EQ (l.points[1].t, 3.0);
@@ -121,7 +125,7 @@ TEST_F (LaneFixture, MovedPointsStopAtZeroAndTakeTheirRegionsAlong)
     EXPECT_EQ (l.regions[1].t0, 3.0) << "the shared anchor moved, the far one did not";
     EXPECT_EQ (l.regions[1].t1, 4.0);
 
-    sequence.moveLanePoints (lane, captured, 1.0, -5.0);
+    sequence.getCCLanes().moveLanePoints (lane, captured, 1.0, -5.0);
     l = get();
     EXPECT_EQ (l.points[0].t, 0.0);
     EXPECT_EQ (l.points[1].t, 0.0);
@@ -131,7 +135,7 @@ TEST_F (LaneFixture, MovedPointsStopAtZeroAndTakeTheirRegionsAlong)
 
 TEST_F (LaneFixture, PointsUnderMovedSpansTravelAndStretchWithThemOnce)
 {
-    using Move = NoteSequence::LaneSpanMove;
+    using Move = CCLaneStore::LaneSpanMove;
     struct Case
     {
         const char* what;
@@ -152,7 +156,7 @@ TEST_F (LaneFixture, PointsUnderMovedSpansTravelAndStretchWithThemOnce)
     for (const auto& c : cases)
     {
         SetUp();
-        const bool moved = sequence.moveLanePointsWithSpans (lane, c.moves);
+        const bool moved = sequence.getCCLanes().moveLanePointsWithSpans (lane, c.moves);
         std::vector<double> beats;
         for (const auto& p : get().points)
             beats.push_back (p.t);
@@ -162,19 +166,19 @@ TEST_F (LaneFixture, PointsUnderMovedSpansTravelAndStretchWithThemOnce)
 
     // Regions keep their anchors and follow them
     SetUp();
-    ASSERT_TRUE (sequence.moveLanePointsWithSpans (lane, { { 0.0, 2.0, 0.5, 2.5 } }));
+    ASSERT_TRUE (sequence.getCCLanes().moveLanePointsWithSpans (lane, { { 0.0, 2.0, 0.5, 2.5 } }));
     const auto l = get();
     EXPECT_EQ (l.regions[0].t0, 0.5);
     EXPECT_EQ (l.regions[0].t1, 2.5);
     EXPECT_EQ (l.regions[1].t0, 2.5);
     EXPECT_EQ (l.regions[1].t1, 4.0);
-    EXPECT_FALSE (sequence.moveLanePointsWithSpans (lane + 99, { { 0.0, 2.0, 0.5, 2.5 } }));
-    EXPECT_FALSE (sequence.moveLanePointsWithSpans (lane, { { 0.0, std::nan (""), 0.5, 2.5 } }));
+    EXPECT_FALSE (sequence.getCCLanes().moveLanePointsWithSpans (lane + 99, { { 0.0, 2.0, 0.5, 2.5 } }));
+    EXPECT_FALSE (sequence.getCCLanes().moveLanePointsWithSpans (lane, { { 0.0, std::nan (""), 0.5, 2.5 } }));
 }
 
 TEST_F (LaneFixture, SettingAPointReSortsAndKeepsAnchorsOnTheirPoints)
 {
-    ASSERT_TRUE (sequence.setLanePoint (lane, 0, 3.0, 2.0));
+    ASSERT_TRUE (sequence.getCCLanes().setLanePoint (lane, 0, 3.0, 2.0));
     const auto l = get();
     EXPECT_EQ (l.points[1].t, 3.0);
     EXPECT_EQ (l.points[1].value, 1.0);
@@ -187,34 +191,34 @@ TEST_F (LaneFixture, BakingARegionWritesItsWaveIntoThePoints)
     auto regions = get().regions;
     regions[0].renderedPoints = { CurvePoint (0.0, 0.2), CurvePoint (0.5, 1.0), CurvePoint (1.5, 0.0),
                                   CurvePoint (2.0, 0.8) };
-    sequence.setLaneLfoRegions (lane, regions);
+    sequence.getCCLanes().setLaneLfoRegions (lane, regions);
 
-    ASSERT_TRUE (sequence.bakeLaneLfo (lane, 0));
+    ASSERT_TRUE (sequence.getCCLanes().bakeLaneLfo (lane, 0));
     const auto l = get();
     ASSERT_EQ (l.points.size(), 5u);
     EXPECT_EQ (l.points[1].t, 0.5);
     ASSERT_EQ (l.regions.size(), 1u);
     EXPECT_EQ (l.regions[0].ai0, 3) << "the remaining region found its anchors again";
     EXPECT_EQ (l.regions[0].ai1, 4);
-    EXPECT_FALSE (sequence.bakeLaneLfo (lane, 5));
+    EXPECT_FALSE (sequence.getCCLanes().bakeLaneLfo (lane, 5));
 }
 
 TEST_F (LaneFixture, EveryLaneChangeBumpsTheVersionAndPublishes)
 {
-    auto version = sequence.getLaneVersion();
-    const auto* published = sequence.getPublishedLanes();
+    auto version = sequence.getCCLanes().getLaneVersion();
+    const auto* published = sequence.getCCLanes().getPublishedLanes();
 
-    EXPECT_TRUE (sequence.setLaneName (lane, "Tone"));
-    EXPECT_TRUE (sequence.setLaneDefaultValue (lane, 4.0));
+    EXPECT_TRUE (sequence.getCCLanes().setLaneName (lane, "Tone"));
+    EXPECT_TRUE (sequence.getCCLanes().setLaneDefaultValue (lane, 4.0));
     EXPECT_EQ (get().defaultValue, 1.0);
-    EXPECT_GE (sequence.getLaneVersion(), version + 2);
-    EXPECT_NE (sequence.getPublishedLanes(), published);
-    EXPECT_EQ (NoteSequence::acquirePublishedLanes (sequence)->lanes[0].name, "Tone");
+    EXPECT_GE (sequence.getCCLanes().getLaneVersion(), version + 2);
+    EXPECT_NE (sequence.getCCLanes().getPublishedLanes(), published);
+    EXPECT_EQ (sequence.getCCLanes().acquirePublishedLanes()->lanes[0].name, "Tone");
 
-    version = sequence.getLaneVersion();
-    EXPECT_FALSE (sequence.setLaneName (lane + 1, "x"));
-    EXPECT_FALSE (sequence.appendLanePoints (lane, {}));
-    EXPECT_EQ (sequence.getLaneVersion(), version);
+    version = sequence.getCCLanes().getLaneVersion();
+    EXPECT_FALSE (sequence.getCCLanes().setLaneName (lane + 1, "x"));
+    EXPECT_FALSE (sequence.getCCLanes().appendLanePoints (lane, {}));
+    EXPECT_EQ (sequence.getCCLanes().getLaneVersion(), version);
 }
 
 TEST (NoteSequenceLaneBasics, ScalingTimesScalesNotesAndLanesAboutTheOrigin)
@@ -224,21 +228,21 @@ TEST (NoteSequenceLaneBasics, ScalingTimesScalesNotesAndLanesAboutTheOrigin)
     n.start = 6.0;
     n.length = 2.0;
     const int id = sequence.addNote (n);
-    const int lane = sequence.addLane (1, {});
-    sequence.replaceLanePoints (lane, { CurvePoint (2.0, 0.5, -0.5, 0, 1.0, 0) });
+    const int lane = sequence.getCCLanes().addLane (1, {});
+    sequence.getCCLanes().replaceLanePoints (lane, { CurvePoint (2.0, 0.5, -0.5, 0, 1.0, 0) });
 
-    sequence.scaleTimes (4.0, 0.5);
-    const auto note = *sequence.findNote (id);
+    NoteEdits::scaleTimes (sequence, 4.0, 0.5);
+    const auto note = *NoteEdits::findNote (sequence, id);
     EXPECT_EQ (note.start, 5.0);
     EXPECT_EQ (note.length, 1.0);
 
     CCAutomationLane l;
-    sequence.getLane (lane, l);
+    sequence.getCCLanes().getLane (lane, l);
     EXPECT_EQ (l.points[0].t, 3.0);
     EXPECT_EQ (l.points[0].outX, 0.5);
 
     const auto version = sequence.getVersion();
-    sequence.scaleTimes (0.0, 1.0);
-    sequence.scaleTimes (0.0, -2.0);
+    NoteEdits::scaleTimes (sequence, 0.0, 1.0);
+    NoteEdits::scaleTimes (sequence, 0.0, -2.0);
     EXPECT_EQ (sequence.getVersion(), version);
 }

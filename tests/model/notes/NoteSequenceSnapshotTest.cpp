@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ TEST (NoteSequenceSnapshot, NewStoreHasNothingPublished)
     EXPECT_EQ (sequence.getVersion(), 0u);
     EXPECT_EQ (sequence.getPublishedNotes(), nullptr);
     EXPECT_FALSE (NoteSequence::acquirePublishedNotes (sequence));
-    EXPECT_EQ (sequence.getStates(), nullptr);
-    EXPECT_EQ (sequence.pendingStateSwitch(), 0);
+    EXPECT_EQ (sequence.getNamedStates().list, nullptr);
+    EXPECT_EQ (sequence.getNamedStates().pendingId, 0);
 }
 
 TEST (NoteSequenceSnapshot, EveryPublishGivesOneVersionAndASnapshotOfTheLiveNotes)
@@ -39,7 +40,7 @@ TEST (NoteSequenceSnapshot, EveryPublishGivesOneVersionAndASnapshotOfTheLiveNote
     const int id = sequence.addNote (makeNote (60, 0.0));
     EXPECT_EQ (sequence.getVersion(), 1u);
 
-    sequence.setNoteVelocity (id, 90);
+    NoteEdits::setNoteVelocity (sequence, id, 90);
     EXPECT_EQ (sequence.getVersion(), 2u);
 
     auto guard = NoteSequence::acquirePublishedNotes (sequence);
@@ -113,7 +114,7 @@ TEST (NoteSequenceSnapshot, AHeldSnapshotSurvivesManyPublishAndFreeCycles)
 
     for (int i = 0; i < 1000; ++i)
     {
-        sequence.setNoteVelocity (id, 1 + i % 127);
+        NoteEdits::setNoteVelocity (sequence, id, 1 + i % 127);
         sequence.freeRetiredNotes();
     }
 
@@ -166,7 +167,7 @@ TEST (NoteSequenceSnapshot, ReadersOnAnotherThreadAlwaysSeeWholeSnapshots)
         NoteSequence::ScopedBatch batch (sequence);
 
         for (int id : ids)
-            sequence.setNoteVelocity (id, 1 + round % 127);
+            NoteEdits::setNoteVelocity (sequence, id, 1 + round % 127);
     }
 
     while (reads.load() < 100)
@@ -181,14 +182,14 @@ TEST (NoteSequenceSnapshot, AQueuedStateSwitchTagsTheSnapshotWithTheStatesNotes)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (60, 0.0));
-    const int a = sequence.logState ({});
+    const int a = NoteEdits::logState (sequence, {});
     sequence.addNote (makeNote (64, 1.0));
-    const int b = sequence.logState ({});
+    const int b = NoteEdits::logState (sequence, {});
     ASSERT_GT (a, 0);
     ASSERT_GT (b, 0);
 
-    ASSERT_TRUE (sequence.requestStateSwitch (a));
-    const auto states = sequence.getStates();
+    ASSERT_TRUE (NoteEdits::requestStateSwitch (sequence, a));
+    const auto states = sequence.getNamedStates().list;
     const auto* expectedTag = (*states)[0].notes.get();
 
     {
@@ -198,18 +199,18 @@ TEST (NoteSequenceSnapshot, AQueuedStateSwitchTagsTheSnapshotWithTheStatesNotes)
         ASSERT_EQ (guard->stateTag()->size(), 1u);
     }
 
-    sequence.cancelStateSwitch();
+    NoteEdits::cancelStateSwitch (sequence);
     auto guard = NoteSequence::acquirePublishedNotes (sequence);
     EXPECT_EQ (guard->stateTag(), nullptr);
-    EXPECT_EQ (sequence.pendingStateSwitch(), 0);
+    EXPECT_EQ (sequence.getNamedStates().pendingId, 0);
 }
 
 TEST (NoteSequenceSnapshot, LaneOutputsLiveOutsideTheLaneSnapshot)
 {
     NoteSequence sequence;
-    const int lane = sequence.addLane (7, "Volume");
+    const int lane = sequence.getCCLanes().addLane (7, "Volume");
 
-    auto first = NoteSequence::acquirePublishedLanes (sequence);
+    auto first = sequence.getCCLanes().acquirePublishedLanes();
     ASSERT_TRUE (first);
     ASSERT_EQ (first->outputs.size(), 1u);
     EXPECT_EQ (first->outputs[0]->lastSent.load(), -1.0);
@@ -217,33 +218,33 @@ TEST (NoteSequenceSnapshot, LaneOutputsLiveOutsideTheLaneSnapshot)
     auto* output = first->outputs[0];
     first.release();
 
-    sequence.addLanePoint (lane, 1.0, 0.5);
-    auto second = NoteSequence::acquirePublishedLanes (sequence);
+    sequence.getCCLanes().addLanePoint (lane, 1.0, 0.5);
+    auto second = sequence.getCCLanes().acquirePublishedLanes();
     ASSERT_EQ (second->outputs.size(), 1u);
     EXPECT_EQ (second->outputs[0], output) << "a lane keeps its output across publishes";
     EXPECT_EQ (second->outputs[0]->lastSent.load(), 0.25);
 
-    sequence.resetLaneOutputCache();
+    sequence.getCCLanes().resetLaneOutputCache();
     EXPECT_EQ (second->outputs[0]->lastSent.load(), -1.0);
 }
 
 TEST (NoteSequenceSnapshot, EditsThroughFindLaneForEditPublishOnRequest)
 {
     NoteSequence sequence;
-    const int lane = sequence.addLane (1, {});
-    const auto version = sequence.getLaneVersion();
-    const auto* published = sequence.getPublishedLanes();
+    const int lane = sequence.getCCLanes().addLane (1, {});
+    const auto version = sequence.getCCLanes().getLaneVersion();
+    const auto* published = sequence.getCCLanes().getPublishedLanes();
 
-    EXPECT_TRUE (sequence.findLaneForEdit (lane, [] (CCAutomationLane& l) { l.name = "Mod"; }));
-    EXPECT_FALSE (sequence.findLaneForEdit (lane + 100, [] (CCAutomationLane&) {}));
-    EXPECT_GT (sequence.getLaneVersion(), version);
-    EXPECT_EQ (sequence.getPublishedLanes(), published) << "nothing is published before the request";
+    EXPECT_TRUE (sequence.getCCLanes().findLaneForEdit (lane, [] (CCAutomationLane& l) { l.name = "Mod"; }));
+    EXPECT_FALSE (sequence.getCCLanes().findLaneForEdit (lane + 100, [] (CCAutomationLane&) {}));
+    EXPECT_GT (sequence.getCCLanes().getLaneVersion(), version);
+    EXPECT_EQ (sequence.getCCLanes().getPublishedLanes(), published) << "nothing is published before the request";
 
-    EXPECT_TRUE (sequence.publishLanesIfChanged());
-    EXPECT_FALSE (sequence.publishLanesIfChanged());
-    auto guard = NoteSequence::acquirePublishedLanes (sequence);
+    EXPECT_TRUE (sequence.getCCLanes().publishLanesIfChanged());
+    EXPECT_FALSE (sequence.getCCLanes().publishLanesIfChanged());
+    auto guard = sequence.getCCLanes().acquirePublishedLanes();
     EXPECT_EQ (guard->lanes[0].name, "Mod");
-    EXPECT_EQ (guard->version, sequence.getLaneVersion());
+    EXPECT_EQ (guard->version, sequence.getCCLanes().getLaneVersion());
 }
 
 TEST (NoteSequenceSnapshot, NoteIdsNeverReachThePlayheadBits)

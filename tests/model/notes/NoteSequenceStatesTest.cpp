@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequenceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ std::vector<juce::String> namesOf (const NoteSequence& sequence)
 {
     std::vector<juce::String> names;
 
-    if (auto states = sequence.getStates())
+    if (auto states = sequence.getNamedStates().list)
         for (auto& s : *states)
             names.push_back (s.name);
 
@@ -24,7 +25,7 @@ TEST (NoteSequenceStates, DefaultNamesAreLettersThenNumbers)
     const std::pair<int, const char*> cases[] = { { 0, "A" }, { 1, "B" }, { 25, "Z" }, { 26, "S27" }, { 40, "S41" } };
 
     for (auto [count, name] : cases)
-        EXPECT_EQ (NoteSequence::defaultStateName (count), juce::String (name)) << count;
+        EXPECT_EQ (NoteEdits::defaultStateName (count), juce::String (name)) << count;
 }
 
 TEST (NoteSequenceStates, LoggingNamesStatesInTurnUpToEight)
@@ -36,26 +37,26 @@ TEST (NoteSequenceStates, LoggingNamesStatesInTurnUpToEight)
 
     for (int i = 0; i < 8; ++i)
     {
-        last = sequence.logState ({});
+        last = NoteEdits::logState (sequence, {});
         ASSERT_GT (last, 0);
-        EXPECT_EQ (sequence.currentStateId(), last);
+        EXPECT_EQ (sequence.getNamedStates().current, last);
     }
 
     EXPECT_EQ (namesOf (sequence), (std::vector<juce::String> { "A", "B", "C", "D", "E", "F", "G", "H" }));
-    EXPECT_EQ (sequence.logState ("Ninth"), 0);
-    EXPECT_EQ (sequence.getStates()->size(), 8u);
-    EXPECT_EQ (sequence.logState ("x"), 0);
+    EXPECT_EQ (NoteEdits::logState (sequence, "Ninth"), 0);
+    EXPECT_EQ (sequence.getNamedStates().list->size(), 8u);
+    EXPECT_EQ (NoteEdits::logState (sequence, "x"), 0);
     EXPECT_EQ (sequence.getNumUndoStates(), 0) << "logging saves no undo state";
 }
 
 TEST (NoteSequenceStates, HoldersKeepTheListTheyTook)
 {
     NoteSequence sequence;
-    sequence.logState ("One");
-    const auto held = sequence.getStates();
+    NoteEdits::logState (sequence, "One");
+    const auto held = sequence.getNamedStates().list;
 
-    sequence.logState ("Two");
-    sequence.renameState ((*held)[0].id, "Renamed");
+    NoteEdits::logState (sequence, "Two");
+    NoteEdits::renameState (sequence, (*held)[0].id, "Renamed");
 
     ASSERT_EQ (held->size(), 1u);
     EXPECT_EQ ((*held)[0].name, "One");
@@ -66,14 +67,14 @@ TEST (NoteSequenceStates, DeletingTheCurrentStateLeavesNoCurrentState)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (60, 0));
-    const int a = sequence.logState ({});
+    const int a = NoteEdits::logState (sequence, {});
 
-    EXPECT_FALSE (sequence.deleteState (a + 10));
+    EXPECT_FALSE (NoteEdits::deleteState (sequence, a + 10));
     EXPECT_EQ (sequence.getNumUndoStates(), 0) << "a failed delete saves no undo state";
 
-    EXPECT_TRUE (sequence.deleteState (a));
-    EXPECT_EQ (sequence.currentStateId(), 0);
-    EXPECT_TRUE (sequence.getStates()->empty());
+    EXPECT_TRUE (NoteEdits::deleteState (sequence, a));
+    EXPECT_EQ (sequence.getNamedStates().current, 0);
+    EXPECT_TRUE (sequence.getNamedStates().list->empty());
     EXPECT_EQ (sequence.getNumUndoStates(), 1);
 }
 
@@ -81,41 +82,42 @@ TEST (NoteSequenceStates, SwitchingStoresTheLeftStateAndLoadsTheTarget)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (60, 0));
-    const int a = sequence.logState ({});
+    const int a = NoteEdits::logState (sequence, {});
     sequence.addNote (makeNote (62, 1));
-    const int b = sequence.logState ({});
+    const int b = NoteEdits::logState (sequence, {});
     sequence.addNote (makeNote (64, 2)); // live edit of state B
 
-    ASSERT_TRUE (sequence.switchToState (a));
-    EXPECT_EQ (sequence.currentStateId(), a);
+    ASSERT_TRUE (NoteEdits::switchToState (sequence, a));
+    EXPECT_EQ (sequence.getNamedStates().current, a);
     EXPECT_EQ (pitchesOf (sequence), (std::vector<int> { 60 }));
     EXPECT_EQ (sequence.getNumUndoStates(), 1);
 
-    ASSERT_TRUE (sequence.switchToState (b));
+    ASSERT_TRUE (NoteEdits::switchToState (sequence, b));
     EXPECT_EQ (pitchesOf (sequence), (std::vector<int> { 60, 62, 64 })) << "B kept the edit made while it was current";
 
     // Switching to the current state keeps live edits too.
     sequence.addNote (makeNote (65, 3));
-    ASSERT_TRUE (sequence.switchToState (b));
-    EXPECT_EQ (sequence.noteCount(), 4);
+    ASSERT_TRUE (NoteEdits::switchToState (sequence, b));
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 4);
 
-    EXPECT_FALSE (sequence.switchToState (b + 20));
+    EXPECT_FALSE (NoteEdits::switchToState (sequence, b + 20));
 }
 
 TEST (NoteSequenceStates, OrphanedLiveNotesAreKeptAsANewState)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (48, 0));
-    const int first = sequence.logState ({});
-    sequence.setNamedStates (sequence.getStates(), 0, sequence.nextStateId()); // live notes belong to no state now
+    const int first = NoteEdits::logState (sequence, {});
+    NoteEdits::setNamedStates (sequence, sequence.getNamedStates().list, 0,
+                               sequence.getNamedStates().nextId); // live notes belong to no state now
     sequence.addNote (makeNote (50, 1));
 
-    ASSERT_TRUE (sequence.switchToState (first));
-    EXPECT_EQ (sequence.noteCount(), 1);
-    const int kept = sequence.keptStateId();
+    ASSERT_TRUE (NoteEdits::switchToState (sequence, first));
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 1);
+    const int kept = sequence.getNamedStates().kept;
     ASSERT_GT (kept, 0);
 
-    const auto states = sequence.getStates();
+    const auto states = sequence.getNamedStates().list;
     ASSERT_EQ (states->size(), 2u);
     EXPECT_EQ (states->back().id, kept);
     EXPECT_EQ (states->back().name, "B");
@@ -129,40 +131,40 @@ TEST (NoteSequenceStates, ASwitchNeedingRoomFailsWhenEightStatesExist)
     sequence.addNote (makeNote (60, 0));
 
     for (int i = 0; i < 8; ++i)
-        sequence.logState ({});
+        NoteEdits::logState (sequence, {});
 
-    const int target = sequence.getStates()->front().id;
-    sequence.setNamedStates (sequence.getStates(), 0, sequence.nextStateId());
+    const int target = sequence.getNamedStates().list->front().id;
+    NoteEdits::setNamedStates (sequence, sequence.getNamedStates().list, 0, sequence.getNamedStates().nextId);
     sequence.addNote (makeNote (61, 1));
 
-    EXPECT_FALSE (sequence.switchToState (target));
+    EXPECT_FALSE (NoteEdits::switchToState (sequence, target));
     EXPECT_EQ (sequence.getNumUndoStates(), 0);
-    EXPECT_EQ (sequence.noteCount(), 2);
-    EXPECT_EQ (sequence.currentStateId(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 2);
+    EXPECT_EQ (sequence.getNamedStates().current, 0);
 }
 
 TEST (NoteSequenceStates, QueuedSwitchesWaitForTheirApply)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (60, 0));
-    const int a = sequence.logState ({});
+    const int a = NoteEdits::logState (sequence, {});
     sequence.addNote (makeNote (62, 1));
-    const int b = sequence.logState ({});
+    const int b = NoteEdits::logState (sequence, {});
 
-    EXPECT_FALSE (sequence.requestStateSwitch (99));
-    EXPECT_FALSE (sequence.applyPendingStateSwitch());
+    EXPECT_FALSE (NoteEdits::requestStateSwitch (sequence, 99));
+    EXPECT_FALSE (NoteEdits::applyPendingStateSwitch (sequence));
 
-    ASSERT_TRUE (sequence.requestStateSwitch (a));
-    EXPECT_EQ (sequence.pendingStateSwitch(), a);
-    EXPECT_EQ (sequence.noteCount(), 2) << "nothing switches before the apply";
+    ASSERT_TRUE (NoteEdits::requestStateSwitch (sequence, a));
+    EXPECT_EQ (sequence.getNamedStates().pendingId, a);
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 2) << "nothing switches before the apply";
 
-    ASSERT_TRUE (sequence.requestStateSwitch (b));
-    EXPECT_EQ (sequence.pendingStateSwitch(), 0) << "asking for the current state drops the queued switch";
+    ASSERT_TRUE (NoteEdits::requestStateSwitch (sequence, b));
+    EXPECT_EQ (sequence.getNamedStates().pendingId, 0) << "asking for the current state drops the queued switch";
 
-    ASSERT_TRUE (sequence.requestStateSwitch (a));
-    EXPECT_TRUE (sequence.applyPendingStateSwitch());
-    EXPECT_EQ (sequence.currentStateId(), a);
-    EXPECT_EQ (sequence.pendingStateSwitch(), 0);
+    ASSERT_TRUE (NoteEdits::requestStateSwitch (sequence, a));
+    EXPECT_TRUE (NoteEdits::applyPendingStateSwitch (sequence));
+    EXPECT_EQ (sequence.getNamedStates().current, a);
+    EXPECT_EQ (sequence.getNamedStates().pendingId, 0);
     EXPECT_EQ (pitchesOf (sequence), (std::vector<int> { 60 }));
 }
 
@@ -170,16 +172,16 @@ TEST (NoteSequenceStates, KeepOnlyTheCurrentStateKeepsTheLiveNotes)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (60, 0));
-    sequence.logState ({});
-    const int b = sequence.logState ({});
+    NoteEdits::logState (sequence, {});
+    const int b = NoteEdits::logState (sequence, {});
     sequence.addNote (makeNote (67, 1));
 
-    ASSERT_TRUE (sequence.keepOnlyState (b));
-    const auto states = sequence.getStates();
+    ASSERT_TRUE (NoteEdits::keepOnlyState (sequence, b));
+    const auto states = sequence.getNamedStates().list;
     ASSERT_EQ (states->size(), 1u);
     EXPECT_EQ ((*states)[0].id, b);
     EXPECT_EQ ((*states)[0].notes->size(), 2u);
-    EXPECT_FALSE (sequence.keepOnlyState (b + 5));
+    EXPECT_FALSE (NoteEdits::keepOnlyState (sequence, b + 5));
 }
 
 TEST (NoteSequenceStates, ReplacingTheStatesKeepsIdsAhead)
@@ -192,11 +194,11 @@ TEST (NoteSequenceStates, ReplacingTheStatesKeepsIdsAhead)
     state.notes = std::make_shared<const NoteSequence::NoteList> (NoteSequence::NoteList { makeNote (60, 0) });
     list->push_back (state);
 
-    sequence.setNamedStates (list, 7, 3);
-    EXPECT_EQ (sequence.currentStateId(), 7);
-    EXPECT_EQ (sequence.nextStateId(), 8);
+    NoteEdits::setNamedStates (sequence, list, 7, 3);
+    EXPECT_EQ (sequence.getNamedStates().current, 7);
+    EXPECT_EQ (sequence.getNamedStates().nextId, 8);
 
-    sequence.setNamedStates (nullptr, 7, 1);
-    EXPECT_EQ (sequence.getStates(), nullptr);
-    EXPECT_EQ (sequence.currentStateId(), 0);
+    NoteEdits::setNamedStates (sequence, nullptr, 7, 1);
+    EXPECT_EQ (sequence.getNamedStates().list, nullptr);
+    EXPECT_EQ (sequence.getNamedStates().current, 0);
 }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequenceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST (NoteSequenceUndo, HistoriesKeepTheNewestHundredStates)
         sequence.undo();
 
     EXPECT_FALSE (sequence.canUndo());
-    EXPECT_EQ (sequence.noteCount(), 1) << "the state before the first push is gone";
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 1) << "the state before the first push is gone";
     EXPECT_EQ (sequence.getNumRedoStates(), 100);
 
     const auto version = sequence.getVersion();
@@ -49,26 +50,26 @@ TEST (NoteSequenceUndo, UndoAndRedoRestoreNotesLanesAndGrooveExactly)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (60, 0));
-    const int lane = sequence.addLane (7, "Volume");
+    const int lane = sequence.getCCLanes().addLane (7, "Volume");
     sequence.setGroove ({ 0.2f, 0.1f, 3, true });
 
     sequence.pushUndoState();
     const auto serial = sequence.newestUndoSerial();
     const auto notesBefore = sequence.copyNotes();
-    const auto lanesBefore = sequence.copyLanes();
+    const auto lanesBefore = sequence.getCCLanes().copyLanes();
 
     sequence.addNote (makeNote (72, 1));
-    sequence.addLanePoint (lane, 2.0, 0.8);
+    sequence.getCCLanes().addLanePoint (lane, 2.0, 0.8);
     sequence.setGroove ({ 0.5f, 0.0f, 4, false });
     const auto notesAfter = sequence.copyNotes();
-    const auto laneVersion = sequence.getLaneVersion();
+    const auto laneVersion = sequence.getCCLanes().getLaneVersion();
 
     sequence.undo();
     EXPECT_EQ (sequence.copyNotes(), notesBefore);
-    EXPECT_EQ (sequence.copyLanes(), lanesBefore);
+    EXPECT_EQ (sequence.getCCLanes().copyLanes(), lanesBefore);
     EXPECT_EQ (sequence.getGroove(), (NoteSequence::GrooveValues { 0.2f, 0.1f, 3, true }));
-    EXPECT_GT (sequence.getLaneVersion(), laneVersion);
-    EXPECT_EQ (NoteSequence::acquirePublishedLanes (sequence)->lanes, lanesBefore);
+    EXPECT_GT (sequence.getCCLanes().getLaneVersion(), laneVersion);
+    EXPECT_EQ (sequence.getCCLanes().acquirePublishedLanes()->lanes, lanesBefore);
 
     sequence.redo();
     EXPECT_EQ (sequence.copyNotes(), notesAfter);
@@ -91,7 +92,7 @@ TEST (NoteSequenceUndo, APushClearsTheRedoHistoryAndRevertFeedsNone)
 
     sequence.addNote (makeNote (62, 0));
     sequence.revertToLastUndoState();
-    EXPECT_EQ (sequence.noteCount(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 0);
     EXPECT_FALSE (sequence.canUndo());
     EXPECT_FALSE (sequence.canRedo());
 }
@@ -118,14 +119,14 @@ TEST (NoteSequenceUndo, SavedStatesCarryTheToolMarks)
     ExprToolMark mark;
     mark.unshapedVelocity = 90;
     mark.shapedVelocity = 40;
-    sequence.setToolMarks ({ { id, mark } });
+    NoteEdits::setToolMarks (sequence, { { id, mark } });
 
     sequence.pushUndoState();
-    sequence.setNoteVelocity (id, 10);
+    NoteEdits::setNoteVelocity (sequence, id, 10);
     sequence.undo();
 
-    EXPECT_EQ (sequence.findNote (id)->velocity, 90);
-    EXPECT_EQ (sequence.takeNote (shaped).velocity, 40) << "the velocity no longer matches the shaped one";
+    EXPECT_EQ (NoteEdits::findNote (sequence, id)->velocity, 90);
+    EXPECT_EQ (NoteEdits::takeNote (sequence, shaped).velocity, 40) << "the velocity no longer matches the shaped one";
 }
 
 TEST (NoteSequenceUndo, ANoteAddedAfterAnUndoNeverReusesARestoredId)
@@ -162,18 +163,18 @@ TEST (NoteSequenceUndo, LoggedStatesNewerThanTheRestoredStateSurviveAnUndo)
     sequence.addNote (makeNote (60, 0));
     sequence.pushUndoState();
 
-    const int logged = sequence.logState ("Verse");
+    const int logged = NoteEdits::logState (sequence, "Verse");
     ASSERT_GT (logged, 0);
     sequence.addNote (makeNote (64, 1));
 
     sequence.undo();
-    const auto states = sequence.getStates();
+    const auto states = sequence.getNamedStates().list;
     ASSERT_NE (states, nullptr);
     ASSERT_EQ (states->size(), 1u);
     EXPECT_EQ ((*states)[0].id, logged);
-    EXPECT_EQ (sequence.currentStateId(), 0) << "the state did not exist at the undo point";
-    EXPECT_EQ (sequence.noteCount(), 1);
-    EXPECT_GT (sequence.nextStateId(), logged) << "state ids never repeat";
+    EXPECT_EQ (sequence.getNamedStates().current, 0) << "the state did not exist at the undo point";
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 1);
+    EXPECT_GT (sequence.getNamedStates().nextId, logged) << "state ids never repeat";
 }
 
 TEST (NoteSequenceUndo, ACarriedStateIsDroppedWhenTheRestoredListIsFull)
@@ -182,15 +183,15 @@ TEST (NoteSequenceUndo, ACarriedStateIsDroppedWhenTheRestoredListIsFull)
     sequence.addNote (makeNote (60, 0));
 
     for (int i = 0; i < 8; ++i)
-        sequence.logState ({});
+        NoteEdits::logState (sequence, {});
 
     sequence.pushUndoState();
-    sequence.deleteState (sequence.getStates()->back().id); // pushes its own undo state too
-    const int late = sequence.logState ("Late");
+    NoteEdits::deleteState (sequence, sequence.getNamedStates().list->back().id); // pushes its own undo state too
+    const int late = NoteEdits::logState (sequence, "Late");
     ASSERT_GT (late, 0);
 
     sequence.undo(); // back to before the delete: 8 states
-    auto states = sequence.getStates();
+    auto states = sequence.getNamedStates().list;
     ASSERT_EQ (states->size(), 8u);
     EXPECT_TRUE (std::none_of (states->begin(), states->end(), [&] (auto& s) { return s.id == late; }));
 }
@@ -199,13 +200,13 @@ TEST (NoteSequenceUndo, AnUndoCancelsAQueuedSwitch)
 {
     NoteSequence sequence;
     sequence.addNote (makeNote (60, 0));
-    const int a = sequence.logState ({});
-    sequence.logState ({});
+    const int a = NoteEdits::logState (sequence, {});
+    NoteEdits::logState (sequence, {});
     sequence.pushUndoState();
-    ASSERT_TRUE (sequence.requestStateSwitch (a));
-    ASSERT_EQ (sequence.pendingStateSwitch(), a);
+    ASSERT_TRUE (NoteEdits::requestStateSwitch (sequence, a));
+    ASSERT_EQ (sequence.getNamedStates().pendingId, a);
 
     sequence.undo();
-    EXPECT_EQ (sequence.pendingStateSwitch(), 0);
+    EXPECT_EQ (sequence.getNamedStates().pendingId, 0);
     EXPECT_EQ (NoteSequence::acquirePublishedNotes (sequence)->stateTag(), nullptr);
 }

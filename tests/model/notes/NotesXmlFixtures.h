@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteSequenceHooks.h"
 #include "model/notes/NotesXml.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXmlFixtures.h"
 
 #include <gtest/gtest.h>
@@ -118,21 +119,21 @@ TEST (NotesXmlStates, SequenceStatesGoThroughTheStore)
     NoteSequence source;
     auto states = std::make_shared<const NoteSequence::StateList> (
         NoteSequence::StateList { makeState (1, "A", true, 2, true), makeState (2, "B", false, 1, false) });
-    source.setNamedStates (states, 2, 3);
+    NoteEdits::setNamedStates (source, states, 2, 3);
 
     auto xml = writeSequenceStatesXml (source);
     ASSERT_NE (xml, nullptr);
 
     NoteSequence target;
     readSequenceStatesXml (target, xml.get());
-    ASSERT_NE (target.getStates(), nullptr);
-    EXPECT_TRUE (sameStates (*target.getStates(), *states));
-    EXPECT_EQ (target.currentStateId(), 2);
-    EXPECT_EQ (target.nextStateId(), 3);
+    ASSERT_NE (target.getNamedStates().list, nullptr);
+    EXPECT_TRUE (sameStates (*target.getNamedStates().list, *states));
+    EXPECT_EQ (target.getNamedStates().current, 2);
+    EXPECT_EQ (target.getNamedStates().nextId, 3);
 
     readSequenceStatesXml (target, nullptr);
-    EXPECT_TRUE (target.getStates() == nullptr || target.getStates()->empty());
-    EXPECT_EQ (target.currentStateId(), 0);
-    EXPECT_EQ (target.nextStateId(), 3); // ids are never handed out twice
+    EXPECT_TRUE (target.getNamedStates().list == nullptr || target.getNamedStates().list->empty());
+    EXPECT_EQ (target.getNamedStates().current, 0);
+    EXPECT_EQ (target.getNamedStates().nextId, 3); // ids are never handed out twice
     EXPECT_EQ (writeSequenceStatesXml (target), nullptr);
 }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST (SharedNoteList, PublishedSnapshotsShareTheNotesAnEditLeftAlone)
     sequence.setNotes (makeNotes (300));
     const auto before = NoteSequence::acquirePublishedNotes (sequence)->notes;
 
-    ASSERT_TRUE (sequence.setNoteVelocity (150, 9));
+    ASSERT_TRUE (NoteEdits::setNoteVelocity (sequence, 150, 9));
     const auto after = NoteSequence::acquirePublishedNotes (sequence)->notes;
 
     EXPECT_EQ (sharedInPlace (before, after), 299);

@@ -1,4 +1,5 @@
 #include "model/tuning/TuningSnap.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/TuningLibrary.h"
 #include "model/tuning/TuningNoteEdits.h"
@@ -47,7 +48,7 @@ struct Store
             ids.push_back (seq.addNote (n));
     }
 
-    NoteData note (size_t i) const { return *seq.findNote (ids[i]); }
+    NoteData note (size_t i) const { return *NoteEdits::findNote (seq, ids[i]); }
     std::vector<double> values (size_t i) const
     {
         std::vector<double> v;
@@ -345,7 +346,7 @@ TEST (TuningNoteEdits, DeletingOneOfAStackedPairDissolvesThePair)
     a.stackGroup = b.stackGroup = 5;
     Store store ({ a, b });
     tuningedits::deleteNotesWithGroups (store.seq, { store.ids[0] });
-    EXPECT_FALSE (store.seq.hasNote (store.ids[0]));
+    EXPECT_FALSE (NoteEdits::hasNote (store.seq, store.ids[0]));
     EXPECT_EQ (store.note (1).stackGroup, 0);
 }
 
@@ -395,7 +396,7 @@ TEST (TuningNoteEdits, RatioTiedNotesFollowTheirRoot)
     EXPECT_NEAR (store.note (1).pitch + store.note (1).micro, 64.0 + majorThird, 1e-4);
 
     // The root moves two semitones: the third follows
-    store.seq.moveNote (store.ids[0], 62, 0.0);
+    NoteEdits::moveNote (store.seq, store.ids[0], 62, 0.0);
     EXPECT_NEAR (store.note (1).pitch + store.note (1).micro, 66.0 + majorThird, 1e-4);
 
     // A loop is refused

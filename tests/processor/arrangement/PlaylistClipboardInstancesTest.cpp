@@ -1,4 +1,5 @@
 #include "model/arrangement/ArrangementClipOperations.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ void prepare (VelmoraAudioProcessor& processor, int pitch)
     auto& arrangement = processor.getArrangement();
     arrangement.clear (4.0);
     arrangement.findPattern (1)->bindTo (processor.getMainSequence());
-    processor.getMainSequence().addNoteAt (pitch, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), pitch, 0.0, 1.0);
 }
 } // namespace
 

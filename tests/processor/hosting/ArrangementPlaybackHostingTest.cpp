@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "model/arrangement/ArrangementXml.h"
+#include "model/notes/NoteEdits.h"
 
 using testsupport::PluginFormatKind;
 
@@ -23,9 +24,9 @@ std::unique_ptr<juce::XmlElement> twoClipArrangement()
 {
     Arrangement arrangement;
     auto& verse = arrangement.addPattern ("Verse", 4.0);
-    verse.sequence->addNoteAt (60, 1.0, 1.0);
+    NoteEdits::addNoteAt (*verse.sequence, 60, 1.0, 1.0);
     auto& chorus = arrangement.addPattern ("Chorus", 4.0);
-    chorus.sequence->addNoteAt (67, 0.5, 1.0);
+    NoteEdits::addNoteAt (*chorus.sequence, 67, 0.5, 1.0);
 
     auto& track = arrangement.addTrack ("Lead");
     arrangement.addClip (track, verse.id, 0.0, 4.0);

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -42,14 +43,14 @@ void fillSong (Arrangement& arrangement)
     auto& verse = arrangement.addPattern ("Verse", 8.0);
     verse.colour = 0x11223344;
     verse.channel = 3;
-    verse.sequence->addNoteAt (64, 1.0, 0.5);
+    NoteEdits::addNoteAt (*verse.sequence, 64, 1.0, 0.5);
     CCAutomationLane lane;
     lane.id = 1;
     lane.points.push_back (CurvePoint { 0.5, 0.25 });
-    verse.sequence->setLanes ({ lane });
+    verse.sequence->getCCLanes().setLanes ({ lane });
 
     auto& chorus = arrangement.addPattern ("Chorus", 4.0);
-    chorus.sequence->addNoteAt (67, 0.0, 1.0);
+    NoteEdits::addNoteAt (*chorus.sequence, 67, 0.0, 1.0);
 
     auto& track = arrangement.addTrack ("Lead");
     arrangement.addClip (track, verse.id, 0.0, 8.0).name = "v";
@@ -78,7 +79,7 @@ TEST (ProcessorArrangementState, ArrangementSurvivesSaveAndReload)
     EXPECT_EQ (modelText (reloaded), modelText (original));
     EXPECT_EQ (reloaded.getPlaylistViewState(), view);
     ASSERT_EQ (reloaded.getArrangement().patterns.size(), 2u);
-    EXPECT_EQ (reloaded.getArrangement().patterns[0]->sequence->noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (*reloaded.getArrangement().patterns[0]->sequence), 1);
     EXPECT_EQ (blockText (stateOf (reloaded)), blockText (first));
 }
 
@@ -139,7 +140,7 @@ TEST (ProcessorArrangementState, HostThreadSavesFromTheCacheWhileTheMessageThrea
     {
         auto& clip = arrangement.tracks.front().clips.front();
         clip.start = clip.start + 1.0;
-        arrangement.patterns.front()->sequence->addNoteAt (60, clip.start, 1.0);
+        NoteEdits::addNoteAt (*arrangement.patterns.front()->sequence, 60, clip.start, 1.0);
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
@@ -158,13 +159,13 @@ TEST (ProcessorArrangementState, SignatureFollowsEverySavedChange)
     const std::vector<std::pair<const char*, std::function<void()>>> edits {
         { "clip moved", [&] { arrangement.tracks[0].clips[0].start += 1.0; } },
         { "track renamed", [&] { arrangement.tracks[0].name = "Bass"; } },
-        { "note edited", [&] { arrangement.patterns[1]->sequence->addNoteAt (70, 2.0, 1.0); } },
+        { "note edited", [&] { NoteEdits::addNoteAt (*arrangement.patterns[1]->sequence, 70, 2.0, 1.0); } },
         { "lane point added",
           [&]
           {
-              auto lanes = arrangement.patterns[0]->sequence->copyLanes();
+              auto lanes = arrangement.patterns[0]->sequence->getCCLanes().copyLanes();
               lanes[0].points.push_back (CurvePoint { 2.0, 0.75 });
-              arrangement.patterns[0]->sequence->setLanes (std::move (lanes));
+              arrangement.patterns[0]->sequence->getCCLanes().setLanes (std::move (lanes));
           } },
         { "channel changed", [&] { arrangement.patterns[0]->channel = 5; } },
         { "marker moved", [&] { arrangement.markers[0].beat = 12.0; } },
@@ -287,7 +288,7 @@ TEST (ProcessorArrangementState, AReadArrangementBindsNoteCuesToTheirNotesAgainA
 
     const auto& verse = *processor.getArrangement().patterns[0];
     ASSERT_EQ (verse.id, cues[0].patternId);
-    ASSERT_EQ (verse.sequence->noteCount(), 1);
+    ASSERT_EQ (NoteEdits::noteCount (*verse.sequence), 1);
     EXPECT_EQ (edits, 1);
     EXPECT_EQ (published, 1);
     EXPECT_EQ (cues[0].gestureNoteId, verse.sequence->copyNotes()[0].id);

@@ -2,6 +2,7 @@
 
 #include "support/ProcessorTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
     VelmoraAudioProcessor p;
     auto& main = p.getMainSequence();
     main.addNote (NoteData {});
-    ASSERT_GT (main.logState ("Verse"), 0);
+    ASSERT_GT (NoteEdits::logState (main, "Verse"), 0);
 
     PlaylistViewState view;
     view.open = 1;
@@ -34,7 +35,7 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
 
     p.resetDocumentSections();
 
-    const auto states = main.getStates();
+    const auto states = main.getNamedStates().list;
     EXPECT_TRUE (states == nullptr || states->empty());
     EXPECT_EQ (main.copyNotes().size(), 1u) << "the notes themselves are the editor's to clear";
     EXPECT_TRUE (p.getPlaylistViewState() == PlaylistViewState {});

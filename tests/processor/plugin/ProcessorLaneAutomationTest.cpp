@@ -58,7 +58,7 @@ struct LaneRig
     explicit LaneRig (std::vector<CCAutomationLane> lanes, int blockSize = 64)
         : rig (blockSize)
     {
-        rig.processor->getMainSequence().setLanes (std::move (lanes));
+        rig.processor->getMainSequence().getCCLanes().setLanes (std::move (lanes));
         out.ensureSize (64 * 1024);
     }
 
@@ -149,8 +149,8 @@ TEST (ProcessorLaneAutomation, ConstantLaneSendsOnceUntilTheLanesChange)
 
     // A lane edit republishes the lanes: the value goes out once more.
     auto& sequence = rig.processor->getMainSequence();
-    const auto laneId = sequence.copyLanes().front().id;
-    ASSERT_TRUE (sequence.setLaneName (laneId, "Breath"));
+    const auto laneId = sequence.getCCLanes().copyLanes().front().id;
+    ASSERT_TRUE (sequence.getCCLanes().setLaneName (laneId, "Breath"));
     sent = 0;
 
     for (int block = 0; block < 50; ++block)
@@ -265,8 +265,8 @@ TEST (ProcessorLaneAutomation, LfoRegionTakesOverInsideItsSpanInclusive)
     for (const auto c :
          { Case { 2.0, 16 }, Case { 4.0, 127 }, Case { 6.0, 127 }, Case { 8.0, 127 }, Case { 10.0, 79 } })
     {
-        lanes.rig.processor->getMainSequence().setLaneName (lanes.rig.processor->getMainSequence().copyLanes()[0].id,
-                                                            juce::String (c.beat));
+        lanes.rig.processor->getMainSequence().getCCLanes().setLaneName (
+            lanes.rig.processor->getMainSequence().getCCLanes().copyLanes()[0].id, juce::String (c.beat));
         const auto sent = sentOf (lanes.render (c.beat, 0.0, 64), 0xB0);
         ASSERT_EQ ((int) sent.size(), 1) << c.beat;
         EXPECT_EQ (sent[0].data2, c.expected) << c.beat;

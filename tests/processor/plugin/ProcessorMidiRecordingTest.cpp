@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -57,7 +58,7 @@ TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesI
     };
 
     auto& main = p.getMainSequence();
-    main.addNoteAt (40, 0.0, 1.0);
+    NoteEdits::addNoteAt (main, 40, 0.0, 1.0);
     main.pushUndoState();
     const auto undoDepth = main.undoDepth();
     auto& recorder = p.getMidiRecorder();
@@ -78,11 +79,11 @@ TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesI
     block ({});
     block ({});
     EXPECT_EQ (recorder.addFinishedNotesTo (main), 2);
-    EXPECT_EQ (main.noteCount(), 4);
+    EXPECT_EQ (NoteEdits::noteCount (main), 4);
     EXPECT_EQ (main.undoDepth(), undoDepth + 1);
 
     main.undo();
-    EXPECT_EQ (main.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (main), 1);
 
     // The next take is its own step.
     rig.head.playing = true;

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ Pattern& mainPattern (VelmoraAudioProcessor& p, Arrangement& a)
 {
     auto& pattern = a.addPattern ("Main", 4.0);
     pattern.bindTo (p.getMainSequence());
-    p.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (p.getMainSequence(), 60, 0.0, 1.0);
     a.addTrack ("MAIN");
     return pattern;
 }
@@ -33,7 +34,7 @@ PlaylistClip& plainClip (VelmoraAudioProcessor& p, Arrangement& a)
 Pattern& ownPattern (Arrangement& a, int pitch, double start, double length = 4.0)
 {
     auto& pattern = a.addPattern ({}, length);
-    pattern.sequence->addNoteAt (pitch, start, 1.0);
+    NoteEdits::addNoteAt (*pattern.sequence, pitch, start, 1.0);
     return pattern;
 }
 
@@ -109,14 +110,14 @@ TEST (ProcessorPlaybackSource, PlainArrangementCases)
           [] (auto& p, auto& a)
           {
               plainClip (p, a);
-              p.getMainSequence().addNoteAt (62, 4.0, 2.0);
+              NoteEdits::addNoteAt (p.getMainSequence(), 62, 4.0, 2.0);
           },
           false },
         { "which reaches that note",
           [] (auto& p, auto& a)
           {
               plainClip (p, a).length = 6.0;
-              p.getMainSequence().addNoteAt (62, 4.0, 2.0);
+              NoteEdits::addNoteAt (p.getMainSequence(), 62, 4.0, 2.0);
           },
           true },
         { "a loop of its own: up to the loop end",
@@ -237,7 +238,7 @@ TEST (ProcessorPlaybackSource, DefaultPatternCases)
           1 },
         { "the first is empty", [] (auto& a, auto&) { a.addPattern ("A", 4.0); }, { "A" }, 0 },
         { "the first holds notes",
-          [] (auto& a, auto&) { a.addPattern ("A", 4.0).sequence->addNoteAt (60, 0.0, 1.0); },
+          [] (auto& a, auto&) { NoteEdits::addNoteAt (*a.addPattern ("A", 4.0).sequence, 60, 0.0, 1.0); },
           { "A", "Pattern 2" },
           1 },
     };
@@ -283,11 +284,11 @@ TEST (ProcessorPlaybackSource, SongPlaysEveryClipAtItsTimelineBeatAndPublishesOn
     CCAutomationLane lane;
     lane.id = 1;
     lane.points.push_back (CurvePoint { 0.0, 0.5 });
-    second.sequence->setLanes ({ lane });
+    second.sequence->getCCLanes().setLanes ({ lane });
     processor.updatePlaybackSource();
     EXPECT_EQ (song.getVersion(), before + 1);
 
-    second.sequence->addNoteAt (69, 2.0, 1.0);
+    NoteEdits::addNoteAt (*second.sequence, 69, 2.0, 1.0);
     processor.updatePlaybackSource();
     EXPECT_EQ (song.getVersion(), before + 2);
     EXPECT_EQ (placed (song), (std::vector<std::string> { "1:60", "8:67", "10:69" }));
@@ -315,7 +316,7 @@ TEST (ProcessorPlaybackSource, FlattenedNotesKeepTheirIdsFromOneRebuildToTheNext
     processor.updatePlaybackSource();
     const auto first = processor.getArrangementSequence().copyNotes();
 
-    processor.getArrangement().patterns[0]->sequence->addNoteAt (72, 3.0, 0.5);
+    NoteEdits::addNoteAt (*processor.getArrangement().patterns[0]->sequence, 72, 3.0, 0.5);
     processor.updatePlaybackSource();
     const auto second = processor.getArrangementSequence().copyNotes();
 
@@ -346,7 +347,7 @@ TEST (ProcessorPlaybackSource, TriggerClipsFillTheSecondSequence)
     // The pattern again: the trigger notes go.
     setView (processor, 0, 0, false);
     processor.updatePlaybackSource();
-    EXPECT_EQ (processor.getArrangementTriggerSequence().noteCount(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (processor.getArrangementTriggerSequence()), 0);
 }
 
 TEST (ProcessorPlaybackSource, PatternWithItsOwnStorePlaysThroughTheArrangementSequence)
@@ -429,7 +430,7 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
     EXPECT_FALSE (moved[3].enabled); // no such pattern
 
     // A note edit in a trigger pattern rebuilds; the cues are published with every trigger build.
-    two.sequence->addNoteAt (65, 3.0, 1.0);
+    NoteEdits::addNoteAt (*two.sequence, 65, 3.0, 1.0);
     processor.updatePlaybackSource();
     EXPECT_EQ (placed (processor.getArrangementSequence()),
                (std::vector<std::string> { "0:60", "9:62", "11:65", "18:64" }));
@@ -446,7 +447,7 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
 TEST (ProcessorPlaybackSource, ExportNotesAreTheMainSequenceOrTheFlattenedSong)
 {
     VelmoraAudioProcessor processor;
-    processor.getMainSequence().addNoteAt (50, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 50, 0.0, 1.0);
     twoClipSong (processor);
     setView (processor, 0, 0, false);
     processor.updatePlaybackSource();
@@ -505,11 +506,11 @@ TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
 
         for (int i = 0; i < c.states; ++i)
         {
-            main.addNoteAt (60 + i, 0.0, 1.0);
-            ids.push_back (main.logState ("S" + juce::String (i + 1)));
+            NoteEdits::addNoteAt (main, 60 + i, 0.0, 1.0);
+            ids.push_back (NoteEdits::logState (main, "S" + juce::String (i + 1)));
         }
 
-        ASSERT_TRUE (main.switchToState (ids.front()));
+        ASSERT_TRUE (NoteEdits::switchToState (main, ids.front()));
         VelmoraAudioProcessorTestAccess::setPreviewActive (processor, c.previewActive);
         processor.setStateSwitchingPaused (c.paused);
 
@@ -520,7 +521,7 @@ TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
         rig.run();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (350);
 
-        EXPECT_EQ (main.currentStateId(), ids[(size_t) c.expectedState - 1]);
+        EXPECT_EQ (main.getNamedStates().current, ids[(size_t) c.expectedState - 1]);
         EXPECT_EQ (processor.getLastAppliedState(), c.expectedState == 3 ? ids[2] : 0);
 
         // The request was taken either way.
@@ -528,7 +529,7 @@ TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
         processor.setStateSwitchingPaused (false);
         processor.getPlaybackLinks().stateSwitchBlocker = nullptr;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
-        EXPECT_EQ (main.currentStateId(), ids[(size_t) c.expectedState - 1]);
+        EXPECT_EQ (main.getNamedStates().current, ids[(size_t) c.expectedState - 1]);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "engine/settings/AppFolders.h"
+#include "model/notes/NoteEdits.h"
 
 #include <set>
 
@@ -68,7 +69,7 @@ TEST (ProcessorPreview, APreviewPlaysAtLeastAQuarterBeatAndANonLoopingOneEndsIts
     EXPECT_TRUE (record.active);
     EXPECT_DOUBLE_EQ (record.start, 2.0);
     EXPECT_DOUBLE_EQ (record.end, 2.25);
-    EXPECT_EQ (rig.processor->getPreviewSequence().noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (rig.processor->getPreviewSequence()), 1);
 
     rig.runBeats (0.3);
     EXPECT_FALSE (rig.processor->getPreviewControl().isPreviewActive());
@@ -94,7 +95,7 @@ TEST (ProcessorPreview, StartIsRefusedWhileTheHostPlaysOrForAnEmptyList)
 
     EXPECT_FALSE (rig.processor->getPreviewControl().startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 0));
     EXPECT_FALSE (rig.processor->getPreviewControl().isPreviewActive());
-    EXPECT_EQ (rig.processor->getPreviewSequence().noteCount(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (rig.processor->getPreviewSequence()), 0);
 
     rig.head.playing = false;
     rig.run();
@@ -123,7 +124,7 @@ TEST (ProcessorPreview, StopAndUpdateOnlyTouchTheirOwnKind)
     EXPECT_FALSE (p.getPreviewControl().updatePreviewNotes ({ noteAt (64, 0.0) }, 0.0, 1.0, 1));
     EXPECT_FALSE (p.getPreviewControl().updatePreviewNotes ({}, 0.0, 1.0, 3));
     EXPECT_TRUE (p.getPreviewControl().updatePreviewNotes ({ noteAt (64, 0.0), noteAt (67, 0.0) }, 1.0, 0.0, 3));
-    EXPECT_EQ (p.getPreviewSequence().noteCount(), 2);
+    EXPECT_EQ (NoteEdits::noteCount (p.getPreviewSequence()), 2);
     EXPECT_DOUBLE_EQ (p.getPreviewControl().getRecord().end, 1.25);
 
     p.getPreviewControl().stopPreview (-1);
@@ -161,7 +162,7 @@ TEST (ProcessorMergedPreview, AnUnchangedOverlayWritesOnceAndASourceEditRebuilds
 
     p.getPreviewControl().setMergedPreviewNotes ({ noteAt (72, 1.0) });
     const auto written = p.getMergedSequence().getVersion();
-    EXPECT_EQ (p.getMergedSequence().noteCount(), 2);
+    EXPECT_EQ (NoteEdits::noteCount (p.getMergedSequence()), 2);
 
     p.getPreviewControl().setMergedPreviewNotes ({ noteAt (72, 1.0) });
     p.getPreviewControl().refreshMergedPreview();
@@ -170,7 +171,7 @@ TEST (ProcessorMergedPreview, AnUnchangedOverlayWritesOnceAndASourceEditRebuilds
     p.getMainSequence().addNote (noteAt (50, 2.0));
     p.getPreviewControl().refreshMergedPreview();
     EXPECT_GT (p.getMergedSequence().getVersion(), written);
-    EXPECT_EQ (p.getMergedSequence().noteCount(), 3);
+    EXPECT_EQ (NoteEdits::noteCount (p.getMergedSequence()), 3);
 
     p.getPreviewControl().clearPendingPreviewNotes();
     EXPECT_FALSE (p.getPreviewControl().isMergedPreviewActive());

@@ -1,6 +1,7 @@
 // Applying a saved state in part: what the notes-only, sound-only and keep-look edits of a saved root take
 // from it and from the current state, and the processor's apply and add-notes paths on real state blocks.
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/SelectiveState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -121,15 +122,15 @@ TEST (SelectiveState, KeepLookTakesTheLookOffEveryNoteAndKeepsTheCurrentLook)
 TEST (SelectiveState, TheProcessorAppliesNotesOrSoundOrAddsNotes)
 {
     VelmoraAudioProcessor source;
-    source.getMainSequence().addNoteAt (70, 0.0, 1.0);
-    source.getMainSequence().addNoteAt (72, 1.0, 1.0);
+    NoteEdits::addNoteAt (source.getMainSequence(), 70, 0.0, 1.0);
+    NoteEdits::addNoteAt (source.getMainSequence(), 72, 1.0, 1.0);
     source.getSettings().mpePitchBendRange = 12;
     const auto block = stateOf (source);
 
     auto makeTarget = []
     {
         auto p = std::make_unique<VelmoraAudioProcessor>();
-        p->getMainSequence().addNoteAt (60, 0.0, 1.0);
+        NoteEdits::addNoteAt (p->getMainSequence(), 60, 0.0, 1.0);
         p->getSettings().mpePitchBendRange = 48;
         return p;
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/notes/NoteEdits.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <array>
@@ -90,7 +91,7 @@ struct NoteTally
 TEST (TriggerSlots, AHeldWindowRepeatsAndACopyEndingOnABlockBoundaryGetsItsNoteOffBeforeTheRepeat)
 {
     SlotRig rig;
-    rig.processor->getMainSequence().addNoteAt (60, 0.0, 5.0); // cut at the end of each pass
+    NoteEdits::addNoteAt (rig.processor->getMainSequence(), 60, 0.0, 5.0); // cut at the end of each pass
     rig.addCue (48, 0.0, 1.0);
 
     NoteTally tally;
@@ -128,8 +129,8 @@ TEST (TriggerSlots, TwoSlotsOfSixteenNotesReleasedTogetherLeaveNothingSounding)
 
     for (int i = 0; i < 16; ++i)
     {
-        rig.processor->getMainSequence().addNoteAt (40 + i, 0.0, 3.0);
-        rig.processor->getMainSequence().addNoteAt (70 + i, 8.0, 3.0);
+        NoteEdits::addNoteAt (rig.processor->getMainSequence(), 40 + i, 0.0, 3.0);
+        NoteEdits::addNoteAt (rig.processor->getMainSequence(), 70 + i, 8.0, 3.0);
     }
 
     rig.addCue (30, 0.0, 4.0);
@@ -153,8 +154,8 @@ TEST (TriggerSlots, TwoSlotsOfSixteenNotesReleasedTogetherLeaveNothingSounding)
 TEST (TriggerSlots, AStopRequestEndsEverySlotAndForgetsTheHeldKeys)
 {
     SlotRig rig;
-    rig.processor->getMainSequence().addNoteAt (65, 0.0, 4.0);
-    rig.processor->getMainSequence().addNoteAt (67, 8.0, 4.0);
+    NoteEdits::addNoteAt (rig.processor->getMainSequence(), 65, 0.0, 4.0);
+    NoteEdits::addNoteAt (rig.processor->getMainSequence(), 67, 8.0, 4.0);
     rig.addCue (48, 0.0, 4.0);
     rig.addCue (50, 8.0, 12.0);
 

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlPlain.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
@@ -125,7 +126,7 @@ TEST (ScrivetStateBytes, TheFixtureReadsBackAndSavesTheSameBytes)
     ASSERT_TRUE (state.readStateBlock (expected.getData(), (int) expected.getSize(), sequence, {}, error)) << error;
     state.markSaved (sequence);
 
-    EXPECT_EQ (sequence.noteCount(), 62);
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 62);
     EXPECT_TRUE (blockOf (state, sequence) == expected);
 }
 
@@ -145,7 +146,7 @@ TEST (ScrivetStateBytes, TheDigestIsTheNotesDocumentsSha256)
     EXPECT_EQ (root->getStringAttribute ("nativeSha256"), digest);
 
     // after an edit the digest follows the new notes
-    fixed.sequence.moveNote (7, 62, 0.5);
+    NoteEdits::moveNote (fixed.sequence, 7, 62, 0.5);
     const auto edited = writeNotesDocument (fixed.sequence.copyNotes(), header).toStdString();
     juce::MemoryBlock block;
     fixed.state.writeStateBlock (fixed.sequence, block);
@@ -168,24 +169,24 @@ TEST (ScrivetStateBytes, ASaveAfterEditsWritesTheBytesOfAFreshSave)
     };
 
     const std::vector<Case> cases = {
-        { "move", { [] (NoteSequence& s) { s.moveNote (7, 62, 0.5); } } },
-        { "pitch point", { [] (NoteSequence& s) { s.setPitchPointValue (100, 3, 0.25); } } },
-        { "colours", { [] (NoteSequence& s) { s.setNoteColours (7, 0xff010203u, 0xff040506u); } } },
-        { "add", { [] (NoteSequence& s) { s.addNoteAt (64, 2.0, 1.0); } } },
+        { "move", { [] (NoteSequence& s) { NoteEdits::moveNote (s, 7, 62, 0.5); } } },
+        { "pitch point", { [] (NoteSequence& s) { NoteEdits::setPitchPointValue (s, 100, 3, 0.25); } } },
+        { "colours", { [] (NoteSequence& s) { NoteEdits::setNoteColours (s, 7, 0xff010203u, 0xff040506u); } } },
+        { "add", { [] (NoteSequence& s) { NoteEdits::addNoteAt (s, 64, 2.0, 1.0); } } },
         { "remove", { [] (NoteSequence& s) { s.removeNoteById (8); } } },
-        { "split", { [] (NoteSequence& s) { s.splitNote (101, 0.5); } } },
+        { "split", { [] (NoteSequence& s) { NoteEdits::splitNote (s, 101, 0.5); } } },
         { "undo",
           { [] (NoteSequence& s)
             {
                 s.pushUndoState();
-                s.moveNote (100, 40, 3.0);
+                NoteEdits::moveNote (s, 100, 40, 3.0);
             },
             [] (NoteSequence& s) { s.undo(); } } },
         { "redo",
           { [] (NoteSequence& s)
             {
                 s.pushUndoState();
-                s.setPitchPointValue (102, 0, -1.0);
+                NoteEdits::setPitchPointValue (s, 102, 0, -1.0);
             },
             [] (NoteSequence& s) { s.undo(); }, [] (NoteSequence& s) { s.redo(); } } },
         { "replace all",
@@ -196,7 +197,7 @@ TEST (ScrivetStateBytes, ASaveAfterEditsWritesTheBytesOfAFreshSave)
                 notes.resize (notes.size() / 2);
                 s.replaceAllNotes (std::move (notes));
             } } },
-        { "clear", { [] (NoteSequence& s) { s.clearNotes(); } } },
+        { "clear", { [] (NoteSequence& s) { NoteEdits::clearNotes (s); } } },
     };
 
     for (auto& c : cases)
@@ -300,8 +301,8 @@ TEST (ScrivetStateBytes, ASaveAfterAReadWritesTheBytesOfAFreshSave)
         else
             EXPECT_FALSE (saved == block);
 
-        sequence.moveNote (102, 40, 3.0);
-        treeSequence.moveNote (102, 40, 3.0);
+        NoteEdits::moveNote (sequence, 102, 40, 3.0);
+        NoteEdits::moveNote (treeSequence, 102, 40, 3.0);
         EXPECT_TRUE (blockOf (state, sequence) == blockOf (treeState, treeSequence));
     }
 }

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -20,7 +21,7 @@ juce::MemoryBlock stateOf (VelmoraAudioProcessor& processor)
 TEST (ScrivetStateProcessor, HostSaveReloadSaveGivesTheSameState)
 {
     VelmoraAudioProcessor original;
-    original.getMainSequence().addNoteAt (62, 2.0, 1.0);
+    NoteEdits::addNoteAt (original.getMainSequence(), 62, 2.0, 1.0);
     original.getSettings().monoBendRange = 24;
     original.getSettings().midiOutputMode = 1;
     original.getSettings().editorW = 900;
@@ -30,7 +31,7 @@ TEST (ScrivetStateProcessor, HostSaveReloadSaveGivesTheSameState)
     VelmoraAudioProcessor reloaded;
     reloaded.setStateInformation (first.getData(), (int) first.getSize());
 
-    EXPECT_EQ (reloaded.getMainSequence().noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (reloaded.getMainSequence()), 1);
     EXPECT_EQ (reloaded.getSettings().monoBendRange.load(), 24);
     EXPECT_EQ (reloaded.getSettings().midiOutputMode.load(), 1);
     EXPECT_EQ (blockText (stateOf (reloaded)), blockText (first));
@@ -39,7 +40,7 @@ TEST (ScrivetStateProcessor, HostSaveReloadSaveGivesTheSameState)
 TEST (ScrivetStateProcessor, RefusedBlockReportsFailureAndLeavesTheProcessorAlone)
 {
     VelmoraAudioProcessor processor;
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     processor.getSettings().mpePitchBendRange = 12;
     const auto before = blockText (stateOf (processor));
 
@@ -59,7 +60,7 @@ TEST (ScrivetStateProcessor, RefusedBlockReportsFailureAndLeavesTheProcessorAlon
     processor.setStateInformation (junk, 3);
 
     EXPECT_EQ (blockText (stateOf (processor)), before);
-    EXPECT_EQ (processor.getMainSequence().noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (processor.getMainSequence()), 1);
 }
 
 TEST (ScrivetStateProcessor, ReadingAStateDoesNotWaitForTheAudioThread)

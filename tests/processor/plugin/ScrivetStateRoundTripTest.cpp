@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/platform/SafeXml.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
@@ -40,9 +41,9 @@ struct RichScrivet
         juce::String error;
         EXPECT_TRUE (state.readStateXml (*seed, sequence, {}, error)) << error;
 
-        sequence.addNoteAt (60, 0.0, 1.0);
-        sequence.addNoteAt (64, 1.5, 0.5);
-        sequence.addLane (74, "Cutoff");
+        NoteEdits::addNoteAt (sequence, 60, 0.0, 1.0);
+        NoteEdits::addNoteAt (sequence, 64, 1.5, 0.5);
+        sequence.getCCLanes().addLane (74, "Cutoff");
 
         auto& s = state.settings;
         s.editorW = 1111;
@@ -107,7 +108,7 @@ TEST (ScrivetStateRoundTrip, WriteReadWriteGivesTheSameXml)
     EXPECT_EQ (first->getIntAttribute ("noteCount"), 1); // the bound pattern 2 has one note
     EXPECT_EQ (first->getIntAttribute ("patternCount"), 2);
     EXPECT_EQ (copy.getLists().designs, rich.state.getLists().designs);
-    EXPECT_EQ (copySequence.noteCount(), 2);
+    EXPECT_EQ (NoteEdits::noteCount (copySequence), 2);
 }
 
 TEST (ScrivetStateRoundTrip, BlockRoundTripThroughTheBinaryWrapper)
@@ -156,7 +157,7 @@ TEST (ScrivetStateRoundTrip, ElementsOfAbsentOwnersUnknownChildrenAndMobileAreCa
 TEST (ScrivetStateRoundTrip, AStateWithoutNotesKeepsNotesMobileAndAddsCues)
 {
     RichScrivet rich;
-    const auto notesBefore = rich.sequence.noteCount();
+    const auto notesBefore = NoteEdits::noteCount (rich.sequence);
 
     const auto partial =
         juce::parseXML (R"(<Velmora scrivetId="a"><TriggerCues><Cue note="70"/><cue note="71"/></TriggerCues>
@@ -164,7 +165,7 @@ TEST (ScrivetStateRoundTrip, AStateWithoutNotesKeepsNotesMobileAndAddsCues)
     juce::String error;
     ASSERT_TRUE (rich.state.readStateXml (*partial, rich.sequence, {}, error));
 
-    EXPECT_EQ (rich.sequence.noteCount(), notesBefore);
+    EXPECT_EQ (NoteEdits::noteCount (rich.sequence), notesBefore);
     const auto root = rich.state.createStateXml (rich.sequence);
     EXPECT_NE (root->getChildByName ("MobileLayout"), nullptr);
     EXPECT_EQ (root->getChildByName ("MobileOther"), nullptr);
@@ -208,7 +209,7 @@ TEST (ScrivetStateRoundTrip, OlderRootIsReadInFullAndOtherCaseIsRefused)
     ASSERT_TRUE (older.readStateXml (*root, olderSequence, {}, error)) << error;
     EXPECT_EQ (older.settings.editorW.load(), 1111);
     EXPECT_EQ (older.settings.instrumentMode.load(), static_cast<int> (ScrivetSettings::InstrumentMode::kit));
-    EXPECT_EQ (olderSequence.noteCount(), 2);
+    EXPECT_EQ (NoteEdits::noteCount (olderSequence), 2);
 
     auto written = older.createStateXml (olderSequence);
     EXPECT_EQ (written->getTagName(), "Velmora");
@@ -220,7 +221,7 @@ TEST (ScrivetStateRoundTrip, OlderRootIsReadInFullAndOtherCaseIsRefused)
     NoteSequence refusedSequence;
     EXPECT_FALSE (refused.readStateXml (*root, refusedSequence, {}, error));
     EXPECT_TRUE (error.isNotEmpty());
-    EXPECT_EQ (refusedSequence.noteCount(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (refusedSequence), 0);
 }
 
 TEST (ScrivetStateRoundTrip, LinuxPathsAreScrivetPaths)
@@ -431,13 +432,13 @@ TEST (ScrivetStateRoundTrip, ALargeBlockIsCheckedWholeWhileItsNotesAreRead)
 
         if (c.reads)
         {
-            EXPECT_EQ (read.noteCount(), 1000) << c.name;
+            EXPECT_EQ (NoteEdits::noteCount (read), 1000) << c.name;
             EXPECT_TRUE (read.copyNotes() == sequence.copyNotes()) << c.name;
         }
         else
         {
             EXPECT_TRUE (error.isNotEmpty()) << c.name;
-            EXPECT_EQ (read.noteCount(), 0) << c.name;
+            EXPECT_EQ (NoteEdits::noteCount (read), 0) << c.name;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "engine/notes/ScrivetSettingsTable.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/TestSupport.h"
@@ -230,19 +231,19 @@ TEST (ScrivetStateStoredValues, IdsReadAsIntMaxLeaveRoomForNewOnes)
     NoteSequence sequence;
     juce::String error;
     ASSERT_TRUE (state.readStateXml (*root, sequence, {}, error)) << error;
-    ASSERT_EQ (sequence.noteCount(), 4);
+    ASSERT_EQ (NoteEdits::noteCount (sequence), 4);
 
-    const auto lanes = sequence.copyLanes();
+    const auto lanes = sequence.getCCLanes().copyLanes();
     ASSERT_EQ (lanes.size(), 2u);
     EXPECT_NE (lanes[0].id, lanes[1].id);
 
     // Each kind of id: two new ones, both usable and different from each other and from the ids held.
     const std::pair<const char*, std::function<int()>> kinds[] = {
-        { "stack group", [&] { return sequence.newStackGroupId(); } },
-        { "lane", [&] { return sequence.addLane (7, "Volume"); } },
-        { "state", [&] { return sequence.logState ({}); } },
-        { "attach key", [&] { return sequence.newAttachKey(); } },
-        { "ratio key", [&] { return sequence.nextRatioKey(); } },
+        { "stack group", [&] { return NoteEdits::newStackGroupId (sequence); } },
+        { "lane", [&] { return sequence.getCCLanes().addLane (7, "Volume"); } },
+        { "state", [&] { return NoteEdits::logState (sequence, {}); } },
+        { "attach key", [&] { return NoteEdits::newAttachKey (sequence); } },
+        { "ratio key", [&] { return NoteEdits::nextRatioKey (sequence); } },
     };
 
     for (auto& [kind, take] : kinds)
@@ -256,7 +257,7 @@ TEST (ScrivetStateStoredValues, IdsReadAsIntMaxLeaveRoomForNewOnes)
         EXPECT_NE (b, intMax) << kind;
     }
 
-    for (const auto& lane : sequence.copyLanes())
+    for (const auto& lane : sequence.getCCLanes().copyLanes())
         EXPECT_GT (lane.id, 0);
 
     const auto written = state.createStateXml (sequence);

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/ProcessorStateBlocks.h"
 #include "processor/plugin/TriggerCuesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -78,7 +79,7 @@ TEST (TriggerCuesState, ReaderDefaultsAndClamps)
 TEST (TriggerCuesState, CuesSurviveASaveAndReloadAndGestureCuesFindTheirNoteAgain)
 {
     VelmoraAudioProcessor source;
-    const auto noteId = source.getMainSequence().addNoteAt (64, 1.0, 1.0);
+    const auto noteId = NoteEdits::addNoteAt (source.getMainSequence(), 64, 1.0, 1.0);
     auto& cues = source.getTriggerCues().getCues();
     cues.push_back (cueOn (48, 0.0));
     auto gesture = cueOn (50, 1.0);

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "ui/editor/EditorTestSupport.h"
 
 using namespace editortest;
@@ -26,7 +27,7 @@ struct Autosaves : EditorFixture
 
 TEST_F (Autosaves, RunAFullIntervalAfterOpeningAndOnlyAfterEdits)
 {
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
     editor->autosaveTick(); // the first tick only starts the clock
 
@@ -43,7 +44,7 @@ TEST_F (Autosaves, RunAFullIntervalAfterOpeningAndOnlyAfterEdits)
     tickAt (4.0, start);
     EXPECT_EQ (statuses.size(), 1);
 
-    processor.getMainSequence().addNoteAt (62, 1.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 62, 1.0, 1.0);
     tickAt (5.0, start);
     EXPECT_EQ (statuses.size(), 1); // the interval counts from the last check
     tickAt (6.0, start);
@@ -53,7 +54,7 @@ TEST_F (Autosaves, RunAFullIntervalAfterOpeningAndOnlyAfterEdits)
 
 TEST_F (Autosaves, WaitForAHeldMouseButtonForOneMinuteAtMost)
 {
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
     editor->autosaveTick();
     mouseDown = true;
@@ -70,13 +71,13 @@ TEST_F (Autosaves, SkipEmptyScrivetsAndDisabledSettings)
 {
     const auto start = now;
     editor->autosaveTick();
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
-    processor.getMainSequence().clearNotes(); // edited, but empty
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::clearNotes (processor.getMainSequence()); // edited, but empty
     tickAt (2.0, start);
     EXPECT_EQ (statuses.size(), 0);
 
     getAppSettings().setBool ("autosaveEnabled", false);
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     tickAt (10.0, start);
     EXPECT_EQ (statuses.size(), 0);
     EXPECT_FALSE (autosaveFolder().exists());
@@ -149,7 +150,7 @@ TEST_F (Autosaves, GoNextToTheDocumentWhenAskedAndKeepTheNewestFew)
     const auto stranger = documents.getChildFile ("Groove-x-autosave-20240101-120000.vl");
     ASSERT_TRUE (stranger.replaceWithText ("other"));
 
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
     editor->autosaveTick();
     tickAt (2.0, start);
@@ -172,7 +173,7 @@ TEST_F (Autosaves, GoNextToTheDocumentWhenAskedAndKeepTheNewestFew)
     ASSERT_TRUE (documents.getChildFile (names[2]).loadFileAsData (data));
     juce::String error;
     EXPECT_TRUE (reloaded.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
-    EXPECT_EQ (reloaded.getMainSequence().noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (reloaded.getMainSequence()), 1);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), document);
 
     // With the setting off they go to the settings folder's Autosaves folder.
@@ -186,7 +187,7 @@ TEST_F (Autosaves, AFolderThatCannotBeMadeIsSkippedSilently)
     ASSERT_TRUE (autosaveFolder().getParentDirectory().createDirectory());
     ASSERT_TRUE (autosaveFolder().replaceWithText ("in the way"));
 
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
     editor->autosaveTick();
     tickAt (2.0, start);

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/DisplayInputLock.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderDisplays.h"
@@ -72,9 +73,9 @@ TEST_F (EditorKeysTest, SelectDeleteUndoRedoAndSaveWorkBeforeTheRollIsClicked)
 {
     auto& roll = editor->getPianoRoll();
     auto& store = *roll.getNoteSequence();
-    store.addNoteAt (60, 0.0, 1.0);
-    store.addNoteAt (64, 1.0, 1.0);
-    store.addNoteAt (67, 2.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
+    NoteEdits::addNoteAt (store, 67, 2.0, 1.0);
     roll.syncNotesFromStore();
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
@@ -100,7 +101,7 @@ TEST_F (EditorKeysTest, SelectDeleteUndoRedoAndSaveWorkBeforeTheRollIsClicked)
     {
         EXPECT_TRUE (press (*peer, step.code, step.mods))
             << juce::KeyPress (step.code, step.mods, 0).getTextDescription();
-        EXPECT_EQ (store.noteCount(), (int) step.notesAfter)
+        EXPECT_EQ (NoteEdits::noteCount (store), (int) step.notesAfter)
             << juce::KeyPress (step.code, step.mods, 0).getTextDescription();
     }
 
@@ -115,7 +116,7 @@ TEST_F (EditorKeysTest, SelectDeleteUndoRedoAndSaveWorkBeforeTheRollIsClicked)
 TEST_F (EditorKeysTest, TheSoundPageLeavesTheKeysToItsOwnComponents)
 {
     auto& store = *editor->getPianoRoll().getNoteSequence();
-    store.addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     editor->getPianoRoll().syncNotesFromStore();
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 
@@ -126,7 +127,7 @@ TEST_F (EditorKeysTest, TheSoundPageLeavesTheKeysToItsOwnComponents)
     ASSERT_NE (peer, nullptr);
     EXPECT_FALSE (press (*peer, 'a', ctrl));
     EXPECT_FALSE (press (*peer, juce::KeyPress::deleteKey, {}));
-    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
 }
 
 //==============================================================================

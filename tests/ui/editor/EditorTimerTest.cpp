@@ -1,4 +1,5 @@
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 #include "model/platform/SafeXml.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
@@ -339,7 +340,7 @@ struct EditorTimer : editortest::EditorFixture
 
 TEST_F (EditorTimer, EveryTickRunsTheAutosave)
 {
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     ticks (1);
     now += 2 * 60000;
     ticks (1);

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/tuning/TuningSnapPanel.h"
@@ -123,7 +124,7 @@ TEST_F (EditorUiScale, NotePicturesAreDrawnAtPhysicalResolutionUnderTheEditorsTr
     auto& sequence = processor.getMainSequence();
 
     for (int i = 0; i < 6; ++i)
-        sequence.addNoteAt (60 + i, (double) i, 1.5);
+        NoteEdits::addNoteAt (sequence, 60 + i, (double) i, 1.5);
 
     roll.syncNotesFromStore();
 

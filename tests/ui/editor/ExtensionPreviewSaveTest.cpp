@@ -1,6 +1,7 @@
 #include "support/RollExtensionTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollToolWindows.h"
 
@@ -62,14 +63,14 @@ struct ExtensionPreviewSave : EditorFixture
         reader.setStateInformation (block.getData(), (int) block.getSize());
 
         if (patternId == 0)
-            return { reader.getMainSequence().copyNotes(), reader.getMainSequence().copyLanes() };
+            return { reader.getMainSequence().copyNotes(), reader.getMainSequence().getCCLanes().copyLanes() };
 
         const auto* pattern = reader.getArrangement().findPattern (patternId);
 
         if (pattern == nullptr)
             return {};
 
-        return { pattern->sequence->copyNotes(), pattern->sequence->copyLanes() };
+        return { pattern->sequence->copyNotes(), pattern->sequence->getCCLanes().copyLanes() };
     }
 
     /** The notes and lanes of the processor's state as another processor reads them back. */
@@ -89,10 +90,10 @@ struct ExtensionPreviewSave : EditorFixture
 TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndTheLiveOnesOnceItCloses)
 {
     addNote();
-    notes().addLane (74, "Brightness");
+    notes().getCCLanes().addLane (74, "Brightness");
     roll().syncNotesFromStore();
     const auto notesAtOpen = notes().copyNotes();
-    const auto lanesAtOpen = notes().copyLanes();
+    const auto lanesAtOpen = notes().getCCLanes().copyLanes();
 
     struct Case
     {
@@ -108,7 +109,7 @@ TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndThe
         notes().setNotes (notesAtOpen);
         roll().syncNotesFromStore();
         preview (5.0);
-        ASSERT_EQ (notes().noteCount(), 2);
+        ASSERT_EQ (NoteEdits::noteCount (notes()), 2);
         ASSERT_EQ (notes().copyNotes().front().velocity, 15);
 
         // Saved twice, so a digest kept from the first write cannot stand in for the second
@@ -151,11 +152,11 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
     auto& verse = processor.getArrangement().addPattern ("Verse", 8.0);
     const int verseId = verse.id;
     auto& store = *verse.sequence;
-    store.addNoteAt (67, 1.0, 2.0);
-    store.addLane (74, "Brightness");
+    NoteEdits::addNoteAt (store, 67, 1.0, 2.0);
+    store.getCCLanes().addLane (74, "Brightness");
     editor->selectPattern (verseId, 0.0);
     ASSERT_EQ (roll().getNoteSequence(), &store);
-    const SavedNotes atOpen { store.copyNotes(), store.copyLanes() };
+    const SavedNotes atOpen { store.copyNotes(), store.getCCLanes().copyLanes() };
 
     struct Case
     {
@@ -170,7 +171,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
         store.setNotes (atOpen.first);
         roll().syncNotesFromStore();
         preview (5.0);
-        ASSERT_EQ (store.noteCount(), 2);
+        ASSERT_EQ (NoteEdits::noteCount (store), 2);
         ASSERT_EQ (store.copyNotes().front().velocity, 15);
 
         // On the message thread the arrangement is written afresh; a host's thread gets its kept copy
@@ -183,7 +184,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         ASSERT_EQ (panel(), nullptr);
 
-        const SavedNotes live { store.copyNotes(), store.copyLanes() };
+        const SavedNotes live { store.copyNotes(), store.getCCLanes().copyLanes() };
         ASSERT_EQ ((int) live.first.size(), c.countAfter);
         EXPECT_EQ (readBack (state(), verseId), live);
         EXPECT_EQ (savedOffTheMessageThread (verseId), live);

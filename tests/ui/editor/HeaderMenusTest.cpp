@@ -166,9 +166,9 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
                                     { 20, "Recording Settings...", false, false } }));
 
     auto& lanes = processor.getMainSequence();
-    lanes.addLane (74, "Filter");
-    lanes.addLane (-1, {});
-    lanes.addLane (11, {});
+    lanes.getCCLanes().addLane (74, "Filter");
+    lanes.getCCLanes().addLane (-1, {});
+    lanes.getCCLanes().addLane (11, {});
     editor->handleRecordMenuResult (1);
     EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
     EXPECT_TRUE (onlyChild<RecordButton> (*editor).armed);

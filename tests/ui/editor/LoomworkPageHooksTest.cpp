@@ -3,6 +3,7 @@
 
 #include "engine/notes/ScrivetSettings.h"
 #include "model/arrangement/Arrangement.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
@@ -81,8 +82,8 @@ TEST (LoomworkChannelsInUse, PatternsTheirNotesAndTheInputSetTheChannels)
     EXPECT_EQ (channels.compute (arrangement, 0), 1 | (1 << 15)) << "a pattern's channel";
     first.channel = 0;
 
-    const auto id = second.sequence->addNoteAt (60, 0.0, 1.0);
-    second.sequence->setNoteChannel (id, 5);
+    const auto id = NoteEdits::addNoteAt (*second.sequence, 60, 0.0, 1.0);
+    NoteEdits::setNoteChannel (*second.sequence, id, 5);
     second.sequence->publish();
     EXPECT_EQ (channels.compute (arrangement, 0), 1 | (1 << 5)) << "a note's channel";
 
@@ -91,7 +92,7 @@ TEST (LoomworkChannelsInUse, PatternsTheirNotesAndTheInputSetTheChannels)
     channels.compute (arrangement, 0);
     EXPECT_EQ (channels.getNoteScanCount(), scans);
 
-    second.sequence->setNoteChannel (id, 7);
+    NoteEdits::setNoteChannel (*second.sequence, id, 7);
     second.sequence->publish();
     EXPECT_EQ (channels.compute (arrangement, 0), 1 | (1 << 7));
     EXPECT_GT (channels.getNoteScanCount(), scans);
@@ -152,10 +153,10 @@ TEST_F (LoomworkPageHooks, TheSnapshotListsTheChannelsAndSourcesOfTheInput)
 TEST (LoomworkLaneLabels, TheMainPatternsLanesAsTheInputCardNamesThem)
 {
     NoteSequence main;
-    main.addLane (74, "Brightness");
-    main.addLane (7, "CC7");
-    main.addLane (-2, "Velocity lane");
-    main.addLane (-500, "Macro lane 1"); // a macro lane is no CC lane of the notes
+    main.getCCLanes().addLane (74, "Brightness");
+    main.getCCLanes().addLane (7, "CC7");
+    main.getCCLanes().addLane (-2, "Velocity lane");
+    main.getCCLanes().addLane (-500, "Macro lane 1"); // a macro lane is no CC lane of the notes
     LoomworkLaneLabels lanes;
 
     const LoomworkLaneLabels::Labels expected { { "CC74 Brightness", 1 }, { "CC7", 1 }, { "Velocity lane", 1 } };
@@ -166,7 +167,7 @@ TEST (LoomworkLaneLabels, TheMainPatternsLanesAsTheInputCardNamesThem)
     lanes.read (main);
     EXPECT_EQ (lanes.getBuildCount(), builds);
 
-    main.addLane (1, "Wheel");
+    main.getCCLanes().addLane (1, "Wheel");
     EXPECT_EQ (lanes.read (main).size(), 4u);
     EXPECT_EQ (lanes.read (main).back().first, "CC1 Wheel");
 }

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "model/notes/ModelHelpers.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
 #include "support/FakeMidiPorts.h"
@@ -197,22 +198,22 @@ TEST_F (MidiSettingsCallbacks, BaseNoteReanchorsTheNotesInOneUndoStep)
     // Middle of -1..+3 is +1: the key goes up by one and every point down by one
     dialog.onBaseNoteChosen (2);
     EXPECT_EQ (getAppSettings().getInt ("mpeBaseMode"), 2);
-    EXPECT_EQ (store.findNote (swing)->pitch, 61);
-    EXPECT_DOUBLE_EQ (store.findNote (swing)->pitchPoints[0].value, -2.0);
-    EXPECT_DOUBLE_EQ (store.findNote (swing)->pitchPoints[1].value, 2.0);
-    EXPECT_EQ (store.findNote (high)->pitch, 127); // would leave the key range
+    EXPECT_EQ (NoteEdits::findNote (store, swing)->pitch, 61);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, swing)->pitchPoints[0].value, -2.0);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, swing)->pitchPoints[1].value, 2.0);
+    EXPECT_EQ (NoteEdits::findNote (store, high)->pitch, 127); // would leave the key range
     ASSERT_TRUE (store.canUndo());
     store.undo();
-    EXPECT_EQ (store.findNote (swing)->pitch, 60);
+    EXPECT_EQ (NoteEdits::findNote (store, swing)->pitch, 60);
     EXPECT_FALSE (store.canUndo());
 
     // Nothing to move: no undo step
-    const int flat = store.addNoteAt (50, 4.0, 1.0);
+    const int flat = NoteEdits::addNoteAt (store, 50, 4.0, 1.0);
     store.removeNoteById (swing);
     store.clearUndoHistory();
     dialog.onBaseNoteChosen (0);
     EXPECT_FALSE (store.canUndo());
-    EXPECT_EQ (store.findNote (flat)->pitch, 50);
+    EXPECT_EQ (NoteEdits::findNote (store, flat)->pitch, 50);
 }
 
 TEST_F (MidiSettingsCallbacks, TheMpeCardsOpenOverTheWindowAndGoWhenClosed)

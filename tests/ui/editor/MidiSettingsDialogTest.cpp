@@ -4,6 +4,7 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
 #include "support/FakeMidiPorts.h"
@@ -192,7 +193,7 @@ int wheelForANoteSixSemitonesUp (VelmoraAudioProcessor& processor)
     note.start = 0.0;
     note.length = 8.0;
     note.pitchPoints = { CurvePoint (0.0, 6.0), CurvePoint (1.0, 6.0) };
-    processor.getMainSequence().clearNotes();
+    NoteEdits::clearNotes (processor.getMainSequence());
     processor.getMainSequence().addNote (note);
 
     PlayingHead head;

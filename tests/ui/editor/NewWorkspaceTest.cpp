@@ -1,5 +1,6 @@
 #include "ui/editor/EditorTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/hosting/ParamMappingStrip.h"
 #include "ui/instruments/BuiltInSynthShell.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -27,9 +28,9 @@ protected:
     {
         EditorFixture::SetUp();
         auto& notes = processor.getMainSequence();
-        notes.addNoteAt (60, 0.0, 1.0);
-        notes.addNoteAt (64, 8.0, 2.0);
-        notes.addLane (74, "Brightness");
+        NoteEdits::addNoteAt (notes, 60, 0.0, 1.0);
+        NoteEdits::addNoteAt (notes, 64, 8.0, 2.0);
+        notes.getCCLanes().addLane (74, "Brightness");
         processor.getArrangement().addPattern ("Verse", 32.0);
         processor.getSettings().loopEndBeat.store (8.0);
         processor.getSettings().loopMarkerGhosted.store (false);
@@ -55,7 +56,7 @@ TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
 
     confirmation->answer (false);
     EXPECT_EQ (shownConfirmation(), nullptr);
-    EXPECT_EQ (processor.getMainSequence().noteCount(), 2);
+    EXPECT_EQ (NoteEdits::noteCount (processor.getMainSequence()), 2);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile().getFileName(), "Song.vl");
     EXPECT_EQ (processor.getScrivetState().getIdentity().scrivetId, oldId);
     EXPECT_EQ (processor.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::sampler);
@@ -84,8 +85,8 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     ASSERT_NE (shownConfirmation(), nullptr);
     shownConfirmation()->answer (true);
 
-    EXPECT_EQ (processor.getMainSequence().noteCount(), 0);
-    EXPECT_TRUE (processor.getMainSequence().copyLanes().empty());
+    EXPECT_EQ (NoteEdits::noteCount (processor.getMainSequence()), 0);
+    EXPECT_TRUE (processor.getMainSequence().getCCLanes().copyLanes().empty());
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
 
     const auto identity = processor.getScrivetState().getIdentity();
@@ -124,7 +125,7 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     VelmoraAudioProcessor other;
     juce::String error;
     ASSERT_TRUE (other.loadStateBlock (block.getData(), (int) block.getSize(), error)) << error;
-    EXPECT_EQ (other.getMainSequence().noteCount(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (other.getMainSequence()), 0);
 }
 
 TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
@@ -176,5 +177,5 @@ TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
         EXPECT_EQ (processor.getScanLayers().getLayers().empty(), confirmed);
     }
 
-    EXPECT_EQ (processor.getMainSequence().noteCount(), 2);
+    EXPECT_EQ (NoteEdits::noteCount (processor.getMainSequence()), 2);
 }

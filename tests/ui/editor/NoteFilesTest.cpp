@@ -4,6 +4,7 @@
 #include "engine/io/NotesFile.h"
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
 using namespace editortest;
@@ -86,7 +87,7 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
     auto& store = processor.getMainSequence();
 
     for (int i = 0; i < 10; ++i)
-        store.addNoteAt (40 + i, i, 1.0);
+        NoteEdits::addNoteAt (store, 40 + i, i, 1.0);
 
     std::vector<NoteData> three;
 
@@ -102,7 +103,7 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
     EXPECT_EQ (choosers.back().title, "Import MIDI / MPE File");
     EXPECT_EQ (choosers.back().pattern, "*.mid;*.midi;*.mpe");
     ASSERT_TRUE (answerConfirmation (true)) << "replacing the pattern's notes asks first";
-    EXPECT_EQ (store.noteCount(), 3);
+    EXPECT_EQ (NoteEdits::noteCount (store), 3);
 
     const auto imported = store.copyNotes();
     EXPECT_EQ (imported[1].pitch, 71);
@@ -110,14 +111,14 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
     EXPECT_EQ (imported[1].pitchPoints, three[1].pitchPoints);
 
     store.undo();
-    EXPECT_EQ (store.noteCount(), 10);
+    EXPECT_EQ (NoteEdits::noteCount (store), 10);
 
     editor->showMergeChooser();
     EXPECT_EQ (choosers.back().title, "Merge MIDI / MPE File");
     EXPECT_EQ (shownConfirmation(), nullptr) << "a merge replaces nothing";
-    EXPECT_EQ (store.noteCount(), 13);
+    EXPECT_EQ (NoteEdits::noteCount (store), 13);
     store.undo();
-    EXPECT_EQ (store.noteCount(), 10);
+    EXPECT_EQ (NoteEdits::noteCount (store), 10);
 
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_EQ (processor.getSettings().tempoBpm.load(), tempo); // not a stand-alone window
@@ -204,8 +205,8 @@ struct StandaloneNoteFiles : EditorFixture
 TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
 {
     auto& first = processor.getMainSequence();
-    first.addNoteAt (40, 0.0, 1.0);
-    first.addNoteAt (41, 1.0, 1.0);
+    NoteEdits::addNoteAt (first, 40, 0.0, 1.0);
+    NoteEdits::addNoteAt (first, 41, 1.0, 1.0);
 
     auto& verse = processor.getArrangement().addPattern ("Verse", 16.0);
     editor->selectPattern (verse.id, 0.0);
@@ -301,7 +302,7 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
 TEST_F (NoteFiles, AFileWithoutPlayableNotesChangesNothing)
 {
     auto& store = processor.getMainSequence();
-    store.addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     const auto version = store.getVersion();
 
     const auto file = documents.getChildFile ("broken.mpe");
@@ -311,7 +312,7 @@ TEST_F (NoteFiles, AFileWithoutPlayableNotesChangesNothing)
     editor->showImportChooser();
 
     EXPECT_EQ (alerts, juce::StringArray ("Import|No notes found in: broken.mpe"));
-    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_EQ (store.getVersion(), version);
 
     nextChoice = documents.getChildFile ("gone.mid");
@@ -333,7 +334,7 @@ TEST_F (NoteFiles, MpeExportImportsBackWithItsCurves)
     editor->showImportChooser();
     ASSERT_TRUE (answerConfirmation (true));
 
-    ASSERT_EQ (store.noteCount(), 1);
+    ASSERT_EQ (NoteEdits::noteCount (store), 1);
     const auto back = store.copyNotes()[0];
     EXPECT_EQ (back.pitch, 62);
     EXPECT_NEAR (back.start, 1.0, 1.0e-9);

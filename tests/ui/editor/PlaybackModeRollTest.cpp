@@ -1,4 +1,5 @@
 #include "model/arrangement/Arrangement.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/PlaybackModeController.h"
 
@@ -27,7 +28,7 @@ TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkIn
 {
     auto& arrangement = processor.getArrangement();
     auto& verse = arrangement.addPattern ("Verse", 8.0);
-    verse.sequence->addNoteAt (67, 1.0, 2.0);
+    NoteEdits::addNoteAt (*verse.sequence, 67, 1.0, 2.0);
     verse.isTrigger = true;
     verse.loop.present = true;
     verse.loop.start = 2.0;
@@ -102,7 +103,7 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
     };
 
     store.pushUndoState();
-    store.addNoteAt (64, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 64, 0.0, 1.0);
     roll.syncNotesFromStore();
 
     auto before = arrangement.captureUndoState();

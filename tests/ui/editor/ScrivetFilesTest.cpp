@@ -1,4 +1,5 @@
 #include "model/arrangement/Arrangement.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/ScrivetOpenDialog.h"
@@ -22,7 +23,7 @@ ScrivetOpenDialog* findOpenDialog (juce::Component& editor)
 
 TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
 {
-    processor.getMainSequence().addNoteAt (64, 1.0, 2.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 64, 1.0, 2.0);
     processor.getSettings().monoBendRange = 24;
 
     const auto file = documents.getChildFile ("Song.vl");
@@ -59,7 +60,7 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     EXPECT_EQ (findOpenDialog (otherEditor), nullptr);
 
     EXPECT_TRUE (alerts.isEmpty());
-    EXPECT_EQ (other.getMainSequence().noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (other.getMainSequence()), 1);
     EXPECT_EQ (other.getSettings().monoBendRange.load(), 24);
     EXPECT_EQ (other.getScrivetState().getScrivetFile(), file);
     EXPECT_EQ (otherEditor.getLastStoredVersion(), other.getMainSequence().getVersion());
@@ -77,7 +78,7 @@ TEST_F (ScrivetFiles, TheSavedFileRecordsItsOwnNameAndPathAndTheNextSaveGoesTher
                                        : nullptr;
     };
 
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     const auto file = documents.getChildFile ("Night Song.vl");
     saveAs (file);
 
@@ -95,7 +96,7 @@ TEST_F (ScrivetFiles, TheSavedFileRecordsItsOwnNameAndPathAndTheNextSaveGoesTher
     EXPECT_EQ (reader.getScrivetState().getScrivetFile(), file);
 
     // Save (not Save As) goes to the same file, without a chooser
-    processor.getMainSequence().addNoteAt (64, 1.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 64, 1.0, 1.0);
     editor->saveScrivet();
     EXPECT_EQ (choosers.size(), 1u);
     root = rootOf (file);
@@ -138,9 +139,9 @@ TEST_F (ScrivetFiles, SaveWritesToTheDocumentAndCountsTheNotes)
 
     for (int notes : { 0, 1, 3 })
     {
-        processor.getMainSequence().clearNotes();
+        NoteEdits::clearNotes (processor.getMainSequence());
         for (int i = 0; i < notes; ++i)
-            processor.getMainSequence().addNoteAt (60 + i, i, 1.0);
+            NoteEdits::addNoteAt (processor.getMainSequence(), 60 + i, i, 1.0);
 
         toasts.clear();
         editor->saveScrivet();
@@ -154,7 +155,7 @@ TEST_F (ScrivetFiles, SaveWritesToTheDocumentAndCountsTheNotes)
         ASSERT_TRUE (file.loadFileAsData (data));
         juce::String error;
         ASSERT_TRUE (reloaded.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
-        EXPECT_EQ (reloaded.getMainSequence().noteCount(), notes);
+        EXPECT_EQ (NoteEdits::noteCount (reloaded.getMainSequence()), notes);
     }
 
     EXPECT_EQ (choosers.size(), 1u); // only the first Save As asked for a file
@@ -188,7 +189,7 @@ TEST_F (ScrivetFiles, FailedWriteReportsAndChangesNothing)
     statuses.clear();
     const auto version = editor->getLastStoredVersion();
 
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     ASSERT_TRUE (readOnly.setReadOnly (true));
 
     // Permissions do not bind a superuser: then a file standing where the folder should be fails the
@@ -245,7 +246,7 @@ TEST_F (ScrivetFiles, WriteKeepsTheOldFileWhenItFails)
 
 TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
 {
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     const auto before = state();
 
     for (const auto& path :
@@ -279,11 +280,11 @@ TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
 
 TEST_F (ScrivetFiles, CancelledOpenChangesNothing)
 {
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     const auto file = documents.getChildFile ("Other.vl");
     saveAs (file);
     processor.getScrivetState().setScrivetFile ({});
-    processor.getMainSequence().addNoteAt (70, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 70, 0.0, 1.0);
     const auto before = state();
     const auto version = editor->getLastStoredVersion();
 
@@ -370,7 +371,7 @@ TEST_F (ScrivetFiles, AnEmptyStateNeverDeletesTheDocument)
     toasts.clear();
 
     services.fetchState = [] (juce::MemoryBlock& block) { block.reset(); };
-    processor.getMainSequence().addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
     const auto version = editor->getLastStoredVersion();
 
     editor->saveScrivet();
@@ -393,15 +394,15 @@ TEST_F (ScrivetFiles, AnEmptyStateNeverDeletesTheDocument)
 TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
 {
     auto& notes = processor.getMainSequence();
-    notes.addNoteAt (70, 0.0, 1.0);
+    NoteEdits::addNoteAt (notes, 70, 0.0, 1.0);
     processor.getSettings().mpePitchBendRange = 12;
     const auto file = documents.getChildFile ("Other.vl");
     saveAs (file);
 
     auto reset = [&]
     {
-        notes.clearNotes();
-        notes.addNoteAt (60, 0.0, 1.0);
+        NoteEdits::clearNotes (notes);
+        NoteEdits::addNoteAt (notes, 60, 0.0, 1.0);
         processor.getSettings().mpePitchBendRange = 48;
         processor.getScrivetState().setScrivetFile ({});
         getAppSettings().setStringList ("recentScrivets", {});
@@ -454,7 +455,7 @@ TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
 
 TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
 {
-    processor.getMainSequence().addNoteAt (70, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 70, 0.0, 1.0);
     processor.getSettings().mpePitchBendRange = 12;
     const auto file = documents.getChildFile ("Real.vl");
     saveAs (file);
@@ -479,8 +480,8 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
 
     auto reset = [&]
     {
-        other.getMainSequence().clearNotes();
-        other.getMainSequence().addNoteAt (60, 0.0, 1.0);
+        NoteEdits::clearNotes (other.getMainSequence());
+        NoteEdits::addNoteAt (other.getMainSequence(), 60, 0.0, 1.0);
         other.getSettings().mpePitchBendRange = 48;
         other.getScrivetState().setScrivetFile ({});
     };
@@ -514,7 +515,7 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
         press (dialog->getChoiceArea (c.row));
 
         EXPECT_EQ (findOpenDialog (otherEditor), nullptr) << c.row;
-        EXPECT_EQ (other.getMainSequence().noteCount(), c.notes) << c.row << c.add << c.keepLook;
+        EXPECT_EQ (NoteEdits::noteCount (other.getMainSequence()), c.notes) << c.row << c.add << c.keepLook;
         EXPECT_EQ (other.getSettings().mpePitchBendRange.load(), c.bendRange) << c.row << c.add << c.keepLook;
         EXPECT_EQ (other.getScrivetState().getScrivetFile() == file, c.becomesDocument) << c.row << c.add;
     }
@@ -528,7 +529,7 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
         ASSERT_NE (dialog, nullptr);
         press (outside == 1 ? juce::Rectangle<float> (2.0f, 2.0f, 4.0f, 4.0f) : dialog->getCancelArea());
         EXPECT_EQ (findOpenDialog (otherEditor), nullptr);
-        EXPECT_EQ (other.getMainSequence().noteCount(), 1);
+        EXPECT_EQ (NoteEdits::noteCount (other.getMainSequence()), 1);
         EXPECT_EQ (other.getSettings().mpePitchBendRange.load(), 48);
     }
 
@@ -537,7 +538,7 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
 
 TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
 {
-    processor.getMainSequence().addNoteAt (70, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getMainSequence(), 70, 0.0, 1.0);
     const auto scrivet = documents.getChildFile ("Dropped.vl");
     saveAs (scrivet);
 
@@ -559,23 +560,23 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     auto& store = processor.getMainSequence();
     const int undoBefore = store.undoDepth();
     roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
-    EXPECT_EQ (store.noteCount(), 2);
+    EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
     store.undo();
-    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
 
     const auto broken = documents.getChildFile ("Broken.vlnotes");
     ASSERT_TRUE (broken.replaceWithText ("not notes"));
     roll.filesDropped ({ broken.getFullPathName() }, 100, 200);
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_TRUE (alerts[0].startsWith ("Notes File|"));
-    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
 
     // With another pattern open the notes go there, and the first pattern keeps its own
     auto& chorus = processor.getArrangement().addPattern ("Chorus", 16.0);
     editor->selectPattern (chorus.id, 0.0);
     ASSERT_EQ (roll.getNoteSequence(), chorus.sequence);
     roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
-    EXPECT_EQ (chorus.sequence->noteCount(), 1);
-    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (*chorus.sequence), 1);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
 }

@@ -138,7 +138,7 @@ TEST_F (OpenDialog, HoverAndTogglesChangeThePaintedCard)
 
 TEST (NewWorkspaceConfirmation, AsksDestructivelyWithItsOwnWords)
 {
-    const auto confirm = makeNewWorkspaceConfirmation();
+    const auto confirm = makeNewScrivetConfirmation();
     ASSERT_NE (confirm, nullptr);
     EXPECT_TRUE (confirm->isDestructive());
     EXPECT_EQ (confirm->getConfirmButton()->getButtonText(), "New Workspace");

@@ -1,5 +1,6 @@
 #include "ui/playlist/PlaylistArrangementSource.h"
 #include "model/arrangement/Arrangement.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/playlist/PlaylistClipNotePainter.h"
 #include "ui/playlist/PlaylistView.h"
 
@@ -14,8 +15,8 @@ struct ArrangementSource : ::testing::Test
     {
         auto& bass = arrangement.addPattern ("Bass", 4);
         bass.colour = (int) 0xff8b5cf6;
-        bass.sequence->addNoteAt (48, 0, 1);
-        bass.sequence->addNoteAt (50, 2, 1);
+        NoteEdits::addNoteAt (*bass.sequence, 48, 0, 1);
+        NoteEdits::addNoteAt (*bass.sequence, 50, 2, 1);
 
         auto& lead = arrangement.addPattern ("Lead", 8);
         lead.isTrigger = true;
@@ -150,14 +151,14 @@ TEST_F (ArrangementSource, HandsOverTheNotesAClipPlays)
     EXPECT_EQ (source.copyClipNotes (0, 0).size(), 2u);
     EXPECT_EQ (source.getClipNotesStamp (0, 0), stamp);
 
-    bass.sequence->addNoteAt (60, 3, 1);
+    NoteEdits::addNoteAt (*bass.sequence, 60, 3, 1);
     EXPECT_NE (source.getClipNotesStamp (0, 0), stamp);
     EXPECT_EQ (source.copyClipNotes (0, 0).size(), 3u);
 
     // A named state the clip plays, while the store has moved on to another.
-    const int verse = bass.sequence->logState ("Verse");
-    bass.sequence->addNoteAt (62, 1, 1);
-    bass.sequence->logState ("Chorus");
+    const int verse = NoteEdits::logState (*bass.sequence, "Verse");
+    NoteEdits::addNoteAt (*bass.sequence, 62, 1, 1);
+    NoteEdits::logState (*bass.sequence, "Chorus");
     arrangement.tracks[0].clips[0].state = verse;
 
     EXPECT_EQ (source.getStateName (bass.id, verse), "Verse");
@@ -169,7 +170,8 @@ TEST_F (ArrangementSource, HandsOverTheNotesAClipPlays)
 TEST_F (ArrangementSource, GivesTheDisplayLengthOfAPattern)
 {
     EXPECT_EQ (source.getDisplayLength (1, 4), 4);
-    arrangement.patterns[0]->sequence->addNoteAt (60, 4.5, 1); // starts past the end: the notes' end, in bars
+    NoteEdits::addNoteAt (*arrangement.patterns[0]->sequence, 60, 4.5,
+                          1); // starts past the end: the notes' end, in bars
     EXPECT_EQ (source.getDisplayLength (1, 4), 8);
     EXPECT_EQ (source.getDisplayLength (99, 4), 0);
 }

@@ -1,5 +1,6 @@
 #include "ui/roll/LaneTypedValues.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
 #include <gtest/gtest.h>
@@ -34,15 +35,16 @@ protected:
 
     int addLane()
     {
-        const int id = store.addLane (7, "Volume");
-        store.replaceLanePoints (id, { curvePoint (0.0, 0.2), curvePoint (1.0, 0.4), curvePoint (2.0, 0.6) });
+        const int id = store.getCCLanes().addLane (7, "Volume");
+        store.getCCLanes().replaceLanePoints (id,
+                                              { curvePoint (0.0, 0.2), curvePoint (1.0, 0.4), curvePoint (2.0, 0.6) });
         return id;
     }
 
     double laneValue (int laneId, int index) const
     {
         CCAutomationLane lane;
-        store.getLane (laneId, lane);
+        store.getCCLanes().getLane (laneId, lane);
         return lane.points[(size_t) index].value;
     }
 
@@ -60,24 +62,24 @@ TEST_F (LaneTypedValuesTest, VelocityOnSeveralNotesIsOneUndoStepAndOnePublish)
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     for (const int id : { a, b, c })
-        EXPECT_EQ (store.findNote (id)->velocity, 64);
+        EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 64);
 
-    EXPECT_EQ (store.findNote (d)->velocity, 100);
+    EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 100);
 
     store.undo();
 
     for (const int id : { a, b, c })
-        EXPECT_EQ (store.findNote (id)->velocity, 100);
+        EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 100);
 }
 
 TEST_F (LaneTypedValuesTest, ZeroVelocityIsOneForNoteOnAndZeroForRelease)
 {
     const int a = addNote (0.0);
     EXPECT_TRUE (writeVelocities (store, { a }, 0.0, false));
-    EXPECT_EQ (store.findNote (a)->velocity, 1);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 1);
     EXPECT_TRUE (writeVelocities (store, { a }, 0.0, true));
-    EXPECT_EQ (store.findNote (a)->releaseVelocity, 0);
-    EXPECT_EQ (store.findNote (a)->velocity, 1);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->releaseVelocity, 0);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 1);
 }
 
 TEST_F (LaneTypedValuesTest, NothingToChangeLeavesNoUndoStep)
@@ -100,7 +102,7 @@ TEST_F (LaneTypedValuesTest, NothingToChangeLeavesNoUndoStep)
 TEST_F (LaneTypedValuesTest, LanePointsTakeOneValueInOneStep)
 {
     const int laneId = addLane();
-    const auto before = store.copyLanes();
+    const auto before = store.getCCLanes().copyLanes();
 
     // A stale index is skipped; the valid ones change
     EXPECT_TRUE (writeLanePoints (store, laneId, { 0, 2, 9 }, 0.9));
@@ -110,11 +112,11 @@ TEST_F (LaneTypedValuesTest, LanePointsTakeOneValueInOneStep)
     EXPECT_DOUBLE_EQ (laneValue (laneId, 2), 0.9);
 
     CCAutomationLane lane;
-    store.getLane (laneId, lane);
+    store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[2].t, 2.0);
 
     store.undo();
-    EXPECT_EQ (store.copyLanes(), before);
+    EXPECT_EQ (store.getCCLanes().copyLanes(), before);
 }
 
 TEST_F (LaneTypedValuesTest, LaneValuesClampAndRefuseNonFiniteNumbers)
@@ -143,14 +145,14 @@ TEST_F (LaneTypedValuesTest, NoteCurvePointsTakeOneValueAndMarkTheCurveEdited)
     EXPECT_EQ (store.getVersion(), publishes + 1);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
-    const auto note = *store.findNote (a);
+    const auto note = *NoteEdits::findNote (store, a);
     EXPECT_DOUBLE_EQ (note.pressurePoints[0].value, 0.75);
     EXPECT_DOUBLE_EQ (note.pressurePoints[1].value, 0.2);
     EXPECT_DOUBLE_EQ (note.pressurePoints[2].value, 0.75);
     EXPECT_TRUE (note.pressureEdited);
 
     store.undo();
-    EXPECT_DOUBLE_EQ (store.findNote (a)->pressurePoints[0].value, 0.1);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pressurePoints[0].value, 0.1);
 }
 
 TEST (LaneTypedTargetsTest, NearestPointWithinTenPixelsEarliestOnTies)

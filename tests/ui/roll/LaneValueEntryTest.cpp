@@ -1,5 +1,6 @@
 #include "ui/roll/LaneValueEntry.h"
 
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -67,28 +68,28 @@ TEST_F (LaneValueEntryTest, VelocityGoesToTheSelectedNotesWhenThePressedOneIsAmo
     type ("0");
 
     for (const int id : { a, b, c })
-        EXPECT_EQ (store.findNote (id)->velocity, 1);
+        EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 1);
 
-    EXPECT_EQ (store.findNote (d)->velocity, 100);
+    EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 100);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (roll.getDocument().notes[0].velocity, 1);
 
     // A note outside the selection changes alone; no stem, no prompt
     ASSERT_TRUE (openLaneValueEntry (roll, viewOf (0, -1, d), 0.0f, 0.0f));
     type ("50%");
-    EXPECT_EQ (store.findNote (d)->velocity, 64);
-    EXPECT_EQ (store.findNote (a)->velocity, 1);
+    EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 64);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 1);
     EXPECT_FALSE (openLaneValueEntry (roll, viewOf (0, -1, -1), 0.0f, 0.0f));
 
     store.undo();
-    EXPECT_EQ (store.findNote (d)->velocity, 100);
+    EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 100);
 }
 
 TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
 {
-    const int laneId = store.addLane (7, "");
-    store.replaceLanePoints (laneId, { point (0.0, 0.2), point (1.0, 0.4), point (2.0, 0.6) });
-    roll.getDocument().ccLanes = store.copyLanes();
+    const int laneId = store.getCCLanes().addLane (7, "");
+    store.getCCLanes().replaceLanePoints (laneId, { point (0.0, 0.2), point (1.0, 0.4), point (2.0, 0.6) });
+    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
 
     auto& menu = roll.getMenuState();
     menu.lanePointOwner = laneId;
@@ -102,7 +103,7 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
     type ("127");
 
     CCAutomationLane lane;
-    store.getLane (laneId, lane);
+    store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[2].value, 1.0);
     EXPECT_DOUBLE_EQ (lane.points[0].value, 0.2);
 
@@ -110,14 +111,14 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
     const float x0 = roll.getViewport().beatToX (0.0);
     ASSERT_TRUE (openLaneValueEntry (roll, viewOf (4, laneId), x0, 480.0f));
     type ("0");
-    store.getLane (laneId, lane);
+    store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[0].value, 0.0);
     EXPECT_DOUBLE_EQ (lane.points[1].value, 0.0);
     EXPECT_EQ (roll.getDocument().ccLanes[0].points[1].value, 0.0);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 
     store.undo();
-    store.getLane (laneId, lane);
+    store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[1].value, 0.4);
 }
 
@@ -135,7 +136,7 @@ TEST_F (LaneValueEntryTest, NoteCurvePointsOfTheSelectedNotes)
     ASSERT_TRUE (openLaneValueEntry (roll, viewOf (1), xEnd, 440.0f));
     EXPECT_EQ (roll.getConfirmDialog()->getText(), "76");
     type ("50%");
-    EXPECT_DOUBLE_EQ (store.findNote (a)->pressurePoints[1].value, 0.5);
-    EXPECT_DOUBLE_EQ (store.findNote (b)->pressurePoints[0].value, 0.2);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pressurePoints[1].value, 0.5);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pressurePoints[0].value, 0.2);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 }

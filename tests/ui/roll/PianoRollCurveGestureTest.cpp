@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
@@ -44,7 +45,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         RollLfoEdit::rememberedLfo() = {};
-        id = store.addNoteAt (60, 0.0, 4.0);
+        id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     }
 
     void setCurve (std::vector<double> ts)
@@ -52,11 +53,11 @@ protected:
         CurvePointList points;
         for (const double t : ts)
             points.push_back (point (t, 0.0));
-        store.setPitchPoints (id, points);
+        NoteEdits::setPitchPoints (store, id, points);
         roll.syncNotesFromStore();
     }
 
-    NoteData note() const { return *store.findNote (id); }
+    NoteData note() const { return *NoteEdits::findNote (store, id); }
     juce::Point<float> at (double t, double semitones = 0.0) const
     {
         return { 46.0f + (float) t * 125.0f, 338.0f - 20.0f * (float) semitones };
@@ -296,7 +297,7 @@ TEST_F (CurveGestureFixture, SpeedPostDragSetsCyclesWholeUnlessAlt)
         lfo.cycles = 2.0;
         lfo.depth = 1.0;
         lfo.shape = makeDefaultSineShape();
-        store.addPitchLfo (id, anchorLfoToCurve (note().pitchPoints, lfo));
+        NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (note().pitchPoints, lfo));
         roll.syncNotesFromStore();
         roll.getSelection().setPrimaryId (id);
         roll.getSelection().setNoteIds ({ id });
@@ -350,7 +351,7 @@ TEST_F (CurveGestureFixture, NonFinitePositionsAndANoteDeletedMidDragChangeNothi
     roll.syncNotesFromStore();
     dragTo (at (0.5).translated (20.0f, -10.0f), alt);
     release (at (0.5).translated (20.0f, -10.0f), alt);
-    EXPECT_FALSE (store.findNote (id).has_value());
+    EXPECT_FALSE (NoteEdits::findNote (store, id).has_value());
 }
 
 TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEventAndOneUndoStep)
@@ -376,7 +377,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
         {
             auto points = note().pitchPoints;
             points[1].isAuto = true;
-            store.setPitchPoints (id, points);
+            NoteEdits::setPitchPoints (store, id, points);
             roll.syncNotesFromStore();
         }
 
@@ -466,7 +467,7 @@ TEST_F (CurveGestureFixture, PencilOnAnUnselectedSegmentSelectsItsPointsAndGoesO
 TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
 {
     CurvePointList points { point (0.0, 0.0), point (0.5, 3.0), point (1.0, 0.0) };
-    store.setPitchPoints (id, points);
+    NoteEdits::setPitchPoints (store, id, points);
     roll.syncNotesFromStore();
     const auto before = note();
 

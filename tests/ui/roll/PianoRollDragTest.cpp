@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 
 #include <cmath>
@@ -40,12 +41,15 @@ protected:
         roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
     }
 
-    int addNote (int pitch, double start, double length = 1.0) { return store.addNoteAt (pitch, start, length); }
+    int addNote (int pitch, double start, double length = 1.0)
+    {
+        return NoteEdits::addNoteAt (store, pitch, start, length);
+    }
 
     /** A point inside the note (a quarter of its length in, in its row). */
     juce::Point<float> pointOn (int id)
     {
-        const auto n = *store.findNote (id);
+        const auto n = *NoteEdits::findNote (store, id);
         return { roll.getViewport().beatToX (n.start + n.length * 0.25),
                  roll.getViewport().pitchToY (n.pitch) + roll.getViewport().getRowHeight() * 0.5f };
     }
@@ -100,14 +104,14 @@ TEST_F (PianoRollDragFixture, MoveSnapsTimeWithHalfStepDeadZoneAndRoundsPitch)
 
     for (const auto& c : cases)
     {
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         const int id = addNote (70, 4.0);
         roll.getSelection().clearNotes();
         armed = false;
 
         dragBy (id, c.steps * step, c.rowsUp, c.mods);
 
-        const auto n = *store.findNote (id);
+        const auto n = *NoteEdits::findNote (store, id);
         EXPECT_NEAR (n.start, 4.0 + c.expectedStartSteps * step, 1.0e-6) << "steps " << c.steps;
         EXPECT_EQ (n.pitch, 70 + c.expectedPitchDelta) << "rows " << c.rowsUp;
         roll.noteDrags.clearNoteDragState();
@@ -118,14 +122,14 @@ TEST_F (PianoRollDragFixture, PitchIsClampedToTheMidiRange)
 {
     const int top = addNote (126, 1.0);
     dragBy (top, 0.0, 4.0);
-    EXPECT_EQ (store.findNote (top)->pitch, 127);
+    EXPECT_EQ (NoteEdits::findNote (store, top)->pitch, 127);
     roll.noteDrags.clearNoteDragState();
 
     armed = false;
     roll.setView (0.0f, 100.0f, 4.0f, 5.12f);
     const int bottom = addNote (2, 1.0);
     dragBy (bottom, 0.0, -6.0);
-    EXPECT_EQ (store.findNote (bottom)->pitch, 0);
+    EXPECT_EQ (NoteEdits::findNote (store, bottom)->pitch, 0);
 }
 
 TEST_F (PianoRollDragFixture, MultiNoteMovePublishesOncePerEventAndKeepsOffsets)
@@ -144,19 +148,19 @@ TEST_F (PianoRollDragFixture, MultiNoteMovePublishesOncePerEventAndKeepsOffsets)
     dragBy (b, -2.0, 1.0);
 
     EXPECT_EQ (store.getVersion(), before + 1);
-    EXPECT_DOUBLE_EQ (store.findNote (a)->start, 0.0);
-    EXPECT_DOUBLE_EQ (store.findNote (b)->start, 1.5);
-    EXPECT_DOUBLE_EQ (store.findNote (c)->start, 2.75);
-    EXPECT_EQ (store.findNote (a)->pitch, 71);
-    EXPECT_EQ (store.findNote (b)->pitch, 73);
-    EXPECT_EQ (store.findNote (c)->pitch, 69);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->start, 0.0);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->start, 1.5);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, c)->start, 2.75);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 71);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 73);
+    EXPECT_EQ (NoteEdits::findNote (store, c)->pitch, 69);
 }
 
 TEST_F (PianoRollDragFixture, OneDragIsOneUndoStepAndUndoRestoresExactly)
 {
     const int a = addNote (70, 1.0);
     const int b = addNote (65, 2.5);
-    store.setNoteMicro (b, 0.25);
+    NoteEdits::setNoteMicro (store, b, 0.25);
     roll.getSelection().setNoteIds ({ a, b });
     const auto original = snapshotOf (store);
     const int undoStates = store.getNumUndoStates();
@@ -167,7 +171,7 @@ TEST_F (PianoRollDragFixture, OneDragIsOneUndoStepAndUndoRestoresExactly)
     roll.noteDrags.clearNoteDragState();
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
-    EXPECT_NE (store.findNote (a)->start, 1.0);
+    EXPECT_NE (NoteEdits::findNote (store, a)->start, 1.0);
 
     store.undo();
     const auto restored = snapshotOf (store);
@@ -197,14 +201,14 @@ TEST_F (PianoRollDragFixture, DragThatChangesNothingPushesNoUndoStep)
 TEST_F (PianoRollDragFixture, MovedNoteKeepsItsMicroUntilItChangesSemitone)
 {
     const int a = addNote (70, 1.0);
-    store.setNoteMicro (a, 0.3);
+    NoteEdits::setNoteMicro (store, a, 0.3);
 
     dragBy (a, 1.0, 0.0);
-    EXPECT_DOUBLE_EQ (store.findNote (a)->micro, 0.3);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->micro, 0.3);
 
     dragBy (a, 1.0, 1.0);
-    EXPECT_EQ (store.findNote (a)->pitch, 71);
-    EXPECT_DOUBLE_EQ (store.findNote (a)->micro, 0.0);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 71);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->micro, 0.0);
     EXPECT_TRUE (roll.wasNoteMovedBySemitone());
 }
 
@@ -215,17 +219,17 @@ TEST_F (PianoRollDragFixture, FineMoveCarriesMicroIntoTheNextSemitone)
     // 0.7 semitone up: one semitone and -0.3
     const int a = addNote (70, 1.0);
     dragBy (a, 0.0, 0.7);
-    EXPECT_EQ (store.findNote (a)->pitch, 71);
-    EXPECT_NEAR (store.findNote (a)->micro, -0.3, 1.0e-6);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 71);
+    EXPECT_NEAR (NoteEdits::findNote (store, a)->micro, -0.3, 1.0e-6);
     roll.noteDrags.clearNoteDragState();
 
     // A micro of 0.4 moved 0.3 up carries: one semitone up, -0.3
     armed = false;
     const int b = addNote (60, 6.0);
-    store.setNoteMicro (b, 0.4);
+    NoteEdits::setNoteMicro (store, b, 0.4);
     dragBy (b, 0.0, 0.3);
-    EXPECT_EQ (store.findNote (b)->pitch, 61);
-    EXPECT_NEAR (store.findNote (b)->micro, -0.3, 1.0e-6);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 61);
+    EXPECT_NEAR (NoteEdits::findNote (store, b)->micro, -0.3, 1.0e-6);
 }
 
 TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
@@ -255,28 +259,28 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
 
     // Below 5 px nothing is copied
     roll.mouseDrag (dragEvent (roll, p, p.translated (4.0f, 0.0f)));
-    EXPECT_EQ (store.noteCount(), 2);
+    EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
 
     const float twoBeats = 2.0f * roll.getViewport().getPixelsPerBeat();
     roll.mouseDrag (dragEvent (roll, p, p.translated (twoBeats, 0.0f)));
     roll.mouseDrag (dragEvent (roll, p, p.translated (twoBeats, -roll.getViewport().getRowHeight())));
 
-    EXPECT_EQ (store.noteCount(), 4);
+    EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     EXPECT_TRUE (roll.isDuplicateDone());
 
     // The sources stay; the copies move and are the selection
-    EXPECT_DOUBLE_EQ (store.findNote (a)->start, 1.0);
-    EXPECT_EQ (store.findNote (a)->pitch, 70);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->start, 1.0);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 70);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
-    const auto copy = store.findNote (roll.getNoteDragId());
+    const auto copy = NoteEdits::findNote (store, roll.getNoteDragId());
     ASSERT_TRUE (copy.has_value());
     EXPECT_DOUBLE_EQ (copy->start, 3.0);
     EXPECT_EQ (copy->pitch, 71);
 
     store.undo();
-    EXPECT_EQ (store.noteCount(), 2);
+    EXPECT_EQ (NoteEdits::noteCount (store), 2);
 }
 
 //==============================================================================
@@ -293,9 +297,9 @@ TEST_F (PianoRollDragFixture, EraseStrokeWalksThePathAndTakesOneUndoStep)
     EXPECT_TRUE (roll.noteDrags.eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
     roll.endEraseStroke();
 
-    EXPECT_FALSE (store.hasNote (a));
-    EXPECT_FALSE (store.hasNote (b));
-    EXPECT_TRUE (store.hasNote (keep));
+    EXPECT_FALSE (NoteEdits::hasNote (store, a));
+    EXPECT_FALSE (NoteEdits::hasNote (store, b));
+    EXPECT_TRUE (NoteEdits::hasNote (store, keep));
     EXPECT_TRUE (undoTaken);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
 }
@@ -306,18 +310,18 @@ TEST_F (PianoRollDragFixture, EraseCatchesANarrowNoteBesideThePath)
     bool undoTaken = false;
     const float x = roll.getViewport().beatToX (2.0 + 0.08) + 3.0f;
     EXPECT_TRUE (roll.noteDrags.eraseAt (x, roll.getViewport().pitchToY (70) + 5.0f, undoTaken));
-    EXPECT_FALSE (store.hasNote (narrow));
+    EXPECT_FALSE (NoteEdits::hasNote (store, narrow));
 }
 
 //==============================================================================
 TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
 {
     const int id = addNote (60, 1.0, 2.0);
-    store.setPitchPoints (id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
+    NoteEdits::setPitchPoints (store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
     roll.getSelection().setPrimaryId (id);
     roll.setView (0.0f, 0.0f, 4.0f, 42.0f); // small rows: 60 semitones fit in the drag
 
-    const auto n = *store.findNote (id);
+    const auto n = *NoteEdits::findNote (store, id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 1.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (60));
     roll.noteDrags.armPointDrag (1, px, py, false);
@@ -325,7 +329,7 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
     const float up = 60.0f * roll.getViewport().getRowHeight();
     roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
 
-    EXPECT_DOUBLE_EQ (store.findNote (id)->pitchPoints[1].value, 48.0);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[1].value, 48.0);
     EXPECT_TRUE (roll.getGesture().hintText().startsWith ("Max bend reached: +/-48 st from "));
     EXPECT_TRUE (roll.getGesture().hintText().endsWith (" - drag the note's body to move the whole note"));
 }
@@ -333,11 +337,11 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
 TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld)
 {
     const int id = addNote (60, 1.0, 2.0);
-    store.setPitchPoints (
-        id, { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
+    NoteEdits::setPitchPoints (
+        store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
     roll.getSelection().setPrimaryId (id);
 
-    const auto n = *store.findNote (id);
+    const auto n = *NoteEdits::findNote (store, id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 0.5));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (61));
     roll.noteDrags.armPointDrag (1, px, py, false);
@@ -345,7 +349,7 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
     const juce::Point<float> down ((float) px, (float) py);
     const float past = roll.getViewport().beatToX (n.start + 1.5);
     roll.mouseDrag (dragEvent (roll, down, { past, (float) py }));
-    EXPECT_NEAR (store.findNote (id)->pitchPoints[1].t, 0.4999, 1.0e-9);
+    EXPECT_NEAR (NoteEdits::findNote (store, id)->pitchPoints[1].t, 0.4999, 1.0e-9);
     EXPECT_EQ (roll.getPointDragIndex(), 1);
 
     roll.mouseDrag (dragEvent (roll, down, { past, (float) py }, juce::ModifierKeys::altModifier));
@@ -380,7 +384,7 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
     const int a = addNote (72, 1.0, 2.0);
     const int b = addNote (76, 4.0, 2.0);
     for (const int id : { a, b })
-        store.setPitchPoints (id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
+        NoteEdits::setPitchPoints (store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) });
 
     roll.getSelection().setPrimaryId (a);
     roll.setCurrentTool (RollTool::point);
@@ -404,10 +408,10 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up - 1.0f)));
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
-    EXPECT_DOUBLE_EQ (store.findNote (a)->pitchPoints[1].value, 2.0);
-    EXPECT_DOUBLE_EQ (store.findNote (b)->pitchPoints[1].value, 2.0);
-    EXPECT_DOUBLE_EQ (store.findNote (b)->pitchPoints[2].value, 2.0);
-    EXPECT_DOUBLE_EQ (store.findNote (b)->pitchPoints[0].value, 0.0);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pitchPoints[1].value, 2.0);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pitchPoints[1].value, 2.0);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pitchPoints[2].value, 2.0);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pitchPoints[0].value, 0.0);
 
     // The sounding note stays the one that was started (its note-off must reach it)
     EXPECT_EQ (roll.previews.auditionNote, 72);
@@ -433,11 +437,11 @@ TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoSte
 
     // The pointer jumps past the note in one event: the path from the press still crosses it
     strokeOver (70, juce::Time (1000));
-    EXPECT_FALSE (store.hasNote (a));
+    EXPECT_FALSE (NoteEdits::hasNote (store, a));
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
 
     strokeOver (74, juce::Time (2000));
-    EXPECT_FALSE (store.hasNote (b));
+    EXPECT_FALSE (NoteEdits::hasNote (store, b));
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 2);
 }
 
@@ -446,12 +450,12 @@ TEST_F (PianoRollDragFixture, LeavingFineModeTakesTheFractionBack)
     // Ctrl puts the fraction on the pitch curve; without Ctrl it comes off again
     const int a = addNote (70, 1.0);
     dragBy (a, 0.0, 0.3, juce::ModifierKeys::ctrlModifier);
-    ASSERT_FALSE (store.findNote (a)->pitchPoints.empty());
-    EXPECT_NEAR (store.findNote (a)->pitchPoints.front().value, 0.3, 1.0e-6);
+    ASSERT_FALSE (NoteEdits::findNote (store, a)->pitchPoints.empty());
+    EXPECT_NEAR (NoteEdits::findNote (store, a)->pitchPoints.front().value, 0.3, 1.0e-6);
 
     dragBy (a, 0.0, 0.3);
-    EXPECT_EQ (store.findNote (a)->pitch, 70);
-    const auto backAgain = *store.findNote (a);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 70);
+    const auto backAgain = *NoteEdits::findNote (store, a);
     for (const auto& p : backAgain.pitchPoints)
         EXPECT_NEAR (p.value, 0.0, 1.0e-9);
     roll.noteDrags.clearNoteDragState();
@@ -461,12 +465,12 @@ TEST_F (PianoRollDragFixture, LeavingFineModeTakesTheFractionBack)
     const int b = addNote (66, 5.0);
     roll.getSnapping().setPitchSnapEnabled (false);
     dragBy (b, 0.0, 0.3);
-    EXPECT_NEAR (store.findNote (b)->micro, 0.3, 1.0e-6);
+    EXPECT_NEAR (NoteEdits::findNote (store, b)->micro, 0.3, 1.0e-6);
 
     roll.getSnapping().setPitchSnapEnabled (true);
     dragBy (b, 0.0, 0.3);
-    EXPECT_EQ (store.findNote (b)->pitch, 66);
-    EXPECT_DOUBLE_EQ (store.findNote (b)->micro, 0.0);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 66);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->micro, 0.0);
 }
 
 TEST_F (PianoRollDragFixture, CtrlOrAltMiddleDragZoomKeepsTheBeatUnderThePress)
@@ -539,7 +543,7 @@ TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWa
 TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
 {
     const int id = addNote (72, 1.0, 2.0);
-    store.setPitchPoints (id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
+    NoteEdits::setPitchPoints (store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
     roll.getSelection().setPrimaryId (id);
 
     const int px = juce::roundToInt (roll.getViewport().beatToX (3.0));
@@ -547,7 +551,7 @@ TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
     roll.noteDrags.armPointDrag (2, px, py, false);
     roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { roll.getViewport().beatToX (5.0), (float) py }));
 
-    const auto n = *store.findNote (id);
+    const auto n = *NoteEdits::findNote (store, id);
     EXPECT_DOUBLE_EQ (n.start, 1.0);
     EXPECT_NEAR (n.length, 4.0, 1.0e-9);
     ASSERT_EQ (n.pitchPoints.size(), 3u);
@@ -558,8 +562,8 @@ TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
 TEST_F (PianoRollDragFixture, SegmentMoveShiftsBothEndsByWholeSemitones)
 {
     const int id = addNote (72, 1.0, 2.0);
-    store.setPitchPoints (
-        id, { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.75, 1.0), CurvePoint (1.0, 0.0) });
+    NoteEdits::setPitchPoints (
+        store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.75, 1.0), CurvePoint (1.0, 0.0) });
     const int undoStates = store.getNumUndoStates();
 
     const juce::Point<float> down (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (73));
@@ -569,7 +573,7 @@ TEST_F (PianoRollDragFixture, SegmentMoveShiftsBothEndsByWholeSemitones)
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.4f * roll.getViewport().getRowHeight())));
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.3f * roll.getViewport().getRowHeight())));
 
-    const auto n = *store.findNote (id);
+    const auto n = *NoteEdits::findNote (store, id);
     ASSERT_EQ (n.pitchPoints.size(), 4u);
     EXPECT_DOUBLE_EQ (n.pitchPoints[1].value, 3.0);
     EXPECT_DOUBLE_EQ (n.pitchPoints[2].value, 3.0);

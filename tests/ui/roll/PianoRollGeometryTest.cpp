@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 
 #include <cmath>
@@ -242,7 +243,7 @@ TEST_F (PianoRollFixture, SongLengthAndBars)
     EXPECT_DOUBLE_EQ (roll.getBeatsPerBar(), 3.0);
 
     roll.setTimeSignature (4, 4);
-    ASSERT_GT (store.addNoteAt (60, 12.0, 1.0), 0);
+    ASSERT_GT (NoteEdits::addNoteAt (store, 60, 12.0, 1.0), 0);
     roll.syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.getSongLengthBeats(), 16.0);
 

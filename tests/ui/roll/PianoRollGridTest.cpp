@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 
 #include <cmath>
 #include <functional>
@@ -180,8 +181,8 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
 
 TEST_F (PianoRollGridTest, PredictorTintFollowsThePrimarySelection)
 {
-    const int a = store.addNoteAt (60, 0.0, 1.0);
-    const int b = store.addNoteAt (64, 2.0, 1.0);
+    const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    const int b = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
     roll.syncNotesFromStore();
     roll.getKeyScale().setPredictorOn (true);
     roll.getSelection().setPrimaryId (a);
@@ -627,15 +628,15 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
         return image.getPixelAt ((int) (r.getX() + r.getWidth() * 0.15f), (int) (r.getY() + r.getHeight() * 0.2f));
     };
 
-    const int id = store.addNoteAt (60, 0.0, 1.0);
-    store.setNoteGhosted (id, true);
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    NoteEdits::setNoteGhosted (store, id, true);
     roll.syncNotesFromStore();
     const auto inactive = paintButton();
     EXPECT_FALSE (roll.getDragOutButton().getBounds().isEmpty());
     EXPECT_FLOAT_EQ (roll.getDragOutButton().getBounds().getWidth(), 24.0f);
     EXPECT_FALSE (roll.hasExportableContent());
 
-    store.addNoteAt (62, 1.0, 1.0);
+    NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
     roll.syncNotesFromStore();
     const auto active = paintButton();
     EXPECT_NE (active, inactive);

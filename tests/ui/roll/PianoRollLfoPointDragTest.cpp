@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoEdit.h"
 
 #include <cmath>
@@ -39,7 +40,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         RollLfoEdit::rememberedLfo() = {};
-        id = store.addNoteAt (60, 0.0, 4.0);
+        id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         NoteLfo lfo;
         lfo.t0 = 0.0;
         lfo.t1 = 1.0;
@@ -48,13 +49,13 @@ protected:
         lfo.shape = makeDefaultSineShape();
         lfo.depthEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         lfo.speedEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
-        store.addPitchLfo (id, anchorLfoToCurve ({}, lfo));
+        NoteEdits::addPitchLfo (store, id, anchorLfoToCurve ({}, lfo));
         roll.syncNotesFromStore();
         roll.setLfoEditTarget (id, 0);
         roll.getLfoEdit().setSpeedBox ({ 46.0f, 200.0f, 125.0f, 44.0f });
     }
 
-    NoteData note() const { return *store.findNote (id); }
+    NoteData note() const { return *NoteEdits::findNote (store, id); }
     const NoteLfo& lfo() const
     {
         kept = note();
@@ -162,7 +163,7 @@ TEST_F (LfoPointDragFixture, DepthHandlesFollowTheSideMirrorSmoothPointsAndStayW
         {
             auto points = lfo().depthEnv;
             points[1].broken = true;
-            store.setPitchLfoPoints (id, 0, points);
+            NoteEdits::setPitchLfoPoints (store, id, 0, points);
             roll.syncNotesFromStore();
         }
 
@@ -239,7 +240,7 @@ TEST_F (LfoPointDragFixture, NoOpBadPositionsAndADeletedNoteLeaveNothingBehind)
     roll.syncNotesFromStore();
     dragTo (down.translated (10.0f, -10.0f));
     release (down.translated (10.0f, -10.0f));
-    EXPECT_FALSE (store.findNote (id).has_value());
+    EXPECT_FALSE (NoteEdits::findNote (store, id).has_value());
     EXPECT_FALSE (roll.curveGestures.armLfoPointDrag (1, 0, down));
 }
 
@@ -314,7 +315,7 @@ TEST_F (LfoOverlayFixture, HandleEndsOfTheHoveredLfoGetStars)
     points[1].outY = 0.25;
     points[1].inX = -0.2;
     points[1].inY = -0.25;
-    store.setPitchLfoPoints (id, 0, points);
+    NoteEdits::setPitchLfoPoints (store, id, 0, points);
     roll.syncNotesFromStore();
 
     const auto image = paintOverlay();

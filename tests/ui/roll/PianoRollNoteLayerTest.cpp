@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <cmath>
@@ -23,11 +24,11 @@ protected:
     /** Adds a note through the store and refreshes the working copy; returns its id. */
     int addNote (int pitch, double start, double length, CurvePointList points = {})
     {
-        const int id = store.addNoteAt (pitch, start, length);
+        const int id = NoteEdits::addNoteAt (store, pitch, start, length);
 
         if (! points.empty())
         {
-            auto note = *store.findNote (id);
+            auto note = *NoteEdits::findNote (store, id);
             note.pitchPoints = std::move (points);
             store.replaceNoteById (note);
         }
@@ -38,7 +39,7 @@ protected:
 
     void setNoteColour (int id, juce::uint32 colour)
     {
-        auto note = *store.findNote (id);
+        auto note = *NoteEdits::findNote (store, id);
         note.customColours = true;
         note.colourTop = note.colourBottom = colour;
         store.replaceNoteById (note);
@@ -316,7 +317,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     // Solo (a transparency layer), reveal while playing (an extra clip) and duplicates all run
     const int soloed = addNote (60, 1.0, 2.0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) });
     addNote (60, 1.0, 2.0);
-    auto note = *store.findNote (soloed);
+    auto note = *NoteEdits::findNote (store, soloed);
     note.solo = true;
     store.replaceNoteById (note);
     roll.syncNotesFromStore();
@@ -446,7 +447,7 @@ TEST_F (PianoRollNoteLayerTest, DuplicatesFollowTheCoverAndStackingRules)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         roll.getSelection().clearNotes();
         std::vector<int> ids;
 
@@ -495,7 +496,7 @@ TEST_F (PianoRollNoteLayerTest, DuplicateScanRunsAgainOnlyWhenTheNotesOrTheSelec
     roll.getSelection().clearNotes();
 
     // Moving the top note away clears the marks at the next scan
-    auto note = *store.findNote (second);
+    auto note = *NoteEdits::findNote (store, second);
     note.start = 5.0;
     store.replaceNoteById (note);
     roll.syncNotesFromStore();
@@ -541,8 +542,8 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     roll.getHover().setGripNearNoteId (-1);
 
     // A note moved by the Adjust Timing panel shows an outline where it was; an unmoved one shows none
-    auto moved = *store.findNote (flat);
-    roll.adjustTimingSourceNotes = { moved, *store.findNote (bent) };
+    auto moved = *NoteEdits::findNote (store, flat);
+    roll.adjustTimingSourceNotes = { moved, *NoteEdits::findNote (store, bent) };
     moved.start = 5.0;
     store.replaceNoteById (moved);
     roll.syncNotesFromStore();

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RailCacheSwitch.h"
 
@@ -25,8 +26,8 @@ protected:
 
     int addNote (int pitch, double start, double length, CurvePointList points = {})
     {
-        const int id = store.addNoteAt (pitch, start, length);
-        auto note = *store.findNote (id);
+        const int id = NoteEdits::addNoteAt (store, pitch, start, length);
+        auto note = *NoteEdits::findNote (store, id);
         note.pitchPoints = std::move (points);
         store.replaceNoteById (note);
         roll.syncNotesFromStore();
@@ -35,7 +36,7 @@ protected:
 
     void editNote (int id, const std::function<void (NoteData&)>& edit)
     {
-        auto note = *store.findNote (id);
+        auto note = *NoteEdits::findNote (store, id);
         edit (note);
         store.replaceNoteById (note);
         roll.syncNotesFromStore();

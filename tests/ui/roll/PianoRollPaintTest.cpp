@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 #include "support/ScopedMiddleC.h"
 
 #include <cmath>
@@ -61,9 +62,9 @@ protected:
 //==============================================================================
 TEST_F (PianoRollPaintTest, NotesAppearWhereTheGeometryPutsThem)
 {
-    store.addNoteAt (70, 1.0, 2.0);
-    store.addNoteAt (74, 4.5, 1.0);
-    const int selected = store.addNoteAt (66, 6.0, 1.5);
+    NoteEdits::addNoteAt (store, 70, 1.0, 2.0);
+    NoteEdits::addNoteAt (store, 74, 4.5, 1.0);
+    const int selected = NoteEdits::addNoteAt (store, 66, 6.0, 1.5);
     roll.getSelection().selectNote (selected);
     roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
 
@@ -91,7 +92,7 @@ TEST_F (PianoRollPaintTest, KeyColumnShowsBlackAndWhiteKeysAndSoundingKeys)
 {
     // The key labels cross the sampled pixels: name the rows with middle C as C4, whatever the host's default
     const testsupport::ScopedMiddleC middleC (4, autoMiddleC.load());
-    store.addNoteAt (64, 0.0, 4.0);
+    NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
     roll.setView (0.0f, 50.0f, 2.0f, 5.12f); // rows of pitches 77 down to 59
     auto image = paintRoll();
 
@@ -111,8 +112,8 @@ TEST_F (PianoRollPaintTest, KeyColumnShowsBlackAndWhiteKeysAndSoundingKeys)
 
 TEST_F (PianoRollPaintTest, TinyAndEmptyRollsPaintWithoutHarm)
 {
-    store.addNoteAt (72, 0.0, 1.0);
-    store.addNoteAt (60, 10.0, 4.0);
+    NoteEdits::addNoteAt (store, 72, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 10.0, 4.0);
 
     const std::pair<int, int> sizes[] = { { 0, 0 },   { 1, 1 },     { 20, 20 },  { 46, 88 },
                                           { 47, 90 }, { 3000, 95 }, { 90, 3000 } };
@@ -129,7 +130,7 @@ TEST_F (PianoRollPaintTest, TinyAndEmptyRollsPaintWithoutHarm)
 
 TEST_F (PianoRollPaintTest, BrokenScrollAndZoomValuesPaintAndScrollRecovers)
 {
-    store.addNoteAt (72, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 72, 0.0, 1.0);
 
     struct Case
     {
@@ -286,7 +287,7 @@ TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), roll.getViewport().clampVerticalScroll (45.0f));
 
     // Mode 3 follows the note's pitch only from one beat before it to one beat after it
-    const int id = store.addNoteAt (30, 10.0, 2.0);
+    const int id = NoteEdits::addNoteAt (store, 30, 10.0, 2.0);
     roll.getFollow().setMode (3);
     roll.getFollow().setNoteId (id);
     changeView (roll, [&] (RollViewport& view) { view.setScrollRow (40.0f); });
@@ -306,7 +307,7 @@ TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
 
 TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
 {
-    store.addNoteAt (72, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 72, 0.0, 1.0);
     roll.captureImage = juce::Image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     roll.captureArmed = true;
     roll.setPlaybackRunning (true);

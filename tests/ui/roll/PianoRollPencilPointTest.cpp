@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         getAppSettings().setBool ("stretchBoxOnSelect", false, false);
-        id = store.addNoteAt (60, 0.0, 4.0);
+        id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         roll.syncNotesFromStore();
         roll.getBoxGestures().clock = [this] { return nowMs; };
     }
@@ -57,11 +58,11 @@ protected:
         CurvePointList list;
         for (const auto& [t, v] : points)
             list.push_back (point (t, v));
-        store.setPitchPoints (id, list);
+        NoteEdits::setPitchPoints (store, id, list);
         roll.syncNotesFromStore();
     }
 
-    NoteData note() const { return *store.findNote (id); }
+    NoteData note() const { return *NoteEdits::findNote (store, id); }
     juce::Point<float> at (double t, double semitones = 0.0) const
     {
         return { 46.0f + (float) t * 125.0f, 338.0f - 20.0f * (float) semitones };
@@ -138,7 +139,7 @@ TEST_F (PencilPointFixture, PointToolDoublePressStraightensASegmentWithin400MsAn
         CurvePointList list { point (0.0, 0.0), point (1.0, 0.0) };
         list[0].outX = 0.1;
         list[1].inX = -0.1;
-        store.setPitchPoints (id, list);
+        NoteEdits::setPitchPoints (store, id, list);
         roll.syncNotesFromStore();
         store.clearUndoHistory();
         const auto before = note();
@@ -257,7 +258,7 @@ TEST_F (PencilPointFixture, NonFinitePositionsAndNotesDeletedMidDragDoNotCrash)
     for (const bool deleteNote : { false, true })
     {
         roll.setCurrentTool (RollTool::point);
-        id = store.addNoteAt (60, 0.0, 4.0);
+        id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         setCurve ({ { 0.25, 0.0 }, { 0.5, 1.0 }, { 0.75, 0.0 } });
         roll.getSelection().setPoints ({ { id, 0 }, { id, 1 }, { id, 2 } });
         std::array<double, 4> box;
@@ -313,9 +314,9 @@ TEST_F (PencilPointFixture, AddPitchPointsInEmptySpaceExtendsThePrimaryNoteOrMak
     roll.getSelection().clearPrimary();
     roll.getSelection().clearNotes();
     click ({ 46.0f + 8.0f * 31.25f, 298.0f }, alt);
-    ASSERT_EQ (store.noteCount(), 2);
+    ASSERT_EQ (NoteEdits::noteCount (store), 2);
     const auto made = roll.getSelection().getPrimaryId();
-    const auto n = store.findNote (made);
+    const auto n = NoteEdits::findNote (store, made);
     ASSERT_TRUE (n.has_value());
     EXPECT_DOUBLE_EQ (n->length, 1.0 / 32.0);
     EXPECT_EQ (n->pitch, 62);
@@ -333,7 +334,7 @@ TEST_F (PencilPointFixture, PressesBeforeBarOneOrPastTheKeyboardShowWhyNothingHa
 
     click ({ beforeBarOne, 338.0f });
     EXPECT_EQ (roll.getStatusMessage(), "Before bar 1 - the song starts at the bright line");
-    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
 }
 
 TEST_F (PencilPointFixture, ShiftRightPressDuplicatesTheNoteAsASmartCopyInOneStep)
@@ -344,8 +345,8 @@ TEST_F (PencilPointFixture, ShiftRightPressDuplicatesTheNoteAsASmartCopyInOneSte
     dragTo (at (0.5).translated (62.5f, 0.0f), right | shift);
     release (at (0.5).translated (62.5f, 0.0f), right | shift);
 
-    ASSERT_EQ (store.noteCount(), 2);
-    const auto copy = store.findNote (roll.getSelection().getPrimaryId());
+    ASSERT_EQ (NoteEdits::noteCount (store), 2);
+    const auto copy = NoteEdits::findNote (store, roll.getSelection().getPrimaryId());
     ASSERT_TRUE (copy.has_value());
     EXPECT_NE (copy->id, id);
     EXPECT_GT (copy->stackGroup, 0);
@@ -354,7 +355,7 @@ TEST_F (PencilPointFixture, ShiftRightPressDuplicatesTheNoteAsASmartCopyInOneSte
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
     roll.syncNotesFromStore();
-    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_TRUE (note() == before);
 }
 
@@ -362,7 +363,7 @@ TEST_F (PencilPointFixture, ShiftRightPressDuplicatesTheNoteAsASmartCopyInOneSte
 TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOnePublishPerEvent)
 {
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);
-    const int upper = store.addNoteAt (66, 4.0, 2.0); // the box's handles lie clear of the notes' grips
+    const int upper = NoteEdits::addNoteAt (store, 66, 4.0, 2.0); // the box's handles lie clear of the notes' grips
     roll.syncNotesFromStore();
 
     const struct
@@ -387,7 +388,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         roll.setCurrentTool (RollTool::pencil);
         store.clearUndoHistory();
         const auto lowerBefore = note();
-        const auto upperBefore = *store.findNote (upper);
+        const auto upperBefore = *NoteEdits::findNote (store, upper);
         roll.getSelection().setNoteIds (c.both ? std::set<int> { id, upper } : std::set<int> { id });
         roll.getBoxGestures().selectionJustBoxed = true;
 
@@ -415,8 +416,8 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         EXPECT_NEAR (note().start, c.lowerStart, 1.0e-9);
         EXPECT_NEAR (note().length, c.lowerLength, 1.0e-9);
         EXPECT_EQ (note().pitch, c.lowerPitch);
-        EXPECT_NEAR (store.findNote (upper)->start, c.upperStart, 1.0e-9);
-        EXPECT_EQ (store.findNote (upper)->pitch, c.upperPitch);
+        EXPECT_NEAR (NoteEdits::findNote (store, upper)->start, c.upperStart, 1.0e-9);
+        EXPECT_EQ (NoteEdits::findNote (store, upper)->pitch, c.upperPitch);
         EXPECT_EQ (store.getNumUndoStates(), c.changes ? 1 : 0);
 
         if (c.changes)
@@ -426,7 +427,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         }
 
         EXPECT_TRUE (note() == lowerBefore);
-        EXPECT_TRUE (*store.findNote (upper) == upperBefore);
+        EXPECT_TRUE (*NoteEdits::findNote (store, upper) == upperBefore);
     }
 
     // Not shown without a boxed selection
@@ -462,7 +463,7 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
 
 TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesOnInOneStep)
 {
-    const int other = store.addNoteAt (60, 6.0, 2.0);
+    const int other = NoteEdits::addNoteAt (store, 60, 6.0, 2.0);
     roll.syncNotesFromStore();
 
     const struct
@@ -486,16 +487,16 @@ TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesO
 
         press (from, right);
         dragTo (from.translated (c.limit, 0.0f), right);
-        EXPECT_EQ (store.noteCount(), 2);
+        EXPECT_EQ (NoteEdits::noteCount (store), 2);
         dragTo (from.translated (c.limit + 1.0f, 0.0f), right);
-        EXPECT_EQ (store.noteCount(), 1);
+        EXPECT_EQ (NoteEdits::noteCount (store), 1);
         EXPECT_TRUE (roll.getGesture().erase().strokeActive);
 
         // The stroke goes on across the other note
         const juce::Point<float> past { roll.getViewport().beatToX (7.0), 338.0f };
         dragTo (past, right);
         release (past, right);
-        EXPECT_EQ (store.noteCount(), 0);
+        EXPECT_EQ (NoteEdits::noteCount (store), 0);
 
         EXPECT_EQ (store.getNumUndoStates(), 1);
         store.undo();

@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 
 #include <limits>
 
@@ -65,7 +66,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
 
     // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
-    const auto p = store.findNote (id)->pitchPoints[0];
+    const auto p = NoteEdits::findNote (store, id)->pitchPoints[0];
     EXPECT_FALSE (p.broken);
     EXPECT_EQ (p.outX, 0.2);
     EXPECT_EQ (p.outY, 1.5);
@@ -76,7 +77,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     // A second hold breaks them again
     armOutHandle (id);
     roll.pointHold.pollPointTapAt (clock + 400);
-    EXPECT_TRUE (store.findNote (id)->pitchPoints[0].broken);
+    EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
 }
 
 TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
@@ -89,7 +90,7 @@ TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
     EXPECT_FALSE (roll.pointHold.trackPointTapMove (100.0f, 100.0f)) << "nothing armed any more";
 
     roll.pointHold.pollPointTapAt (clock + 1000);
-    EXPECT_TRUE (store.findNote (id)->pitchPoints[0].broken);
+    EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
 }
 
 TEST_F (PointerFixture, OnlyAPlainFirstLeftPressOnAHandleArmsTheHold)
@@ -137,7 +138,7 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
     roll.pointHold.armPointTap (3, id, 0, 0, 50.0f, 50.0f, pressEvent (roll, { 50.0f, 50.0f }, left));
     roll.pointHold.pollPointTapAt (clock + 400);
 
-    const auto p = store.findNote (id)->pressurePoints[0];
+    const auto p = NoteEdits::findNote (store, id)->pressurePoints[0];
     EXPECT_FALSE (p.broken);
     EXPECT_DOUBLE_EQ (p.inX, -0.1);
     EXPECT_DOUBLE_EQ (p.inY, -0.3);
@@ -159,21 +160,21 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     EXPECT_EQ (roll.getGesture().press().pointHashes.size(), 3u);
 
     // During the press: one curve goes up to +7, the linked one too; a new note arrives
-    store.setPitchPointValue (last, 1, 7.0);
-    store.setPitchPointValue (linked, 1, 7.0);
+    NoteEdits::setPitchPointValue (store, last, 1, 7.0);
+    NoteEdits::setPitchPointValue (store, linked, 1, 7.0);
     const int added =
         store.addNote (bentNote (60, 6, { CurvePoint (0, 3), CurvePoint (1, 3) }, toInt (BendMode::first)));
 
     roll.getSelection().setNoteIds ({ last, untouched, linked, added });
     roll.baseNotes.rebaseEditedNotes();
 
-    const auto moved = *store.findNote (last);
+    const auto moved = *NoteEdits::findNote (store, last);
     EXPECT_EQ (moved.pitch, 67);
     EXPECT_DOUBLE_EQ (moved.pitchPoints[0].value, -7.0);
     EXPECT_DOUBLE_EQ (moved.pitchPoints[1].value, 0.0);
-    EXPECT_EQ (store.findNote (untouched)->pitch, 60) << "points unchanged since the press";
-    EXPECT_EQ (store.findNote (linked)->pitch, 60) << "link-group notes keep their key";
-    EXPECT_EQ (store.findNote (added)->pitch, 63) << "no hash: treated as changed";
+    EXPECT_EQ (NoteEdits::findNote (store, untouched)->pitch, 60) << "points unchanged since the press";
+    EXPECT_EQ (NoteEdits::findNote (store, linked)->pitch, 60) << "link-group notes keep their key";
+    EXPECT_EQ (NoteEdits::findNote (store, added)->pitch, 63) << "no hash: treated as changed";
     EXPECT_EQ (roll.getGesture().press().storeVersion, (std::int64_t) store.getVersion());
 }
 
@@ -204,13 +205,13 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
 
     roll.toggleGhostAt (a); // a visible note starts the sweep: it ghosts
     roll.toggleGhostAt (b);
-    EXPECT_TRUE (store.findNote (a)->ghosted);
-    EXPECT_TRUE (store.findNote (twin)->ghosted);
-    EXPECT_TRUE (store.findNote (b)->ghosted);
+    EXPECT_TRUE (NoteEdits::findNote (store, a)->ghosted);
+    EXPECT_TRUE (NoteEdits::findNote (store, twin)->ghosted);
+    EXPECT_TRUE (NoteEdits::findNote (store, b)->ghosted);
 
-    store.setNoteGhosted (a, false);
+    NoteEdits::setNoteGhosted (store, a, false);
     roll.toggleGhostAt (a);
-    EXPECT_FALSE (store.findNote (a)->ghosted) << "each note is written once per sweep";
+    EXPECT_FALSE (NoteEdits::findNote (store, a)->ghosted) << "each note is written once per sweep";
 
     // A new sweep starting on a ghosted note without a visible twin shows everything it crosses
     roll.getGesture().ghostSweep().decided = false;
@@ -218,9 +219,9 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
     roll.syncNotesFromStore();
     roll.toggleGhostAt (b);
     roll.toggleGhostAt (twin);
-    EXPECT_FALSE (store.findNote (b)->ghosted);
-    EXPECT_FALSE (store.findNote (twin)->ghosted);
-    EXPECT_FALSE (store.findNote (a)->ghosted);
+    EXPECT_FALSE (NoteEdits::findNote (store, b)->ghosted);
+    EXPECT_FALSE (NoteEdits::findNote (store, twin)->ghosted);
+    EXPECT_FALSE (NoteEdits::findNote (store, a)->ghosted);
 }
 
 TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
@@ -236,11 +237,11 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
     for (const int want : expected)
     {
         roll.toggleLfoSpeedLock (0);
-        EXPECT_EQ (store.findNote (id)->lfos[0].speedAnchor, want);
+        EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].speedAnchor, want);
     }
 
     roll.toggleLfoSpeedLock (1); // BOTH -> START
-    EXPECT_EQ (store.findNote (id)->lfos[0].speedAnchor, toInt (LfoSpeedAnchor::start));
+    EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].speedAnchor, toInt (LfoSpeedAnchor::start));
     EXPECT_EQ (roll.getGesture().hintText(), "Speed lock: START - the wave leaves the start cleanly");
 
     const int depth = store.undoDepth();
@@ -295,13 +296,13 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
     const auto stops = getThemeManager().getCurrentTheme().getNoteColour();
     for (const int id : { plainId, themedId })
     {
-        const auto n = *store.findNote (id);
+        const auto n = *NoteEdits::findNote (store, id);
         EXPECT_TRUE (n.designDefault);
         EXPECT_EQ (n.colourTop, stops.front().colour);
         EXPECT_EQ (n.colourBottom, stops.back().colour);
     }
 
-    const auto kept = *store.findNote (handId);
+    const auto kept = *NoteEdits::findNote (store, handId);
     EXPECT_EQ (kept.colourTop, 0xff123456u);
     EXPECT_EQ (kept.colourBottom, 0xff654321u);
     EXPECT_FALSE (kept.designDefault);
@@ -338,7 +339,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     roll.getGesture().baseLinePress().savedSelection.noteIds = { 42 };
     roll.getGesture().baseLinePress().savedSelection.primaryId = 42;
     roll.getSelection().setPrimaryId (id);
-    store.setPitchPointValue (id, 1, 7.0);
+    NoteEdits::setPitchPointValue (store, id, 1, 7.0);
 
     // Released 4 px from the press: no menu, the press's selection stays
     const auto now = juce::Time::getCurrentTime();
@@ -347,7 +348,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
                                     { 500.0f, 338.0f }, now, 1, false);
     roll.mouseUp (release);
 
-    EXPECT_EQ (store.findNote (id)->pitch, 67);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pitch, 67);
     EXPECT_EQ (roll.getGesture().baseLinePress().noteId, -1);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (42), 0u);
     EXPECT_NE (roll.getSelection().getPrimaryId(), 42);
@@ -366,16 +367,16 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     // "First point" on a selected note: the whole selection, linked notes left alone
     roll.baseNotes.applyBaseNoteChoice (a, { a, b, linked }, 2);
     EXPECT_EQ (store.undoDepth(), undo + 1);
-    EXPECT_EQ (store.findNote (a)->pitch, 62);
-    EXPECT_EQ (store.findNote (b)->pitch, 47);
-    EXPECT_EQ (store.findNote (linked)->pitch, 40);
-    EXPECT_EQ (store.findNote (linked)->bendMode, toInt (BendMode::global));
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 62);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 47);
+    EXPECT_EQ (NoteEdits::findNote (store, linked)->pitch, 40);
+    EXPECT_EQ (NoteEdits::findNote (store, linked)->bendMode, toInt (BendMode::global));
 
     // "Manual" key 64 for a: a moves there, b only takes the rule
     roll.baseNotes.applyBaseNoteChoice (a, { a, b }, 100 + 64);
-    EXPECT_EQ (store.findNote (a)->pitch, 64);
-    EXPECT_DOUBLE_EQ (store.findNote (a)->pitchPoints[0].value, -2.0);
-    EXPECT_EQ (store.findNote (b)->pitch, 47);
-    EXPECT_EQ (store.findNote (b)->bendMode, toInt (BendMode::manual));
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 64);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pitchPoints[0].value, -2.0);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 47);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->bendMode, toInt (BendMode::manual));
     EXPECT_EQ (store.undoDepth(), undo + 2);
 }

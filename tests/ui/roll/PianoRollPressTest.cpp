@@ -1,5 +1,6 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
@@ -101,7 +102,7 @@ TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.pixelsPerBeat << " px per beat, alt " << c.alt);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         roll.syncNotesFromStore();
         setPixelsPerBeat (c.pixelsPerBeat);
         roll.setNoteLengthSetting (0.75);
@@ -164,7 +165,7 @@ TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "row " << c.row << " lock " << c.scaleLock);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         roll.syncNotesFromStore();
         roll.setKeyAndScale (c.scaleLock, 0, 0, false);
         roll.getKeyScale().setLocked (c.scaleLock);
@@ -196,9 +197,9 @@ TEST_F (PianoRollPressFixture, APressOnAnOccupiedCellMovesPastTheNoteOrPlacesNot
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.pixelsPerBeat << " px per beat, press at " << c.pressBeat);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
-        store.addNoteAt (60, c.noteStart, c.noteLength);
+        NoteEdits::addNoteAt (store, 60, c.noteStart, c.noteLength);
         roll.syncNotesFromStore();
         setPixelsPerBeat (c.pixelsPerBeat);
 
@@ -222,8 +223,8 @@ TEST_F (PianoRollPressFixture, APressOnAnOccupiedCellMovesPastTheNoteOrPlacesNot
 
 TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
 {
-    store.addNoteAt (62, 0.0, 2.0);
-    store.addNoteAt (67, 4.0, 1.0);
+    NoteEdits::addNoteAt (store, 62, 0.0, 2.0);
+    NoteEdits::addNoteAt (store, 67, 4.0, 1.0);
     store.clearUndoHistory();
     roll.syncNotesFromStore();
     const auto before = store.copyNotes();
@@ -315,9 +316,9 @@ TEST_F (PianoRollPressFixture, ReplayModeRetriggersOnlyWhenTheRoundedNoteChanges
 TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderThePointer)
 {
     for (int i = 0; i < 12; ++i)
-        roll.getSelection().selectNote (store.addNoteAt (48 + i, 0.0, 4.0));
+        roll.getSelection().selectNote (NoteEdits::addNoteAt (store, 48 + i, 0.0, 4.0));
 
-    store.addNoteAt (80, 0.0, 4.0); // under the pointer but not selected
+    NoteEdits::addNoteAt (store, 80, 0.0, 4.0); // under the pointer but not selected
     roll.syncNotesFromStore();
 
     roll.previews.auditionSelectionAt (roll.getViewport().beatToX (1.0));
@@ -415,7 +416,7 @@ protected:
         return roll.noteDrags.pressSelectionEndPoint (p.x, p.y);
     }
 
-    NoteData stored (int id) const { return *store.findNote (id); }
+    NoteData stored (int id) const { return *NoteEdits::findNote (store, id); }
 
     int a = 0, b = 0, c = 0, d = 0;
 };
@@ -521,9 +522,9 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
 
 TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
 {
-    store.addNoteAt (60, 0.0, 4.0);
-    store.addNoteAt (64, 1.0, 1.0);
-    store.addNoteAt (67, 3.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
+    NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
+    NoteEdits::addNoteAt (store, 67, 3.0, 1.0);
     roll.syncNotesFromStore();
 
     press (at (1.5, 70), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
@@ -544,7 +545,7 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
 
 TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANote)
 {
-    const int kept = store.addNoteAt (70, 8.0, 1.0);
+    const int kept = NoteEdits::addNoteAt (store, 70, 8.0, 1.0);
     roll.syncNotesFromStore();
 
     struct Case

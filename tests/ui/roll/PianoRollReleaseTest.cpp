@@ -1,5 +1,6 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -77,7 +78,7 @@ protected:
 
     int addNote (int pitch, double start, double length)
     {
-        const int id = store.addNoteAt (pitch, start, length);
+        const int id = NoteEdits::addNoteAt (store, pitch, start, length);
         roll.syncNotesFromStore();
         return id;
     }
@@ -126,7 +127,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddsANoteOnlyBelowFourPixelsAsOneUndoStep)
     for (const Case c : { Case { 3.0f, true }, Case { 4.0f, false } })
     {
         SCOPED_TRACE (c.distance);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         roll.syncNotesFromStore();
 
@@ -134,7 +135,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddsANoteOnlyBelowFourPixelsAsOneUndoStep)
         roll.armClickAdd();
         roll.handleMouseRelease (mouseEvent (roll, from, from.translated (c.distance, 0.0f), 0));
 
-        EXPECT_EQ (store.noteCount(), c.adds ? 1 : 0);
+        EXPECT_EQ (NoteEdits::noteCount (store), c.adds ? 1 : 0);
         expectUndoRestores ({}, 0, c.adds ? 1 : 0);
     }
 }
@@ -146,7 +147,7 @@ TEST_F (PianoRollReleaseFixture, ClickAddLengthFollowsTheZoom)
     for (const auto& [ppb, length] : cases)
     {
         SCOPED_TRACE (ppb);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         roll.syncNotesFromStore();
         setPixelsPerBeat (ppb);
 
@@ -191,7 +192,7 @@ TEST_F (PianoRollReleaseFixture, MoveAndDuplicateDragsAreOneUndoStepEach)
     for (const Case c : { Case { left, 1u }, Case { left | shift, 2u } })
     {
         SCOPED_TRACE (c.mods);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         roll.getSelection().clearNotes();
         roll.getSelection().clearPrimary();
@@ -201,7 +202,7 @@ TEST_F (PianoRollReleaseFixture, MoveAndDuplicateDragsAreOneUndoStepEach)
         gesture (at (3.0, 60), at (5.0, 60), c.mods);
 
         EXPECT_FALSE (roll.isNoteDragActive());
-        ASSERT_EQ (store.noteCount(), (int) c.notesAfter);
+        ASSERT_EQ (NoteEdits::noteCount (store), (int) c.notesAfter);
         EXPECT_NE (shapesOf (store), before);
         expectUndoRestores (before, 0, 1);
     }
@@ -270,7 +271,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeToleranceFollowsTheNoteWidth)
     for (const auto& [length, tolerance] : cases)
     {
         SCOPED_TRACE (length);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         const int id = addNote (60, 4.0, length);
         const float x = roll.getViewport().beatToX (4.0), y = at (0.0, 60).y;
 
@@ -307,7 +308,7 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
     for (const Case c : { Case { 249, true }, Case { 250, false } })
     {
         SCOPED_TRACE (c.heldMs);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int id = addNote (60, 2.0, 2.0);
         roll.getSelection().setNoteIds ({ id });
@@ -323,7 +324,7 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
         roll.getGesture().setHoldClock (nullptr);
 
         EXPECT_FALSE (roll.isNoteHoldArmed());
-        EXPECT_EQ (store.hasNote (id), ! c.deletes);
+        EXPECT_EQ (NoteEdits::hasNote (store, id), ! c.deletes);
         EXPECT_EQ (roll.getSelection().getNoteIds().empty(), c.deletes);
         EXPECT_EQ (roll.getSelection().getPrimaryId(), c.deletes ? -1 : id);
         expectUndoRestores (before, 0, c.deletes ? 1 : 0);
@@ -401,7 +402,7 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
     EXPECT_EQ (roll.repeatSpan.repeatSpanCopiesBefore(), 3);
 
     roll.repeatSpan.makeRepeatCopies (-10);
-    EXPECT_EQ (store.noteCount(), 4);
+    EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // Three copies before: the last one at beat 0, and the span stands on it
@@ -437,7 +438,7 @@ TEST_F (PianoRollReleaseFixture, SpanFitsToNearbyGridLines)
     for (const auto& [start, expected] : cases)
     {
         SCOPED_TRACE (start);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         roll.getSelection().setNoteIds ({ addNote (60, start, 1.5) });
         roll.repeatSpan.repeatSpanNoteIds.clear();
         roll.repeatSpan.syncRepeatSpan();
@@ -476,18 +477,18 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // The group takes the note the command was given
-    EXPECT_DOUBLE_EQ (store.findNote (b)->length, 1.0);
-    auto edited = *store.findNote (a);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->length, 1.0);
+    auto edited = *NoteEdits::findNote (store, a);
     edited.length = 2.0;
     store.replaceNoteById (edited);
-    EXPECT_DOUBLE_EQ (store.findNote (b)->length, 2.0);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->length, 2.0);
 
     // Attach: the menu shows the lead's notes and toggles follow-pitch for all of them
     const int c = addNote (67, 8.0, 1.0);
     roll.getSelection().setNoteIds ({ a, c });
     roll.linkedNotes.attachSelectedNotesTo (a, false);
     roll.syncNotesFromStore();
-    EXPECT_EQ (store.withAttachedNotes ({ a }), (std::set<int> { a, c }));
+    EXPECT_EQ (NoteEdits::withAttachedNotes (store, { a }), (std::set<int> { a, c }));
 
     juce::PopupMenu menu;
     RollLinkedNotes::AttachedNotesMenuState state;
@@ -497,7 +498,7 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
 
     const int undoBefore = store.getNumUndoStates();
     roll.linkedNotes.handleAttachedNotesMenuResult (state, 3);
-    EXPECT_TRUE (store.findNote (c)->attachFollowsPitch);
+    EXPECT_TRUE (NoteEdits::findNote (store, c)->attachFollowsPitch);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     // Selecting changes no note and takes no undo step
@@ -512,7 +513,7 @@ TEST_F (PianoRollReleaseFixture, LinkingFewerThanTwoNotesTakesNoUndoStep)
     const int a = addNote (60, 0.0, 1.0);
     roll.getSelection().setNoteIds ({ a });
     roll.linkedNotes.linkNotesAsSmartCopies (a);
-    EXPECT_EQ (store.findNote (a)->stackGroup, 0);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->stackGroup, 0);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
@@ -531,19 +532,19 @@ TEST_F (PianoRollReleaseFixture, ReleaseMovesALinkedPrimaryByTheWholeSemitonesIt
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.pitch);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         const int a = addNote (c.pitch, 0.0, 1.0);
         const int b = addNote (40, 2.0, 1.0);
         roll.getSelection().setNoteIds ({ a, b });
         roll.linkedNotes.linkNotesAsSmartCopies (a);
-        store.setPitchPoints (a, { CurvePoint (0.0, c.firstValue), CurvePoint (1.0, c.firstValue) });
+        NoteEdits::setPitchPoints (store, a, { CurvePoint (0.0, c.firstValue), CurvePoint (1.0, c.firstValue) });
         roll.syncNotesFromStore();
         roll.getSelection().setPrimaryId (a);
 
         const juce::Point<float> p { 900.0f, 400.0f };
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0));
 
-        const auto note = store.findNote (a);
+        const auto note = NoteEdits::findNote (store, a);
         EXPECT_EQ (note->pitch, c.expectedPitch);
         EXPECT_NEAR (note->pitchPoints.front().value, c.expectedValue, 1.0e-9);
     }
@@ -555,7 +556,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
     for (const float dragBy : { 0.0f, 45.0f })
     {
         SCOPED_TRACE (dragBy);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
 
         // What placing a note leaves behind: its one undo step and an armed draw
@@ -572,14 +573,14 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
 
         roll.mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
 
-        EXPECT_EQ (store.noteCount(), 1);
+        EXPECT_EQ (NoteEdits::noteCount (store), 1);
         EXPECT_EQ (toInt (roll.getDragMode()), 0);
         expectUndoRestores ({}, 0, 1);
 
         // A later drag without a press draws nothing
         roll.syncNotesFromStore();
         roll.mouseDrag (mouseEvent (roll, p, at (9.0, 64), left));
-        EXPECT_EQ (store.noteCount(), 0);
+        EXPECT_EQ (NoteEdits::noteCount (store), 0);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
 }

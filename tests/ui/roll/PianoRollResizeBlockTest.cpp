@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollTool.h"
@@ -82,7 +83,7 @@ protected:
     /** A whole pixel inside the note at t of its length, in the middle of its row. */
     juce::Point<float> on (int id, double t) const
     {
-        const auto n = *store.findNote (id);
+        const auto n = *NoteEdits::findNote (store, id);
         const auto& view = roll.getViewport();
         return { std::round (view.beatToX (n.start + n.length * t)),
                  std::floor (view.pitchToY (n.pitch) + view.getRowHeight() * 0.5f) };
@@ -99,7 +100,7 @@ protected:
     void drag (juce::Point<float> to, int mods = 0) { roll.mouseDrag (eventAt (roll, down, to, left | mods)); }
     void release (juce::Point<float> at) { roll.mouseUp (eventAt (roll, down, at, 0)); }
 
-    NoteData note (int id) const { return store.findNote (id).value_or (NoteData()); }
+    NoteData note (int id) const { return NoteEdits::findNote (store, id).value_or (NoteData()); }
 
     /** Every note, by id, exactly as stored. */
     std::map<int, NoteData> everything() const
@@ -136,7 +137,7 @@ TEST_F (ResizeBlockFixture, EitherEdgeStopsAtTheShortestLengthAsOneUndoStep)
                           Case { false, 5.0, 2.0, 3.0 }, Case { true, 1.0, 1.0, 3.0 } })
     {
         SCOPED_TRACE (c.fromStart);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int id = add (60, 2.0, 2.0);
         select ({});
@@ -170,7 +171,7 @@ TEST_F (ResizeBlockFixture, ShiftAtTheFirstEventDecidesStretchForTheWholeGesture
     for (const Case c : { Case { shift, 0, 0.5, false }, Case { 0, shift, 0.25, true } })
     {
         SCOPED_TRACE (c.firstMods);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int id = add (60, 2.0, 2.0, { point (0.0, 0.0), point (0.5, 0.0) });
         select ({});
@@ -257,7 +258,7 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
         SCOPED_TRACE (c.divisions);
         roll.getKeyScale().setEdoGrid (c.divisions, 60.0);
         roll.setView (0.0f, 0.0f, 4.0f, 5.12f);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int top = add (126, 0.0, 1.0), middle = add (120, 1.0, 1.0), low = add (110, 2.0, 1.0);
         std::map<int, double> exact;
@@ -267,8 +268,8 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
         {
             const auto n = note (id);
             exact[id] = roll.snapPitchToEdo ((double) n.pitch);
-            store.moveNote (id, (int) std::lround (exact[id]), n.start);
-            store.setNoteMicro (id, exact[id] - std::lround (exact[id]));
+            NoteEdits::moveNote (store, id, (int) std::lround (exact[id]), n.start);
+            NoteEdits::setNoteMicro (store, id, exact[id] - std::lround (exact[id]));
             exact[id] = note (id).exactPitch();
         }
 
@@ -341,7 +342,7 @@ TEST_F (ResizeBlockFixture, ShiftBlockMoveCopiesOnceFivePixelsOut)
     for (const float distance : { 4.0f, 5.0f })
     {
         SCOPED_TRACE (distance);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int a = add (60, 0.0, 1.0), b = add (64, 2.0, 1.0);
         select ({ a, b });
@@ -354,7 +355,7 @@ TEST_F (ResizeBlockFixture, ShiftBlockMoveCopiesOnceFivePixelsOut)
         release (to);
 
         const bool copied = distance >= 5.0f;
-        EXPECT_EQ (store.noteCount(), copied ? 4 : 2);
+        EXPECT_EQ (NoteEdits::noteCount (store), copied ? 4 : 2);
         EXPECT_EQ (roll.getSelection().containsNote (a), ! copied);
 
         if (copied)
@@ -369,14 +370,14 @@ TEST_F (ResizeBlockFixture, LanePointsUnderTheBlockTravelWithItWhileTheShownLane
     for (const bool locked : { true, false })
     {
         SCOPED_TRACE (locked);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
-        const int lane = store.addLane (1, "Mod");
+        const int lane = store.getCCLanes().addLane (1, "Mod");
         const auto beats = [this, lane]
         {
             CCAutomationLane l;
             std::vector<double> out;
-            if (store.getLane (lane, l))
+            if (store.getCCLanes().getLane (lane, l))
                 for (const auto& p : l.points)
                     out.push_back (p.t);
             return out;
@@ -384,7 +385,7 @@ TEST_F (ResizeBlockFixture, LanePointsUnderTheBlockTravelWithItWhileTheShownLane
 
         // Two notes whose spans touch: the point on the shared edge moves once
         for (const double beat : { 0.5, 1.0, 1.5, 5.0 })
-            store.addLanePoint (lane, beat, 0.5);
+            store.getCCLanes().addLanePoint (lane, beat, 0.5);
 
         // (a new lane may hold a point of its own: under the notes it moves with them too)
         const auto atPress = beats();
@@ -451,7 +452,7 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     const int a = add (60, 0.0, 1.0), b = add (64, 2.0, 1.0);
     select ({ a });
     store.pushUndoState();
-    store.moveNote (b, 65, 2.0);
+    NoteEdits::moveNote (store, b, 65, 2.0);
     roll.syncNotesFromStore();
     roll.getBoxGestures().selectionJustBoxed = false;
 
@@ -479,7 +480,7 @@ TEST_F (ResizeBlockFixture, DeletedNotesNanPositionsAndZeroWidthNotesAreHarmless
     for (const int kind : { 0, 1 })
     {
         SCOPED_TRACE (kind);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int a = add (60, 2.0, 2.0), b = add (62, 2.0, 2.0);
         select ({ a, b });
@@ -499,7 +500,7 @@ TEST_F (ResizeBlockFixture, DeletedNotesNanPositionsAndZeroWidthNotesAreHarmless
     }
 
     // A note too narrow to see: its edge press and drag leave finite values
-    store.clearNotes();
+    NoteEdits::clearNotes (store);
     changeView (roll, [] (RollViewport& view) { view.setZoomX (0.001f); });
     const int tiny = add (60, 2.0, 1.0 / 64.0);
     select ({});

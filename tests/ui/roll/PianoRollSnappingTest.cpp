@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 
 #include <cmath>
@@ -209,7 +210,7 @@ TEST_F (PianoRollFixture, ChordBassAndNoteOffsets)
     EXPECT_EQ (root, 76);
     EXPECT_EQ (bass, 64);
 
-    const int id = store.addNoteAt (120, 0.0, 1.0);
+    const int id = NoteEdits::addNoteAt (store, 120, 0.0, 1.0);
     roll.syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.clampPitchOffsetForNote (id, 12.0), 7.0);
     EXPECT_DOUBLE_EQ (roll.clampPitchOffsetForNote (id, -200.0), -120.0);

@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollGamepadCursor.h"
 
 #include <limits>
@@ -111,9 +112,9 @@ TEST_F (PianoRollStatusTest, OverlayGuardFollowsOpenPanels)
 
 TEST_F (PianoRollStatusTest, SelectionRangeSkipsDeletedNotes)
 {
-    const int a = store.addNoteAt (60, 2.0, 1.0);
-    const int b = store.addNoteAt (62, 4.0, 3.0);
-    const int c = store.addNoteAt (64, 1.0, 0.5);
+    const int a = NoteEdits::addNoteAt (store, 60, 2.0, 1.0);
+    const int b = NoteEdits::addNoteAt (store, 62, 4.0, 3.0);
+    const int c = NoteEdits::addNoteAt (store, 64, 1.0, 0.5);
     roll.getSelection().setNoteIds ({ a, b, c, 999 });
 
     double start = -1.0, end = -1.0;

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/tools/LFODialog.h"
 
@@ -80,11 +81,11 @@ protected:
     /** A note at pitch 60 from beat 0, 4 beats long, with a curved first segment (points at t 0, 0.5, 1). */
     int addCurvedNote()
     {
-        const int id = store.addNoteAt (60, 0.0, 4.0);
+        const int id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         CurvePointList points { point (0.0, 0.0), point (0.5, 0.0), point (1.0, 0.0) };
         points[0].outX = 0.05;
         points[1].inX = -0.05;
-        store.setPitchPoints (id, points);
+        NoteEdits::setPitchPoints (store, id, points);
         roll.syncNotesFromStore();
         return id;
     }
@@ -115,12 +116,12 @@ TEST_F (StripPressFixture, MiddleDoublePressOnASegmentStraightensItWithin400MsAn
 
         nowMs = 5000.0;
         click (first, middleButton);
-        const auto afterFirst = *store.findNote (id);
+        const auto afterFirst = *NoteEdits::findNote (store, id);
         EXPECT_DOUBLE_EQ (afterFirst.pitchPoints[0].outX, 0.05);
 
         nowMs += c.gapMs;
         click (first.translated (c.gapPx, 0.0f), middleButton);
-        const auto after = *store.findNote (id);
+        const auto after = *NoteEdits::findNote (store, id);
         EXPECT_EQ (after.pitchPoints[0].outX == 0.0 && after.pitchPoints[1].inX == 0.0, c.straightens)
             << c.gapMs << " ms, " << c.gapPx << " px";
 
@@ -129,7 +130,7 @@ TEST_F (StripPressFixture, MiddleDoublePressOnASegmentStraightensItWithin400MsAn
             // A third quick press bends rather than straightening again; one undo brings the curve back
             EXPECT_DOUBLE_EQ (roll.getStripPress().lastSegmentClickMs, 0.0);
             store.undo();
-            EXPECT_DOUBLE_EQ (store.findNote (id)->pitchPoints[0].outX, 0.05);
+            EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outX, 0.05);
         }
     }
 }
@@ -160,12 +161,12 @@ TEST_F (StripPressFixture, RightDoublePressGhostsTheNoteInOneUndoStepAndEmptySpa
     click ({ 600.0f, 338.0f }, rightButton, 2);
     EXPECT_FALSE (store.canUndo());
 
-    const int id = store.addNoteAt (60, 0.0, 4.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     roll.syncNotesFromStore();
     click ({ 80.0f, 338.0f }, rightButton, 2);
-    EXPECT_TRUE (store.findNote (id)->ghosted);
+    EXPECT_TRUE (NoteEdits::findNote (store, id)->ghosted);
     store.undo();
-    EXPECT_FALSE (store.findNote (id)->ghosted);
+    EXPECT_FALSE (NoteEdits::findNote (store, id)->ghosted);
     EXPECT_FALSE (store.canUndo());
 }
 
@@ -288,8 +289,8 @@ TEST_F (StripPressFixture, BrushPressesEndTheLastAuditionBeforeTheNextAndLeaveNo
 TEST_F (StripPressFixture, BrushCtrlPressTogglesANoteAndMovesThePrimaryOn)
 {
     roll.setCurrentTool (RollTool::brush);
-    const int a = store.addNoteAt (60, 0.0, 2.0);
-    const int b = store.addNoteAt (60, 4.0, 2.0);
+    const int a = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
+    const int b = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a, b });
     roll.getSelection().setPrimaryId (a);
@@ -310,10 +311,10 @@ TEST_F (StripPressFixture, StampRightPressOnAPointErasesTheNoteInOneUndoStep)
     roll.getSelection().setPrimaryId (id);
 
     click ({ 46.0f + 0.5f * 125.0f, 338.0f }, rightButton);
-    EXPECT_FALSE (store.hasNote (id));
+    EXPECT_FALSE (NoteEdits::hasNote (store, id));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), -1);
     store.undo();
-    EXPECT_TRUE (store.hasNote (id));
+    EXPECT_TRUE (NoteEdits::hasNote (store, id));
     EXPECT_FALSE (store.canUndo());
 }
 
@@ -342,7 +343,7 @@ TEST_F (StripPressFixture, CutPressStartsItsLineOnTheGridUnlessAlt)
 
 TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
 {
-    const int id = store.addNoteAt (60, 0.0, 2.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
     roll.syncNotesFromStore();
 
     juce::Image image (juce::Image::ARGB, 1046, 588, true);

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollDocument.h"
 
 namespace
@@ -17,7 +18,7 @@ std::vector<int> usedRows (const PianoRollEditor& roll)
 
 TEST_F (PianoRollWorkingCopyTest, RefreshesOnlyWhenTheStoreVersionMoves)
 {
-    const int id = store.addNoteAt (60, 0.0, 1.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.syncNotesFromStore();
     ASSERT_EQ (roll.getDocument().notes.size(), 1u);
     EXPECT_EQ (roll.getDocument().getVersion(), (std::int64_t) store.getVersion());
@@ -28,7 +29,7 @@ TEST_F (PianoRollWorkingCopyTest, RefreshesOnlyWhenTheStoreVersionMoves)
     EXPECT_EQ (roll.getDocument().notes.front().pitch, 30);
 
     // A publish moves the version and the copy follows the store
-    store.addNoteAt (64, 1.0, 1.0);
+    NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
     roll.syncNotesFromStore();
     ASSERT_EQ (roll.getDocument().notes.size(), 2u);
     EXPECT_EQ (roll.getDocument().notes.front().id, id);
@@ -46,8 +47,8 @@ TEST_F (PianoRollWorkingCopyTest, BatchDefersTheRefreshUntilItPublishes)
     roll.syncNotesFromStore();
     {
         NoteSequence::ScopedBatch batch (store);
-        store.addNoteAt (60, 0.0, 1.0);
-        store.addNoteAt (62, 0.0, 1.0);
+        NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+        NoteEdits::addNoteAt (store, 62, 0.0, 1.0);
         roll.syncNotesFromStore();
         EXPECT_TRUE (roll.getDocument().notes.empty());
     }
@@ -57,8 +58,8 @@ TEST_F (PianoRollWorkingCopyTest, BatchDefersTheRefreshUntilItPublishes)
 
 TEST_F (PianoRollWorkingCopyTest, EmptyStoreLeavesNothingBehind)
 {
-    store.addNoteAt (60, 0.0, 1.0);
-    store.addLane (74, "Slide");
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    store.getCCLanes().addLane (74, "Slide");
     roll.syncNotesFromStore();
     EXPECT_FALSE (usedRows (roll).empty());
 
@@ -66,7 +67,7 @@ TEST_F (PianoRollWorkingCopyTest, EmptyStoreLeavesNothingBehind)
     roll.syncNotesFromStore();
     EXPECT_TRUE (roll.getDocument().notes.empty());
     EXPECT_TRUE (usedRows (roll).empty());
-    EXPECT_EQ (roll.getDocument().ccLanes.size(), store.copyLanes().size());
+    EXPECT_EQ (roll.getDocument().ccLanes.size(), store.getCCLanes().copyLanes().size());
 }
 
 TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
@@ -109,7 +110,7 @@ TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
 
 TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
 {
-    const int id = store.addNoteAt (60, 0.0, 1.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.syncNotesFromStore();
 
     roll.getDocument().getDesignSource().noteId = id;
@@ -120,7 +121,7 @@ TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
     roll.syncNotesFromStore();
     EXPECT_FALSE (roll.getDocument().getDesignSource().valid);
 
-    store.setNoteMicro (id, 0.25);
+    NoteEdits::setNoteMicro (store, id, 0.25);
     roll.syncNotesFromStore();
     EXPECT_TRUE (roll.getDocument().getDesignSource().valid);
     EXPECT_DOUBLE_EQ (roll.getDocument().getDesignSource().note.micro, 0.25);
@@ -133,7 +134,7 @@ TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
 
     // A source of another store is never refreshed
     NoteSequence other;
-    const int otherId = store.addNoteAt (61, 0.0, 1.0);
+    const int otherId = NoteEdits::addNoteAt (store, 61, 0.0, 1.0);
     roll.getDocument().getDesignSource().noteId = otherId;
     roll.getDocument().getDesignSource().store = &other;
     roll.getDocument().getDesignSource().valid = false;
@@ -151,8 +152,8 @@ TEST (RollDocument, CommitIsOneUndoStepThatPublishesOnceAndRefreshesTheCopy)
     document.commit (
         [] (NoteSequence& s)
         {
-            s.addNoteAt (60, 0.0, 1.0);
-            s.addNoteAt (64, 1.0, 1.0);
+            NoteEdits::addNoteAt (s, 60, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 1.0, 1.0);
         });
 
     EXPECT_EQ (store.getVersion(), version + 1) << "the two edits publish once";
@@ -172,8 +173,8 @@ TEST (RollDocument, CommitIsOneUndoStepThatPublishesOnceAndRefreshesTheCopy)
 TEST (RollDocument, AnotherStoreIsCopiedWhateverItsVersion)
 {
     NoteSequence first, second;
-    first.addNoteAt (60, 0.0, 1.0);
-    second.addNoteAt (70, 0.0, 1.0);
+    NoteEdits::addNoteAt (first, 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (second, 70, 0.0, 1.0);
 
     // Both stores have published once: their own counts are equal, the copies must still differ
     RollDocument document (first);

@@ -1,5 +1,6 @@
 #include "ui/roll/RecordedCurveCleanup.h"
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ struct CleanupSettings : ::testing::Test
     /** A two-beat note whose recorded curve is the given function of its position (0..1), one point per 1/100. */
     static int addRecorded (NoteSequence& store, double (*curve) (double))
     {
-        const int id = store.addNoteAt (60, 0.0, 2.0);
-        auto note = *store.findNote (id);
+        const int id = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
+        auto note = *NoteEdits::findNote (store, id);
         note.pitchPoints.clear();
 
         for (int i = 0; i <= 100; ++i)
@@ -71,7 +72,7 @@ TEST_F (CleanupSettings, MusicalAtFullStrengthPolishesOntoTheGridAndJustBelowItO
         const int id = addRecorded (store, twoHoldsOffTheGrid);
         EXPECT_EQ (cleanNoteCurve (store, id, false, false), 0);
 
-        const auto note = *store.findNote (id);
+        const auto note = *NoteEdits::findNote (store, id);
         ASSERT_FALSE (note.pitchPoints.empty());
         EXPECT_LT (note.pitchPoints.size(), 101u) << "reduced";
 
@@ -97,7 +98,7 @@ TEST_F (CleanupSettings, VibratoBecomesAPitchLfoOnlyWhenCaptureIsAskedForAndSwit
         NoteSequence store;
         const int id = addRecorded (store, vibrato);
         const int made = cleanNoteCurve (store, id, true, c.asked);
-        const auto note = *store.findNote (id);
+        const auto note = *NoteEdits::findNote (store, id);
         EXPECT_EQ (made > 0, c.captured);
         EXPECT_EQ (note.lfos.empty(), ! c.captured);
     }

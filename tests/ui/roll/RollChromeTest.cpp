@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHeaderMetrics.h"
 
 #include <cmath>
@@ -545,7 +546,7 @@ TEST_F (RollChromeTest, PianoKeysPaintTheirRowsWithLabelsAndHighlights)
     }
 
     // A sounding note lights its key's edge strip in the accent
-    store.addNoteAt (64, 0.0, 4.0);
+    NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (2.0);
     image = paintRoll();
@@ -562,8 +563,8 @@ TEST_F (RollChromeTest, PianoKeysPaintTheirRowsWithLabelsAndHighlights)
 //==============================================================================
 TEST_F (RollChromeTest, NavigationBarPublishesItsControlsAndFrame)
 {
-    store.addNoteAt (60, 0.0, 4.0);
-    store.addNoteAt (72, 60.0, 4.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
+    NoteEdits::addNoteAt (store, 72, 60.0, 4.0);
     auto image = paintRoll();
     const auto& a = roll.getNavigationBar().getAreas();
     const auto band = roll.getNavBarBounds().toFloat();

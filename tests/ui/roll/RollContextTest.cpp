@@ -2,6 +2,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
@@ -180,9 +181,9 @@ TEST_F (RollContextFixture, PreviewsSoundTheSelectionThroughTheContextsProcessor
     document.commit (
         [] (NoteSequence& s)
         {
-            s.addNoteAt (60, 0.0, 2.0);
-            s.addNoteAt (64, 0.5, 1.0);
-            s.addNoteAt (67, 0.0, 2.0);
+            NoteEdits::addNoteAt (s, 60, 0.0, 2.0);
+            NoteEdits::addNoteAt (s, 64, 0.5, 1.0);
+            NoteEdits::addNoteAt (s, 67, 0.0, 2.0);
         });
     ASSERT_EQ (document.notes.size(), 3u);
     selection.selectNote (document.notes[0].id);

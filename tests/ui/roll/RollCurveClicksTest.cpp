@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollPitchPointMenu.h"
@@ -37,7 +38,7 @@ protected:
         RollLfoEdit::rememberedLfo() = {};
         getAppSettings().setInt ("rightClickPointsMode", 0, false);
         roll.getGesture().setHoldClock ([this] { return clock; });
-        id = store.addNoteAt (60, 0.0, 4.0);
+        id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         roll.syncNotesFromStore();
     }
 
@@ -60,7 +61,7 @@ protected:
 
     void setCurve (CurvePointList points, int noteId = -1)
     {
-        store.setPitchPoints (noteId < 0 ? id : noteId, std::move (points));
+        NoteEdits::setPitchPoints (store, noteId < 0 ? id : noteId, std::move (points));
         roll.syncNotesFromStore();
     }
 
@@ -78,11 +79,11 @@ protected:
         lfo.speedEnv = flatEnvelope();
         const auto base = note().pitchPoints;
         lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
-        ASSERT_TRUE (store.addPitchLfo (id, lfo));
+        ASSERT_TRUE (NoteEdits::addPitchLfo (store, id, lfo));
         roll.syncNotesFromStore();
     }
 
-    NoteData note (int noteId = -1) const { return *store.findNote (noteId < 0 ? id : noteId); }
+    NoteData note (int noteId = -1) const { return *NoteEdits::findNote (store, noteId < 0 ? id : noteId); }
     juce::Point<float> at (double t, double semitones = 0.0) const
     {
         return { 46.0f + (float) t * 125.0f, 338.0f - 20.0f * (float) semitones };
@@ -326,7 +327,7 @@ TEST_F (CurveClicksFixture, AnAddPitchPointsClickOnTheNoteBodyAddsAPointInOneSte
 
 TEST_F (CurveClicksFixture, APointBoxSelectsThePointsItSpansAndTheSegmentOfTwoNeighbours)
 {
-    const int other = store.addNoteAt (58, 6.0, 4.0);
+    const int other = NoteEdits::addNoteAt (store, 58, 6.0, 4.0);
     setCurve ({ point (0.0, 0.0), point (0.4, 0.0), point (0.6, 0.0), point (1.0, 0.0) });
     setCurve ({ point (0.0, 0.0), point (0.5, 0.0), point (1.0, 0.0) }, other);
     roll.getToolState().currentTool = RollTool::point;
@@ -461,9 +462,9 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     store.removeNoteById (id);
     roll.syncNotesFromStore();
     release (at (0.5).translated (0.0f, 7.0f), alt);
-    EXPECT_FALSE (store.hasNote (id));
+    EXPECT_FALSE (NoteEdits::hasNote (store, id));
 
-    id = store.addNoteAt (60, 0.0, 4.0);
+    id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     setCurve ({ point (0.0, 1.0), point (1.0, 1.0) });
     store.clearUndoHistory();
     roll.getGesture().altPress().noteId = id;
@@ -479,7 +480,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     store.removeNoteById (id);
     roll.syncNotesFromStore();
     release (at (0.5, 1.0), right);
-    EXPECT_FALSE (store.hasNote (id));
+    EXPECT_FALSE (NoteEdits::hasNote (store, id));
     EXPECT_FALSE (roll.getGesture().rightPress().pointHold);
 
     // A right press on a position that is not a number opens no LFO menu
@@ -489,8 +490,8 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
 TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
 {
     setCurve ({ point (0.0, 0.0), point (0.3, 1.0), point (0.6, 1.0), point (1.0, 0.0) });
-    const int other = store.addNoteAt (64, 8.0, 2.0);
-    store.setPitchPoints (other, { point (0.0, 0.0), point (1.0, 0.0) });
+    const int other = NoteEdits::addNoteAt (store, 64, 8.0, 2.0);
+    NoteEdits::setPitchPoints (store, other, { point (0.0, 0.0), point (1.0, 0.0) });
     roll.syncNotesFromStore();
     const juce::String timing = "Adjust Timing...  (" + getKeyBindingMap().getShortcutText (KeyMap::adjustTiming) + ")";
 
@@ -829,15 +830,15 @@ TEST_F (FreeCurveFixture, TheShapeToolAddsOrPicksUpPointsAndEachChangingGestureI
     // Undo and redo go through the curve's steps and the notes' in the order they were made
     const auto twoPoints = curve().shapeCurvePoints;
     store.pushUndoState();
-    const int noteId = store.addNoteAt (72, 8.0, 1.0);
+    const int noteId = NoteEdits::addNoteAt (store, 72, 8.0, 1.0);
     click (pos (0), right); // removes it: one step
     EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
 
     ASSERT_TRUE (roll.undoOrRedo (false));
     EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
-    EXPECT_TRUE (store.hasNote (noteId));
+    EXPECT_TRUE (NoteEdits::hasNote (store, noteId));
     ASSERT_TRUE (roll.undoOrRedo (false));
-    EXPECT_FALSE (store.hasNote (noteId));
+    EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
     ASSERT_TRUE (roll.undoOrRedo (false));
     ASSERT_TRUE (roll.undoOrRedo (false));
@@ -848,7 +849,7 @@ TEST_F (FreeCurveFixture, TheShapeToolAddsOrPicksUpPointsAndEachChangingGestureI
         ASSERT_TRUE (roll.undoOrRedo (true));
 
     EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
-    EXPECT_TRUE (store.hasNote (noteId));
+    EXPECT_TRUE (NoteEdits::hasNote (store, noteId));
 
     // A position that is not a number adds nothing
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -2,6 +2,7 @@
 
 #include "engine/io/MidiImport.h"
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "ui/roll/CapturedDrags.h"
 #include "ui/widgets/Fonts.h"
@@ -190,7 +191,7 @@ TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
     EXPECT_EQ (roll.exportPanel.getPage(), ExportPage::midi);
 
     // The drag tile's click opens the MIDI page
-    store.addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.syncNotesFromStore();
     roll.exportPanel.open (ExportPage::audio);
     roll.exportPanel.close();
@@ -328,10 +329,10 @@ TEST_F (RollExportPanelTest, ExportToFileClosesAndHandsOverTheFormat)
 TEST_F (RollExportPanelTest, TheChipSummaryCountsWhatTheOptionsChoose)
 {
     auto& settings = getAppSettings();
-    const int a = store.addNoteAt (60, 0.0, 1.0);
-    store.addNoteAt (62, 4.0, 1.0);
-    const int ghost = store.addNoteAt (64, 5.0, 1.0);
-    store.setNoteGhosted (ghost, true);
+    const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 62, 4.0, 1.0);
+    const int ghost = NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
+    NoteEdits::setNoteGhosted (store, ghost, true);
     roll.syncNotesFromStore();
     const juce::String dot = juce::String (" ") + juce::String::charToString ((juce::juce_wchar) 0xb7) + " ";
     const juce::String pm = juce::String::charToString ((juce::juce_wchar) 0xb1);
@@ -362,8 +363,8 @@ TEST_F (RollExportPanelTest, TheChipSummaryCountsWhatTheOptionsChoose)
 
 TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress)
 {
-    store.addNoteAt (60, 0.0, 1.0);
-    store.addNoteAt (67, 2.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 67, 2.0, 1.0);
     roll.syncNotesFromStore();
     getAppSettings().setInt ("exportMidiFormat", 0, false);
     roll.exportPanel.open (ExportPage::midi);
@@ -460,7 +461,7 @@ TEST_F (RollExportPanelTest, AudioOptionsFollowTheirControls)
     clickArea (segment (3, 2));
     EXPECT_EQ (range, 0);
     EXPECT_EQ (roll.getHover().getDragHintText(), "Select some notes first");
-    const int id = store.addNoteAt (60, 0.0, 1.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     paint();

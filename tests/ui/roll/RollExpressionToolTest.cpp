@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/ExprShapeSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteOnsetGroups.h"
 #include "ui/roll/RollExpressionGroups.h"
 #include "ui/roll/RollExpressionWriteBack.h"
@@ -267,7 +268,7 @@ TEST (ExprWriteBack, CarriesRollEditsOverAndDropsDeletedNotes)
     // On the roll: the group moved 2 beats later and up 2 semitones, one note deleted
     for (const auto id : ids)
     {
-        auto n = *store.findNote (id);
+        auto n = *NoteEdits::findNote (store, id);
         ASSERT_EQ (n.exprLayers.size(), 1u) << id;
         n.start += 2.0;
         n.pitch += 2;
@@ -301,13 +302,13 @@ TEST (ExprWriteBack, HandSetVelocityWins)
     auto base = store.copyNotes();
 
     // The shape had set 77; the user set 100 by hand and the live note lost its velocity layer
-    auto live = *store.findNote (id);
+    auto live = *NoteEdits::findNote (store, id);
     live.exprLayers.clear();
     live.velocity = 100;
     store.replaceNoteById (live);
 
     applyShapedNotesToSequence (store, base, { { id, 77 } }, nullptr);
-    EXPECT_EQ (store.findNote (id)->velocity, 100);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 100);
     EXPECT_TRUE (base[0].exprLayers.empty());
 }
 
@@ -349,7 +350,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
 
         std::vector<int> ids;
         for (int i = 0; i < 4; ++i)
-            ids.push_back (own.addNoteAt (60 + i, i, 1.0));
+            ids.push_back (NoteEdits::addNoteAt (own, 60 + i, i, 1.0));
 
         canvas->syncNotesFromStore();
         canvas->getSelection().setNoteIds (std::set<int> (ids.begin(), ids.end()));
@@ -417,7 +418,7 @@ TEST_F (RollExpressionToolTest, RollEditsMadeMeanwhileSurviveCancel)
 
     // On the roll: one note transposed, as an edit with its own undo step
     store.pushUndoState();
-    auto moved = *store.findNote (ids[1]);
+    auto moved = *NoteEdits::findNote (store, ids[1]);
     moved.pitch = 70;
     store.replaceNoteById (moved);
 
@@ -425,7 +426,7 @@ TEST_F (RollExpressionToolTest, RollEditsMadeMeanwhileSurviveCancel)
     store.pushUndoState();
     window()->onCancel();
 
-    const auto note = *store.findNote (ids[1]);
+    const auto note = *NoteEdits::findNote (store, ids[1]);
     EXPECT_EQ (note.pitch, 70);
     EXPECT_TRUE (note.exprLayers.empty());
     EXPECT_EQ (layersWithGroup (tool().getNewGroupId()), 0);
@@ -489,13 +490,13 @@ TEST_F (RollExpressionToolTest, VelocityShapesKeepTheUnshapedVelocityForCancel)
     auto spec = window()->getSettings();
     spec.combine = toInt (ExprCombine::add);
     window()->loadSettings (spec);
-    const auto shaped = *store.findNote (ids[0]);
+    const auto shaped = *NoteEdits::findNote (store, ids[0]);
     ASSERT_FALSE (shaped.exprLayers.empty());
     EXPECT_EQ (shaped.exprLayers[0].baseVelocity, 90);
 
     window()->onCancel();
-    EXPECT_EQ (store.findNote (ids[0])->velocity, 90);
-    EXPECT_TRUE (store.findNote (ids[0])->exprLayers.empty());
+    EXPECT_EQ (NoteEdits::findNote (store, ids[0])->velocity, 90);
+    EXPECT_TRUE (NoteEdits::findNote (store, ids[0])->exprLayers.empty());
 }
 
 TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
@@ -565,7 +566,7 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
 
     for (const auto id : ids)
     {
-        auto n = *store.findNote (id);
+        auto n = *NoteEdits::findNote (store, id);
         auto layer = groupLayer (9, 1, 0.0, 1.0);
         layer.depth = 0.6;
         n.exprLayers = { layer };
@@ -597,8 +598,8 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
 TEST_F (RollExpressionToolTest, StackFollowerTargetsTheMateHoldingTheShape)
 {
     const auto ids = addPhrase (2);
-    auto holder = *store.findNote (ids[0]);
-    auto follower = *store.findNote (ids[1]);
+    auto holder = *NoteEdits::findNote (store, ids[0]);
+    auto follower = *NoteEdits::findNote (store, ids[1]);
     holder.stackGroup = follower.stackGroup = 5;
     holder.exprLayers = { groupLayer (4, 0, 0.0, 1.0) };
     follower.exprLayers = { groupLayer (-4, 0, 0.0, 1.0) };
@@ -620,7 +621,7 @@ TEST_F (RollExpressionToolTest, ReplacedPatternClosesWithoutWriting)
     store.replaceAllNotes (replacement);
     EXPECT_FALSE (tool().shapeExpressionNotes());
     EXPECT_EQ (window(), nullptr);
-    ASSERT_EQ (store.noteCount(), 1);
+    ASSERT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_TRUE (store.copyNotes()[0].exprLayers.empty());
 }
 
@@ -630,7 +631,7 @@ TEST_F (RollExpressionToolTest, AddedNotesJoinTheGroup)
     roll.getSelection().setNoteIds ({ ids[0], ids[1] });
     roll.showExpressionTool();
     window()->onApply();
-    const int group = store.findNote (ids[0])->exprLayers.at (0).group;
+    const int group = NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group;
 
     roll.getSelection().setNoteIds ({ ids[0] });
     roll.showExpressionTool();
@@ -653,7 +654,7 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
     roll.getSelection().setNoteIds ({ ids[0], ids[1], ids[2] });
     roll.showExpressionTool();
     window()->onApply();
-    const int group = store.findNote (ids[0])->exprLayers.at (0).group;
+    const int group = NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group;
 
     // Unlink one of the three
     roll.getSelection().setNoteIds ({ ids[0], ids[1], ids[2] });
@@ -663,11 +664,11 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
     tool().unlinkExprGroup (true);
     EXPECT_EQ (store.getNumUndoStates() - undo, 1);
     EXPECT_EQ (roll.getToast().getTitle(), "Unlinked 1 note");
-    const int fresh = store.findNote (ids[2])->exprLayers.at (0).group;
+    const int fresh = NoteEdits::findNote (store, ids[2])->exprLayers.at (0).group;
     EXPECT_NE (fresh, group);
     window()->onCancel();
-    EXPECT_EQ (store.findNote (ids[2])->exprLayers.at (0).group, fresh);
-    EXPECT_EQ (store.findNote (ids[0])->exprLayers.at (0).group, group);
+    EXPECT_EQ (NoteEdits::findNote (store, ids[2])->exprLayers.at (0).group, fresh);
+    EXPECT_EQ (NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group, group);
 
     // The fourth note joins the first group through the menu's action
     roll.getSelection().setNoteIds ({ ids[3] });
@@ -680,7 +681,7 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
     EXPECT_EQ (store.getNumUndoStates() - undo, 1);
     EXPECT_EQ (roll.getToast().getTitle(), "Joined Group " + juce::String (group));
     window()->onCancel();
-    EXPECT_EQ (store.findNote (ids[3])->exprLayers.at (0).group, group);
+    EXPECT_EQ (NoteEdits::findNote (store, ids[3])->exprLayers.at (0).group, group);
     EXPECT_EQ (layersWithGroup (group), 3);
 }
 
@@ -689,7 +690,7 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     NoteSequence own;
     auto canvas = std::make_unique<PianoRollEditor> (own);
     canvas->setSize (1046, 588);
-    const int id = own.addNoteAt (60, 0.0, 1.0);
+    const int id = NoteEdits::addNoteAt (own, 60, 0.0, 1.0);
     canvas->syncNotesFromStore();
     canvas->getSelection().setNoteIds ({ id });
     canvas->showExpressionTool();
@@ -715,12 +716,12 @@ TEST (RollExpressionWriteBack, MovedNotesReplaceTheirIdsInOnePublish)
     std::vector<int> ids;
 
     for (int i = 0; i < 4; ++i)
-        ids.push_back (store.addNoteAt (60 + i, i * 1.0, 0.5));
+        ids.push_back (NoteEdits::addNoteAt (store, 60 + i, i * 1.0, 0.5));
 
     // Two notes of a link group go through the store's replace, the others are moved in
     for (const int id : { ids[2], ids[3] })
     {
-        auto note = *store.findNote (id);
+        auto note = *NoteEdits::findNote (store, id);
         note.stackGroup = 7;
         store.replaceNoteById (id, note);
     }
@@ -729,7 +730,7 @@ TEST (RollExpressionWriteBack, MovedNotesReplaceTheirIdsInOnePublish)
 
     for (const int id : ids)
     {
-        auto note = *store.findNote (id);
+        auto note = *NoteEdits::findNote (store, id);
         note.velocity = 30 + id % 50;
         note.exprLayers.emplace_back();
         note.exprLayers.back().group = 3;
@@ -743,11 +744,11 @@ TEST (RollExpressionWriteBack, MovedNotesReplaceTheirIdsInOnePublish)
     const auto before = store.getVersion();
     EXPECT_EQ (moveNotesIntoSequence (store, std::move (shaped)), 4);
     EXPECT_EQ (store.getVersion() - before, 1u);
-    EXPECT_EQ (store.noteCount(), 4);
+    EXPECT_EQ (NoteEdits::noteCount (store), 4);
 
     for (size_t i = 0; i < ids.size(); ++i)
     {
-        const auto live = store.findNote (ids[i]);
+        const auto live = NoteEdits::findNote (store, ids[i]);
         ASSERT_TRUE (live.has_value());
         EXPECT_EQ (live->velocity, expected[i].velocity);
         EXPECT_EQ (live->exprLayers, expected[i].exprLayers);

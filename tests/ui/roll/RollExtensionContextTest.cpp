@@ -78,8 +78,8 @@ TEST_F (RollExtensionContext, TheSynthIsDescribedByWhatIsLoaded)
 
 TEST_F (RollExtensionContext, PatternsRowsAndLanesAreListed)
 {
-    const int lane = store.addLane (74, {});
-    store.addLanePoint (lane, 2.0, 0.75);
+    const int lane = store.getCCLanes().addLane (74, {});
+    store.getCCLanes().addLanePoint (lane, 2.0, 0.75);
 
     const auto context = buildScriptContext (roll);
 

@@ -4,6 +4,7 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
 #include "engine/extensions/ScriptNotes.h"
+#include "model/notes/NoteEdits.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollExtensionState.h"
 
@@ -50,13 +51,13 @@ TEST_F (RollExtensionRuns, ACommandTransposesTheSelectionAnOctaveInOneUndoStep)
 
     runCommand();
 
-    EXPECT_EQ (store.findNote (a)->pitch, 72);
-    EXPECT_EQ (store.findNote (b)->pitch, 64);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 72);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 64);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (roll.getStatusMessage(), "Octaver: 1 note changed");
 
     store.undo();
-    EXPECT_EQ (store.findNote (a)->pitch, 60);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
 }
 
 TEST_F (RollExtensionRuns, AResultThatChangesNothingMakesNoUndoStep)
@@ -81,8 +82,8 @@ TEST_F (RollExtensionRuns, AddRemoveAndSelectInOneStep)
 
     runCommand();
 
-    EXPECT_FALSE (store.hasNote (b));
-    ASSERT_EQ (store.noteCount(), 3);
+    EXPECT_FALSE (NoteEdits::hasNote (store, b));
+    ASSERT_EQ (NoteEdits::noteCount (store), 3);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (roll.getStatusMessage(), "Octaver: 3 notes changed");
 
@@ -92,15 +93,15 @@ TEST_F (RollExtensionRuns, AddRemoveAndSelectInOneStep)
 
     for (const int id : selected)
     {
-        const auto note = store.findNote (id);
+        const auto note = NoteEdits::findNote (store, id);
         ASSERT_TRUE (note.has_value());
         EXPECT_TRUE ((note->pitch == 70 && note->start == 2.0)
                      || (note->pitch == 60 && note->start == 4.0 && note->velocity == 90));
     }
 
     store.undo();
-    EXPECT_EQ (store.noteCount(), 2);
-    EXPECT_TRUE (store.hasNote (b));
+    EXPECT_EQ (NoteEdits::noteCount (store), 2);
+    EXPECT_TRUE (NoteEdits::hasNote (store, b));
 }
 
 TEST_F (RollExtensionRuns, HostileCommandsLeaveTheNotesAndReportTheirError)
@@ -117,12 +118,12 @@ TEST_F (RollExtensionRuns, HostileCommandsLeaveTheNotesAndReportTheirError)
 
         runCommand();
 
-        EXPECT_EQ (store.findNote (a)->pitch, 60);
+        EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
         EXPECT_EQ (store.getNumUndoStates(), undoBefore);
         EXPECT_EQ (roll.getToast().getTitle(), "Octaver - script error");
         EXPECT_TRUE (roll.getExtensionState()->lastMessage.startsWith ("Octaver: "));
         EXPECT_TRUE (extensions::getExtensionLogFile().loadFileAsString().contains ("ERROR Octaver: "));
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
     }
 
     EXPECT_EQ (roll.getToast().getText(), "InternalError: stack overflow");
@@ -136,7 +137,7 @@ TEST_F (RollExtensionRuns, AToastTakesThePlaceOfTheStatusLine)
 
     runCommand();
 
-    EXPECT_EQ (store.findNote (a)->velocity, 20);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 20);
     EXPECT_EQ (roll.getStatusMessage(), "before");
     EXPECT_EQ (roll.getToast().getTitle(), "Octaver: " + juce::String::repeatedString ("T", 120));
     EXPECT_EQ (roll.getToast().getText(), "done");
@@ -190,10 +191,10 @@ TEST_F (RollExtensionRuns, APreviewNeverRemovesAndCollectsWhatItTouched)
     const auto result = json ("{\"update\":[{\"id\":" + juce::String (a) + ",\"velocity\":5}],\"remove\":["
                               + juce::String (a) + "],\"add\":[{\"pitch\":50}]}");
     EXPECT_EQ (applyToolResult (roll, result, false, &changed, &added), 2);
-    EXPECT_TRUE (store.hasNote (a));
+    EXPECT_TRUE (NoteEdits::hasNote (store, a));
     EXPECT_EQ (changed, (std::set<int> { a }));
     ASSERT_EQ (added.size(), 1u);
-    EXPECT_EQ (store.findNote (added[0])->pitch, 50);
+    EXPECT_EQ (NoteEdits::findNote (store, added[0])->pitch, 50);
 }
 
 TEST_F (RollExtensionRuns, EntriesPastTheLimitAreNotApplied)
@@ -212,7 +213,7 @@ TEST_F (RollExtensionRuns, EntriesPastTheLimitAreNotApplied)
     auto* result = new juce::DynamicObject();
     result->setProperty ("update", updates);
     EXPECT_EQ (applyToolResult (roll, juce::var (result), true, nullptr, nullptr), 0);
-    EXPECT_EQ (store.findNote (a)->pitch, 60);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
 }
 
 TEST_F (RollExtensionRuns, ACommandWithAFilePatternWaitsForTheFile)
@@ -232,7 +233,7 @@ TEST_F (RollExtensionRuns, ACommandWithAFilePatternWaitsForTheFile)
 
     ExtensionCommandRun { &roll, 0, entry, "Octaver" }.run (object);
     finishScripts (roll);
-    EXPECT_EQ (store.findNote (a)->pitch, 5);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 5);
 }
 
 TEST_F (RollExtensionRuns, SongKeysAreAppliedOrRefusedByName)
@@ -283,7 +284,7 @@ TEST_F (RollExtensionRuns, RevertingAPreviewPutsTheNotesAtOpenBack)
 
     for (const int id : { b, c })
     {
-        auto note = *store.findNote (id);
+        auto note = *NoteEdits::findNote (store, id);
         note.exprLayers = { layer };
         store.replaceNoteById (id, note);
     }
@@ -304,12 +305,12 @@ TEST_F (RollExtensionRuns, RevertingAPreviewPutsTheNotesAtOpenBack)
     // Two previews that each add a note leave one added note; the first one's velocity change is undone
     preview ("{\"update\":[{\"id\":" + juce::String (a) + ",\"velocity\":5}],\"add\":[{\"pitch\":40}]}");
     preview ("{\"add\":[{\"pitch\":41}]}");
-    EXPECT_EQ (store.noteCount(), 4);
-    EXPECT_EQ (store.findNote (a)->velocity, 80);
+    EXPECT_EQ (NoteEdits::noteCount (store), 4);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 80);
 
     // A preview that reshapes group 7 through note b: c, which the result did not name, comes back too
     preview ("{\"update\":[{\"id\":" + juce::String (b) + ",\"velocity\":9}]}");
-    auto other = *store.findNote (c);
+    auto other = *NoteEdits::findNote (store, c);
     other.velocity = 3;
     store.replaceNoteById (c, other);
 
@@ -336,7 +337,7 @@ TEST_F (RollExtensionRuns, TheHooksReadTheRollsStore)
     EXPECT_DOUBLE_EQ (hooks.pitchAt (id, 9.0), 60.25);
     EXPECT_DOUBLE_EQ (hooks.pitchAt (id + 1, 0.0), 0.0);
     EXPECT_NEAR (hooks.laneAt (id, "slide", 3.0), 0.9, 1.0e-9);
-    EXPECT_DOUBLE_EQ (hooks.laneAt (id, "Slide", 3.0), store.findNote (id)->pressureAt (3.0));
+    EXPECT_DOUBLE_EQ (hooks.laneAt (id, "Slide", 3.0), NoteEdits::findNote (store, id)->pressureAt (3.0));
     EXPECT_DOUBLE_EQ (hooks.ccAt (12345, 0.0), 0.5);
     EXPECT_EQ (hooks.patternNotes (1).size(), 0);
 
@@ -372,7 +373,7 @@ TEST_F (RollExtensionRuns, AMenuPickRunsTheCommand)
     EXPECT_TRUE (roll.handleExtensionMenuResult (30000));
     finishScripts (roll);
 
-    EXPECT_EQ (store.findNote (a)->pitch, 60);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 }
 
@@ -388,22 +389,22 @@ TEST_F (RollExtensionRuns, LfosAndChopsRideOnUpdatesAndAdds)
     std::vector<int> added;
 
     EXPECT_EQ (applyToolResult (roll, result, true, nullptr, &added), 3);
-    EXPECT_EQ (store.findNote (a)->lfos.size(), 1u);
-    EXPECT_TRUE (store.findNote (b)->lfos.empty());
+    EXPECT_EQ (NoteEdits::findNote (store, a)->lfos.size(), 1u);
+    EXPECT_TRUE (NoteEdits::findNote (store, b)->lfos.empty());
     ASSERT_EQ (added.size(), 1u);
-    EXPECT_TRUE (store.findNote (added[0])->hasChop);
+    EXPECT_TRUE (NoteEdits::findNote (store, added[0])->hasChop);
     EXPECT_EQ (roll.getExtensionState()->lastMessage,
                "skipped: note " + juce::String (b) + ": an LFO: depth is in semitones, 0..48");
     EXPECT_TRUE (extensions::getExtensionLogFile().loadFileAsString().contains ("SKIPPED note " + juce::String (b)));
 
     // Handing a note back as it was read leaves its LFOs untouched
-    const auto lfosBefore = store.findNote (a)->lfos;
-    auto entry = extensions::noteToScript (*store.findNote (a), false);
+    const auto lfosBefore = NoteEdits::findNote (store, a)->lfos;
+    auto entry = extensions::noteToScript (*NoteEdits::findNote (store, a), false);
     entry.getDynamicObject()->setProperty ("velocity", 90);
     juce::Array<juce::var> updates { juce::JSON::parse (juce::JSON::toString (entry)) };
     auto* again = new juce::DynamicObject();
     again->setProperty ("update", updates);
     applyToolResult (roll, juce::var (again), true, nullptr, nullptr);
-    EXPECT_EQ (store.findNote (a)->velocity, 90);
-    EXPECT_EQ (store.findNote (a)->lfos, lfosBefore);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->lfos, lfosBefore);
 }

@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollExtensionState.h"
 
@@ -216,24 +217,24 @@ TEST_F (RollExtensionSong, RecolouringRowsIsOneUndoStepOfItsOwn)
 {
     const int onRow = addNote (40, 0.0);
     const int other = addNote (41, 1.0);
-    const auto before = store.findNote (onRow)->colourTop;
+    const auto before = NoteEdits::findNote (store, onRow)->colourTop;
     const int undoBefore = store.getNumUndoStates();
 
     EXPECT_EQ (apply (R"({"rows": {"40": {"color": "#123456"}}})"), "Ext: 1 row");
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
-    EXPECT_EQ (store.findNote (onRow)->colourTop, 0xff123456u);
-    EXPECT_EQ (store.findNote (onRow)->colourBottom, 0xff123456u);
-    EXPECT_TRUE (store.findNote (onRow)->customColours);
-    EXPECT_NE (store.findNote (other)->colourTop, 0xff123456u);
+    EXPECT_EQ (NoteEdits::findNote (store, onRow)->colourTop, 0xff123456u);
+    EXPECT_EQ (NoteEdits::findNote (store, onRow)->colourBottom, 0xff123456u);
+    EXPECT_TRUE (NoteEdits::findNote (store, onRow)->customColours);
+    EXPECT_NE (NoteEdits::findNote (store, other)->colourTop, 0xff123456u);
 
     store.undo();
-    EXPECT_EQ (store.findNote (onRow)->colourTop, before);
+    EXPECT_EQ (NoteEdits::findNote (store, onRow)->colourTop, before);
 }
 
 TEST_F (RollExtensionSong, ACommandsNotesAndRowColoursShareOneUndoStep)
 {
     const int id = addNote (40, 0.0);
-    const auto colourBefore = store.findNote (id)->colourTop;
+    const auto colourBefore = NoteEdits::findNote (store, id)->colourTop;
     const int undoBefore = store.getNumUndoStates();
     const auto result = juce::JSON::parse (juce::String (R"({"update": [{"id": )") + juce::String (id)
                                            + R"(, "velocity": 30}], "rows": {"40": {"color": "#ff0000"}}})");
@@ -241,12 +242,12 @@ TEST_F (RollExtensionSong, ACommandsNotesAndRowColoursShareOneUndoStep)
     applyCommandResult (roll, "Ext", result);
 
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
-    EXPECT_EQ (store.findNote (id)->velocity, 30);
-    EXPECT_EQ (store.findNote (id)->colourTop, 0xffff0000u);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 30);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->colourTop, 0xffff0000u);
 
     store.undo();
-    EXPECT_EQ (store.findNote (id)->velocity, 100);
-    EXPECT_EQ (store.findNote (id)->colourTop, colourBefore);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->velocity, 100);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->colourTop, colourBefore);
 
     // Rows that only name take no undo step, nor does a colour on a row without notes
     const int depth = store.getNumUndoStates();

@@ -3,6 +3,7 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
+#include "model/notes/NoteEdits.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -92,8 +93,8 @@ TEST_F (RollExtensionTools, PickingAToolOpensItsPanelAndRunsTheFirstPreview)
     ASSERT_NE (panel(), nullptr);
     EXPECT_TRUE (panel()->isVisible());
     EXPECT_EQ (panel()->getParentComponent(), &roll);
-    EXPECT_EQ (store.findNote (a)->velocity, 10);
-    EXPECT_EQ (store.noteCount(), 2);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 10);
+    EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (panel()->getStatus(), "amt 0");
     EXPECT_NE (roll.getStatusMessage(), "Extension tools: not available yet");
 }
@@ -108,8 +109,8 @@ TEST_F (RollExtensionTools, PreviewsStartFromTheNotesAtOpenAndNeverPileUp)
     for (const double amount : { 3.0, 5.0, 7.0 })
         setAmount (amount);
 
-    EXPECT_EQ (store.findNote (a)->velocity, 17);
-    EXPECT_EQ (store.noteCount(), 2) << "each preview's added note replaces the last one's";
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 17);
+    EXPECT_EQ (NoteEdits::noteCount (store), 2) << "each preview's added note replaces the last one's";
     EXPECT_EQ (panel()->getStatus(), "amt 7");
     EXPECT_EQ (store.getNumUndoStates(), undoBefore) << "a preview makes no undo step";
 
@@ -123,10 +124,10 @@ TEST_F (RollExtensionTools, CancelAfterThreePreviewsPutsEverythingBack)
     install (velocityAndAdd);
     const int a = addNote (60, 0.0, 90);
     const int b = addNote (64, 1.0, 70);
-    store.addLane (74, "Brightness");
+    store.getCCLanes().addLane (74, "Brightness");
     roll.getSelection().selectNote (b);
     const auto notesAtOpen = store.copyNotes();
-    const auto lanesAtOpen = store.copyLanes();
+    const auto lanesAtOpen = store.getCCLanes().copyLanes();
     const int undoBefore = store.getNumUndoStates();
     open();
 
@@ -139,12 +140,12 @@ TEST_F (RollExtensionTools, CancelAfterThreePreviewsPutsEverythingBack)
 
     EXPECT_EQ (panel(), nullptr);
     EXPECT_EQ (store.copyNotes(), notesAtOpen);
-    EXPECT_EQ (store.copyLanes(), lanesAtOpen);
+    EXPECT_EQ (store.getCCLanes().copyLanes(), lanesAtOpen);
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { b });
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_EQ (roll.getExtensionState()->openHost, -1);
     EXPECT_TRUE (roll.getExtensionState()->notesAtOpen.empty());
-    EXPECT_TRUE (store.hasNote (a));
+    EXPECT_TRUE (NoteEdits::hasNote (store, a));
 }
 
 TEST_F (RollExtensionTools, ApplyIsOneUndoStepThatUndoesToTheNotesAtOpen)
@@ -157,16 +158,16 @@ TEST_F (RollExtensionTools, ApplyIsOneUndoStepThatUndoesToTheNotesAtOpen)
     const int undoBefore = store.getNumUndoStates();
     open();
     setAmount (4.0);
-    EXPECT_EQ (store.findNote (a)->pitch, 64);
-    EXPECT_TRUE (store.hasNote (b)) << "a preview never removes";
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 64);
+    EXPECT_TRUE (NoteEdits::hasNote (store, b)) << "a preview never removes";
 
     panel()->getApplyButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     finishScripts (roll);
 
     EXPECT_EQ (panel(), nullptr);
-    EXPECT_EQ (store.findNote (a)->pitch, 65);
-    EXPECT_FALSE (store.hasNote (b));
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 65);
+    EXPECT_FALSE (NoteEdits::hasNote (store, b));
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     store.undo();
@@ -179,12 +180,12 @@ TEST_F (RollExtensionTools, APreviewThatThrowsShowsItsFirstLineAndLeavesTheNotes
              " velocity: 5}]};");
     const int a = addNote (60, 0.0, 90);
     open();
-    EXPECT_EQ (store.findNote (a)->velocity, 5);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 5);
 
     setAmount (2.0);
 
     EXPECT_EQ (panel()->getStatus(), "Error: Error: no good");
-    EXPECT_EQ (store.findNote (a)->velocity, 90);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);
     EXPECT_EQ (roll.getToast().getTitle(), "Shaper - script error");
 }
 
@@ -197,7 +198,7 @@ TEST_F (RollExtensionTools, StatusTextsAreCutAndIgnoredKeysStayIgnored)
     open();
 
     EXPECT_EQ (panel()->getStatus(), juce::String::repeatedString ("x", 200));
-    EXPECT_TRUE (store.hasNote (a));
+    EXPECT_TRUE (NoteEdits::hasNote (store, a));
     EXPECT_EQ (roll.getToast().getTitle(), toastBefore);
 }
 
@@ -227,14 +228,15 @@ TEST_F (RollExtensionTools, OpeningAnotherToolAndSwitchingPatternsCancelTheOpenP
     open();
     setAmount (6.0);
     open();
-    EXPECT_EQ (store.noteCount(), 2) << "the first panel's added note went with it";
-    EXPECT_EQ (store.findNote (a)->velocity, 16) << "the second opening starts from the values the first left";
+    EXPECT_EQ (NoteEdits::noteCount (store), 2) << "the first panel's added note went with it";
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 16)
+        << "the second opening starts from the values the first left";
 
     NoteSequence other;
     roll.setSequence (other, 0.0);
     EXPECT_EQ (panel(), nullptr);
-    EXPECT_EQ (store.noteCount(), 1);
-    EXPECT_EQ (store.findNote (a)->velocity, 90);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);
 }
 
 TEST_F (RollExtensionTools, ClosingTheRollPutsThePreviewBack)
@@ -247,12 +249,12 @@ TEST_F (RollExtensionTools, ClosingTheRollPutsThePreviewBack)
         second.loadExtensions (true);
         second.runExtensionEntry (0, 0, {}, {});
         finishScripts (second);
-        EXPECT_EQ (store.findNote (a)->velocity, 10);
+        EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 10);
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    EXPECT_EQ (store.noteCount(), 1);
-    EXPECT_EQ (store.findNote (a)->velocity, 90);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);
 }
 
 TEST_F (RollExtensionTools, HearNotesSpanTheSelectionAtOpenOnQuarterBeats)
@@ -265,7 +267,7 @@ TEST_F (RollExtensionTools, HearNotesSpanTheSelectionAtOpenOnQuarterBeats)
 
     for (const auto& c : { Case { 1.1, 1.2, 1.0, 1.75 }, Case { 0.0, 0.1, 0.0, 0.5 } })
     {
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         const int id = addNote (60, c.start, 100, c.length);
         addNote (72, 8.0);
         roll.getSelection().setNoteIds ({ id });
@@ -354,8 +356,8 @@ TEST_F (RollExtensionTools, AReloadPutsThePreviewBackAndReopensTheToolOnItsNewCo
 
     roll.loadExtensions (true);
     EXPECT_EQ (panel(), nullptr);
-    EXPECT_EQ (store.noteCount(), 1);
-    EXPECT_EQ (store.findNote (a)->velocity, 90);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);
 
     // In Developer Mode a changed script is trusted again; the watch reopens the tool on it
     extensions::switchDeveloperMode();
@@ -370,8 +372,8 @@ TEST_F (RollExtensionTools, AReloadPutsThePreviewBackAndReopensTheToolOnItsNewCo
     finishScripts (roll);
 
     ASSERT_NE (panel(), nullptr);
-    EXPECT_EQ (store.findNote (a)->velocity, 52) << "the remembered amount runs through the new code";
-    EXPECT_EQ (store.noteCount(), 2);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 52) << "the remembered amount runs through the new code";
+    EXPECT_EQ (NoteEdits::noteCount (store), 2);
 }
 
 TEST_F (RollExtensionTools, HearLoopsThePreviewedNotesAndFollowsEachPreview)
@@ -405,7 +407,7 @@ TEST_F (RollExtensionTools, HearLoopsThePreviewedNotesAndFollowsEachPreview)
     setAmount (3.0);
     EXPECT_EQ (host.updates, 1);
     EXPECT_EQ (host.heard[0].velocity, 13);
-    EXPECT_FALSE (store.findNote (a)->solo) << "only the audition's copies are soloed";
+    EXPECT_FALSE (NoteEdits::findNote (store, a)->solo) << "only the audition's copies are soloed";
 
     // Once the audition stops on its own, the next preview shows Hear again
     host.running = false;

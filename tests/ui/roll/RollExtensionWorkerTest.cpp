@@ -2,6 +2,7 @@
 #include "support/RollExtensionTestSupport.h"
 
 #include "engine/extensions/ExtensionHost.h"
+#include "model/notes/NoteEdits.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollExtensionState.h"
@@ -136,7 +137,7 @@ TEST_F (RollExtensionWorker, AnEndlessCommandLeavesTheMessageThreadFreeShowsTheB
     EXPECT_EQ (roll.getToast().getTitle(), "Stepper - script error");
     EXPECT_EQ (roll.getToast().getText(), scriptOverrunText);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
-    EXPECT_EQ (store.findNote (note)->pitch, 60);
+    EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 60);
 
     const auto idle = roll.createComponentSnapshot (roll.getLocalBounds());
     EXPECT_EQ (pixelsOfColour (idle, mark, juce::Colour (busyMarkColour)), 0);
@@ -148,12 +149,12 @@ TEST_F (RollExtensionWorker, ACommandsAnswerLandsThroughTheMessageLoopAsExactlyO
     roll.runExtensionEntry (0, 1, {}, {});
 
     ASSERT_TRUE (pumpUntil ([this] { return ! isScriptRunning (roll) && ! host().worker.isBusy(); }, 5000));
-    EXPECT_EQ (store.findNote (note)->pitch, 61);
+    EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 61);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (roll.getStatusMessage(), "Stepper: 1 note changed");
 
     store.undo();
-    EXPECT_EQ (store.findNote (note)->pitch, 60);
+    EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 60);
 }
 
 TEST_F (RollExtensionWorker, AnEndlessPreviewLeavesTheMessageThreadFreeThePanelBusyThenShowsItsError)
@@ -177,7 +178,7 @@ TEST_F (RollExtensionWorker, AnEndlessPreviewLeavesTheMessageThreadFreeThePanelB
     EXPECT_EQ (roll.getToast().getTitle(), "Stepper - script error");
     EXPECT_FALSE (panel()->isBusy());
     EXPECT_EQ (panel()->getStatus(), "amt 4");
-    EXPECT_EQ (store.findNote (note)->velocity, 14);
+    EXPECT_EQ (NoteEdits::findNote (store, note)->velocity, 14);
 
     const auto idle = panel()->createComponentSnapshot (panel()->getLocalBounds());
     EXPECT_EQ (pixelsOfColour (idle, mark, panel()->getAccentColour()), 0);
@@ -186,10 +187,10 @@ TEST_F (RollExtensionWorker, AnEndlessPreviewLeavesTheMessageThreadFreeThePanelB
     const int undoBefore = store.getNumUndoStates();
     panel()->getApplyButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([this] { return panel() == nullptr; }, 5000));
-    EXPECT_EQ (store.findNote (note)->velocity, 14);
+    EXPECT_EQ (NoteEdits::findNote (store, note)->velocity, 14);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     store.undo();
-    EXPECT_EQ (store.findNote (note)->velocity, 100);
+    EXPECT_EQ (NoteEdits::findNote (store, note)->velocity, 100);
 }
 
 TEST_F (RollExtensionWorker, ClosingTheRollWhileAScriptRunsStopsItAtOnce)
@@ -203,5 +204,5 @@ TEST_F (RollExtensionWorker, ClosingTheRollWhileAScriptRunsStopsItAtOnce)
     const auto started = juce::Time::getMillisecondCounterHiRes();
     second.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
-    EXPECT_EQ (store.findNote (note)->pitch, 60);
+    EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 60);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/RollGridMenu.h"
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 
 namespace
@@ -124,14 +125,14 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     roll.handleGridMenuResult (gridmenu::unghostAll);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (store.getVersion() - version, 1u);
-    EXPECT_FALSE (store.findNote (ghostB)->ghosted);
+    EXPECT_FALSE (NoteEdits::findNote (store, ghostB)->ghosted);
 
     store.undo();
     roll.syncNotesFromStore();
     version = store.getVersion();
     roll.handleGridMenuResult (gridmenu::deleteGhosts);
     EXPECT_EQ (store.getVersion() - version, 1u);
-    EXPECT_EQ (store.noteCount(), 1);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { plain }));
     EXPECT_FALSE (roll.getSelection().hasPrimary());
 }

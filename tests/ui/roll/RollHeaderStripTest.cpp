@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLfo.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
@@ -151,10 +152,10 @@ protected:
 
 TEST_F (LaneRulerFixture, CcRulerSetsTheCursorOrARangeThatSelectsThePointsInside)
 {
-    const int lane = store.addLane (7, "Volume");
+    const int lane = store.getCCLanes().addLane (7, "Volume");
     for (const double beat : { 1.0, 3.0, 5.0 })
-        store.addLanePoint (lane, beat, 0.5);
-    roll.getDocument().ccLanes = store.copyLanes();
+        store.getCCLanes().addLanePoint (lane, beat, 0.5);
+    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     roll.getExpressionPanel().showCCLane (lane);
     const auto& ruler = roll.getLaneRuler();
     auto& menus = roll.getMenuState();
@@ -196,8 +197,8 @@ TEST_F (LaneRulerFixture, CcRulerSetsTheCursorOrARangeThatSelectsThePointsInside
 
 TEST_F (LaneRulerFixture, NoteRulerWorksInTAcrossThePrimaryNoteAndNeedsOne)
 {
-    const int id = store.addNoteAt (60, 4.0, 2.0);
-    store.setExpressionPoints (id, 0, { point (0.25, 0.5), point (0.5, 0.5), point (0.75, 0.5) });
+    const int id = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
+    NoteEdits::setExpressionPoints (store, id, 0, { point (0.25, 0.5), point (0.5, 0.5), point (0.75, 0.5) });
     roll.syncNotesFromStore();
     roll.getExpressionPanel().showNoteLane (RollExpressionPanel::pressureTab);
     const auto& ruler = roll.getLaneRuler();
@@ -239,10 +240,10 @@ TEST_F (LaneRulerFixture, NoteRulerWorksInTAcrossThePrimaryNoteAndNeedsOne)
 
 TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRangeInTheLane)
 {
-    const int lane = store.addLane (7, "Volume");
-    const int id = store.addNoteAt (60, 4.0, 2.0);
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    const int id = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
     roll.syncNotesFromStore();
-    roll.getDocument().ccLanes = store.copyLanes();
+    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     auto& ruler = roll.getLaneRuler();
@@ -292,12 +293,12 @@ TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRang
 TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
 {
     roll.getSnapping().setTimeSnapEnabled (false);
-    const int id = store.addNoteAt (60, 1.0, 4.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
     NoteLfo lfo;
     lfo.t0 = 0.25;
     lfo.t1 = 0.75;
     lfo.depth = 1.0;
-    ASSERT_TRUE (store.addPitchLfo (id, lfo));
+    ASSERT_TRUE (NoteEdits::addPitchLfo (store, id, lfo));
     roll.syncNotesFromStore();
     roll.getLfoEdit().setTarget (id, 0, &store);
 
@@ -306,16 +307,16 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     const int undoBefore = store.getNumUndoStates();
     roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
 
-    const auto depth = store.findNote (id)->lfos[0].depthEnv;
+    const auto depth = NoteEdits::findNote (store, id)->lfos[0].depthEnv;
     ASSERT_EQ (depth.size(), 3u);
     EXPECT_NEAR (depth[1].t, 0.25, 1.0e-3); // beat 2.5 is t 0.375 of the note, 0.25 of the span
     EXPECT_NEAR (depth[1].value, 1.0, 1.0e-6);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
-    EXPECT_TRUE (store.findNote (id)->pitchPoints.empty()) << "no pitch point is added under the LFO";
+    EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints.empty()) << "no pitch point is added under the LFO";
 
     // Alt passes the LFO by
     roll.mouseDoubleClick (mouseEvent (roll, p, alt, 2, p));
-    EXPECT_EQ (store.findNote (id)->lfos[0].depthEnv.size(), 3u);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].depthEnv.size(), 3u);
 }
 
 TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)

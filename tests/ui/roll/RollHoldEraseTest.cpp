@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         KnownViewFixture::SetUp();
-        noteId = store.addNoteAt (60, 2.0, 2.0);
+        noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
         roll.syncNotesFromStore();
         roll.holdErase.keyIsDown = [this] (int code) { return down.count (code) != 0; };
         pointAt (juce::Point<float> { 140.0f, 338.0f });
@@ -99,10 +100,10 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
 
     for (const auto& c : cases)
     {
-        if (store.hasNote (noteId))
+        if (NoteEdits::hasNote (store, noteId))
             store.removeNoteById (noteId);
 
-        noteId = store.addNoteAt (60, 2.0, 2.0);
+        noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
         roll.syncNotesFromStore();
         roll.endHoldErase();
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -110,28 +111,28 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
         pointAt (c.pointer);
 
         EXPECT_TRUE (pressX()) << c.name;
-        EXPECT_EQ (! store.hasNote (noteId), c.erased) << c.name;
+        EXPECT_EQ (! NoteEdits::hasNote (store, noteId), c.erased) << c.name;
         EXPECT_EQ (cursorIs (roll.getCursors().eraseCursor), c.eraseCursor) << c.name;
     }
 }
 
 TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
 {
-    const int second = store.addNoteAt (60, 6.0, 2.0); // x 233.5..296 on the same row
+    const int second = NoteEdits::addNoteAt (store, 60, 6.0, 2.0); // x 233.5..296 on the same row
     roll.syncNotesFromStore();
     getAppSettings().setBool ("holdEraseHover", true, false);
     const int depthBefore = store.undoDepth();
 
     pressX();
-    EXPECT_FALSE (store.hasNote (noteId));
+    EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (roll.holdErase.pendingFlag());
     roll.eraseAlongPointer (260.0f, 338.0f, roll.holdErase.pendingFlag()); // the hover path goes on
-    EXPECT_FALSE (store.hasNote (second));
+    EXPECT_FALSE (NoteEdits::hasNote (store, second));
     EXPECT_EQ (store.undoDepth(), depthBefore + 1);
 
     roll.undoOrRedo (false);
-    EXPECT_TRUE (store.hasNote (noteId));
-    EXPECT_TRUE (store.hasNote (second));
+    EXPECT_TRUE (NoteEdits::hasNote (store, noteId));
+    EXPECT_TRUE (NoteEdits::hasNote (store, second));
 }
 
 TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusLeaves)
@@ -291,7 +292,7 @@ TEST_F (RollHoldEraseKeys, TheStampToolsAuditionHooksComeBeforeTheTransportWithA
 TEST_F (RollHoldEraseKeys, UndoDropsTheSelectionOfNotesItTookBackAndStartsThePointSelectionsAfresh)
 {
     store.pushUndoState();
-    const int added = store.addNoteAt (62, 8.0, 1.0);
+    const int added = NoteEdits::addNoteAt (store, 62, 8.0, 1.0);
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ noteId, added });
     roll.getSelection().setPrimaryId (added);

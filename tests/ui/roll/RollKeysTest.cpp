@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
@@ -59,9 +60,9 @@ protected:
     {
         PianoRollFixture::SetUp();
         getKeyBindingMap().resetToDefaults();
-        a = store.addNoteAt (60, 1.0, 1.0);
-        b = store.addNoteAt (64, 2.0, 2.0);
-        c = store.addNoteAt (67, 6.0, 1.0);
+        a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
+        b = NoteEdits::addNoteAt (store, 64, 2.0, 2.0);
+        c = NoteEdits::addNoteAt (store, 67, 6.0, 1.0);
         roll.syncNotesFromStore();
     }
 
@@ -113,7 +114,7 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     select ({ a });
     EXPECT_TRUE (send (key ('Q')));
     EXPECT_TRUE (send (key ('3', ctrl)));
-    EXPECT_EQ (store.findNote (a)->channel, 3);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->channel, 3);
     roll.adjustTimingOpen = false;
 
     // Escape closes the Export panel, then the Design modal, then the in-canvas panels, then panics
@@ -306,17 +307,17 @@ TEST_F (RollKeysFixture, PasteGoesToThePlaybackCursorAndStackedPastesJoinTheGrou
 
     for (const int id : pasted)
     {
-        const auto note = store.findNote (id);
+        const auto note = NoteEdits::findNote (store, id);
         ASSERT_TRUE (note.has_value());
         EXPECT_GE (note->start, 10.0);
         EXPECT_GT (note->stackGroup, 0);
     }
 
-    EXPECT_EQ (store.findNote (a)->stackGroup, store.findNote (*pasted.begin())->stackGroup);
-    EXPECT_GT (store.findNote (a)->stackGroup, 0) << "the original joined a new group";
+    EXPECT_EQ (NoteEdits::findNote (store, a)->stackGroup, NoteEdits::findNote (store, *pasted.begin())->stackGroup);
+    EXPECT_GT (NoteEdits::findNote (store, a)->stackGroup, 0) << "the original joined a new group";
 
     // select all takes every note but ghosted ones; deselect all empties the selection
-    store.setNoteGhosted (c, true);
+    NoteEdits::setNoteGhosted (store, c, true);
     roll.syncNotesFromStore();
     EXPECT_TRUE (send (key ('A', ctrl)));
     EXPECT_EQ (roll.getSelection().noteCount(), 4u);
@@ -331,7 +332,7 @@ TEST_F (RollKeysFixture, SelectAllDeleteAndUndoRestoreTheNotesExactly)
     const auto before = store.copyNotes();
     EXPECT_TRUE (send (key ('A', ctrl)));
     EXPECT_TRUE (send (del));
-    EXPECT_EQ (store.noteCount(), 0);
+    EXPECT_EQ (NoteEdits::noteCount (store), 0);
     EXPECT_TRUE (send (key ('Z', ctrl)));
     const auto after = store.copyNotes();
     ASSERT_EQ (after.size(), before.size());
@@ -345,5 +346,5 @@ TEST_F (RollKeysFixture, SelectAllDeleteAndUndoRestoreTheNotesExactly)
     }
 
     EXPECT_TRUE (send (key ('Z', ctrl | shift)));
-    EXPECT_EQ (store.noteCount(), 0) << "redo deletes them again";
+    EXPECT_EQ (NoteEdits::noteCount (store), 0) << "redo deletes them again";
 }

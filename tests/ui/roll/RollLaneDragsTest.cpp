@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollLaneGeometry.h"
 
@@ -37,17 +38,17 @@ protected:
 
     int addCcLane (std::initializer_list<CurvePoint> points)
     {
-        const int lane = store.addLane (7, "Volume");
-        store.replaceLanePoints (lane, points);
-        roll.getDocument().ccLanes = store.copyLanes();
+        const int lane = store.getCCLanes().addLane (7, "Volume");
+        store.getCCLanes().replaceLanePoints (lane, points);
+        roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
         roll.getExpressionPanel().showCCLane (lane);
         return lane;
     }
 
     int addPressureNote()
     {
-        const int id = store.addNoteAt (60, 1.0, 4.0);
-        store.setExpressionPoints (id, 0, { point (0.0, 0.2), point (0.5, 0.5), point (1.0, 0.2) });
+        const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
+        NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.2), point (0.5, 0.5), point (1.0, 0.2) });
         roll.syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
@@ -71,7 +72,7 @@ protected:
     CurvePointList lanePoints (int lane) const
     {
         CCAutomationLane copy;
-        return store.getLane (lane, copy) ? copy.points : CurvePointList();
+        return store.getCCLanes().getLane (lane, copy) ? copy.points : CurvePointList();
     }
 
     float xOf (double beat) const { return roll.getViewport().beatToX (beat); }
@@ -108,7 +109,7 @@ TEST_F (LaneDragFixture, CcPointDragsSnapClampAndTakeOneUndoStep)
         store.clearUndoHistory();
         const int lane = addCcLane ({ point (1.0, 0.2), point (3.0, 0.5), point (5.0, 0.2) });
         roll.getExpressionPanel().setSnapOn (c.snap);
-        const auto before = store.copyLanes();
+        const auto before = store.getCCLanes().copyLanes();
 
         gesture (at (3.0, 0.5), { at (3.1, 0.55), at (c.toBeat, c.toValue) }, 0, c.mods);
 
@@ -117,12 +118,12 @@ TEST_F (LaneDragFixture, CcPointDragsSnapClampAndTakeOneUndoStep)
         const double beat = c.beat >= 0.0 ? c.beat : roll.snapBeat (roll.getViewport().xToBeat (xOf (c.toBeat)), false);
         EXPECT_NEAR (points[1].t, beat, 0.02);
         EXPECT_NEAR (points[1].value, c.value, c.snap && ! c.mods ? 1.0e-9 : 0.01);
-        EXPECT_EQ (roll.getDocument().ccLanes, store.copyLanes());
+        EXPECT_EQ (roll.getDocument().ccLanes, store.getCCLanes().copyLanes());
         EXPECT_EQ (store.getNumUndoStates(), 1);
 
         store.undo();
-        EXPECT_EQ (store.copyLanes(), before);
-        store.setLanes ({});
+        EXPECT_EQ (store.getCCLanes().copyLanes(), before);
+        store.getCCLanes().setLanes ({});
     }
 }
 
@@ -135,7 +136,7 @@ TEST_F (LaneDragFixture, NoteLanePointDragsSnapWithinTheNoteAndTakeOneUndoStep)
     // The middle point (t 0.5 at beat 3) dragged towards beat 3.4 and value 0.83
     gesture (at (3.0, 0.5), { at (3.2, 0.6), at (3.4, 0.83) });
 
-    const auto curve = store.findNote (id)->pressurePoints;
+    const auto curve = NoteEdits::findNote (store, id)->pressurePoints;
     ASSERT_EQ (curve.size(), 3u);
     const double snapped = roll.snapBeat (roll.getViewport().xToBeat (xOf (3.4)), false);
     EXPECT_NEAR (curve[1].t, (snapped - 1.0) / 4.0, 1.0e-6);
@@ -143,7 +144,7 @@ TEST_F (LaneDragFixture, NoteLanePointDragsSnapWithinTheNoteAndTakeOneUndoStep)
                  std::round (0.83 / RollLanePresses::valueSnapStep (body.getHeight()))
                      * RollLanePresses::valueSnapStep (body.getHeight()),
                  1.0e-9);
-    EXPECT_EQ (*roll.getDocument().findWorkingNote (id), *store.findNote (id));
+    EXPECT_EQ (*roll.getDocument().findWorkingNote (id), *NoteEdits::findNote (store, id));
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     store.undo();
@@ -153,17 +154,17 @@ TEST_F (LaneDragFixture, NoteLanePointDragsSnapWithinTheNoteAndTakeOneUndoStep)
 TEST_F (LaneDragFixture, GesturesThatChangeNothingLeaveNoUndoStep)
 {
     const int lane = addCcLane ({ point (1.0, 0.2), point (3.0, 0.5), point (5.0, 0.2) });
-    const auto before = store.copyLanes();
+    const auto before = store.getCCLanes().copyLanes();
 
     roll.getExpressionPanel().setSnapOn (true);
     gesture (at (3.0, 0.5), {}); // a click on a point
     gesture (at (3.0, 0.5), { at (4.0, 0.7), at (3.0, 0.5) }); // a drag that comes back
-    EXPECT_EQ (store.copyLanes(), before);
+    EXPECT_EQ (store.getCCLanes().copyLanes(), before);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     const int id = addPressureNote();
     gesture (at (3.0, 0.5), {});
-    EXPECT_EQ (store.findNote (id)->pressurePoints.size(), 3u);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pressurePoints.size(), 3u);
     EXPECT_EQ (store.getNumUndoStates(), 0);
     juce::ignoreUnused (lane);
 }
@@ -171,7 +172,7 @@ TEST_F (LaneDragFixture, GesturesThatChangeNothingLeaveNoUndoStep)
 TEST_F (LaneDragFixture, VelocityPaintingPublishesOncePerEventAndUndoRestoresEveryNote)
 {
     for (const double beat : { 1.0, 2.0, 3.0, 4.0 })
-        store.setNoteVelocity (store.addNoteAt (60, beat, 1.0), 64);
+        NoteEdits::setNoteVelocity (store, NoteEdits::addNoteAt (store, 60, beat, 1.0), 64);
 
     roll.syncNotesFromStore();
     roll.getExpressionPanel().showNoteLane (0);
@@ -188,7 +189,7 @@ TEST_F (LaneDragFixture, VelocityPaintingPublishesOncePerEventAndUndoRestoresEve
     }
 
     roll.mouseUp (laneMouse (roll, { xOf (4.2), body.getY() + 4.0f }, 0, from));
-    EXPECT_GT (store.findNote (before[3].id)->velocity, 100);
+    EXPECT_GT (NoteEdits::findNote (store, before[3].id)->velocity, 100);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     store.undo();
@@ -242,28 +243,28 @@ TEST_F (LaneDragFixture, CcBoxSelectsByBeatsOnlyFromAHundredthOfABeat)
 TEST_F (LaneDragFixture, NotANumberAndNotesDeletedMidDragChangeNothing)
 {
     const int lane = addCcLane ({ point (1.0, 0.2), point (3.0, 0.5), point (5.0, 0.2) });
-    const auto lanes = store.copyLanes();
+    const auto lanes = store.getCCLanes().copyLanes();
     gesture (at (3.0, 0.5), { { notANumber, notANumber }, { std::numeric_limits<float>::infinity(), 10.0f } });
-    EXPECT_EQ (store.copyLanes(), lanes);
+    EXPECT_EQ (store.getCCLanes().copyLanes(), lanes);
 
     const int id = addPressureNote();
     gesture (at (3.0, 0.5), { { notANumber, yOf (0.2) } });
-    EXPECT_EQ (store.findNote (id)->pressurePoints[1].value, 0.5);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pressurePoints[1].value, 0.5);
 
     // The note goes while its point is dragged
     roll.mouseDown (laneMouse (roll, at (3.0, 0.5), 0, at (3.0, 0.5)));
     store.removeNoteById (id);
     roll.mouseDrag (laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
     roll.mouseUp (laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
-    EXPECT_FALSE (store.hasNote (id));
+    EXPECT_FALSE (NoteEdits::hasNote (store, id));
 
     // Velocity painting through a position that is not a number
-    const int v = store.addNoteAt (60, 2.0, 1.0);
+    const int v = NoteEdits::addNoteAt (store, 60, 2.0, 1.0);
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({});
     roll.getExpressionPanel().showNoteLane (0);
     gesture ({ xOf (2.0), body.getCentreY() }, { { notANumber, notANumber }, { xOf (2.5), notANumber } });
-    const int velocity = store.findNote (v)->velocity;
+    const int velocity = NoteEdits::findNote (store, v)->velocity;
     EXPECT_TRUE (velocity >= 1 && velocity <= 127);
     juce::ignoreUnused (lane);
 }
@@ -272,8 +273,8 @@ TEST_F (LaneDragFixture, NotANumberAndNotesDeletedMidDragChangeNothing)
 /** The pressure point on the note body follows the pointer within its neighbours. */
 TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
 {
-    const int id = store.addNoteAt (60, 1.0, 4.0);
-    store.setExpressionPoints (id, 0, { point (0.0, 0.0), point (0.5, 0.2), point (1.0, 0.0) });
+    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
+    NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.0), point (0.5, 0.2), point (1.0, 0.0) });
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
@@ -290,7 +291,7 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     roll.mouseDrag (laneMouse (roll, { notANumber, notANumber }, 0, from));
     roll.mouseUp (laneMouse (roll, to, 0, from));
 
-    const auto curve = store.findNote (id)->pressurePoints;
+    const auto curve = NoteEdits::findNote (store, id)->pressurePoints;
     EXPECT_NEAR (curve[1].t, 0.999, 1.0e-9);
     EXPECT_NEAR (curve[1].value, 0.6, 0.01);
     EXPECT_EQ (store.getNumUndoStates(), 1);

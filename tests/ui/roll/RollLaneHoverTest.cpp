@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/CCAutomationLane.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -256,7 +257,7 @@ protected:
 
 TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
 {
-    const int id = store.addNoteAt (60, 8.0, 2.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 8.0, 2.0);
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
@@ -315,10 +316,10 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
     n.velocity = 64;
     n.pressurePoints = { point (0.0, 0.2), point (0.5, 0.6), point (1.0, 0.2) };
     const int id = store.addNote (n);
-    const int thin = store.addNoteAt (62, 20.0, 0.01);
-    const int lane = store.addLane (7, "Volume");
-    store.addLanePoint (lane, 24.0, 0.2);
-    store.addLanePoint (lane, 28.0, 0.8);
+    const int thin = NoteEdits::addNoteAt (store, 62, 20.0, 0.01);
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    store.getCCLanes().addLanePoint (lane, 24.0, 0.2);
+    store.getCCLanes().addLanePoint (lane, 28.0, 0.8);
     roll.syncNotesFromStore();
     (void) thin;
 
@@ -433,8 +434,8 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
 
 TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
 {
-    const int lane = store.addLane (7, "Volume");
-    store.addLanePoint (lane, 24.0, 0.5);
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    store.getCCLanes().addLanePoint (lane, 24.0, 0.5);
     roll.syncNotesFromStore();
     roll.getDocument().ccLanes[0].points[0].outX = 1.0;
     roll.getExpressionPanel().showCCLane (lane);

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -45,8 +46,8 @@ protected:
 
     int addNote (double start, int velocity = 64)
     {
-        const int id = store.addNoteAt (60, start, 1.0);
-        store.setNoteVelocity (id, velocity);
+        const int id = NoteEdits::addNoteAt (store, 60, start, 1.0);
+        NoteEdits::setNoteVelocity (store, id, velocity);
         roll.syncNotesFromStore();
         return id;
     }
@@ -74,7 +75,7 @@ protected:
         roll.mouseUp (mouseEvent (roll, to, 0, 1, from));
     }
 
-    int velocityOf (int id) const { return store.findNote (id)->velocity; }
+    int velocityOf (int id) const { return NoteEdits::findNote (store, id)->velocity; }
 
     juce::Rectangle<float> body;
 };
@@ -141,8 +142,8 @@ TEST_F (LanePressFixture, DoubleClickOnAVelocityBarGivesBackTheFirstClickWithout
 TEST_F (LanePressFixture, NoteLanePointsAreAddedOnEverySelectedNoteInOnePublishAndDeletedDownToTwo)
 {
     const int a = addNote (1.0), b = addNote (1.0);
-    store.setExpressionPoints (a, 0, { point (0.0, 0.2), point (1.0, 0.2) });
-    store.setExpressionPoints (b, 0, { point (0.0, 0.2), point (1.0, 0.2) });
+    NoteEdits::setExpressionPoints (store, a, 0, { point (0.0, 0.2), point (1.0, 0.2) });
+    NoteEdits::setExpressionPoints (store, b, 0, { point (0.0, 0.2), point (1.0, 0.2) });
     roll.syncNotesFromStore();
     select ({ a, b }, a);
     showTab (1);
@@ -157,19 +158,19 @@ TEST_F (LanePressFixture, NoteLanePointsAreAddedOnEverySelectedNoteInOnePublishA
 
     for (const int id : { a, b })
     {
-        const auto curve = store.findNote (id)->pressurePoints;
+        const auto curve = NoteEdits::findNote (store, id)->pressurePoints;
         ASSERT_EQ (curve.size(), 3u);
         EXPECT_NEAR (curve[1].t, 0.5, 1.0e-3);
         EXPECT_NEAR (curve[1].value, 0.6, 0.02);
     }
 
     // A right press deletes an inner point; the first point and a curve of two points are kept
-    click ({ xOf (1.5), yOfValue (store.findNote (a)->pressurePoints[1].value) }, right);
-    EXPECT_EQ (store.findNote (a)->pressurePoints.size(), 2u);
+    click ({ xOf (1.5), yOfValue (NoteEdits::findNote (store, a)->pressurePoints[1].value) }, right);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pressurePoints.size(), 2u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
 
     click ({ xOf (2.0), yOfValue (0.2) }, right);
-    EXPECT_EQ (store.findNote (a)->pressurePoints.size(), 2u);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->pressurePoints.size(), 2u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()); // the point menu opened instead
 }
@@ -183,43 +184,43 @@ TEST_F (LanePressFixture, NoteLaneSnapUsesTheValueAreaHeight)
 
 TEST_F (LanePressFixture, CcLanePointsAreAddedAnywhereAndDeletedDownToOne)
 {
-    const int lane = store.addLane (7, "Volume");
-    roll.getDocument().ccLanes = store.copyLanes();
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     showTab (4, lane);
     const int undoBefore = store.getNumUndoStates();
 
     click ({ xOf (2.0), yOfValue (0.5) });
     click ({ xOf (4.0), yOfValue (0.75) });
     CCAutomationLane copy;
-    ASSERT_TRUE (store.getLane (lane, copy));
+    ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
     ASSERT_EQ (copy.points.size(), 2u);
     EXPECT_NEAR (copy.points[1].value, 0.75, 0.02);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
 
     click ({ xOf (4.0), yOfValue (copy.points[1].value) }, right);
-    ASSERT_TRUE (store.getLane (lane, copy));
+    ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
     EXPECT_EQ (copy.points.size(), 1u);
 
     click ({ xOf (2.0), yOfValue (copy.points[0].value) }, right);
-    ASSERT_TRUE (store.getLane (lane, copy));
+    ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
     EXPECT_EQ (copy.points.size(), 1u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 3);
 }
 
 TEST_F (LanePressFixture, PointAndSegmentMenusOpenOnRightPresses)
 {
-    const int lane = store.addLane (7, "Volume");
-    store.addLanePoint (lane, 1.0, 0.2);
-    store.addLanePoint (lane, 3.0, 0.8);
-    store.addLanePoint (lane, 5.0, 0.2);
-    roll.getDocument().ccLanes = store.copyLanes();
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    store.getCCLanes().addLanePoint (lane, 1.0, 0.2);
+    store.getCCLanes().addLanePoint (lane, 3.0, 0.8);
+    store.getCCLanes().addLanePoint (lane, 5.0, 0.2);
+    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
     showTab (4, lane);
     roll.getMenuState().lanePointOwner = lane;
     roll.getMenuState().lanePointSelection = { 0, 1 };
 
     // A right press on a point of a selection of two opens the point menu and deletes nothing
     click ({ xOf (3.0), yOfValue (0.8) }, right);
-    EXPECT_EQ (store.copyLanes().front().points.size(), 3u);
+    EXPECT_EQ (store.getCCLanes().copyLanes().front().points.size(), 3u);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 
     // On the segment between two points: the segment menu
@@ -266,7 +267,7 @@ TEST_F (LanePressFixture, PressesLeftOfBarOneAreRefused)
 /** Double clicks on the note canvas: the place they act on. */
 TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoesNotRemoveIt)
 {
-    const int id = store.addNoteAt (60, 1.0, 4.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
     roll.syncNotesFromStore();
     roll.getSelection().setPrimaryId (id);
     roll.getSnapping().setTimeSnapEnabled (false);
@@ -274,28 +275,28 @@ TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoes
     const int undoBefore = store.getNumUndoStates();
 
     roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
-    const auto curve = store.findNote (id)->pitchPoints;
+    const auto curve = NoteEdits::findNote (store, id)->pitchPoints;
     ASSERT_EQ (curve.size(), 3u);
     EXPECT_NEAR (curve[1].t, 0.5, 1.0e-3);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     roll.mouseDoubleClick (mouseEvent (roll, p, 0, 3, p));
-    EXPECT_EQ (store.findNote (id)->pitchPoints.size(), 3u);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints.size(), 3u);
 
     // Alt straightens a bent segment; a right double click does nothing
-    store.setPitchPointHandles (id, 0, 0.0, 0.0, 0.1, 0.5);
+    NoteEdits::setPitchPointHandles (store, id, 0, 0.0, 0.0, 0.1, 0.5);
     roll.syncNotesFromStore();
     roll.mouseDoubleClick (mouseEvent (roll, p, right, 2, p));
-    EXPECT_DOUBLE_EQ (store.findNote (id)->pitchPoints[0].outY, 0.5);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outY, 0.5);
 }
 
 TEST_F (KnownViewFixture, DoubleClickOnAnUnselectedNoteAddsNothing)
 {
-    const int id = store.addNoteAt (60, 1.0, 4.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
     roll.syncNotesFromStore();
     const juce::Point<float> p { roll.getViewport().beatToX (3.0), 338.0f };
     roll.mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
-    EXPECT_TRUE (store.findNote (id)->pitchPoints.empty());
+    EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints.empty());
 }
 
 //==============================================================================
@@ -306,8 +307,8 @@ protected:
     void SetUp() override
     {
         KnownViewFixture::SetUp();
-        id = store.addNoteAt (60, 1.0, 4.0);
-        store.setExpressionPoints (id, 0, { point (0.0, 0.0), point (1.0, 0.0) });
+        id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
+        NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.0), point (1.0, 0.0) });
         roll.syncNotesFromStore();
         roll.getGesture().setCurveLayer (RollGesture::CurveLayer::pressure);
         roll.getSnapping().setTimeSnapEnabled (false);
@@ -332,10 +333,10 @@ TEST_F (CurvePointPressFixture, AFirstPressSelectsAShiftPressAddsAPoint)
 
     press ({ x, baseY() });
     EXPECT_EQ (roll.getSelection().getPrimaryId(), id);
-    EXPECT_EQ (store.findNote (id)->pressurePoints.size(), 2u);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pressurePoints.size(), 2u);
 
     press ({ x, baseY() - 5.0f * rowHeight }, shift);
-    const auto curve = store.findNote (id)->pressurePoints;
+    const auto curve = NoteEdits::findNote (store, id)->pressurePoints;
     ASSERT_EQ (curve.size(), 3u);
     EXPECT_NEAR (curve[1].t, 0.5, 1.0e-3);
     EXPECT_DOUBLE_EQ (curve[1].value, 1.0);
@@ -420,7 +421,7 @@ TEST_F (KnownViewFixture, GridAndFeelButtonOpensTheGridMenuAndGhostCommandsAreOn
     for (const int command : { gridmenu::unghostAll, gridmenu::deleteGhosts })
     {
         for (const double start : { 1.0, 2.0, 3.0 })
-            store.setNoteGhosted (store.addNoteAt (60, start, 1.0), true);
+            NoteEdits::setNoteGhosted (store, NoteEdits::addNoteAt (store, 60, start, 1.0), true);
 
         roll.syncNotesFromStore();
         const int undoBefore = store.getNumUndoStates();

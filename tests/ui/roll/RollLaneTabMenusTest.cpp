@@ -35,7 +35,7 @@ protected:
     CCAutomationLane lane (int id) const
     {
         CCAutomationLane copy;
-        EXPECT_TRUE (store.getLane (id, copy));
+        EXPECT_TRUE (store.getCCLanes().getLane (id, copy));
         return copy;
     }
 
@@ -95,12 +95,12 @@ TEST_F (LaneTabMenusTest, PressureChoicesAndTheChannelPressureLane)
     // Added once, one publish; the second time it is only shown
     for (int round = 0; round < 2; ++round)
     {
-        const auto version = store.getLaneVersion();
+        const auto version = store.getCCLanes().getLaneVersion();
         RollLaneTabMenus::handlePressureTabResult (roll, RollLaneTabMenus::addChannelPressureLaneItem, {});
-        EXPECT_EQ (store.getLaneVersion(), version + (round == 0 ? 1u : 0u));
+        EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + (round == 0 ? 1u : 0u));
     }
 
-    const auto lanes = store.copyLanes();
+    const auto lanes = store.getCCLanes().copyLanes();
     ASSERT_EQ (lanes.size(), 1u);
     EXPECT_EQ (lanes[0].cc, lanecc::channelPressure);
     EXPECT_EQ (lanes[0].name, "CC-2");
@@ -144,8 +144,8 @@ TEST_F (LaneTabMenusTest, TabLabelsCarryTheOutputSuffix)
 //==============================================================================
 TEST_F (LaneTabMenusTest, CcLaneMenuContents)
 {
-    const int id = store.addLane (7, "Volume");
-    store.findLaneForEdit (id, [] (CCAutomationLane& l) { l.channel = 3; });
+    const int id = store.getCCLanes().addLane (7, "Volume");
+    store.getCCLanes().findLaneForEdit (id, [] (CCAutomationLane& l) { l.channel = 3; });
 
     auto menu = RollLaneTabMenus::buildCcLaneMenu (lane (id), false, {});
     EXPECT_TRUE (menu.findItem (RollLaneTabMenus::learnItem)->label.endsWith (" Learn"));
@@ -163,8 +163,8 @@ TEST_F (LaneTabMenusTest, CcLaneMenuContents)
 
 TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 {
-    const int id = store.addLane (7, "Volume");
-    roll.getDocument().ccLanes = store.copyLanes();
+    const int id = store.getCCLanes().addLane (7, "Volume");
+    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
 
     struct Case
     {
@@ -180,9 +180,9 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 
     for (const auto& c : cases)
     {
-        const auto version = store.getLaneVersion();
+        const auto version = store.getCCLanes().getLaneVersion();
         RollLaneTabMenus::handleCcLaneResult (roll, id, c.item, {});
-        EXPECT_EQ (store.getLaneVersion(), version + (c.publishes ? 1u : 0u)) << c.item;
+        EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + (c.publishes ? 1u : 0u)) << c.item;
     }
 
     EXPECT_EQ (lane (id).channel, 5);
@@ -194,21 +194,21 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
     // Deleting the shown, learning lane goes back to velocity and ends learning
     roll.getExpressionPanel().showCCLane (id);
     RollLaneTabMenus::handleCcLaneResult (roll, id, RollLaneTabMenus::deleteLaneItem, {});
-    EXPECT_TRUE (store.copyLanes().empty());
+    EXPECT_TRUE (store.getCCLanes().copyLanes().empty());
     EXPECT_TRUE (roll.getDocument().ccLanes.empty());
     EXPECT_EQ (roll.getExpressionPanel().getTab(), 0);
     EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), -1);
     EXPECT_EQ (roll.getMenuState().learnTargetLaneId, -1);
 
     // A lane that is gone takes nothing
-    const auto version = store.getLaneVersion();
+    const auto version = store.getCCLanes().getLaneVersion();
     RollLaneTabMenus::handleCcLaneResult (roll, id, RollLaneTabMenus::channelFirstItem, {});
-    EXPECT_EQ (store.getLaneVersion(), version);
+    EXPECT_EQ (store.getCCLanes().getLaneVersion(), version);
 }
 
 TEST_F (LaneTabMenusTest, AxisLabelsAndTargets)
 {
-    const int id = store.addLane (1, "");
+    const int id = store.getCCLanes().addLane (1, "");
 
     struct Case
     {

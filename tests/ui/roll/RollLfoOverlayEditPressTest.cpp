@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/tools/LFODialog.h"
 
@@ -36,8 +37,8 @@ protected:
     {
         KnownViewFixture::SetUp();
         RollLfoEdit::rememberedLfo() = {};
-        id = store.addNoteAt (60, 0.0, 4.0);
-        store.setPitchPoints (id, { point (0.0, 0.0), point (1.0, 0.0) });
+        id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
+        NoteEdits::setPitchPoints (store, id, { point (0.0, 0.0), point (1.0, 0.0) });
         NoteLfo lfo;
         lfo.t0 = 0.0;
         lfo.t1 = 1.0;
@@ -48,7 +49,7 @@ protected:
         lfo.shape = makeDefaultSineShape();
         lfo.depthEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         lfo.speedEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
-        store.addPitchLfo (id, anchorLfoToCurve (store.findNote (id)->pitchPoints, lfo));
+        NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (NoteEdits::findNote (store, id)->pitchPoints, lfo));
         store.clearUndoHistory();
         roll.syncNotesFromStore();
         roll.setLfoEditTarget (id, 0);
@@ -57,7 +58,7 @@ protected:
 
     void setDepthPoints (CurvePointList points)
     {
-        store.setPitchLfoPoints (id, 0, std::move (points));
+        NoteEdits::setPitchLfoPoints (store, id, 0, std::move (points));
         store.clearUndoHistory();
         roll.syncNotesFromStore();
     }
@@ -85,7 +86,7 @@ protected:
         return p;
     }
 
-    NoteLfo lfo() const { return store.findNote (id)->lfos.at (0); }
+    NoteLfo lfo() const { return NoteEdits::findNote (store, id)->lfos.at (0); }
 
     int id = -1;
 };
@@ -148,7 +149,7 @@ TEST_F (LfoEditPressTest, ANewSpeedPointNeverLandsOnTheBoxEnds)
     for (const float x : { box.getX() - 4.0f, box.getRight() + 4.0f, box.getX() + box.getWidth() * 0.25f })
     {
         SCOPED_TRACE (x);
-        store.setPitchLfoEnvelopePoints (id, 0, envelope ({ { 0.0, 1.0 }, { 1.0, 1.0 } }));
+        NoteEdits::setPitchLfoEnvelopePoints (store, id, 0, envelope ({ { 0.0, 1.0 }, { 1.0, 1.0 } }));
         store.clearUndoHistory();
         roll.syncNotesFromStore();
         press ({ x, box.getY() + box.getHeight() * 0.75f }, leftButton | altKey);

@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/tools/LFODialog.h"
 
@@ -18,10 +19,10 @@ class LfoOverlayPressTest : public KnownViewFixture
 protected:
     void open (int speedLock, CurvePointList shape)
     {
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
-        id = store.addNoteAt (60, 4.0, 4.0);
-        store.setPitchPoints (id, { point (0.0, 0.0), point (1.0, 0.0) });
+        id = NoteEdits::addNoteAt (store, 60, 4.0, 4.0);
+        NoteEdits::setPitchPoints (store, id, { point (0.0, 0.0), point (1.0, 0.0) });
         NoteLfo lfo;
         lfo.t0 = 0.0;
         lfo.t1 = 1.0;
@@ -31,7 +32,7 @@ protected:
         lfo.depth = 2.0;
         lfo.speedAnchor = speedLock;
         lfo.shape = std::move (shape);
-        store.addPitchLfo (id, anchorLfoToCurve (store.findNote (id)->pitchPoints, lfo));
+        NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (NoteEdits::findNote (store, id)->pitchPoints, lfo));
         roll.syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
@@ -90,7 +91,7 @@ protected:
     }
 
     const RollLfoEdit::Widgets& drawn() const { return roll.getLfoEdit().widgets; }
-    NoteLfo lfo() const { return store.findNote (id)->lfos.at (0); }
+    NoteLfo lfo() const { return NoteEdits::findNote (store, id)->lfos.at (0); }
 
     int id = -1;
 };

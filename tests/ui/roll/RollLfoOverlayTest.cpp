@@ -2,6 +2,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLfoEdit.h"
 
@@ -55,8 +56,8 @@ class LfoOverlayFixture : public KnownViewFixture
 protected:
     void open (double start, int speedLock = 0)
     {
-        store.clearNotes();
-        id = store.addNoteAt (60, start, 4.0);
+        NoteEdits::clearNotes (store);
+        id = NoteEdits::addNoteAt (store, 60, start, 4.0);
         NoteLfo lfo;
         lfo.t0 = 0.0;
         lfo.t1 = 1.0;
@@ -64,7 +65,7 @@ protected:
         lfo.depth = 2.0;
         lfo.speedAnchor = speedLock;
         lfo.shape = makeDefaultSineShape();
-        store.addPitchLfo (id, anchorLfoToCurve ({}, lfo));
+        NoteEdits::addPitchLfo (store, id, anchorLfoToCurve ({}, lfo));
         roll.syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);

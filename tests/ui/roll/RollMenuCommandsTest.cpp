@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/PitchCurveCleanup.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -62,7 +63,7 @@ public:
         roll.syncNotesFromStore();
     }
 
-    NoteData note (int id) { return store.findNote (id).value_or (NoteData()); }
+    NoteData note (int id) { return NoteEdits::findNote (store, id).value_or (NoteData()); }
     NoteSequence& s() { return store; }
     PianoRollEditor& r() { return roll; }
 
@@ -106,7 +107,7 @@ TEST_P (OneUndoStepEach, CommandIsOneUndoStepAndOnePublish)
     cc.check (*this);
 
     store.undo();
-    EXPECT_EQ (store.noteCount(), 3);
+    EXPECT_EQ (NoteEdits::noteCount (store), 3);
 }
 
 using namespace notemenu;
@@ -114,79 +115,80 @@ namespace sel = selectionmenu;
 
 INSTANTIATE_TEST_SUITE_P (
     Table, OneUndoStepEach,
-    ::testing::Values (
-        CommandCase { "deleteSelection", deleteNotes, false,
-                      [] (MenuCommandFixture& f) { EXPECT_EQ (f.s().noteCount(), 1); } },
-        CommandCase { "ghostSelection", ghost, false,
-                      [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.a).ghosted && f.note (f.b).ghosted); } },
-        CommandCase { "opacity10", opacity10, false,
-                      [] (MenuCommandFixture& f)
-                      {
-                          EXPECT_FLOAT_EQ (f.note (f.a).opacity, 0.1f);
-                          EXPECT_FLOAT_EQ (f.note (f.b).opacity, 0.1f);
-                          EXPECT_FLOAT_EQ (f.note (f.c).opacity, 1.0f);
-                      } },
-        CommandCase { "channel5", channelAuto + 5, false,
-                      [] (MenuCommandFixture& f) { EXPECT_EQ (f.note (f.b).channel, 5); } },
-        CommandCase { "pastePitch", pastePitch, false,
-                      [] (MenuCommandFixture& f)
-                      {
-                          EXPECT_EQ (f.note (f.a).pitch, 62);
-                          EXPECT_EQ (f.note (f.b).pitch, 64);
-                          EXPECT_DOUBLE_EQ (f.note (f.b).pitchPoints[1].value, -2.0);
-                      } },
-        CommandCase { "duplicateAfter", duplicate, false,
-                      [] (MenuCommandFixture& f)
-                      {
-                          EXPECT_EQ (f.s().noteCount(), 5);
-                          EXPECT_EQ (f.r().getSelection().noteCount(), 2u);
-                      } },
-        CommandCase { "duplicateLinked", duplicateLinked, false,
-                      [] (MenuCommandFixture& f)
-                      {
-                          const int copy = *f.r().getSelection().getNoteIds().begin();
-                          EXPECT_GT (f.note (f.a).stackGroup, 0);
-                          EXPECT_EQ (f.note (copy).stackGroup, f.note (f.a).stackGroup);
-                      } },
-        CommandCase { "convertToMidi", convertToMidi, false,
-                      [] (MenuCommandFixture& f) { EXPECT_FALSE (f.s().hasNote (f.b)); } },
-        CommandCase { "removePitchPoints", removePitchPoints, false,
-                      [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.b).pitchPoints.empty()); } },
-        CommandCase { "defaultDesign", defaultDesign, false,
-                      [] (MenuCommandFixture& f) { EXPECT_FALSE (f.note (f.a).customColours); } },
-        CommandCase { "cut", cut, false,
-                      [] (MenuCommandFixture& f)
-                      {
-                          EXPECT_EQ (f.s().noteCount(), 1);
-                          EXPECT_EQ (f.r().getClipboard().getNotes().size(), 2u);
-                      } },
-        CommandCase { "alignNoteOn", alignNoteOn, false,
-                      [] (MenuCommandFixture& f)
-                      {
-                          EXPECT_EQ (f.note (f.b).pitch, 66);
-                          EXPECT_DOUBLE_EQ (f.note (f.b).pitchPoints[0].value, 0.0);
-                          EXPECT_EQ (f.note (f.a).pitch, 60);
-                      },
-                      [] (MenuCommandFixture& f) { f.startBentBy (2.0); } },
-        CommandCase { "selDelete", sel::deleteNotes, true,
-                      [] (MenuCommandFixture& f) { EXPECT_EQ (f.s().noteCount(), 1); } },
-        CommandCase { "selGhost", sel::ghost, true,
-                      [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.a).ghosted); } },
-        CommandCase { "selCut", sel::cut, true, [] (MenuCommandFixture& f) { EXPECT_EQ (f.s().noteCount(), 1); } },
-        CommandCase { "selConvert", sel::convertToMidi, true,
-                      [] (MenuCommandFixture& f)
-                      {
-                          // 64 bending to 66: plain notes at 64, 65 and 66, all selected
-                          std::set<int> pitches;
-                          for (const int id : f.r().getSelection().getNoteIds())
-                              pitches.insert (f.note (id).pitch);
-                          EXPECT_EQ (pitches, (std::set<int> { 64, 65, 66 }));
-                      } },
-        CommandCase { "selChannel3", sel::channelAuto + 3, true,
-                      [] (MenuCommandFixture& f) { EXPECT_EQ (f.note (f.a).channel, 3); } },
-        CommandCase { "selRemovePoints", sel::removePitchPoints, true,
-                      [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.b).pitchPoints.empty()); } },
-        CommandCase { "selDefaultDesign", sel::defaultDesign, true, [] (MenuCommandFixture&) {} }),
+    ::testing::Values (CommandCase { "deleteSelection", deleteNotes, false,
+                                     [] (MenuCommandFixture& f) { EXPECT_EQ (NoteEdits::noteCount (f.s()), 1); } },
+                       CommandCase { "ghostSelection", ghost, false,
+                                     [] (MenuCommandFixture& f)
+                                     { EXPECT_TRUE (f.note (f.a).ghosted && f.note (f.b).ghosted); } },
+                       CommandCase { "opacity10", opacity10, false,
+                                     [] (MenuCommandFixture& f)
+                                     {
+                                         EXPECT_FLOAT_EQ (f.note (f.a).opacity, 0.1f);
+                                         EXPECT_FLOAT_EQ (f.note (f.b).opacity, 0.1f);
+                                         EXPECT_FLOAT_EQ (f.note (f.c).opacity, 1.0f);
+                                     } },
+                       CommandCase { "channel5", channelAuto + 5, false,
+                                     [] (MenuCommandFixture& f) { EXPECT_EQ (f.note (f.b).channel, 5); } },
+                       CommandCase { "pastePitch", pastePitch, false,
+                                     [] (MenuCommandFixture& f)
+                                     {
+                                         EXPECT_EQ (f.note (f.a).pitch, 62);
+                                         EXPECT_EQ (f.note (f.b).pitch, 64);
+                                         EXPECT_DOUBLE_EQ (f.note (f.b).pitchPoints[1].value, -2.0);
+                                     } },
+                       CommandCase { "duplicateAfter", duplicate, false,
+                                     [] (MenuCommandFixture& f)
+                                     {
+                                         EXPECT_EQ (NoteEdits::noteCount (f.s()), 5);
+                                         EXPECT_EQ (f.r().getSelection().noteCount(), 2u);
+                                     } },
+                       CommandCase { "duplicateLinked", duplicateLinked, false,
+                                     [] (MenuCommandFixture& f)
+                                     {
+                                         const int copy = *f.r().getSelection().getNoteIds().begin();
+                                         EXPECT_GT (f.note (f.a).stackGroup, 0);
+                                         EXPECT_EQ (f.note (copy).stackGroup, f.note (f.a).stackGroup);
+                                     } },
+                       CommandCase { "convertToMidi", convertToMidi, false,
+                                     [] (MenuCommandFixture& f) { EXPECT_FALSE (NoteEdits::hasNote (f.s(), f.b)); } },
+                       CommandCase { "removePitchPoints", removePitchPoints, false,
+                                     [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.b).pitchPoints.empty()); } },
+                       CommandCase { "defaultDesign", defaultDesign, false,
+                                     [] (MenuCommandFixture& f) { EXPECT_FALSE (f.note (f.a).customColours); } },
+                       CommandCase { "cut", cut, false,
+                                     [] (MenuCommandFixture& f)
+                                     {
+                                         EXPECT_EQ (NoteEdits::noteCount (f.s()), 1);
+                                         EXPECT_EQ (f.r().getClipboard().getNotes().size(), 2u);
+                                     } },
+                       CommandCase { "alignNoteOn", alignNoteOn, false,
+                                     [] (MenuCommandFixture& f)
+                                     {
+                                         EXPECT_EQ (f.note (f.b).pitch, 66);
+                                         EXPECT_DOUBLE_EQ (f.note (f.b).pitchPoints[0].value, 0.0);
+                                         EXPECT_EQ (f.note (f.a).pitch, 60);
+                                     },
+                                     [] (MenuCommandFixture& f) { f.startBentBy (2.0); } },
+                       CommandCase { "selDelete", sel::deleteNotes, true,
+                                     [] (MenuCommandFixture& f) { EXPECT_EQ (NoteEdits::noteCount (f.s()), 1); } },
+                       CommandCase { "selGhost", sel::ghost, true,
+                                     [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.a).ghosted); } },
+                       CommandCase { "selCut", sel::cut, true,
+                                     [] (MenuCommandFixture& f) { EXPECT_EQ (NoteEdits::noteCount (f.s()), 1); } },
+                       CommandCase { "selConvert", sel::convertToMidi, true,
+                                     [] (MenuCommandFixture& f)
+                                     {
+                                         // 64 bending to 66: plain notes at 64, 65 and 66, all selected
+                                         std::set<int> pitches;
+                                         for (const int id : f.r().getSelection().getNoteIds())
+                                             pitches.insert (f.note (id).pitch);
+                                         EXPECT_EQ (pitches, (std::set<int> { 64, 65, 66 }));
+                                     } },
+                       CommandCase { "selChannel3", sel::channelAuto + 3, true,
+                                     [] (MenuCommandFixture& f) { EXPECT_EQ (f.note (f.a).channel, 3); } },
+                       CommandCase { "selRemovePoints", sel::removePitchPoints, true,
+                                     [] (MenuCommandFixture& f) { EXPECT_TRUE (f.note (f.b).pitchPoints.empty()); } },
+                       CommandCase { "selDefaultDesign", sel::defaultDesign, true, [] (MenuCommandFixture&) {} }),
     [] (const ::testing::TestParamInfo<CommandCase>& info) { return std::string (info.param.name); });
 
 TEST_F (MenuCommandFixture, CopyThenPasteLandsAtTheCursorAsOneStep)
@@ -326,8 +328,8 @@ TEST_F (MenuCommandFixture, DuplicateRemovalDeletesTheGhost)
     roll.syncNotesFromStore();
 
     EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (roll, {}), 1);
-    EXPECT_FALSE (store.hasNote (ghostTwin));
-    EXPECT_TRUE (store.hasNote (c));
+    EXPECT_FALSE (NoteEdits::hasNote (store, ghostTwin));
+    EXPECT_TRUE (NoteEdits::hasNote (store, c));
     EXPECT_EQ (roll.getStatusMessage(), "Removed 1 duplicate note");
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollSelectionMenu.h"
 
+#include "model/notes/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
 
@@ -12,9 +13,9 @@
 // menu's fonts have; the framework would show any other character as an empty box.
 TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)
 {
-    const int laneId = store.addLane (7, "Volume");
+    const int laneId = store.getCCLanes().addLane (7, "Volume");
     CCAutomationLane lane;
-    ASSERT_TRUE (store.getLane (laneId, lane));
+    ASSERT_TRUE (store.getCCLanes().getLane (laneId, lane));
 
     LaneNames::UnitsState units;
     LaneNames::UnitsState everyUnit;
@@ -74,9 +75,9 @@ TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)
 // glyph is one its font has
 TEST_F (PianoRollFixture, TheRollAndItsPanelsDrawTheirLabelsInFontsThatHaveThem)
 {
-    store.addNoteAt (60, 0.0, 1.0);
-    const int volume = store.addLane (7, "Volume");
-    store.addLane (74, "Brightness");
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    const int volume = store.getCCLanes().addLane (7, "Volume");
+    store.getCCLanes().addLane (74, "Brightness");
     roll.syncNotesFromStore();
     roll.setExpressionPanelOpen (true);
 

@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "engine/io/MidiImport.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/CapturedDrags.h"
 
 namespace
@@ -36,9 +37,9 @@ protected:
 TEST_F (RollMidiExportTest, SelectionLoopAndPatternScopesOfTheRoll)
 {
     PianoRollEditor roll (store);
-    const int a = store.addNoteAt (60, 5.0, 1.0);
-    const int b = store.addNoteAt (62, 6.0, 1.0);
-    store.addNoteAt (64, 10.0, 1.0);
+    const int a = NoteEdits::addNoteAt (store, 60, 5.0, 1.0);
+    const int b = NoteEdits::addNoteAt (store, 62, 6.0, 1.0);
+    NoteEdits::addNoteAt (store, 64, 10.0, 1.0);
 
     // Without a processor the mode is MPE and the file carries no name.
     EXPECT_EQ (roll.exportMode(), 3);
@@ -100,8 +101,8 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     };
 
     // Only ghosted notes: nothing to export, and a drag starts nothing
-    const int ghost = store.addNoteAt (60, 0.0, 1.0);
-    store.setNoteGhosted (ghost, true);
+    const int ghost = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    NoteEdits::setNoteGhosted (store, ghost, true);
     roll.syncNotesFromStore();
     EXPECT_FALSE (roll.hasExportableContent());
     EXPECT_EQ (roll.dragTileText(), "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
@@ -122,8 +123,8 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     EXPECT_FALSE (roll.hasExportableContent());
     getAppSettings().setInt ("exportMidiRange", 0, false);
 
-    const int a = store.addNoteAt (62, 4.0, 1.0);
-    store.addNoteAt (64, 5.0, 1.0);
+    const int a = NoteEdits::addNoteAt (store, 62, 4.0, 1.0);
+    NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
     roll.syncNotesFromStore();
     ASSERT_TRUE (roll.hasExportableContent());
     EXPECT_TRUE (roll.dragTileText().startsWith ("Drag into your DAW: the whole scrivet, MPE "));
@@ -151,10 +152,10 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
 TEST_F (RollMidiExportTest, ADragTakesTwoOrMoreSelectedNotesAndOneOnlyWithTheSelectionAsItsRange)
 {
     PianoRollEditor roll (store);
-    const int a = store.addNoteAt (60, 0.0, 1.0);
-    const int b = store.addNoteAt (62, 1.0, 1.0);
-    const int ghost = store.addNoteAt (64, 2.0, 1.0);
-    ASSERT_TRUE (store.setNoteGhosted (ghost, true));
+    const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    const int b = NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
+    const int ghost = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
+    ASSERT_TRUE (NoteEdits::setNoteGhosted (store, ghost, true));
     roll.syncNotesFromStore();
 
     struct Case

@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/tools/ArpDialog.h"
 
@@ -52,8 +53,8 @@ protected:
     {
         KnownViewFixture::SetUp();
         roll.setRollHost (&rollHost);
-        noteA = store.addNoteAt (60, 0.0, 1.0);
-        noteB = other.addNoteAt (64, 2.0, 1.0);
+        noteA = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+        noteB = NoteEdits::addNoteAt (other, 64, 2.0, 1.0);
         ASSERT_EQ (store.getVersion(), other.getVersion());
         roll.syncNotesFromStore();
         arm();

@@ -1,4 +1,5 @@
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -33,12 +34,12 @@ protected:
         second.t1 = 1.0;
         second.ai0 = 1;
         second.ai1 = 2;
-        store.addPitchLfo (noteId, anchorLfoToCurve (n.pitchPoints, second));
+        NoteEdits::addPitchLfo (store, noteId, anchorLfoToCurve (n.pitchPoints, second));
         roll->syncNotesFromStore();
     }
 
     LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
-    std::vector<NoteLfo> lfos() const { return store.findNote (noteId)->lfos; }
+    std::vector<NoteLfo> lfos() const { return NoteEdits::findNote (store, noteId)->lfos; }
 
     NoteSequence store, other;
     std::unique_ptr<PianoRollEditor> roll;
@@ -52,12 +53,12 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
     {
         SCOPED_TRACE ((int) e);
         roll.reset();
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         SetUp();
 
         const auto atLaunch = lfos();
-        const auto pointsAtLaunch = store.findNote (noteId)->pitchPoints;
+        const auto pointsAtLaunch = NoteEdits::findNote (store, noteId)->pitchPoints;
         ASSERT_EQ (atLaunch.size(), 1u);
 
         // A new LFO over the whole note displaces the one on its second half while the preview stands
@@ -111,7 +112,7 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
                 break;
             case ToolRunEnding::rollEditMeanwhile:
                 store.pushUndoState();
-                store.setPitchPointValue (noteId, 0, 1.0);
+                NoteEdits::setPitchPointValue (store, noteId, 0, 1.0);
                 expectedPoints[0].value = 1.0;
                 edits = 1;
                 window()->onCancel();
@@ -122,8 +123,8 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
         EXPECT_EQ (lfos()[0].t0, atLaunch[0].t0);
         EXPECT_EQ (lfos()[0].t1, atLaunch[0].t1);
         EXPECT_EQ (lfos()[0].cycles, atLaunch[0].cycles);
-        EXPECT_EQ (store.findNote (noteId)->pitchPoints.size(), expectedPoints.size());
-        EXPECT_DOUBLE_EQ (store.findNote (noteId)->pitchPoints[0].value, expectedPoints[0].value);
+        EXPECT_EQ (NoteEdits::findNote (store, noteId)->pitchPoints.size(), expectedPoints.size());
+        EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, noteId)->pitchPoints[0].value, expectedPoints[0].value);
         EXPECT_EQ (store.getNumUndoStates(), edits);
     }
 }
@@ -162,7 +163,7 @@ TEST_F (RollPitchLfoBindingTest, AResizedNoteKeepsTheDisplacedLfosAtTheirBeats)
 {
     roll->showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
-    store.resizeNote (noteId, 0.0, 8.0);
+    NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
     roll->followNoteInLfoDialog (noteId, 8.0);
     window()->onCancel();
     ASSERT_EQ (lfos().size(), 1u);
@@ -175,7 +176,7 @@ TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote
     // A resize reported as a note edit is followed like a resize drag
     roll->showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
-    store.resizeNote (noteId, 0.0, 8.0);
+    NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
     roll->noteEdited (noteId);
     EXPECT_DOUBLE_EQ (window()->getSettings().noteBeats, 8.0);
     window()->onCancel();
@@ -184,14 +185,14 @@ TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote
 
     // A point inserted before the span moves the span with it, and the window previews on the new curve
     roll.reset();
-    store.clearNotes();
+    NoteEdits::clearNotes (store);
     SetUp();
     roll->showLfoDialog (noteId, 1, 2);
     ASSERT_NE (window(), nullptr);
-    auto points = store.findNote (noteId)->pitchPoints;
+    auto points = NoteEdits::findNote (store, noteId)->pitchPoints;
     points.insert (points.begin() + 1, CurvePoint (0.25, 1.0));
     points[3] = CurvePoint (1.0, 2.0); // the span's end point moves up too
-    store.setPitchPoints (noteId, points);
+    NoteEdits::setPitchPoints (store, noteId, points);
     roll->noteEdited (noteId);
     EXPECT_DOUBLE_EQ (window()->getSettings().p1, 2.0) << "the window shows the new span";
     window()->onApply();
@@ -209,7 +210,7 @@ namespace
 {
 TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAndRemembersTheLfo)
 {
-    const auto pointsAtLaunch = store.findNote (noteId)->pitchPoints;
+    const auto pointsAtLaunch = NoteEdits::findNote (store, noteId)->pitchPoints;
     roll->showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     window()->setCyclesValue (4.0);
@@ -220,7 +221,8 @@ TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAnd
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_TRUE (lfos().empty()) << "the baked LFO is gone and the one it displaced stays out";
-    EXPECT_GT (store.findNote (noteId)->pitchPoints.size(), pointsAtLaunch.size()) << "the wave is in the points";
+    EXPECT_GT (NoteEdits::findNote (store, noteId)->pitchPoints.size(), pointsAtLaunch.size())
+        << "the wave is in the points";
     EXPECT_TRUE (roll->getToolLaunchers().getPitchLfo().hasLastLfo());
 
     // A 4-cycle LFO over the 4-beat note: one cycle per beat for the LFOs the roll adds later
@@ -231,7 +233,7 @@ TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAnd
     store.undo();
     ASSERT_EQ (lfos().size(), 1u);
     EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.5);
-    EXPECT_EQ (store.findNote (noteId)->pitchPoints.size(), pointsAtLaunch.size());
+    EXPECT_EQ (NoteEdits::findNote (store, noteId)->pitchPoints.size(), pointsAtLaunch.size());
 }
 
 TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindowOnTheirSpans)
@@ -303,7 +305,7 @@ TEST_F (RollPitchLfoBindingTest, EndingsLayTheNotesFollowingLfosAnew)
     following[0].followEnd = true;
     following[0].cycles = 1.25;
     following[0].shape = makeDefaultSineShape();
-    store.setPitchLfos (noteId, following);
+    NoteEdits::setPitchLfos (store, noteId, following);
     const double offset = followEndOffset (following[0]);
     ASSERT_GT (std::abs (offset), 0.5);
 
@@ -320,7 +322,7 @@ TEST_F (RollPitchLfoBindingTest, EndingsLayTheNotesFollowingLfosAnew)
         else
             window()->onDelete();
 
-        const auto note = *store.findNote (noteId);
+        const auto note = *NoteEdits::findNote (store, noteId);
         ASSERT_EQ (note.lfos.size(), 1u);
         EXPECT_DOUBLE_EQ (note.lfos[0].followOffset, offset);
         EXPECT_DOUBLE_EQ (note.pitchPoints[2].value, offset) << "the end anchor carries the offset";
@@ -370,12 +372,12 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
         three.push_back (anchorLfoToCurve (n.pitchPoints, lfo));
     }
 
-    store.setPitchLfos (id, three);
+    NoteEdits::setPitchLfos (store, id, three);
     const auto cyclesOf = [this, id]
     {
         std::vector<double> cycles;
 
-        for (const auto& l : store.findNote (id)->lfos)
+        for (const auto& l : NoteEdits::findNote (store, id)->lfos)
             cycles.push_back (l.cycles);
 
         return cycles;
@@ -384,7 +386,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
     for (const bool apply : { false, true })
     {
         SCOPED_TRACE (apply ? "apply" : "cancel");
-        store.setPitchLfos (id, three);
+        NoteEdits::setPitchLfos (store, id, three);
         roll->syncNotesFromStore();
 
         // Editing LFO 1 of 3 moves it to the end while the preview stands
@@ -401,17 +403,17 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
         else
         {
             window()->onCancel();
-            EXPECT_EQ (store.findNote (id)->lfos, three) << "back at index 1";
+            EXPECT_EQ (NoteEdits::findNote (store, id)->lfos, three) << "back at index 1";
         }
     }
 
     // A new LFO over the second and third span takes both out; Cancel puts both back where they were
-    store.setPitchLfos (id, three);
+    NoteEdits::setPitchLfos (store, id, three);
     roll->syncNotesFromStore();
     roll->showLfoDialog (id, 1, 3);
     ASSERT_NE (window(), nullptr);
-    ASSERT_EQ (store.findNote (id)->lfos.size(), 2u);
-    EXPECT_EQ (store.findNote (id)->lfos[0], three[0]) << "touching the span at one end, it stays";
+    ASSERT_EQ (NoteEdits::findNote (store, id)->lfos.size(), 2u);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0], three[0]) << "touching the span at one end, it stays";
     window()->onCancel();
-    EXPECT_EQ (store.findNote (id)->lfos, three);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->lfos, three);
 }

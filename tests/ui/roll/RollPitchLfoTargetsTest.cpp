@@ -1,5 +1,6 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/LFODialog.h"
@@ -29,7 +30,7 @@ protected:
         n.length = 10.0;
         n.pitchPoints = { flat (0.0), flat (0.1), flat (0.2), flat (0.45), flat (1.0) };
         noteId = store.addNote (n);
-        otherId = store.addNoteAt (64, 0.0, 4.0);
+        otherId = NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
         roll->syncNotesFromStore();
     }
 
@@ -37,18 +38,18 @@ protected:
 
     LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
     RollPitchLfoBinding& binding() { return roll->getToolLaunchers().getPitchLfo(); }
-    std::vector<NoteLfo> lfos (int id) const { return store.findNote (id)->lfos; }
+    std::vector<NoteLfo> lfos (int id) const { return NoteEdits::findNote (store, id)->lfos; }
 
     /** An LFO on the note anchored on two of its pitch points. */
     void addLfoBetween (int first, int last)
     {
-        const auto points = store.findNote (noteId)->pitchPoints;
+        const auto points = NoteEdits::findNote (store, noteId)->pitchPoints;
         NoteLfo lfo;
         lfo.t0 = points[(size_t) first].t;
         lfo.t1 = points[(size_t) last].t;
         lfo.ai0 = first;
         lfo.ai1 = last;
-        store.addPitchLfo (noteId, anchorLfoToCurve (points, lfo));
+        NoteEdits::addPitchLfo (store, noteId, anchorLfoToCurve (points, lfo));
         roll->syncNotesFromStore();
     }
 
@@ -71,11 +72,11 @@ TEST_F (RollPitchLfoTargetsTest, SeveralSpansAndFurtherNotesEndAsTheyWereOrOneUn
     {
         SCOPED_TRACE ((int) e);
         roll.reset();
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         SetUp();
 
-        const auto otherAtLaunch = *store.findNote (otherId);
+        const auto otherAtLaunch = *NoteEdits::findNote (store, otherId);
         roll->getSelection().setNoteIds ({ noteId, otherId });
         openOnTwoSpans();
         ASSERT_NE (window(), nullptr);
@@ -115,7 +116,8 @@ TEST_F (RollPitchLfoTargetsTest, SeveralSpansAndFurtherNotesEndAsTheyWereOrOneUn
                 EXPECT_EQ (window(), nullptr);
                 ASSERT_EQ (lfos (noteId).size(), 2u);
                 ASSERT_EQ (lfos (otherId).size(), 1u);
-                EXPECT_GE (store.findNote (otherId)->pitchPoints.size(), 2u) << "the curve's end points first";
+                EXPECT_GE (NoteEdits::findNote (store, otherId)->pitchPoints.size(), 2u)
+                    << "the curve's end points first";
                 EXPECT_DOUBLE_EQ (lfos (otherId)[0].cycles, 4.0);
                 EXPECT_TRUE (binding().getLfoOtherPreviews().empty());
                 store.undo();
@@ -141,7 +143,7 @@ TEST_F (RollPitchLfoTargetsTest, SeveralSpansAndFurtherNotesEndAsTheyWereOrOneUn
                 break;
             case ToolRunEnding::rollEditMeanwhile:
                 store.pushUndoState();
-                store.setNoteVelocity (otherId, 64);
+                NoteEdits::setNoteVelocity (store, otherId, 64);
                 otherExpected.velocity = 64;
                 edits = 1;
                 window()->onCancel();
@@ -149,10 +151,10 @@ TEST_F (RollPitchLfoTargetsTest, SeveralSpansAndFurtherNotesEndAsTheyWereOrOneUn
         }
 
         EXPECT_TRUE (lfos (noteId).empty());
-        EXPECT_EQ (store.findNote (noteId)->pitchPoints.size(), 5u);
+        EXPECT_EQ (NoteEdits::findNote (store, noteId)->pitchPoints.size(), 5u);
         EXPECT_TRUE (lfos (otherId).empty());
-        EXPECT_EQ (store.findNote (otherId)->pitchPoints.size(), otherExpected.pitchPoints.size());
-        EXPECT_EQ (store.findNote (otherId)->velocity, otherExpected.velocity);
+        EXPECT_EQ (NoteEdits::findNote (store, otherId)->pitchPoints.size(), otherExpected.pitchPoints.size());
+        EXPECT_EQ (NoteEdits::findNote (store, otherId)->velocity, otherExpected.velocity);
         EXPECT_EQ (store.getNumUndoStates(), edits);
     }
 }
@@ -213,7 +215,7 @@ TEST_F (RollPitchLfoTargetsTest, ExtraSpansOverAnLfoAreLeftOutAndTheSpansFollowI
     EXPECT_DOUBLE_EQ (lfos (noteId)[0].t0, 0.45);
 
     // A point inserted in front of the spans moves them on by one
-    store.insertPitchPoint (noteId, 0.05, 0.0);
+    NoteEdits::insertPitchPoint (store, noteId, 0.05, 0.0);
     roll->syncNotesFromStore();
     window()->setCyclesValue (5.0);
     EXPECT_EQ (binding().getLfoSpanTable()[0], std::make_pair (0, 2));
@@ -248,7 +250,7 @@ namespace
 TEST_F (RollPitchLfoTargetsTest, TheRollPaintsTheFurtherNotesPreviewsUntilTheWindowCloses)
 {
     setKnownView (*roll);
-    store.moveNote (otherId, 70, 0.0);
+    NoteEdits::moveNote (store, otherId, 70, 0.0);
     roll->syncNotesFromStore();
     roll->getSelection().setNoteIds ({ noteId, otherId });
     roll->showLfoDialog (noteId, 0, 1);

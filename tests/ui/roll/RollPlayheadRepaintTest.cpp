@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollPlayheadRepaint.h"
 
 #include <algorithm>
@@ -124,10 +125,10 @@ protected:
     void SetUp() override
     {
         KnownViewFixture::SetUp();
-        store.addNoteAt (60, 0.0, 2.0);
-        store.addNoteAt (64, 1.5, 3.0);
-        store.addNoteAt (67, 4.0, 1.0);
-        store.addNoteAt (71, 6.0, 8.0);
+        NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
+        NoteEdits::addNoteAt (store, 64, 1.5, 3.0);
+        NoteEdits::addNoteAt (store, 67, 4.0, 1.0);
+        NoteEdits::addNoteAt (store, 71, 6.0, 8.0);
         roll.syncNotesFromStore();
         roll.setPlaybackRunning (true);
         roll.playheadRepaint.reset();

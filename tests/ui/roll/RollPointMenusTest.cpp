@@ -1,4 +1,5 @@
 #include "ui/roll/RollPointMenus.h"
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollLaneLearn.h"
 
@@ -21,13 +22,13 @@ protected:
 
     int addLane (int points)
     {
-        const int id = store.addLane (7, "Volume");
+        const int id = store.getCCLanes().addLane (7, "Volume");
         CurvePointList list;
 
         for (int i = 0; i < points; ++i)
             list.push_back (point (i, 0.2 * (i + 1)));
 
-        store.replaceLanePoints (id, list);
+        store.getCCLanes().replaceLanePoints (id, list);
         return id;
     }
 };
@@ -36,7 +37,7 @@ TEST_F (PointMenuFixture, ExpressionDeleteKeepsTwoPoints)
 {
     const int id = addNoteWithPressure (3);
     RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 0, 1, 2 }, 1);
-    EXPECT_EQ (store.findNote (id)->pressurePoints.size(), 2u);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pressurePoints.size(), 2u);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 }
 
@@ -48,27 +49,27 @@ TEST_F (PointMenuFixture, ExpressionCopyTakesTheLowestIndexAndPasteWritesItExact
 
     roll.getMenuState().exprValueClipboard = 0.5;
     RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 0, 9 }, 3);
-    EXPECT_DOUBLE_EQ (store.findNote (id)->pressurePoints[0].value, 0.5);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pressurePoints[0].value, 0.5);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 }
 
 TEST_F (PointMenuFixture, LaneDeleteAndPastePublishTheLanesOnce)
 {
     const int lane = addLane (2);
-    auto version = store.getLaneVersion();
+    auto version = store.getCCLanes().getLaneVersion();
     RollPointMenus::handleLanePointMenu (roll, lane, { 0, 1 }, 1);
-    EXPECT_EQ (store.getLaneVersion() - version, 1u);
+    EXPECT_EQ (store.getCCLanes().getLaneVersion() - version, 1u);
     CCAutomationLane copy;
-    ASSERT_TRUE (store.getLane (lane, copy));
+    ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
     ASSERT_EQ (copy.points.size(), 1u);
     EXPECT_DOUBLE_EQ (copy.points[0].t, 0.0);
 
     const int wide = addLane (4);
     roll.getMenuState().laneValueClipboard = 1.5;
-    version = store.getLaneVersion();
+    version = store.getCCLanes().getLaneVersion();
     RollPointMenus::handleLanePointMenu (roll, wide, { 1, 2, 3 }, 3);
-    EXPECT_EQ (store.getLaneVersion() - version, 1u);
-    ASSERT_TRUE (store.getLane (wide, copy));
+    EXPECT_EQ (store.getCCLanes().getLaneVersion() - version, 1u);
+    ASSERT_TRUE (store.getCCLanes().getLane (wide, copy));
     EXPECT_DOUBLE_EQ (copy.points[3].value, 1.0);
     EXPECT_DOUBLE_EQ (copy.points[0].value, 0.2);
 }
@@ -83,12 +84,12 @@ TEST_F (PointMenuFixture, GhostNoteMenu)
     roll.getSelection().setNoteIds ({ other });
 
     RollPointMenus::handleGhostNoteMenu (roll, ghost, 1);
-    EXPECT_FALSE (store.findNote (ghost)->ghosted);
+    EXPECT_FALSE (NoteEdits::findNote (store, ghost)->ghosted);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ghost }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), ghost);
 
     RollPointMenus::handleGhostNoteMenu (roll, ghost, 2);
-    EXPECT_FALSE (store.hasNote (ghost));
+    EXPECT_FALSE (NoteEdits::hasNote (store, ghost));
     EXPECT_FALSE (roll.getSelection().hasPrimary());
 
     const int undo = store.getNumUndoStates();
@@ -138,7 +139,7 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
     slot.record (1, 3);
     EXPECT_TRUE (RollLaneLearn::completeLearn (roll, slot.read()));
     CCAutomationLane copy;
-    ASSERT_TRUE (store.getLane (lane, copy));
+    ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
     EXPECT_EQ (copy.cc, 1);
     EXPECT_EQ (copy.channel, 3);
     EXPECT_EQ (copy.name, "Modulation Wheel");
@@ -147,7 +148,7 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
     RollLaneLearn::handleAddLaneResult (roll, -99, &slot);
     slot.record (-1, 2);
     EXPECT_TRUE (RollLaneLearn::completeLearn (roll, slot.read()));
-    ASSERT_TRUE (store.getLane (roll.getExpressionPanel().getSelectedLaneId(), copy));
+    ASSERT_TRUE (store.getCCLanes().getLane (roll.getExpressionPanel().getSelectedLaneId(), copy));
     EXPECT_EQ (copy.cc, -1);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -156,11 +157,11 @@ TEST_F (PointMenuFixture, AddLaneCodes)
 {
     RollLaneLearn::handleAddLaneResult (roll, 7, nullptr);
     RollLaneLearn::handleAddLaneResult (roll, 7, nullptr);
-    EXPECT_EQ (store.copyLanes().size(), 2u);
+    EXPECT_EQ (store.getCCLanes().copyLanes().size(), 2u);
 
     RollLaneLearn::handleAddLaneResult (roll, -1003, nullptr);
     RollLaneLearn::handleAddLaneResult (roll, -1003, nullptr);
-    const auto lanes = store.copyLanes();
+    const auto lanes = store.getCCLanes().copyLanes();
     ASSERT_EQ (lanes.size(), 3u);
     EXPECT_EQ (lanes.back().name, "Param 4");
     EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lanes.back().id);
@@ -193,14 +194,14 @@ TEST_F (PointMenuFixture, LanePickers)
     auto version = store.getVersion();
     RollLaneLearn::applyWidthSourceLane (roll, 4, { a }, b);
     EXPECT_EQ (store.getVersion() - version, 1u);
-    EXPECT_EQ (store.findNote (a)->widthCCLane, 3);
-    EXPECT_EQ (store.findNote (a)->widthRange, 2);
-    EXPECT_EQ (store.findNote (b)->widthSource, 7);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->widthCCLane, 3);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->widthRange, 2);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->widthSource, 7);
 
     version = store.getVersion();
     RollLaneLearn::applyExprColourLane (roll, 2, { a }, b);
     EXPECT_EQ (store.getVersion() - version, 1u);
-    EXPECT_EQ (store.findNote (b)->exprCCLane, 1);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->exprCCLane, 1);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 
     RollLaneLearn::applyExprColourLane (roll, 0, { a }, b);

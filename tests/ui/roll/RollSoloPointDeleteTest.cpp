@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -32,7 +33,7 @@ protected:
         roll.setView (0.0f, 40.0f, 4.0f, 5.12f);
 
         for (int i = 0; i < 4; ++i)
-            ids.push_back (store.addNoteAt (60 + i, i, 1.0));
+            ids.push_back (NoteEdits::addNoteAt (store, 60 + i, i, 1.0));
 
         roll.setRollHost (&host);
         roll.syncNotesFromStore();
@@ -88,7 +89,7 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
     for (const auto& cs : cases)
     {
         SCOPED_TRACE (cs.label);
-        store.setSoloSet (cs.soloedBefore);
+        NoteEdits::setSoloSet (store, cs.soloedBefore);
         roll.syncNotesFromStore();
         select (cs.selected);
         store.clearUndoHistory();
@@ -103,7 +104,7 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
     }
 
     // The messages: one note, several, and the end of the solo
-    store.setSoloSet ({});
+    NoteEdits::setSoloSet (store, {});
     roll.syncNotesFromStore();
     select ({});
     roll.toggleSolo (a);
@@ -194,7 +195,7 @@ protected:
     std::vector<double> valuesOf (int id) const
     {
         std::vector<double> out;
-        const auto n = store.findNote (id).value_or (NoteData());
+        const auto n = NoteEdits::findNote (store, id).value_or (NoteData());
         for (const auto& p : n.pitchPoints)
             out.push_back (p.value);
         return out;
@@ -230,7 +231,7 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.message);
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int notesById[] = { addCurve (c.points), addCurve (5) };
         roll.setCurrentTool (c.selected.empty() ? RollTool::pencil : RollTool::point);
@@ -261,7 +262,7 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
 {
     roll.setView (0.0f, 43.0f, 4.0f, 5.12f); // the ghost note above the bottom bar
     const auto& view = roll.getViewport();
-    store.setNoteGhosted (ids[3], true);
+    NoteEdits::setNoteGhosted (store, ids[3], true);
     store.clearUndoHistory();
     roll.syncNotesFromStore();
     const auto before = store.copyNotes();

@@ -1,4 +1,5 @@
 #include "model/notes/LfoRender.h"
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollPointMenus.h"
@@ -34,16 +35,16 @@ protected:
                        laid (n.pressurePoints, toIndex (ExprLane::pressure), 1, 2) };
         noteId = store.addNote (n);
 
-        laneId = store.addLane (1, "Mod");
+        laneId = store.getCCLanes().addLane (1, "Mod");
 
         for (int b = 0; b <= 4; ++b)
-            store.addLanePoint (laneId, (double) b, b == 0 ? 0.75 : 0.5);
+            store.getCCLanes().addLanePoint (laneId, (double) b, b == 0 ? 0.75 : 0.5);
 
         CCAutomationLane lane;
-        store.getLane (laneId, lane);
-        store.setLaneLfoRegions (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
+        store.getCCLanes().getLane (laneId, lane);
+        store.getCCLanes().setLaneLfoRegions (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
         roll->syncNotesFromStore();
-        roll->getDocument().ccLanes = store.copyLanes();
+        roll->getDocument().ccLanes = store.getCCLanes().copyLanes();
     }
 
     static ExprLfo laid (const CurvePointList& points, int type, int a, int b)
@@ -68,11 +69,11 @@ protected:
     }
 
     LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
-    std::vector<ExprLfo> exprLfos() const { return store.findNote (noteId)->exprLfos; }
+    std::vector<ExprLfo> exprLfos() const { return NoteEdits::findNote (store, noteId)->exprLfos; }
     CCAutomationLane lane() const
     {
         CCAutomationLane l;
-        store.getLane (laneId, l);
+        store.getCCLanes().getLane (laneId, l);
         return l;
     }
     const LfoSpanEdit& edit() { return roll->getToolLaunchers().getSpanLfo().getSpanEdit(); }
@@ -91,8 +92,8 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
         {
             SCOPED_TRACE ((cc ? "lane " : "note ") + juce::String ((int) e).toStdString());
             roll.reset();
-            store.clearNotes();
-            store.setLanes ({});
+            NoteEdits::clearNotes (store);
+            store.getCCLanes().setLanes ({});
             store.clearUndoHistory();
             SetUp();
 
@@ -129,9 +130,9 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
 
             for (int step = 0; step < 2; ++step)
             {
-                const auto before = cc ? store.getLaneVersion() : store.getVersion();
+                const auto before = cc ? store.getCCLanes().getLaneVersion() : store.getVersion();
                 window()->setCyclesValue (3.0 + step);
-                EXPECT_EQ (cc ? store.getLaneVersion() : store.getVersion(), before + 1)
+                EXPECT_EQ (cc ? store.getCCLanes().getLaneVersion() : store.getVersion(), before + 1)
                     << "one publish per preview step";
                 EXPECT_DOUBLE_EQ (cc ? lane().regions.back().cycles : exprLfos().back().cycles, 3.0 + step);
             }
@@ -193,13 +194,13 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
                     {
                         auto regions = lane().regions;
                         regions.back().cycles = 9.0;
-                        store.setLaneLfoRegions (laneId, regions);
+                        store.getCCLanes().setLaneLfoRegions (laneId, regions);
                     }
                     else
                     {
                         auto lfos = exprLfos();
                         lfos.back().cycles = 9.0;
-                        store.setExprLfos (noteId, lfos);
+                        NoteEdits::setExprLfos (store, noteId, lfos);
                     }
 
                     window()->setCyclesValue (6.0);
@@ -260,15 +261,15 @@ TEST_F (RollSpanLfoBindingTest, OpenersRefuseBadSpansAndTheCcOpenerTooShortOnes)
     }
 
     // Two lane points 0.005 beat apart are refused; the same on a note's curve opens
-    store.addLanePoint (laneId, 2.005, 0.5);
+    store.getCCLanes().addLanePoint (laneId, 2.005, 0.5);
     roll->showLfoDialogForCcLane (laneId, 2, 3, -1);
     EXPECT_EQ (window(), nullptr);
     roll->showLfoDialogForCcLane (laneId, laneId + 10, 3, -1);
     EXPECT_EQ (window(), nullptr);
 
-    auto pressure = store.findNote (noteId)->pressurePoints;
+    auto pressure = NoteEdits::findNote (store, noteId)->pressurePoints;
     pressure.insert (pressure.begin() + 2, CurvePoint (0.2501, 0.5));
-    store.setExpressionPoints (noteId, 0, pressure);
+    NoteEdits::setExpressionPoints (store, noteId, 0, pressure);
     roll->showLfoDialogForExpression (noteId, 1, 1, 2, -1);
     ASSERT_NE (window(), nullptr);
     window()->onCancel();
@@ -303,17 +304,17 @@ TEST_F (RollSpanLfoBindingTest, EditingALoadsItsSettingsAndBakeWritesItIntoTheCu
     EXPECT_TRUE (edit().previewWritten);
     ASSERT_EQ (exprLfos().size(), 2u) << "the edited record is replaced by the preview";
 
-    const auto pointsBefore = store.findNote (noteId)->pressurePoints;
+    const auto pointsBefore = NoteEdits::findNote (store, noteId)->pressurePoints;
     window()->onBake();
     EXPECT_EQ (store.getNumUndoStates(), 1);
-    const auto after = *store.findNote (noteId);
+    const auto after = *NoteEdits::findNote (store, noteId);
     ASSERT_EQ (after.exprLfos.size(), 1u);
     EXPECT_EQ (after.exprLfos[0].type, toIndex (ExprLane::slide));
     EXPECT_GT (after.pressurePoints.size(), pointsBefore.size()) << "the wave is in the points";
     EXPECT_TRUE (after.pressureEdited);
 
     store.undo();
-    EXPECT_EQ (store.findNote (noteId)->pressurePoints, pointsBefore);
+    EXPECT_EQ (NoteEdits::findNote (store, noteId)->pressurePoints, pointsBefore);
     EXPECT_EQ (exprLfos(), lfosBefore);
 }
 
@@ -364,7 +365,7 @@ TEST_F (RollSpanLfoBindingTest, PointsRemovedInFrontOfTheSpanKeepItOnTheSamePoin
     ASSERT_TRUE (edit().previewWritten);
 
     // The first pressure point goes (and the LFO anchored on it with it); the span moves down by one
-    store.removeExpressionPoint (noteId, 0, 0);
+    NoteEdits::removeExpressionPoint (store, noteId, 0, 0);
     roll->expressionEdited (noteId);
     EXPECT_EQ (edit().spanStart, 2);
     EXPECT_EQ (edit().spanEnd, 3);
@@ -386,7 +387,7 @@ TEST_F (RollSpanLfoBindingTest, ApplyAfterTheRecordWasRemovedElsewhereAddsNoStep
     ASSERT_NE (window(), nullptr);
     auto regions = lane().regions;
     regions.pop_back();
-    store.setLaneLfoRegions (laneId, regions);
+    store.getCCLanes().setLaneLfoRegions (laneId, regions);
     window()->onApply();
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (store.getNumUndoStates(), 0) << "nothing was written, so nothing to undo";
@@ -443,7 +444,7 @@ TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
         {
             SCOPED_TRACE (juce::String (cc ? "lane " : "note ") + juce::String (item));
             store.clearUndoHistory();
-            const auto before = *store.findNote (noteId);
+            const auto before = *NoteEdits::findNote (store, noteId);
             const auto laneBefore = lane();
             Target target;
             ASSERT_TRUE (cc ? laneTarget (*roll, laneId, 0, target) : expressionTarget (*roll, noteId, 1, target));
@@ -463,12 +464,12 @@ TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
             {
                 ASSERT_EQ (exprLfos().size(), 1u);
                 EXPECT_EQ (exprLfos()[0], before.exprLfos[0]);
-                EXPECT_EQ (store.findNote (noteId)->pressurePoints.size() > before.pressurePoints.size(),
+                EXPECT_EQ (NoteEdits::findNote (store, noteId)->pressurePoints.size() > before.pressurePoints.size(),
                            item == (int) MenuItem::bake);
             }
 
             store.undo();
-            EXPECT_TRUE (*store.findNote (noteId) == before);
+            EXPECT_TRUE (*NoteEdits::findNote (store, noteId) == before);
             EXPECT_EQ (lane(), laneBefore);
         }
 }
@@ -479,7 +480,7 @@ TEST_F (RollSpanLfoBindingTest, MenuChoicesOnAChangedRecordDoNothingAndEditOpens
     ASSERT_TRUE (expressionTarget (*roll, noteId, 1, target));
     auto lfos = exprLfos();
     lfos[1].t1 = 0.75;
-    store.setExprLfos (noteId, lfos);
+    NoteEdits::setExprLfos (store, noteId, lfos);
     handleResult (*roll, target, (int) MenuItem::remove);
     EXPECT_EQ (exprLfos(), lfos) << "the record is not found again";
     EXPECT_EQ (store.getNumUndoStates(), 0);

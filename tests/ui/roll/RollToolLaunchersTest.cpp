@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/ToolRunEndings.h"
@@ -67,7 +68,7 @@ protected:
         roll->setSize (1046, 588);
 
         for (const auto& [pitch, start] : { std::pair { 60, 0.30 }, { 64, 0.80 }, { 67, 1.22 } })
-            ids.insert (store.addNoteAt (pitch, start, 0.5));
+            ids.insert (NoteEdits::addNoteAt (store, pitch, start, 0.5));
 
         roll->syncNotesFromStore();
         roll->getSelection().setNoteIds (ids);
@@ -169,7 +170,7 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
         {
             SCOPED_TRACE (std::string (toolName (t)) + " ending " + std::to_string ((int) e));
             TearDown();
-            store.clearNotes();
+            NoteEdits::clearNotes (store);
             store.clearUndoHistory();
             ids.clear();
             SetUp();
@@ -228,7 +229,7 @@ TEST_F (RollToolLaunchersTest, EveryToolEndsWithTheLaunchNotesOrOneUndoStepBackT
                 case ToolRunEnding::rollEditMeanwhile:
                 {
                     store.pushUndoState();
-                    const int added = store.addNoteAt (72, 8.0, 1.0);
+                    const int added = NoteEdits::addNoteAt (store, 72, 8.0, 1.0);
                     expected.emplace_back (added, 72, 8.0, 1.0, 100);
                     edits = 1;
                     cancel (t);
@@ -285,8 +286,8 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->sourceNote.id, primary);
     EXPECT_EQ (window->getPosition(), RollToolLaunchers::placeBottomRight (1046, 588, 420, 352).getPosition());
-    EXPECT_FALSE (store.hasNote (primary));
-    EXPECT_EQ (store.noteCount(), 2 + 3) << "the first preview is in: three voices";
+    EXPECT_FALSE (NoteEdits::hasNote (store, primary));
+    EXPECT_EQ (NoteEdits::noteCount (store), 2 + 3) << "the first preview is in: three voices";
 
     // A second launch only raises the window
     roll->showUnisonDialog();
@@ -307,8 +308,8 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
     roll->getSelection().setPrimaryId (*ids.begin());
     roll->runQuickAction (5);
     EXPECT_EQ (roll->getToolWindows().unisonWindow, nullptr) << "applied settings run without a window";
-    EXPECT_FALSE (store.hasNote (*ids.begin()));
-    EXPECT_EQ (store.noteCount(), 1 + 5 + 5);
+    EXPECT_FALSE (NoteEdits::hasNote (store, *ids.begin()));
+    EXPECT_EQ (NoteEdits::noteCount (store), 1 + 5 + 5);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 }
 
@@ -317,7 +318,7 @@ TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBefor
     ASSERT_TRUE (roll->keyPressed (juce::KeyPress ('u', 0, 'u')));
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
     roll->getToolWindows().unisonWindow->onCancel();
-    EXPECT_EQ (store.noteCount(), 3);
+    EXPECT_EQ (NoteEdits::noteCount (store), 3);
 
     roll->runQuickAction (5);
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
@@ -326,13 +327,13 @@ TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBefor
     roll->handleSelectionMenuResult (selectionmenu::unison, *ids.begin());
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
     roll->getToolWindows().unisonWindow->onCancel();
-    EXPECT_EQ (store.noteCount(), 3);
+    EXPECT_EQ (NoteEdits::noteCount (store), 3);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
 TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAndLeavesTheGrid)
 {
-    const int outside = store.addNoteAt (72, 2.25, 0.5);
+    const int outside = NoteEdits::addNoteAt (store, 72, 2.25, 0.5);
     roll->syncNotesFromStore();
     launch (Tool::groove);
     auto& w = *roll->getToolWindows().grooveWindow;
@@ -340,11 +341,11 @@ TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAn
     w.onScopeChanged (true);
     previewStep (Tool::groove, 1);
     EXPECT_FALSE (roll->getSnapping().getGroove().isActive());
-    EXPECT_DOUBLE_EQ (store.findNote (outside)->start, 2.25);
-    EXPECT_NE (store.findNote (*ids.begin())->start, 0.30);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, outside)->start, 2.25);
+    EXPECT_NE (NoteEdits::findNote (store, *ids.begin())->start, 0.30);
     apply (Tool::groove);
     EXPECT_FALSE (roll->getSnapping().getGroove().isActive()) << "selection mode leaves the launch groove";
-    EXPECT_DOUBLE_EQ (store.findNote (outside)->start, 2.25);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, outside)->start, 2.25);
 }
 
 TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeatsItInOneStep)
@@ -358,7 +359,7 @@ TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeat
 
     // Off the grid again, then Q: quantized at once with the applied settings, one more undo step, no window
     const int moved = *ids.begin();
-    auto note = *store.findNote (moved);
+    auto note = *NoteEdits::findNote (store, moved);
     note.start = 0.30;
     store.replaceNoteById (note);
     roll->syncNotesFromStore();
@@ -366,7 +367,7 @@ TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeat
     roll->quickQuantize();
     EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
     EXPECT_EQ (store.getNumUndoStates(), 2);
-    EXPECT_NE (store.findNote (moved)->start, 0.30);
+    EXPECT_NE (NoteEdits::findNote (store, moved)->start, 0.30);
     EXPECT_EQ (roll->getSelection().getNoteIds(), ids);
 }
 
@@ -375,11 +376,11 @@ TEST_F (RollToolLaunchersTest, QuickUnisonGivesEveryNoteItsVoicesInOneUndoStep)
     const auto before = store.getVersion();
     roll->quickUnison();
     EXPECT_EQ (store.getVersion(), before + 1);
-    EXPECT_EQ (store.noteCount(), 9);
+    EXPECT_EQ (NoteEdits::noteCount (store), 9);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (roll->getSelection().noteCount(), 9u);
     store.undo();
-    EXPECT_EQ (store.noteCount(), 3);
+    EXPECT_EQ (NoteEdits::noteCount (store), 3);
 }
 
 TEST_F (RollToolLaunchersTest, AnOpenExpressionToolHoldsEveryLauncherBackWithAToast)
@@ -450,12 +451,12 @@ TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHost
 
 TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTheOneUndoStep)
 {
-    const int lane = store.addLane (74, "Cutoff");
+    const int lane = store.getCCLanes().addLane (74, "Cutoff");
     const int first = *ids.begin();
 
     for (const bool locked : { false, true })
     {
-        store.replaceLanePoints (lane, { CurvePoint (0.55, 0.5), CurvePoint (5.0, 0.2) });
+        store.getCCLanes().replaceLanePoints (lane, { CurvePoint (0.55, 0.5), CurvePoint (5.0, 0.2) });
         store.clearUndoHistory();
         auto& panel = roll->getExpressionPanel();
         panel.setOpen (true);
@@ -465,10 +466,10 @@ TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTh
         roll->showQuantizeDialog();
         apply (Tool::quantize);
 
-        const auto& moved = *store.findNote (first);
+        const auto& moved = *NoteEdits::findNote (store, first);
         ASSERT_NE (moved.start, 0.30);
         CCAutomationLane after;
-        ASSERT_TRUE (store.getLane (lane, after));
+        ASSERT_TRUE (store.getCCLanes().getLane (lane, after));
         ASSERT_EQ (after.points.size(), 2u);
         const double expected = locked ? moved.start + (0.55 - 0.30) / 0.5 * moved.length : 0.55;
         EXPECT_NEAR (after.points[0].t, expected, 1.0e-9) << locked;
@@ -477,9 +478,9 @@ TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTh
         // One undo step brings the notes and the lane back
         EXPECT_EQ (store.getNumUndoStates(), 1);
         store.undo();
-        ASSERT_TRUE (store.getLane (lane, after));
+        ASSERT_TRUE (store.getCCLanes().getLane (lane, after));
         EXPECT_DOUBLE_EQ (after.points[0].t, 0.55);
-        EXPECT_DOUBLE_EQ (store.findNote (first)->start, 0.30);
+        EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, first)->start, 0.30);
         roll->syncNotesFromStore();
         panel.setLockOn (false);
         panel.setOpen (false);
@@ -537,7 +538,7 @@ TEST_F (RollToolLaunchersTest, AKnobNoticeQueuedForAClosedWindowNeverReachesAGon
     {
         SCOPED_TRACE (toolName (t));
         roll.reset();
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         ids.clear();
         SetUp();
         launch (t);
@@ -562,7 +563,7 @@ TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
     NoteSequence store;
     auto roll = std::make_unique<PianoRollEditor> (store);
     roll->setSize (1046, 588);
-    const int id = store.addNoteAt (60, 0.0, 1.0);
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll->syncNotesFromStore();
     roll->getSelection().setNoteIds ({ id });
     roll->showArpDialog();

@@ -1,5 +1,6 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "engine/tuning/UserTunings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
@@ -167,8 +168,8 @@ TEST_F (TuningPanelsFixture, ReferenceDivisionAndImportReachTheRoll)
 // "Tune from..." ties E to C at 5/4 in one undo step; E follows when C moves
 TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
 {
-    const int c = store.addNoteAt (60, 0.0, 2.0);
-    const int e = store.addNoteAt (64, 0.0, 2.0);
+    const int c = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
+    const int e = NoteEdits::addNoteAt (store, 64, 0.0, 2.0);
     roll.getSelection().setNoteIds ({ c, e });
 
     roll.handleSelectionMenuResult (selectionmenu::tuneFrom, c);
@@ -191,8 +192,8 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     EXPECT_EQ (store.getNumUndoStates() - undo, 1);
     EXPECT_EQ (roll.getStatusMessage(), "1 note tuned by ratio");
 
-    store.moveNote (c, 62, 0.0);
-    const auto third = *store.findNote (e);
+    NoteEdits::moveNote (store, c, 62, 0.0);
+    const auto third = *NoteEdits::findNote (store, e);
     EXPECT_NEAR (third.pitch + third.micro, 66.0 - 0.136863, 1e-4);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
@@ -205,7 +206,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     EXPECT_EQ (store.getVersion(), before);
 
     // A lone note opens as a root: Apply changes nothing and takes no undo step
-    const int alone = store.addNoteAt (72, 8.0, 1.0);
+    const int alone = NoteEdits::addNoteAt (store, 72, 8.0, 1.0);
     roll.showJiRatioDialog ({ alone });
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     EXPECT_EQ (panels().getJiRatioDialog()->getRows()[0].fromRow, -1);
@@ -233,7 +234,7 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
     std::set<int> ids;
 
     for (int i = 0; i < 30; ++i)
-        ids.insert (store.addNoteAt (60 + i % 12, (double) i, 1.0));
+        ids.insert (NoteEdits::addNoteAt (store, 60 + i % 12, (double) i, 1.0));
 
     roll.showJiRatioDialog (ids);
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
@@ -246,13 +247,13 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
     const int c = *ids.begin();
     const int g = *std::next (ids.begin());
     roll.applyRatioEdits ({ { g, c, 3, 2, 0.0, {} } });
-    ASSERT_GE (store.findNote (g)->ratioFrom, 1);
+    ASSERT_GE (NoteEdits::findNote (store, g)->ratioFrom, 1);
     roll.getSelection().setNoteIds ({ g });
     NoteMenuContext context;
     context.editor = &roll;
     context.clickedNoteId = g;
     roll.handleNoteMenuResult (notemenu::removeRatioSnap, context);
-    EXPECT_LT (store.findNote (g)->ratioFrom, 1);
+    EXPECT_LT (NoteEdits::findNote (store, g)->ratioFrom, 1);
     EXPECT_EQ (roll.getStatusMessage(), "1 note back on the 12-TET grid");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
@@ -263,7 +264,7 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     // Only an equal-division grid has a root to move
     ASSERT_NE (roll.buildGridMenu().findItem (gridmenu::gridRoot), nullptr);
     EXPECT_FALSE (roll.buildGridMenu().findItem (gridmenu::gridRoot)->enabled);
-    store.addNoteAt (60, 0.0, 1.0);
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.syncNotesFromStore();
 
     roll.handleGridMenuResult (gridmenu::divisionFirst + 2);
@@ -337,7 +338,7 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     std::vector<int> ids;
 
     for (const int pitch : { 60, 62, 64, 65, 67 })
-        ids.push_back (store.addNoteAt (pitch, (double) ids.size(), 1.0));
+        ids.push_back (NoteEdits::addNoteAt (store, pitch, (double) ids.size(), 1.0));
 
     open();
     panels().getImportChooser().importChosenFile (scale);
@@ -363,7 +364,7 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     };
     const auto offsetOf = [this] (int id)
     {
-        const auto note = store.findNote (id);
+        const auto note = NoteEdits::findNote (store, id);
         return note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value;
     };
 
@@ -399,7 +400,7 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
 
     // Back to the bass, with a C held under the melody: every note has that bass, so the retune keeps the scale's
     // pitches and says nothing of one-voice melodies
-    store.addNoteAt (48, 0.0, 5.0);
+    NoteEdits::addNoteAt (store, 48, 0.0, 5.0);
     press (areas.bassAuto);
     EXPECT_FALSE (areas.rootRule.isEmpty());
     press (areas.action);
@@ -426,7 +427,7 @@ TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
     // A CC lane added as the "+" tab adds it (its tab is chosen) and the panel's mode buttons showing
     roll.setExpressionPanelOpen (true);
     RollLaneLearn::handleAddLaneResult (roll, 1, nullptr);
-    store.addLane (7, "Volume");
+    store.getCCLanes().addLane (7, "Volume");
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (roll.getViewport().xToBeat ((float) card.getCentreX()));
 

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ protected:
 
     double flat (int id) const
     {
-        const auto n = store.findNote (id);
+        const auto n = NoteEdits::findNote (store, id);
         return n->pitchPoints.empty() ? 0.0 : n->pitchPoints.front().value;
     }
 
@@ -160,7 +161,7 @@ TEST_F (RollTuningSnapTest, ResetWhileOffIsOneStepAndLeavesRatioTiedNotes)
 {
     const int a = add (60, 0.0, 1.0, { 0.3, 0.3 });
     const int b = add (62, 1.0, 1.0, { 0.3, 0.3 });
-    auto tied = *store.findNote (add (64, 2.0, 1.0, { 0.3, 0.3 }));
+    auto tied = *NoteEdits::findNote (store, add (64, 2.0, 1.0, { 0.3, 0.3 }));
     tied.ratioFrom = 99;
     store.replaceNoteById (tied);
 
@@ -202,7 +203,7 @@ TEST_F (RollTuningSnapTest, RetuneMessages)
 
     for (const auto& c : cases)
     {
-        store.clearNotes();
+        NoteEdits::clearNotes (store);
         roll.getKeyScale().setEdoGrid (12, 60.0);
         snap().setActiveTuningIndex (tuningIndex ("5-Limit Major"));
         snap().setOn (false);
@@ -225,7 +226,7 @@ TEST_F (RollTuningSnapTest, SnappingOneNoteRetunesItsNeighboursOnlyWithTheBassAs
     EXPECT_NEAR (flat (e), majorThird, 1e-5);
 
     // With the key as root, neighbours are left alone
-    store.setPitchPoints (e, {});
+    NoteEdits::setPitchPoints (store, e, {});
     snap().setRootMode (RollTuningSnap::rootFromKey);
     roll.getKeyScale().setKeyAndScale (true, 2, 0, false);
     roll.snapNoteAndNeighboursToTuning (c);
@@ -253,7 +254,7 @@ TEST_F (RollTuningSnapTest, ConformAndScaleSnapAreOneStepEach)
 {
     const int a = add (60, 0.0, 1.0);
     const int b = add (61, 1.0, 1.0);
-    store.setNoteMicro (a, 0.3);
+    NoteEdits::setNoteMicro (store, a, 0.3);
 
     // Setting the current count shows no dialog; a new count asks
     roll.setEdoDivisions (12);
@@ -262,11 +263,11 @@ TEST_F (RollTuningSnapTest, ConformAndScaleSnapAreOneStepEach)
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 12);
 
     expectOneStep ([&] { roll.conformNotesToNewGrid(); }, "conform");
-    EXPECT_DOUBLE_EQ (store.findNote (a)->micro, 0.0);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->micro, 0.0);
 
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
     expectOneStep ([&] { roll.snapOutOfScaleNotes (false); }, "scale snap");
-    EXPECT_EQ (store.findNote (b)->pitch, 60);
+    EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 60);
     EXPECT_EQ (roll.getStatusMessage(), "Snapped 1 note to C major");
 
     // Nothing outside the scale: no step, no message
@@ -286,13 +287,13 @@ TEST_F (RollTuningSnapTest, RatioEditsAreOneStepAndTiedNotesFollow)
     // RETUNE leaves the tied note to its root
     choose ("5-Limit Major");
     roll.resetNotesToGrid();
-    store.moveNote (c, 62, 0.0);
-    const auto third = *store.findNote (e);
+    NoteEdits::moveNote (store, c, 62, 0.0);
+    const auto third = *NoteEdits::findNote (store, e);
     EXPECT_NEAR (third.pitch + third.micro, 66.0 + majorThird, 1e-4);
 
     expectOneStep ([&] { roll.conformNotesToGrid ({ e }, true); }, "remove ratio tuning");
     EXPECT_EQ (roll.getStatusMessage(), "1 note back on the 12-TET grid");
-    EXPECT_EQ (store.findNote (e)->pitch, 66);
+    EXPECT_EQ (NoteEdits::findNote (store, e)->pitch, 66);
 }
 
 TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublishOnce)
@@ -304,15 +305,15 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     const auto values = [&]
     {
         std::vector<bool> tuned;
-        const auto note = *store.findNote (e);
+        const auto note = *NoteEdits::findNote (store, e);
         for (const auto& p : note.pitchPoints)
             tuned.push_back (std::abs (p.value - majorThird) < 1e-5);
         return tuned;
     };
     const auto reset = [&]
     {
-        store.setPitchPoints (e,
-                              { point (0.0, 0.0), point (1.0 / 3.0, 0.0), point (2.0 / 3.0, 0.0), point (1.0, 0.0) });
+        NoteEdits::setPitchPoints (
+            store, e, { point (0.0, 0.0), point (1.0 / 3.0, 0.0), point (2.0 / 3.0, 0.0), point (1.0, 0.0) });
         roll.syncNotesFromStore();
     };
 

@@ -7,7 +7,7 @@
 
 const LoomworkLaneLabels::Labels& LoomworkLaneLabels::read (const NoteSequence& mainPattern)
 {
-    const auto version = mainPattern.getLaneVersion();
+    const auto version = mainPattern.getCCLanes().getLaneVersion();
 
     if (builds > 0 && version == builtVersion)
         return labels;
@@ -16,7 +16,7 @@ const LoomworkLaneLabels::Labels& LoomworkLaneLabels::read (const NoteSequence& 
     builtVersion = version;
     labels.clear();
 
-    for (const auto& lane : mainPattern.copyLanes())
+    for (const auto& lane : mainPattern.getCCLanes().copyLanes())
     {
         if (lane.cc < -2 || lane.cc > 127)
             continue;

@@ -1,4 +1,4 @@
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteSequenceHooks.h"
 
 #include "model/notes/ShapeRender.h"
 
@@ -8,4 +8,4 @@ std::atomic<ExprLfoSplitHook> exprLfoSplitHook { nullptr };
 
 static_assert (std::atomic<ExprLayerRenderHook>::is_always_lock_free, "hooks must be lock-free");
 
-void installNoteStoreHooks() { exprLayerRenderHook.store (&renderExprLayerPoints); }
+void installNoteSequenceHooks() { exprLayerRenderHook.store (&renderExprLayerPoints); }

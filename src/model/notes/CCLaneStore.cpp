@@ -1,12 +1,14 @@
-#include "model/notes/NoteSequence.h"
+#include "model/notes/CCLaneStore.h"
 
 #include "model/notes/CurveEval.h"
 
 #include "model/notes/ModelHelpers.h"
+#include "model/notes/NoteSequenceThread.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <set>
 
 // The pattern's CC lanes. Every change bumps the lane version and publishes the lanes.
 
@@ -17,7 +19,7 @@ constexpr double anchorTolerance = 1.0e-6;
 /** Takes the next lane id from the counter. Once the counter has reached INT_MAX (a lane read from a state can
     have that id) it stays there, and the first id no lane has is taken instead.
 */
-int takeLaneId (int& counter, const NoteSequence::LaneList& lanes)
+int takeLaneId (int& counter, const CCLaneStore::LaneList& lanes)
 {
     if (counter < std::numeric_limits<int>::max())
         return counter++;
@@ -70,7 +72,104 @@ bool finite (double a, double b) noexcept { return std::isfinite (a) && std::isf
 } // namespace
 
 //==============================================================================
-CCAutomationLane* NoteSequence::findLaneLocked (int laneId) noexcept
+CCLaneStore::CCLaneStore (Mutex& storeMutex)
+    : mutex (storeMutex)
+{
+}
+
+CCLaneStore::~CCLaneStore() = default;
+
+CCLaneStore::LaneList CCLaneStore::copyLanes() const
+{
+    ScopedLock lock (mutex);
+    return lanes;
+}
+
+void CCLaneStore::copyLanes (LaneList& out) const
+{
+    ScopedLock lock (mutex);
+    out = lanes;
+}
+
+void CCLaneStore::raiseNextLaneIdLocked()
+{
+    for (auto& lane : lanes)
+        nextLaneId = std::max (nextLaneId, idAfter (lane.id));
+}
+
+void CCLaneStore::restoreLocked (LaneList newLanes)
+{
+    lanes = std::move (newLanes);
+    raiseNextLaneIdLocked();
+    changedLocked();
+}
+
+//==============================================================================
+bool CCLaneStore::publishLanesIfChanged()
+{
+    ScopedLock lock (mutex);
+
+    if (! lanesChanged)
+        return false;
+
+    publishLanesLocked();
+    return true;
+}
+
+CCLaneStore::LaneOutput* CCLaneStore::laneOutputFor (int laneId)
+{
+    auto& output = laneOutputs[laneId];
+
+    if (output == nullptr)
+        output = std::make_unique<LaneOutput>();
+
+    return output.get();
+}
+
+void CCLaneStore::publishLanesLocked()
+{
+    lanesChanged = false;
+
+    auto snapshot = std::make_unique<PublishedCCLanes>();
+    snapshot->version = laneVersion.load();
+    snapshot->lanes = lanes;
+    snapshot->outputs.reserve (lanes.size());
+
+    for (auto& lane : lanes)
+        snapshot->outputs.push_back (laneOutputFor (lane.id));
+
+    lanesExchange.publish (std::move (snapshot));
+    dropUnusedLaneOutputsLocked();
+}
+
+void CCLaneStore::dropUnusedLaneOutputsLocked()
+{
+    // An output no living snapshot points at can no longer be read by the audio thread.
+    std::set<const LaneOutput*> used;
+
+    lanesExchange.forEachAlive ([&used] (const PublishedCCLanes& snapshot)
+                                { used.insert (snapshot.outputs.begin(), snapshot.outputs.end()); });
+
+    for (auto it = laneOutputs.begin(); it != laneOutputs.end();)
+        it = used.count (it->second.get()) > 0 ? std::next (it) : laneOutputs.erase (it);
+}
+
+void CCLaneStore::resetLaneOutputCache()
+{
+    ScopedLock lock (mutex);
+
+    for (auto& entry : laneOutputs)
+        entry.second->lastSent.store (-1.0);
+}
+
+void CCLaneStore::changedLocked()
+{
+    laneVersion.fetch_add (1);
+    publishLanesLocked();
+}
+
+//==============================================================================
+CCAutomationLane* CCLaneStore::findLaneLocked (int laneId) noexcept
 {
     for (auto& lane : lanes)
         if (lane.id == laneId)
@@ -79,7 +178,7 @@ CCAutomationLane* NoteSequence::findLaneLocked (int laneId) noexcept
     return nullptr;
 }
 
-const CCAutomationLane* NoteSequence::findLaneLocked (int laneId) const noexcept
+const CCAutomationLane* CCLaneStore::findLaneLocked (int laneId) const noexcept
 {
     for (auto& lane : lanes)
         if (lane.id == laneId)
@@ -88,7 +187,7 @@ const CCAutomationLane* NoteSequence::findLaneLocked (int laneId) const noexcept
     return nullptr;
 }
 
-CCAutomationLane* NoteSequence::findLaneForEditLocked (int laneId)
+CCAutomationLane* CCLaneStore::findLaneForEditLocked (int laneId)
 {
     auto* lane = findLaneLocked (laneId);
 
@@ -101,8 +200,9 @@ CCAutomationLane* NoteSequence::findLaneForEditLocked (int laneId)
     return lane;
 }
 
-bool NoteSequence::findLaneForEdit (int laneId, const std::function<void (CCAutomationLane&)>& edit)
+bool CCLaneStore::findLaneForEdit (int laneId, const std::function<void (CCAutomationLane&)>& edit)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
 
     if (auto* lane = findLaneForEditLocked (laneId))
@@ -114,7 +214,7 @@ bool NoteSequence::findLaneForEdit (int laneId, const std::function<void (CCAuto
     return false;
 }
 
-bool NoteSequence::getLane (int laneId, CCAutomationLane& out) const
+bool CCLaneStore::getLane (int laneId, CCAutomationLane& out) const
 {
     ScopedLock lock (mutex);
 
@@ -128,8 +228,9 @@ bool NoteSequence::getLane (int laneId, CCAutomationLane& out) const
 }
 
 //==============================================================================
-int NoteSequence::addLane (int cc, const juce::String& name, int colourIndex)
+int CCLaneStore::addLane (int cc, const juce::String& name, int colourIndex)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     raiseNextLaneIdLocked();
 
@@ -142,20 +243,22 @@ int NoteSequence::addLane (int cc, const juce::String& name, int colourIndex)
     lane.colour = laneColour (colourIndex < 0 ? (int) lanes.size() : colourIndex);
     lanes.push_back (lane);
 
-    lanesChangedLocked();
+    changedLocked();
     return lane.id;
 }
 
-int NoteSequence::addLaneWithDefault (int cc, const juce::String& name, double defaultValue)
+int CCLaneStore::addLaneWithDefault (int cc, const juce::String& name, double defaultValue)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     const int id = addLane (cc, name, -1);
     setLaneDefaultValue (id, defaultValue);
     return id;
 }
 
-void NoteSequence::setLanes (LaneList newLanes)
+void CCLaneStore::setLanes (LaneList newLanes)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     lanes = std::move (newLanes);
 
@@ -171,11 +274,12 @@ void NoteSequence::setLanes (LaneList newLanes)
         if (lane.id <= 0 || ! seen.insert (lane.id).second)
             lane.id = takeLaneId (nextLaneId, lanes);
 
-    lanesChangedLocked();
+    changedLocked();
 }
 
-bool NoteSequence::setLaneName (int laneId, const juce::String& name)
+bool CCLaneStore::setLaneName (int laneId, const juce::String& name)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -183,12 +287,13 @@ bool NoteSequence::setLaneName (int laneId, const juce::String& name)
         return false;
 
     lane->name = name;
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }
 
-bool NoteSequence::setLaneDefaultValue (int laneId, double value)
+bool CCLaneStore::setLaneDefaultValue (int laneId, double value)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -196,12 +301,13 @@ bool NoteSequence::setLaneDefaultValue (int laneId, double value)
         return false;
 
     lane->defaultValue = std::clamp (value, 0.0, 1.0);
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }
 
-bool NoteSequence::appendLanePoints (int laneId, const CurvePointList& points)
+bool CCLaneStore::appendLanePoints (int laneId, const CurvePointList& points)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -212,12 +318,13 @@ bool NoteSequence::appendLanePoints (int laneId, const CurvePointList& points)
     std::stable_sort (lane->points.begin(), lane->points.end(),
                       [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
     reanchorRegions (*lane);
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }
 
-bool NoteSequence::replaceLanePoints (int laneId, CurvePointList points)
+bool CCLaneStore::replaceLanePoints (int laneId, CurvePointList points)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -245,12 +352,13 @@ bool NoteSequence::replaceLanePoints (int laneId, CurvePointList points)
         }
     }
 
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }
 
-bool NoteSequence::setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions)
+bool CCLaneStore::setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -258,12 +366,13 @@ bool NoteSequence::setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions
         return false;
 
     lane->regions = std::move (regions);
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }
 
-int NoteSequence::addLanePoint (int laneId, double beat, double value)
+int CCLaneStore::addLanePoint (int laneId, double beat, double value)
 {
+    notestore::assertEditThread();
     if (! finite (beat, value))
         return -1;
 
@@ -289,12 +398,13 @@ int NoteSequence::addLanePoint (int laneId, double beat, double value)
             ++region.ai1;
     }
 
-    lanesChangedLocked();
+    changedLocked();
     return index;
 }
 
-bool NoteSequence::setLanePoint (int laneId, int index, double beat, double value)
+bool CCLaneStore::setLanePoint (int laneId, int index, double beat, double value)
 {
+    notestore::assertEditThread();
     if (! finite (beat, value))
         return false;
 
@@ -308,12 +418,13 @@ bool NoteSequence::setLanePoint (int laneId, int index, double beat, double valu
     point.t = std::max (0.0, beat);
     point.value = std::clamp (value, 0.0, 1.0);
     sortKeepingAnchors (*lane);
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }
 
-bool NoteSequence::removeLanePoint (int laneId, int index)
+bool CCLaneStore::removeLanePoint (int laneId, int index)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -336,11 +447,11 @@ bool NoteSequence::removeLanePoint (int laneId, int index)
             --region.ai1;
     }
 
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }
 
-std::vector<std::pair<int, double>> NoteSequence::lanePointsInRange (int laneId, double from, double to) const
+std::vector<std::pair<int, double>> CCLaneStore::lanePointsInRange (int laneId, double from, double to) const
 {
     ScopedLock lock (mutex);
     std::vector<std::pair<int, double>> result;
@@ -353,9 +464,10 @@ std::vector<std::pair<int, double>> NoteSequence::lanePointsInRange (int laneId,
     return result;
 }
 
-bool NoteSequence::moveLanePoints (int laneId, const std::vector<std::pair<int, double>>& captured,
-                                   double previousDelta, double newDelta)
+bool CCLaneStore::moveLanePoints (int laneId, const std::vector<std::pair<int, double>>& captured, double previousDelta,
+                                  double newDelta)
 {
+    notestore::assertEditThread();
     if (! finite (previousDelta, newDelta))
         return false;
 
@@ -407,12 +519,13 @@ bool NoteSequence::moveLanePoints (int laneId, const std::vector<std::pair<int, 
     }
 
     sortKeepingAnchors (*lane);
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }
 
-bool NoteSequence::moveLanePointsWithSpans (int laneId, const std::vector<LaneSpanMove>& moves)
+bool CCLaneStore::moveLanePointsWithSpans (int laneId, const std::vector<LaneSpanMove>& moves)
 {
+    notestore::assertEditThread();
     // Where a beat inside a move's old span lands in its new span; the span's length may change
     const auto mapped = [] (const LaneSpanMove& m, double beat)
     {
@@ -477,12 +590,13 @@ bool NoteSequence::moveLanePointsWithSpans (int laneId, const std::vector<LaneSp
     }
 
     sortKeepingAnchors (*lane);
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }
 
-bool NoteSequence::bakeLaneLfo (int laneId, int index)
+bool CCLaneStore::bakeLaneLfo (int laneId, int index)
 {
+    notestore::assertEditThread();
     ScopedLock lock (mutex);
     auto* lane = findLaneLocked (laneId);
 
@@ -506,6 +620,6 @@ bool NoteSequence::bakeLaneLfo (int laneId, int index)
 
     lane->regions.erase (lane->regions.begin() + index);
     reanchorRegions (*lane);
-    lanesChangedLocked();
+    changedLocked();
     return true;
 }

@@ -1,9 +1,9 @@
-#include "model/notes/NoteSequence.h"
+#include "model/notes/NoteEdits.h"
 
 #include "model/notes/ChopExpansion.h"
 #include "model/notes/NoteCuts.h"
 #include "model/notes/NoteEditHelpers.h"
-#include "model/notes/NoteStoreHooks.h"
+#include "model/notes/NoteSequenceHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,33 +79,31 @@ std::ptrdiff_t positionOf (const notestore::SharedNoteList& notes, int id)
 }
 } // namespace
 
-std::pair<int, int> NoteSequence::splitNote (int id, double beat)
+std::pair<int, int> NoteEdits::splitNote (Scope scope, int id, double beat)
 {
     const std::pair<int, int> none { -1, -1 };
 
     if (! std::isfinite (beat))
         return none;
-
-    ScopedLock lock (mutex);
-    const auto position = positionOf (notes, id);
+    const auto position = positionOf (scope.notes(), id);
 
     if (position < 0)
         return none;
 
-    const auto* live = &notes[(size_t) position];
+    const auto* live = &scope.notes()[(size_t) position];
     const double leftLength = beat - live->start;
     const double rightLength = live->start + live->length - beat;
 
     if (leftLength < minimumNoteLength || rightLength < minimumNoteLength)
         return none;
 
-    // Taking an id may renumber the notes, so the note is read after it.
-    const int rightId = takeNoteIdLocked();
+    // Taking an id may renumber the scope.notes(), so the note is read after it.
+    const int rightId = scope.edit().takeNoteId();
 
     if (rightId < 0)
         return none;
 
-    const NoteData whole = notes[(size_t) position];
+    const NoteData whole = scope.notes()[(size_t) position];
 
     const double s = leftLength / whole.length;
     NoteData left = whole, right = whole;
@@ -166,41 +164,40 @@ std::pair<int, int> NoteSequence::splitNote (int id, double beat)
     }
 
     const int leftId = left.id;
-    notes.set ((size_t) position, std::move (left));
-    notes.insert ((size_t) position + 1, std::move (right));
-    dissolveSingletonGroups();
-    publish();
+    scope.notes().set ((size_t) position, std::move (left));
+    scope.notes().insert ((size_t) position + 1, std::move (right));
+    dissolveSingletonGroups (scope.store());
+    scope.publish();
     return { leftId, rightId };
 }
 
-std::set<int> NoteSequence::expandChop (int id)
+std::set<int> NoteEdits::expandChop (Scope scope, int id)
 {
-    ScopedLock lock (mutex);
-    const auto position = positionOf (notes, id);
+    const auto position = positionOf (scope.notes(), id);
 
-    if (position < 0 || ! notes[(size_t) position].hasChop)
+    if (position < 0 || ! scope.notes()[(size_t) position].hasChop)
         return {};
 
-    auto pieces = chopNoteIntoPieces (notes[(size_t) position]);
+    auto pieces = chopNoteIntoPieces (scope.notes()[(size_t) position]);
 
     if (pieces.empty())
         return {};
 
-    if (! reserveNoteIdsLocked ((int) pieces.size()))
+    if (! scope.edit().reserveNoteIds ((int) pieces.size()))
         return {};
 
     std::set<int> ids;
 
     for (auto& piece : pieces)
     {
-        piece.id = takeNoteIdLocked();
-        fillDefaultCurves (piece);
+        piece.id = scope.edit().takeNoteId();
+        noteedit::fillDefaultCurves (piece);
         ids.insert (piece.id);
     }
 
-    notes.erase ((size_t) position);
-    notes.insert ((size_t) position, pieces);
-    dissolveSingletonGroups();
-    publish();
+    scope.notes().erase ((size_t) position);
+    scope.notes().insert ((size_t) position, pieces);
+    dissolveSingletonGroups (scope.store());
+    scope.publish();
     return ids;
 }

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-/** Process-wide hooks through which the note store reaches code that lives outside the note model.
+/** Process-wide hooks through which the NoteSequence reaches code that lives outside the note model.
 
     Each pointer is written while the module loads and again, with the same value, by every processor
     that is created; readers load it on whatever thread runs store code. They are atomics so that a
@@ -41,4 +41,4 @@ extern std::atomic<ChordPositionHook> chordPositionHook;
 extern std::atomic<ExprLfoSplitHook> exprLfoSplitHook;
 
 /** Stores the module's hook values again (what every processor constructor calls). */
-void installNoteStoreHooks();
+void installNoteSequenceHooks();

@@ -1,8 +1,11 @@
-#include "model/notes/NoteSequence.h"
+#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <utility>
+#include <vector>
 
 // Link groups (smart copies share length, curves, LFOs, layers and chop) and attached notes.
 
@@ -42,71 +45,15 @@ void copySharedFields (const NoteData& from, NoteData& to)
 }
 } // namespace
 
-bool NoteSequence::updateStackGroupLocked (int id)
+void NoteEdits::updateStackGroup (Scope scope, int id)
 {
-    const auto* source = std::as_const (*this).findNoteLocked (id);
-
-    if (source == nullptr || source->stackGroup <= 0)
-        return false;
-
-    const NoteData master = *source;
-    bool changed = false;
-
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        const auto& note = notes[i];
-
-        if (note.id == id || note.stackGroup != master.stackGroup)
-            continue;
-
-        NoteData updated = note;
-        copySharedFields (master, updated);
-
-        if (updated != note)
-        {
-            notes.set (i, std::move (updated));
-            changed = true;
-        }
-    }
-
-    return changed;
+    if (updateStackGroupLocked (scope.store(), id))
+        scope.publish();
 }
 
-void NoteSequence::updateStackGroup (int id)
+void NoteEdits::unlinkNote (Scope scope, int id)
 {
-    ScopedLock lock (mutex);
-
-    if (updateStackGroupLocked (id))
-        publish();
-}
-
-bool NoteSequence::dissolveSingletonGroups()
-{
-    std::map<int, int> sizes;
-
-    for (auto& note : notes)
-        if (note.stackGroup > 0)
-            ++sizes[note.stackGroup];
-
-    bool changed = false;
-
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        if (notes[i].stackGroup > 0 && sizes[notes[i].stackGroup] == 1)
-        {
-            notes.edit (i).stackGroup = 0;
-            changed = true;
-        }
-    }
-
-    return changed;
-}
-
-void NoteSequence::unlinkNote (int id)
-{
-    ScopedLock lock (mutex);
-
-    if (auto* note = findNoteLocked (id))
+    if (auto* note = scope.store().findNoteLocked (id))
     {
         const int group = note->stackGroup;
         note->stackGroup = 0;
@@ -115,44 +62,43 @@ void NoteSequence::unlinkNote (int id)
         {
             std::vector<size_t> left;
 
-            for (size_t i = 0; i < notes.size(); ++i)
-                if (notes[i].stackGroup == group)
+            for (size_t i = 0; i < scope.notes().size(); ++i)
+                if (scope.notes()[i].stackGroup == group)
                     left.push_back (i);
 
             if (left.size() == 1)
-                notes.edit (left.front()).stackGroup = 0;
+                scope.notes().edit (left.front()).stackGroup = 0;
         }
     }
 
-    publish();
+    scope.publish();
 }
 
-int NoteSequence::attachNotes (int leadId, const std::vector<int>& ids, bool followPitch)
+int NoteEdits::attachNotes (Scope scope, int leadId, const std::vector<int>& ids, bool followPitch)
 {
-    ScopedLock lock (mutex);
-    auto* lead = findNoteLocked (leadId);
+    auto* lead = scope.store().findNoteLocked (leadId);
 
     if (lead == nullptr || ids.empty())
         return 0;
 
     if (lead->attachKey < 1)
     {
-        const int key = newAttachKey();
-        findNoteLocked (leadId)->attachKey = key;
+        const int key = scope.edit().newAttachKey();
+        scope.store().findNoteLocked (leadId)->attachKey = key;
     }
 
-    lead = findNoteLocked (leadId);
+    lead = scope.store().findNoteLocked (leadId);
     lead->attachedTo = 0;
     const int key = lead->attachKey;
     const std::set<int> listed (ids.begin(), ids.end());
     std::set<int> droppedKeys;
 
-    for (size_t i = 0; i < notes.size(); ++i)
+    for (size_t i = 0; i < scope.notes().size(); ++i)
     {
-        if (notes[i].id == leadId || listed.count (notes[i].id) == 0)
+        if (scope.notes()[i].id == leadId || listed.count (scope.notes()[i].id) == 0)
             continue;
 
-        auto& note = notes.edit (i);
+        auto& note = scope.notes().edit (i);
         note.attachedTo = key;
         note.attachFollowsPitch = followPitch;
 
@@ -163,59 +109,111 @@ int NoteSequence::attachNotes (int leadId, const std::vector<int>& ids, bool fol
         }
     }
 
-    for (size_t i = 0; i < notes.size(); ++i)
-        if (notes[i].id != leadId && droppedKeys.count (notes[i].attachedTo) > 0)
-            notes.edit (i).attachedTo = key;
+    for (size_t i = 0; i < scope.notes().size(); ++i)
+        if (scope.notes()[i].id != leadId && droppedKeys.count (scope.notes()[i].attachedTo) > 0)
+            scope.notes().edit (i).attachedTo = key;
 
-    publish();
+    scope.publish();
     return key;
 }
 
-void NoteSequence::detachNotes (const std::vector<int>& ids)
+void NoteEdits::detachNotes (Scope scope, const std::vector<int>& ids)
 {
-    ScopedLock lock (mutex);
     const std::set<int> listed (ids.begin(), ids.end());
     std::set<int> leadKeys;
 
-    for (size_t i = 0; i < notes.size(); ++i)
+    for (size_t i = 0; i < scope.notes().size(); ++i)
     {
-        if (listed.count (notes[i].id) == 0)
+        if (listed.count (scope.notes()[i].id) == 0)
             continue;
 
-        auto& note = notes.edit (i);
+        auto& note = scope.notes().edit (i);
         note.attachedTo = 0;
 
         if (note.attachKey > 0)
             leadKeys.insert (note.attachKey);
     }
 
-    for (size_t i = 0; i < notes.size(); ++i)
-        if (leadKeys.count (notes[i].attachedTo) > 0)
-            notes.edit (i).attachedTo = 0;
+    for (size_t i = 0; i < scope.notes().size(); ++i)
+        if (leadKeys.count (scope.notes()[i].attachedTo) > 0)
+            scope.notes().edit (i).attachedTo = 0;
 
-    publish();
+    scope.publish();
 }
 
-std::set<int> NoteSequence::withAttachedNotes (const std::set<int>& ids) const
+bool NoteEdits::updateStackGroupLocked (NoteSequence& store, int id)
 {
-    ScopedLock lock (mutex);
+    const auto* source = std::as_const (store).findNoteLocked (id);
+
+    if (source == nullptr || source->stackGroup <= 0)
+        return false;
+
+    const NoteData master = *source;
+    bool changed = false;
+
+    for (size_t i = 0; i < store.liveNotesLocked().size(); ++i)
+    {
+        const auto& note = store.liveNotesLocked()[i];
+
+        if (note.id == id || note.stackGroup != master.stackGroup)
+            continue;
+
+        NoteData updated = note;
+        copySharedFields (master, updated);
+
+        if (updated != note)
+        {
+            store.liveNotesLocked().set (i, std::move (updated));
+            changed = true;
+        }
+    }
+
+    return changed;
+}
+
+bool NoteEdits::dissolveSingletonGroups (NoteSequence& store)
+{
+    std::map<int, int> sizes;
+
+    for (auto& note : store.liveNotesLocked())
+        if (note.stackGroup > 0)
+            ++sizes[note.stackGroup];
+
+    bool changed = false;
+
+    for (size_t i = 0; i < store.liveNotesLocked().size(); ++i)
+    {
+        if (store.liveNotesLocked()[i].stackGroup > 0 && sizes[store.liveNotesLocked()[i].stackGroup] == 1)
+        {
+            store.liveNotesLocked().edit (i).stackGroup = 0;
+            changed = true;
+        }
+    }
+
+    return changed;
+}
+
+std::set<int> NoteEdits::withAttachedNotes (const NoteSequence& store, const std::set<int>& ids)
+{
+    NoteSequence::ScopedLock lock (store.getMutex());
     std::set<int> result = ids;
     std::set<int> keys;
 
-    for (auto& note : notes)
+    for (auto& note : store.liveNotesLocked())
         if (ids.count (note.id) > 0 && note.attachKey > 0)
             keys.insert (note.attachKey);
 
-    for (auto& note : notes)
+    for (auto& note : store.liveNotesLocked())
         if (note.attachedTo > 0 && keys.count (note.attachedTo) > 0)
             result.insert (note.id);
 
     return result;
 }
 
-std::vector<std::pair<int, int>> NoteSequence::findKeyswitchPairs (const std::set<int>& selected, int pressedId) const
+std::vector<std::pair<int, int>> NoteEdits::findKeyswitchPairs (const NoteSequence& store,
+                                                                const std::set<int>& selected, int pressedId)
 {
-    ScopedLock lock (mutex);
+    NoteSequence::ScopedLock lock (store.getMutex());
     std::vector<std::pair<int, int>> pairs;
 
     if (selected.count (pressedId) == 0 || selected.size() < 2)
@@ -224,7 +222,7 @@ std::vector<std::pair<int, int>> NoteSequence::findKeyswitchPairs (const std::se
     std::vector<const NoteData*> chosen;
     const NoteData* pressed = nullptr;
 
-    for (auto& note : notes)
+    for (auto& note : store.liveNotesLocked())
     {
         if (selected.count (note.id) == 0)
             continue;
