@@ -13,12 +13,12 @@ constexpr char tableChannel = 0;
 double retuningOf (const double* table, int note)
 {
     const double frequency = table[note];
-    const double equalTempered = 440.0 * std::pow (2.0, (note - 69) / 12.0);
 
     if (! std::isfinite (frequency) || frequency <= 0.0)
         return 0.0;
 
-    return 12.0 * std::log2 (frequency / equalTempered);
+    // The logarithms apart: the ratio of a frequency near the smallest double to the note's is 0 in a double.
+    return 12.0 * (std::log2 (frequency) - std::log2 (440.0)) - (note - 69);
 }
 } // namespace
 

@@ -78,6 +78,27 @@ TEST (MtsEspClient, ALibraryMissingACallIsNotUsed)
     EXPECT_FALSE (client.hasMaster());
 }
 
+TEST (MtsEspClient, AFrequencyTooSmallForItsRatioStaysFinite)
+{
+    // Another process's table may hold any double: a frequency far below the note's, the smallest a double holds,
+    // gives a ratio to 12-TET that is 0 in a double, though the frequency itself is above 0.
+    FakeMaster fake;
+    ASSERT_TRUE (fake.isReady()) << fakeLibrary;
+    const platform::MtsEspClient client (juce::StringArray { fakeLibrary });
+    ASSERT_TRUE (client.hasLibrary());
+    fake.setMaster (true, "tiny");
+    fake.setOffset (127, -1290796.09);
+
+    EXPECT_NEAR (client.getRetuningSemitones (127), -12907.96, 0.01);
+    const auto pitches = client.getPitches();
+    ASSERT_EQ (pitches.size(), 128u);
+
+    for (const auto pitch : pitches)
+        EXPECT_TRUE (std::isfinite (pitch));
+
+    EXPECT_TRUE (std::isfinite (client.getFingerprint()));
+}
+
 TEST (MtsEspClient, AFakeMasterReportsItsPitchesAndIsLeftCleanly)
 {
     FakeMaster fake;
