@@ -5,6 +5,7 @@
 #include "engine/settings/Theme.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -17,9 +18,8 @@ juce::int64 readBigEndian32 (const juce::uint8* p) noexcept
 {
     return ((juce::int64) p[0] << 24) | ((juce::int64) p[1] << 16) | ((juce::int64) p[2] << 8) | (juce::int64) p[3];
 }
+} // namespace
 
-// The size a bitmap's header announces, for the formats whose decoders allocate the whole picture at once.
-// Returns false when the header can't be read (the decoder then decides).
 bool readAnnouncedSize (const juce::MemoryBlock& data, juce::int64& width, juce::int64& height)
 {
     auto* b = static_cast<const juce::uint8*> (data.getData());
@@ -72,7 +72,40 @@ bool readAnnouncedSize (const juce::MemoryBlock& data, juce::int64& width, juce:
 
     return false;
 }
-} // namespace
+
+juce::Image decodePictureBytes (const juce::MemoryBlock& data, int maxSide)
+{
+    juce::int64 width = 0, height = 0;
+
+    if (data.isEmpty() || (readAnnouncedSize (data, width, height) && (width > maxSide || height > maxSide)))
+        return {};
+
+    // The framework's GIF reader reads before its own buffer on the first code of an image.
+    if (data.getSize() >= 4 && std::memcmp (data.getData(), "GIF8", 4) == 0)
+    {
+        std::vector<GifFrame> frames;
+        return decodeAnimatedGif (frames, data.getData(), data.getSize()) ? imageOfGifFrame (frames.front())
+                                                                          : juce::Image();
+    }
+
+    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+}
+
+juce::Image imageOfGifFrame (const GifFrame& frame)
+{
+    juce::Image image (juce::Image::ARGB, frame.width, frame.height, true);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+    // Every pixel is opaque or clear, so the colours need no premultiplying
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const auto argb = frame.pixels[(size_t) y * (size_t) frame.width + (size_t) x];
+            pixels.setPixelColour (x, y, juce::Colour (argb));
+        }
+
+    return image;
+}
 
 void PlayheadPicture::clear()
 {
@@ -95,12 +128,7 @@ bool PlayheadPicture::load (const juce::File& file)
     if (! file.loadFileAsData (data) || data.getSize() == 0)
         return false;
 
-    juce::int64 width = 0, height = 0;
-
-    if (readAnnouncedSize (data, width, height) && (width > maxBitmapSide || height > maxBitmapSide))
-        return false;
-
-    auto decoded = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    auto decoded = decodePictureBytes (data, maxBitmapSide);
 
     if (! decoded.isValid() || decoded.getWidth() <= 0 || decoded.getHeight() <= 0)
         return false;
