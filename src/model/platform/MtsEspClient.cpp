@@ -1,4 +1,5 @@
 #include "model/platform/MtsEspClient.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 
@@ -115,7 +116,8 @@ juce::String MtsEspClient::getScaleName() const
     while (length < maxScaleNameBytes && name[length] != 0)
         ++length;
 
-    return juce::String::fromUTF8 (name, length);
+    // Another process's bytes: well-formed UTF-8 or replaced, never read as text that is not.
+    return stringFromUtf8Strictly (name, (size_t) length);
 }
 
 const double* MtsEspClient::tuningTable() const

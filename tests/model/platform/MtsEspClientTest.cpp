@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/platform/MtsEspClient.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 
@@ -97,6 +98,19 @@ TEST (MtsEspClient, AFrequencyTooSmallForItsRatioStaysFinite)
         EXPECT_TRUE (std::isfinite (pitch));
 
     EXPECT_TRUE (std::isfinite (client.getFingerprint()));
+}
+
+TEST (MtsEspClient, AScaleNameThatIsNotUtf8IsReadAsWellFormedText)
+{
+    FakeMaster fake;
+    ASSERT_TRUE (fake.isReady()) << fakeLibrary;
+    const platform::MtsEspClient client (juce::StringArray { fakeLibrary });
+    ASSERT_TRUE (client.hasLibrary());
+    fake.setMaster (true, "Just \xff\xc3 scale \xe2\x82");
+
+    const auto name = client.getScaleName();
+    EXPECT_TRUE (isStrictUtf8 (name.toRawUTF8(), name.getNumBytesAsUTF8())) << name;
+    EXPECT_TRUE (name.startsWith ("Just ") && name.contains (" scale ")) << name;
 }
 
 TEST (MtsEspClient, AFakeMasterReportsItsPitchesAndIsLeftCleanly)
