@@ -18,6 +18,56 @@ juce::int64 readBigEndian32 (const juce::uint8* p) noexcept
 {
     return ((juce::int64) p[0] << 24) | ((juce::int64) p[1] << 16) | ((juce::int64) p[2] << 8) | (juce::int64) p[3];
 }
+/** True when a number in the text has an exponent of more than nine digits (leading zeros aside): the framework's
+    number reader, which the SVG parser uses, overflows an int on such a one, and no drawing needs one.
+*/
+bool hasOverlongExponent (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c != 'e' && c != 'E')
+            continue;
+
+        auto q = p;
+
+        if (*q == '+' || *q == '-')
+            ++q;
+
+        while (*q == '0')
+            ++q;
+
+        int digits = 0;
+
+        while (juce::CharacterFunctions::isDigit (*q))
+        {
+            ++q;
+            ++digits;
+        }
+
+        if (digits > 9)
+            return true;
+    }
+
+    return false;
+}
+
+bool hasOverlongExponent (const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return hasOverlongExponent (element.getText());
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (hasOverlongExponent (element.getAttributeValue (i)))
+            return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasOverlongExponent (*child))
+            return true;
+
+    return false;
+}
 } // namespace
 
 bool readAnnouncedSize (const juce::MemoryBlock& data, juce::int64& width, juce::int64& height)
@@ -146,7 +196,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& svgText)
 
     auto xml = parseXmlSafely (text, maxSvgNesting, true);
 
-    if (xml == nullptr)
+    if (xml == nullptr || hasOverlongExponent (*xml))
         return false;
 
     auto parsed = juce::Drawable::createFromSVG (*xml);
@@ -156,7 +206,8 @@ bool PlayheadPicture::loadSvgText (const juce::String& svgText)
 
     auto bounds = parsed->getDrawableBounds();
 
-    if (! (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f))
+    if (! (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f && std::isfinite (bounds.getWidth())
+           && std::isfinite (bounds.getHeight())))
         return false;
 
     drawable = std::move (parsed);

@@ -35,7 +35,8 @@ public:
     bool load (const juce::File& file);
 
     /** Replaces "currentColor" with "#000000" (so that tinting works), parses the SVG and keeps it when its
-        bounds are positive. On failure nothing changes.
+        bounds are positive and finite. A number with an exponent of more than nine digits refuses the SVG. On
+        failure nothing changes.
     */
     bool loadSvgText (const juce::String& svgText);
     bool loadFromSvgText (const juce::String& svgText) { return loadSvgText (svgText); }

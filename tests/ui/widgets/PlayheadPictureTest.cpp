@@ -60,12 +60,20 @@ TEST (PlayheadPicture, BadSvgKeepsTheOldPicture)
     for (int i = 0; i < 20000; ++i)
         deep << "<g>";
 
+    // A number whose exponent the framework's reader would overflow an int on, in a path or a length.
+    const juce::String svg ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">");
+    const auto longExponentPath = svg + "<path d=\"M0 0L1e7777777777777 4 4 4z\"/></svg>";
+    const auto longExponentLength = svg + "<circle cx=\"4\" cy=\"4\" r=\"3E-000077777777777\"/></svg>";
+
     for (auto bad : { juce::String ("not svg at all"), juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
-                      juce::String ("<svg"), deep })
+                      juce::String ("<svg"), deep, longExponentPath, longExponentLength })
     {
-        EXPECT_FALSE (picture.loadSvgText (bad));
+        EXPECT_FALSE (picture.loadSvgText (bad)) << bad.substring (0, 120);
         EXPECT_TRUE (picture.isValid());
     }
+
+    // Leading zeros of an exponent are no digits of it, and colours are no numbers.
+    EXPECT_TRUE (picture.loadSvgText (svg + "<path fill=\"#1e1234\" d=\"M0 0L2e00000000000001 4 4 4z\"/></svg>"));
 
     picture.clear();
     EXPECT_FALSE (picture.isValid());
