@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <png.h>
 
 namespace
 {
@@ -67,6 +68,45 @@ bool hasOverlongExponent (const juce::XmlElement& element)
             return true;
 
     return false;
+}
+/** A PNG through the system library's own reader, which ends a damaged file's read itself: the framework's error
+    handler returns into libpng instead of jumping, and the read then jumps into a frame that is gone.
+*/
+juce::Image decodePng (const juce::MemoryBlock& data, int maxSide)
+{
+    png_image png {};
+    png.version = PNG_IMAGE_VERSION;
+
+    if (! png_image_begin_read_from_memory (&png, data.getData(), data.getSize()))
+        return {};
+
+    if (png.width == 0 || png.height == 0 || png.width > (png_uint_32) maxSide || png.height > (png_uint_32) maxSide)
+    {
+        png_image_free (&png);
+        return {};
+    }
+
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> pixels (PNG_IMAGE_SIZE (png));
+
+    if (! png_image_finish_read (&png, nullptr, pixels.data(), 0, nullptr))
+    {
+        png_image_free (&png);
+        return {};
+    }
+
+    const auto width = (int) png.width, height = (int) png.height;
+    juce::Image image (juce::Image::ARGB, width, height, false);
+    const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto* rgba = &pixels[((size_t) y * (size_t) width + (size_t) x) * 4];
+            bits.setPixelColour (x, y, juce::Colour (rgba[0], rgba[1], rgba[2], rgba[3]));
+        }
+
+    return image;
 }
 } // namespace
 
@@ -130,13 +170,17 @@ juce::Image decodePictureBytes (const juce::MemoryBlock& data, int maxSide)
     if (data.isEmpty() || (readAnnouncedSize (data, width, height) && (width > maxSide || height > maxSide)))
         return {};
 
-    // The framework's GIF reader reads before its own buffer on the first code of an image.
+    // The framework's GIF reader reads before its own buffer on the first code of an image, and its PNG reader
+    // crashes on a damaged PNG.
     if (data.getSize() >= 4 && std::memcmp (data.getData(), "GIF8", 4) == 0)
     {
         std::vector<GifFrame> frames;
         return decodeAnimatedGif (frames, data.getData(), data.getSize()) ? imageOfGifFrame (frames.front())
                                                                           : juce::Image();
     }
+
+    if (data.getSize() >= 8 && std::memcmp (data.getData(), "\x89PNG\r\n\x1a\n", 8) == 0)
+        return decodePng (data, maxSide);
 
     return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
 }

@@ -119,6 +119,31 @@ TEST (PlayheadPicture, FilesAreCheckedBeforeDecoding)
     }
 }
 
+TEST (PlayheadPicture, ADamagedPngIsRefusedAndKeepsTheOldPicture)
+{
+    // A 2 x 2 PNG whose image data's checksum is wrong: the decoder's error must end the read, not the process.
+    const unsigned char damaged[] = { 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                      0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
+                                      0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                                      0x41, 0x54, 0x78, 0x9c, 0x63, 0x10, 0x50, 0x30, 0xf8, 0x0f, 0xc2, 0x0c, 0x30,
+                                      0x06, 0x00, 0x2b, 0xb4, 0x05, 0x7d, 0x5d, 0x4e, 0x90, 0xbe, 0x09, 0x00, 0x00,
+                                      0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82 };
+    const testsupport::TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("damaged.png");
+    ASSERT_TRUE (file.replaceWithData (damaged, sizeof (damaged)));
+
+    PlayheadPicture picture;
+    ASSERT_TRUE (picture.loadSvgText (heartSvg));
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        EXPECT_FALSE (picture.load (file));
+        EXPECT_TRUE (picture.isValid());
+    }
+
+    EXPECT_FALSE (decodePictureBytes (juce::MemoryBlock (damaged, sizeof (damaged)), 64).isValid());
+}
+
 TEST (PlayheadPicture, DrawsNothingWhenEmpty)
 {
     PlayheadPicture picture;
