@@ -179,7 +179,8 @@ juce::Image decodePictureBytes (const juce::MemoryBlock& data, int maxSide)
                                                                           : juce::Image();
     }
 
-    if (data.getSize() >= 8 && std::memcmp (data.getData(), "\x89PNG\r\n\x1a\n", 8) == 0)
+    // Whatever the framework would take for a PNG (its bytes 1 to 3 read "PNG") goes to libpng.
+    if (data.getSize() >= 4 && std::memcmp (static_cast<const char*> (data.getData()) + 1, "PNG", 3) == 0)
         return decodePng (data, maxSide);
 
     return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
