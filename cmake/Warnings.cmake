@@ -36,6 +36,15 @@ function(_velmora_sources_as_errors)
             continue()
         endif()
 
+        # A unity build combines only sources without options of their own: a test executable built so (all of its
+        # sources are ours) takes the flag as the target's.
+        get_target_property(unity ${target} UNITY_BUILD)
+
+        if(unity AND target MATCHES "^tests_")
+            target_compile_options(${target} PRIVATE -Werror)
+            continue()
+        endif()
+
         get_target_property(sources ${target} SOURCES)
         get_target_property(target_source_dir ${target} SOURCE_DIR)
 

@@ -8,6 +8,21 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace
+{
+/** Once GoogleTest has picked this process's shard of the cases, the processes a test starts (a test that runs its
+    own executable with a filter) must not take a shard of their own.
+*/
+struct ShardEnvironmentForgetter : public ::testing::EmptyTestEventListener
+{
+    void OnTestIterationStart (const ::testing::UnitTest&, int) override
+    {
+        unsetenv ("GTEST_TOTAL_SHARDS");
+        unsetenv ("GTEST_SHARD_INDEX");
+    }
+};
+} // namespace
+
 int main (int argc, char** argv)
 {
     // Tests never touch the real user's folders: HOME and the XDG config folder point into a fresh
@@ -39,6 +54,7 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
         ::testing::InitGoogleTest (&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append (new ShardEnvironmentForgetter());
         result = RUN_ALL_TESTS();
     }
 

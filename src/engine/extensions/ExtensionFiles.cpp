@@ -208,6 +208,6 @@ juce::String commandSaveName (const juce::var& save)
 {
     const auto name = save.hasProperty ("name") ? save["name"].toString() : juce::String ("export.txt");
     const auto legal = juce::File::createLegalFileName (name);
-    return legal.isEmpty() ? juce::String ("export.txt") : legal;
+    return legal.isEmpty() || legal == "." || legal == ".." ? juce::String ("export.txt") : legal;
 }
 } // namespace extensions

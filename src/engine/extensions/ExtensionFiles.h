@@ -71,7 +71,9 @@ juce::var readCommandFile (const juce::File& file, bool binary, juce::String& er
 */
 bool commandSaveBytes (const juce::var& save, juce::MemoryBlock& bytes, juce::String& error);
 
-/** The file name of a result's "save" member: "name" made a legal file name, "export.txt" when missing. */
+/** The file name of a result's "save" member: "name" made a legal file name, "export.txt" when missing or when it
+    names a folder ("." or "..").
+*/
 juce::String commandSaveName (const juce::var& save);
 
 /** App-data folder / "Extensions" / the id kept to a-z, A-Z, 0-9, "_", "-" and "." + ".ui.json": what the roll

@@ -55,6 +55,34 @@ WavLayout readWavLayout (const juce::File& file)
 
     return layout;
 }
+
+/** Where an AIFF or AIFF-C file's sound data begins: past its "SSND" chunk's offset and block size fields, and past
+    the offset they give; 0 when no such chunk is found.
+*/
+juce::int64 readAiffDataStart (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk() || in.readInt() != (int) juce::ByteOrder::littleEndianInt ("FORM"))
+        return 0;
+
+    const auto fileSize = in.getTotalLength();
+    in.setPosition (12);
+
+    for (int chunk = 0; chunk < 10'000 && in.getPosition() + 8 <= fileSize; ++chunk)
+    {
+        const auto id = in.readInt();
+        const auto size = (juce::int64) (juce::uint32) in.readIntBigEndian();
+        const auto start = in.getPosition();
+
+        if (id == (int) juce::ByteOrder::littleEndianInt ("SSND"))
+            return start + 8 + (juce::int64) (juce::uint32) in.readIntBigEndian();
+
+        in.setPosition (start + size + (size & 1));
+    }
+
+    return 0;
+}
 } // namespace
 
 std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (juce::AudioFormatManager& formats,
@@ -76,11 +104,20 @@ juce::int64 readableFrames (const juce::AudioFormatReader& reader, const juce::F
 
     const auto stated = std::max<juce::int64> (0, reader.lengthInSamples);
 
-    if (reader.getFormatName() != "WAV file")
+    const auto format = reader.getFormatName();
+    const bool wav = format == "WAV file";
+
+    if (! wav && format != "AIFF file")
         return stated;
 
+    // The framework reads these formats' frames as bytes of the sample sizes it converts; with a frame larger than
+    // its read buffer it reads none and never gets to the end.
+    if (reader.bitsPerSample != 8 && reader.bitsPerSample != 16 && reader.bitsPerSample != 24
+        && reader.bitsPerSample != 32 && reader.bitsPerSample != 64)
+        return 0;
+
     // Where the chunks don't lead to the data the framework found, the whole file bounds it.
-    const auto dataStart = std::max<juce::int64> (0, readWavLayout (file).dataStart);
+    const auto dataStart = std::max<juce::int64> (0, wav ? readWavLayout (file).dataStart : readAiffDataStart (file));
 
     // Every frame takes at least a byte, even where a damaged header leaves the sample size at 0.
     const auto bytesPerFrame =

@@ -14,8 +14,10 @@ std::unique_ptr<juce::AudioFormatReader> createAudioFileReader (juce::AudioForma
 constexpr unsigned int maxAudioFileChannels = 64;
 
 /** The number of frames a reader can really give from its file; 0 when it has no channels or more than
-    maxAudioFileChannels. A WAV file's data chunk states its own length, and a truncated or damaged file can state
-    far more than it holds (up to 4 GiB in a few bytes); JUCE reads the missing part as silence. For WAV files
-    this is the stated length cut to what the file's bytes can hold; other formats keep their stated length.
+    maxAudioFileChannels. A WAV file's data chunk and an AIFF file's COMM chunk state their own length, and a
+    truncated or damaged file can state far more than it holds (up to 4 GiB in a few bytes); JUCE reads the missing
+    part as silence. For WAV and AIFF files this is the stated length cut to what the file's bytes past the start of
+    its data can hold, and 0 for a sample size other than 8, 16, 24, 32 or 64 bits; other formats keep their stated
+    length.
 */
 juce::int64 readableFrames (const juce::AudioFormatReader& reader, const juce::File& file);

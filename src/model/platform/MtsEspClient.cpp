@@ -1,4 +1,5 @@
 #include "model/platform/MtsEspClient.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 
@@ -13,12 +14,12 @@ constexpr char tableChannel = 0;
 double retuningOf (const double* table, int note)
 {
     const double frequency = table[note];
-    const double equalTempered = 440.0 * std::pow (2.0, (note - 69) / 12.0);
 
     if (! std::isfinite (frequency) || frequency <= 0.0)
         return 0.0;
 
-    return 12.0 * std::log2 (frequency / equalTempered);
+    // The logarithms apart: the ratio of a frequency near the smallest double to the note's is 0 in a double.
+    return 12.0 * (std::log2 (frequency) - std::log2 (440.0)) - (note - 69);
 }
 } // namespace
 
@@ -115,7 +116,8 @@ juce::String MtsEspClient::getScaleName() const
     while (length < maxScaleNameBytes && name[length] != 0)
         ++length;
 
-    return juce::String::fromUTF8 (name, length);
+    // Another process's bytes: well-formed UTF-8 or replaced, never read as text that is not.
+    return stringFromUtf8Strictly (name, (size_t) length);
 }
 
 const double* MtsEspClient::tuningTable() const

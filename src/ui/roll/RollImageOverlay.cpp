@@ -1,4 +1,5 @@
 #include "ui/roll/RollImageOverlay.h"
+#include "ui/widgets/PlayheadPicture.h"
 
 namespace
 {
@@ -6,34 +7,18 @@ namespace
 constexpr juce::int64 maxPictureFileBytes = 64 * 1024 * 1024;
 } // namespace
 
-juce::Image imageOfGifFrame (const GifFrame& frame)
-{
-    juce::Image image (juce::Image::ARGB, frame.width, frame.height, true);
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-
-    // Every pixel is opaque or clear, so the colours need no premultiplying
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x)
-        {
-            const auto argb = frame.pixels[(size_t) y * (size_t) frame.width + (size_t) x];
-            pixels.setPixelColour (x, y, juce::Colour (argb));
-        }
-
-    return image;
-}
-
 bool RollImageOverlay::loadPicture (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxPictureFileBytes)
+    juce::MemoryBlock bytes;
+
+    if (! file.existsAsFile() || file.getSize() > maxPictureFileBytes || ! file.loadFileAsData (bytes))
         return false;
 
     if (file.hasFileExtension ("gif"))
     {
-        juce::MemoryBlock bytes;
         std::vector<GifFrame> decoded;
 
-        if (file.loadFileAsData (bytes) && decodeAnimatedGif (decoded, bytes.getData(), bytes.getSize())
-            && decoded.size() >= 2)
+        if (decodeAnimatedGif (decoded, bytes.getData(), bytes.getSize()) && decoded.size() >= 2)
         {
             frames.clear();
             frames.reserve (decoded.size());
@@ -49,7 +34,8 @@ bool RollImageOverlay::loadPicture (const juce::File& file)
         }
     }
 
-    const auto still = juce::ImageFileFormat::loadFrom (file);
+    // The framework's decoders allocate the whole picture its header announces, however few bytes follow.
+    const auto still = decodePictureBytes (bytes, PlayheadPicture::maxBitmapSide);
 
     if (! still.isValid())
         return false;

@@ -25,7 +25,8 @@ struct RollImageOverlay
     float zoomX = 1.0f, zoomY = 1.0f; ///< the roll's zoom when it was placed
 
     /** Loads a dropped picture: an animated GIF keeps all its frames, anything else (a GIF of one frame too)
-        is read as a still image. False when the file gives no image; the overlay is then unchanged.
+        is read as a still image (decodePictureBytes: refused before decoding when its header announces a side
+        above PlayheadPicture::maxBitmapSide). False when the file gives no image; the overlay is then unchanged.
     */
     bool loadPicture (const juce::File& file);
 };
@@ -37,6 +38,3 @@ class PianoRollEditor;
     (the overlay unchanged) when the file gives no image.
 */
 bool placeOverlayPicture (PianoRollEditor& roll, const juce::File& file);
-
-/** A decoded frame as an image of the framework. */
-juce::Image imageOfGifFrame (const GifFrame& frame);

@@ -5,6 +5,8 @@
 #include "engine/settings/Theme.h"
 
 #include <cmath>
+#include <cstring>
+#include <png.h>
 
 namespace
 {
@@ -17,9 +19,97 @@ juce::int64 readBigEndian32 (const juce::uint8* p) noexcept
 {
     return ((juce::int64) p[0] << 24) | ((juce::int64) p[1] << 16) | ((juce::int64) p[2] << 8) | (juce::int64) p[3];
 }
+/** True when a number in the text has an exponent of more than nine digits (leading zeros aside): the framework's
+    number reader, which the SVG parser uses, overflows an int on such a one, and no drawing needs one.
+*/
+bool hasOverlongExponent (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
 
-// The size a bitmap's header announces, for the formats whose decoders allocate the whole picture at once.
-// Returns false when the header can't be read (the decoder then decides).
+        if (c != 'e' && c != 'E')
+            continue;
+
+        auto q = p;
+
+        if (*q == '+' || *q == '-')
+            ++q;
+
+        while (*q == '0')
+            ++q;
+
+        int digits = 0;
+
+        while (juce::CharacterFunctions::isDigit (*q))
+        {
+            ++q;
+            ++digits;
+        }
+
+        if (digits > 9)
+            return true;
+    }
+
+    return false;
+}
+
+bool hasOverlongExponent (const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return hasOverlongExponent (element.getText());
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (hasOverlongExponent (element.getAttributeValue (i)))
+            return true;
+
+    for (auto* child : element.getChildIterator())
+        if (hasOverlongExponent (*child))
+            return true;
+
+    return false;
+}
+/** A PNG through the system library's own reader, which ends a damaged file's read itself: the framework's error
+    handler returns into libpng instead of jumping, and the read then jumps into a frame that is gone.
+*/
+juce::Image decodePng (const juce::MemoryBlock& data, int maxSide)
+{
+    png_image png {};
+    png.version = PNG_IMAGE_VERSION;
+
+    if (! png_image_begin_read_from_memory (&png, data.getData(), data.getSize()))
+        return {};
+
+    if (png.width == 0 || png.height == 0 || png.width > (png_uint_32) maxSide || png.height > (png_uint_32) maxSide)
+    {
+        png_image_free (&png);
+        return {};
+    }
+
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> pixels (PNG_IMAGE_SIZE (png));
+
+    if (! png_image_finish_read (&png, nullptr, pixels.data(), 0, nullptr))
+    {
+        png_image_free (&png);
+        return {};
+    }
+
+    const auto width = (int) png.width, height = (int) png.height;
+    juce::Image image (juce::Image::ARGB, width, height, false);
+    const juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto* rgba = &pixels[((size_t) y * (size_t) width + (size_t) x) * 4];
+            bits.setPixelColour (x, y, juce::Colour (rgba[0], rgba[1], rgba[2], rgba[3]));
+        }
+
+    return image;
+}
+} // namespace
+
 bool readAnnouncedSize (const juce::MemoryBlock& data, juce::int64& width, juce::int64& height)
 {
     auto* b = static_cast<const juce::uint8*> (data.getData());
@@ -72,7 +162,45 @@ bool readAnnouncedSize (const juce::MemoryBlock& data, juce::int64& width, juce:
 
     return false;
 }
-} // namespace
+
+juce::Image decodePictureBytes (const juce::MemoryBlock& data, int maxSide)
+{
+    juce::int64 width = 0, height = 0;
+
+    if (data.isEmpty() || (readAnnouncedSize (data, width, height) && (width > maxSide || height > maxSide)))
+        return {};
+
+    // The framework's GIF reader reads before its own buffer on the first code of an image, and its PNG reader
+    // crashes on a damaged PNG.
+    if (data.getSize() >= 4 && std::memcmp (data.getData(), "GIF8", 4) == 0)
+    {
+        std::vector<GifFrame> frames;
+        return decodeAnimatedGif (frames, data.getData(), data.getSize()) ? imageOfGifFrame (frames.front())
+                                                                          : juce::Image();
+    }
+
+    // Whatever the framework would take for a PNG (its bytes 1 to 3 read "PNG") goes to libpng.
+    if (data.getSize() >= 4 && std::memcmp (static_cast<const char*> (data.getData()) + 1, "PNG", 3) == 0)
+        return decodePng (data, maxSide);
+
+    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+}
+
+juce::Image imageOfGifFrame (const GifFrame& frame)
+{
+    juce::Image image (juce::Image::ARGB, frame.width, frame.height, true);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+    // Every pixel is opaque or clear, so the colours need no premultiplying
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const auto argb = frame.pixels[(size_t) y * (size_t) frame.width + (size_t) x];
+            pixels.setPixelColour (x, y, juce::Colour (argb));
+        }
+
+    return image;
+}
 
 void PlayheadPicture::clear()
 {
@@ -95,12 +223,7 @@ bool PlayheadPicture::load (const juce::File& file)
     if (! file.loadFileAsData (data) || data.getSize() == 0)
         return false;
 
-    juce::int64 width = 0, height = 0;
-
-    if (readAnnouncedSize (data, width, height) && (width > maxBitmapSide || height > maxBitmapSide))
-        return false;
-
-    auto decoded = juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    auto decoded = decodePictureBytes (data, maxBitmapSide);
 
     if (! decoded.isValid() || decoded.getWidth() <= 0 || decoded.getHeight() <= 0)
         return false;
@@ -118,7 +241,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& svgText)
 
     auto xml = parseXmlSafely (text, maxSvgNesting, true);
 
-    if (xml == nullptr)
+    if (xml == nullptr || hasOverlongExponent (*xml))
         return false;
 
     auto parsed = juce::Drawable::createFromSVG (*xml);
@@ -128,7 +251,8 @@ bool PlayheadPicture::loadSvgText (const juce::String& svgText)
 
     auto bounds = parsed->getDrawableBounds();
 
-    if (! (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f))
+    if (! (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f && std::isfinite (bounds.getWidth())
+           && std::isfinite (bounds.getHeight())))
         return false;
 
     drawable = std::move (parsed);

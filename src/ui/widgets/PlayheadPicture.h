@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/io/GifDecoder.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
@@ -33,7 +35,8 @@ public:
     bool load (const juce::File& file);
 
     /** Replaces "currentColor" with "#000000" (so that tinting works), parses the SVG and keeps it when its
-        bounds are positive. On failure nothing changes.
+        bounds are positive and finite. A number with an exponent of more than nine digits refuses the SVG. On
+        failure nothing changes.
     */
     bool loadSvgText (const juce::String& svgText);
     bool loadFromSvgText (const juce::String& svgText) { return loadSvgText (svgText); }
@@ -61,6 +64,20 @@ private:
     float aspectRatio = 1.0f;
     std::map<int, juce::Image> cache; // rendered pictures by the longer side in pixels
 };
+
+/** The size a PNG's, GIF's or JPEG's header announces, for the formats whose decoders allocate the whole picture at
+    once; false when the header can't be read (the decoder then decides).
+*/
+bool readAnnouncedSize (const juce::MemoryBlock& data, juce::int64& width, juce::int64& height);
+
+/** Decodes a picture file's bytes: a GIF (its first frame) by our own decoder, a PNG by the system's libpng
+    (through its own error handling), anything else (JPEG) by the framework's decoders; an invalid image when nothing decodes or the header announces a side above maxSide (refused before
+    decoding).
+*/
+juce::Image decodePictureBytes (const juce::MemoryBlock& data, int maxSide);
+
+/** A decoded frame as an image of the framework. */
+juce::Image imageOfGifFrame (const GifFrame& frame);
 
 /** The same picture holder under the name the Design panel's shapes use. */
 using SvgPicture = PlayheadPicture;

@@ -169,9 +169,8 @@ SavedTheme readThemeJson (const juce::File& file, juce::String* error)
     record.noteGradient = (gradient.isBool() || gradient.isInt() || gradient.isInt64()) ? (bool) gradient : true;
 
     auto span = json.getProperty ("rollSpan", {});
-    record.rollSpan = (span.isInt() || span.isInt64() || span.isDouble())
-                          ? (int) juce::jlimit ((juce::int64) 0, (juce::int64) 1, (juce::int64) span)
-                          : 0;
+    // Compared as a double: a number past the 64-bit range has no integer to convert to.
+    record.rollSpan = (span.isInt() || span.isInt64() || span.isDouble()) && (double) span >= 1.0 ? 1 : 0;
 
     record.noteStops = readStops (json, "noteStops");
     record.rollStops = readStops (json, "rollStops");

@@ -225,4 +225,8 @@ TEST (ScriptNotes, SavedBytesAndNames)
     EXPECT_EQ (
         commandSaveName (juce::JSON::parse (R"({"name":"a/b:c.json"})")).fromLastOccurrenceOf (".", false, false),
         "json");
+
+    // A name that is a folder's would offer the save over the Documents folder or its parent.
+    for (const auto* folderName : { R"({"name":".."})", R"({"name":"."})", R"({"name":"/.."})" })
+        EXPECT_EQ (commandSaveName (juce::JSON::parse (folderName)), juce::String ("export.txt")) << folderName;
 }

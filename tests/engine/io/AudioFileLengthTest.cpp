@@ -82,6 +82,65 @@ TEST (AudioFileLength, DecodersStopWhereAWavFilesDataEnds)
     EXPECT_NEAR ((double) recorder.fileLength.load(), 1000.0, 2.0);
 }
 
+TEST (AudioFileLength, DecodersStopWhereAnAiffFilesDataEnds)
+{
+    // An AIFF file states its length in frames in its COMM chunk (big-endian, past the channel count).
+    Folder f;
+    const auto file = f.dir.getChildFile ("cut.aif");
+    {
+        juce::AiffAudioFormat aiff;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            aiff.createWriterFor (new juce::FileOutputStream (file), 44100.0, 2, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (2, 1000);
+        buffer.clear();
+        writer->writeFromAudioSampleBuffer (buffer, 0, 1000);
+    }
+
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    auto* data = static_cast<juce::uint8*> (bytes.getData());
+
+    for (size_t k = 12; k + 14 <= bytes.getSize(); ++k)
+        if (std::memcmp (data + k, "COMM", 4) == 0)
+        {
+            const auto claimed = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) 0x7ffffff0);
+            std::memcpy (data + k + 10, &claimed, 4);
+            break;
+        }
+
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_GE (reader->lengthInSamples, 1000) << "the framework counts the chunk's offset fields as frames";
+    EXPECT_EQ (readableFrames (*reader, file), 1000);
+
+    SampleDecodeLimits limits;
+    limits.maxBytes = 64 << 20;
+    juce::String error;
+    const auto sample = decodeSampleFile (file, limits, error);
+    ASSERT_NE (sample, nullptr) << error;
+    EXPECT_EQ (sample->length, 1000);
+
+    // A sample size the framework has no conversion for: its frames (here 520 bytes) are never read, and one larger
+    // than its read buffer would keep it reading none forever.
+    for (size_t k = 12; k + 16 <= bytes.getSize(); ++k)
+        if (std::memcmp (data + k, "COMM", 4) == 0)
+        {
+            const auto bits = juce::ByteOrder::swapIfLittleEndian ((juce::uint16) 4160);
+            std::memcpy (data + k + 14, &bits, 2);
+            break;
+        }
+
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    reader.reset (formats.createReaderFor (file));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (readableFrames (*reader, file), 0);
+    EXPECT_EQ (decodeSampleFile (file, limits, error), nullptr);
+}
+
 TEST (AudioFileLength, AHeaderClaimingThousandsOfChannelsIsRefused)
 {
     Folder f;

@@ -8,6 +8,7 @@ import shutil
 import struct
 
 from hostile_states import hostile_states
+from reader_seeds import reader_seeds
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -69,6 +70,9 @@ SEEDS = {
     # Whole plug-in states a host may hand back: the hosting test plays each in both formats.
     "hostile_states": hostile_states(),
 }
+
+# The readers whose first input byte picks the reader or the kind of file.
+SEEDS.update(reader_seeds())
 
 
 def main():

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/platform/MtsEspClient.h"
+#include "model/platform/SafeText.h"
 
 #include <cmath>
 
@@ -76,6 +77,40 @@ TEST (MtsEspClient, ALibraryMissingACallIsNotUsed)
         juce::StringArray { "/lib/x86_64-linux-gnu/libm.so.6", "/lib/aarch64-linux-gnu/libm.so.6" });
     EXPECT_FALSE (client.hasLibrary());
     EXPECT_FALSE (client.hasMaster());
+}
+
+TEST (MtsEspClient, AFrequencyTooSmallForItsRatioStaysFinite)
+{
+    // Another process's table may hold any double: a frequency far below the note's, the smallest a double holds,
+    // gives a ratio to 12-TET that is 0 in a double, though the frequency itself is above 0.
+    FakeMaster fake;
+    ASSERT_TRUE (fake.isReady()) << fakeLibrary;
+    const platform::MtsEspClient client (juce::StringArray { fakeLibrary });
+    ASSERT_TRUE (client.hasLibrary());
+    fake.setMaster (true, "tiny");
+    fake.setOffset (127, -1290796.09);
+
+    EXPECT_NEAR (client.getRetuningSemitones (127), -12907.96, 0.01);
+    const auto pitches = client.getPitches();
+    ASSERT_EQ (pitches.size(), 128u);
+
+    for (const auto pitch : pitches)
+        EXPECT_TRUE (std::isfinite (pitch));
+
+    EXPECT_TRUE (std::isfinite (client.getFingerprint()));
+}
+
+TEST (MtsEspClient, AScaleNameThatIsNotUtf8IsReadAsWellFormedText)
+{
+    FakeMaster fake;
+    ASSERT_TRUE (fake.isReady()) << fakeLibrary;
+    const platform::MtsEspClient client (juce::StringArray { fakeLibrary });
+    ASSERT_TRUE (client.hasLibrary());
+    fake.setMaster (true, "Just \xff\xc3 scale \xe2\x82");
+
+    const auto name = client.getScaleName();
+    EXPECT_TRUE (isStrictUtf8 (name.toRawUTF8(), name.getNumBytesAsUTF8())) << name;
+    EXPECT_TRUE (name.startsWith ("Just ") && name.contains (" scale ")) << name;
 }
 
 TEST (MtsEspClient, AFakeMasterReportsItsPitchesAndIsLeftCleanly)

@@ -60,12 +60,20 @@ TEST (PlayheadPicture, BadSvgKeepsTheOldPicture)
     for (int i = 0; i < 20000; ++i)
         deep << "<g>";
 
+    // A number whose exponent the framework's reader would overflow an int on, in a path or a length.
+    const juce::String svg ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">");
+    const auto longExponentPath = svg + "<path d=\"M0 0L1e7777777777777 4 4 4z\"/></svg>";
+    const auto longExponentLength = svg + "<circle cx=\"4\" cy=\"4\" r=\"3E-000077777777777\"/></svg>";
+
     for (auto bad : { juce::String ("not svg at all"), juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"),
-                      juce::String ("<svg"), deep })
+                      juce::String ("<svg"), deep, longExponentPath, longExponentLength })
     {
-        EXPECT_FALSE (picture.loadSvgText (bad));
+        EXPECT_FALSE (picture.loadSvgText (bad)) << bad.substring (0, 120);
         EXPECT_TRUE (picture.isValid());
     }
+
+    // Leading zeros of an exponent are no digits of it, and colours are no numbers.
+    EXPECT_TRUE (picture.loadSvgText (svg + "<path fill=\"#1e1234\" d=\"M0 0L2e00000000000001 4 4 4z\"/></svg>"));
 
     picture.clear();
     EXPECT_FALSE (picture.isValid());
@@ -109,6 +117,31 @@ TEST (PlayheadPicture, FilesAreCheckedBeforeDecoding)
         EXPECT_FALSE (picture.load (bad)) << bad.getFileName();
         EXPECT_TRUE (picture.isValid()) << "a failed load keeps the old picture";
     }
+}
+
+TEST (PlayheadPicture, ADamagedPngIsRefusedAndKeepsTheOldPicture)
+{
+    // A 2 x 2 PNG whose image data's checksum is wrong: the decoder's error must end the read, not the process.
+    const unsigned char damaged[] = { 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                      0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
+                                      0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                                      0x41, 0x54, 0x78, 0x9c, 0x63, 0x10, 0x50, 0x30, 0xf8, 0x0f, 0xc2, 0x0c, 0x30,
+                                      0x06, 0x00, 0x2b, 0xb4, 0x05, 0x7d, 0x5d, 0x4e, 0x90, 0xbe, 0x09, 0x00, 0x00,
+                                      0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82 };
+    const testsupport::TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("damaged.png");
+    ASSERT_TRUE (file.replaceWithData (damaged, sizeof (damaged)));
+
+    PlayheadPicture picture;
+    ASSERT_TRUE (picture.loadSvgText (heartSvg));
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        EXPECT_FALSE (picture.load (file));
+        EXPECT_TRUE (picture.isValid());
+    }
+
+    EXPECT_FALSE (decodePictureBytes (juce::MemoryBlock (damaged, sizeof (damaged)), 64).isValid());
 }
 
 TEST (PlayheadPicture, DrawsNothingWhenEmpty)

@@ -152,6 +152,20 @@ TEST_F (ThemeLibraryTest, ReaderAcceptsIntegersAndDefaultsTheRest)
     EXPECT_EQ (unnamed.rollStops, (ColourStopList { { 0.0f, 1 }, { 0.5f, 2 }, { 1.0f, 3 } })) << "sorted";
 }
 
+TEST_F (ThemeLibraryTest, SpansPastTheIntegerRangeReadAsTheirSide)
+{
+    // Any number a file holds, also one no 64-bit integer can hold: the full range from 1 up, the view below.
+    const std::pair<const char*, int> cases[] = { { "1e300", 1 }, { "-1e300", 0 }, { "1.0", 1 },
+                                                  { "0.999", 0 }, { "-3", 0 },     { "9223372036854775807", 1 },
+                                                  { "1e19", 1 },  { "-1e19", 0 } };
+
+    for (const auto& [number, span] : cases)
+    {
+        const auto f = writeFile ("span.vlmtheme", juce::String ("{\"name\": \"Span\", \"rollSpan\": ") + number + "}");
+        EXPECT_EQ (readThemeJson (f).rollSpan, span) << number;
+    }
+}
+
 TEST_F (ThemeLibraryTest, MalformedFilesAreSkippedWithMessages)
 {
     juce::String deep;
