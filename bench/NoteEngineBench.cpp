@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/notes/NoteEngine.h"
-#include "model/notes/NoteStoreTypes.h"
+#include "model/notes/NoteSequenceTypes.h"
 
 #include <cmath>
 

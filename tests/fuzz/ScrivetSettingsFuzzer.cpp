@@ -2,7 +2,7 @@
 // settings table: every number it read is finite, within a float where the field is one and within the row's
 // range, and the settings written from what was read read back the same.
 
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzXmlInput.h"
 #include "processor/plugin/ScrivetState.h"
@@ -16,7 +16,7 @@
 namespace
 {
 /** A number row's value, widened to a double; NaN for the rows that hold no number. */
-double numberOf (const ScrivetSettings& s, const ScrivetSettingSpec& row)
+double numberOf (const InstanceSettings& s, const InstanceSettingSpec& row)
 {
     if (row.floatField != nullptr)
         return (double) (s.*row.floatField).load();
@@ -27,9 +27,9 @@ double numberOf (const ScrivetSettings& s, const ScrivetSettingSpec& row)
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-bool isNumberRow (const ScrivetSettingSpec& row)
+bool isNumberRow (const InstanceSettingSpec& row)
 {
-    return row.kind == ScrivetSettingSpec::Kind::real32 || row.kind == ScrivetSettingSpec::Kind::real64;
+    return row.kind == InstanceSettingSpec::Kind::real32 || row.kind == InstanceSettingSpec::Kind::real64;
 }
 } // namespace
 
@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (! state.readStateXml (*root, sequence, {}, error))
         return 0;
 
-    for (const auto& row : getScrivetSettingSpecs())
+    for (const auto& row : getInstanceSettingSpecs())
     {
         if (! row.hasField() || ! isNumberRow (row))
             continue;
 
         const auto v = numberOf (state.settings, row);
         require (std::isfinite (v));
-        require (row.kind != ScrivetSettingSpec::Kind::real32 || std::abs (v) <= std::numeric_limits<float>::max());
+        require (row.kind != InstanceSettingSpec::Kind::real32 || std::abs (v) <= std::numeric_limits<float>::max());
         require (! row.clamped || (v >= row.minimum && v <= row.maximum));
     }
 
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     NoteSequence againSequence;
     require (again.readStateXml (*written, againSequence, {}, error));
 
-    for (const auto& row : getScrivetSettingSpecs())
-        if (row.hasField() && isNumberRow (row) && row.readWhen == ScrivetSettingSpec::ReadWhen::always)
+    for (const auto& row : getInstanceSettingSpecs())
+        if (row.hasField() && isNumberRow (row) && row.readWhen == InstanceSettingSpec::ReadWhen::always)
             require (numberOf (again.settings, row) == numberOf (state.settings, row));
 
     return 0;

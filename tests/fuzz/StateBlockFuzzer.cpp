@@ -2,7 +2,7 @@
 // changes nothing; a read one writes a block that reads again, and every number of the settings stays finite. Its
 // seeds are the hostile-state corpus (corpus/hostile_states), which the hosting test plays in the built formats.
 
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 #include "fuzz/FuzzRequire.h"
 #include "processor/plugin/ScrivetState.h"
 
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
     }
 
-    for (const auto& row : getScrivetSettingSpecs())
+    for (const auto& row : getInstanceSettingSpecs())
     {
         if (row.floatField != nullptr)
             require (std::isfinite ((state.settings.*row.floatField).load()));

@@ -1,6 +1,6 @@
 #include "engine/notes/MidiOutputSetup.h"
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,7 +17,7 @@ bool MidiOutputSetup::operator== (const MidiOutputSetup& o) const noexcept
            && bendSetup == o.bendSetup;
 }
 
-MidiOutputSetup MidiOutputSetup::readFrom (const ScrivetSettings& s) noexcept
+MidiOutputSetup MidiOutputSetup::readFrom (const InstanceSettings& s) noexcept
 {
     MidiOutputSetup setup;
     setup.outputMode = s.midiOutputMode.load();
@@ -33,7 +33,7 @@ MidiOutputSetup MidiOutputSetup::readFrom (const ScrivetSettings& s) noexcept
     return setup;
 }
 
-void MidiOutputSetup::writeTo (ScrivetSettings& s) const noexcept
+void MidiOutputSetup::writeTo (InstanceSettings& s) const noexcept
 {
     s.midiOutputMode.exchange (outputMode);
     s.multiChannelOut.exchange (multiChannelOut);
@@ -55,7 +55,7 @@ namespace
 constexpr std::uint64_t openChangesMask = 0xffffu, oneChangeBegun = 0x10000u;
 } // namespace
 
-MidiOutputSetupWrite::MidiOutputSetupWrite (ScrivetSettings& s) noexcept
+MidiOutputSetupWrite::MidiOutputSetupWrite (InstanceSettings& s) noexcept
     : settings (s)
 {
     settings.outputSetupWrites.fetch_add (oneChangeBegun + 1u);
@@ -63,7 +63,7 @@ MidiOutputSetupWrite::MidiOutputSetupWrite (ScrivetSettings& s) noexcept
 
 MidiOutputSetupWrite::~MidiOutputSetupWrite() { settings.outputSetupWrites.fetch_sub (1u); }
 
-const MidiOutputSetup& MidiOutputSetupReader::read (const ScrivetSettings& settings) noexcept
+const MidiOutputSetup& MidiOutputSetupReader::read (const InstanceSettings& settings) noexcept
 {
     const auto before = settings.outputSetupWrites.load();
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-struct ScrivetSettings;
+struct InstanceSettings;
 
 /** How the notes leave as MIDI: the output mode, the bend ranges and the channels, read together. */
 struct MidiOutputSetup
@@ -19,9 +19,9 @@ struct MidiOutputSetup
     bool operator!= (const MidiOutputSetup& other) const noexcept { return ! (*this == other); }
 
     /** The values the settings hold now, the ranges clamped into 1..96. */
-    static MidiOutputSetup readFrom (const ScrivetSettings& settings) noexcept;
+    static MidiOutputSetup readFrom (const InstanceSettings& settings) noexcept;
     /** Stores every value into the settings (inside a MidiOutputSetupWrite). */
-    void writeTo (ScrivetSettings& settings) const noexcept;
+    void writeTo (InstanceSettings& settings) const noexcept;
 };
 
 /** A change of several output values at once: while one is alive, the block keeps the set-up it read before,
@@ -30,14 +30,14 @@ struct MidiOutputSetup
 class MidiOutputSetupWrite
 {
 public:
-    explicit MidiOutputSetupWrite (ScrivetSettings& settings) noexcept;
+    explicit MidiOutputSetupWrite (InstanceSettings& settings) noexcept;
     ~MidiOutputSetupWrite();
 
     MidiOutputSetupWrite (const MidiOutputSetupWrite&) = delete;
     MidiOutputSetupWrite& operator= (const MidiOutputSetupWrite&) = delete;
 
 private:
-    ScrivetSettings& settings;
+    InstanceSettings& settings;
 };
 
 /** The block's copy of the output set-up. read takes the settings' values when no change is under way and none
@@ -46,7 +46,7 @@ private:
 class MidiOutputSetupReader
 {
 public:
-    const MidiOutputSetup& read (const ScrivetSettings& settings) noexcept;
+    const MidiOutputSetup& read (const InstanceSettings& settings) noexcept;
     /** The set-up of the last read (the settings' own values before the first). */
     const MidiOutputSetup& current() const noexcept { return setup; }
 

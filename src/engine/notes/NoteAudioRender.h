@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/io/AudioRender.h"
-#include "model/notes/NoteStoreTypes.h"
+#include "model/notes/NoteSequenceTypes.h"
 
 /** Renders notes offline to a stereo WAV or FLAC file through a note engine of its own, set up from the
     settings' MIDI output mode and bend ranges; notes starting at or after the end beat are left out. The

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteStoreTypes.h"
+#include "model/notes/NoteSequenceTypes.h"
 #include "model/notes/SnapshotExchange.h"
 
 #include <juce_core/juce_core.h>

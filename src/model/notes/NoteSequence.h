@@ -2,7 +2,7 @@
 
 #include "model/notes/CCLaneStore.h"
 #include "model/notes/NamedStateBook.h"
-#include "model/notes/NoteStoreTypes.h"
+#include "model/notes/NoteSequenceTypes.h"
 #include "model/notes/SnapshotExchange.h"
 #include "model/notes/UndoHistory.h"
 
@@ -64,7 +64,7 @@ public:
     static constexpr int maxHistoryStates = 100;
 
     //==============================================================================
-    // The store's records (see NoteStoreTypes.h).
+    // The store's records (see NoteSequenceTypes.h).
     using LaneOutput = notestore::LaneOutput;
     using PublishedNotes = notestore::PublishedNotes;
     using PublishedCCLanes = notestore::PublishedCCLanes;

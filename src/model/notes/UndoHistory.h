@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteStoreTypes.h"
+#include "model/notes/NoteSequenceTypes.h"
 
 #include <cstdint>
 #include <deque>

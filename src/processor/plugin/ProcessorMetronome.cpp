@@ -35,7 +35,7 @@ void ProcessorMetronome::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePo
 }
 
 void ProcessorMetronome::run (const BlockBeats& block, int numSamples, double sampleRate,
-                              const ScrivetSettings& settings, juce::MidiBuffer& out) noexcept
+                              const InstanceSettings& settings, juce::MidiBuffer& out) noexcept
 {
     const auto num = block.numerator;
     const auto unit = 4.0 / block.denominator;

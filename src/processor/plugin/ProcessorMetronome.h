@@ -2,7 +2,7 @@
 
 #include "processor/plugin/MetronomeSounds.h"
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -52,7 +52,7 @@ public:
     /** The click of a playing block, if a beat starts in it: notes it in the ring and, while switched on,
         sounds it (as MIDI into `out` when the settings ask for a MIDI click).
     */
-    void run (const BlockBeats& block, int numSamples, double sampleRate, const ScrivetSettings& settings,
+    void run (const BlockBeats& block, int numSamples, double sampleRate, const InstanceSettings& settings,
               juce::MidiBuffer& out) noexcept;
 
     /** True while a MIDI click's note-off waits for a later block. */

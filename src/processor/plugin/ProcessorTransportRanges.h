@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,7 +24,7 @@ public:
         double playRangeEnd = 0.0;
     };
 
-    explicit TransportRanges (ScrivetSettings& settingsToUse) noexcept
+    explicit TransportRanges (InstanceSettings& settingsToUse) noexcept
         : settings (settingsToUse)
     {
     }
@@ -37,7 +37,7 @@ public:
     Record read() noexcept;
 
 private:
-    ScrivetSettings& settings;
+    InstanceSettings& settings;
     std::atomic<std::int32_t> sequence { 0 };
     std::atomic<bool> playRangeActive { false };
     std::atomic<double> playRangeStart { 0.0 };

@@ -85,7 +85,7 @@ void ScrivetState::beginRevision (const juce::String& kind)
     pendingCreatedAt = localTimeText();
 }
 
-void ScrivetState::startNewDocument (NoteSequence& mainSequence)
+void ScrivetState::startNewScrivet (NoteSequence& mainSequence)
 {
     setScrivetFile ({});
 

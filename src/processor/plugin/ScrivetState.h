@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/NoteTextCache.h"
@@ -89,7 +89,7 @@ struct ScrivetLists
 };
 
 //==============================================================================
-/** Everything of the plug-in state that is not a note: the settings attributes, the document's
+/** Everything of the plug-in state that is not a note: the settings attributes, the Scrivet's
     identity and revisions, the saved lists, the per-extension data, and the elements of the state
     that this build keeps without reading them.
 
@@ -97,7 +97,7 @@ struct ScrivetLists
     framework's binary XML block, "VC2!", around the `Velmora` root). Reading checks the whole block
     before it changes anything: a block that is not a usable state is refused with a message and the
     processor stays as it was. Reading never takes a lock that the audio thread takes; the audio side
-    sees the new values through the atomics of ScrivetSettings and the sequence's publishing.
+    sees the new values through the atomics of InstanceSettings and the sequence's publishing.
 
     Elements whose owners are not part of this build (hosted plug-in, effect chain, rack, trigger cues,
     built-in instruments...) are kept as they were read and written back in their place, and so are
@@ -121,7 +121,7 @@ public:
     /** The longest extension data entry that is kept. */
     static constexpr int maxExtensionDataLength = 0x40000;
 
-    /** The document's identity and committed revision. */
+    /** The Scrivet's identity and committed revision. */
     struct Identity
     {
         juce::String scrivetId, revisionId, parentRevisionId, revisionKind, createdAt;
@@ -144,7 +144,7 @@ public:
     ~ScrivetState();
 
     /** Every settings attribute; atomics, readable on any thread. */
-    ScrivetSettings settings;
+    InstanceSettings settings;
 
     //==============================================================================
     // Writing
@@ -250,8 +250,8 @@ public:
     void beginRevision (const juce::String& kind);
     void endRevision (bool commit, NoteSequence& mainSequence);
     void markSaved (NoteSequence& mainSequence);
-    /** A new document: no file, no extension data, a new id and no revision; it counts as saved as it is. */
-    void startNewDocument (NoteSequence& mainSequence);
+    /** A new Scrivet: no file, no extension data, a new id and no revision; it counts as saved as it is. */
+    void startNewScrivet (NoteSequence& mainSequence);
     bool isRevisionPending() const;
 
     //==============================================================================

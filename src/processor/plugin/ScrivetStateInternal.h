@@ -9,7 +9,7 @@
 /** The values of one state, checked and ready to apply. Building it changes nothing. */
 struct ScrivetState::Staged
 {
-    ScrivetSettings settings; // starts as a copy of the current settings
+    InstanceSettings settings; // starts as a copy of the current settings
 
     Identity identity;
     std::optional<juce::String> instanceName;

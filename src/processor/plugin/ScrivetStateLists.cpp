@@ -1,4 +1,4 @@
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 #include "processor/plugin/ScrivetStateInternal.h"
 
 namespace

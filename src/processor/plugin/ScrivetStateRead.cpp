@@ -1,4 +1,4 @@
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/arrangement/ArrangementXml.h"
@@ -66,7 +66,7 @@ bool isUsableRootTag (const juce::String& tag)
 /** The settings the table leaves to the reader: pairs, defaults that depend on other values, and
     values that only apply in some hosts.
 */
-void readSpecialSettings (const juce::XmlElement& root, ScrivetSettings& s, const ScrivetState::ReadOptions& options)
+void readSpecialSettings (const juce::XmlElement& root, InstanceSettings& s, const ScrivetState::ReadOptions& options)
 {
     // Time signature: taken only as a pair that makes sense.
     const auto num = readInt (root, "timeSigNum", 4);
@@ -113,16 +113,16 @@ void readSpecialSettings (const juce::XmlElement& root, ScrivetSettings& s, cons
     s.scaleKeyChosen.store (readBool (root, "scaleKeyChosen", chosenDefault));
 
     // Built-in instrument choice.
-    auto mode = ScrivetSettings::InstrumentMode::synth;
+    auto mode = InstanceSettings::InstrumentMode::synth;
 
     if (! readBool (root, "useBuiltInSynth", true))
-        mode = ScrivetSettings::InstrumentMode::none;
+        mode = InstanceSettings::InstrumentMode::none;
     else if (readBool (root, "useKitMode", false))
-        mode = ScrivetSettings::InstrumentMode::kit;
+        mode = InstanceSettings::InstrumentMode::kit;
     else if (readBool (root, "useSamplerMode", false))
-        mode = ScrivetSettings::InstrumentMode::sampler;
+        mode = InstanceSettings::InstrumentMode::sampler;
     else if (readBool (root, "useSoundFontMode", false))
-        mode = ScrivetSettings::InstrumentMode::soundFont;
+        mode = InstanceSettings::InstrumentMode::soundFont;
 
     s.instrumentMode.store (static_cast<int> (mode));
 
@@ -130,7 +130,7 @@ void readSpecialSettings (const juce::XmlElement& root, ScrivetSettings& s, cons
     {
         s.bisSfPitch.store (readInt (root, "bisSfPitch", 0) == 1 ? 1 : 0);
 
-        if (s.bisSfPreset.load() < 0 && s.getText (&ScrivetSettings::bisSfFile).isEmpty())
+        if (s.bisSfPreset.load() < 0 && s.getText (&InstanceSettings::bisSfFile).isEmpty())
             s.bisSfPreset.store (0);
     }
 
@@ -138,12 +138,12 @@ void readSpecialSettings (const juce::XmlElement& root, ScrivetSettings& s, cons
     const auto samplePath = relocateMovedPath (root.getStringAttribute ("bisSmpFile"));
     const bool sampleUsable =
         samplePath.isNotEmpty() && juce::File::isAbsolutePath (samplePath) && juce::File (samplePath).existsAsFile();
-    s.setText (&ScrivetSettings::bisSmpFile, sampleUsable ? samplePath : juce::String());
+    s.setText (&InstanceSettings::bisSmpFile, sampleUsable ? samplePath : juce::String());
 
     juce::StringArray inputs;
     inputs.addTokens (root.getStringAttribute ("midiInDev"), "|", "");
     inputs.removeEmptyStrings();
-    s.setText (&ScrivetSettings::midiInDev, inputs.joinIntoString ("|"));
+    s.setText (&InstanceSettings::midiInDev, inputs.joinIntoString ("|"));
 
     // Host MIDI input is never ignored after a read.
     s.midiInIgnoreHost.store (false);
@@ -281,7 +281,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
     std::string known;
     const auto isUnknownAttribute = [] (const juce::String& name)
     {
-        return ! isScrivetSettingAttribute (name) && ! isIdentityOrControlAttribute (name) && ! name.startsWith ("bis")
+        return ! isInstanceSettingAttribute (name) && ! isIdentityOrControlAttribute (name) && ! name.startsWith ("bis")
                && ! name.startsWith ("triggerMod");
     };
     const auto isUnknownChild = [] (const juce::String& tag)
@@ -439,7 +439,7 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
 
     // Settings
     s.copyFrom (settings);
-    readScrivetSettingsTable (root, s);
+    readInstanceSettingsTable (root, s);
     readSpecialSettings (root, s, options);
 
     // Identity
@@ -615,7 +615,7 @@ std::unique_ptr<ScrivetState::Staged> ScrivetState::stage (const juce::XmlElemen
                                     if (carriedText != nullptr && keptIndex < carriedText->keptAttributePlaces.size())
                                         takeTextAttributesBefore (carriedText->keptAttributePlaces[keptIndex++]);
 
-                                    if (! isScrivetSettingAttribute (name) && ! isIdentityOrControlAttribute (name))
+                                    if (! isInstanceSettingAttribute (name) && ! isIdentityOrControlAttribute (name))
                                         staged->carriedAttributes.emplace_back (name, value);
                                 });
 

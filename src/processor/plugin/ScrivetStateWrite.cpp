@@ -1,4 +1,4 @@
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
@@ -17,7 +17,7 @@
 
 namespace
 {
-using G = ScrivetSettingSpec::Group;
+using G = InstanceSettingSpec::Group;
 using scrivetvalues::boolText;
 
 constexpr int maxNotesForDigest = 20000;
@@ -470,14 +470,14 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         root->addChildElement (states.release());
 
     // Settings before and after the rack, with the trigger routes
-    writeScrivetSettingsGroup (*root, s, G::window);
+    writeInstanceSettingsGroup (*root, s, G::window);
 
     if (rackWriter)
         rackWriter (*root);
     else
         writeCarried (*root, Slot::loomwork);
 
-    writeScrivetSettingsGroup (*root, s, G::routing);
+    writeInstanceSettingsGroup (*root, s, G::routing);
 
     if (! triggerModRoutesWriter || ! triggerModRoutesWriter (*root))
     {
@@ -493,24 +493,24 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         root->addChildElement (theme.release());
 
     // Scale and view, instruments, roll tools, lists
-    writeScrivetSettingsGroup (*root, s, G::scaleAndView);
+    writeInstanceSettingsGroup (*root, s, G::scaleAndView);
 
-    const auto mode = static_cast<ScrivetSettings::InstrumentMode> (s.instrumentMode.load());
+    const auto mode = static_cast<InstanceSettings::InstrumentMode> (s.instrumentMode.load());
 
     // Written off too: a reader takes a missing flag as on.
-    root->setAttribute ("useBuiltInSynth", boolText (mode != ScrivetSettings::InstrumentMode::none));
+    root->setAttribute ("useBuiltInSynth", boolText (mode != InstanceSettings::InstrumentMode::none));
 
-    if (mode == ScrivetSettings::InstrumentMode::sampler)
+    if (mode == InstanceSettings::InstrumentMode::sampler)
         root->setAttribute ("useSamplerMode", "1");
 
-    if (mode == ScrivetSettings::InstrumentMode::soundFont)
+    if (mode == InstanceSettings::InstrumentMode::soundFont)
         root->setAttribute ("useSoundFontMode", "1");
 
-    if (mode == ScrivetSettings::InstrumentMode::kit)
+    if (mode == InstanceSettings::InstrumentMode::kit)
         root->setAttribute ("useKitMode", "1");
 
     writeCarried (*root, Slot::bisKit);
-    writeScrivetSettingsGroup (*root, s, G::soundFont);
+    writeInstanceSettingsGroup (*root, s, G::soundFont);
 
     if (! synthStateWriter || ! synthStateWriter (*root))
     {
@@ -526,13 +526,13 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         writeCarried (*root, Slot::synthElements);
     }
 
-    const auto sampleFile = s.getText (&ScrivetSettings::bisSmpFile);
+    const auto sampleFile = s.getText (&InstanceSettings::bisSmpFile);
 
     if (sampleFile.isNotEmpty() && juce::File::isAbsolutePath (sampleFile) && juce::File (sampleFile).existsAsFile())
         root->setAttribute ("bisSmpFile", sampleFile);
 
-    writeScrivetSettingsGroup (*root, s, G::sampler);
-    writeScrivetSettingsGroup (*root, s, G::rollTools);
+    writeInstanceSettingsGroup (*root, s, G::sampler);
+    writeInstanceSettingsGroup (*root, s, G::rollTools);
     root->setAttribute ("scrivetPath", file != juce::File() ? file.getFullPathName() : juce::String());
 
     const auto savedLists = getLists();
@@ -540,14 +540,14 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     if (auto designs = scrivetxml::designsToXml (savedLists.designs))
         root->addChildElement (designs.release());
 
-    writeScrivetSettingsGroup (*root, s, G::colours);
+    writeInstanceSettingsGroup (*root, s, G::colours);
 
     // The video settings and markers go with a video; without one they are written only when they hold
     // something, as a missing value reads as its default and a missing list as empty.
-    if (s.getText (&ScrivetSettings::videoPath).isNotEmpty() || ! savedLists.videoMarkers.empty()
+    if (s.getText (&InstanceSettings::videoPath).isNotEmpty() || ! savedLists.videoMarkers.empty()
         || ! scrivetSettingsGroupIsAtReadDefaults (s, G::video))
     {
-        writeScrivetSettingsGroup (*root, s, G::video);
+        writeInstanceSettingsGroup (*root, s, G::video);
         root->addChildElement (scrivetxml::videoMarkersToXml (savedLists.videoMarkers).release());
     }
 
@@ -588,7 +588,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
     if (auto custom = scrivetxml::customNotesToXml (savedLists.customNotes))
         root->addChildElement (custom.release());
 
-    writeScrivetSettingsGroup (*root, s, G::tuneSnap);
+    writeInstanceSettingsGroup (*root, s, G::tuneSnap);
 
     // What the last read kept without knowing it closes the root: appendCarriedTail or writeCarriedTail.
     return root;

@@ -1,6 +1,6 @@
 #include "processor/plugin/TriggerCuesXml.h"
 
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 
 using namespace scrivetvalues;
 

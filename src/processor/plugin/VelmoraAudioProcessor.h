@@ -262,7 +262,7 @@ public:
     SoundFontPlayer& getSoundFontPlayer() noexcept { return soundFontPlayer; }
     KitPlayer& getKitPlayer() noexcept { return kitPlayer; }
     InstrumentFileLoader& getInstrumentFiles() noexcept { return instrumentFiles; }
-    ScrivetSettings& getSettings() noexcept { return scrivetState.settings; }
+    InstanceSettings& getSettings() noexcept { return scrivetState.settings; }
 
     //==============================================================================
     /** The MIDI paths: the output bridge, the input devices, the rings other threads fill for the block and the
@@ -341,7 +341,7 @@ public:
     void resetDocumentSections();
     /** Everything else New Workspace empties: notes, lanes, cues, the hosted synth, the effects and the mappings;
         the built-in synth plays and the document is new and saved (message thread). */
-    void resetToNewWorkspace();
+    void resetToNewScrivet();
 
     /** The restore step itself (message thread). */
     void applyRackStateElement (const juce::XmlElement& element);

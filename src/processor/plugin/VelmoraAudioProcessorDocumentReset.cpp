@@ -43,7 +43,7 @@ void VelmoraAudioProcessor::resetDocumentSections()
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::resetToNewWorkspace()
+void VelmoraAudioProcessor::resetToNewScrivet()
 {
     NoteEdits::clearNotes (mainSequence);
     mainSequence.getCCLanes().setLanes ({});
@@ -77,5 +77,5 @@ void VelmoraAudioProcessor::resetToNewWorkspace()
     parameterMapping.clearParameterMappings();
 
     // Nothing of the old document carries over, and the empty one counts as saved
-    scrivetState.startNewDocument (mainSequence);
+    scrivetState.startNewScrivet (mainSequence);
 }

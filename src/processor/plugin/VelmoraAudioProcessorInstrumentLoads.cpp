@@ -189,7 +189,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         const auto empty = [this]
         {
             sampler.unloadSample();
-            scrivetState.settings.setText (&ScrivetSettings::bisSmpFile, {});
+            scrivetState.settings.setText (&InstanceSettings::bisSmpFile, {});
         };
 
         if (storedPath.isEmpty())

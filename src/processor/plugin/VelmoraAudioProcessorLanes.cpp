@@ -7,18 +7,18 @@
 
 namespace
 {
-juce::String ScrivetSettings::*laneNameField (int index) noexcept
+juce::String InstanceSettings::*laneNameField (int index) noexcept
 {
     switch (index)
     {
         case 0:
-            return &ScrivetSettings::lnVel;
+            return &InstanceSettings::lnVel;
         case 1:
-            return &ScrivetSettings::lnPress;
+            return &InstanceSettings::lnPress;
         case 2:
-            return &ScrivetSettings::lnSlide;
+            return &InstanceSettings::lnSlide;
         case 3:
-            return &ScrivetSettings::lnPan;
+            return &InstanceSettings::lnPan;
         default:
             return nullptr;
     }

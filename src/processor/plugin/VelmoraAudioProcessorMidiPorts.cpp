@@ -9,11 +9,11 @@ void VelmoraAudioProcessor::applyReadMidiPorts()
     midiIo->getBridge().rateHz.store (s.midiOutRate.load());
 
     // A port that no longer exists stays closed, without a message.
-    if (const auto outName = s.getText (&ScrivetSettings::midiOutDev); outName.isNotEmpty())
+    if (const auto outName = s.getText (&InstanceSettings::midiOutDev); outName.isNotEmpty())
         midiIo->openOutput (outName);
 
     juce::StringArray inputs;
-    inputs.addTokens (s.getText (&ScrivetSettings::midiInDev), "|", "");
+    inputs.addTokens (s.getText (&InstanceSettings::midiInDev), "|", "");
     inputs.removeEmptyStrings();
 
     // The Standalone keeps the list (its own settings open the devices); a plug-in opens each one.
@@ -33,6 +33,6 @@ void VelmoraAudioProcessor::storeMidiPortSettings()
 
     auto& s = scrivetState.settings;
     s.midiOutRate.store (midiIo->getBridge().rateHz.load());
-    s.setText (&ScrivetSettings::midiOutDev, midiIo->getBridge().getDeviceName());
-    s.setText (&ScrivetSettings::midiInDev, midiIo->getInputs().getEnabledNamesJoined());
+    s.setText (&InstanceSettings::midiOutDev, midiIo->getBridge().getDeviceName());
+    s.setText (&InstanceSettings::midiInDev, midiIo->getInputs().getEnabledNamesJoined());
 }

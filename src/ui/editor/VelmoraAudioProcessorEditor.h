@@ -299,8 +299,8 @@ public:
     void handleFileMenuResult (int result);
 
     /** New Workspace: the confirmation over the window, and its answer (VelmoraAudioProcessorEditorNewWorkspace.cpp). */
-    void showNewWorkspaceConfirmation();
-    void newWorkspace (bool confirmed);
+    void showNewScrivetConfirmation();
+    void newScrivet (bool confirmed);
     void showClearScansConfirmation();
     void showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool)> onAnswer);
 

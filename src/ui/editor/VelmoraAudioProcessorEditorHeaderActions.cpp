@@ -24,7 +24,7 @@ enum Id
     clearImage = 11,
     mergeNotes = 13,
     help = 14,
-    newWorkspace = 16,
+    newScrivet = 16,
     visualizer = 17,
     openScrivet = 20,
     saveScrivet = 21,
@@ -150,7 +150,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildFileMenu()
 
     // Items whose windows and actions this editor does not have yet show disabled
     juce::PopupMenu menu;
-    menu.addItem (filemenu::newWorkspace, "New Workspace");
+    menu.addItem (filemenu::newScrivet, "New Workspace");
     menu.addItem (filemenu::openScrivet, "Open Scrivet...");
 
     juce::PopupMenu recent;
@@ -257,9 +257,9 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     if (result != filemenu::clearRecent && (result < filemenu::firstRecent || result >= filemenu::firstRecent + 8))
         header->fileButton.repaint();
 
-    if (result == filemenu::newWorkspace)
+    if (result == filemenu::newScrivet)
     {
-        showNewWorkspaceConfirmation();
+        showNewScrivetConfirmation();
     }
     else if (result == filemenu::clearScans)
     {

@@ -2,8 +2,8 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "engine/notes/MidiOutputSetup.h"
-#include "engine/notes/ScrivetSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/BaseNoteRule.h"
 #include "processor/plugin/MidiBridgeOut.h"

@@ -4,7 +4,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 #include "engine/platform/MidiPorts.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/MidiBridgeOut.h"

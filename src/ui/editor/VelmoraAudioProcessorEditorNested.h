@@ -187,7 +187,7 @@ public:
     std::uint64_t getArrangementHistoryStamp (bool redo) override;
     void stepArrangementHistory (bool redo) override;
     void arrangementChanged() override;
-    void noteStoreStepped (std::uint64_t serial, bool redo) override { stepExtras.stepped (serial, redo); }
+    void noteSequenceStepped (std::uint64_t serial, bool redo) override { stepExtras.stepped (serial, redo); }
     void selectPattern (int patternId) override;
     bool selectPatternSlot (int slot) override;
 

@@ -34,7 +34,7 @@ void VelmoraAudioProcessorEditor::showInWindowConfirmation (std::unique_ptr<Conf
     dialogs->inWindowAlert->toFront (true);
 }
 
-void VelmoraAudioProcessorEditor::showNewWorkspaceConfirmation()
+void VelmoraAudioProcessorEditor::showNewScrivetConfirmation()
 {
     pages->hostedPluginEditor.hidePluginEditor();
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
@@ -42,7 +42,7 @@ void VelmoraAudioProcessorEditor::showNewWorkspaceConfirmation()
                               [safeThis] (bool confirmed)
                               {
                                   if (safeThis != nullptr)
-                                      safeThis->newWorkspace (confirmed);
+                                      safeThis->newScrivet (confirmed);
                               });
 }
 
@@ -69,7 +69,7 @@ void VelmoraAudioProcessorEditor::showClearScansConfirmation()
         });
 }
 
-void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
+void VelmoraAudioProcessorEditor::newScrivet (bool confirmed)
 {
     // The confirmation is inside its own callback: it goes once that has returned
     if (dialogs->inWindowAlert != nullptr)
@@ -92,7 +92,7 @@ void VelmoraAudioProcessorEditor::newWorkspace (bool confirmed)
     arrangement.clearPatterns();
 
     // Notes, lanes, cues, the hosted synth, effects, named states, rack, mappings and the document's identity
-    processor.resetToNewWorkspace();
+    processor.resetToNewScrivet();
     processor.refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start

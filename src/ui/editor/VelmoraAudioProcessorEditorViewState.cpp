@@ -50,7 +50,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
     const int rootMode = settings.tuneRootSrc.load();
     tuning.setOn (settings.tuneSnapOn.load());
     tuning.setRootMode (rootMode >= 0 ? rootMode : getAppSettings().getJiRootSource());
-    tuning.restoreStoredTuning (settings.tuneSnapIdx.load(), settings.getText (&ScrivetSettings::tuneSnapName));
+    tuning.restoreStoredTuning (settings.tuneSnapIdx.load(), settings.getText (&InstanceSettings::tuneSnapName));
     roll.loadActiveTuning();
     roll.rebuildRowLabels();
 }
@@ -64,7 +64,7 @@ void VelmoraAudioProcessorEditor::writeTuningSnapBack()
     settings.tuneRootSrc.store (tuning.getRootMode());
 
     if (tuning.isTuningLoaded())
-        settings.setText (&ScrivetSettings::tuneSnapName, tuning.getActiveTuningName());
+        settings.setText (&InstanceSettings::tuneSnapName, tuning.getActiveTuningName());
 }
 
 void VelmoraAudioProcessorEditor::writeViewStateBack()

@@ -78,7 +78,7 @@ public:
     /** The canvas undid (or, with redo, redid) the step with that serial of the note store it shows: the owner
         undoes or redoes what it tied to that step beyond the store.
     */
-    virtual void noteStoreStepped (std::uint64_t /*serial*/, bool /*redo*/) {}
+    virtual void noteSequenceStepped (std::uint64_t /*serial*/, bool /*redo*/) {}
 
     virtual void selectPattern (int patternId) = 0;
 

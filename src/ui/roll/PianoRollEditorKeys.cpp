@@ -130,7 +130,7 @@ bool PianoRollEditor::undoOrRedo (bool redo)
         document.getStore()->undo();
 
     syncNotesFromStore();
-    getHost().noteStoreStepped (serial, redo);
+    getHost().noteSequenceStepped (serial, redo);
 
     pruneSelection();
 

@@ -23,20 +23,20 @@ void markRow (std::array<std::uint64_t, 2>& rows, double pitch) noexcept
 
 void RollDocument::setStore (NoteSequence& store) noexcept
 {
-    noteStore = &store;
+    noteSequence = &store;
     ++storeSwitches;
     notesVersion = -1;
 }
 
 void RollDocument::syncNotesFromStore()
 {
-    if (noteStore == nullptr)
+    if (noteSequence == nullptr)
         return;
 
     // The version read before copying is the one kept: a publish during the copies copies again next time.
     // Each store counts its own publishes, so the number of store switches goes into the high bits: what is
     // kept per working-copy version never takes a version of another store for its own.
-    const auto version = (storeSwitches << 40) + (std::int64_t) noteStore->getVersion();
+    const auto version = (storeSwitches << 40) + (std::int64_t) noteSequence->getVersion();
 
     if (version == notesVersion)
         return;
@@ -44,8 +44,8 @@ void RollDocument::syncNotesFromStore()
     {
         // Notes are copied into the working copy's own storage in place: each mostly reuses the storage of the
         // note it replaces, so a refresh allocates little
-        const NoteSequence::ScopedLock lock (noteStore->getMutex());
-        const auto& live = noteStore->liveNotesLocked();
+        const NoteSequence::ScopedLock lock (noteSequence->getMutex());
+        const auto& live = noteSequence->liveNotesLocked();
         notes.resize (live.size());
 
         for (size_t i = 0; i < live.size(); ++i)
@@ -55,8 +55,8 @@ void RollDocument::syncNotesFromStore()
     {
         std::vector<CCAutomationLane> copy;
         {
-            const NoteSequence::ScopedLock lock (noteStore->getMutex());
-            copy = noteStore->getCCLanes().liveLanesLocked();
+            const NoteSequence::ScopedLock lock (noteSequence->getMutex());
+            copy = noteSequence->getCCLanes().liveLanesLocked();
         }
         ccLanes = std::move (copy);
     }
@@ -75,7 +75,7 @@ void RollDocument::syncNotesFromStore()
             markRow (usedPitchRows, bent + point.value);
     }
 
-    if (designSource.noteId >= 0 && designSource.store == noteStore)
+    if (designSource.noteId >= 0 && designSource.store == noteSequence)
     {
         const auto it = std::find_if (notes.begin(), notes.end(),
                                       [this] (const NoteData& n) { return n.id == designSource.noteId; });

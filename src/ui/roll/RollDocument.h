@@ -26,13 +26,13 @@ class RollDocument
 {
 public:
     explicit RollDocument (NoteSequence& store) noexcept
-        : noteStore (&store)
+        : noteSequence (&store)
     {
     }
 
     //==============================================================================
     /** The pattern store the working copy comes from. */
-    NoteSequence* getStore() const noexcept { return noteStore; }
+    NoteSequence* getStore() const noexcept { return noteSequence; }
 
     /** Links another store: the switch is counted (versions of different stores never compare equal) and
         the next refresh copies the new store whatever its version.
@@ -64,14 +64,14 @@ public:
     template <typename EditFunction>
     void commit (EditFunction&& edit)
     {
-        if (noteStore == nullptr)
+        if (noteSequence == nullptr)
             return;
 
-        noteStore->pushUndoState();
+        noteSequence->pushUndoState();
 
         {
-            const NoteSequence::ScopedBatch batch (*noteStore);
-            std::forward<EditFunction> (edit) (*noteStore);
+            const NoteSequence::ScopedBatch batch (*noteSequence);
+            std::forward<EditFunction> (edit) (*noteSequence);
         }
 
         syncNotesFromStore();
@@ -103,7 +103,7 @@ public:
     const DesignSource& getDesignSource() const noexcept { return designSource; }
 
 private:
-    NoteSequence* noteStore = nullptr;
+    NoteSequence* noteSequence = nullptr;
     std::int64_t notesVersion = -1;
     std::int64_t storeSwitches = 0;
     std::array<std::uint64_t, 2> usedPitchRows {};

@@ -422,21 +422,21 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
 
     const auto has = [&result] (const char* key) { return extensions::scriptHasKey (result, key); };
     std::vector<int> added;
-    auto* noteStore = roll.getNoteSequence();
+    auto* noteSequence = roll.getNoteSequence();
     const bool editsNotes = has ("update") || has ("add") || has ("remove") || has ("expression") || has ("cc");
     // The notes' edits and the recolouring of rows share one undo step
-    const bool stepOpen = noteStore != nullptr && (editsNotes || resultRecoloursRows (result));
+    const bool stepOpen = noteSequence != nullptr && (editsNotes || resultRecoloursRows (result));
     NoteSequence::NoteList notesBefore;
     NoteSequence::LaneList lanesBefore;
 
     if (stepOpen)
     {
-        notesBefore = noteStore->copyNotes();
-        lanesBefore = noteStore->getCCLanes().copyLanes();
-        noteStore->pushUndoState();
+        notesBefore = noteSequence->copyNotes();
+        lanesBefore = noteSequence->getCCLanes().copyLanes();
+        noteSequence->pushUndoState();
     }
 
-    if (noteStore != nullptr && editsNotes)
+    if (noteSequence != nullptr && editsNotes)
     {
         const int count = applyToolResult (roll, result, true, nullptr, &added);
         roll.syncNotesFromStore();
@@ -460,9 +460,9 @@ void applyCommandResult (PianoRollEditor& roll, const juce::String& extensionNam
     applySongChanges (roll, extensionName, result, stepOpen);
 
     // A result that leaves the notes as they were takes its undo step back again
-    if (stepOpen && noteStore->copyNotes() == notesBefore && noteStore->getCCLanes().copyLanes() == lanesBefore)
+    if (stepOpen && noteSequence->copyNotes() == notesBefore && noteSequence->getCCLanes().copyLanes() == lanesBefore)
     {
-        noteStore->revertToLastUndoState();
+        noteSequence->revertToLastUndoState();
         roll.syncNotesFromStore();
     }
 

@@ -285,7 +285,7 @@ TEST (ExtractionDriver, RequestKeysCompareTheRightMembers)
     auto b = a;
     b.generation = 9;
     b.serial = 4;
-    b.noteStore = 1;
+    b.noteSequence = 1;
     b.channel = 2;
     EXPECT_TRUE (a.sameResult (b));
 

@@ -49,7 +49,7 @@ def block(xml, length=None, magic=b"VC2!", terminator=b"\0") -> bytes:
 
 def settings_names():
     """Every root attribute of the settings table, from its source."""
-    table = (ROOT / "src/engine/notes/ScrivetSettingsTable.cpp").read_text()
+    table = (ROOT / "src/engine/notes/InstanceSettingsTable.cpp").read_text()
     return sorted(set(re.findall(r'G::\w+, "(\w+)"', table)))
 
 

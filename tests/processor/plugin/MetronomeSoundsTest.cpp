@@ -192,7 +192,7 @@ TEST (MetronomeSounds, AClickOverALoudInstrumentStaysWithinTheCeiling)
 {
     MetronomeSounds sounds;
     sounds.load();
-    ScrivetSettings settings;
+    InstanceSettings settings;
     juce::MidiBuffer midi;
 
     for (const float level : { 0.0f, 0.8f, -0.8f, 1.2f })

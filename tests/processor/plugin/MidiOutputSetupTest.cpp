@@ -3,8 +3,8 @@
 
 #include "support/ProcessorTestSupport.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "engine/notes/MidiOutputSetup.h"
-#include "engine/notes/ScrivetSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ MidiOutputSetup pitchWheelOnFourChannels()
 
 TEST (MidiOutputSetup, ReadsKeepTheLastSetUpWhileAChangeIsUnderWay)
 {
-    ScrivetSettings settings;
+    InstanceSettings settings;
     MidiOutputSetupReader reader;
     const MidiOutputSetup initial;
     const auto changed = pitchWheelOnFourChannels();
@@ -61,7 +61,7 @@ TEST (MidiOutputSetup, ReadsKeepTheLastSetUpWhileAChangeIsUnderWay)
 
 TEST (MidiOutputSetup, TheFirstReadTakesTheValuesAndRangesAreClamped)
 {
-    ScrivetSettings settings;
+    InstanceSettings settings;
     settings.mpePitchBendRange.store (0);
     settings.monoBendRange.store (500);
     const MidiOutputSetupWrite open (settings);
@@ -74,7 +74,7 @@ TEST (MidiOutputSetup, TheFirstReadTakesTheValuesAndRangesAreClamped)
 
 TEST (MidiOutputSetup, AReaderNeverSeesHalfOfAChangeFromAnotherThread)
 {
-    ScrivetSettings settings;
+    InstanceSettings settings;
     const MidiOutputSetup a;
     const auto b = pitchWheelOnFourChannels();
     std::atomic<bool> stop { false };

@@ -156,7 +156,7 @@ TEST (ProcessorBlockUtilities, LaneNamesAreTrimmedAndCutToTwentyFourCharacters)
 
     p.setLaneName (1, "   abcdefghijklmnopqrstuvwxyz0123456789   ");
     EXPECT_EQ (p.getLaneName (1), "abcdefghijklmnopqrstuvwx");
-    EXPECT_EQ (p.getSettings().getText (&ScrivetSettings::lnPress), "abcdefghijklmnopqrstuvwx");
+    EXPECT_EQ (p.getSettings().getText (&InstanceSettings::lnPress), "abcdefghijklmnopqrstuvwx");
 
     p.setLaneName (3, " Pan ");
     EXPECT_EQ (p.getLaneName (3), "Pan");

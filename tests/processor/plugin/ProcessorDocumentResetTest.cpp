@@ -64,7 +64,7 @@ TEST (ProcessorDocumentReset, ANewWorkspaceDropsCustomNotesAndARackPresetWaiting
     lists.customNotes[60] = ScrivetCustomNote { "Kick", false, 0xFF112233u };
     p.getScrivetState().setLists (lists);
 
-    p.resetToNewWorkspace();
+    p.resetToNewScrivet();
 
     EXPECT_EQ (racks.pendingRackState, nullptr);
     EXPECT_TRUE (racks.pendingHostedState.isEmpty());

@@ -1,6 +1,6 @@
 #include "support/ProcessorTestSupport.h"
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NotesXml.h"

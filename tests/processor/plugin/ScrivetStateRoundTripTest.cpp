@@ -53,15 +53,15 @@ struct RichScrivet
         s.grooveSwing = 0.3f;
         s.viewZoomY = 7.25f;
         s.playheadColor = (int) 0xFF22C55Eu;
-        s.setText (&ScrivetSettings::lnVel, "Vel");
+        s.setText (&InstanceSettings::lnVel, "Vel");
         s.bisSfPreset = 2;
-        s.setText (&ScrivetSettings::bisSfFile, "/sounds/piano.sf2");
-        s.setText (&ScrivetSettings::videoPath, "/videos/take.mp4");
+        s.setText (&InstanceSettings::bisSfFile, "/sounds/piano.sf2");
+        s.setText (&InstanceSettings::videoPath, "/videos/take.mp4");
         s.videoFps = 29.97;
         s.uiEDORoot = 62.5;
         s.tuneRootSrc = 2;
-        s.instrumentMode = static_cast<int> (ScrivetSettings::InstrumentMode::kit);
-        s.setText (&ScrivetSettings::midiInDev, "Keys|Pads");
+        s.instrumentMode = static_cast<int> (InstanceSettings::InstrumentMode::kit);
+        s.setText (&InstanceSettings::midiInDev, "Keys|Pads");
         s.mpePitchBendRange = 24;
 
         ScrivetLists lists;
@@ -208,7 +208,7 @@ TEST (ScrivetStateRoundTrip, OlderRootIsReadInFullAndOtherCaseIsRefused)
     juce::String error;
     ASSERT_TRUE (older.readStateXml (*root, olderSequence, {}, error)) << error;
     EXPECT_EQ (older.settings.editorW.load(), 1111);
-    EXPECT_EQ (older.settings.instrumentMode.load(), static_cast<int> (ScrivetSettings::InstrumentMode::kit));
+    EXPECT_EQ (older.settings.instrumentMode.load(), static_cast<int> (InstanceSettings::InstrumentMode::kit));
     EXPECT_EQ (NoteEdits::noteCount (olderSequence), 2);
 
     auto written = older.createStateXml (olderSequence);

@@ -1,4 +1,4 @@
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
@@ -10,7 +10,7 @@
 
 namespace
 {
-using Spec = ScrivetSettingSpec;
+using Spec = InstanceSettingSpec;
 
 using scrivettest::valueOf;
 
@@ -48,7 +48,7 @@ std::vector<const Spec*> tableRows()
 {
     std::vector<const Spec*> rows;
 
-    for (auto& spec : getScrivetSettingSpecs())
+    for (auto& spec : getInstanceSettingSpecs())
         if (spec.hasField() && spec.kind != Spec::Kind::text && spec.readWhen != Spec::ReadWhen::never
             && spec.readWhen != Spec::ReadWhen::samplerFileGiven)
             rows.push_back (&spec);
@@ -69,7 +69,7 @@ juce::StringPairArray conditionFor (const Spec& spec)
     return pairs;
 }
 
-void moveAwayFromDefault (ScrivetSettings& s, const Spec& spec)
+void moveAwayFromDefault (InstanceSettings& s, const Spec& spec)
 {
     const auto other = spec.readDefault + 3.0;
 
@@ -184,7 +184,7 @@ TEST (ScrivetStateSettings, RangesOfTheSettingsThatWereTakenAsStored)
     {
         Reader reader;
         ASSERT_TRUE (reader.read ({ { c.name, c.text } }));
-        EXPECT_EQ (valueOf (reader.state.settings, *findScrivetSettingSpec (c.name)), c.expected)
+        EXPECT_EQ (valueOf (reader.state.settings, *findInstanceSettingSpec (c.name)), c.expected)
             << c.name << " = " << c.text;
     }
 }
@@ -256,16 +256,16 @@ TEST (ScrivetStateSettings, InstrumentChoiceFromItsFlags)
     struct Case
     {
         std::initializer_list<std::pair<const char*, const char*>> flags;
-        ScrivetSettings::InstrumentMode expected;
+        InstanceSettings::InstrumentMode expected;
     };
 
     const Case cases[] = {
-        { {}, ScrivetSettings::InstrumentMode::synth },
-        { { { "useBuiltInSynth", "0" }, { "useKitMode", "1" } }, ScrivetSettings::InstrumentMode::none },
+        { {}, InstanceSettings::InstrumentMode::synth },
+        { { { "useBuiltInSynth", "0" }, { "useKitMode", "1" } }, InstanceSettings::InstrumentMode::none },
         { { { "useBuiltInSynth", "1" }, { "useSamplerMode", "1" }, { "useKitMode", "1" } },
-          ScrivetSettings::InstrumentMode::kit },
-        { { { "useSamplerMode", "1" }, { "useSoundFontMode", "1" } }, ScrivetSettings::InstrumentMode::sampler },
-        { { { "useSoundFontMode", "1" } }, ScrivetSettings::InstrumentMode::soundFont },
+          InstanceSettings::InstrumentMode::kit },
+        { { { "useSamplerMode", "1" }, { "useSoundFontMode", "1" } }, InstanceSettings::InstrumentMode::sampler },
+        { { { "useSoundFontMode", "1" } }, InstanceSettings::InstrumentMode::soundFont },
     };
 
     for (auto& c : cases)
@@ -347,14 +347,14 @@ TEST (ScrivetStateSettings, SampleSettingsTravelWithAnExistingSampleFile)
     Reader reader;
     const auto path = sample.getFullPathName();
     ASSERT_TRUE (reader.read ({ { "bisSmpFile", path.toRawUTF8() }, { "bisSmpRoot", "48" }, { "bisSmpXfade", "64" } }));
-    EXPECT_EQ (reader.state.settings.getText (&ScrivetSettings::bisSmpFile), path);
+    EXPECT_EQ (reader.state.settings.getText (&InstanceSettings::bisSmpFile), path);
     EXPECT_EQ (reader.state.settings.bisSmpRoot.load(), 48);
     EXPECT_EQ (reader.state.settings.bisSmpXfade.load(), 64);
 
     // A missing sample empties the sampler and leaves its file settings alone.
     const auto gone = temp.folder.getChildFile ("gone.wav").getFullPathName();
     ASSERT_TRUE (reader.read ({ { "bisSmpFile", gone.toRawUTF8() }, { "bisSmpRoot", "50" } }));
-    EXPECT_TRUE (reader.state.settings.getText (&ScrivetSettings::bisSmpFile).isEmpty());
+    EXPECT_TRUE (reader.state.settings.getText (&InstanceSettings::bisSmpFile).isEmpty());
     EXPECT_EQ (reader.state.settings.bisSmpRoot.load(), 48);
     EXPECT_FALSE (reader.state.createStateXml (reader.sequence)->hasAttribute ("bisSmpFile"));
 }
@@ -363,8 +363,8 @@ TEST (ScrivetStateSettings, LaneLabelsAreTrimmedAndCut)
 {
     Reader reader;
     ASSERT_TRUE (reader.read ({ { "lnVel", "  Velocity  " }, { "lnPan", "abcdefghijklmnopqrstuvwxyz0123" } }));
-    EXPECT_EQ (reader.state.settings.getText (&ScrivetSettings::lnVel), "Velocity");
-    EXPECT_EQ (reader.state.settings.getText (&ScrivetSettings::lnPan), "abcdefghijklmnopqrstuvwx");
+    EXPECT_EQ (reader.state.settings.getText (&InstanceSettings::lnVel), "Velocity");
+    EXPECT_EQ (reader.state.settings.getText (&InstanceSettings::lnPan), "abcdefghijklmnopqrstuvwx");
 }
 
 TEST (ScrivetStateSettings, AudioSideValuesAreLockFreeAtomics)
@@ -374,6 +374,6 @@ TEST (ScrivetStateSettings, AudioSideValuesAreLockFreeAtomics)
     static_assert (std::atomic<float>::is_always_lock_free);
     static_assert (std::atomic<double>::is_always_lock_free);
 
-    for (auto& spec : getScrivetSettingSpecs())
+    for (auto& spec : getInstanceSettingSpecs())
         EXPECT_TRUE (spec.hasField() || spec.write == Spec::Write::custom) << spec.name;
 }

@@ -1,4 +1,4 @@
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -13,12 +13,12 @@ using namespace scrivettest;
 
 namespace
 {
-using Spec = ScrivetSettingSpec;
+using Spec = InstanceSettingSpec;
 
 constexpr auto intMax = std::numeric_limits<int>::max();
 constexpr auto floatMax = std::numeric_limits<float>::max();
-constexpr auto noInstrument = static_cast<int> (ScrivetSettings::InstrumentMode::none);
-constexpr auto kit = static_cast<int> (ScrivetSettings::InstrumentMode::kit);
+constexpr auto noInstrument = static_cast<int> (InstanceSettings::InstrumentMode::none);
+constexpr auto kit = static_cast<int> (InstanceSettings::InstrumentMode::kit);
 
 /** The rows the table reads back by itself in any host (no sample file needed). */
 bool readsBackAlone (const Spec& spec)
@@ -29,7 +29,7 @@ bool readsBackAlone (const Spec& spec)
 
 using scrivettest::valueOf;
 
-void store (ScrivetSettings& s, const Spec& spec, double v)
+void store (InstanceSettings& s, const Spec& spec, double v)
 {
     if (spec.intField != nullptr)
         (s.*spec.intField).store ((int) v);
@@ -82,7 +82,7 @@ juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
 //==============================================================================
 TEST (ScrivetStateStoredValues, EverySettingAwayFromItsDefaultIsWrittenAndReadBack)
 {
-    for (auto& spec : getScrivetSettingSpecs())
+    for (auto& spec : getInstanceSettingSpecs())
     {
         if (! readsBackAlone (spec))
             continue;
@@ -102,8 +102,8 @@ TEST (ScrivetStateStoredValues, InstrumentChoiceAndHeldValuesSurviveAReload)
     struct Case
     {
         const char* what;
-        std::function<void (ScrivetSettings&)> set;
-        std::function<bool (const ScrivetSettings&)> holds;
+        std::function<void (InstanceSettings&)> set;
+        std::function<bool (const InstanceSettings&)> holds;
     };
 
     const Case cases[] = {
@@ -133,7 +133,7 @@ TEST (ScrivetStateStoredValues, NumbersAreKeptFiniteAndWithinTheirFieldWhenStore
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
-    for (auto& spec : getScrivetSettingSpecs())
+    for (auto& spec : getInstanceSettingSpecs())
     {
         if (! readsBackAlone (spec) || (spec.kind != Spec::Kind::real32 && spec.kind != Spec::Kind::real64))
             continue;

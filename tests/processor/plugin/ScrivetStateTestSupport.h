@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/ScrivetState.h"
 
@@ -9,7 +9,7 @@
 namespace scrivettest
 {
 /** The value a settings row's field holds, as a double (texts are not compared this way). */
-inline double valueOf (const ScrivetSettings& s, const ScrivetSettingSpec& spec)
+inline double valueOf (const InstanceSettings& s, const InstanceSettingSpec& spec)
 {
     if (spec.intField != nullptr)
         return (s.*spec.intField).load();

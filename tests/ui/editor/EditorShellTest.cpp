@@ -44,7 +44,7 @@ struct EditorShell : EditorFixture
 
     void reopen()
     {
-        reopen ([] (ScrivetSettings&) {});
+        reopen ([] (InstanceSettings&) {});
     }
 
     /** Every visible header control, in child order. */
@@ -121,17 +121,17 @@ TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
 {
     struct Case
     {
-        ScrivetSettings::InstrumentMode source;
+        InstanceSettings::InstrumentMode source;
         bool shellShown;
         int shellTab;
         juce::String rollPageLabel;
     };
 
     const Case cases[] = {
-        { ScrivetSettings::InstrumentMode::synth, false, 0, "Sound" },
-        { ScrivetSettings::InstrumentMode::sampler, true, 1, "Sampler" },
-        { ScrivetSettings::InstrumentMode::soundFont, true, 2, "SF Loader" },
-        { ScrivetSettings::InstrumentMode::kit, true, 3, "Kit" },
+        { InstanceSettings::InstrumentMode::synth, false, 0, "Sound" },
+        { InstanceSettings::InstrumentMode::sampler, true, 1, "Sampler" },
+        { InstanceSettings::InstrumentMode::soundFont, true, 2, "SF Loader" },
+        { InstanceSettings::InstrumentMode::kit, true, 3, "Kit" },
     };
 
     for (const auto& c : cases)
@@ -166,7 +166,7 @@ TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
 TEST_F (EditorShell, OpensTheSavedPageAndWritesTheViewBackWhenClosed)
 {
     reopen (
-        [] (ScrivetSettings& settings)
+        [] (InstanceSettings& settings)
         {
             settings.uiTab.store (1);
             settings.viewScrollY.store (40.0f);
@@ -236,7 +236,7 @@ TEST_F (EditorShell, OpensAtTheSavedSizeClampedToTheLimits)
 {
     getAppSettings().setUiScalePercent (100);
     reopen (
-        [] (ScrivetSettings& settings)
+        [] (InstanceSettings& settings)
         {
             settings.editorW.store (1000);
             settings.editorH.store (700);
@@ -248,7 +248,7 @@ TEST_F (EditorShell, OpensAtTheSavedSizeClampedToTheLimits)
 
     // Values the processor would never store still give a usable window
     reopen (
-        [] (ScrivetSettings& settings)
+        [] (InstanceSettings& settings)
         {
             settings.editorW.store (-5);
             settings.editorH.store (1 << 30);
@@ -333,7 +333,7 @@ TEST_F (EditorShell, DetachingTheShellTwiceMakesOneWindowAndClosingDocksIt)
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display for the detached window";
 
-    processor.getSettings().instrumentMode.store (static_cast<int> (ScrivetSettings::InstrumentMode::sampler));
+    processor.getSettings().instrumentMode.store (static_cast<int> (InstanceSettings::InstrumentMode::sampler));
     editor->setEditorView (Editor::Page::sound);
     auto& shell = child<BuiltInSynthShell>();
     auto* samplerPanel = &shell.getPanel (1);

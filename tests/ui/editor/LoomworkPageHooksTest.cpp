@@ -1,7 +1,7 @@
 // What the rack page's windows, menus and live values ask of the editor: hooks answered through the bridge, the
 // MPE-ready answers per synth name, and the rack-wide values the INPUT card and the header show.
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
@@ -174,7 +174,7 @@ TEST (LoomworkLaneLabels, TheMainPatternsLanesAsTheInputCardNamesThem)
 
 TEST (LoomworkKeyLabel, TheScaleShowsOnlyWhileTheScrivetHighlightsIt)
 {
-    ScrivetSettings settings;
+    InstanceSettings settings;
     settings.scaleRoot.store (3);
     settings.scaleMode.store (2);
     EXPECT_EQ (loomworkKeyLabel (settings), "");

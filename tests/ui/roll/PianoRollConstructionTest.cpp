@@ -1,6 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/ModelHelpers.h"
 #include "ui/tools/ArpDialog.h"
@@ -68,7 +68,7 @@ TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
 TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
 {
     const PianoRollEditor roll (store);
-    const ScrivetSettings saved;
+    const InstanceSettings saved;
 
     EXPECT_EQ (toStoredToolValue (roll.getCurrentTool()), saved.uiTool.load());
     EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), saved.uiGridFixed.load());

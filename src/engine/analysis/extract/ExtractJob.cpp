@@ -153,8 +153,8 @@ std::uint64_t ExtractJob::submit (ExtractRequest request, Callback onDone)
             hit = std::make_shared<ExtractionResult> (*cached->value);
             hit->generation = request.generation;
             hit->serial = request.serial;
-            hit->noteStore = request.noteStore;
-            hit->noteStoreVersion = request.noteStoreVersion;
+            hit->noteSequence = request.noteSequence;
+            hit->noteSequenceVersion = request.noteSequenceVersion;
         }
 
         if (running != nullptr)

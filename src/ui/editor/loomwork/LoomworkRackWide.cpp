@@ -1,6 +1,6 @@
 #include "ui/editor/loomwork/LoomworkRackWide.h"
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
@@ -35,7 +35,7 @@ const LoomworkLaneLabels::Labels& LoomworkLaneLabels::read (const NoteSequence& 
     return labels;
 }
 
-juce::String loomworkKeyLabel (const ScrivetSettings& settings)
+juce::String loomworkKeyLabel (const InstanceSettings& settings)
 {
     if (! settings.scaleHighlight.load())
         return {};

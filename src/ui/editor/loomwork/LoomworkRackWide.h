@@ -7,7 +7,7 @@
 #include <vector>
 
 class NoteSequence;
-struct ScrivetSettings;
+struct InstanceSettings;
 
 /** The CC lanes of the main pattern as the INPUT card lists them: (label, the lane's channel) for each lane whose
     controller is -2..127; a controller 0..127 reads "CC" + number, with the lane's own name after it when that
@@ -27,4 +27,4 @@ private:
 };
 
 /** "C Maj", "Eb Dor" ...: the scale's root and short name while the Scrivet highlights its scale, else empty. */
-juce::String loomworkKeyLabel (const ScrivetSettings&);
+juce::String loomworkKeyLabel (const InstanceSettings&);

@@ -328,8 +328,8 @@ velmora::extract::ExtractRequest RollScan::buildRequest() const
 
     if (auto* store = roll.getNoteSequence())
     {
-        request.noteStore = (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
-        request.noteStoreVersion = store->getVersion();
+        request.noteSequence = (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
+        request.noteSequenceVersion = store->getVersion();
     }
 
     return request;
@@ -532,7 +532,7 @@ void RollScan::acceptExtractPreview()
         return;
 
     const bool sameStore = extractResult->status == ExtractStatus::notes
-                           && extractResult->noteStore == (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
+                           && extractResult->noteSequence == (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
     const auto snapshot = activeSnapshot();
     const bool sameScan = activeScanLayerId == extractLayerId && snapshot != nullptr
                           && (std::int64_t) (std::uint32_t) snapshot->generation == extractSnapshotId;

@@ -1,4 +1,4 @@
-#include "engine/notes/ScrivetSettingsTable.h"
+#include "engine/notes/InstanceSettingsTable.h"
 
 #include "engine/settings/AppFolders.h"
 #include "model/notes/NotesXmlText.h"
@@ -11,8 +11,8 @@
 
 namespace
 {
-using S = ScrivetSettings;
-using Spec = ScrivetSettingSpec;
+using S = InstanceSettings;
+using Spec = InstanceSettingSpec;
 using K = Spec::Kind;
 using G = Spec::Group;
 using W = Spec::Write;
@@ -355,7 +355,7 @@ double storableReal (const Spec& spec, double v)
 }
 
 /** The value of a number row's field, as it is written. */
-double writtenReal (const Spec& spec, const ScrivetSettings& s)
+double writtenReal (const Spec& spec, const InstanceSettings& s)
 {
     if (spec.floatField != nullptr)
         return storableReal (spec, (double) (s.*spec.floatField).load());
@@ -415,7 +415,7 @@ bool conditionHolds (const RootAttributes& root, R condition)
     return false;
 }
 
-bool shouldWrite (const Spec& spec, const ScrivetSettings& s)
+bool shouldWrite (const Spec& spec, const InstanceSettings& s)
 {
     switch (spec.write)
     {
@@ -537,20 +537,20 @@ const char* boolText (bool on) noexcept { return on ? "1" : "0"; }
 } // namespace scrivetvalues
 
 //==============================================================================
-const std::vector<ScrivetSettingSpec>& getScrivetSettingSpecs()
+const std::vector<InstanceSettingSpec>& getInstanceSettingSpecs()
 {
     static const auto table = buildTable();
     return table;
 }
 
-const ScrivetSettingSpec* findScrivetSettingSpec (const juce::String& attributeName)
+const InstanceSettingSpec* findInstanceSettingSpec (const juce::String& attributeName)
 {
     // looked up for every attribute of a state: by hash, the first row of a name counting
     static const auto byName = []
     {
-        std::unordered_map<juce::String, const ScrivetSettingSpec*> rows;
+        std::unordered_map<juce::String, const InstanceSettingSpec*> rows;
 
-        for (auto& spec : getScrivetSettingSpecs())
+        for (auto& spec : getInstanceSettingSpecs())
             rows.emplace (juce::String (spec.name), &spec);
 
         return rows;
@@ -560,15 +560,15 @@ const ScrivetSettingSpec* findScrivetSettingSpec (const juce::String& attributeN
     return it != byName.end() ? it->second : nullptr;
 }
 
-bool isScrivetSettingAttribute (const juce::String& attributeName)
+bool isInstanceSettingAttribute (const juce::String& attributeName)
 {
-    const auto* spec = findScrivetSettingSpec (attributeName);
+    const auto* spec = findInstanceSettingSpec (attributeName);
     return spec != nullptr && spec->group != G::internal;
 }
 
-void writeScrivetSettingsGroup (juce::XmlElement& root, const ScrivetSettings& s, ScrivetSettingSpec::Group group)
+void writeInstanceSettingsGroup (juce::XmlElement& root, const InstanceSettings& s, InstanceSettingSpec::Group group)
 {
-    for (auto& spec : getScrivetSettingSpecs())
+    for (auto& spec : getInstanceSettingSpecs())
     {
         if (spec.group != group || ! spec.hasField() || ! shouldWrite (spec, s))
             continue;
@@ -593,9 +593,9 @@ void writeScrivetSettingsGroup (juce::XmlElement& root, const ScrivetSettings& s
     }
 }
 
-bool scrivetSettingsGroupIsAtReadDefaults (const ScrivetSettings& s, ScrivetSettingSpec::Group group)
+bool scrivetSettingsGroupIsAtReadDefaults (const InstanceSettings& s, InstanceSettingSpec::Group group)
 {
-    for (auto& spec : getScrivetSettingSpecs())
+    for (auto& spec : getInstanceSettingSpecs())
     {
         if (spec.group != group || ! spec.hasField())
             continue;
@@ -626,14 +626,14 @@ bool scrivetSettingsGroupIsAtReadDefaults (const ScrivetSettings& s, ScrivetSett
     return true;
 }
 
-void readScrivetSettingsTable (const juce::XmlElement& root, ScrivetSettings& s)
+void readInstanceSettingsTable (const juce::XmlElement& root, InstanceSettings& s)
 {
     using namespace scrivetvalues;
 
     const RootAttributes attributes (root);
     std::map<R, bool> conditions; // each worked out once
 
-    for (auto& spec : getScrivetSettingSpecs())
+    for (auto& spec : getInstanceSettingSpecs())
     {
         if (! spec.hasField())
             continue;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 
 #include <juce_core/juce_core.h>
 
 #include <vector>
 
 /** One settings attribute of the Scrivet root: its name, kind, write rule, read default and range,
-    and the field of ScrivetSettings it carries. The table lists them in the order they are written.
+    and the field of InstanceSettings it carries. The table lists them in the order they are written.
 */
-struct ScrivetSettingSpec
+struct InstanceSettingSpec
 {
     /** How the value is encoded. */
     enum class Kind
@@ -70,13 +70,13 @@ struct ScrivetSettingSpec
     double minimum = 0.0, maximum = 0.0;
     int maxTextLength = 0; ///< 0: no cap; texts with a cap are also trimmed
 
-    std::atomic<int> ScrivetSettings::*intField = nullptr;
-    std::atomic<bool> ScrivetSettings::*boolField = nullptr;
-    std::atomic<float> ScrivetSettings::*floatField = nullptr;
-    std::atomic<double> ScrivetSettings::*doubleField = nullptr;
-    juce::String ScrivetSettings::*textField = nullptr;
+    std::atomic<int> InstanceSettings::*intField = nullptr;
+    std::atomic<bool> InstanceSettings::*boolField = nullptr;
+    std::atomic<float> InstanceSettings::*floatField = nullptr;
+    std::atomic<double> InstanceSettings::*doubleField = nullptr;
+    juce::String InstanceSettings::*textField = nullptr;
 
-    /** True when the row carries a field of ScrivetSettings. */
+    /** True when the row carries a field of InstanceSettings. */
     bool hasField() const noexcept
     {
         return intField != nullptr || boolField != nullptr || floatField != nullptr || doubleField != nullptr
@@ -85,28 +85,28 @@ struct ScrivetSettingSpec
 };
 
 /** Every settings attribute, in writing order. */
-const std::vector<ScrivetSettingSpec>& getScrivetSettingSpecs();
+const std::vector<InstanceSettingSpec>& getInstanceSettingSpecs();
 
 /** The row of an attribute name (exact match), or null. */
-const ScrivetSettingSpec* findScrivetSettingSpec (const juce::String& attributeName);
+const InstanceSettingSpec* findInstanceSettingSpec (const juce::String& attributeName);
 
 /** True when the name is a settings attribute of the table (including the instrument flags). */
-bool isScrivetSettingAttribute (const juce::String& attributeName);
+bool isInstanceSettingAttribute (const juce::String& attributeName);
 
 /** Writes the attributes of one group whose rule is not custom, in table order. */
-void writeScrivetSettingsGroup (juce::XmlElement& root, const ScrivetSettings& settings,
-                                ScrivetSettingSpec::Group group);
+void writeInstanceSettingsGroup (juce::XmlElement& root, const InstanceSettings& settings,
+                                 InstanceSettingSpec::Group group);
 
 /** True when every row of the group that carries a field holds what reading it from an absent attribute gives
     (its read default, or an empty text).
 */
-bool scrivetSettingsGroupIsAtReadDefaults (const ScrivetSettings& settings, ScrivetSettingSpec::Group group);
+bool scrivetSettingsGroupIsAtReadDefaults (const InstanceSettings& settings, InstanceSettingSpec::Group group);
 
 /** Reads every row whose condition holds and whose rule is not "never" into the settings: an absent
     attribute gives the read default, a malformed one too, and numbers are clamped into their ranges.
     Reads nothing else; the state reader applies the rows it handles itself.
 */
-void readScrivetSettingsTable (const juce::XmlElement& root, ScrivetSettings& settings);
+void readInstanceSettingsTable (const juce::XmlElement& root, InstanceSettings& settings);
 
 /** Parsers shared by the state reader: each returns false (leaving the value alone) when the text is
     absent or holds no value of the kind.

@@ -14,11 +14,11 @@
     their own (use getText and setText from other threads).
 
     The attribute names, read defaults, ranges and write rules are in the table of
-    ScrivetSettingsTable.h; the built-in instrument choice is the one field without an attribute of
+    InstanceSettingsTable.h; the built-in instrument choice is the one field without an attribute of
     its own (it is written as the four flags "useBuiltInSynth", "useSamplerMode", "useSoundFontMode"
     and "useKitMode").
 */
-struct ScrivetSettings
+struct InstanceSettings
 {
     /** The built-in instrument choice of instrumentMode. */
     enum class InstrumentMode
@@ -30,14 +30,14 @@ struct ScrivetSettings
         kit = 4
     };
 
-    ScrivetSettings() = default;
+    InstanceSettings() = default;
 
     /** Copies every value of another settings object, one atomic store per field. */
-    void copyFrom (const ScrivetSettings& other);
+    void copyFrom (const InstanceSettings& other);
 
     /** Reads and writes one text field under the text lock. */
-    juce::String getText (juce::String ScrivetSettings::*field) const;
-    void setText (juce::String ScrivetSettings::*field, const juce::String& value);
+    juce::String getText (juce::String InstanceSettings::*field) const;
+    void setText (juce::String InstanceSettings::*field, const juce::String& value);
 
     //==============================================================================
     // Editor window
@@ -177,8 +177,8 @@ struct ScrivetSettings
 private:
     mutable juce::SpinLock textLock;
 
-    ScrivetSettings (const ScrivetSettings&) = delete;
-    ScrivetSettings& operator= (const ScrivetSettings&) = delete;
+    InstanceSettings (const InstanceSettings&) = delete;
+    InstanceSettings& operator= (const InstanceSettings&) = delete;
 };
 
 /** Chooses whether a key's root is spelled with flats when a state does not say, given the key's root pitch

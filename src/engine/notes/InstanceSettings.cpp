@@ -1,7 +1,7 @@
-#include "engine/notes/ScrivetSettings.h"
+#include "engine/notes/InstanceSettings.h"
 
+#include "engine/notes/InstanceSettingsTable.h"
 #include "engine/notes/MidiOutputSetup.h"
-#include "engine/notes/ScrivetSettingsTable.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
 
@@ -15,7 +15,7 @@ bool keyReadsBetterInFlats (int rootPitchClass, int scaleIndex)
 
 std::atomic<ScaleFlatsChooser> scaleFlatsChooserHook { &keyReadsBetterInFlats };
 
-void ScrivetSettings::copyFrom (const ScrivetSettings& other)
+void InstanceSettings::copyFrom (const InstanceSettings& other)
 {
     if (&other == this)
         return;
@@ -23,7 +23,7 @@ void ScrivetSettings::copyFrom (const ScrivetSettings& other)
     // The block never reads a mode of the new state with the ranges or channels of the old one
     const MidiOutputSetupWrite outputSetupChange (*this);
 
-    for (auto& spec : getScrivetSettingSpecs())
+    for (auto& spec : getInstanceSettingSpecs())
     {
         if (spec.intField != nullptr)
             (this->*spec.intField).store ((other.*spec.intField).load());
@@ -38,13 +38,13 @@ void ScrivetSettings::copyFrom (const ScrivetSettings& other)
     }
 }
 
-juce::String ScrivetSettings::getText (juce::String ScrivetSettings::*field) const
+juce::String InstanceSettings::getText (juce::String InstanceSettings::*field) const
 {
     const juce::SpinLock::ScopedLockType sl (textLock);
     return this->*field;
 }
 
-void ScrivetSettings::setText (juce::String ScrivetSettings::*field, const juce::String& value)
+void InstanceSettings::setText (juce::String InstanceSettings::*field, const juce::String& value)
 {
     // Build the copy outside the lock; only the swap happens under it.
     auto copy = value;
