@@ -207,64 +207,6 @@ RollToolButtons::Layout PianoRollEditor::getToolButtonLayout() const
 void PianoRollEditor::drawToolIcons (juce::Graphics& g)
 {
     toolButtons.paint (g, getToolButtonLayout(), (float) headerBands.getRulerHeight(), (float) getWidth(),
-// Repeat span
-void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
-{
-    repeatSpanDuplicateRect = repeatSpanStartHandleRect = repeatSpanEndHandleRect = {};
-    syncRepeatSpan();
-
-    RollRepeatSpanPainter::Span span;
-    span.start = repeatSpanStart;
-    span.end = repeatSpanEnd;
-    span.contentStart = repeatSpanContentStart;
-    span.contentEnd = repeatSpanContentEnd;
-    span.shown = ! repeatSpanNoteIds.empty() && ! roll.getSelection().getNoteIds().empty();
-    span.dragPart = roll.getGesture().repeatSpanDrag().part;
-    span.hoverPart = repeatSpanHoverPart;
-    span.pendingCopies = roll.getGesture().repeatSpanDrag().pendingCopies;
-
-    bool any = false;
-
-    for (const auto& note : roll.getDocument().notes)
-    {
-        if (! roll.getSelection().containsNote (note.id))
-            continue;
-
-        double low = note.exactPitch(), high = low;
-
-        for (const auto& point : note.pitchPoints)
-        {
-            low = std::min (low, note.exactPitch() + point.value);
-            high = std::max (high, note.exactPitch() + point.value);
-        }
-
-        span.selectionStart = any ? std::min (span.selectionStart, note.start) : note.start;
-        span.selectionEnd = any ? std::max (span.selectionEnd, note.start + note.length) : note.start + note.length;
-        span.lowestPitch = any ? std::min (span.lowestPitch, low) : low;
-        span.highestPitch = any ? std::max (span.highestPitch, high) : high;
-        any = true;
-    }
-
-    span.shown = span.shown && any;
-
-    const auto ghosts = [this] (juce::Graphics& ghostGraphics, double shift)
-    {
-        for (const auto& note : roll.getDocument().notes)
-        {
-            if (! std::binary_search (repeatSpanNoteIds.begin(), repeatSpanNoteIds.end(), note.id))
-                continue;
-
-            auto copy = note;
-            copy.start += shift;
-            roll.drawNote (ghostGraphics, copy, false);
-        }
-    };
-
-    const auto rects = RollRepeatSpanPainter::paint (g, roll.getViewport(), span, ghosts);
-    repeatSpanDuplicateRect = rects.duplicateButton;
-    repeatSpanStartHandleRect = rects.startHandle;
-    repeatSpanEndHandleRect = rects.endHandle;
-=======
                        toStoredToolValue (toolState.currentTool), 1.0f);
 }
 
