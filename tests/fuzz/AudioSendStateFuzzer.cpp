@@ -10,7 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juceForTheRun;
+    // Kept to the end of the process: destroyed at exit, it would shut the framework down after the framework's
+    // own statics are gone
+    [[maybe_unused]] static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI;
     VoiceSendProcessor send;
     send.setStateInformation (data, (int) size);
 

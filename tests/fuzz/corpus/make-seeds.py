@@ -32,7 +32,7 @@ SEEDS = {
         "gainDb-1e39.bin": state_block('<VelmoraFX bus="1" enabled="1" gainDb="1e39"/>'),
         "gainDb-long-exponent.bin": state_block('<VelmoraFX bus="2" enabled="0" gainDb="0e7777777777777"/>'),
     },
-    "scrivet_settings_fuzzer": {
+    "instance_settings_fuzzer": {
         "grooveSwing-1e308.xml": b'<Velmora schema="velmora-scrivet/1" grooveSwing="1e308" grooveAmount="-1e39"/>',
         "long-exponents.xml": b'<Velmora tempoBpm="0e7777777777777" loopEndBeat="1e7777777777777"'
                               b' viewZoomX="nan" metroVol="1e39" bisSfPreset="0" bisSfLevel="1e308"/>',

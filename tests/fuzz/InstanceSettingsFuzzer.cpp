@@ -35,7 +35,9 @@ bool isNumberRow (const InstanceSettingSpec& row)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juceForTheRun;
+    // Kept to the end of the process: destroyed at exit, it would shut the framework down after the framework's
+    // own statics are gone
+    [[maybe_unused]] static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI;
     const auto root = xmlOfFuzzInput (data, size);
 
     if (root == nullptr)
