@@ -2,6 +2,8 @@
 
 #include "engine/platform/MidiPorts.h"
 
+#include <gtest/gtest.h>
+
 #include <mutex>
 #include <vector>
 
@@ -69,7 +71,12 @@ public:
         platform::setMidiPorts (this);
     }
 
-    ~FakeMidiPorts() override { platform::setMidiPorts (nullptr); }
+    /** The ports must outlive every port opened on them: a port closed later would write into freed memory. */
+    ~FakeMidiPorts() override
+    {
+        platform::setMidiPorts (nullptr);
+        EXPECT_TRUE (openInputs.empty() && openOutputs.empty()) << "ports still open as the fake ports end";
+    }
 
     juce::Array<platform::MidiPortInfo> listInputs() override { return infos (inputNames, "in:"); }
     juce::Array<platform::MidiPortInfo> listOutputs() override { return infos (outputNames, "out:"); }

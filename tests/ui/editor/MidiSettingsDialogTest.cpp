@@ -37,6 +37,8 @@ protected:
 
     void TearDown() override
     {
+        // The ports end before the fixture's processor: its inputs close while the ports still know them.
+        processor.getMidiIo().getInputs().closeAll();
         processor.getMidiIo().getBridge().closeDevice();
         EditorFixture::TearDown();
     }
