@@ -58,8 +58,11 @@ namespace
 constexpr double minimumParallelNanos = 20000.0;
 /** The work must be this many times the hand-off for the workers to pay. */
 constexpr double handOffFactor = 2.0;
-/** While the workers are not used, the hand-off is measured again after this long. */
+/** While the workers are not used, the hand-off is measured again after this long; while they are, the work alone. */
 constexpr std::int64_t poolRetryNanos = 50000000;
+/** Blocks in a row whose work alone is above the minimum before the workers are tried: one slow block (the first
+    notes, a pre-empted audio thread) is no reason to hand off. */
+constexpr int heavyBlocksBeforeWorkers = 4;
 } // namespace
 
 bool RackRenderer::workersPay (bool multicore) noexcept
@@ -67,11 +70,18 @@ bool RackRenderer::workersPay (bool multicore) noexcept
     if (! multicore || workers.getWorkerCount() == 0)
         return false;
 
-    if (workNanos < minimumParallelNanos)
+    if (workNanos < minimumParallelNanos || heavyAloneBlocks < heavyBlocksBeforeWorkers)
+        return false;
+
+    const auto now = platform::HighResClock::nowNanos();
+
+    // While the workers are used the work is learnt again from a block alone now and then, so that work that got
+    // lighter goes back to the audio thread.
+    if (lastUsedWorkers && now - lastAloneNanos >= poolRetryNanos)
         return false;
 
     // A hand-off measured long ago (or never) is measured again, so that a machine that got quieter is noticed.
-    if (handOffNanos <= 0.0 || platform::HighResClock::nowNanos() - lastPoolTryNanos >= poolRetryNanos)
+    if (handOffNanos <= 0.0 || now - lastPoolTryNanos >= poolRetryNanos)
         return true;
 
     return workNanos > handOffFactor * handOffNanos;
@@ -95,8 +105,10 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
         for (int i = 0; i < taskCount; ++i)
             rackWorkerTaskEntry (this, i);
 
-        const auto work = (double) (platform::HighResClock::nowNanos() - start);
+        lastAloneNanos = platform::HighResClock::nowNanos();
+        const auto work = (double) (lastAloneNanos - start);
         workNanos = workNanos <= 0.0 ? work : 0.8 * workNanos + 0.2 * work;
+        heavyAloneBlocks = work >= minimumParallelNanos ? std::min (heavyAloneBlocks + 1, heavyBlocksBeforeWorkers) : 0;
     }
 
     lastUsedWorkers = useWorkers && taskCount > 1;

@@ -133,7 +133,8 @@ private:
     // What the pool decision learns (audio thread): the tasks' work in a block on the audio thread alone, the
     // hand-off of a batch, and when the workers last took one (the hand-off is measured again now and then).
     double workNanos = 0.0, handOffNanos = 0.0;
-    std::int64_t lastPoolTryNanos = 0;
+    std::int64_t lastPoolTryNanos = 0, lastAloneNanos = 0;
+    int heavyAloneBlocks = 0;
     bool lastUsedWorkers = false;
 
     std::array<bool, numLayers> ranAllocation {}, marked {};
