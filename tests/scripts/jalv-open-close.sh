@@ -24,10 +24,16 @@ trap cleanup EXIT INT TERM
 server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
 ports() { timeout 5 jack_lsp 2>/dev/null | grep '^velmora:' | sort | tr '\n' ' ' | sed 's/ $//'; }
 
-jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$HOME/jackd.log" 2>&1 &
-jackd_pid=$!
-
-for _ in $(seq 100); do server_answers && break; sleep 0.1; done
+# A dummy server that dies at its start on a busy machine is started once more.
+for attempt in 1 2; do
+    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$HOME/jackd.log" 2>&1 &
+    jackd_pid=$!
+    for _ in $(seq 100); do server_answers && break; sleep 0.1; done
+    sleep 0.2
+    server_answers && kill -0 "$jackd_pid" 2>/dev/null && break
+    kill -9 "$jackd_pid" 2>/dev/null
+    wait "$jackd_pid" 2>/dev/null
+done
 server_answers || { echo "jackd did not start"; cat "$HOME/jackd.log"; exit 1; }
 
 for round in 1 2 3 4 5; do
