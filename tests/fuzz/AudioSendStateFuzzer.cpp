@@ -3,6 +3,7 @@
 // back reads as the same settings.
 
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 #include "ui/audiosend/VoiceSendProcessor.h"
 
 #include <cmath>
@@ -10,9 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    // Kept to the end of the process: destroyed at exit, it would shut the framework down after the framework's
-    // own statics are gone
-    [[maybe_unused]] static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI;
+    fuzzrun::keepFrameworkForTheRun();
     VoiceSendProcessor send;
     send.setStateInformation (data, (int) size);
 

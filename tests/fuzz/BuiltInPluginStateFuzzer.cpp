@@ -4,6 +4,7 @@
 // ranges. The run's home is a folder of its own.
 
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
@@ -14,15 +15,6 @@
 
 namespace
 {
-bool makeHome()
-{
-    const auto home = juce::File::createTempFile ("builtin-state-fuzz");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    return true;
-}
-
 juce::MemoryBlock stateOf (builtin::Plugin& plugin)
 {
     juce::MemoryBlock block;
@@ -33,11 +25,8 @@ juce::MemoryBlock stateOf (builtin::Plugin& plugin)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const bool homeMade = makeHome();
-    // Never shut down: singletons made later would be gone before the framework's shutdown at exit.
-    static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI();
-    (void) juceForTheRun;
-    (void) homeMade;
+    [[maybe_unused]] static const auto home = fuzzrun::makeOwnHome ("builtin-state-fuzz");
+    fuzzrun::keepFrameworkForTheRun();
 
     if (size < 1 || size > 256 * 1024)
         return 0;

@@ -7,6 +7,7 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionPackage.h"
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 #include "model/platform/SafeJson.h"
 #include "model/platform/SafeText.h"
 
@@ -17,15 +18,6 @@
 
 namespace
 {
-juce::File makeHome()
-{
-    const auto home = juce::File::createTempFile ("extension-files-fuzz");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    return home;
-}
-
 void write (const juce::File& file, const std::uint8_t* data, std::size_t size)
 {
     require (file.getParentDirectory().createDirectory());
@@ -49,10 +41,8 @@ void readWriteRead (const juce::File& file)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const auto home = makeHome();
-    // Never shut down: singletons made later would be gone before the framework's shutdown at exit.
-    static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI();
-    (void) juceForTheRun;
+    static const auto home = fuzzrun::makeOwnHome ("extension-files-fuzz");
+    fuzzrun::keepFrameworkForTheRun();
 
     if (size < 1 || size > 256 * 1024)
         return 0;

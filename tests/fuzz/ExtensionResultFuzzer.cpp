@@ -4,6 +4,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 #include "model/platform/SafeJson.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExtensionState.h"
@@ -18,14 +19,13 @@ struct FuzzSetup
 {
     FuzzSetup()
     {
+        fuzzrun::keepFrameworkForTheRun();
         root.createDirectory();
         setFolderOverrideRoot (root);
     }
 
     ~FuzzSetup() { root.deleteRecursively(); }
 
-    // Kept for the whole run and never destroyed: at exit the framework's shutdown list is already gone.
-    juce::ScopedJuceInitialiser_GUI* framework = new juce::ScopedJuceInitialiser_GUI;
     juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("velmora-result-fuzz", {}, false);
 };

@@ -7,6 +7,7 @@
 // next save.
 
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 #include "fuzz/FuzzXmlInput.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/HostLoadFiles.h"
@@ -20,10 +21,8 @@ namespace
 {
 juce::File makeHome()
 {
-    const auto home = juce::File::createTempFile ("hosted-state-fuzz");
+    const auto home = fuzzrun::makeOwnHome ("hosted-state-fuzz");
     home.getChildFile ("plugins").createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
     return home;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/notes/InstanceSettingsTable.h"
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 #include "fuzz/FuzzXmlInput.h"
 #include "processor/plugin/ScrivetState.h"
 
@@ -35,9 +36,7 @@ bool isNumberRow (const InstanceSettingSpec& row)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    // Kept to the end of the process: destroyed at exit, it would shut the framework down after the framework's
-    // own statics are gone
-    [[maybe_unused]] static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI;
+    fuzzrun::keepFrameworkForTheRun();
     const auto root = xmlOfFuzzInput (data, size);
 
     if (root == nullptr)

@@ -5,30 +5,17 @@
 
 #include "engine/instruments/KitFiles.h"
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace
-{
-juce::File makeHome()
-{
-    const auto home = juce::File::createTempFile ("kit-import-fuzz");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    return home;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const auto home = makeHome();
-    // Never shut down: singletons made later would be gone before the framework's shutdown at exit.
-    static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI();
-    (void) juceForTheRun;
+    static const auto home = fuzzrun::makeOwnHome ("kit-import-fuzz");
+    fuzzrun::keepFrameworkForTheRun();
 
     if (size < 1 || size > 256 * 1024)
         return 0;

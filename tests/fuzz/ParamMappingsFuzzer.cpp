@@ -3,6 +3,7 @@
 // writing what was read and reading it back changes nothing.
 
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -42,11 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > 256 * 1024)
         return 0;
 
-    // Kept for the whole run and never destroyed: at exit the framework's shutdown list is already gone.
-    static auto* framework = new juce::ScopedJuceInitialiser_GUI;
+    fuzzrun::keepFrameworkForTheRun();
     static auto& processor = *new VelmoraAudioProcessor;
     static auto& again = *new VelmoraAudioProcessor;
-    juce::ignoreUnused (framework);
     const auto root = parseXmlSafely (stringFromUtf8Strictly ((const char*) data, size));
 
     if (root == nullptr)

@@ -4,6 +4,7 @@
 // finite size and draws; a refused one changes nothing.
 
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 #include "model/platform/SafeText.h"
 #include "ui/roll/RollImageOverlay.h"
 #include "ui/widgets/PlayheadPicture.h"
@@ -33,9 +34,7 @@ void requirePicture (PlayheadPicture& picture, bool loaded)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    // Never shut down: singletons made later would be gone before the framework's shutdown at exit.
-    static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI();
-    (void) juceForTheRun;
+    fuzzrun::keepFrameworkForTheRun();
     static const auto folder = juce::File::createTempFile ("picture-files-fuzz");
 
     if (size < 1 || size > 256 * 1024)

@@ -5,6 +5,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 #include "ui/widgets/ThemeLibrary.h"
 
 #include <juce_events/juce_events.h>
@@ -15,15 +16,6 @@
 
 namespace
 {
-juce::File makeHome()
-{
-    const auto home = juce::File::createTempFile ("settings-files-fuzz");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    return home;
-}
-
 juce::String valuesOf (const AppSettings& settings)
 {
     juce::String text;
@@ -77,10 +69,8 @@ void readTheme (const juce::File& folder, const std::uint8_t* data, std::size_t 
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const auto home = makeHome();
-    // Never shut down: singletons made later would be gone before the framework's shutdown at exit.
-    static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI();
-    (void) juceForTheRun;
+    static const auto home = fuzzrun::makeOwnHome ("settings-files-fuzz");
+    fuzzrun::keepFrameworkForTheRun();
 
     if (size < 1 || size > 256 * 1024)
         return 0;

@@ -9,6 +9,7 @@
 #include "engine/instruments/SynthWavetables.h"
 #include "engine/io/AudioFileLength.h"
 #include "fuzz/FuzzRequire.h"
+#include "fuzz/FuzzRun.h"
 
 #include <juce_events/juce_events.h>
 
@@ -53,9 +54,7 @@ void readForScan (const juce::File& file)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    // Never shut down: singletons made later would be gone before the framework's shutdown at exit.
-    static const auto* juceForTheRun = new juce::ScopedJuceInitialiser_GUI();
-    (void) juceForTheRun;
+    fuzzrun::keepFrameworkForTheRun();
     static const char* const extensions[] = { ".wav", ".aif", ".flac", ".ogg", ".mp3", ".wave", ".aiff", ".bin" };
 
     if (size < 1 || size > 256 * 1024)
