@@ -18,23 +18,10 @@ binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The note runs ("left-right ...") on row y of the window
-runs() { xwd -silent -id "$w" | python3 "$scripts/standalone-note-runs.py" "$y"; }
-
-# Waits up to 10 s for the runs to pass the check (a shell function given the runs); sets now to the last runs
-wait_runs() {
-    for _ in $(seq 1 50); do
-        now=$(runs)
-        "$1" $now && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
-three() { [ $# -eq 3 ]; }
 none() { [ $# -eq 0 ]; }
 
 # Sends a key and waits for the notes to pass the check. A loaded X server now and then loses a key sent right after
@@ -50,21 +37,7 @@ key_then() {
     wait_runs "$check" || fail "$keys did not leave the notes as expected (runs: $now)"
 }
 
-# The notes go into the settings file of a first launch
-first_launch
-python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
-    || fail "the notes could not be written into $settings"
-
-"$binary" >"$home/keys.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window on the second launch"
-xdotool windowactivate --sync "$w" 2>/dev/null
-height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
-# Below the middle of the window: on the note row, clear of the notes'"'"' labels
-y=$((height * 3 / 5))
-wait_runs three || fail "three notes are not drawn on row $y (runs: $now)"
-echo "notes drawn at $now"
+launch_with_three_notes "$home/keys.log"
 
 # Nothing is clicked: the pointer stays outside the window
 xdotool mousemove 1900 1070

@@ -26,37 +26,9 @@ binary="$1"; title="$2"; home="$3"; scripts="$4"
 settings="$home/.config/$title.settings"
 
 source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-three-notes.sh"
 
-# The note runs ("left-right ...") on row y of the window
-runs() { xwd -silent -id "$w" | python3 "$scripts/standalone-note-runs.py" "$y"; }
-
-# Waits up to 10 s for the runs to pass the check (a shell function given the runs); sets now to the last runs
-wait_runs() {
-    for _ in $(seq 1 50); do
-        now=$(runs)
-        "$1" $now && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
-# The notes go into the settings file of a first launch
-first_launch
-python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
-    || { echo "FAIL: the notes could not be written into $settings"; exit 1; }
-
-"$binary" >"$home/journey.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || { echo "FAIL: no window on the second launch"; exit 1; }
-xdotool windowactivate --sync "$w" 2>/dev/null
-height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
-# Below the middle of the window: on the note row, clear of the notes'"'"' labels
-y=$((height * 3 / 5))
-
-three() { [ $# -eq 3 ]; }
-wait_runs three || { echo "FAIL: three notes are not drawn on row $y (runs: $now)"; exit 1; }
-echo "notes drawn at $now"
+launch_with_three_notes "$home/journey.log"
 read -r first second third <<<"$now"
 left1=${first%-*}; right1=${first#*-}; left2=${second%-*}; right2=${second#*-}
 # Notes start at beats 1 and 6
