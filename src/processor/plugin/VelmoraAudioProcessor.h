@@ -81,8 +81,8 @@ class ScanLayerList;
 
 /** The host-facing processor of the Velmora plug-in, one per plug-in instance.
 
-    It owns every model that plays or is saved (the note stores, the arrangement, the instruments,
-    the rack, the MIDI paths and the voice input) and the host parameters. The host's audio thread
+    It owns every model that plays or is saved (the document with the note stores and the arrangement,
+    the instruments, the rack, the MIDI paths and the voice input) and the host parameters. The host's audio thread
     calls processBlock; everything else runs on the message thread. The audio thread never waits:
     it only try-enters the render lock, and every buffer it writes is sized in prepareToPlay.
 
@@ -91,7 +91,7 @@ class ScanLayerList;
     releaseResources, output merge, recorded curves), ...Block.cpp (block entry, stage order and
     output stage), ...BeatWindow.cpp (loop range, sequence choice, start beat, note render),
     ...Render.cpp (engine settings, instrument render and output), ...Transport.cpp (loop ranges,
-    play head, time signature) and ...State*.cpp (the saved state).
+    play head, time signature) and ...State.cpp (the host's state calls, which the document answers).
 */
 class VelmoraAudioProcessor : public juce::AudioProcessor
 {
