@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorBenchSupport.h"
 
 #include <cmath>
@@ -48,7 +49,7 @@ void BM_ProcessorBlock1000NotesMpe (benchmark::State& state)
     processor->setLoopRange (0.0, 64.0);
     processor->getSettings().midiOutputMode.store (0);
     processor->getSettings().internalAudioEnabled.store (state.range (0) != 0);
-    fillNotes (processor->getMainSequence());
+    fillNotes (processor->getDocument().getMainSequence());
 
     benchsupport::runProcessorBlocks (state, *processor, head);
     state.SetItemsProcessed (state.iterations());

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <malloc.h>
 
@@ -51,7 +52,7 @@ void renderLaneAutomation (benchmark::State& state)
 {
     auto processor = std::make_unique<VelmoraAudioProcessor>();
     processor->prepareToPlay (48000.0, 64);
-    processor->getMainSequence().getCCLanes().setLanes (makeLanes());
+    processor->getDocument().getMainSequence().getCCLanes().setLanes (makeLanes());
 
     juce::MidiBuffer midi;
     midi.ensureSize (64 * 1024);

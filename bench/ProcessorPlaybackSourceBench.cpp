@@ -3,6 +3,7 @@
 #include "support/BenchSong.h"
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 // The editor timer's playback-source call when nothing changed: a song of 64 patterns (100 notes each) played by
 // 500 clips on 8 tracks, already flattened once. Budget: 50 us.
@@ -10,21 +11,21 @@
 static void BM_PlaybackSourceUnchanged (benchmark::State& state)
 {
     VelmoraAudioProcessor processor;
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
 
     fillBenchSong (arrangement, false);
 
-    auto view = processor.getPlaylistViewState();
+    auto view = processor.getDocument().getPlaylistViewState();
     view.source = 1;
-    processor.setPlaylistViewState (view);
-    processor.updatePlaybackSource();
+    processor.getDocument().setPlaylistViewState (view);
+    processor.getDocument().updatePlaybackSource();
 
-    const auto published = processor.getArrangementSequence().getVersion();
+    const auto published = processor.getDocument().getArrangementSequence().getVersion();
 
     for (auto _ : state)
-        processor.updatePlaybackSource();
+        processor.getDocument().updatePlaybackSource();
 
-    if (processor.getArrangementSequence().getVersion() != published)
+    if (processor.getDocument().getArrangementSequence().getVersion() != published)
         state.SkipWithError ("the unchanged song was flattened again");
 }
 BENCHMARK (BM_PlaybackSourceUnchanged)->Unit (benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorBenchSupport.h"
 
 #include <cmath>
@@ -52,7 +53,7 @@ NoteSequence::NoteList makeNotes (int count)
 std::unique_ptr<VelmoraAudioProcessor> makeProcessor (int noteCount)
 {
     auto processor = std::make_unique<VelmoraAudioProcessor>();
-    processor->getMainSequence().replaceAllNotes (makeNotes (noteCount));
+    processor->getDocument().getMainSequence().replaceAllNotes (makeNotes (noteCount));
     return processor;
 }
 
@@ -90,7 +91,7 @@ void BM_ProcessorStateSave (benchmark::State& state)
 void BM_ProcessorStateSaveAfterEdit (benchmark::State& state)
 {
     const auto processor = makeProcessor ((int) state.range (0));
-    auto& sequence = processor->getMainSequence();
+    auto& sequence = processor->getDocument().getMainSequence();
     juce::MemoryBlock block;
     int step = 0;
     processor->getStateInformation (block); // a session that has saved before: the unchanged notes' texts are kept
@@ -119,7 +120,7 @@ void BM_ProcessorStateFirstSaveAfterLoad (benchmark::State& state)
     {
         state.PauseTiming();
         processor.setStateInformation (loaded.getData(), (int) loaded.getSize());
-        NoteEdits::moveNote (processor.getMainSequence(), 1, 60 + (++step % 12), 0.0);
+        NoteEdits::moveNote (processor.getDocument().getMainSequence(), 1, 60 + (++step % 12), 0.0);
         block.reset();
         state.ResumeTiming();
 
@@ -137,7 +138,7 @@ void BM_ProcessorStateLoad (benchmark::State& state)
     for (auto _ : state)
     {
         processor.setStateInformation (block.getData(), (int) block.getSize());
-        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getMainSequence()));
+        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getDocument().getMainSequence()));
     }
 }
 
@@ -162,7 +163,7 @@ void BM_ProcessorStateLoadOtherForm (benchmark::State& state)
     for (auto _ : state)
     {
         processor.setStateInformation (block.getData(), (int) block.getSize());
-        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getMainSequence()));
+        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getDocument().getMainSequence()));
     }
 
     state.counters["MB"] = (double) block.getSize() / (1024.0 * 1024.0);
@@ -243,7 +244,7 @@ void BM_ProcessorStateUnknownContent (benchmark::State& state)
             processor.getStateInformation (saved);
         }
 
-        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getMainSequence()));
+        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getDocument().getMainSequence()));
     }
 
     processor.getStateInformation (saved);
@@ -261,7 +262,7 @@ void BM_ProcessorNamedStateBlock (benchmark::State& state)
 {
     constexpr int noteCount = 10000;
     auto processor = makeProcessor (noteCount);
-    auto& sequence = processor->getMainSequence();
+    auto& sequence = processor->getDocument().getMainSequence();
 
     if (state.range (0) != 0)
     {

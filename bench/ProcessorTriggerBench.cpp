@@ -2,6 +2,7 @@
 
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <chrono>
 #include <cmath>
@@ -58,7 +59,7 @@ struct TriggerPolyRig
         s.triggerTieAtLoop.store (true);
         s.internalAudioEnabled.store (false);
         s.multiChannelOut.store (true);
-        fillNotes (processor->getMainSequence());
+        fillNotes (processor->getDocument().getMainSequence());
 
         std::vector<TriggerCue> cues;
 

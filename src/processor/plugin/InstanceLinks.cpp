@@ -4,6 +4,7 @@
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 namespace
 {
@@ -61,8 +62,8 @@ void InstanceLinks::linkNotesTo (VelmoraAudioProcessor& other)
         return;
     }
 
-    auto copy = other.getMainSequence().copyNotes();
-    auto& main = processor.getMainSequence();
+    auto copy = other.getDocument().getMainSequence().copyNotes();
+    auto& main = processor.getDocument().getMainSequence();
 
     const std::lock_guard<std::recursive_mutex> lock (mutex);
 
@@ -95,8 +96,8 @@ void InstanceLinks::pushNotesToLinkSource()
     if (! isRegistered (source))
         return;
 
-    auto& main = processor.getMainSequence();
-    auto& target = source->getMainSequence();
+    auto& main = processor.getDocument().getMainSequence();
+    auto& target = source->getDocument().getMainSequence();
     target.pushUndoState();
     target.replaceAllNotes (main.copyNotes());
 
@@ -109,7 +110,7 @@ void InstanceLinks::pushWhenChanged()
     {
         const std::lock_guard<std::recursive_mutex> lock (mutex);
 
-        if (notesSource == nullptr || processor.getMainSequence().getVersion() == linkVersion)
+        if (notesSource == nullptr || processor.getDocument().getMainSequence().getVersion() == linkVersion)
             return;
     }
 
@@ -153,7 +154,7 @@ void InstanceLinks::endNotesLink()
     if (backup == nullptr || ! backup->hasNotes)
         return;
 
-    auto& main = processor.getMainSequence();
+    auto& main = processor.getDocument().getMainSequence();
     main.pushUndoState();
     main.replaceAllNotes (std::move (backup->notes));
     backup->notes.clear();
@@ -170,7 +171,7 @@ NoteSequence::NoteList InstanceLinks::getNotesForSharing() const
     if (notesSource != nullptr && backup != nullptr && backup->hasNotes)
         return backup->notes;
 
-    return processor.getMainSequence().copyNotes();
+    return processor.getDocument().getMainSequence().copyNotes();
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "engine/instruments/KitPad.h"
 #include "engine/tuning/NoteNames.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <set>
 
@@ -108,7 +109,8 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
         used = usedMacroLanes (doc.rackRouting.get());
     }
 
-    for (const auto& lane : processor.getMainSequence().getCCLanes().copyLanes()) // copied under the sequence's mutex
+    for (const auto& lane :
+         processor.getDocument().getMainSequence().getCCLanes().copyLanes()) // copied under the sequence's mutex
     {
         const auto n = -500 - lane.id;
 

@@ -5,6 +5,7 @@
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <cmath>
 #include <utility>
@@ -143,18 +144,18 @@ std::vector<RollHost::PatternSummary> ProcessorRollHost::getPatternSummaries() c
 {
     std::vector<PatternSummary> summaries;
 
-    for (const auto& pattern : processor.getArrangement().patterns)
+    for (const auto& pattern : processor.getDocument().getArrangement().patterns)
         if (pattern != nullptr)
             summaries.push_back ({ pattern->id, pattern->name, pattern->length });
 
     return summaries;
 }
 
-int ProcessorRollHost::getOpenPatternId() const { return processor.getCurrentPatternId(); }
+int ProcessorRollHost::getOpenPatternId() const { return processor.getDocument().getCurrentPatternId(); }
 
 bool ProcessorRollHost::copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const
 {
-    const auto* pattern = processor.getArrangement().findPattern (patternId);
+    const auto* pattern = processor.getDocument().getArrangement().findPattern (patternId);
 
     if (pattern == nullptr || pattern->sequence == nullptr)
         return false;
@@ -176,7 +177,7 @@ bool ProcessorRollHost::writeExtensionData (const juce::String& extensionId, con
 void ProcessorRollHost::holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
                                           const std::vector<CCAutomationLane>& lanes)
 {
-    if (&store == &processor.getMainSequence())
+    if (&store == &processor.getDocument().getMainSequence())
     {
         if (held)
             processor.getScrivetState().holdMainNotes (notes, lanes);
@@ -201,7 +202,7 @@ void ProcessorRollHost::holdNotesForSave (const NoteSequence& store, bool held, 
         old = std::exchange (heldPattern, std::move (next));
     }
 
-    processor.refreshArrangementSnapshot (true);
+    processor.getDocument().refreshArrangementSnapshot (true);
 }
 
 std::shared_ptr<const HeldPatternNotes> ProcessorRollHost::getHeldPatternNotes() const
@@ -233,7 +234,7 @@ bool ProcessorRollHost::setTimeSignature (int numerator, int denominator)
 int ProcessorRollHost::addPatternWithNotes (const juce::String& name, double length,
                                             const NoteSequence::NoteList& notes)
 {
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     auto& pattern = arrangement.addPattern (name, length);
 
     if (pattern.sequence == nullptr)

@@ -1,6 +1,7 @@
 #include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/SelectiveState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include "model/notes/NoteLinks.h"
 #include "model/notes/NotesXml.h"
@@ -21,7 +22,7 @@ void applyStateSelectively (VelmoraAudioProcessor& processor, const void* data, 
             return;
 
         // One remapping for the whole paste, so links among the added notes stay among them
-        auto& store = processor.getMainSequence();
+        auto& store = processor.getDocument().getMainSequence();
         NoteRemapContext remap;
         remap.store = &store;
         remap.fromOtherStore = true;

@@ -46,15 +46,11 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceBus.h"
 #include "engine/voice/VoiceTracker.h"
-#include "model/arrangement/Arrangement.h"
-#include "model/arrangement/ArrangementXml.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/ArrangementPlaybackSource.h"
-#include "processor/plugin/ArrangementSnapshot.h"
 #include "processor/plugin/VoiceControlNote.h"
 #include "processor/plugin/VoiceInputFeed.h"
 #include "processor/rack/Rack.h"
@@ -74,6 +70,7 @@
 
 class MappableParameter;
 class MidiIo;
+class VelmoraDocument;
 class VoiceInput;
 class PluginCatalog;
 
@@ -84,8 +81,8 @@ class ScanLayerList;
 
 /** The host-facing processor of the Velmora plug-in, one per plug-in instance.
 
-    It owns every model that plays or is saved (the note stores, the arrangement, the instruments,
-    the rack, the MIDI paths and the voice input) and the host parameters. The host's audio thread
+    It owns every model that plays or is saved (the document with the note stores and the arrangement,
+    the instruments, the rack, the MIDI paths and the voice input) and the host parameters. The host's audio thread
     calls processBlock; everything else runs on the message thread. The audio thread never waits:
     it only try-enters the render lock, and every buffer it writes is sized in prepareToPlay.
 
@@ -94,7 +91,7 @@ class ScanLayerList;
     releaseResources, output merge, recorded curves), ...Block.cpp (block entry, stage order and
     output stage), ...BeatWindow.cpp (loop range, sequence choice, start beat, note render),
     ...Render.cpp (engine settings, instrument render and output), ...Transport.cpp (loop ranges,
-    play head, time signature) and ...State*.cpp (the saved state).
+    play head, time signature) and ...State.cpp (the host's state calls, which the document answers).
 */
 class VelmoraAudioProcessor : public juce::AudioProcessor
 {
@@ -192,66 +189,16 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** Reads a state block; false with a short message, leaving the processor unchanged, when it is not a usable state. */
-    bool loadStateBlock (const void* data, int sizeInBytes, juce::String& error);
-
     /** How many state blocks were read so far (any thread may read; the editor's timer watches it). */
     int getStateReadCount() const noexcept { return loadGenerations.stateReadCount.load(); }
-    void beginScrivetRevision (const juce::String& kind);
-    void endScrivetRevision (bool commit);
-    void markScrivetSaved();
     ScrivetState& getScrivetState() noexcept { return scrivetState; }
 
-    //==============================================================================
-    // The arrangement element and the snapshot of it that saves use (VelmoraAudioProcessorArrangement.cpp).
-    /** A new `Arrangement` element of the live model. Message thread. */
-    std::unique_ptr<juce::XmlElement> writeArrangementXml() const;
-    ArrangementSnapshot buildArrangementSnapshot() const;
-    ArrangementSnapshot copyArrangementSnapshot() const;
-    void storeArrangementSnapshot (const ArrangementSnapshot& snapshot);
-    bool hasArrangementSnapshot() const;
-    void resetArrangementSnapshot();
-    std::uint64_t computeArrangementSignature() const;
-
-    /** Rebuilds the cached snapshot when the signature moved, or always with force. Message thread. */
-    void refreshArrangementSnapshot (bool force);
-
-    /** The playlist window's saved values; setting them empties the snapshot. Message thread. */
-    const PlaylistViewState& getPlaylistViewState() const noexcept { return playlistView; }
-    void setPlaylistViewState (const PlaylistViewState& view);
-
-    //==============================================================================
-    // What plays: the main sequence, the roll's pattern with its trigger patterns, or the whole playlist, and the
-    // rebuild of the two arrangement sequences (VelmoraAudioProcessorPlayback.cpp). Message thread.
-    /** True when the playlist plays nothing but the main pattern once from beat 0 (or holds no clip at all). */
-    bool hasPlainArrangement();
-    bool wantsArrangementPlayback() { return ! hasPlainArrangement() || playlistView.pick; }
-    /** Decides whether playback follows the playlist, then rebuilds the arrangement playback. */
-    void updatePlaybackSource();
-    /** Refills the arrangement sequences when what they play changed; a cheap check when nothing did. */
-    void rebuildArrangementPlayback();
-    /** The distinct patterns (in cue order) of the enabled trigger cues, other than the roll's pattern. */
-    std::vector<int> collectTriggerPatternIds() const;
-    /** The trigger cues moved to where their patterns sit in the playback sequence. */
-    std::vector<TriggerBakeCue> cuesForPlayback();
-    /** Makes sure a pattern plays the main sequence. */
-    void ensureDefaultPattern();
-    /** The notes an export renders: the main sequence's, or in song mode the playlist flattened. */
-    NoteSequence::NoteList getNotesForExport();
-
-    /** The pattern the roll shows, and the editor's song flag (it asks for the playlist when "plSrc" does not). */
-    int getCurrentPatternId() const noexcept { return playbackRebuild.currentPatternId; }
-    void setCurrentPatternId (int patternId) noexcept { playbackRebuild.currentPatternId = patternId; }
-    NoteSequence& getArrangementSequence() noexcept { return arrangementSequence; }
-    NoteSequence& getArrangementTriggerSequence() noexcept { return arrangementTriggerSequence; }
-    const std::map<int, double>& getPatternOffsets() const noexcept { return playbackRebuild.patternOffsets; }
-    PlaybackLinks& getPlaybackLinks() noexcept { return playbackRebuild.links; }
+    /** The live Scrivet: the sequences, the arrangement and its playlist view, its snapshot for saves, the
+        playback rebuild and the state read and write (VelmoraDocument). */
+    VelmoraDocument& getDocument() noexcept { return *document; }
 
     /** The "State" parameter's named state: 0 off, else 1..8. */
     static int stateIndexFromParameter (float value) noexcept;
-    void setStateSwitchingPaused (bool paused) noexcept { playbackRebuild.stateSwitchingPaused = paused; }
-    int getLastAppliedState() const noexcept { return playbackRebuild.lastAppliedStateId; }
-    void clearLastAppliedState() noexcept { playbackRebuild.lastAppliedStateId = 0; }
 
     /** The built-in instruments whose files a read loads later: read on loader threads, applied on the message
         thread (VelmoraAudioProcessorInstrumentLoads.cpp). Each read raises the instrument's load generation; a
@@ -395,11 +342,7 @@ public:
 
     //==============================================================================
     // Accessors for the editor and the other parts of the processor.
-    NoteSequence& getMainSequence() noexcept { return mainSequence; }
-    NoteSequence& getPreviewSequence() noexcept { return previewSequence; }
-    NoteSequence& getMergedSequence() noexcept { return mergedSequence; }
     NoteEngine& getNoteEngine() noexcept { return noteEngine; }
-    Arrangement& getArrangement() noexcept { return arrangement; }
     SynthHost& getSynthHost() noexcept { return synthHost; }
     FxChain& getFxChain() noexcept { return fxChain; }
     BuiltInSynthEngine& getBuiltInSynth() noexcept { return *builtInSynth; }
@@ -532,13 +475,7 @@ public:
     */
     ProcessorTriggerCues& getTriggerCues() noexcept { return triggerCues; }
     void publishTriggerState();
-    /** After a state read: the cues that play one note's gesture find their note again; publishes on a change. */
-    void resyncGestureNotes();
     bool pollAudioToUi (NoteData& note);
-    bool hasArrangementClips() const noexcept;
-    void setGhostHiddenPatterns (const std::set<int>& ids);
-    std::set<int> getGhostHiddenPatterns() const { return playlistView.hiddenGhostPatterns; }
-    void setPlaylistWindowBounds (juce::Rectangle<int> bounds);
 
     /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
     ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
@@ -549,19 +486,9 @@ public:
 private:
     //==============================================================================
     class StateSwitchAsync;
-    class ArrSaveTimer;
-    class ArrangementRefreshAsync;
-    class PlaybackSourceAsync;
-
-    /** The `Arrangement` element a save writes: built now on the message thread, else the cached one, else
-        the one last read or built (asking the message thread for a fresh snapshot).
-    */
-    std::unique_ptr<juce::XmlElement> arrangementElementForSave();
-    void readArrangementElement (const juce::XmlElement* element);
-    void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorPlayback.cpp)
+    void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorParameters.cpp)
     void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
     void storeMidiPortSettings(); // before a save: the ports' names and rate into the settings (any thread)
-    void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
     void keepIdleLayersAlive (int numSamples) noexcept; // audio thread: open layer windows' own instances
 
     // Construction helpers (Lifecycle / Parameters).
@@ -628,26 +555,10 @@ private:
     // Voice input: the recorder, the reader of the Audio Send's voice bus, the tracker and its routes.
     std::unique_ptr<VoiceInput> voiceInput; // made by the constructor, never null
 
-    // Note stores: the preview and merged-overlay sequences, the main sequence and its saved state.
-    NoteSequence previewSequence;
-    NoteSequence mergedSequence;
+    // The live Scrivet (sequences, arrangement, playlist view, save snapshot, playback rebuild) and its saved state.
+    std::unique_ptr<VelmoraDocument> document; // made first of all by the constructor, never null
     std::unique_ptr<MidiIo> midiIo; // made first by the constructor, never null
-    NoteSequence mainSequence;
     ScrivetState scrivetState;
-
-    // The arrangement, its sequences, and the snapshot of it that a message-thread timer keeps for saving.
-    Arrangement arrangement;
-    NoteSequence arrangementSequence;
-    NoteSequence arrangementTriggerSequence;
-    PlaylistViewState playlistView;
-    mutable juce::CriticalSection snapshotLock; // guards the two below
-    ArrangementSnapshot arrangementSnapshot;
-    std::unique_ptr<juce::XmlElement> lastArrangementElement; // last read or built; never null
-    std::atomic<bool> arrangementLoading { false };
-    std::unique_ptr<ArrSaveTimer> arrSaveTimer;
-    std::unique_ptr<ArrangementRefreshAsync> arrangementRefreshAsync;
-    PlaybackRebuildState playbackRebuild; // message thread only
-    std::unique_ptr<PlaybackSourceAsync> playbackSourceAsync;
     std::unique_ptr<InstanceLinks> instanceLinks { std::make_unique<InstanceLinks> (*this) };
 
     // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
@@ -784,9 +695,7 @@ private:
     OutputMidiCopy outputMidiCopy;
     ReceivedControls receivedControls;
 
-    ProcessorPreview previewControl { { preview, previewSequence, mergedSequence, mainSequence, arrangementSequence,
-                                        host.playing, arrangementPlay.arrangementPlaybackActive,
-                                        triggerSwitch.clockStartedByTrigger, internalPlayStart } };
+    ProcessorPreview previewControl; // on the document's sequences (the constructor wires it)
 
     // The output channel rotation of multi-channel output (audio thread).
     ChannelRotationStage channelRotation;
@@ -813,5 +722,6 @@ private:
     };
 
     friend class VelmoraAudioProcessorTestAccess;
+    friend class VelmoraDocument;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

@@ -1,5 +1,6 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
@@ -43,25 +44,25 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
     w.rangeStart = w.rangeValid ? juce::jmax (0.0, start) : 0.0;
 
     // The sequence that plays: preview, merged overlay, arrangement or main.
-    NoteSequence* chosen = &mainSequence;
+    NoteSequence* chosen = &document->getMainSequence();
     std::atomic<std::uint64_t>* awaited = nullptr;
 
     w.preview = preview.record.read();
 
     if (w.preview.active)
     {
-        chosen = &previewSequence;
+        chosen = &document->getPreviewSequence();
         awaited = &preview.awaitVersion;
         w.sequenceIsPreview = true;
     }
     else if (preview.mergedActive.load())
     {
-        chosen = &mergedSequence;
+        chosen = &document->getMergedSequence();
         awaited = &preview.mergedAwaitVersion;
     }
     else if (arrangementPlay.arrangementPlaybackActive.load())
     {
-        chosen = &arrangementSequence;
+        chosen = &document->getArrangementSequence();
         w.sequenceTakesStates = true;
     }
     else
@@ -485,7 +486,7 @@ void VelmoraAudioProcessor::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& ho
         const auto blockBeats = w.numSamples / sampleRate * tempo / 60.0;
         const auto playing = follows && ! w.sequenceIsPreview && (t.hostPlaying || preview.started.load());
         const auto blockStart = t.hostPlaying && t.hostHasPpq ? t.hostPpq : preview.position.load();
-        const auto guard = NoteSequence::acquirePublishedNotes (arrangementTriggerSequence);
+        const auto guard = NoteSequence::acquirePublishedNotes (document->getArrangementTriggerSequence());
         const auto notes = follows && guard.get() != nullptr ? notestore::NoteListView (guard.get()->notes)
                                                              : notestore::NoteListView();
         track.playTriggerTrack (playing, blockStart, blockBeats, w.numSamples, notes, hostMidi);

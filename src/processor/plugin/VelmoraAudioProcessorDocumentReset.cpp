@@ -2,15 +2,18 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 //==============================================================================
 // A new Scrivet: the sections of the document that live in the processor go back to their empty state.
 void VelmoraAudioProcessor::resetDocumentSections()
 {
-    readSequenceStatesXml (mainSequence, nullptr);
+    VelmoraDocument::checkEditThread();
+
+    readSequenceStatesXml (document->getMainSequence(), nullptr);
 
     // The ghost view and the playlist window's values go back to "never set", its loop off
-    auto view = playlistView;
+    auto view = document->getPlaylistViewState();
     view.ghostMode = 0;
     view.hiddenGhostPatterns.clear();
     view.open = -1;
@@ -21,7 +24,7 @@ void VelmoraAudioProcessor::resetDocumentSections()
     view.windowX = view.windowY = view.windowWidth = view.windowHeight = 0;
     view.loopOn = false;
     view.loopStart = view.loopEnd = 0.0;
-    setPlaylistViewState (view);
+    document->setPlaylistViewState (view);
 
     // A root without a rack element reads as the empty rack
     loadRackState (juce::XmlElement ("State"));
@@ -45,8 +48,10 @@ void VelmoraAudioProcessor::resetDocumentSections()
 //==============================================================================
 void VelmoraAudioProcessor::resetToNewScrivet()
 {
-    NoteEdits::clearNotes (mainSequence);
-    mainSequence.getCCLanes().setLanes ({});
+    VelmoraDocument::checkEditThread();
+
+    NoteEdits::clearNotes (document->getMainSequence());
+    document->getMainSequence().getCCLanes().setLanes ({});
 
     triggerCues.getCues().clear();
     triggerCues.publishTriggerState();
@@ -77,5 +82,5 @@ void VelmoraAudioProcessor::resetToNewScrivet()
     parameterMapping.clearParameterMappings();
 
     // Nothing of the old document carries over, and the empty one counts as saved
-    scrivetState.startNewScrivet (mainSequence);
+    scrivetState.startNewScrivet (document->getMainSequence());
 }

@@ -1,5 +1,6 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 namespace
 {
@@ -12,11 +13,11 @@ bool isMessageThread() noexcept
 
 void VelmoraAudioProcessor::publishTriggerState()
 {
-    const auto prepared = cuesForPlayback();
+    const auto prepared = document->cuesForPlayback();
     triggerCues.publishTriggerState (&prepared);
 
     // The slots' window copies get room for the pattern's curves, also while no editor polls.
-    triggerEngine.requestRoomFor (mainSequence.copyNotes());
+    triggerEngine.requestRoomFor (document->getMainSequence().copyNotes());
 
     if (triggerEngine.needsMoreWindowRoom())
     {
@@ -25,7 +26,7 @@ void VelmoraAudioProcessor::publishTriggerState()
     }
 
     if (lifetimeHandle->isAlive() && isMessageThread())
-        rebuildArrangementPlayback();
+        document->rebuildArrangementPlayback();
 }
 
 bool VelmoraAudioProcessor::pollAudioToUi (NoteData& note)
@@ -45,30 +46,4 @@ bool VelmoraAudioProcessor::pollAudioToUi (NoteData& note)
     }
 
     return midiIo->getLiveRings().recordedNotes.pop (note);
-}
-
-bool VelmoraAudioProcessor::hasArrangementClips() const noexcept
-{
-    for (const auto& track : arrangement.tracks)
-        if (! track.clips.empty())
-            return true;
-
-    return false;
-}
-
-void VelmoraAudioProcessor::setGhostHiddenPatterns (const std::set<int>& ids)
-{
-    auto view = playlistView;
-    view.hiddenGhostPatterns = ids;
-    setPlaylistViewState (view);
-}
-
-void VelmoraAudioProcessor::setPlaylistWindowBounds (juce::Rectangle<int> bounds)
-{
-    auto view = playlistView;
-    view.windowX = bounds.getX();
-    view.windowY = bounds.getY();
-    view.windowWidth = bounds.getWidth();
-    view.windowHeight = bounds.getHeight();
-    setPlaylistViewState (view);
 }

@@ -1,6 +1,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 // Lane playback and the block's small utilities: lane names, the pitch-bend range, the pattern channel,
 // the solo count and the single-channel bend reset.
@@ -34,7 +35,7 @@ void VelmoraAudioProcessor::renderLaneAutomation (double startBeat, double lengt
         { static_cast<VelmoraAudioProcessor*> (context)->mappableParameterChanged (slot, value); }
     };
 
-    laneAutomation.render (mainSequence, startBeat, lengthBeats, numSamples, out, mappedSlots);
+    laneAutomation.render (document->getMainSequence(), startBeat, lengthBeats, numSamples, out, mappedSlots);
 }
 
 //==============================================================================

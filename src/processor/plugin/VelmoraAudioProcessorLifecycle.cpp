@@ -6,6 +6,7 @@
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/settings/AppSettings.h"
@@ -65,7 +66,12 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
     , voiceInput (std::make_unique<VoiceInput>())
+    , document (std::make_unique<VelmoraDocument> (*this))
     , midiIo (std::make_unique<MidiIo>())
+    , previewControl ({ preview, document->getPreviewSequence(), document->getMergedSequence(),
+                        document->getMainSequence(), document->getArrangementSequence(), host.playing,
+                        arrangementPlay.arrangementPlaybackActive, triggerSwitch.clockStartedByTrigger,
+                        internalPlayStart })
 {
     // What the rack asks of the processor.
     rackSet.hostedSynth = &synthHost;
@@ -216,14 +222,15 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     parameterMapping.clearParameterMappings();
 
     // The arrangement playback reads and publishes the trigger cues through these.
-    playbackRebuild.links.triggerConfiguration = [this] (TriggerConfiguration& configuration)
+    auto& playbackLinks = document->getPlaybackLinks();
+    playbackLinks.triggerConfiguration = [this] (TriggerConfiguration& configuration)
     { return triggerCues.fillTriggerConfiguration (configuration); };
-    playbackRebuild.links.publishTriggerCues = [this]
+    playbackLinks.publishTriggerCues = [this]
     {
-        const auto prepared = cuesForPlayback();
+        const auto prepared = document->cuesForPlayback();
         triggerCues.publishTriggerCues (&prepared);
     };
-    playbackRebuild.links.rebindNoteCues = [this] (const PlaybackLinks::NoteCueRebinder& rebind)
+    playbackLinks.rebindNoteCues = [this] (const PlaybackLinks::NoteCueRebinder& rebind)
     {
         auto changed = false;
 
@@ -261,18 +268,14 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // The arrangement-snapshot timer, the live-through-engine copy.
     outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
     stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
-    lastArrangementElement = std::make_unique<juce::XmlElement> ("Arrangement");
-    arrangementRefreshAsync = std::make_unique<ArrangementRefreshAsync> (*this);
-    playbackSourceAsync = std::make_unique<PlaybackSourceAsync> (*this);
-    scrivetState.arrangementSource = [this] { return arrangementElementForSave(); };
+    scrivetState.arrangementSource = [this] { return document->arrangementElementForSave(); };
     scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element) { return writeLiveElement (element); };
     scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
     scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
     scrivetState.triggerCuesWriter = [this] (juce::XmlElement& root)
-    { return triggerCues.writeCuesInto (root, mainSequence); };
+    { return triggerCues.writeCuesInto (root, document->getMainSequence()); };
     scrivetState.triggerModRoutesWriter = [this] (juce::XmlElement& root)
     { return triggerCues.writeRoutesInto (root); };
-    arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 
     rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
     rackSet.rackIO.onShareGroups =
@@ -286,13 +289,14 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
-        arrSaveTimer->startTimer (100);
+        document->startTimer();
         rackSet.mirrorTimer.startTimer (33);
     }
 
     // The process-wide list of instances: the others read this one's main notes as ghost notes.
     getInstanceRegistry().registerInstance (
-        this, [this] { return mainSequence.getVersion(); }, [this] { return instanceLinks->getNotesForSharing(); });
+        this, [this] { return document->getMainSequence().getVersion(); },
+        [this] { return instanceLinks->getNotesForSharing(); });
     getInstanceRegistry().setTintCallback (this, [this] (std::uint32_t tint) { scrivetState.setInstanceTint (tint); });
     getInstanceRegistry().addListener (this,
                                        [this] (InstanceRegistry::Id gone) { instanceLinks->instanceRemoved (gone); });
@@ -326,10 +330,8 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     getInstanceRegistry().unregisterInstance (this);
 
     // The arrangement-snapshot timer and the rack's mirror stop.
-    arrSaveTimer.reset();
+    document->stopTimerAndAsyncs();
     rackSet.mirrorTimer.stopTimer();
-    arrangementRefreshAsync.reset();
-    playbackSourceAsync.reset();
 
     // MIDI input devices.
     midiIo->getInputs().closeAll();

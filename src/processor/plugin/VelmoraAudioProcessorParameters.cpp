@@ -1,6 +1,8 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <cmath>
 
@@ -57,4 +59,43 @@ float VelmoraAudioProcessor::stateTextToValue (const juce::String& text)
         return 0.0f;
 
     return (float) juce::jlimit (0, 8, trimmed.getIntValue()) * 0.125f;
+}
+
+int VelmoraAudioProcessor::stateIndexFromParameter (float value) noexcept
+{
+    return juce::jlimit (0, 8, (int) std::lround (value * 8.0f));
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::applyRequestedState()
+{
+    auto& mainSequence = document->getMainSequence();
+
+    if (triggerSwitch.stateApplyFlag.exchange (false) && getActiveEditor() == nullptr
+        && triggerSwitch.stateLandedFlag.exchange (false))
+        NoteEdits::applyPendingStateSwitch (mainSequence);
+
+    const auto index = triggerSwitch.requestedStateIndex.exchange (0);
+
+    if (index <= 0 || document->isStateSwitchingPaused() || arrangementPlay.arrangementPlaybackActive.load()
+        || previewControl.isPreviewActive())
+        return;
+
+    const auto& links = document->getPlaybackLinks();
+
+    if (links.stateSwitchBlocker && links.stateSwitchBlocker().isNotEmpty())
+        return;
+
+    const auto states = mainSequence.getNamedStates().list;
+
+    if (states == nullptr || index > (int) states->size())
+        return;
+
+    const auto id = (*states)[(size_t) index - 1].id;
+
+    if (id != mainSequence.getNamedStates().current || mainSequence.getNamedStates().pendingId != 0)
+    {
+        document->setLastAppliedState (id);
+        NoteEdits::switchToState (mainSequence, id);
+    }
 }

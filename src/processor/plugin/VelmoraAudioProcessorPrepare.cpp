@@ -1,5 +1,6 @@
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiBufferCopy.h"
@@ -97,7 +98,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         rackSet.hostBusChannel[(size_t) bus].store (enabled ? getChannelIndexInProcessBlockBuffer (false, bus, 0) : 0);
     }
     heldKeys.resetHeldKeys();
-    triggerEngine.requestRoomFor (mainSequence.copyNotes());
+    triggerEngine.requestRoomFor (document->getMainSequence().copyNotes());
     triggerEngine.prepare (1024);
 
     sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/loomwork/LoomworkLiveData.h"
 #include "ui/editor/loomwork/LoomworkMenuPopup.h"
@@ -94,14 +95,14 @@ LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
     readLoomworkLiveData (processor, snapshot, getAppSettings().getBool ("rackFlow"));
 
     const auto& input = processor.getRacks().getRackRenderer().input;
-    snapshot.inputChannelMask = channelsInUse.compute (processor.getArrangement(), input.tagsSeen.load());
+    snapshot.inputChannelMask = channelsInUse.compute (processor.getDocument().getArrangement(), input.tagsSeen.load());
     // Sources 0 and 1 always exist, source 3 (the host's MIDI) only inside a host; 2 and 3 once they played.
     const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
     snapshot.inputSourceMask = (int) (input.sourcesSeen.load() & 0b1100u) | (standalone ? 0b0011 : 0b1011);
 
     snapshot.learnMode = actions.getLearnTarget();
     snapshot.learnLayer = actions.getLearnLayer();
-    snapshot.ccLanes = laneLabels.read (processor.getMainSequence());
+    snapshot.ccLanes = laneLabels.read (processor.getDocument().getMainSequence());
     snapshot.scaleText = loomworkKeyLabel (processor.getSettings());
 
     for (auto& layer : snapshot.layers)

@@ -1,11 +1,12 @@
 #include "ui/editor/PageStack.h"
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 PageStack::PageStack (VelmoraAudioProcessor& p)
     : fxMixerPanel (p)
-    , playlistSource (p.getArrangement())
-    , pianoRoll (p.getMainSequence())
+    , playlistSource (p.getDocument().getArrangement())
+    , pianoRoll (p.getDocument().getMainSequence())
     , designHostPanel (pianoRoll)
     , builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
 {

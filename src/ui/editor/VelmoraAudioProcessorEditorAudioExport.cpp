@@ -5,6 +5,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/AudioExportCards.h"
 #include "ui/editor/WindowChrome.h"
 
@@ -101,7 +102,7 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     const auto bar = denominator > 0 ? numerator * 4.0 / denominator : 4.0;
     double last = 0.0;
 
-    for (const auto& note : processor.getNotesForExport())
+    for (const auto& note : processor.getDocument().getNotesForExport())
         last = juce::jmax (last, note.start + note.length);
 
     endBeat = juce::jmax (std::ceil (last / bar) * bar, 4.0 * bar);
@@ -187,7 +188,7 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     const auto layerName = instrumentName (processor) + " " + juce::Time::getCurrentTime().formatted ("%H:%M");
     const auto expectedSeconds = (s.endBeat - s.startBeat) / (s.bpm / 60.0) + s.tailSeconds;
     const auto file = makeAudioExportFile (getAudioExportFolder(), o.flac);
-    auto notes = processor.getNotesForExport();
+    auto notes = processor.getDocument().getNotesForExport();
 
     state.running = true;
     state.cancelRequested = false;

@@ -5,6 +5,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <algorithm>
 
@@ -105,7 +106,7 @@ void VelmoraAudioProcessorEditor::autosaveTick()
     if (version == lastStoredVersion)
         return;
 
-    if (NoteEdits::noteCount (processor.getMainSequence()) == 0)
+    if (NoteEdits::noteCount (processor.getDocument().getMainSequence()) == 0)
         return;
 
     const auto folder = getAutosaveTargetFolder();

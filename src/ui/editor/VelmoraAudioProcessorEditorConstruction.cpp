@@ -11,6 +11,7 @@
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/MetronomePopup.h"
 #include "ui/platform/HostMenuBar.h"
@@ -110,7 +111,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         v.songMode = processor.getArrangementPlayback().followArrangement.load();
         return v;
     };
-    pages->pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
+    pages->pianoRoll.songNotesForExport = [this] { return processor.getDocument().getNotesForExport(); };
 
     // The status line sits in the free part of the collapsed expression panel's header row
     pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
@@ -121,14 +122,14 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
     playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
-    playbackModes->setMode (
-        PlaybackModeController::initialMode (processor.getPlaylistViewState().source, pages->playlistView.isVisible()));
+    playbackModes->setMode (PlaybackModeController::initialMode (processor.getDocument().getPlaylistViewState().source,
+                                                                 pages->playlistView.isVisible()));
     pages->pianoRoll.setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
     wirePlaylistPlaybackCallbacks();
 
     // A processor without patterns gets its first one (playing the main sequence), and the roll shows the
     // processor's pattern
-    processor.ensureDefaultPattern();
+    processor.getDocument().ensureDefaultPattern();
     showProcessorsPattern (0.0);
 
     pushViewStateToRoll();

@@ -8,6 +8,7 @@
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/SelectiveState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
             return;
 
         auto* shown = safeThis->pages->pianoRoll.getNoteSequence();
-        auto& store = shown != nullptr ? *shown : safeThis->processor.getMainSequence();
+        auto& store = shown != nullptr ? *shown : safeThis->processor.getDocument().getMainSequence();
         store.pushUndoState();
 
         {
@@ -64,7 +65,10 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
     };
 }
 
-std::uint64_t VelmoraAudioProcessorEditor::editVersion() const { return processor.getMainSequence().getVersion(); }
+std::uint64_t VelmoraAudioProcessorEditor::editVersion() const
+{
+    return processor.getDocument().getMainSequence().getVersion();
+}
 
 //==============================================================================
 void VelmoraAudioProcessorEditor::showOpenScrivetChooser()
@@ -127,17 +131,17 @@ void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data
     if (result < 1 || result > 3)
         return;
 
-    processor.getMainSequence().pushUndoState();
+    processor.getDocument().getMainSequence().pushUndoState();
 
     if (result == 1 && ! add && ! keepLook)
     {
         // The whole state: a block the reader refuses changes nothing and says why
         juce::String error;
 
-        if (! processor.loadStateBlock (data.getData(), (int) data.getSize(), error))
+        if (! processor.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error))
         {
             // Nothing was read: the undo step goes again, and the document stays the one that was open
-            processor.getMainSequence().revertToLastUndoState();
+            processor.getDocument().getMainSequence().revertToLastUndoState();
             getServices().showAlert ("Open Scrivet",
                                      "Failed to open scrivet:\n" + file.getFullPathName() + "\n(" + error + ")");
             return;
@@ -154,7 +158,7 @@ void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data
     {
         processor.getScrivetState().setScrivetFile (file);
         getAppSettings().addRecentScrivet (file.getFullPathName());
-        processor.markScrivetSaved();
+        processor.getDocument().markScrivetSaved();
     }
 
     lastStoredVersion = editVersion();
@@ -181,7 +185,8 @@ void VelmoraAudioProcessorEditor::saveScrivet()
 
     getServices().showStatus ("Saved " + file.getFileName(), 2500);
     getServices().showToast ("Saved " + file.getFileName() + "  ("
-                                 + noteCountText (NoteEdits::noteCount (processor.getMainSequence())) + ")",
+                                 + noteCountText (NoteEdits::noteCount (processor.getDocument().getMainSequence()))
+                                 + ")",
                              file.getParentDirectory().getFullPathName());
 }
 
@@ -236,7 +241,7 @@ bool VelmoraAudioProcessorEditor::writeScrivetFile (const juce::File& file, bool
 
 bool VelmoraAudioProcessorEditor::writeStateBlockTo (const juce::File& file, const juce::String& kind)
 {
-    processor.beginScrivetRevision (kind);
+    processor.getDocument().beginScrivetRevision (kind);
 
     juce::MemoryBlock block;
 
@@ -266,7 +271,7 @@ bool VelmoraAudioProcessorEditor::writeStateBlockTo (const juce::File& file, con
              && temp.overwriteTargetFileWithTemporary();
     }
 
-    processor.endScrivetRevision (ok);
+    processor.getDocument().endScrivetRevision (ok);
     return ok;
 }
 

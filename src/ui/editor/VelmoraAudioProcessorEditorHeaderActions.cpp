@@ -9,6 +9,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CCLaneTitle.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/RollMenuModel.h"
 
 namespace
@@ -410,7 +411,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildRecordMenu()
     // The roll's Recording Settings panel and the capture of controller moves open here once they exist
     menu.addItem (recordingSettings, "Recording Settings...", false);
 
-    if (const auto lanes = processor.getMainSequence().getCCLanes().copyLanes(); ! lanes.empty())
+    if (const auto lanes = processor.getDocument().getMainSequence().getCCLanes().copyLanes(); ! lanes.empty())
     {
         menu.addSeparator();
         menu.addSectionHeader ("CC Automation");

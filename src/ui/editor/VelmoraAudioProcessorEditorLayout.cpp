@@ -7,6 +7,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/widgets/ConfirmDialog.h"
 #include "ui/widgets/Fonts.h"
 
@@ -377,7 +378,7 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     if (pages->playlistView.isVisible() && ! pages->playlistView.isInPopOutWindow())
     {
         // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
-        const int stored = processor.getPlaylistViewState().height;
+        const int stored = processor.getDocument().getPlaylistViewState().height;
         const int e = stored > 0 ? stored : pages->playlistView.getPreferredHeight();
         const int cap = std::max (r / 2, 40);
         const int height = std::min (e < 40 ? 40 : std::min (e, cap), r);

@@ -10,6 +10,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/midi/MpeCheckDialog.h"
 #include "ui/midi/MpeGuideDialog.h"
@@ -117,7 +118,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         const auto clamped = juce::jlimit (0, 2, rule);
         getAppSettings().setInt ("mpeBaseMode", clamped);
 
-        if (applyGlobalBaseNoteRule (processor.getMainSequence(), clamped) > 0)
+        if (applyGlobalBaseNoteRule (processor.getDocument().getMainSequence(), clamped) > 0)
             pages->pianoRoll.repaint();
     };
 

@@ -5,6 +5,7 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -81,10 +82,10 @@ void VelmoraAudioProcessorEditor::newScrivet (bool confirmed)
         return;
 
     // The playlist: one empty 16-beat pattern on "MAIN", shown in the roll before the old patterns are freed
-    auto& arrangement = processor.getArrangement();
-    processor.resetArrangementSnapshot();
+    auto& arrangement = processor.getDocument().getArrangement();
+    processor.getDocument().resetArrangementSnapshot();
     arrangement.clear (16.0);
-    processor.ensureDefaultPattern();
+    processor.getDocument().ensureDefaultPattern();
 
     if (const auto* bound = arrangement.findBoundPattern())
         selectPattern (bound->id, 0.0);
@@ -93,7 +94,7 @@ void VelmoraAudioProcessorEditor::newScrivet (bool confirmed)
 
     // Notes, lanes, cues, the hosted synth, effects, named states, rack, mappings and the document's identity
     processor.resetToNewScrivet();
-    processor.refreshArrangementSnapshot (true);
+    processor.getDocument().refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start
     pages->pianoRoll.setSongLength (false, newSongBeats);

@@ -10,6 +10,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -91,7 +92,7 @@ bool VelmoraAudioProcessorEditor::writeMpeFile (const juce::File& chosen)
     const MpeNotesFileInfo info { settings.loopEndBeat.load(), settings.loopEndManual.load(),
                                   (int) settings.loopCount.load() };
 
-    if (! writeMpeNotesFile (destination, processor.getMainSequence().copyNotes(), info))
+    if (! writeMpeNotesFile (destination, processor.getDocument().getMainSequence().copyNotes(), info))
     {
         getServices().showAlert ("Export MPE Scrivet",
                                  "Velmora could not save the MPE file. Check the folder permissions and free space.");
@@ -148,7 +149,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
     // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
     // window, where the tempo is the Scrivet's own.
     auto* shown = pages->pianoRoll.getNoteSequence();
-    auto* store = shown != nullptr ? shown : &processor.getMainSequence();
+    auto* store = shown != nullptr ? shown : &processor.getDocument().getMainSequence();
     const auto tempoBefore = (double) processor.getSettings().tempoBpm.load();
     std::optional<double> tempo;
 
@@ -213,7 +214,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
     // Replacing notes or the tempo asks first, over the window
     juce::String patternName ("this pattern");
 
-    for (const auto& pattern : processor.getArrangement().patterns)
+    for (const auto& pattern : processor.getDocument().getArrangement().patterns)
         if (pattern != nullptr && pattern->sequence == store && pattern->name.isNotEmpty())
             patternName = pattern->name;
 

@@ -5,6 +5,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/Arrangement.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 //==============================================================================
 // The editor's playback mode and edited pattern
@@ -28,8 +29,8 @@ void VelmoraAudioProcessorEditor::timelineSwitchClicked (bool timelineWanted)
 
 void VelmoraAudioProcessorEditor::showProcessorsPattern (double offset)
 {
-    auto& arrangement = processor.getArrangement();
-    const auto* pattern = arrangement.findPattern (processor.getCurrentPatternId());
+    auto& arrangement = processor.getDocument().getArrangement();
+    const auto* pattern = arrangement.findPattern (processor.getDocument().getCurrentPatternId());
 
     if (pattern == nullptr || pattern->sequence == nullptr)
         pattern = arrangement.findBoundPattern();
@@ -38,7 +39,7 @@ void VelmoraAudioProcessorEditor::showProcessorsPattern (double offset)
         selectPattern (pattern->id, offset);
 
     if (pattern == nullptr || pages->pianoRoll.getNoteSequence() != pattern->sequence)
-        pages->pianoRoll.setSequence (processor.getMainSequence(), 0.0);
+        pages->pianoRoll.setSequence (processor.getDocument().getMainSequence(), 0.0);
 
     // The patterns a state read retired may go now that the roll shows none of them
     arrangement.clearPatterns();
@@ -50,7 +51,7 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
 {
     // The playlist shows and edits the processor's arrangement; its toasts show over the roll
     pages->playlistView.setSource (&pages->playlistSource);
-    pages->playlistView.setArrangement (&processor.getArrangement());
+    pages->playlistView.setArrangement (&processor.getDocument().getArrangement());
     pages->playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
     { pages->pianoRoll.showToast (title, message, 0); };
 
@@ -88,28 +89,28 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
     pages->playlistView.onKeyPressed = [this] (const juce::KeyPress& key) { return pages->pianoRoll.keyPressed (key); };
 
     // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
-    pages->playlistView.onChanged = [this] { processor.rebuildArrangementPlayback(); };
+    pages->playlistView.onChanged = [this] { processor.getDocument().rebuildArrangementPlayback(); };
     pages->playlistView.onStructureChanged = [this]
     {
-        processor.rebuildArrangementPlayback();
+        processor.getDocument().rebuildArrangementPlayback();
         resized();
     };
 
     // The docked height from the handle, unscaled (-1: automatic); the song loop from the ruler
     pages->playlistView.onResizeHeight = [this] (int height)
     {
-        auto view = processor.getPlaylistViewState();
+        auto view = processor.getDocument().getPlaylistViewState();
         view.height = height < 0 ? -1 : std::max (1, height);
-        processor.setPlaylistViewState (view);
+        processor.getDocument().setPlaylistViewState (view);
         resized();
     };
     pages->playlistView.onSetLoop = [this] (bool on, double start, double end)
     {
-        auto view = processor.getPlaylistViewState();
+        auto view = processor.getDocument().getPlaylistViewState();
         view.loopOn = on;
         view.loopStart = start;
         view.loopEnd = end;
-        processor.setPlaylistViewState (view);
+        processor.getDocument().setPlaylistViewState (view);
         pages->playlistView.setSongLoop (on, start, end);
         pages->playlistView.repaint();
         pages->pianoRoll.showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
@@ -126,7 +127,7 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
         playbackModes->setMode (PlaybackModeController::patternMode);
         pages->pianoRoll.setPlayCursor (std::max (patternBeat, 0.0));
 
-        const auto* pattern = processor.getArrangement().findPattern (patternId);
+        const auto* pattern = processor.getDocument().getArrangement().findPattern (patternId);
         pages->pianoRoll.showStatusMessage (
             "Play starts here in " + (pattern != nullptr ? pattern->name : juce::String ("the pattern")), 1800);
     };
@@ -136,7 +137,7 @@ void VelmoraAudioProcessorEditor::wirePlaylistPlaybackCallbacks()
 // The processor
 Arrangement& VelmoraAudioProcessorEditor::PlaybackModeLink::getArrangement()
 {
-    return owner.processor.getArrangement();
+    return owner.processor.getDocument().getArrangement();
 }
 
 bool VelmoraAudioProcessorEditor::PlaybackModeLink::isOwnPlaybackRunning()
@@ -153,37 +154,40 @@ void VelmoraAudioProcessorEditor::PlaybackModeLink::togglePreviewPlayback (doubl
 // snapshot of the arrangement.
 void VelmoraAudioProcessorEditor::PlaybackModeLink::storePlaybackSource (int source)
 {
-    auto view = owner.processor.getPlaylistViewState();
+    auto view = owner.processor.getDocument().getPlaylistViewState();
 
     if (view.source != source)
     {
         view.source = source;
-        owner.processor.setPlaylistViewState (view);
+        owner.processor.getDocument().setPlaylistViewState (view);
     }
 }
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::storeTimelinePick (bool picked)
 {
-    auto view = owner.processor.getPlaylistViewState();
+    auto view = owner.processor.getDocument().getPlaylistViewState();
 
     if (view.pick != picked)
     {
         view.pick = picked;
-        owner.processor.setPlaylistViewState (view);
+        owner.processor.getDocument().setPlaylistViewState (view);
     }
 }
 
 bool VelmoraAudioProcessorEditor::PlaybackModeLink::isTimelinePicked()
 {
-    return owner.processor.getPlaylistViewState().pick;
+    return owner.processor.getDocument().getPlaylistViewState().pick;
 }
 
 bool VelmoraAudioProcessorEditor::PlaybackModeLink::hasPlainArrangement()
 {
-    return owner.processor.hasPlainArrangement();
+    return owner.processor.getDocument().hasPlainArrangement();
 }
 
-void VelmoraAudioProcessorEditor::PlaybackModeLink::updatePlaybackSource() { owner.processor.updatePlaybackSource(); }
+void VelmoraAudioProcessorEditor::PlaybackModeLink::updatePlaybackSource()
+{
+    owner.processor.getDocument().updatePlaybackSource();
+}
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::setHostTimeline (bool held)
 {
@@ -192,7 +196,7 @@ void VelmoraAudioProcessorEditor::PlaybackModeLink::setHostTimeline (bool held)
 
 void VelmoraAudioProcessorEditor::PlaybackModeLink::setActivePattern (int patternId)
 {
-    owner.processor.setCurrentPatternId (patternId);
+    owner.processor.getDocument().setCurrentPatternId (patternId);
 }
 
 //==============================================================================

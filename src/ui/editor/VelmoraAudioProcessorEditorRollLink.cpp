@@ -4,6 +4,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 //==============================================================================
 // The window around the roll. The anchors, steps, overlays and side windows the roll asks about are not
@@ -61,12 +62,13 @@ juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return
 // note stores', so the roll's undo takes whichever step is newer.
 std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool redo)
 {
-    return (std::uint64_t) std::max<std::int64_t> (0, owner.processor.getArrangement().getNewestSerial (redo));
+    return (std::uint64_t) std::max<std::int64_t> (
+        0, owner.processor.getDocument().getArrangement().getNewestSerial (redo));
 }
 
 void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 {
-    auto& arrangement = owner.processor.getArrangement();
+    auto& arrangement = owner.processor.getDocument().getArrangement();
 
     if (redo ? arrangement.redo() : arrangement.undo())
     {
@@ -77,7 +79,7 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
 {
-    owner.processor.rebuildArrangementPlayback();
+    owner.processor.getDocument().rebuildArrangementPlayback();
     owner.pages->playlistView.repaint();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
@@ -87,9 +88,10 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
         if (seenBefore)
         {
             pages->playlistView.resetInteraction();
-            playbackModes->resetAfterStateLoad (processor.getPlaylistViewState().source,
+            playbackModes->resetAfterStateLoad (processor.getDocument().getPlaylistViewState().source,
                                                 pages->playlistView.isVisible());
-            const bool samePattern = processor.getCurrentPatternId() == playbackModes->getEditedPatternId();
+            const bool samePattern =
+                processor.getDocument().getCurrentPatternId() == playbackModes->getEditedPatternId();
             showProcessorsPattern (samePattern ? pages->pianoRoll.getPatternOffset() : 0.0);
         }
     }
@@ -128,7 +130,7 @@ void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
     pages->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping, hostLoop.start,
                                      hostLoop.end);
 
-    const auto view = processor.getPlaylistViewState();
+    const auto view = processor.getDocument().getPlaylistViewState();
     pages->playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
 
     if (const bool playing = isPlayingForTimer(); playing != pages->playlistView.getPlayback().isPlaying())

@@ -1,6 +1,7 @@
 #include "model/arrangement/ArrangementClipOperations.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,10 @@ namespace
 /** A processor whose arrangement's pattern 1 plays its main sequence, which holds one note of that pitch. */
 void prepare (VelmoraAudioProcessor& processor, int pitch)
 {
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     arrangement.clear (4.0);
-    arrangement.findPattern (1)->bindTo (processor.getMainSequence());
-    NoteEdits::addNoteAt (processor.getMainSequence(), pitch, 0.0, 1.0);
+    arrangement.findPattern (1)->bindTo (processor.getDocument().getMainSequence());
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), pitch, 0.0, 1.0);
 }
 } // namespace
 
@@ -22,11 +23,11 @@ TEST (ClipboardAcrossInstances, APastedClipPlaysTheCopiedPatternNotTheOneWithIts
     prepare (first, 40);
     prepare (second, 70);
 
-    auto& from = first.getArrangement();
+    auto& from = first.getDocument().getArrangement();
     const int clipId = from.addClip (from.tracks.front(), 1, 0.0, 4.0).id;
     ClipClipboard::shared().copy (from, { clipId });
 
-    auto& into = second.getArrangement();
+    auto& into = second.getDocument().getArrangement();
     const auto ids = ClipClipboard::shared().paste (into, 8.0, 0);
     ASSERT_EQ (ids.size(), 1u);
 
@@ -38,7 +39,8 @@ TEST (ClipboardAcrossInstances, APastedClipPlaysTheCopiedPatternNotTheOneWithIts
     ASSERT_EQ (pattern->sequence->copyNotes().size(), 1u);
     EXPECT_EQ (pattern->sequence->copyNotes()[0].pitch, 40);
     EXPECT_TRUE (pattern->ownsSequence()) << "the copy has its own store";
-    EXPECT_EQ (second.getMainSequence().copyNotes()[0].pitch, 70) << "the other instance's pattern 1 is untouched";
+    EXPECT_EQ (second.getDocument().getMainSequence().copyNotes()[0].pitch, 70)
+        << "the other instance's pattern 1 is untouched";
 
     // Back in the first instance the clip plays its own pattern again.
     const auto back = ClipClipboard::shared().paste (from, 8.0, 0);

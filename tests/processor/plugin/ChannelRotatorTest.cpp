@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/plugin/ChannelRotator.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <string>
 #include <vector>
@@ -197,7 +198,7 @@ TEST (ChannelRotationStage, TheProcessorsBlocksRotateChannelsWithoutAllocating)
         note.pitch = 60 + i;
         note.start = i * 0.5;
         note.length = 0.4;
-        p.getMainSequence().addNote (note);
+        p.getDocument().getMainSequence().addNote (note);
     }
 
     p.getPreviewControl().togglePlayback (0.0);

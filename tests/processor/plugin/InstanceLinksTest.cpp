@@ -1,6 +1,7 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ void setPitches (VelmoraAudioProcessor& p, std::initializer_list<int> pitches)
     for (const int pitch : pitches)
         notes.push_back (proctest::noteAt (pitch, beat++));
 
-    p.getMainSequence().replaceAllNotes (notes);
+    p.getDocument().getMainSequence().replaceAllNotes (notes);
 }
 
 void unmapAll (VelmoraAudioProcessor& p)
@@ -44,7 +45,7 @@ TEST (InstanceLinks, ANotesLinkMirrorsWritesBackAndEndingItBringsTheOwnNotesBack
     setPitches (b, { 70, 72 });
 
     a.getInstanceLinks().linkNotesTo (b);
-    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 70, 72 }));
+    EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 70, 72 }));
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), &b);
 
     // The others see the notes this instance had before it linked.
@@ -53,23 +54,23 @@ TEST (InstanceLinks, ANotesLinkMirrorsWritesBackAndEndingItBringsTheOwnNotesBack
     EXPECT_EQ (shared.front().pitch, 60);
 
     // An edit made while linked goes back into the source.
-    a.getMainSequence().addNote (proctest::noteAt (74, 4.0));
+    a.getDocument().getMainSequence().addNote (proctest::noteAt (74, 4.0));
     a.getInstanceLinks().pushWhenChanged();
-    EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 70, 72, 74 }));
+    EXPECT_EQ (pitchesOf (b.getDocument().getMainSequence()), (Pitches { 70, 72, 74 }));
 
     // Nothing moved since: no further write (the source's own edit stays).
-    b.getMainSequence().addNote (proctest::noteAt (40, 8.0));
+    b.getDocument().getMainSequence().addNote (proctest::noteAt (40, 8.0));
     a.getInstanceLinks().pushWhenChanged();
-    EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 40, 70, 72, 74 }));
+    EXPECT_EQ (pitchesOf (b.getDocument().getMainSequence()), (Pitches { 40, 70, 72, 74 }));
 
     a.getInstanceLinks().endNotesLink();
-    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 60 }));
+    EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 60 }));
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
     EXPECT_FALSE (a.getInstanceLinks().hasBackup());
 
     // The restore is one undo step away from the mirrored notes.
-    a.getMainSequence().undo();
-    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 70, 72, 74 }));
+    a.getDocument().getMainSequence().undo();
+    EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 70, 72, 74 }));
 }
 
 TEST (InstanceLinks, ALinkBackToTheInstanceThatLinksIsRefused)
@@ -82,7 +83,7 @@ TEST (InstanceLinks, ALinkBackToTheInstanceThatLinksIsRefused)
     b.getInstanceLinks().linkNotesTo (a);
     EXPECT_TRUE (b.getInstanceLinks().refusedLink.load());
     EXPECT_EQ (b.getInstanceLinks().getNotesLinkSource(), nullptr);
-    EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 70 }));
+    EXPECT_EQ (pitchesOf (b.getDocument().getMainSequence()), (Pitches { 70 }));
 
     a.getInstanceLinks().linkSoundTo (b);
     EXPECT_FALSE (a.getInstanceLinks().refusedLink.load());
@@ -106,11 +107,11 @@ TEST (InstanceLinks, ALeavingSourceEndsEveryLinkThatBorrowsFromIt)
         setPitches (b, { 50 });
         a.getInstanceLinks().linkNotesTo (b);
         a.getInstanceLinks().linkSoundTo (b);
-        EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 50 }));
+        EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 50 }));
         EXPECT_FALSE (a.getMappableParameter (0)->isMapped());
     }
 
-    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 60, 64 }));
+    EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 60, 64 }));
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
     EXPECT_EQ (a.getParameterMapping().mappedParameterName (0), "Cutoff");
@@ -169,7 +170,7 @@ TEST (InstanceLinks, EndingANotesLinkThatIsNotThereKeepsTheNotes)
     a.getInstanceLinks().linkSoundTo (b);
 
     a.getInstanceLinks().endNotesLink();
-    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 60 }));
+    EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 60 }));
     EXPECT_TRUE (a.getInstanceLinks().hasBackup()); // the sound link's
     a.getInstanceLinks().endSoundLink();
     EXPECT_FALSE (a.getInstanceLinks().hasBackup());
@@ -190,8 +191,8 @@ TEST (InstanceLinks, ReadingAStateEndsTheNotesLinkAndKeepsTheMirroredNotesOutOfT
 
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
     EXPECT_FALSE (a.getInstanceLinks().hasBackup());
-    EXPECT_EQ (pitchesOf (a.getMainSequence()), (Pitches { 80, 81 }));
-    EXPECT_EQ (pitchesOf (b.getMainSequence()), (Pitches { 70 }));
+    EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 80, 81 }));
+    EXPECT_EQ (pitchesOf (b.getDocument().getMainSequence()), (Pitches { 70 }));
 
     // What the registry hands the others is the instance's own notes again.
     EXPECT_EQ (a.getInstanceLinks().getNotesForSharing().size(), 2u);

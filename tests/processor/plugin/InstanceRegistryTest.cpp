@@ -1,5 +1,6 @@
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST (InstanceRegistry, ProcessorsJoinAndLeaveTheProcessList)
 
         NoteData n;
         n.pitch = 72;
-        p.getMainSequence().addNote (n);
+        p.getDocument().getMainSequence().addNote (n);
         const auto ghosts = registry.collectGhostNotes (nullptr, {});
         EXPECT_TRUE (std::any_of (ghosts.begin(), ghosts.end(), [] (const NoteData& g) { return g.pitch == 72; }));
 

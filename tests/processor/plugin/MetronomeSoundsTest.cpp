@@ -1,5 +1,6 @@
 #include "processor/plugin/MetronomeSounds.h"
 #include "processor/plugin/ProcessorMetronome.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
@@ -81,7 +82,7 @@ juce::AudioBuffer<float> renderWithMetronome (int metroSound, float volume, bool
 
     if (chord)
         for (const int pitch : { 60, 64, 67 })
-            rig.processor->getMainSequence().addNote (proctest::noteAt (pitch, 0.0, 8.0));
+            rig.processor->getDocument().getMainSequence().addNote (proctest::noteAt (pitch, 0.0, 8.0));
 
     rig.head.playing = true;
     rig.head.ppq = 0.0;

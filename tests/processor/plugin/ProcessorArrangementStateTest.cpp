@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -60,26 +61,27 @@ void fillSong (Arrangement& arrangement)
 
 juce::String modelText (VelmoraAudioProcessor& processor)
 {
-    return processor.writeArrangementXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    return processor.getDocument().writeArrangementXml()->toString (
+        juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 } // namespace
 
 TEST (ProcessorArrangementState, ArrangementSurvivesSaveAndReload)
 {
     VelmoraAudioProcessor original;
-    fillSong (original.getArrangement());
+    fillSong (original.getDocument().getArrangement());
     PlaylistViewState view;
     view.source = 1;
-    original.setPlaylistViewState (view);
+    original.getDocument().setPlaylistViewState (view);
     const auto first = stateOf (original);
 
     VelmoraAudioProcessor reloaded;
     reloaded.setStateInformation (first.getData(), (int) first.getSize());
 
     EXPECT_EQ (modelText (reloaded), modelText (original));
-    EXPECT_EQ (reloaded.getPlaylistViewState(), view);
-    ASSERT_EQ (reloaded.getArrangement().patterns.size(), 2u);
-    EXPECT_EQ (NoteEdits::noteCount (*reloaded.getArrangement().patterns[0]->sequence), 1);
+    EXPECT_EQ (reloaded.getDocument().getPlaylistViewState(), view);
+    ASSERT_EQ (reloaded.getDocument().getArrangement().patterns.size(), 2u);
+    EXPECT_EQ (NoteEdits::noteCount (*reloaded.getDocument().getArrangement().patterns[0]->sequence), 1);
     EXPECT_EQ (blockText (stateOf (reloaded)), blockText (first));
 }
 
@@ -93,23 +95,24 @@ TEST (ProcessorArrangementState, EmptyArrangementKeepsTheBareElement)
 TEST (ProcessorArrangementState, HostThreadWithoutSnapshotWritesTheElementLastRead)
 {
     VelmoraAudioProcessor source;
-    fillSong (source.getArrangement());
+    fillSong (source.getDocument().getArrangement());
     const auto block = stateOf (source);
     const auto readElement = arrangementOf (block);
 
     VelmoraAudioProcessor processor;
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    ASSERT_FALSE (processor.hasArrangementSnapshot());
+    ASSERT_FALSE (processor.getDocument().hasArrangementSnapshot());
 
     // The message thread edits before any refresh ran: the host thread must not walk the live model.
-    auto& track = processor.getArrangement().tracks.front();
-    processor.getArrangement().addClip (track, processor.getArrangement().patterns.front()->id, 32.0, 4.0);
+    auto& track = processor.getDocument().getArrangement().tracks.front();
+    processor.getDocument().getArrangement().addClip (
+        track, processor.getDocument().getArrangement().patterns.front()->id, 32.0, 4.0);
 
     EXPECT_EQ (arrangementOf (saveFromHostThread (processor)), readElement);
 
     // The save asked the message thread for a snapshot; the next host save has the edit.
     pumpMessages();
-    EXPECT_TRUE (processor.hasArrangementSnapshot());
+    EXPECT_TRUE (processor.getDocument().hasArrangementSnapshot());
     const auto refreshed = arrangementOf (saveFromHostThread (processor));
     EXPECT_NE (refreshed, readElement);
     EXPECT_EQ (refreshed, arrangementOf (stateOf (processor)));
@@ -118,8 +121,8 @@ TEST (ProcessorArrangementState, HostThreadWithoutSnapshotWritesTheElementLastRe
 TEST (ProcessorArrangementState, HostThreadSavesFromTheCacheWhileTheMessageThreadEdits)
 {
     VelmoraAudioProcessor processor;
-    fillSong (processor.getArrangement());
-    processor.refreshArrangementSnapshot (true);
+    fillSong (processor.getDocument().getArrangement());
+    processor.getDocument().refreshArrangementSnapshot (true);
     const auto cached = arrangementOf (stateOf (processor));
 
     std::atomic<bool> done { false };
@@ -134,7 +137,7 @@ TEST (ProcessorArrangementState, HostThreadSavesFromTheCacheWhileTheMessageThrea
         });
 
     // Edits without refreshing: every host save writes the cached element, whole.
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
 
     while (! done)
     {
@@ -153,7 +156,7 @@ TEST (ProcessorArrangementState, HostThreadSavesFromTheCacheWhileTheMessageThrea
 TEST (ProcessorArrangementState, SignatureFollowsEverySavedChange)
 {
     VelmoraAudioProcessor processor;
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     fillSong (arrangement);
 
     const std::vector<std::pair<const char*, std::function<void()>>> edits {
@@ -173,39 +176,39 @@ TEST (ProcessorArrangementState, SignatureFollowsEverySavedChange)
 
     for (const auto& [name, edit] : edits)
     {
-        const auto before = processor.computeArrangementSignature();
-        EXPECT_EQ (processor.computeArrangementSignature(), before) << name;
+        const auto before = processor.getDocument().computeArrangementSignature();
+        EXPECT_EQ (processor.getDocument().computeArrangementSignature(), before) << name;
         edit();
-        EXPECT_NE (processor.computeArrangementSignature(), before) << name;
+        EXPECT_NE (processor.getDocument().computeArrangementSignature(), before) << name;
     }
 }
 
 TEST (ProcessorArrangementState, RefreshRebuildsOnlyWhenTheSignatureMoved)
 {
     VelmoraAudioProcessor processor;
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     fillSong (arrangement);
-    processor.refreshArrangementSnapshot (false);
-    ASSERT_TRUE (processor.hasArrangementSnapshot());
-    const auto first = processor.copyArrangementSnapshot();
+    processor.getDocument().refreshArrangementSnapshot (false);
+    ASSERT_TRUE (processor.getDocument().hasArrangementSnapshot());
+    const auto first = processor.getDocument().copyArrangementSnapshot();
 
-    processor.refreshArrangementSnapshot (false);
-    EXPECT_EQ (processor.copyArrangementSnapshot().signature, first.signature);
+    processor.getDocument().refreshArrangementSnapshot (false);
+    EXPECT_EQ (processor.getDocument().copyArrangementSnapshot().signature, first.signature);
 
     arrangement.tracks[0].clips[0].start = 2.0;
-    processor.refreshArrangementSnapshot (false);
-    const auto second = processor.copyArrangementSnapshot();
+    processor.getDocument().refreshArrangementSnapshot (false);
+    const auto second = processor.getDocument().copyArrangementSnapshot();
     EXPECT_NE (second.signature, first.signature);
     EXPECT_FALSE (second.element->isEquivalentTo (first.element.get(), false));
 
-    processor.resetArrangementSnapshot();
-    EXPECT_FALSE (processor.hasArrangementSnapshot());
+    processor.getDocument().resetArrangementSnapshot();
+    EXPECT_FALSE (processor.getDocument().hasArrangementSnapshot());
 }
 
 TEST (ProcessorArrangementState, SnapshotFactsOfTheBoundPattern)
 {
     VelmoraAudioProcessor processor;
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     fillSong (arrangement);
     auto& bound = processor.getScrivetState().boundPattern;
 
@@ -219,10 +222,10 @@ TEST (ProcessorArrangementState, SnapshotFactsOfTheBoundPattern)
                            Case { 2, false, true, false }, Case { 1, true, true, true } })
     {
         if (c.bindMain)
-            arrangement.findPattern (c.boundId)->bindTo (processor.getMainSequence());
+            arrangement.findPattern (c.boundId)->bindTo (processor.getDocument().getMainSequence());
 
         bound.store (c.boundId);
-        const auto snapshot = processor.buildArrangementSnapshot();
+        const auto snapshot = processor.getDocument().buildArrangementSnapshot();
         EXPECT_EQ (snapshot.bound, c.bound) << c.boundId;
         EXPECT_EQ (snapshot.isMain, c.isMain) << c.boundId;
         EXPECT_EQ (snapshot.patternCount, 2) << c.boundId;
@@ -233,15 +236,15 @@ TEST (ProcessorArrangementState, SnapshotFactsOfTheBoundPattern)
 TEST (ProcessorArrangementState, ReadingEmptiesTheSnapshotAndKeepArrangementKeepsTheModel)
 {
     VelmoraAudioProcessor source;
-    fillSong (source.getArrangement());
+    fillSong (source.getDocument().getArrangement());
     const auto block = stateOf (source);
 
     VelmoraAudioProcessor processor;
-    processor.refreshArrangementSnapshot (true);
-    ASSERT_TRUE (processor.hasArrangementSnapshot());
+    processor.getDocument().refreshArrangementSnapshot (true);
+    ASSERT_TRUE (processor.getDocument().hasArrangementSnapshot());
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_FALSE (processor.hasArrangementSnapshot());
-    EXPECT_EQ (processor.getArrangement().patterns.size(), 2u);
+    EXPECT_FALSE (processor.getDocument().hasArrangementSnapshot());
+    EXPECT_EQ (processor.getDocument().getArrangement().patterns.size(), 2u);
 
     // A state that keeps the arrangement leaves the model alone.
     VelmoraAudioProcessor plain;
@@ -259,7 +262,7 @@ TEST (ProcessorArrangementState, ReadingEmptiesTheSnapshotAndKeepArrangementKeep
 TEST (ProcessorArrangementState, AReadArrangementBindsNoteCuesToTheirNotesAgainAndPublishesOnce)
 {
     VelmoraAudioProcessor source;
-    fillSong (source.getArrangement());
+    fillSong (source.getDocument().getArrangement());
     const auto block = stateOf (source);
 
     VelmoraAudioProcessor processor;
@@ -268,7 +271,7 @@ TEST (ProcessorArrangementState, AReadArrangementBindsNoteCuesToTheirNotesAgainA
     cues[0].gestureRoot = 64;
     cues[0].gestureStart = 1.0;
     int published = 0, edits = 0;
-    auto& links = processor.getPlaybackLinks();
+    auto& links = processor.getDocument().getPlaybackLinks();
     links.rebindNoteCues = [&] (const PlaybackLinks::NoteCueRebinder& rebind)
     {
         ++edits;
@@ -282,11 +285,11 @@ TEST (ProcessorArrangementState, AReadArrangementBindsNoteCuesToTheirNotesAgainA
             ++published;
     };
 
-    cues[0].patternId = source.getArrangement().patterns[0]->id;
+    cues[0].patternId = source.getDocument().getArrangement().patterns[0]->id;
     processor.setStateInformation (block.getData(), (int) block.getSize());
     pumpMessages();
 
-    const auto& verse = *processor.getArrangement().patterns[0];
+    const auto& verse = *processor.getDocument().getArrangement().patterns[0];
     ASSERT_EQ (verse.id, cues[0].patternId);
     ASSERT_EQ (NoteEdits::noteCount (*verse.sequence), 1);
     EXPECT_EQ (edits, 1);

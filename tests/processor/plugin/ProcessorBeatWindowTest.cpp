@@ -1,3 +1,4 @@
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST (ProcessorBeatWindow, PatternNoteComesOutAcrossALoopWrap)
     note.pitch = 64;
     note.start = 0.0;
     note.length = 1.0;
-    rig.processor->getMainSequence().addNote (note);
+    rig.processor->getDocument().getMainSequence().addNote (note);
 
     // The block runs from 3.999 to 4.0017 beats: the note at beat 0 starts after the wrap point.
     rig.head.playing = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/AllocationCounter.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"
@@ -51,7 +52,7 @@ TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesN
         notes.push_back (std::move (note));
     }
 
-    p.getMainSequence().replaceAllNotes (std::move (notes));
+    p.getDocument().getMainSequence().replaceAllNotes (std::move (notes));
 
     std::vector<TriggerCue> cues;
 

@@ -1,3 +1,4 @@
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -71,7 +72,7 @@ TEST (ProcessorBlock, BypassReleasesTheNotesThatSound)
         note.pitch = 67;
         note.start = 0.0;
         note.length = 8.0;
-        rig.processor->getMainSequence().addNote (note);
+        rig.processor->getDocument().getMainSequence().addNote (note);
         rig.head.playing = true;
 
         // A pattern note and a note passed through from the host both sound.
@@ -142,7 +143,7 @@ TEST (ProcessorBlock, OutputSwitchFadesOutThenSendsAllNotesOff)
 TEST (ProcessorBlock, ProcessBlockDoesNotAllocate)
 {
     proctest::ProcessorRig rig (64);
-    auto& seq = rig.processor->getMainSequence();
+    auto& seq = rig.processor->getDocument().getMainSequence();
 
     {
         NoteSequence::ScopedBatch batch (seq);

@@ -4,13 +4,14 @@
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 
 TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTriggersMacrosOrInstruments)
 {
     VelmoraAudioProcessor p;
-    auto& main = p.getMainSequence();
+    auto& main = p.getDocument().getMainSequence();
     main.addNote (NoteData {});
     ASSERT_GT (NoteEdits::logState (main, "Verse"), 0);
 
@@ -27,7 +28,7 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
     view.windowWidth = view.windowHeight = 400;
     view.ghostMode = 2;
     view.hiddenGhostPatterns = { 1, 3 };
-    p.setPlaylistViewState (view);
+    p.getDocument().setPlaylistViewState (view);
     p.getSettings().triggerEnabled.store (true);
     p.getTriggerCues().getModRoutes().push_back (TriggerModRoute {});
     p.getTriggerCues().publishTriggerModRoutes();
@@ -38,7 +39,7 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
     const auto states = main.getNamedStates().list;
     EXPECT_TRUE (states == nullptr || states->empty());
     EXPECT_EQ (main.copyNotes().size(), 1u) << "the notes themselves are the editor's to clear";
-    EXPECT_TRUE (p.getPlaylistViewState() == PlaylistViewState {});
+    EXPECT_TRUE (p.getDocument().getPlaylistViewState() == PlaylistViewState {});
     EXPECT_FALSE (p.getSettings().triggerEnabled.load());
     EXPECT_TRUE (p.getTriggerCues().getModRoutes().empty());
     {

@@ -4,6 +4,7 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/plugin/LaneAutomationPlayer.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <vector>
 
@@ -58,7 +59,7 @@ struct LaneRig
     explicit LaneRig (std::vector<CCAutomationLane> lanes, int blockSize = 64)
         : rig (blockSize)
     {
-        rig.processor->getMainSequence().getCCLanes().setLanes (std::move (lanes));
+        rig.processor->getDocument().getMainSequence().getCCLanes().setLanes (std::move (lanes));
         out.ensureSize (64 * 1024);
     }
 
@@ -148,7 +149,7 @@ TEST (ProcessorLaneAutomation, ConstantLaneSendsOnceUntilTheLanesChange)
     EXPECT_EQ (sent, 1);
 
     // A lane edit republishes the lanes: the value goes out once more.
-    auto& sequence = rig.processor->getMainSequence();
+    auto& sequence = rig.processor->getDocument().getMainSequence();
     const auto laneId = sequence.getCCLanes().copyLanes().front().id;
     ASSERT_TRUE (sequence.getCCLanes().setLaneName (laneId, "Breath"));
     sent = 0;
@@ -265,8 +266,8 @@ TEST (ProcessorLaneAutomation, LfoRegionTakesOverInsideItsSpanInclusive)
     for (const auto c :
          { Case { 2.0, 16 }, Case { 4.0, 127 }, Case { 6.0, 127 }, Case { 8.0, 127 }, Case { 10.0, 79 } })
     {
-        lanes.rig.processor->getMainSequence().getCCLanes().setLaneName (
-            lanes.rig.processor->getMainSequence().getCCLanes().copyLanes()[0].id, juce::String (c.beat));
+        lanes.rig.processor->getDocument().getMainSequence().getCCLanes().setLaneName (
+            lanes.rig.processor->getDocument().getMainSequence().getCCLanes().copyLanes()[0].id, juce::String (c.beat));
         const auto sent = sentOf (lanes.render (c.beat, 0.0, 64), 0xB0);
         ASSERT_EQ ((int) sent.size(), 1) << c.beat;
         EXPECT_EQ (sent[0].data2, c.expected) << c.beat;

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesI
             rig.advance();
     };
 
-    auto& main = p.getMainSequence();
+    auto& main = p.getDocument().getMainSequence();
     NoteEdits::addNoteAt (main, 40, 0.0, 1.0);
     main.pushUndoState();
     const auto undoDepth = main.undoDepth();

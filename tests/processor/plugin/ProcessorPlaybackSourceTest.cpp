@@ -1,4 +1,5 @@
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@ using ArrangementSetup = std::function<void (VelmoraAudioProcessor&, Arrangement
 Pattern& mainPattern (VelmoraAudioProcessor& p, Arrangement& a)
 {
     auto& pattern = a.addPattern ("Main", 4.0);
-    pattern.bindTo (p.getMainSequence());
-    NoteEdits::addNoteAt (p.getMainSequence(), 60, 0.0, 1.0);
+    pattern.bindTo (p.getDocument().getMainSequence());
+    NoteEdits::addNoteAt (p.getDocument().getMainSequence(), 60, 0.0, 1.0);
     a.addTrack ("MAIN");
     return pattern;
 }
@@ -51,17 +52,17 @@ std::vector<std::string> placed (NoteSequence& sequence)
 
 void setView (VelmoraAudioProcessor& p, int open, int source, bool pick)
 {
-    auto view = p.getPlaylistViewState();
+    auto view = p.getDocument().getPlaylistViewState();
     view.open = open;
     view.source = source;
     view.pick = pick;
-    p.setPlaylistViewState (view);
+    p.getDocument().setPlaylistViewState (view);
 }
 
 /** A song of two patterns: 60 at beat 1 of the first, 67 at beat 0 of the second, clips at 0 and 8. */
 void twoClipSong (VelmoraAudioProcessor& p)
 {
-    auto& a = p.getArrangement();
+    auto& a = p.getDocument().getArrangement();
     auto& first = ownPattern (a, 60, 1.0);
     auto& second = ownPattern (a, 67, 0.0);
     auto& track = a.addTrack ("Lead");
@@ -110,14 +111,14 @@ TEST (ProcessorPlaybackSource, PlainArrangementCases)
           [] (auto& p, auto& a)
           {
               plainClip (p, a);
-              NoteEdits::addNoteAt (p.getMainSequence(), 62, 4.0, 2.0);
+              NoteEdits::addNoteAt (p.getDocument().getMainSequence(), 62, 4.0, 2.0);
           },
           false },
         { "which reaches that note",
           [] (auto& p, auto& a)
           {
               plainClip (p, a).length = 6.0;
-              NoteEdits::addNoteAt (p.getMainSequence(), 62, 4.0, 2.0);
+              NoteEdits::addNoteAt (p.getDocument().getMainSequence(), 62, 4.0, 2.0);
           },
           true },
         { "a loop of its own: up to the loop end",
@@ -147,9 +148,9 @@ TEST (ProcessorPlaybackSource, PlainArrangementCases)
     {
         SCOPED_TRACE (c.name);
         VelmoraAudioProcessor processor;
-        c.setup (processor, processor.getArrangement());
-        EXPECT_EQ (processor.hasPlainArrangement(), c.plain);
-        EXPECT_EQ (processor.wantsArrangementPlayback(), ! c.plain);
+        c.setup (processor, processor.getDocument().getArrangement());
+        EXPECT_EQ (processor.getDocument().hasPlainArrangement(), c.plain);
+        EXPECT_EQ (processor.getDocument().wantsArrangementPlayback(), ! c.plain);
     }
 }
 
@@ -184,14 +185,14 @@ TEST (ProcessorPlaybackSource, SourceDecisionTable)
         VelmoraAudioProcessor processor;
 
         if (c.plain)
-            plainClip (processor, processor.getArrangement());
+            plainClip (processor, processor.getDocument().getArrangement());
         else
             twoClipSong (processor);
 
         setView (processor, c.open, c.source, c.pick);
         processor.getArrangementPlayback().songRequested.store (c.songFlag);
         processor.getSettings().playbackMode.store (c.triggerMode ? 1 : 0);
-        processor.updatePlaybackSource();
+        processor.getDocument().updatePlaybackSource();
         EXPECT_EQ (processor.getArrangementPlayback().followArrangement.load(), c.follows);
         EXPECT_EQ (processor.getArrangementPlayback().arrangementPlaybackActive.load(), c.follows);
     }
@@ -200,18 +201,18 @@ TEST (ProcessorPlaybackSource, SourceDecisionTable)
 TEST (ProcessorPlaybackSource, NewScrivetPlaysTheMainSequenceWithThePlaylistOpen)
 {
     VelmoraAudioProcessor processor;
-    processor.ensureDefaultPattern();
+    processor.getDocument().ensureDefaultPattern();
 
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     ASSERT_EQ (arrangement.patterns.size(), 1u);
     EXPECT_EQ (arrangement.patterns.front()->name, "Pattern 1");
-    EXPECT_EQ (arrangement.patterns.front()->sequence, &processor.getMainSequence());
+    EXPECT_EQ (arrangement.patterns.front()->sequence, &processor.getDocument().getMainSequence());
     EXPECT_EQ (arrangement.patterns.front()->length, 16.0);
     EXPECT_TRUE (arrangement.tracks.front().clips.empty());
 
     setView (processor, 1, -1, false);
-    processor.setCurrentPatternId (arrangement.patterns.front()->id);
-    processor.updatePlaybackSource();
+    processor.getDocument().setCurrentPatternId (arrangement.patterns.front()->id);
+    processor.getDocument().updatePlaybackSource();
     EXPECT_FALSE (processor.getArrangementPlayback().followArrangement.load());
     EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
 }
@@ -247,10 +248,10 @@ TEST (ProcessorPlaybackSource, DefaultPatternCases)
     {
         SCOPED_TRACE (c.name);
         VelmoraAudioProcessor processor;
-        auto& arrangement = processor.getArrangement();
-        c.setup (arrangement, processor.getMainSequence());
+        auto& arrangement = processor.getDocument().getArrangement();
+        c.setup (arrangement, processor.getDocument().getMainSequence());
         arrangement.changed = false;
-        processor.ensureDefaultPattern();
+        processor.getDocument().ensureDefaultPattern();
 
         ASSERT_EQ (arrangement.patterns.size(), c.names.size());
 
@@ -266,45 +267,45 @@ TEST (ProcessorPlaybackSource, SongPlaysEveryClipAtItsTimelineBeatAndPublishesOn
 {
     VelmoraAudioProcessor processor;
     twoClipSong (processor);
-    auto& song = processor.getArrangementSequence();
+    auto& song = processor.getDocument().getArrangementSequence();
     const auto before = song.getVersion();
 
-    processor.updatePlaybackSource();
+    processor.getDocument().updatePlaybackSource();
     ASSERT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (placed (song), (std::vector<std::string> { "1:60", "8:67" }));
     EXPECT_EQ (song.getVersion(), before + 1);
 
     // Nothing changed: no copy, no publish.
-    processor.updatePlaybackSource();
-    processor.rebuildArrangementPlayback();
+    processor.getDocument().updatePlaybackSource();
+    processor.getDocument().rebuildArrangementPlayback();
     EXPECT_EQ (song.getVersion(), before + 1);
 
     // A lane edit alone does not rebuild; a note edit does, once.
-    auto& second = *processor.getArrangement().patterns[1];
+    auto& second = *processor.getDocument().getArrangement().patterns[1];
     CCAutomationLane lane;
     lane.id = 1;
     lane.points.push_back (CurvePoint { 0.0, 0.5 });
     second.sequence->getCCLanes().setLanes ({ lane });
-    processor.updatePlaybackSource();
+    processor.getDocument().updatePlaybackSource();
     EXPECT_EQ (song.getVersion(), before + 1);
 
     NoteEdits::addNoteAt (*second.sequence, 69, 2.0, 1.0);
-    processor.updatePlaybackSource();
+    processor.getDocument().updatePlaybackSource();
     EXPECT_EQ (song.getVersion(), before + 2);
     EXPECT_EQ (placed (song), (std::vector<std::string> { "1:60", "8:67", "10:69" }));
 
     // A playlist edit marks it: the moved clip plays at its new beat.
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     arrangement.tracks.front().clips.back().start = 12.0;
     arrangement.markChanged();
-    processor.updatePlaybackSource();
+    processor.getDocument().updatePlaybackSource();
     EXPECT_EQ (song.getVersion(), before + 3);
     EXPECT_EQ (placed (song), (std::vector<std::string> { "1:60", "12:67", "14:69" }));
     EXPECT_FALSE (arrangement.changed);
 
     // Back to the pattern: the engine plays the main sequence, and nothing is built.
     setView (processor, 0, 0, false);
-    processor.updatePlaybackSource();
+    processor.getDocument().updatePlaybackSource();
     EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (song.getVersion(), before + 3);
 }
@@ -313,12 +314,12 @@ TEST (ProcessorPlaybackSource, FlattenedNotesKeepTheirIdsFromOneRebuildToTheNext
 {
     VelmoraAudioProcessor processor;
     twoClipSong (processor);
-    processor.updatePlaybackSource();
-    const auto first = processor.getArrangementSequence().copyNotes();
+    processor.getDocument().updatePlaybackSource();
+    const auto first = processor.getDocument().getArrangementSequence().copyNotes();
 
-    NoteEdits::addNoteAt (*processor.getArrangement().patterns[0]->sequence, 72, 3.0, 0.5);
-    processor.updatePlaybackSource();
-    const auto second = processor.getArrangementSequence().copyNotes();
+    NoteEdits::addNoteAt (*processor.getDocument().getArrangement().patterns[0]->sequence, 72, 3.0, 0.5);
+    processor.getDocument().updatePlaybackSource();
+    const auto second = processor.getDocument().getArrangementSequence().copyNotes();
 
     ASSERT_EQ (first.size(), 2u);
     ASSERT_EQ (second.size(), 3u);
@@ -336,54 +337,55 @@ TEST (ProcessorPlaybackSource, TriggerClipsFillTheSecondSequence)
 {
     VelmoraAudioProcessor processor;
     twoClipSong (processor);
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     auto& hits = ownPattern (arrangement, 48, 0.0);
     arrangement.addClip (arrangement.addTrack ("Triggers"), hits.id, 4.0, 4.0).kind = PlaylistClip::triggerClip;
 
-    processor.updatePlaybackSource();
-    EXPECT_EQ (placed (processor.getArrangementSequence()), (std::vector<std::string> { "1:60", "8:67" }));
-    EXPECT_EQ (placed (processor.getArrangementTriggerSequence()), (std::vector<std::string> { "4:48" }));
+    processor.getDocument().updatePlaybackSource();
+    EXPECT_EQ (placed (processor.getDocument().getArrangementSequence()),
+               (std::vector<std::string> { "1:60", "8:67" }));
+    EXPECT_EQ (placed (processor.getDocument().getArrangementTriggerSequence()), (std::vector<std::string> { "4:48" }));
 
     // The pattern again: the trigger notes go.
     setView (processor, 0, 0, false);
-    processor.updatePlaybackSource();
-    EXPECT_EQ (NoteEdits::noteCount (processor.getArrangementTriggerSequence()), 0);
+    processor.getDocument().updatePlaybackSource();
+    EXPECT_EQ (NoteEdits::noteCount (processor.getDocument().getArrangementTriggerSequence()), 0);
 }
 
 TEST (ProcessorPlaybackSource, PatternWithItsOwnStorePlaysThroughTheArrangementSequence)
 {
     VelmoraAudioProcessor processor;
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     mainPattern (processor, arrangement);
     auto& own = ownPattern (arrangement, 64, 2.0);
     setView (processor, 0, 0, false);
 
     // The main pattern plays the main sequence directly.
-    processor.setCurrentPatternId (arrangement.patterns.front()->id);
-    processor.updatePlaybackSource();
+    processor.getDocument().setCurrentPatternId (arrangement.patterns.front()->id);
+    processor.getDocument().updatePlaybackSource();
     EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
 
-    processor.setCurrentPatternId (own.id);
-    processor.updatePlaybackSource();
+    processor.getDocument().setCurrentPatternId (own.id);
+    processor.getDocument().updatePlaybackSource();
     EXPECT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
-    EXPECT_EQ (placed (processor.getArrangementSequence()), (std::vector<std::string> { "2:64" }));
+    EXPECT_EQ (placed (processor.getDocument().getArrangementSequence()), (std::vector<std::string> { "2:64" }));
 
     // A pattern that no longer exists plays nothing of the arrangement.
-    processor.setCurrentPatternId (99);
-    processor.updatePlaybackSource();
+    processor.getDocument().setCurrentPatternId (99);
+    processor.getDocument().updatePlaybackSource();
     EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
 }
 
 TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesMoveWithThem)
 {
     VelmoraAudioProcessor processor;
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     auto& one = ownPattern (arrangement, 60, 0.0);
     auto& two = ownPattern (arrangement, 62, 1.0);
     auto& three = ownPattern (arrangement, 64, 2.0);
     setView (processor, 1, 0, false);
     processor.getSettings().playbackMode.store (1);
-    processor.setCurrentPatternId (one.id);
+    processor.getDocument().setCurrentPatternId (one.id);
 
     int publishes = 0;
     const auto cue = [] (int pattern, bool enabled, double beat, double end, double loopBack)
@@ -399,7 +401,7 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
 
     std::vector<TriggerBakeCue> cues { cue (two.id, true, 0.5, -1.0, 1.0), cue (three.id, true, 1.0, 3.0, -1.0),
                                        cue (three.id, false, 0.0, 1.0, -1.0), cue (77, true, 0.0, 1.0, -1.0) };
-    auto& links = processor.getPlaybackLinks();
+    auto& links = processor.getDocument().getPlaybackLinks();
     links.triggerConfiguration = [&] (TriggerConfiguration& configuration)
     {
         configuration.cues = cues;
@@ -407,17 +409,18 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
     };
     links.publishTriggerCues = [&] { ++publishes; };
 
-    EXPECT_EQ (processor.collectTriggerPatternIds(), (std::vector<int> { two.id, three.id }));
-    processor.updatePlaybackSource();
+    EXPECT_EQ (processor.getDocument().collectTriggerPatternIds(), (std::vector<int> { two.id, three.id }));
+    processor.getDocument().updatePlaybackSource();
 
     // The roll's pattern at 0, the others a bar after the end of what came before.
     ASSERT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
-    EXPECT_EQ (placed (processor.getArrangementSequence()), (std::vector<std::string> { "0:60", "9:62", "18:64" }));
-    EXPECT_EQ (processor.getPatternOffsets(),
+    EXPECT_EQ (placed (processor.getDocument().getArrangementSequence()),
+               (std::vector<std::string> { "0:60", "9:62", "18:64" }));
+    EXPECT_EQ (processor.getDocument().getPatternOffsets(),
                (std::map<int, double> { { one.id, 0.0 }, { two.id, 8.0 }, { three.id, 16.0 } }));
     EXPECT_EQ (publishes, 1);
 
-    const auto moved = processor.cuesForPlayback();
+    const auto moved = processor.getDocument().cuesForPlayback();
     ASSERT_EQ (moved.size(), 4u);
     EXPECT_EQ (moved[0].beat, 8.5); // the end defaults to the pattern's length
     EXPECT_EQ (moved[0].endBeat, 12.0);
@@ -431,26 +434,26 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
 
     // A note edit in a trigger pattern rebuilds; the cues are published with every trigger build.
     NoteEdits::addNoteAt (*two.sequence, 65, 3.0, 1.0);
-    processor.updatePlaybackSource();
-    EXPECT_EQ (placed (processor.getArrangementSequence()),
+    processor.getDocument().updatePlaybackSource();
+    EXPECT_EQ (placed (processor.getDocument().getArrangementSequence()),
                (std::vector<std::string> { "0:60", "9:62", "11:65", "18:64" }));
     EXPECT_EQ (publishes, 2);
 
     // Without cues the offsets go and the cues are published once more.
     cues.clear();
-    processor.updatePlaybackSource();
-    EXPECT_TRUE (processor.getPatternOffsets().empty());
-    EXPECT_EQ (placed (processor.getArrangementSequence()), (std::vector<std::string> { "0:60" }));
+    processor.getDocument().updatePlaybackSource();
+    EXPECT_TRUE (processor.getDocument().getPatternOffsets().empty());
+    EXPECT_EQ (placed (processor.getDocument().getArrangementSequence()), (std::vector<std::string> { "0:60" }));
     EXPECT_EQ (publishes, 3);
 }
 
 TEST (ProcessorPlaybackSource, ExportNotesAreTheMainSequenceOrTheFlattenedSong)
 {
     VelmoraAudioProcessor processor;
-    NoteEdits::addNoteAt (processor.getMainSequence(), 50, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 50, 0.0, 1.0);
     twoClipSong (processor);
     setView (processor, 0, 0, false);
-    processor.updatePlaybackSource();
+    processor.getDocument().updatePlaybackSource();
 
     const auto pitches = [] (const NoteSequence::NoteList& notes)
     {
@@ -462,11 +465,11 @@ TEST (ProcessorPlaybackSource, ExportNotesAreTheMainSequenceOrTheFlattenedSong)
         return out;
     };
 
-    EXPECT_EQ (pitches (processor.getNotesForExport()), (std::vector<int> { 50 }));
+    EXPECT_EQ (pitches (processor.getDocument().getNotesForExport()), (std::vector<int> { 50 }));
 
     setView (processor, 0, 1, false);
-    processor.updatePlaybackSource();
-    EXPECT_EQ (pitches (processor.getNotesForExport()), (std::vector<int> { 60, 67 }));
+    processor.getDocument().updatePlaybackSource();
+    EXPECT_EQ (pitches (processor.getDocument().getNotesForExport()), (std::vector<int> { 60, 67 }));
 }
 
 TEST (ProcessorPlaybackSource, StateIndexOfTheParameter)
@@ -501,7 +504,7 @@ TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
         SCOPED_TRACE (c.name);
         proctest::ProcessorRig rig;
         auto& processor = *rig.processor;
-        auto& main = processor.getMainSequence();
+        auto& main = processor.getDocument().getMainSequence();
         std::vector<int> ids;
 
         for (int i = 0; i < c.states; ++i)
@@ -512,22 +515,23 @@ TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
 
         ASSERT_TRUE (NoteEdits::switchToState (main, ids.front()));
         VelmoraAudioProcessorTestAccess::setPreviewActive (processor, c.previewActive);
-        processor.setStateSwitchingPaused (c.paused);
+        processor.getDocument().setStateSwitchingPaused (c.paused);
 
         if (c.blocked)
-            processor.getPlaybackLinks().stateSwitchBlocker = [] { return juce::String ("Stop recording first"); };
+            processor.getDocument().getPlaybackLinks().stateSwitchBlocker = []
+            { return juce::String ("Stop recording first"); };
 
         processor.getStateParameter()->setValueNotifyingHost (0.37f);
         rig.run();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (350);
 
         EXPECT_EQ (main.getNamedStates().current, ids[(size_t) c.expectedState - 1]);
-        EXPECT_EQ (processor.getLastAppliedState(), c.expectedState == 3 ? ids[2] : 0);
+        EXPECT_EQ (processor.getDocument().getLastAppliedState(), c.expectedState == 3 ? ids[2] : 0);
 
         // The request was taken either way.
         VelmoraAudioProcessorTestAccess::setPreviewActive (processor, false);
-        processor.setStateSwitchingPaused (false);
-        processor.getPlaybackLinks().stateSwitchBlocker = nullptr;
+        processor.getDocument().setStateSwitchingPaused (false);
+        processor.getDocument().getPlaybackLinks().stateSwitchBlocker = nullptr;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
         EXPECT_EQ (main.getNamedStates().current, ids[(size_t) c.expectedState - 1]);
     }
@@ -544,5 +548,6 @@ TEST (ProcessorPlaybackSource, AReadStateDecidesThePlaybackSource)
     processor.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_TRUE (processor.getArrangementPlayback().followArrangement.load());
     EXPECT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
-    EXPECT_EQ (placed (processor.getArrangementSequence()), (std::vector<std::string> { "1:60", "8:67" }));
+    EXPECT_EQ (placed (processor.getDocument().getArrangementSequence()),
+               (std::vector<std::string> { "1:60", "8:67" }));
 }

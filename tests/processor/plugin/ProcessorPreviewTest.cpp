@@ -4,6 +4,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <set>
 
@@ -38,7 +39,7 @@ TEST (ProcessorPreview, PlayRunsThePatternOnTheOwnClockWrapsAtTheLoopEndAndStopR
 {
     OwnClockRig rig;
     rig.processor->setLoopRange (0.0, 4.0);
-    rig.processor->getMainSequence().addNote (noteAt (60, 0.5, 1.0));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 0.5, 1.0));
 
     rig.processor->getPreviewControl().togglePlayback (0.0);
     EXPECT_TRUE (rig.processor->isInternalClockRunning());
@@ -69,7 +70,7 @@ TEST (ProcessorPreview, APreviewPlaysAtLeastAQuarterBeatAndANonLoopingOneEndsIts
     EXPECT_TRUE (record.active);
     EXPECT_DOUBLE_EQ (record.start, 2.0);
     EXPECT_DOUBLE_EQ (record.end, 2.25);
-    EXPECT_EQ (NoteEdits::noteCount (rig.processor->getPreviewSequence()), 1);
+    EXPECT_EQ (NoteEdits::noteCount (rig.processor->getDocument().getPreviewSequence()), 1);
 
     rig.runBeats (0.3);
     EXPECT_FALSE (rig.processor->getPreviewControl().isPreviewActive());
@@ -95,7 +96,7 @@ TEST (ProcessorPreview, StartIsRefusedWhileTheHostPlaysOrForAnEmptyList)
 
     EXPECT_FALSE (rig.processor->getPreviewControl().startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 0));
     EXPECT_FALSE (rig.processor->getPreviewControl().isPreviewActive());
-    EXPECT_EQ (NoteEdits::noteCount (rig.processor->getPreviewSequence()), 0);
+    EXPECT_EQ (NoteEdits::noteCount (rig.processor->getDocument().getPreviewSequence()), 0);
 
     rig.head.playing = false;
     rig.run();
@@ -124,7 +125,7 @@ TEST (ProcessorPreview, StopAndUpdateOnlyTouchTheirOwnKind)
     EXPECT_FALSE (p.getPreviewControl().updatePreviewNotes ({ noteAt (64, 0.0) }, 0.0, 1.0, 1));
     EXPECT_FALSE (p.getPreviewControl().updatePreviewNotes ({}, 0.0, 1.0, 3));
     EXPECT_TRUE (p.getPreviewControl().updatePreviewNotes ({ noteAt (64, 0.0), noteAt (67, 0.0) }, 1.0, 0.0, 3));
-    EXPECT_EQ (NoteEdits::noteCount (p.getPreviewSequence()), 2);
+    EXPECT_EQ (NoteEdits::noteCount (p.getDocument().getPreviewSequence()), 2);
     EXPECT_DOUBLE_EQ (p.getPreviewControl().getRecord().end, 1.25);
 
     p.getPreviewControl().stopPreview (-1);
@@ -146,7 +147,7 @@ TEST (ProcessorPreview, PreviewCopiesAlwaysSound)
     note.stackGroup = 4;
     ASSERT_TRUE (rig.processor->getPreviewControl().startPreview ({ note }, 0.0, 1.0, true, 1));
 
-    const auto copies = rig.processor->getPreviewSequence().copyNotes();
+    const auto copies = rig.processor->getDocument().getPreviewSequence().copyNotes();
     ASSERT_EQ (copies.size(), 1u);
     EXPECT_FALSE (copies[0].ghosted);
     EXPECT_TRUE (copies[0].solo);
@@ -158,20 +159,20 @@ TEST (ProcessorMergedPreview, AnUnchangedOverlayWritesOnceAndASourceEditRebuilds
 {
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
-    p.getMainSequence().addNote (noteAt (48, 0.0));
+    p.getDocument().getMainSequence().addNote (noteAt (48, 0.0));
 
     p.getPreviewControl().setMergedPreviewNotes ({ noteAt (72, 1.0) });
-    const auto written = p.getMergedSequence().getVersion();
-    EXPECT_EQ (NoteEdits::noteCount (p.getMergedSequence()), 2);
+    const auto written = p.getDocument().getMergedSequence().getVersion();
+    EXPECT_EQ (NoteEdits::noteCount (p.getDocument().getMergedSequence()), 2);
 
     p.getPreviewControl().setMergedPreviewNotes ({ noteAt (72, 1.0) });
     p.getPreviewControl().refreshMergedPreview();
-    EXPECT_EQ (p.getMergedSequence().getVersion(), written);
+    EXPECT_EQ (p.getDocument().getMergedSequence().getVersion(), written);
 
-    p.getMainSequence().addNote (noteAt (50, 2.0));
+    p.getDocument().getMainSequence().addNote (noteAt (50, 2.0));
     p.getPreviewControl().refreshMergedPreview();
-    EXPECT_GT (p.getMergedSequence().getVersion(), written);
-    EXPECT_EQ (NoteEdits::noteCount (p.getMergedSequence()), 3);
+    EXPECT_GT (p.getDocument().getMergedSequence().getVersion(), written);
+    EXPECT_EQ (NoteEdits::noteCount (p.getDocument().getMergedSequence()), 3);
 
     p.getPreviewControl().clearPendingPreviewNotes();
     EXPECT_FALSE (p.getPreviewControl().isMergedPreviewActive());

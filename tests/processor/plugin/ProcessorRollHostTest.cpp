@@ -1,5 +1,6 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -174,11 +175,11 @@ TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)
     tied.pitch = 50;
     tied.attachKey = 7;
     const int id = host.addPatternWithNotes ("Made", 12.0, { tied, tied });
-    const auto* made = p.getArrangement().findPattern (id);
+    const auto* made = p.getDocument().getArrangement().findPattern (id);
     ASSERT_NE (made, nullptr);
     EXPECT_EQ (made->name, "Made");
     EXPECT_EQ (made->length, 12.0);
-    EXPECT_TRUE (p.getArrangement().changed);
+    EXPECT_TRUE (p.getDocument().getArrangement().changed);
     const auto notes = made->sequence->copyNotes();
     ASSERT_EQ (notes.size(), 2u);
     EXPECT_EQ (notes[0].pitch, 50);

@@ -4,6 +4,7 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -87,7 +88,7 @@ TEST_F (ScanPlayback, AudioOnlyPlaysTheLayerInPlaceOfTheInstrument)
 {
     const auto layerAlone = blockAt (1.0, true);
 
-    NoteEdits::addNoteAt (rig.processor->getMainSequence(), 69, 0.0, 8.0);
+    NoteEdits::addNoteAt (rig.processor->getDocument().getMainSequence(), 69, 0.0, 8.0);
     rig.processor->getScanAudioOnly() = true;
 
     for (int i = 0; i < 4; ++i) // the note starts sounding

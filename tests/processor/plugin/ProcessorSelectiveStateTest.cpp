@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/SelectiveState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -122,34 +123,34 @@ TEST (SelectiveState, KeepLookTakesTheLookOffEveryNoteAndKeepsTheCurrentLook)
 TEST (SelectiveState, TheProcessorAppliesNotesOrSoundOrAddsNotes)
 {
     VelmoraAudioProcessor source;
-    NoteEdits::addNoteAt (source.getMainSequence(), 70, 0.0, 1.0);
-    NoteEdits::addNoteAt (source.getMainSequence(), 72, 1.0, 1.0);
+    NoteEdits::addNoteAt (source.getDocument().getMainSequence(), 70, 0.0, 1.0);
+    NoteEdits::addNoteAt (source.getDocument().getMainSequence(), 72, 1.0, 1.0);
     source.getSettings().mpePitchBendRange = 12;
     const auto block = stateOf (source);
 
     auto makeTarget = []
     {
         auto p = std::make_unique<VelmoraAudioProcessor>();
-        NoteEdits::addNoteAt (p->getMainSequence(), 60, 0.0, 1.0);
+        NoteEdits::addNoteAt (p->getDocument().getMainSequence(), 60, 0.0, 1.0);
         p->getSettings().mpePitchBendRange = 48;
         return p;
     };
 
     auto target = makeTarget();
     applyStateSelectively (*target, block.getData(), (int) block.getSize(), true, false, false, false);
-    EXPECT_EQ (pitchesOf (target->getMainSequence()), (std::vector<int> { 70, 72 }));
+    EXPECT_EQ (pitchesOf (target->getDocument().getMainSequence()), (std::vector<int> { 70, 72 }));
     EXPECT_EQ (target->getSettings().mpePitchBendRange.load(), 48);
 
     target = makeTarget();
     applyStateSelectively (*target, block.getData(), (int) block.getSize(), false, true, false, false);
-    EXPECT_EQ (pitchesOf (target->getMainSequence()), (std::vector<int> { 60 }));
+    EXPECT_EQ (pitchesOf (target->getDocument().getMainSequence()), (std::vector<int> { 60 }));
     EXPECT_EQ (target->getSettings().mpePitchBendRange.load(), 12);
 
     // Adding twice doubles the added notes and changes nothing else
     target = makeTarget();
     applyStateSelectively (*target, block.getData(), (int) block.getSize(), true, false, true, false);
     applyStateSelectively (*target, block.getData(), (int) block.getSize(), true, false, true, false);
-    EXPECT_EQ (pitchesOf (target->getMainSequence()), (std::vector<int> { 60, 70, 70, 72, 72 }));
+    EXPECT_EQ (pitchesOf (target->getDocument().getMainSequence()), (std::vector<int> { 60, 70, 70, 72, 72 }));
     EXPECT_EQ (target->getSettings().mpePitchBendRange.load(), 48);
 
     // A block that is no state is handed to the reader whole (which refuses it); adding from it changes nothing
@@ -157,5 +158,5 @@ TEST (SelectiveState, TheProcessorAppliesNotesOrSoundOrAddsNotes)
     target = makeTarget();
     applyStateSelectively (*target, junk, (int) sizeof (junk), true, false, false, false);
     applyStateSelectively (*target, junk, (int) sizeof (junk), true, false, true, false);
-    EXPECT_EQ (pitchesOf (target->getMainSequence()), (std::vector<int> { 60 }));
+    EXPECT_EQ (pitchesOf (target->getDocument().getMainSequence()), (std::vector<int> { 60 }));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -27,7 +28,7 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
     p.getSettings().triggerPolyMode.store (1);
 
     for (int n = 0; n < 64; ++n)
-        p.getMainSequence().addNote (noteAt (48 + n % 24, n * 0.25, 0.5));
+        p.getDocument().getMainSequence().addNote (noteAt (48 + n % 24, n * 0.25, 0.5));
 
     std::vector<TriggerCue> cues;
 

@@ -1,6 +1,7 @@
 #include "processor/plugin/ProcessorTriggerCues.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -275,13 +276,13 @@ TEST (ProcessorEditorAccess, PollAppliesALearnedTriggerKey)
 TEST (ProcessorEditorAccess, PlaylistViewRowsAndClips)
 {
     VelmoraAudioProcessor p;
-    EXPECT_FALSE (p.hasArrangementClips());
+    EXPECT_FALSE (p.getDocument().hasArrangementClips());
 
-    p.setGhostHiddenPatterns ({ 2, 5 });
-    EXPECT_EQ (p.getGhostHiddenPatterns(), (std::set<int> { 2, 5 }));
-    p.setPlaylistWindowBounds ({ 10, 20, 300, 200 });
-    EXPECT_EQ (p.getPlaylistViewState().windowWidth, 300);
-    EXPECT_EQ (p.getPlaylistViewState().windowY, 20);
+    p.getDocument().setGhostHiddenPatterns ({ 2, 5 });
+    EXPECT_EQ (p.getDocument().getGhostHiddenPatterns(), (std::set<int> { 2, 5 }));
+    p.getDocument().setPlaylistWindowBounds ({ 10, 20, 300, 200 });
+    EXPECT_EQ (p.getDocument().getPlaylistViewState().windowWidth, 300);
+    EXPECT_EQ (p.getDocument().getPlaylistViewState().windowY, 20);
 }
 
 // The block hands the learn its first note-on; without one it looks at the roll's keys waiting in the UI ring.

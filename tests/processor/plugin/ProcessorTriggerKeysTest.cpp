@@ -7,6 +7,7 @@
 #include "engine/notes/NoteEngine.h"
 #include "model/arrangement/TriggerWindows.h"
 #include "processor/plugin/RawMidiTrace.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ int count (const std::vector<std::string>& events, const std::string& e)
 TEST (TriggerKeys, WithNoCuesAnyKeyStartsTheClockAtZeroAndItsReleaseStopsIt)
 {
     TriggerRig rig (false);
-    rig.processor->getMainSequence().addNote (noteAt (64, 0.0, 2.0));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (64, 0.0, 2.0));
 
     auto events = rig.runBeats (0.5, TriggerRig::on (40));
     EXPECT_TRUE (rig.processor->isInternalClockRunning());
@@ -111,8 +112,8 @@ TEST (TriggerKeys, OnlyTheTriggerNoteStartsTheClockWhenOneIsSet)
 TEST (TriggerKeys, AMonoHoldCuePlaysItsStretchAndLoopsItWhileHeld)
 {
     TriggerRig rig (false);
-    rig.processor->getMainSequence().addNote (noteAt (60, 4.0, 0.5));
-    rig.processor->getMainSequence().addNote (noteAt (62, 0.0, 0.5));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 4.0, 0.5));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (62, 0.0, 0.5));
     rig.setCues ({ cueAt (48, 4.0, 6.0) });
 
     // The clock jumps to the cue's beat and the cue's note sounds, the other stretch's does not.
@@ -130,7 +131,7 @@ TEST (TriggerKeys, AMonoHoldCuePlaysItsStretchAndLoopsItWhileHeld)
 TEST (TriggerKeys, AToggleCueIgnoresItsNoteOffAndStopsOnTheSecondPress)
 {
     TriggerRig rig (true);
-    rig.processor->getMainSequence().addNote (noteAt (60, 0.0, 4.0));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 0.0, 4.0));
     rig.setCues ({ cueAt (48, 0.0, 4.0, 2) });
 
     rig.runBeats (0.2, TriggerRig::on (48));
@@ -151,7 +152,7 @@ TEST (TriggerKeys, AToggleCueIgnoresItsNoteOffAndStopsOnTheSecondPress)
 TEST (TriggerKeys, AOnceSlotStopsAtItsEndAndASecondPressRestartsIt)
 {
     TriggerRig rig (true);
-    rig.processor->getMainSequence().addNote (noteAt (60, 0.0, 0.5));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 0.0, 0.5));
     rig.setCues ({ cueAt (48, 0.0, 1.0, 1) });
 
     rig.runBeats (0.3, TriggerRig::on (48));
@@ -168,8 +169,8 @@ TEST (TriggerKeys, AOnceSlotStopsAtItsEndAndASecondPressRestartsIt)
 TEST (TriggerKeys, PolySlotsRunSideBySideAndAReleaseEndsOnlyItsOwnNotes)
 {
     TriggerRig rig (true);
-    rig.processor->getMainSequence().addNote (noteAt (60, 0.0, 4.0));
-    rig.processor->getMainSequence().addNote (noteAt (72, 8.0, 4.0));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 0.0, 4.0));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (72, 8.0, 4.0));
     rig.setCues ({ cueAt (48, 0.0, 4.0), cueAt (50, 8.0, 12.0) });
 
     auto events = rig.runBeats (0.2, TriggerRig::on (48));
@@ -298,7 +299,7 @@ TEST (TriggerWindows, AGestureCuePlaysItsNoteTransposedByTheKey)
 {
     TriggerRig rig (true);
     auto gesture = noteAt (60, 2.0, 0.5);
-    const auto id = rig.processor->getMainSequence().addNote (gesture);
+    const auto id = rig.processor->getDocument().getMainSequence().addNote (gesture);
     auto cue = cueAt (-1, 0.0, 4.0);
     cue.anyKey = true;
     cue.gNote = id;
@@ -319,7 +320,7 @@ TEST (TriggerWindows, AGestureCuePlaysItsNoteTransposedByTheKey)
 TEST (TriggerWindows, AGestureCueWhoseNoteIsGonePlaysNothing)
 {
     TriggerRig rig (true);
-    rig.processor->getMainSequence().addNote (noteAt (62, 0.0, 0.5));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (62, 0.0, 0.5));
     auto cue = cueAt (48, 0.0, 4.0);
     cue.gNote = 99999;
     cue.gRoot = 60;
@@ -334,7 +335,7 @@ TEST (TriggerWindows, AGestureCueWhoseNoteIsGonePlaysNothing)
 TEST (TriggerWindows, ALoopingSlotPlaysItsWindowAgainEachPass)
 {
     TriggerRig rig (true);
-    rig.processor->getMainSequence().addNote (noteAt (60, 0.0, 0.25));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 0.0, 0.25));
     rig.setCues ({ cueAt (48, 0.0, 1.0) });
 
     auto events = rig.runBeats (3.05, TriggerRig::on (48));
@@ -345,7 +346,7 @@ TEST (TriggerWindows, ALoopingSlotPlaysItsWindowAgainEachPass)
 TEST (TriggerWindows, ANoteThatBeganBeforeTheCueEntersAtTheBaseWithItsOriginInThePast)
 {
     TriggerRig rig (true);
-    rig.processor->getMainSequence().addNote (noteAt (60, 1.0, 2.0));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 1.0, 2.0));
     rig.setCues ({ cueAt (48, 2.0, 4.0) });
 
     rig.run (TriggerRig::on (48));
@@ -430,7 +431,7 @@ TEST (TriggerKeys, PolyBlocksWithEightSlotsAllocateNothing)
     rig.processor->getSettings().triggerTieAtLoop.store (true);
 
     for (int n = 0; n < 1000; ++n)
-        rig.processor->getMainSequence().addNote (noteAt (36 + n % 48, (n % 200) * 0.05, 0.3));
+        rig.processor->getDocument().getMainSequence().addNote (noteAt (36 + n % 48, (n % 200) * 0.05, 0.3));
 
     rig.setCues (cues);
 
@@ -500,7 +501,7 @@ int addGestureCue (TriggerRig& rig, int gRel, int gAfter = 0)
 {
     auto gesture = noteAt (70, 8.0, 1.0);
     gesture.pitchPoints = { { 0.0, 0.0 }, { 1.0, 2.0 } };
-    const auto id = rig.processor->getMainSequence().addNote (gesture);
+    const auto id = rig.processor->getDocument().getMainSequence().addNote (gesture);
     auto cue = cueAt (50, 8.0, 9.0);
     cue.gNote = id;
     cue.gRoot = 70;
@@ -568,7 +569,7 @@ TEST (GestureVoices, ChangingTheCuesGestureNoteReleasesItsVoice)
     ASSERT_TRUE (rig.engine().getGestureVoices().getVoice (0).active);
 
     auto cues = rig.processor->getTriggerCues().getCues();
-    cues[0].gNote = rig.processor->getMainSequence().addNote (noteAt (71, 12.0, 1.0));
+    cues[0].gNote = rig.processor->getDocument().getMainSequence().addNote (noteAt (71, 12.0, 1.0));
     rig.setCues (cues);
     rig.run();
     EXPECT_FALSE (rig.engine().getGestureVoices().getVoice (0).active);
@@ -582,7 +583,7 @@ TEST (TriggerWindows, NotesWithLongCurvesPlayWithoutAnEditorPolling)
     for (int k = 0; k < 40; ++k)
         note.pitchPoints.emplace_back (k / 39.0, 0.5 * std::sin (k * 0.3));
 
-    rig.processor->getMainSequence().addNote (note);
+    rig.processor->getDocument().getMainSequence().addNote (note);
     rig.setCues ({ cueAt (48, 0.0, 4.0) });
 
     auto events = rig.runBeats (0.2, TriggerRig::on (48));
@@ -594,8 +595,9 @@ TEST (TriggerKeys, AMonoCuePlaysOnlyTheNotesOfItsWindow)
 {
     TriggerRig rig (false);
     rig.processor->getSettings().triggerLoopWhileHeld.store (false);
-    rig.processor->getMainSequence().addNote (noteAt (60, 4.0, 0.5));
-    rig.processor->getMainSequence().addNote (noteAt (64, 6.5, 0.5)); // after the window: the clock plays on to it
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 4.0, 0.5));
+    rig.processor->getDocument().getMainSequence().addNote (
+        noteAt (64, 6.5, 0.5)); // after the window: the clock plays on to it
     rig.setCues ({ cueAt (48, 4.0, 6.0) });
 
     const auto events = rig.runBeats (3.0, TriggerRig::on (48));
@@ -607,7 +609,7 @@ TEST (TriggerKeys, AMonoCuePlaysOnlyTheNotesOfItsWindow)
 TEST (TriggerKeys, ATriggerTrackKeyStartsItsCueAsFarInAsItsNoteHadRun)
 {
     TriggerRig rig (true);
-    rig.processor->getMainSequence().addNote (noteAt (60, 0.0, 4.0));
+    rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 0.0, 4.0));
     rig.setCues ({ cueAt (48, 0.0, 4.0) });
     auto& engine = rig.engine();
 

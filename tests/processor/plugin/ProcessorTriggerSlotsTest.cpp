@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <array>
@@ -91,7 +92,7 @@ struct NoteTally
 TEST (TriggerSlots, AHeldWindowRepeatsAndACopyEndingOnABlockBoundaryGetsItsNoteOffBeforeTheRepeat)
 {
     SlotRig rig;
-    NoteEdits::addNoteAt (rig.processor->getMainSequence(), 60, 0.0, 5.0); // cut at the end of each pass
+    NoteEdits::addNoteAt (rig.processor->getDocument().getMainSequence(), 60, 0.0, 5.0); // cut at the end of each pass
     rig.addCue (48, 0.0, 1.0);
 
     NoteTally tally;
@@ -129,8 +130,8 @@ TEST (TriggerSlots, TwoSlotsOfSixteenNotesReleasedTogetherLeaveNothingSounding)
 
     for (int i = 0; i < 16; ++i)
     {
-        NoteEdits::addNoteAt (rig.processor->getMainSequence(), 40 + i, 0.0, 3.0);
-        NoteEdits::addNoteAt (rig.processor->getMainSequence(), 70 + i, 8.0, 3.0);
+        NoteEdits::addNoteAt (rig.processor->getDocument().getMainSequence(), 40 + i, 0.0, 3.0);
+        NoteEdits::addNoteAt (rig.processor->getDocument().getMainSequence(), 70 + i, 8.0, 3.0);
     }
 
     rig.addCue (30, 0.0, 4.0);
@@ -154,8 +155,8 @@ TEST (TriggerSlots, TwoSlotsOfSixteenNotesReleasedTogetherLeaveNothingSounding)
 TEST (TriggerSlots, AStopRequestEndsEverySlotAndForgetsTheHeldKeys)
 {
     SlotRig rig;
-    NoteEdits::addNoteAt (rig.processor->getMainSequence(), 65, 0.0, 4.0);
-    NoteEdits::addNoteAt (rig.processor->getMainSequence(), 67, 8.0, 4.0);
+    NoteEdits::addNoteAt (rig.processor->getDocument().getMainSequence(), 65, 0.0, 4.0);
+    NoteEdits::addNoteAt (rig.processor->getDocument().getMainSequence(), 67, 8.0, 4.0);
     rig.addCue (48, 0.0, 4.0);
     rig.addCue (50, 8.0, 12.0);
 

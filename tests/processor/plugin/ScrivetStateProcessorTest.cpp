@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ juce::MemoryBlock stateOf (VelmoraAudioProcessor& processor)
 TEST (ScrivetStateProcessor, HostSaveReloadSaveGivesTheSameState)
 {
     VelmoraAudioProcessor original;
-    NoteEdits::addNoteAt (original.getMainSequence(), 62, 2.0, 1.0);
+    NoteEdits::addNoteAt (original.getDocument().getMainSequence(), 62, 2.0, 1.0);
     original.getSettings().monoBendRange = 24;
     original.getSettings().midiOutputMode = 1;
     original.getSettings().editorW = 900;
@@ -31,7 +32,7 @@ TEST (ScrivetStateProcessor, HostSaveReloadSaveGivesTheSameState)
     VelmoraAudioProcessor reloaded;
     reloaded.setStateInformation (first.getData(), (int) first.getSize());
 
-    EXPECT_EQ (NoteEdits::noteCount (reloaded.getMainSequence()), 1);
+    EXPECT_EQ (NoteEdits::noteCount (reloaded.getDocument().getMainSequence()), 1);
     EXPECT_EQ (reloaded.getSettings().monoBendRange.load(), 24);
     EXPECT_EQ (reloaded.getSettings().midiOutputMode.load(), 1);
     EXPECT_EQ (blockText (stateOf (reloaded)), blockText (first));
@@ -40,7 +41,7 @@ TEST (ScrivetStateProcessor, HostSaveReloadSaveGivesTheSameState)
 TEST (ScrivetStateProcessor, RefusedBlockReportsFailureAndLeavesTheProcessorAlone)
 {
     VelmoraAudioProcessor processor;
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     processor.getSettings().mpePitchBendRange = 12;
     const auto before = blockText (stateOf (processor));
 
@@ -51,16 +52,16 @@ TEST (ScrivetStateProcessor, RefusedBlockReportsFailureAndLeavesTheProcessorAlon
     for (auto* block : { &foreign })
     {
         juce::String error;
-        EXPECT_FALSE (processor.loadStateBlock (block->getData(), (int) block->getSize(), error));
+        EXPECT_FALSE (processor.getDocument().loadStateBlock (block->getData(), (int) block->getSize(), error));
         EXPECT_TRUE (error.isNotEmpty());
     }
 
     juce::String error;
-    EXPECT_FALSE (processor.loadStateBlock (junk, (int) sizeof (junk), error));
+    EXPECT_FALSE (processor.getDocument().loadStateBlock (junk, (int) sizeof (junk), error));
     processor.setStateInformation (junk, 3);
 
     EXPECT_EQ (blockText (stateOf (processor)), before);
-    EXPECT_EQ (NoteEdits::noteCount (processor.getMainSequence()), 1);
+    EXPECT_EQ (NoteEdits::noteCount (processor.getDocument().getMainSequence()), 1);
 }
 
 TEST (ScrivetStateProcessor, ReadingAStateDoesNotWaitForTheAudioThread)
@@ -86,7 +87,7 @@ TEST (ScrivetStateProcessor, ReadingAStateDoesNotWaitForTheAudioThread)
 
     locksHeld.wait();
     juce::String error;
-    const bool read = processor.loadStateBlock (block.getData(), (int) block.getSize(), error);
+    const bool read = processor.getDocument().loadStateBlock (block.getData(), (int) block.getSize(), error);
     readDone.signal();
     audio.join();
 

@@ -2,6 +2,7 @@
 #include "processor/plugin/ProcessorStateBlocks.h"
 #include "processor/plugin/TriggerCuesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST (TriggerCuesState, ReaderDefaultsAndClamps)
 TEST (TriggerCuesState, CuesSurviveASaveAndReloadAndGestureCuesFindTheirNoteAgain)
 {
     VelmoraAudioProcessor source;
-    const auto noteId = NoteEdits::addNoteAt (source.getMainSequence(), 64, 1.0, 1.0);
+    const auto noteId = NoteEdits::addNoteAt (source.getDocument().getMainSequence(), 64, 1.0, 1.0);
     auto& cues = source.getTriggerCues().getCues();
     cues.push_back (cueOn (48, 0.0));
     auto gesture = cueOn (50, 1.0);
@@ -115,7 +116,7 @@ TEST (TriggerCuesState, CuesSurviveASaveAndReloadAndGestureCuesFindTheirNoteAgai
     ASSERT_EQ (read.size(), 3u);
     EXPECT_EQ (read[0].note, 48);
     EXPECT_EQ (read[0].gNote, -1);
-    const auto newId = reloaded.getMainSequence().copyNotes().at (0).id;
+    const auto newId = reloaded.getDocument().getMainSequence().copyNotes().at (0).id;
     EXPECT_EQ (read[1].gNote, newId); // bound again by pitch and start
     EXPECT_EQ (read[1].gAfter, 1);
     EXPECT_FALSE (read[1].gestureTransposes);

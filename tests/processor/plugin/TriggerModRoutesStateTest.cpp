@@ -1,6 +1,7 @@
 #include "processor/plugin/ProcessorStateBlocks.h"
 #include "processor/plugin/TriggerModRoutesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -282,7 +283,7 @@ TEST (TriggerModRoutesState, PlayStopsForGoodWhileReadRoutesWaitAndAfterTheyAppl
     rig.head.hasPosition = false;
     auto& processor = *rig.processor;
     processor.setLoopRange (0.0, 4.0);
-    processor.getMainSequence().addNote (proctest::noteAt (60, 0.0, 4.0));
+    processor.getDocument().getMainSequence().addNote (proctest::noteAt (60, 0.0, 4.0));
     const auto notesPlayed = [&rig] (int blocks)
     {
         int ons = 0;

@@ -6,6 +6,7 @@
 #include "engine/notes/EngineDebugLog.h"
 #include "model/arrangement/TriggerWindows.h"
 #include "processor/plugin/TriggerWindowPool.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <algorithm>
 #include <array>
@@ -511,7 +512,7 @@ struct PolyRig : proctest::ProcessorRig
         s.internalAudioEnabled.store (false);
 
         for (const auto& n : notes)
-            processor->getMainSequence().addNote (n);
+            processor->getDocument().getMainSequence().addNote (n);
 
         processor->getTriggerCues().getCues() = cues;
         processor->publishTriggerState();

@@ -1,4 +1,5 @@
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
 
 using namespace editortest;
@@ -27,7 +28,7 @@ struct Autosaves : EditorFixture
 
 TEST_F (Autosaves, RunAFullIntervalAfterOpeningAndOnlyAfterEdits)
 {
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
     editor->autosaveTick(); // the first tick only starts the clock
 
@@ -38,13 +39,13 @@ TEST_F (Autosaves, RunAFullIntervalAfterOpeningAndOnlyAfterEdits)
     ASSERT_EQ (autosaves (autosaveFolder()).size(), 1);
     ASSERT_EQ (statuses.size(), 1);
     EXPECT_TRUE (statuses[0].startsWith ("Autosaved "));
-    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().getVersion());
+    EXPECT_EQ (editor->getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
 
     // Nothing changed: the next interval passes without a file.
     tickAt (4.0, start);
     EXPECT_EQ (statuses.size(), 1);
 
-    NoteEdits::addNoteAt (processor.getMainSequence(), 62, 1.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 62, 1.0, 1.0);
     tickAt (5.0, start);
     EXPECT_EQ (statuses.size(), 1); // the interval counts from the last check
     tickAt (6.0, start);
@@ -54,7 +55,7 @@ TEST_F (Autosaves, RunAFullIntervalAfterOpeningAndOnlyAfterEdits)
 
 TEST_F (Autosaves, WaitForAHeldMouseButtonForOneMinuteAtMost)
 {
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
     editor->autosaveTick();
     mouseDown = true;
@@ -71,13 +72,13 @@ TEST_F (Autosaves, SkipEmptyScrivetsAndDisabledSettings)
 {
     const auto start = now;
     editor->autosaveTick();
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
-    NoteEdits::clearNotes (processor.getMainSequence()); // edited, but empty
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::clearNotes (processor.getDocument().getMainSequence()); // edited, but empty
     tickAt (2.0, start);
     EXPECT_EQ (statuses.size(), 0);
 
     getAppSettings().setBool ("autosaveEnabled", false);
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     tickAt (10.0, start);
     EXPECT_EQ (statuses.size(), 0);
     EXPECT_FALSE (autosaveFolder().exists());
@@ -150,7 +151,7 @@ TEST_F (Autosaves, GoNextToTheDocumentWhenAskedAndKeepTheNewestFew)
     const auto stranger = documents.getChildFile ("Groove-x-autosave-20240101-120000.vl");
     ASSERT_TRUE (stranger.replaceWithText ("other"));
 
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
     editor->autosaveTick();
     tickAt (2.0, start);
@@ -172,8 +173,8 @@ TEST_F (Autosaves, GoNextToTheDocumentWhenAskedAndKeepTheNewestFew)
     juce::MemoryBlock data;
     ASSERT_TRUE (documents.getChildFile (names[2]).loadFileAsData (data));
     juce::String error;
-    EXPECT_TRUE (reloaded.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
-    EXPECT_EQ (NoteEdits::noteCount (reloaded.getMainSequence()), 1);
+    EXPECT_TRUE (reloaded.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
+    EXPECT_EQ (NoteEdits::noteCount (reloaded.getDocument().getMainSequence()), 1);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), document);
 
     // With the setting off they go to the settings folder's Autosaves folder.
@@ -187,7 +188,7 @@ TEST_F (Autosaves, AFolderThatCannotBeMadeIsSkippedSilently)
     ASSERT_TRUE (autosaveFolder().getParentDirectory().createDirectory());
     ASSERT_TRUE (autosaveFolder().replaceWithText ("in the way"));
 
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
     editor->autosaveTick();
     tickAt (2.0, start);

@@ -1,6 +1,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeXml.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -340,7 +341,7 @@ struct EditorTimer : editortest::EditorFixture
 
 TEST_F (EditorTimer, EveryTickRunsTheAutosave)
 {
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     ticks (1);
     now += 2 * 60000;
     ticks (1);

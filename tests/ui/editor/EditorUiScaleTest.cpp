@@ -2,6 +2,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/tuning/TuningSnapPanel.h"
@@ -121,7 +122,7 @@ TEST_F (EditorUiScale, NotePicturesAreDrawnAtPhysicalResolutionUnderTheEditorsTr
     // logical size and stretched would blur every edge
     setUserScale (200);
     auto& roll = editor->getPianoRoll();
-    auto& sequence = processor.getMainSequence();
+    auto& sequence = processor.getDocument().getMainSequence();
 
     for (int i = 0; i < 6; ++i)
         NoteEdits::addNoteAt (sequence, 60 + i, (double) i, 1.5);

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorTestSupport.h"
 
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/AudioExportState.h"
 
 using namespace editortest;
@@ -94,10 +95,10 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
     bent.pitch = 60;
     bent.length = 1.0;
     bent.pitchPoints = { { 0.0, 0.0 }, { 1.0, 5.0 } };
-    processor.getMainSequence().addNote (bent);
+    processor.getDocument().getMainSequence().addNote (bent);
     bent.pitch = 64;
     bent.start = 1.0;
-    processor.getMainSequence().addNote (bent);
+    processor.getDocument().getMainSequence().addNote (bent);
     getAppSettings().setInt ("exportMidiFormat", 0);
 
     paintRoll (roll);

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollToolWindows.h"
 
@@ -19,7 +20,7 @@ struct ExtensionPreviewSave : EditorFixture
     void SetUp() override
     {
         EditorFixture::SetUp();
-        ASSERT_EQ (roll().getNoteSequence(), &processor.getMainSequence());
+        ASSERT_EQ (roll().getNoteSequence(), &processor.getDocument().getMainSequence());
         installApprovedExtension (
             roll(), "shaper", "{\"id\":\"shaper\",\"name\":\"Shaper\"}",
             "vlm.tool({id:'shape', title:'Shape', controls:[{type:'slider', id:'amt', min:0, max:12, step:1}],"
@@ -29,7 +30,7 @@ struct ExtensionPreviewSave : EditorFixture
     }
 
     PianoRollEditor& roll() { return editor->getPianoRoll(); }
-    NoteSequence& notes() { return processor.getMainSequence(); }
+    NoteSequence& notes() { return processor.getDocument().getMainSequence(); }
     ExtensionPanel* panel() { return roll().getToolWindows().extensionPanel.get(); }
 
     /** Adds a note at pitch 60, beat 0, velocity 90 to the main notes. */
@@ -63,9 +64,10 @@ struct ExtensionPreviewSave : EditorFixture
         reader.setStateInformation (block.getData(), (int) block.getSize());
 
         if (patternId == 0)
-            return { reader.getMainSequence().copyNotes(), reader.getMainSequence().getCCLanes().copyLanes() };
+            return { reader.getDocument().getMainSequence().copyNotes(),
+                     reader.getDocument().getMainSequence().getCCLanes().copyLanes() };
 
-        const auto* pattern = reader.getArrangement().findPattern (patternId);
+        const auto* pattern = reader.getDocument().getArrangement().findPattern (patternId);
 
         if (pattern == nullptr)
             return {};
@@ -149,7 +151,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
 {
     addNote();
     const auto mainNotes = notes().copyNotes();
-    auto& verse = processor.getArrangement().addPattern ("Verse", 8.0);
+    auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 8.0);
     const int verseId = verse.id;
     auto& store = *verse.sequence;
     NoteEdits::addNoteAt (store, 67, 1.0, 2.0);

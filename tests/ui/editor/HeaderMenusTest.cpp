@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "model/notes/ModelHelpers.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/roll/PianoRollEditor.h"
 
@@ -165,7 +166,7 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
                                     { 0, "", true, false },
                                     { 20, "Recording Settings...", false, false } }));
 
-    auto& lanes = processor.getMainSequence();
+    auto& lanes = processor.getDocument().getMainSequence();
     lanes.getCCLanes().addLane (74, "Filter");
     lanes.getCCLanes().addLane (-1, {});
     lanes.getCCLanes().addLane (11, {});

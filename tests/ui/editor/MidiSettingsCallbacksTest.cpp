@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/FakeMidiPorts.h"
 #include "ui/midi/MpeCheckDialog.h"
 #include "ui/midi/MpeGuideDialog.h"
@@ -193,7 +194,7 @@ TEST_F (MidiSettingsCallbacks, LiveKeysAndPerNoteBendsReachTheProcessor)
 
 TEST_F (MidiSettingsCallbacks, BaseNoteReanchorsTheNotesInOneUndoStep)
 {
-    auto& store = processor.getMainSequence();
+    auto& store = processor.getDocument().getMainSequence();
     const int swing = store.addNote (bent (60, { CurvePoint (0, -1), CurvePoint (0.5, 3), CurvePoint (1, 0) }));
     const int high = store.addNote (bent (127, { CurvePoint (0, 2), CurvePoint (1, 2) }));
 

@@ -7,6 +7,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/FakeMidiPorts.h"
 #include "support/GuiTestHelpers.h"
 
@@ -195,8 +196,8 @@ int wheelForANoteSixSemitonesUp (VelmoraAudioProcessor& processor)
     note.start = 0.0;
     note.length = 8.0;
     note.pitchPoints = { CurvePoint (0.0, 6.0), CurvePoint (1.0, 6.0) };
-    NoteEdits::clearNotes (processor.getMainSequence());
-    processor.getMainSequence().addNote (note);
+    NoteEdits::clearNotes (processor.getDocument().getMainSequence());
+    processor.getDocument().getMainSequence().addNote (note);
 
     PlayingHead head;
     constexpr int blockSize = 256;

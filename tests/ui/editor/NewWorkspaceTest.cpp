@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/hosting/ParamMappingStrip.h"
 #include "ui/instruments/BuiltInSynthShell.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -27,11 +28,11 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        auto& notes = processor.getMainSequence();
+        auto& notes = processor.getDocument().getMainSequence();
         NoteEdits::addNoteAt (notes, 60, 0.0, 1.0);
         NoteEdits::addNoteAt (notes, 64, 8.0, 2.0);
         notes.getCCLanes().addLane (74, "Brightness");
-        processor.getArrangement().addPattern ("Verse", 32.0);
+        processor.getDocument().getArrangement().addPattern ("Verse", 32.0);
         processor.getSettings().loopEndBeat.store (8.0);
         processor.getSettings().loopMarkerGhosted.store (false);
         processor.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler);
@@ -56,7 +57,7 @@ TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
 
     confirmation->answer (false);
     EXPECT_EQ (shownConfirmation(), nullptr);
-    EXPECT_EQ (NoteEdits::noteCount (processor.getMainSequence()), 2);
+    EXPECT_EQ (NoteEdits::noteCount (processor.getDocument().getMainSequence()), 2);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile().getFileName(), "Song.vl");
     EXPECT_EQ (processor.getScrivetState().getIdentity().scrivetId, oldId);
     EXPECT_EQ (processor.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::sampler);
@@ -85,8 +86,8 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     ASSERT_NE (shownConfirmation(), nullptr);
     shownConfirmation()->answer (true);
 
-    EXPECT_EQ (NoteEdits::noteCount (processor.getMainSequence()), 0);
-    EXPECT_TRUE (processor.getMainSequence().getCCLanes().copyLanes().empty());
+    EXPECT_EQ (NoteEdits::noteCount (processor.getDocument().getMainSequence()), 0);
+    EXPECT_TRUE (processor.getDocument().getMainSequence().getCCLanes().copyLanes().empty());
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
 
     const auto identity = processor.getScrivetState().getIdentity();
@@ -95,7 +96,7 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     EXPECT_TRUE (identity.revisionId.isEmpty());
     EXPECT_TRUE (identity.parentRevisionId.isEmpty());
 
-    const auto& arrangement = processor.getArrangement();
+    const auto& arrangement = processor.getDocument().getArrangement();
     ASSERT_EQ (arrangement.patterns.size(), 1u);
     EXPECT_EQ (arrangement.patterns.front()->name, "Pattern 1");
     EXPECT_EQ (arrangement.patterns.front()->length, 16.0);
@@ -118,14 +119,14 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     EXPECT_EQ (editor->getPianoRoll().getViewport().getScrollBeat(), 0.0f);
 
     // Nothing is left to save
-    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().getVersion());
+    EXPECT_EQ (editor->getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
 
     // The empty document saves and reads back empty
     const auto block = state();
     VelmoraAudioProcessor other;
     juce::String error;
-    ASSERT_TRUE (other.loadStateBlock (block.getData(), (int) block.getSize(), error)) << error;
-    EXPECT_EQ (NoteEdits::noteCount (other.getMainSequence()), 0);
+    ASSERT_TRUE (other.getDocument().loadStateBlock (block.getData(), (int) block.getSize(), error)) << error;
+    EXPECT_EQ (NoteEdits::noteCount (other.getDocument().getMainSequence()), 0);
 }
 
 TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
@@ -177,5 +178,5 @@ TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
         EXPECT_EQ (processor.getScanLayers().getLayers().empty(), confirmed);
     }
 
-    EXPECT_EQ (NoteEdits::noteCount (processor.getMainSequence()), 2);
+    EXPECT_EQ (NoteEdits::noteCount (processor.getDocument().getMainSequence()), 2);
 }

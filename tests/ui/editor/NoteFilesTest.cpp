@@ -5,6 +5,7 @@
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
 
 using namespace editortest;
@@ -30,8 +31,8 @@ TEST_F (NoteFiles, ExportChooserNamesTheFormatAndWritesTheChosenFile)
 {
     getAppSettings().setInt ("exportMidiFormat", 3);
     getAppSettings().setInt ("exportBendRange", 48);
-    processor.getMainSequence().addNote (bentNote (60, 0.0));
-    processor.getMainSequence().addNote (bentNote (67, 0.5));
+    processor.getDocument().getMainSequence().addNote (bentNote (60, 0.0));
+    processor.getDocument().getMainSequence().addNote (bentNote (67, 0.5));
 
     const auto existing = documents.getChildFile ("take.MID");
     ASSERT_TRUE (existing.replaceWithText ("an older export"));
@@ -84,7 +85,7 @@ TEST_F (NoteFiles, ExportWithoutNotesSaysSoAndWritesNothing)
 
 TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
 {
-    auto& store = processor.getMainSequence();
+    auto& store = processor.getDocument().getMainSequence();
 
     for (int i = 0; i < 10; ++i)
         NoteEdits::addNoteAt (store, 40 + i, i, 1.0);
@@ -204,11 +205,11 @@ struct StandaloneNoteFiles : EditorFixture
 // first, a cancel changes nothing and takes no undo step, and a confirmed replace is one undo step.
 TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
 {
-    auto& first = processor.getMainSequence();
+    auto& first = processor.getDocument().getMainSequence();
     NoteEdits::addNoteAt (first, 40, 0.0, 1.0);
     NoteEdits::addNoteAt (first, 41, 1.0, 1.0);
 
-    auto& verse = processor.getArrangement().addPattern ("Verse", 16.0);
+    auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 16.0);
     editor->selectPattern (verse.id, 0.0);
     ASSERT_EQ (editor->getPianoRoll().getNoteSequence(), verse.sequence);
     auto& open = *verse.sequence;
@@ -301,7 +302,7 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
 
 TEST_F (NoteFiles, AFileWithoutPlayableNotesChangesNothing)
 {
-    auto& store = processor.getMainSequence();
+    auto& store = processor.getDocument().getMainSequence();
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     const auto version = store.getVersion();
 
@@ -324,7 +325,7 @@ TEST_F (NoteFiles, MpeExportImportsBackWithItsCurves)
 {
     getAppSettings().setInt ("exportMidiFormat", 3);
     getAppSettings().setInt ("exportBendRange", 48);
-    auto& store = processor.getMainSequence();
+    auto& store = processor.getDocument().getMainSequence();
     const auto original = bentNote (62, 1.0);
     store.addNote (original);
 
@@ -354,7 +355,7 @@ TEST_F (NoteFiles, MpeExportImportsBackWithItsCurves)
 
 TEST_F (NoteFiles, TheExportMenuWritesAnMpeFileThatImportsBackTheSame)
 {
-    auto& store = processor.getMainSequence();
+    auto& store = processor.getDocument().getMainSequence();
     store.addNote (bentNote (62, 1.0));
     store.addNote (bentNote (65, 3.0));
     processor.getSettings().loopEndBeat = 16.0;

@@ -1,5 +1,6 @@
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/PlaybackModeController.h"
 
@@ -12,21 +13,21 @@ using PlaybackModeRollTest = editortest::EditorFixture;
 TEST_F (PlaybackModeRollTest, TheWindowOpensOnTheDefaultPatternOfAProcessorWithoutPatterns)
 {
     VelmoraAudioProcessor fresh;
-    ASSERT_TRUE (fresh.getArrangement().patterns.empty());
+    ASSERT_TRUE (fresh.getDocument().getArrangement().patterns.empty());
     VelmoraAudioProcessorEditor window (fresh);
 
-    const auto* first = fresh.getArrangement().findPattern (1);
+    const auto* first = fresh.getDocument().getArrangement().findPattern (1);
     ASSERT_NE (first, nullptr);
-    EXPECT_EQ (first->sequence, &fresh.getMainSequence());
+    EXPECT_EQ (first->sequence, &fresh.getDocument().getMainSequence());
     EXPECT_EQ (window.getPlaybackModes().getEditedPatternId(), 1);
-    EXPECT_EQ (fresh.getCurrentPatternId(), 1);
-    EXPECT_EQ (window.getPianoRoll().getNoteSequence(), &fresh.getMainSequence());
+    EXPECT_EQ (fresh.getDocument().getCurrentPatternId(), 1);
+    EXPECT_EQ (window.getPianoRoll().getNoteSequence(), &fresh.getDocument().getMainSequence());
     EXPECT_EQ (window.getPianoRoll().getPatternOffset(), 0.0);
 }
 
 TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkInTheRoll)
 {
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     auto& verse = arrangement.addPattern ("Verse", 8.0);
     NoteEdits::addNoteAt (*verse.sequence, 67, 1.0, 2.0);
     verse.isTrigger = true;
@@ -60,38 +61,39 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
 {
     auto& modes = editor->getPlaybackModes();
     auto& roll = editor->getPianoRoll();
-    auto& verse = processor.getArrangement().addPattern ("Verse", 8.0);
+    auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 8.0);
     editor->selectPattern (verse.id, 0.0);
     editor->runTimerTick(); // records the count of state reads, stores the pattern source
-    ASSERT_EQ (processor.getPlaylistViewState().source, 0);
+    ASSERT_EQ (processor.getDocument().getPlaylistViewState().source, 0);
     const auto block = state();
 
     modes.setMode (PlaybackModeController::timelineMode);
     modes.setTimelineStartBeat (12.0);
     editor->runTimerTick();
     EXPECT_TRUE (roll.headerStripPresses.timelineSourceIsTimeline);
-    ASSERT_EQ (processor.getPlaylistViewState().source, 1);
+    ASSERT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
 
     // The read retires the shown pattern; the roll keeps it until the next tick shows a live one
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    ASSERT_FALSE (processor.getArrangement().retiredPatterns.empty());
+    ASSERT_FALSE (processor.getDocument().getArrangement().retiredPatterns.empty());
     editor->runTimerTick();
 
     EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode);
     EXPECT_EQ (modes.getTimelineStartBeat(), 0.0);
     EXPECT_FALSE (roll.headerStripPresses.timelineSourceIsTimeline);
-    const auto* shown = processor.getArrangement().findPattern (processor.getCurrentPatternId());
+    const auto* shown =
+        processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
     ASSERT_NE (shown, nullptr);
     EXPECT_EQ (roll.getNoteSequence(), shown->sequence);
     EXPECT_EQ (modes.getEditedPatternId(), shown->id);
-    EXPECT_TRUE (processor.getArrangement().retiredPatterns.empty());
+    EXPECT_TRUE (processor.getDocument().getArrangement().retiredPatterns.empty());
 }
 
 // Ctrl+Z in the roll (and the playlist, which hands its keys to the roll) steps whichever history holds the newer
 // step: a clip placed after a note edit is undone first; redo brings them back in the order they were made.
 TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistories)
 {
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     auto& roll = editor->getPianoRoll();
     auto& store = *roll.getNoteSequence();
     auto& track = arrangement.tracks.empty() ? arrangement.addTrack ("MAIN") : arrangement.tracks.front();

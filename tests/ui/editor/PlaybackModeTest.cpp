@@ -1,4 +1,5 @@
 #include "model/arrangement/Arrangement.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -620,7 +621,7 @@ const Pattern& addVerseAt16 (Arrangement& arrangement)
 
 TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelectsPatterns)
 {
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     auto& verse = arrangement.addPattern ("Verse", 8.0);
     auto& track = arrangement.addTrack ("A");
     arrangement.addClip (track, verse.id, 16.0, 8.0);
@@ -628,7 +629,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     auto& roll = editor->getPianoRoll();
 
     editor->getPianoRoll().getHost().selectPattern (verse.id); // the roll's own request: offset 0
-    EXPECT_EQ (processor.getCurrentPatternId(), verse.id);
+    EXPECT_EQ (processor.getDocument().getCurrentPatternId(), verse.id);
     EXPECT_EQ (editor->getPlaybackModes().getEditedPatternId(), verse.id);
     EXPECT_EQ (roll.getStatusMessage(), "Editing Verse");
 
@@ -636,14 +637,14 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     EXPECT_EQ (editor->patternBeatToTimeline (2.0), std::optional (18.0));
 
     editor->selectPattern (999, 0.0);
-    EXPECT_EQ (processor.getCurrentPatternId(), verse.id);
+    EXPECT_EQ (processor.getDocument().getCurrentPatternId(), verse.id);
 
     // Stopped: the mode and the stored source change, playback does not start
     ASSERT_EQ (editor->getPlaybackModes().getMode(), PlaybackModeController::patternMode);
     editor->setPlaybackMode();
     EXPECT_EQ (editor->getPlaybackModes().getMode(), PlaybackModeController::timelineMode);
-    EXPECT_EQ (processor.getPlaylistViewState().source, 1);
-    EXPECT_TRUE (processor.getPlaylistViewState().pick);
+    EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
+    EXPECT_TRUE (processor.getDocument().getPlaylistViewState().pick);
     EXPECT_FALSE (processor.isInternalClockRunning());
     EXPECT_EQ (roll.getStatusMessage(), PlaybackModeController::timelineText);
 
@@ -652,8 +653,8 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     ASSERT_TRUE (processor.isInternalClockRunning());
     roll.getHost().playbackScopeChanged (false);
     EXPECT_EQ (editor->getPlaybackModes().getMode(), PlaybackModeController::patternMode);
-    EXPECT_EQ (processor.getPlaylistViewState().source, 0);
-    EXPECT_FALSE (processor.getPlaylistViewState().pick);
+    EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 0);
+    EXPECT_FALSE (processor.getDocument().getPlaylistViewState().pick);
     EXPECT_TRUE (processor.isInternalClockRunning());
     EXPECT_EQ (roll.getStatusMessage(), PlaybackModeController::patternText);
 
@@ -674,7 +675,7 @@ TEST_F (PlaybackModeEditorTest, AnEmptyTimelineOpensThePlaylistInsteadOfSwitchin
 
 TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSource)
 {
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     auto& verse = arrangement.addPattern ("Verse", 8.0);
     arrangement.addClip (arrangement.addTrack ("A"), verse.id, 16.0, 8.0);
     auto& modes = editor->getPlaybackModes();
@@ -683,7 +684,7 @@ TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSo
     editor->selectPattern (verse.id, 16.0);
     modes.setMode (PlaybackModeController::timelineMode);
     editor->runTimerTick(); // records the marker
-    EXPECT_EQ (processor.getPlaylistViewState().source, 1);
+    EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
 
     struct Row
     {
@@ -699,7 +700,7 @@ TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSo
         editor->runTimerTick();
         EXPECT_EQ (modes.getMode(), row.mode) << row.marker;
         EXPECT_EQ (modes.getTimelineStartBeat(), row.start) << row.marker;
-        EXPECT_EQ (processor.getPlaylistViewState().source, row.source) << row.marker;
+        EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, row.source) << row.marker;
         EXPECT_FALSE (modes.isHostForcedTimeline());
     }
 }
@@ -708,7 +709,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
 {
     auto* view = findPlaylist (*editor);
     ASSERT_NE (view, nullptr);
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     const auto& verse = addVerseAt16 (arrangement);
     auto& modes = editor->getPlaybackModes();
 
@@ -725,14 +726,14 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
     view->onOpenPattern (999);
     view->onClipDoubleClicked (999, 4.0);
     EXPECT_EQ (view->getOpenPatternId(), verse.id);
-    EXPECT_EQ (processor.getCurrentPatternId(), verse.id);
+    EXPECT_EQ (processor.getDocument().getCurrentPatternId(), verse.id);
 }
 
 TEST_F (PlaybackModeEditorTest, ThePlaylistShowsAndEditsTheProcessorsArrangement)
 {
     auto* view = findPlaylist (*editor);
     ASSERT_NE (view, nullptr);
-    auto& arrangement = processor.getArrangement();
+    auto& arrangement = processor.getDocument().getArrangement();
     arrangement.tracks.clear(); // the window's default pattern came with an empty track
     addVerseAt16 (arrangement);
 
@@ -767,13 +768,13 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndThe
 
     const float scale = std::max (getAppSettings().getUiScale(), 0.5f);
     view->onResizeHeight (150);
-    EXPECT_EQ (processor.getPlaylistViewState().height, std::max (1, juce::roundToInt (150.0f / scale)));
+    EXPECT_EQ (processor.getDocument().getPlaylistViewState().height, std::max (1, juce::roundToInt (150.0f / scale)));
     EXPECT_NEAR (view->getHeight(), 150, 1);
     view->onResizeHeight (-1);
-    EXPECT_EQ (processor.getPlaylistViewState().height, -1);
+    EXPECT_EQ (processor.getDocument().getPlaylistViewState().height, -1);
 
     view->onSetLoop (true, 4.0, 12.0);
-    const auto state = processor.getPlaylistViewState();
+    const auto state = processor.getDocument().getPlaylistViewState();
     EXPECT_TRUE (state.loopOn);
     EXPECT_EQ (state.loopStart, 4.0);
     EXPECT_EQ (state.loopEnd, 12.0);
@@ -781,7 +782,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndThe
     view->onSetLoop (false, 4.0, 12.0);
     EXPECT_EQ (roll.getStatusMessage(), "Song loop off");
 
-    const auto& verse = processor.getArrangement().addPattern ("Verse", 8.0);
+    const auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 8.0);
     view->onPlayPatternFrom (verse.id, 0.0, -2.0);
     EXPECT_EQ (roll.getPlayback().getCursor(), 0.0);
     EXPECT_EQ (roll.getStatusMessage(), "Play starts here in Verse");

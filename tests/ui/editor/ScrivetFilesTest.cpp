@@ -1,6 +1,7 @@
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -23,7 +24,7 @@ ScrivetOpenDialog* findOpenDialog (juce::Component& editor)
 
 TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
 {
-    NoteEdits::addNoteAt (processor.getMainSequence(), 64, 1.0, 2.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 64, 1.0, 2.0);
     processor.getSettings().monoBendRange = 24;
 
     const auto file = documents.getChildFile ("Song.vl");
@@ -33,7 +34,7 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), file);
     EXPECT_EQ (getAppSettings().getRecentScrivets()[0], file.getFullPathName());
-    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().getVersion());
+    EXPECT_EQ (editor->getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
     EXPECT_EQ (statuses, juce::StringArray ("Saved Song.vl"));
     EXPECT_TRUE (toasts.isEmpty()); // Save As shows no toast
     ASSERT_EQ (choosers.size(), 1u);
@@ -60,10 +61,10 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     EXPECT_EQ (findOpenDialog (otherEditor), nullptr);
 
     EXPECT_TRUE (alerts.isEmpty());
-    EXPECT_EQ (NoteEdits::noteCount (other.getMainSequence()), 1);
+    EXPECT_EQ (NoteEdits::noteCount (other.getDocument().getMainSequence()), 1);
     EXPECT_EQ (other.getSettings().monoBendRange.load(), 24);
     EXPECT_EQ (other.getScrivetState().getScrivetFile(), file);
-    EXPECT_EQ (otherEditor.getLastStoredVersion(), other.getMainSequence().getVersion());
+    EXPECT_EQ (otherEditor.getLastStoredVersion(), other.getDocument().getMainSequence().getVersion());
 }
 
 // The file a Save As writes names itself: its name and path are in its own XML, a read of it takes the file as the
@@ -78,7 +79,7 @@ TEST_F (ScrivetFiles, TheSavedFileRecordsItsOwnNameAndPathAndTheNextSaveGoesTher
                                        : nullptr;
     };
 
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto file = documents.getChildFile ("Night Song.vl");
     saveAs (file);
 
@@ -92,11 +93,11 @@ TEST_F (ScrivetFiles, TheSavedFileRecordsItsOwnNameAndPathAndTheNextSaveGoesTher
     ASSERT_TRUE (file.loadFileAsData (data));
     VelmoraAudioProcessor reader;
     juce::String error;
-    ASSERT_TRUE (reader.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
+    ASSERT_TRUE (reader.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
     EXPECT_EQ (reader.getScrivetState().getScrivetFile(), file);
 
     // Save (not Save As) goes to the same file, without a chooser
-    NoteEdits::addNoteAt (processor.getMainSequence(), 64, 1.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 64, 1.0, 1.0);
     editor->saveScrivet();
     EXPECT_EQ (choosers.size(), 1u);
     root = rootOf (file);
@@ -139,9 +140,9 @@ TEST_F (ScrivetFiles, SaveWritesToTheDocumentAndCountsTheNotes)
 
     for (int notes : { 0, 1, 3 })
     {
-        NoteEdits::clearNotes (processor.getMainSequence());
+        NoteEdits::clearNotes (processor.getDocument().getMainSequence());
         for (int i = 0; i < notes; ++i)
-            NoteEdits::addNoteAt (processor.getMainSequence(), 60 + i, i, 1.0);
+            NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60 + i, i, 1.0);
 
         toasts.clear();
         editor->saveScrivet();
@@ -154,8 +155,8 @@ TEST_F (ScrivetFiles, SaveWritesToTheDocumentAndCountsTheNotes)
         juce::MemoryBlock data;
         ASSERT_TRUE (file.loadFileAsData (data));
         juce::String error;
-        ASSERT_TRUE (reloaded.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
-        EXPECT_EQ (NoteEdits::noteCount (reloaded.getMainSequence()), notes);
+        ASSERT_TRUE (reloaded.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
+        EXPECT_EQ (NoteEdits::noteCount (reloaded.getDocument().getMainSequence()), notes);
     }
 
     EXPECT_EQ (choosers.size(), 1u); // only the first Save As asked for a file
@@ -189,7 +190,7 @@ TEST_F (ScrivetFiles, FailedWriteReportsAndChangesNothing)
     statuses.clear();
     const auto version = editor->getLastStoredVersion();
 
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     ASSERT_TRUE (readOnly.setReadOnly (true));
 
     // Permissions do not bind a superuser: then a file standing where the folder should be fails the
@@ -246,7 +247,7 @@ TEST_F (ScrivetFiles, WriteKeepsTheOldFileWhenItFails)
 
 TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
 {
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto before = state();
 
     for (const auto& path :
@@ -280,11 +281,11 @@ TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
 
 TEST_F (ScrivetFiles, CancelledOpenChangesNothing)
 {
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto file = documents.getChildFile ("Other.vl");
     saveAs (file);
     processor.getScrivetState().setScrivetFile ({});
-    NoteEdits::addNoteAt (processor.getMainSequence(), 70, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 70, 0.0, 1.0);
     const auto before = state();
     const auto version = editor->getLastStoredVersion();
 
@@ -343,7 +344,7 @@ TEST_F (ScrivetFiles, SavingDuringARenderKeepsTheOutputSwitchedOn)
     juce::MemoryBlock data;
     ASSERT_TRUE (file.loadFileAsData (data));
     juce::String error;
-    ASSERT_TRUE (reloaded.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
+    ASSERT_TRUE (reloaded.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
     EXPECT_TRUE (reloaded.isOutputEnabled());
 
     editor->restoreOutputAfterRender();
@@ -355,7 +356,7 @@ TEST_F (ScrivetFiles, SavingDuringARenderKeepsTheOutputSwitchedOn)
     ASSERT_TRUE (editor->writeScrivetFile (file, true, "save"));
     data.reset();
     ASSERT_TRUE (file.loadFileAsData (data));
-    ASSERT_TRUE (reloaded.loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
+    ASSERT_TRUE (reloaded.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
     EXPECT_FALSE (reloaded.isOutputEnabled());
     editor->restoreOutputAfterRender();
     EXPECT_FALSE (processor.isOutputEnabled());
@@ -371,7 +372,7 @@ TEST_F (ScrivetFiles, AnEmptyStateNeverDeletesTheDocument)
     toasts.clear();
 
     services.fetchState = [] (juce::MemoryBlock& block) { block.reset(); };
-    NoteEdits::addNoteAt (processor.getMainSequence(), 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto version = editor->getLastStoredVersion();
 
     editor->saveScrivet();
@@ -393,7 +394,7 @@ TEST_F (ScrivetFiles, AnEmptyStateNeverDeletesTheDocument)
 
 TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
 {
-    auto& notes = processor.getMainSequence();
+    auto& notes = processor.getDocument().getMainSequence();
     NoteEdits::addNoteAt (notes, 70, 0.0, 1.0);
     processor.getSettings().mpePitchBendRange = 12;
     const auto file = documents.getChildFile ("Other.vl");
@@ -455,7 +456,7 @@ TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
 
 TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
 {
-    NoteEdits::addNoteAt (processor.getMainSequence(), 70, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 70, 0.0, 1.0);
     processor.getSettings().mpePitchBendRange = 12;
     const auto file = documents.getChildFile ("Real.vl");
     saveAs (file);
@@ -480,8 +481,8 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
 
     auto reset = [&]
     {
-        NoteEdits::clearNotes (other.getMainSequence());
-        NoteEdits::addNoteAt (other.getMainSequence(), 60, 0.0, 1.0);
+        NoteEdits::clearNotes (other.getDocument().getMainSequence());
+        NoteEdits::addNoteAt (other.getDocument().getMainSequence(), 60, 0.0, 1.0);
         other.getSettings().mpePitchBendRange = 48;
         other.getScrivetState().setScrivetFile ({});
     };
@@ -515,7 +516,8 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
         press (dialog->getChoiceArea (c.row));
 
         EXPECT_EQ (findOpenDialog (otherEditor), nullptr) << c.row;
-        EXPECT_EQ (NoteEdits::noteCount (other.getMainSequence()), c.notes) << c.row << c.add << c.keepLook;
+        EXPECT_EQ (NoteEdits::noteCount (other.getDocument().getMainSequence()), c.notes)
+            << c.row << c.add << c.keepLook;
         EXPECT_EQ (other.getSettings().mpePitchBendRange.load(), c.bendRange) << c.row << c.add << c.keepLook;
         EXPECT_EQ (other.getScrivetState().getScrivetFile() == file, c.becomesDocument) << c.row << c.add;
     }
@@ -529,7 +531,7 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
         ASSERT_NE (dialog, nullptr);
         press (outside == 1 ? juce::Rectangle<float> (2.0f, 2.0f, 4.0f, 4.0f) : dialog->getCancelArea());
         EXPECT_EQ (findOpenDialog (otherEditor), nullptr);
-        EXPECT_EQ (NoteEdits::noteCount (other.getMainSequence()), 1);
+        EXPECT_EQ (NoteEdits::noteCount (other.getDocument().getMainSequence()), 1);
         EXPECT_EQ (other.getSettings().mpePitchBendRange.load(), 48);
     }
 
@@ -538,7 +540,7 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
 
 TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
 {
-    NoteEdits::addNoteAt (processor.getMainSequence(), 70, 0.0, 1.0);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 70, 0.0, 1.0);
     const auto scrivet = documents.getChildFile ("Dropped.vl");
     saveAs (scrivet);
 
@@ -557,7 +559,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     juce::String error;
     ASSERT_TRUE (saveNotesFile (notesFile, { a }, {}, error)) << error;
 
-    auto& store = processor.getMainSequence();
+    auto& store = processor.getDocument().getMainSequence();
     const int undoBefore = store.undoDepth();
     roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
     EXPECT_EQ (NoteEdits::noteCount (store), 2);
@@ -573,7 +575,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
 
     // With another pattern open the notes go there, and the first pattern keeps its own
-    auto& chorus = processor.getArrangement().addPattern ("Chorus", 16.0);
+    auto& chorus = processor.getDocument().getArrangement().addPattern ("Chorus", 16.0);
     editor->selectPattern (chorus.id, 0.0);
     ASSERT_EQ (roll.getNoteSequence(), chorus.sequence);
     roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);

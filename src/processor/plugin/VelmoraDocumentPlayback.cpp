@@ -1,5 +1,6 @@
+#include "processor/plugin/VelmoraDocument.h"
+
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraAudioProcessorNested.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/ArrangementFlatten.h"
@@ -43,12 +44,7 @@ bool hasOwnLoop (const Pattern& pattern) noexcept
 } // namespace
 
 //==============================================================================
-int VelmoraAudioProcessor::stateIndexFromParameter (float value) noexcept
-{
-    return juce::jlimit (0, 8, (int) std::lround (value * 8.0f));
-}
-
-bool VelmoraAudioProcessor::hasPlainArrangement()
+bool VelmoraDocument::hasPlainArrangement()
 {
     const PlaylistClip* only = nullptr;
 
@@ -85,30 +81,33 @@ bool VelmoraAudioProcessor::hasPlainArrangement()
     return clip.length >= std::max (span - clip.patternOffset, 0.0625) - loopTolerance;
 }
 
-void VelmoraAudioProcessor::updatePlaybackSource()
+void VelmoraDocument::updatePlaybackSource()
 {
+    checkEditThread();
+
     // A read in progress (on a host thread) owns the model; it asks for this again when it is done.
-    if (scrivetState.isLoading() || arrangementLoading.load())
+    if (processor.scrivetState.isLoading() || arrangementLoading.load())
         return;
 
     const auto open = playlistView.open >= 0 ? playlistView.open == 1 : getAppSettings().getBool ("playlistOpen");
     const auto source = playlistView.source;
-    const auto songFlag = arrangementPlay.songRequested.load();
+    const auto songFlag = processor.arrangementPlay.songRequested.load();
     const auto want = source == 1 || (source < 0 ? open || songFlag : songFlag);
     auto follow = false;
 
     if (want)
     {
-        const auto triggerMode = scrivetState.settings.playbackMode.load() == (int) PlaybackMode::trigger;
+        const auto triggerMode =
+            processor.scrivetState.settings.playbackMode.load() == (int) VelmoraAudioProcessor::PlaybackMode::trigger;
         follow = ! ((! open && triggerMode) || (hasPlainArrangement() && ! playlistView.pick));
     }
 
-    arrangementPlay.followArrangement.store (follow);
+    processor.arrangementPlay.followArrangement.store (follow);
     rebuildArrangementPlayback();
 }
 
 //==============================================================================
-std::vector<int> VelmoraAudioProcessor::collectTriggerPatternIds() const
+std::vector<int> VelmoraDocument::collectTriggerPatternIds() const
 {
     std::vector<int> ids;
 
@@ -121,7 +120,7 @@ std::vector<int> VelmoraAudioProcessor::collectTriggerPatternIds() const
     return ids;
 }
 
-std::vector<TriggerBakeCue> VelmoraAudioProcessor::cuesForPlayback()
+std::vector<TriggerBakeCue> VelmoraDocument::cuesForPlayback()
 {
     auto cues = triggerCuesOf (playbackRebuild.links);
     const auto& offsets = playbackRebuild.patternOffsets;
@@ -252,13 +251,15 @@ void finishNothingToBuild (PlaybackRebuildState& rebuild)
 }
 } // namespace
 
-void VelmoraAudioProcessor::rebuildArrangementPlayback()
+void VelmoraDocument::rebuildArrangementPlayback()
 {
-    if (scrivetState.isLoading() || arrangementLoading.load())
+    checkEditThread();
+
+    if (processor.scrivetState.isLoading() || arrangementLoading.load())
         return;
 
     auto& rebuild = playbackRebuild;
-    const auto song = arrangementPlay.followArrangement.load();
+    const auto song = processor.arrangementPlay.followArrangement.load();
     const auto real = wantsArrangementPlayback();
 
     // The patterns the trigger cues add to the roll's pattern, and their hash.
@@ -266,10 +267,12 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
 
     if (! (song && real))
     {
-        if (arrangementPlay.arrSeqHasNotes.exchange (false))
+        if (processor.arrangementPlay.arrSeqHasNotes.exchange (false))
             NoteEdits::clearNotes (arrangementTriggerSequence);
 
-        if (! song && scrivetState.settings.playbackMode.load() == (int) PlaybackMode::trigger)
+        if (! song
+            && processor.scrivetState.settings.playbackMode.load()
+                   == (int) VelmoraAudioProcessor::PlaybackMode::trigger)
             triggerPatterns = collectTriggerPatternIds();
     }
 
@@ -293,7 +296,7 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
     {
         if (! real)
         {
-            arrangementPlay.arrangementPlaybackActive.store (false);
+            processor.arrangementPlay.arrangementPlaybackActive.store (false);
             finishNothingToBuild (rebuild);
             return;
         }
@@ -304,7 +307,7 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
 
         if (pattern == nullptr || (! pattern->ownsSequence() && triggerPatterns.empty()))
         {
-            arrangementPlay.arrangementPlaybackActive.store (false);
+            processor.arrangementPlay.arrangementPlaybackActive.store (false);
             finishNothingToBuild (rebuild);
             return;
         }
@@ -316,7 +319,7 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
     if (build == rebuild.lastBuiltPatternId && triggerHash == rebuild.lastTriggerHash && ! arrangement.changed
         && ! rebuild.cache.rebuildPending && revisionsUnchanged (arrangement, rebuild.cache))
     {
-        arrangementPlay.arrangementPlaybackActive.store (true);
+        processor.arrangementPlay.arrangementPlaybackActive.store (true);
         return;
     }
 
@@ -325,10 +328,11 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
     if (song)
         flattenArrangement (rebuild.cache, arrangement, arrangementSequence, false);
     else
-        fillPatternPlayback (arrangement, *pattern, triggerPatterns, rebuild, getBeatsPerBar(), arrangementSequence);
+        fillPatternPlayback (arrangement, *pattern, triggerPatterns, rebuild, processor.getBeatsPerBar(),
+                             arrangementSequence);
 
     // The sequence holds what it should before the engine is told to play it.
-    arrangementPlay.arrangementPlaybackActive.store (true);
+    processor.arrangementPlay.arrangementPlaybackActive.store (true);
 
     if (triggerPatterns.empty() && ! rebuild.patternOffsets.empty())
         rebuild.patternOffsets.clear();
@@ -349,14 +353,16 @@ void VelmoraAudioProcessor::rebuildArrangementPlayback()
     else if (NoteEdits::noteCount (arrangementTriggerSequence) > 0)
         NoteEdits::clearNotes (arrangementTriggerSequence);
 
-    arrangementPlay.arrSeqHasNotes.store (triggerNotes > 0);
+    processor.arrangementPlay.arrSeqHasNotes.store (triggerNotes > 0);
     storeRevisions (arrangement, rebuild.cache);
     arrangement.changed = false;
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::ensureDefaultPattern()
+void VelmoraDocument::ensureDefaultPattern()
 {
+    checkEditThread();
+
     // A reset playlist holds "Pattern 1" with an empty store of its own, which the main sequence then takes over.
     if (arrangement.patterns.empty())
         arrangement.clear (16.0);
@@ -374,9 +380,9 @@ void VelmoraAudioProcessor::ensureDefaultPattern()
     arrangement.markChanged();
 }
 
-NoteSequence::NoteList VelmoraAudioProcessor::getNotesForExport()
+NoteSequence::NoteList VelmoraDocument::getNotesForExport()
 {
-    if (! arrangementPlay.followArrangement.load() || (hasPlainArrangement() && ! playlistView.pick))
+    if (! processor.arrangementPlay.followArrangement.load() || (hasPlainArrangement() && ! playlistView.pick))
         return mainSequence.copyNotes();
 
     NoteSequence flattened;
@@ -386,52 +392,25 @@ NoteSequence::NoteList VelmoraAudioProcessor::getNotesForExport()
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::applyRequestedState()
+void VelmoraDocument::adoptReadPlayback()
 {
-    if (triggerSwitch.stateApplyFlag.exchange (false) && getActiveEditor() == nullptr
-        && triggerSwitch.stateLandedFlag.exchange (false))
-        NoteEdits::applyPendingStateSwitch (mainSequence);
+    checkEditThread();
 
-    const auto index = triggerSwitch.requestedStateIndex.exchange (0);
-
-    if (index <= 0 || playbackRebuild.stateSwitchingPaused || arrangementPlay.arrangementPlaybackActive.load()
-        || previewControl.isPreviewActive())
-        return;
-
-    if (playbackRebuild.links.stateSwitchBlocker && playbackRebuild.links.stateSwitchBlocker().isNotEmpty())
-        return;
-
-    const auto states = mainSequence.getNamedStates().list;
-
-    if (states == nullptr || index > (int) states->size())
-        return;
-
-    const auto id = (*states)[(size_t) index - 1].id;
-
-    if (id != mainSequence.getNamedStates().current || mainSequence.getNamedStates().pendingId != 0)
-    {
-        playbackRebuild.lastAppliedStateId = id;
-        NoteEdits::switchToState (mainSequence, id);
-    }
-}
-
-void VelmoraAudioProcessor::adoptReadPlayback()
-{
     // The state's bound pattern is the one the roll shows (else the one that plays the main sequence).
-    if (arrangement.findPattern (scrivetState.boundPattern.load()) != nullptr)
-        setCurrentPatternId (scrivetState.boundPattern.load());
+    if (arrangement.findPattern (processor.scrivetState.boundPattern.load()) != nullptr)
+        setCurrentPatternId (processor.scrivetState.boundPattern.load());
     else if (const auto* bound = arrangement.findBoundPattern())
         setCurrentPatternId (bound->id);
 
     clearLastAppliedState();
 
     // The read's cues join the list (a state with notes replaces it) and nothing launched keeps playing.
-    const auto cuesRead = triggerCues.applyQueuedReads();
+    const auto cuesRead = processor.triggerCues.applyQueuedReads();
 
     if (cuesRead)
     {
-        triggerEngine.requestStop();
-        publishTriggerState();
+        processor.triggerEngine.requestStop();
+        processor.publishTriggerState();
     }
 
     // Note ids are not saved with the notes: the cues that play one note's gesture find their note again.
@@ -446,12 +425,12 @@ void VelmoraAudioProcessor::adoptReadPlayback()
     updatePlaybackSource();
 }
 
-void VelmoraAudioProcessor::resyncGestureNotes()
+void VelmoraDocument::resyncGestureNotes()
 {
     if (! playbackRebuild.links.rebindNoteCues)
         return;
 
-    const auto boundPatternId = scrivetState.boundPattern.load();
+    const auto boundPatternId = processor.scrivetState.boundPattern.load();
     const PatternNotesSource notesOf = [this] (int patternId)
     {
         const auto* pattern = arrangement.findPattern (patternId);

@@ -1,5 +1,6 @@
+#include "processor/plugin/VelmoraDocument.h"
+
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraAudioProcessorNested.h"
 
 namespace
 {
@@ -10,15 +11,15 @@ bool onMessageThread()
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeArrangementXml() const
+std::unique_ptr<juce::XmlElement> VelmoraDocument::writeArrangementXml() const
 {
     return ::writeArrangementXml (arrangement);
 }
 
-ArrangementSnapshot VelmoraAudioProcessor::buildArrangementSnapshot() const
+ArrangementSnapshot VelmoraDocument::buildArrangementSnapshot() const
 {
     ArrangementSnapshot snapshot;
-    snapshot.boundPatternId = scrivetState.boundPattern.load();
+    snapshot.boundPatternId = processor.scrivetState.boundPattern.load();
 
     for (const auto& pattern : arrangement.patterns)
     {
@@ -41,7 +42,7 @@ ArrangementSnapshot VelmoraAudioProcessor::buildArrangementSnapshot() const
     else
     {
         // A tool previewing into a pattern's own store leaves the notes it opened with in the save
-        const auto held = rollHost.getHeldPatternNotes();
+        const auto held = processor.rollHost.getHeldPatternNotes();
         snapshot.element = ::writeArrangementXml (arrangement, held.get());
         writePlaylistViewState (*snapshot.element, playlistView);
     }
@@ -50,13 +51,13 @@ ArrangementSnapshot VelmoraAudioProcessor::buildArrangementSnapshot() const
     return snapshot;
 }
 
-ArrangementSnapshot VelmoraAudioProcessor::copyArrangementSnapshot() const
+ArrangementSnapshot VelmoraDocument::copyArrangementSnapshot() const
 {
     const juce::ScopedLock sl (snapshotLock);
     return arrangementSnapshot.clone();
 }
 
-void VelmoraAudioProcessor::storeArrangementSnapshot (const ArrangementSnapshot& snapshot)
+void VelmoraDocument::storeArrangementSnapshot (const ArrangementSnapshot& snapshot)
 {
     auto copy = snapshot.clone();
     auto last = copy.element != nullptr ? std::make_unique<juce::XmlElement> (*copy.element) : nullptr;
@@ -68,27 +69,29 @@ void VelmoraAudioProcessor::storeArrangementSnapshot (const ArrangementSnapshot&
         std::swap (lastArrangementElement, last);
 }
 
-bool VelmoraAudioProcessor::hasArrangementSnapshot() const
+bool VelmoraDocument::hasArrangementSnapshot() const
 {
     const juce::ScopedLock sl (snapshotLock);
     return arrangementSnapshot.element != nullptr;
 }
 
-void VelmoraAudioProcessor::resetArrangementSnapshot()
+void VelmoraDocument::resetArrangementSnapshot()
 {
     ArrangementSnapshot empty;
     const juce::ScopedLock sl (snapshotLock);
     std::swap (arrangementSnapshot, empty);
 }
 
-std::uint64_t VelmoraAudioProcessor::computeArrangementSignature() const
+std::uint64_t VelmoraDocument::computeArrangementSignature() const
 {
-    return ::computeArrangementSignature (arrangement, scrivetState.boundPattern.load());
+    return ::computeArrangementSignature (arrangement, processor.scrivetState.boundPattern.load());
 }
 
-void VelmoraAudioProcessor::refreshArrangementSnapshot (bool force)
+void VelmoraDocument::refreshArrangementSnapshot (bool force)
 {
-    if (scrivetState.isLoading() || arrangementLoading.load())
+    checkEditThread();
+
+    if (processor.scrivetState.isLoading() || arrangementLoading.load())
         return;
 
     bool cached = false;
@@ -106,8 +109,10 @@ void VelmoraAudioProcessor::refreshArrangementSnapshot (bool force)
     storeArrangementSnapshot (buildArrangementSnapshot());
 }
 
-void VelmoraAudioProcessor::setPlaylistViewState (const PlaylistViewState& view)
+void VelmoraDocument::setPlaylistViewState (const PlaylistViewState& view)
 {
+    checkEditThread();
+
     if (view == playlistView)
         return;
 
@@ -115,7 +120,7 @@ void VelmoraAudioProcessor::setPlaylistViewState (const PlaylistViewState& view)
     resetArrangementSnapshot();
 }
 
-std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::arrangementElementForSave()
+std::unique_ptr<juce::XmlElement> VelmoraDocument::arrangementElementForSave()
 {
     if (onMessageThread() && ! arrangementLoading.load())
     {
@@ -140,14 +145,14 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::arrangementElementForSa
         last = std::make_unique<juce::XmlElement> (*lastArrangementElement);
     }
 
-    if (arrangementRefreshAsync != nullptr)
-        arrangementRefreshAsync->triggerAsyncUpdate();
+    postSnapshotRefresh();
 
     return last;
 }
 
-void VelmoraAudioProcessor::readArrangementElement (const juce::XmlElement* element)
+void VelmoraDocument::readArrangementElement (const juce::XmlElement* element)
 {
+    checkEditThread();
     arrangementLoading.store (true);
 
     PlaylistViewState view;
@@ -165,6 +170,5 @@ void VelmoraAudioProcessor::readArrangementElement (const juce::XmlElement* elem
 
     arrangementLoading.store (false);
 
-    if (arrangementRefreshAsync != nullptr)
-        arrangementRefreshAsync->triggerAsyncUpdate();
+    postSnapshotRefresh();
 }
