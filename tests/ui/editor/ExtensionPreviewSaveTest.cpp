@@ -33,6 +33,13 @@ struct ExtensionPreviewSave : EditorFixture
     NoteSequence& notes() { return processor.getDocument().getMainSequence(); }
     ExtensionPanel* panel() { return roll().getToolWindows().extensionPanel.get(); }
 
+    /** Runs the message loop until the tool's panel has closed itself (it closes asynchronously), at most 10 s. */
+    void waitForThePanelToClose()
+    {
+        for (int i = 0; i < 1000 && panel() != nullptr; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
     /** Adds a note at pitch 60, beat 0, velocity 90 to the main notes. */
     void addNote()
     {
@@ -123,7 +130,7 @@ TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndThe
         }
 
         (c.apply ? panel()->getApplyButton() : panel()->getCancelButton()).triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        waitForThePanelToClose();
         ASSERT_EQ (panel(), nullptr);
 
         const auto [savedNotes, savedLanes] = saved();
@@ -183,7 +190,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
         EXPECT_EQ (saved().first, mainNotes) << "the main notes are not the tool's";
 
         (c.apply ? panel()->getApplyButton() : panel()->getCancelButton()).triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        waitForThePanelToClose();
         ASSERT_EQ (panel(), nullptr);
 
         const SavedNotes live { store.copyNotes(), store.getCCLanes().copyLanes() };
