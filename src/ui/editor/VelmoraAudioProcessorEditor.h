@@ -3,12 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/editor/AudioExportState.h"
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/TransportView.h"
-#include "ui/editor/VoicePanelState.h"
 #include "ui/lessons/UpdateBanner.h"
 #include "ui/platform/WindowEventPump.h"
 
@@ -27,6 +25,10 @@ class ConfirmDialog;
 class GlassCallOutLookAndFeel;
 class RoutingDialog;
 struct EditorDialogs;
+class ScrivetFileCommands;
+class ScrivetAutosave;
+class AudioExporter;
+class VoiceCommands;
 
 /** The Velmora plug-in window.
 
@@ -73,96 +75,16 @@ public:
     static constexpr int defaultHeight = 850;
 
     //==============================================================================
-    /** @name Scrivet files */
+    /** @name The commands' parts */
     ///@{
-    /** The Open command: asks for a ".vl" file, then opens it. */
-    void showOpenScrivetChooser();
-
-    /** Opens a Scrivet file by its path; nothing happens for an empty path, a folder or a missing file. */
-    void openScrivetFile (const juce::String& path);
-
-    /** The Save command; a Scrivet without a usable path goes to Save As. */
-    void saveScrivet();
-
-    /** The Save As command. */
-    void showSaveScrivetAsChooser();
-
-    /** Writes the state to a file through a hidden temporary sibling. `kind` is the revision kind ("save",
-        "saveas" or "autosave"); `silent` suppresses the failure alert. An empty state is a failure and never
-        touches the file.
-    */
-    bool writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind);
-
-    //==============================================================================
-    /** The Export MIDI command: asks for a ".mid" file and copies the export there safely. */
-    void showExportMidiChooser();
-
-    /** The export menu: 1 the Export MPE chooser, whose file writeMpeFile writes; 2 the roll's export panel. */
-    void handleExportMenuResult (int result);
-    void showExportMpeChooser();
-    bool writeMpeFile (const juce::File& chosen);
-
-    /** The Import command: replaces the main pattern's notes with a MIDI or ".mpe" file's, one undo step. */
-    void showImportChooser();
-
-    /** The Merge command: adds a MIDI or ".mpe" file's notes to the main pattern, one undo step. */
-    void showMergeChooser();
-
-    /** Import (merge false) or Merge of a notes file; says so when the file holds no notes. */
-    void addNotesFromFile (const juce::File& file, bool merge);
-
-    /** Exports the roll's notes to a MIDI file through a temporary export; alerts on failure. */
-    bool exportMidiTo (const juce::File& chosen);
-
-    /** The note store's edit version at the last save, autosave or confirmed open; 0 at first. */
-    std::uint64_t getLastStoredVersion() const noexcept { return lastStoredVersion; }
-    ///@}
-
-    //==============================================================================
-    /** @name Autosaves */
-    ///@{
-    /** Called on every timer tick; does its own timing. */
-    void autosaveTick();
-
-    /** The short hexadecimal token that keeps unsaved Scrivets of different windows apart. */
-    const juce::String& getAutosaveToken() const noexcept { return autosaveToken; }
-
-    /** The folder the next autosave goes to (not created). */
-    juce::File getAutosaveTargetFolder() const;
-
-    /** The base name of the next autosave: the document's name or "Untitled-<token>", without an
-        earlier autosave stamp, made legal as a file name.
-    */
-    juce::String getAutosaveBaseName() const;
-
-    /** Cuts a trailing "-autosave-YYYYMMDD-HHMMSS..." stamp off a base name (never at its start). */
-    static juce::String stripAutosaveStamp (const juce::String& base);
-    ///@}
-
-    //==============================================================================
-    /** @name Output during renders
-        A render switches the output off and restores it afterwards; while it runs, a save still stores
-        the output setting the document had before the render.
-    */
-    ///@{
-    void switchOutputOffForRender();
-    void restoreOutputAfterRender();
-    ///@}
-
-    //==============================================================================
-    /** @name Audio export (VelmoraAudioProcessorEditorAudioExport.cpp): the notes rendered offline through the
-        current instrument on a worker thread, with a progress card, then the result card.
-    */
-    ///@{
-    void exportAudio();
-    void computeRenderRange (int mode, double& startBeat, double& endBeat);
-    juce::String estimateAudioExport();
-    void bindExportPanel(); ///< the roll's Export panel: render settings, estimate and commands
-    void startAudioExportRender (bool forScan);
-    void finishAudioExport (bool ok, const juce::File& file, double expectedSeconds, const juce::String& description,
-                            bool savedMidiOutput, bool forScan, double rangeStartBeat, double tempo,
-                            const juce::String& layerName);
-    AudioExportState& getAudioExport() noexcept { return *audioExport; }
+    /** Open, save, write, import, merge and the MIDI and MPE exports (ScrivetFileCommands.cpp). */
+    ScrivetFileCommands& getFiles() noexcept { return *files; }
+    /** The autosaves, on the timer's ticks (ScrivetAutosave.cpp). */
+    ScrivetAutosave& getAutosave() noexcept { return *autosave; }
+    /** The audio export and the roll's Export panel (AudioExporter.cpp). */
+    AudioExporter& getAudioExporter() noexcept { return *audioExporter; }
+    /** Voice input, voice record and the voice settings window (VoiceCommands.cpp). */
+    VoiceCommands& getVoice() noexcept { return *voice; }
     ///@}
 
     //==============================================================================
@@ -353,6 +275,8 @@ public:
     /** The pages below the header and their components. */
     PageStack& getPages() noexcept { return *pages; }
     LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
+    RollLink& getRollLink() noexcept { return *rollLink; }
+    bool isStandaloneWrapper() const;
     VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
     // ---- end of window shell: public ----
 
@@ -385,39 +309,6 @@ public:
 
     PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
     // ---- end of playback mode and edited pattern: public ----
-
-    // ---- voice settings window ----
-    /** Opens the "Voice / Input Settings" window over the editor, or brings the open one to the front. */
-    void showVoiceSettingsDialog();
-    /** The voice panel's state, kept here so that it outlives a rebuilt panel (and its window). */
-    VoicePanelState voicePanelState;
-
-    /** Live voice tracking on or off (inside a host: the analysis, the tracker and its MIDI queue). */
-    void setVoiceInputActive (bool on);
-    /** The user's voice switch: on opens the settings window when asked and hints when no Audio Send is heard. */
-    void switchVoiceInput (bool on, bool openWindow);
-    /** Ends the note voice input holds: note-off, bend to centre and pressure 0 on the voice channel. */
-    void releaseVoiceNote();
-    /** Voice record on or off; on switches voice on first when it is off. */
-    void setVoiceRecordOn (bool on);
-    /** The panel's "Record takes on Play": the flag only, shown by the header's voice button. */
-    void setRecordTakesOnPlay (bool on);
-    /** A toast on the roll for the voice panel. */
-    void showVoiceToast (const juce::String& title, const juce::String& text);
-    /** The latency the hosted instrument's processor reports, 0 when none is loaded. */
-    int getHostedSynthLatencySamples();
-    /** The header's voice button shows voice input and voice record. */
-    void updateVoiceButton();
-    /** Rebuilds the panel in the open voice settings window (nothing when none is open). */
-    void refreshVoiceSettingsWindow();
-    /** The route rows and print spacings as the processor's "VoiceRoutes" texts. */
-    void updateVoiceSettingsStrings();
-    /** Route rows from comma-separated text (0..10, no repeats), then updateVoiceSettingsStrings. */
-    void setRouteSlotsFromText (const juce::String& text);
-    juce::String routeSlotsText() const;
-    /** After a state restore: the processor's route texts back into the panel state, and the panel rebuilt. */
-    void restoreVoicePanelState();
-    // ---- end of voice settings window ----
 
 private:
     /** The rack step switches between the rack page and the hosted synth's view. */
@@ -461,34 +352,26 @@ private:
     void layoutOverlays();
     void refreshSoundPage();
     juce::String currentSoundLabel() const;
-    bool isStandaloneWrapper() const;
     // ---- end of window shell: private ----
 
-    void installDefaultHandlers();
     void wireTempoAndMetronome();
     void wireUndoAndReveal();
     void wireHeaderActions();
     void clearHeaderActions();
     void showMetronomePopup();
     void updateBeatFeed();
-    void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add, bool keepLook);
-    bool writeStateBlockTo (const juce::File& file, const juce::String& kind);
-    void pruneAutosaves (const juce::File& folder, const juce::String& base) const;
-    void autosaveStatus();
-    std::uint64_t editVersion() const;
 
     VelmoraAudioProcessor& processor;
 
     class WindowServices;
     std::unique_ptr<WindowServices> windowServices;
     EditorServices* services = nullptr;
-    std::uint64_t lastStoredVersion = 0;
 
-    juce::int64 lastAutosaveCheck = 0;
-    juce::String autosaveToken;
-
-    std::optional<bool> outputBeforeRender;
-    std::unique_ptr<AudioExportState> audioExport = std::make_unique<AudioExportState>();
+    // The commands' parts
+    std::unique_ptr<ScrivetFileCommands> files;
+    std::unique_ptr<ScrivetAutosave> autosave;
+    std::unique_ptr<AudioExporter> audioExporter;
+    std::unique_ptr<VoiceCommands> voice;
 
     //==============================================================================
     // ---- Window shell: members (declaration order is construction order) ----

@@ -1,10 +1,14 @@
+#include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/ScrivetAutosave.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/WindowChrome.h"
 
 #include "engine/settings/AppSettings.h"
@@ -44,7 +48,10 @@ void fitEditorToDisplay (juce::Component::SafePointer<VelmoraAudioProcessorEdito
 VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processor (p)
-    , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
+    , files (std::make_unique<ScrivetFileCommands> (*this))
+    , autosave (std::make_unique<ScrivetAutosave> (*this))
+    , audioExporter (std::make_unique<AudioExporter> (*this))
+    , voice (std::make_unique<VoiceCommands> (*this))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
     , header (std::make_unique<EditorHeader>())
     , outputModePill (std::make_unique<OutputModePill>())
@@ -57,7 +64,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     p.applyPendingRackRestore();
     windowServices = std::make_unique<WindowServices> (*this);
     services = windowServices.get();
-    installDefaultHandlers();
+    files->installDefaultHandlers();
 
     SafeFontLookAndFeel::makeDefault();
 
@@ -86,7 +93,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
-    voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.getVoiceInput().getTracker());
+    voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.getVoiceInput().getTracker());
 
     windowFrame->addGrips (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
     const float scale = windowFrame->getContentScale();
@@ -116,7 +123,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
     { setStatusAnchor (row); };
     setStatusAnchor (pages->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
-    bindExportPanel();
+    audioExporter->bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
     playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
@@ -175,9 +182,9 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
 
     // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
     // its file. The output it switched off comes back before the window goes.
-    audioExport->cancelRequested = true;
-    audioExport->joinRender();
-    restoreOutputAfterRender();
+    audioExporter->getAudioExport().cancelRequested = true;
+    audioExporter->getAudioExport().joinRender();
+    files->restoreOutputAfterRender();
 
     // Callbacks that point back into this window
     header->viewSwitchTip.onDismiss = nullptr;
@@ -266,8 +273,8 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     header->headerScope.processor = &processor;
     addChildComponent (header->headerScope);
     header->micButton.setTooltip ("Voice input on/off - right-click for voice settings");
-    header->micButton.onClick = [this] { switchVoiceInput (! header->micButton.voiceOn, true); };
-    header->micButton.onRightClick = [this] { showVoiceSettingsDialog(); };
+    header->micButton.onClick = [this] { voice->switchVoiceInput (! header->micButton.voiceOn, true); };
+    header->micButton.onRightClick = [this] { voice->showVoiceSettingsDialog(); };
     addAndMakeVisible (header->micButton);
     addAndMakeVisible (*statusBar);
     header->recordButton.setTooltip (

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
@@ -267,15 +268,15 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     }
     else if (result == filemenu::openScrivet)
     {
-        showOpenScrivetChooser();
+        files->showOpenScrivetChooser();
     }
     else if (result == filemenu::saveScrivet)
     {
-        saveScrivet();
+        files->saveScrivet();
     }
     else if (result == filemenu::saveScrivetAs)
     {
-        showSaveScrivetAsChooser();
+        files->showSaveScrivetAsChooser();
     }
     else if (result == filemenu::exportPanel)
     {
@@ -293,11 +294,11 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
     }
     else if (result == filemenu::importNotes)
     {
-        showImportChooser();
+        files->showImportChooser();
     }
     else if (result == filemenu::mergeNotes)
     {
-        showMergeChooser();
+        files->showMergeChooser();
     }
     else if (result == filemenu::importImage)
     {
@@ -332,7 +333,7 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
 
         if (isExistingFile (path))
         {
-            openScrivetFile (path);
+            files->openScrivetFile (path);
             return;
         }
 

@@ -5,6 +5,7 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -136,7 +137,7 @@ void VelmoraAudioProcessorEditor::newScrivet (bool confirmed)
     }
 
     // The empty document counts as saved
-    lastStoredVersion = editVersion();
+    files->setLastStoredVersion (files->editVersion());
     pages->pianoRoll.repaint();
     repaint();
 }

@@ -1,5 +1,7 @@
+#include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -42,16 +44,16 @@ void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
 // The document: the editor's own commands. The audio export is not part of the window yet.
 void VelmoraAudioProcessorEditor::RollLink::openScrivetFile (const juce::File& file)
 {
-    owner.openScrivetFile (file.getFullPathName());
+    owner.getFiles().openScrivetFile (file.getFullPathName());
 }
 
-void VelmoraAudioProcessorEditor::RollLink::saveScrivet() { owner.saveScrivet(); }
+void VelmoraAudioProcessorEditor::RollLink::saveScrivet() { owner.getFiles().saveScrivet(); }
 
-void VelmoraAudioProcessorEditor::RollLink::saveScrivetAs() { owner.showSaveScrivetAsChooser(); }
+void VelmoraAudioProcessorEditor::RollLink::saveScrivetAs() { owner.getFiles().showSaveScrivetAsChooser(); }
 
-void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) { owner.showExportMidiChooser(); }
+void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) { owner.getFiles().showExportMidiChooser(); }
 
-void VelmoraAudioProcessorEditor::RollLink::exportAudio() { owner.exportAudio(); }
+void VelmoraAudioProcessorEditor::RollLink::exportAudio() { owner.getAudioExporter().exportAudio(); }
 
 juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return {}; }
 

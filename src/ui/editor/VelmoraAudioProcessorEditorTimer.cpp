@@ -8,8 +8,10 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include <cmath>
@@ -175,7 +177,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     // A state read restored the voice routes: the panel's rows and spacings follow
     if (processor.getVoiceInput().routesChanged.exchange (false))
-        restoreVoicePanelState();
+        voice->restoreVoicePanelState();
 
     // The tip under the page switch appears once nothing covers the window, and hides while something does.
     const bool busy = isAnyOverlayShowing();
@@ -183,7 +185,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (header->viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
         updateViewSwitchTip();
 
-    autosaveTick();
+    autosave->autosaveTick();
 
     updateLivePitchLights();
 

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "ui/editor/AudioExportState.h"
+#include "ui/editor/AudioExporter.h"
 
 using namespace editortest;
 
@@ -138,7 +139,7 @@ TEST_F (ExportPanelEditor, TheAudioPageEditsTheEditorsRenderOptions)
     if (roll.getWidth() < 600 || roll.getHeight() < 500)
         roll.setSize (1046, 760);
 
-    auto& options = editor->getAudioExport().options;
+    auto& options = editor->getAudioExporter().getAudioExport().options;
     ASSERT_TRUE (roll.exportPanel.renderSettings.isBound());
     ASSERT_NE (roll.exportPanel.renderSummary, nullptr);
 
@@ -153,5 +154,5 @@ TEST_F (ExportPanelEditor, TheAudioPageEditsTheEditorsRenderOptions)
     EXPECT_EQ (options.tailSeconds, 2.5);
     clickOn (roll, areas.normaliseRow);
     EXPECT_TRUE (options.normalise);
-    EXPECT_EQ (roll.exportPanel.renderSummary(), editor->estimateAudioExport());
+    EXPECT_EQ (roll.exportPanel.renderSummary(), editor->getAudioExporter().estimateAudioExport());
 }

@@ -1,4 +1,5 @@
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/ScrivetFileCommands.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/hosting/ParamMappingStrip.h"
@@ -118,7 +119,7 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     EXPECT_EQ (editor->getPianoRoll().getViewport().getScrollBeat(), 0.0f);
 
     // Nothing is left to save
-    EXPECT_EQ (editor->getLastStoredVersion(), processor.getMainSequence().getVersion());
+    EXPECT_EQ (editor->getFiles().getLastStoredVersion(), processor.getMainSequence().getVersion());
 
     // The empty document saves and reads back empty
     const auto block = state();
