@@ -29,6 +29,9 @@ class ScrivetFileCommands;
 class ScrivetAutosave;
 class AudioExporter;
 class VoiceCommands;
+class SoundPage;
+class EditorMenus;
+class MidiSettingsCommands;
 
 /** The Velmora plug-in window.
 
@@ -70,6 +73,7 @@ public:
 
     /** The processor's transport, loop and metre as the timer last read them. */
     const TransportView& getTransportView() const noexcept { return transport; }
+    TransportView& getTransportView() noexcept { return transport; }
 
     static constexpr int defaultWidth = 1400;
     static constexpr int defaultHeight = 850;
@@ -85,6 +89,12 @@ public:
     AudioExporter& getAudioExporter() noexcept { return *audioExporter; }
     /** Voice input, voice record and the voice settings window (VoiceCommands.cpp). */
     VoiceCommands& getVoice() noexcept { return *voice; }
+    /** The Sound page's commands and state (SoundPage.cpp). */
+    SoundPage& getSoundPage() noexcept { return *soundPage; }
+    /** The header's menus and the New Scrivet question (EditorMenus.cpp). */
+    EditorMenus& getMenus() noexcept { return *menus; }
+    /** The MIDI Settings dialog and the MPE cards (MidiSettingsCommands.cpp). */
+    MidiSettingsCommands& getMidiSettings() noexcept { return *midiSettings; }
     ///@}
 
     //==============================================================================
@@ -151,50 +161,6 @@ public:
     /** Shows and clears the queued roll toast when the Piano Roll page is current. */
     void showPendingRollToast();
 
-    /** Shows or hides the automation side panel and re-homes the mapping controls. */
-    void updateAutomationSidePanel();
-
-    /** Moves the mapping strip's shared controls to the panel that should hold them. */
-    void placeMappingControls();
-
-    /** Closes the built-in instrument shell: clears its tab request and hides it. */
-    void hideBuiltInShell();
-
-    /** Asks the Sound page to show a built-in instrument's tab (0 synth, 1 sampler, 2 SoundFont loader,
-        3 kit) the next time it opens.
-    */
-    void requestBuiltInTab (int tab) noexcept;
-
-    /** Floats the built-in instrument shell's current panel in a window of its own (once). */
-    void popOutBuiltInSynthShell();
-
-    /** Makes built-in instrument `kind` (0 synth, 1 sampler, 2 SoundFont loader, 3 kit) the sound source and
-        shows its tab; with `unloadHostedPlugin` the hosted plug-in is unloaded first.
-    */
-    void useBuiltInInstrument (int kind, bool unloadHostedPlugin);
-
-    /** Gives the built-in shell its callbacks, the panels their engines and tab handlers, and the synth host its
-        release hook (construction).
-    */
-    void wireSoundPage();
-
-    /** The synth menu behind the browser's "Browse...": built-in instruments, a VST3 chooser, the detected
-        synths, a scan and unload; and its result (0 does nothing).
-    */
-    juce::PopupMenu buildSynthMenu();
-    void showSynthMenu();
-    void handleSynthMenuResult (int result);
-
-    /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen. */
-    void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
-    void loadChosenPluginFile (const juce::File& file);
-
-    /** Puts a detached built-in instrument panel back into the shell and closes its window. */
-    void closeBuiltInSynthShell();
-
-    /** True while the built-in instrument shell's panel lives in its own window. */
-    bool isBuiltInShellDetached() const noexcept;
-
     /** Ends a host menu-bar menu left open over the window (only where the system allows it). */
     void closeHostMenuOverEditor();
 
@@ -215,54 +181,11 @@ public:
     /** The area below the header (and banner and docked playlist) that the current page fills. */
     juce::Rectangle<int> getPageArea() const noexcept { return pageArea; }
 
-    /** The header's File menu (shown below the File button), and what its results do. */
-    void showFileMenu();
-    juce::PopupMenu buildFileMenu();
-    void handleFileMenuResult (int result);
-
-    /** New Workspace: the confirmation over the window, and its answer (VelmoraAudioProcessorEditorNewWorkspace.cpp). */
-    void showNewScrivetConfirmation();
-    void newScrivet (bool confirmed);
-    void showClearScansConfirmation();
+    /** A question over the whole window (it replaces the current alert); onAnswer takes the answer. */
     void showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool)> onAnswer);
-
-    /** The MIDI Settings dialog's values from the processor, and the callbacks that carry its changes back
-        (VelmoraAudioProcessorEditorMidiSettings.cpp). */
-    void copyMidiSettingsInto (RoutingDialog& dialog);
-    void installMidiSettingsCallbacks (RoutingDialog& dialog);
-    /** Opens the dialog (or refreshes the open one) on a tab: 0 MPE & PITCH, 1 MIDI IN, 2 MIDI OUT, -1 the last. */
-    void showMidiSettings (int tab);
-    /** The open dialog's ports and status from the system and the processor; nothing without a dialog. */
-    void refreshMidiSettings();
-
-    /** The MPE set-up guide for a synth and the MPE check card, over the whole window; a second opening of the
-        guide replaces it, of the check does nothing while one is open. */
-    void showMpeGuide (const juce::String& synthName, const juce::String& hint);
-    void openMpeCheckDialog();
-    juce::Component* getMpeGuide() const noexcept;
-    juce::Component* getMpeCheckDialog() const noexcept;
-    RoutingDialog* getMidiSettingsDialog() const noexcept;
 
     /** The cards and dialogs over the window, one slot each. */
     EditorDialogs& getDialogs() noexcept { return *dialogs; }
-
-    /** The File menu's Image...: a picture chosen for the roll's image overlay. */
-    void showOverlayImageChooser();
-
-    /** The Settings button's menu (items whose panels don't exist yet are disabled), and its results. */
-    void showSettingsMenu();
-    juce::PopupMenu buildSettingsMenu() const;
-    void handleSettingsMenuResult (int result);
-
-    /** The Follow button's right-click menu: what follow moves ("followScope"), given the ticks it showed. */
-    void showFollowMenu();
-    juce::PopupMenu buildFollowMenu() const;
-    void handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked);
-
-    /** The Record button's right-click menu: "Notes" toggles the arm; the main notes' CC lanes are listed. */
-    void showRecordMenu();
-    juce::PopupMenu buildRecordMenu();
-    void handleRecordMenuResult (int result);
 
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
@@ -350,8 +273,6 @@ private:
     void layoutHeader();
     void layoutBody (int top);
     void layoutOverlays();
-    void refreshSoundPage();
-    juce::String currentSoundLabel() const;
     // ---- end of window shell: private ----
 
     void wireTempoAndMetronome();
@@ -372,6 +293,9 @@ private:
     std::unique_ptr<ScrivetAutosave> autosave;
     std::unique_ptr<AudioExporter> audioExporter;
     std::unique_ptr<VoiceCommands> voice;
+    std::unique_ptr<SoundPage> soundPage;
+    std::unique_ptr<EditorMenus> menus;
+    std::unique_ptr<MidiSettingsCommands> midiSettings;
 
     //==============================================================================
     // ---- Window shell: members (declaration order is construction order) ----
@@ -379,9 +303,6 @@ private:
     Page currentPage = Page::pianoRoll;
     std::unique_ptr<EditorWindowFrame> windowFrame;
     juce::String pendingToastTitle, pendingToastText;
-    int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
-    int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
-    bool builtInTabRequestPending = false;
 
     // The processor's transport, loop and metre as the timer last read them
     TransportView transport;

@@ -1,8 +1,10 @@
 #include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowServices.h"
+#include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
@@ -17,6 +19,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/MetronomePopup.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -52,6 +55,9 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , autosave (std::make_unique<ScrivetAutosave> (*this))
     , audioExporter (std::make_unique<AudioExporter> (*this))
     , voice (std::make_unique<VoiceCommands> (*this))
+    , soundPage (std::make_unique<SoundPage> (*this))
+    , menus (std::make_unique<EditorMenus> (*this))
+    , midiSettings (std::make_unique<MidiSettingsCommands> (*this))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
     , header (std::make_unique<EditorHeader>())
     , outputModePill (std::make_unique<OutputModePill>())
@@ -176,7 +182,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     if (wheelHookInstalled)
         platform::removeWheelHook();
 
-    closeBuiltInSynthShell();
+    soundPage->closeBuiltInSynthShell();
     processor.getSynthHost().onBeforeRelease = nullptr;
     processor.getSynthHost().onAudioFault = nullptr;
 
@@ -311,7 +317,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->loomworkPage);
     pages->loomworkPage.setHost (loomworkBridge.get());
     addChildComponent (pages->builtInSynthShell);
-    wireSoundPage();
+    soundPage->wireSoundPage();
     addChildComponent (pages->fxMixerPanel);
     addAndMakeVisible (header->mixerNavButton);
     addAndMakeVisible (header->playlistNavButton);

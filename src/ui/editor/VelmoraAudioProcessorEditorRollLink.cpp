@@ -1,5 +1,6 @@
 #include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -36,7 +37,7 @@ bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.window
 
 void VelmoraAudioProcessorEditor::RollLink::showPlaylist() {}
 
-void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.showMidiSettings (-1); }
+void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.getMidiSettings().showMidiSettings (-1); }
 
 void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
 

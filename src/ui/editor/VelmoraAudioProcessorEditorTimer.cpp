@@ -9,6 +9,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/ScrivetAutosave.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/editor/VoiceCommands.h"
@@ -168,7 +169,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
     processor.reportLatency();
 
-    updateAutomationSidePanel();
+    soundPage->updateAutomationSidePanel();
     checkPluginCover (state);
 
     // Files of the built-in instruments that a state named and that could not be read

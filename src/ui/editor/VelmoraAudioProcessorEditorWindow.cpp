@@ -53,3 +53,19 @@ void VelmoraAudioProcessorEditor::showInWindowAlert (const juce::String& title, 
 }
 
 juce::Component* VelmoraAudioProcessorEditor::getInWindowAlert() const noexcept { return dialogs->inWindowAlert.get(); }
+
+void VelmoraAudioProcessorEditor::showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog,
+                                                            std::function<void (bool)> onAnswer)
+{
+    if (dialogs->inWindowAlert != nullptr)
+    {
+        removeChildComponent (dialogs->inWindowAlert.get());
+        dialogs->inWindowAlert.reset();
+    }
+
+    dialogs->inWindowAlert = std::move (dialog);
+    dialogs->inWindowAlert->onResult = std::move (onAnswer);
+    addAndMakeVisible (*dialogs->inWindowAlert);
+    dialogs->inWindowAlert->setBounds (getLocalBounds());
+    dialogs->inWindowAlert->toFront (true);
+}

@@ -2,6 +2,7 @@
 
 #include "ui/editor/AudioExportState.h"
 #include "ui/editor/AudioExporter.h"
+#include "ui/editor/EditorMenus.h"
 
 using namespace editortest;
 
@@ -73,21 +74,21 @@ TEST_F (ExportPanelEditor, FileMenuExportFromTheSoundPageShowsTheRollFirst)
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     ASSERT_FALSE (roll.isVisible());
 
-    editor->handleFileMenuResult (23);
+    editor->getMenus().handleFileMenuResult (23);
     EXPECT_TRUE (roll.isVisible());
     EXPECT_TRUE (roll.exportPanel.isOpen());
 }
 
 TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenFormat)
 {
-    EXPECT_TRUE (findItem (editor->buildFileMenu(), "Export...").isEnabled);
+    EXPECT_TRUE (findItem (editor->getMenus().buildFileMenu(), "Export...").isEnabled);
 
     auto& roll = editor->getPianoRoll();
 
     if (roll.getWidth() < 600 || roll.getHeight() < 500)
         roll.setSize (1046, 760);
 
-    editor->handleFileMenuResult (23);
+    editor->getMenus().handleFileMenuResult (23);
     ASSERT_TRUE (roll.exportPanel.isOpen());
 
     // Bent notes written as Notes only carry no pitch wheel

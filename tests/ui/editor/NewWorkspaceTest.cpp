@@ -1,3 +1,4 @@
+#include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/ScrivetFileCommands.h"
 
@@ -47,9 +48,9 @@ protected:
 
 TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
 {
-    EXPECT_TRUE (menuHas (editor->buildFileMenu(), 16, "New Workspace", true));
+    EXPECT_TRUE (menuHas (editor->getMenus().buildFileMenu(), 16, "New Workspace", true));
 
-    editor->handleFileMenuResult (16);
+    editor->getMenus().handleFileMenuResult (16);
     auto* confirmation = shownConfirmation();
     ASSERT_NE (confirmation, nullptr);
     EXPECT_TRUE (confirmation->isDestructive());
@@ -65,7 +66,7 @@ TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
 
 TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisabled)
 {
-    const auto menu = editor->buildFileMenu();
+    const auto menu = editor->getMenus().buildFileMenu();
     EXPECT_TRUE (menuHas (menu, 29, "Report a Problem...", true));
 
     struct Case
@@ -82,7 +83,7 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisa
 
 TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLoop)
 {
-    editor->handleFileMenuResult (16);
+    editor->getMenus().handleFileMenuResult (16);
     ASSERT_NE (shownConfirmation(), nullptr);
     shownConfirmation()->answer (true);
 
@@ -149,7 +150,7 @@ TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
     ASSERT_NE (strip, nullptr);
     ASSERT_EQ (shell->getCurrentTab(), 1) << "the sampler's panel shows first";
 
-    editor->newScrivet (true);
+    editor->getMenus().newScrivet (true);
     EXPECT_TRUE (shell->isVisible());
     EXPECT_EQ (shell->getCurrentTab(), 0);
     EXPECT_EQ (strip->headerName, "Velmora Synth");
@@ -160,17 +161,17 @@ TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
 
 TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
 {
-    EXPECT_FALSE (menuHas (editor->buildFileMenu(), 8, "Clear All Scans", true));
+    EXPECT_FALSE (menuHas (editor->getMenus().buildFileMenu(), 8, "Clear All Scans", true));
 
     velmora::spectral::ScanLayer layer;
     layer.id = processor.getScanLayers().takeNextId();
     layer.analyser = std::make_shared<velmora::spectral::SpectralAnalyzer>();
     processor.getScanLayers().appendLayer (std::move (layer));
-    EXPECT_TRUE (menuHas (editor->buildFileMenu(), 8, "Clear All Scans", true));
+    EXPECT_TRUE (menuHas (editor->getMenus().buildFileMenu(), 8, "Clear All Scans", true));
 
     for (const bool confirmed : { false, true })
     {
-        editor->handleFileMenuResult (8);
+        editor->getMenus().handleFileMenuResult (8);
         auto* confirmation = shownConfirmation();
         ASSERT_NE (confirmation, nullptr);
         confirmation->answer (confirmed);

@@ -1,0 +1,130 @@
+#include "ui/editor/EditorMenus.h"
+
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/ScrivetOpenDialog.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/analysis/spectral/ScanLayerList.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/ScrivetFileCommands.h"
+#include "ui/editor/SoundPage.h"
+#include "ui/editor/WindowChrome.h"
+#include "ui/widgets/ConfirmDialog.h"
+
+#include <algorithm>
+
+namespace
+{
+/** Where a ghosted loop marker lets playback wrap: nowhere in practice. */
+constexpr double openLoopEndBeats = 999999.0;
+constexpr int newSongBeats = 64;
+} // namespace
+
+//==============================================================================
+void EditorMenus::showNewScrivetConfirmation()
+{
+    editor.getPages().hostedPluginEditor.hidePluginEditor();
+    juce::WeakReference<EditorMenus> safeThis (this);
+    editor.showInWindowConfirmation (makeNewScrivetConfirmation(),
+                                     [safeThis] (bool confirmed)
+                                     {
+                                         if (safeThis != nullptr)
+                                             safeThis->newScrivet (confirmed);
+                                     });
+}
+
+void EditorMenus::showClearScansConfirmation()
+{
+    juce::WeakReference<EditorMenus> safeThis (this);
+    editor.showInWindowConfirmation (
+        std::make_unique<ConfirmDialog> (
+            "Clear all scan layers?",
+            "Every spectrogram layer in this session will be removed. Your notes and synth are not affected.",
+            "Clear All", true, "Cancel"),
+        [safeThis] (bool confirmed)
+        {
+            if (safeThis == nullptr)
+                return;
+
+            removeOwnedChildAndDeleteLater (safeThis->editor, safeThis->editor.getDialogs().inWindowAlert);
+
+            if (confirmed)
+            {
+                safeThis->processor.getScanLayers().clear();
+                safeThis->editor.getPages().pianoRoll.repaint();
+            }
+        });
+}
+
+void EditorMenus::newScrivet (bool confirmed)
+{
+    // The confirmation is inside its own callback: it goes once that has returned
+    if (editor.getDialogs().inWindowAlert != nullptr)
+        removeOwnedChildAndDeleteLater (editor, editor.getDialogs().inWindowAlert);
+
+    editor.getPages().hostedPluginEditor.showPluginEditor();
+
+    if (! confirmed)
+        return;
+
+    // The playlist: one empty 16-beat pattern on "MAIN", shown in the roll before the old patterns are freed
+    auto& arrangement = processor.getArrangement();
+    processor.resetArrangementSnapshot();
+    arrangement.clear (16.0);
+    processor.ensureDefaultPattern();
+
+    if (const auto* bound = arrangement.findBoundPattern())
+        editor.selectPattern (bound->id, 0.0);
+
+    arrangement.clearPatterns();
+
+    // Notes, lanes, cues, the hosted synth, effects, named states, rack, mappings and the document's identity
+    processor.resetToNewScrivet();
+    processor.refreshArrangementSnapshot (true);
+
+    // The roll's view: 64 beats from the start
+    editor.getPages().pianoRoll.setSongLength (false, newSongBeats);
+    auto view = editor.getPages().pianoRoll.getViewport();
+    view.setTimelineBeats (newSongBeats);
+    view.setScrollBeat (0.0f);
+    view.setZoomX (std::clamp (view.getZoomX(), 1.0f, 8.0f));
+    editor.getPages().pianoRoll.setViewport (view);
+
+    // No loop: the marker is ghosted, so playback never wraps
+    editor.getTransportView().clearLoop();
+
+    auto& settings = processor.getSettings();
+    settings.loopStartBar.store (editor.getTransportView().loopStartBar);
+    settings.loopEndBeat.store (editor.getTransportView().loopEndBeat);
+    settings.loopEndManual.store (false);
+    settings.loopMarkerGhosted.store (true);
+    settings.loopCount.store (0.0);
+    processor.setLoopRange (0.0, openLoopEndBeats);
+
+    const auto ranges = processor.readTransport();
+    processor.setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
+
+    processor.getScanLayers().clear();
+
+    editor.getPages().hostedPluginEditor.closeFloatWindow();
+    editor.getPages().hostedPluginEditor.clearPluginEditor();
+
+    // The built-in synth plays: the mapping strip names it, and the Sound page shows its panel
+    editor.getPages().paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
+
+    if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound)
+    {
+        editor.getPages().hostedPluginEditor.setVisible (false);
+        editor.getPages().builtInSynthShell.showSynthTab();
+        editor.getPages().builtInSynthShell.setBounds (editor.getPages().hostedPluginEditor.getBounds());
+        editor.getPages().builtInSynthShell.setVisible (true);
+        editor.getSoundPage().placeMappingControls();
+        editor.getPages().paramMappingStrip.setVisible (false);
+    }
+
+    // The empty document counts as saved
+    editor.getFiles().setLastStoredVersion (editor.getFiles().editVersion());
+    editor.getPages().pianoRoll.repaint();
+    editor.repaint();
+}

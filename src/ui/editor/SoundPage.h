@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class VelmoraAudioProcessor;
+class VelmoraAudioProcessorEditor;
+
+/** The Sound page's commands and state: which of the hosted plug-in's view and the built-in instrument shell it
+    shows, the shell popped out into its own window and back, the built-in instruments chosen as the sound source,
+    the synth menu behind the browser's "Browse..." and the plug-ins it loads, and where the parameter-mapping
+    strip's shared controls live (SoundPage.cpp, SoundPageSynthMenu.cpp). Its components are in the PageStack.
+*/
+class SoundPage
+{
+public:
+    explicit SoundPage (VelmoraAudioProcessorEditor& editor);
+
+    /** Shows the hosted plug-in's view or the built-in shell's tab, as the sound source and a tab request say. */
+    void refreshSoundPage();
+
+    /** The page switch's label while the Piano Roll page is current: the rack, the plug-in or the instrument. */
+    juce::String currentSoundLabel() const;
+
+    /** Shows or hides the automation side panel and re-homes the mapping controls. */
+    void updateAutomationSidePanel();
+
+    /** Moves the mapping strip's shared controls to the panel that should hold them. */
+    void placeMappingControls();
+
+    /** Closes the built-in instrument shell: clears its tab request and hides it. */
+    void hideBuiltInShell();
+
+    /** Asks the Sound page to show a built-in instrument's tab (0 synth, 1 sampler, 2 SoundFont loader,
+        3 kit) the next time it opens.
+    */
+    void requestBuiltInTab (int tab) noexcept;
+
+    /** Floats the built-in instrument shell's current panel in a window of its own (once). */
+    void popOutBuiltInSynthShell();
+
+    /** Puts a detached built-in instrument panel back into the shell and closes its window. */
+    void closeBuiltInSynthShell();
+
+    /** True while the built-in instrument shell's panel lives in its own window. */
+    bool isBuiltInShellDetached() const noexcept;
+
+    /** Makes built-in instrument `kind` (0 synth, 1 sampler, 2 SoundFont loader, 3 kit) the sound source and
+        shows its tab; with `unloadHostedPlugin` the hosted plug-in is unloaded first.
+    */
+    void useBuiltInInstrument (int kind, bool unloadHostedPlugin);
+
+    /** Gives the built-in shell its callbacks, the panels their engines and tab handlers, and the synth host its
+        release hook (construction).
+    */
+    void wireSoundPage();
+
+    /** The synth menu behind the browser's "Browse...": built-in instruments, a VST3 chooser, the detected
+        synths, a scan and unload; and its result (0 does nothing).
+    */
+    juce::PopupMenu buildSynthMenu();
+    void showSynthMenu();
+    void handleSynthMenuResult (int result);
+
+    /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen. */
+    void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
+    void loadChosenPluginFile (const juce::File& file);
+
+private:
+    VelmoraAudioProcessorEditor& editor;
+    VelmoraAudioProcessor& processor;
+    int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
+    int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
+    bool builtInTabRequestPending = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SoundPage)
+    JUCE_DECLARE_NON_COPYABLE (SoundPage)
+};
