@@ -9,6 +9,7 @@
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/AudioExportCards.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 
 #include <cmath>
@@ -208,7 +209,7 @@ void AudioExporter::startAudioExportRender (bool forScan)
     state.joinRender();
 
     // The plug-in's own window takes no input while its instrument renders
-    if (auto* window = editor.getPages().hostedPluginEditor.getFloatWindow())
+    if (auto* window = editor.getSoundPage().hostedPluginEditor.getFloatWindow())
         window->setEnabled (false);
 
     editor.repaint();
@@ -261,7 +262,7 @@ void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double e
     state.running = false;
     state.joinRender();
 
-    if (auto* window = editor.getPages().hostedPluginEditor.getFloatWindow())
+    if (auto* window = editor.getSoundPage().hostedPluginEditor.getFloatWindow())
         window->setEnabled (true);
 
     editor.repaint();

@@ -24,7 +24,7 @@ constexpr int newSongBeats = 64;
 //==============================================================================
 void EditorMenus::showNewScrivetConfirmation()
 {
-    editor.getPages().hostedPluginEditor.hidePluginEditor();
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
     juce::WeakReference<EditorMenus> safeThis (this);
     editor.showInWindowConfirmation (makeNewScrivetConfirmation(),
                                      [safeThis] (bool confirmed)
@@ -63,7 +63,7 @@ void EditorMenus::newScrivet (bool confirmed)
     if (editor.getDialogs().inWindowAlert != nullptr)
         removeOwnedChildAndDeleteLater (editor, editor.getDialogs().inWindowAlert);
 
-    editor.getPages().hostedPluginEditor.showPluginEditor();
+    editor.getSoundPage().hostedPluginEditor.showPluginEditor();
 
     if (! confirmed)
         return;
@@ -107,20 +107,20 @@ void EditorMenus::newScrivet (bool confirmed)
 
     processor.getScanLayers().clear();
 
-    editor.getPages().hostedPluginEditor.closeFloatWindow();
-    editor.getPages().hostedPluginEditor.clearPluginEditor();
+    editor.getSoundPage().hostedPluginEditor.closeFloatWindow();
+    editor.getSoundPage().hostedPluginEditor.clearPluginEditor();
 
     // The built-in synth plays: the mapping strip names it, and the Sound page shows its panel
-    editor.getPages().paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
+    editor.getSoundPage().paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
 
     if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound)
     {
-        editor.getPages().hostedPluginEditor.setVisible (false);
-        editor.getPages().builtInSynthShell.showSynthTab();
-        editor.getPages().builtInSynthShell.setBounds (editor.getPages().hostedPluginEditor.getBounds());
-        editor.getPages().builtInSynthShell.setVisible (true);
+        editor.getSoundPage().hostedPluginEditor.setVisible (false);
+        editor.getSoundPage().builtInSynthShell.showSynthTab();
+        editor.getSoundPage().builtInSynthShell.setBounds (editor.getSoundPage().hostedPluginEditor.getBounds());
+        editor.getSoundPage().builtInSynthShell.setVisible (true);
         editor.getSoundPage().placeMappingControls();
-        editor.getPages().paramMappingStrip.setVisible (false);
+        editor.getSoundPage().paramMappingStrip.setVisible (false);
     }
 
     // The empty document counts as saved

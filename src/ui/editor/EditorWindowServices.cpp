@@ -4,6 +4,7 @@
 #include "engine/notes/EngineDebugLog.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/ScrivetOpenDialog.h"
+#include "ui/editor/SoundPage.h"
 
 VelmoraAudioProcessorEditor::WindowServices::WindowServices (VelmoraAudioProcessorEditor& ownerEditor)
     : owner (&ownerEditor)
@@ -46,7 +47,7 @@ void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::Str
 
     auto& editor = *owner;
     auto slot = openDialog;
-    editor.pages->hostedPluginEditor.hidePluginEditor();
+    editor.pages->sound->hostedPluginEditor.hidePluginEditor();
     *slot = std::make_unique<ScrivetOpenDialog> (name);
     auto* shown = slot->get();
     shown->onResult = [safeThis = owner, weakSlot = std::weak_ptr (slot), shown, onResult] (int result)
@@ -57,7 +58,7 @@ void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::Str
             return;
 
         safeThis->removeChildComponent (shown);
-        safeThis->pages->hostedPluginEditor.showPluginEditor();
+        safeThis->pages->sound->hostedPluginEditor.showPluginEditor();
 
         // The dialog is inside its own callback: it goes once the callback has returned
         juce::MessageManager::callAsync (

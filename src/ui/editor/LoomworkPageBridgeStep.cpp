@@ -3,6 +3,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 
@@ -17,7 +18,7 @@ void LoomworkPageBridge::runRackStep()
     if (drives != rackWasDriving)
     {
         rackWasDriving = drives;
-        editor.pages->hostedPluginEditor.repaint();
+        editor.pages->sound->hostedPluginEditor.repaint();
     }
 
     actions.runRackStep (juce::Time::getMillisecondCounterHiRes());
@@ -47,7 +48,7 @@ void LoomworkPageBridge::clearSetAsideOnNewSynth()
 
 void LoomworkPageBridge::showPageOrSynthView()
 {
-    auto& hosted = editor.pages->hostedPluginEditor;
+    auto& hosted = editor.pages->sound->hostedPluginEditor;
     const bool drives = editor.getProcessor().getRacks().getRackDocument().rackDrivesSound.load();
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
@@ -95,7 +96,7 @@ void LoomworkPageBridge::showPageOrSynthView()
         hostedViewHiddenByRack = false;
 
         if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
-            && ! editor.pages->builtInSynthShell.isVisible())
+            && ! editor.pages->sound->builtInSynthShell.isVisible())
             hosted.setVisible (true);
     }
 }

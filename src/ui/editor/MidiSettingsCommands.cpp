@@ -12,6 +12,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/midi/MpeCheckDialog.h"
 #include "ui/midi/MpeGuideDialog.h"
@@ -166,8 +167,8 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
             processor.getOutputCopies().outputSetupChanged.store (true);
         }
 
-        editor.getPages().builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
-        editor.getPages().builtInSynthPanel.repaint();
+        editor.getSoundPage().builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
+        editor.getSoundPage().builtInSynthPanel.repaint();
         editor.getPages().pianoRoll.repaint();
     };
 
@@ -212,14 +213,14 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
         if (editor.getDialogs().routingDialog.get() != d)
             return;
 
-        editor.getPages().builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
-        editor.getPages().builtInSynthPanel.repaint();
+        editor.getSoundPage().builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
+        editor.getSoundPage().builtInSynthPanel.repaint();
 
         // The dialog is inside its own callback: it goes once that has returned
         removeOwnedChildAndDeleteLater (editor, editor.getDialogs().routingDialog);
 
         if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound)
-            editor.getPages().hostedPluginEditor.showPluginEditor();
+            editor.getSoundPage().hostedPluginEditor.showPluginEditor();
     };
 }
 
@@ -249,7 +250,7 @@ Card& showCardInSlot (VelmoraAudioProcessorEditor& editor, std::unique_ptr<juce:
 
 void MidiSettingsCommands::showMpeGuide (const juce::String& synthName, const juce::String& hint)
 {
-    editor.getPages().hostedPluginEditor.hidePluginEditor();
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
 
     if (editor.getDialogs().mpeGuideCard != nullptr)
         removeOwnedChildAndDeleteLater (editor, editor.getDialogs().mpeGuideCard);
@@ -262,7 +263,7 @@ void MidiSettingsCommands::openMpeCheckDialog()
     if (editor.getDialogs().mpeCheckCard != nullptr)
         return;
 
-    editor.getPages().hostedPluginEditor.hidePluginEditor();
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
     auto& check = showCardInSlot (editor, editor.getDialogs().mpeCheckCard, std::make_unique<MpeCheckDialog>());
 
     if (check.isShowing())

@@ -4,6 +4,7 @@
 
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -31,7 +32,7 @@ std::atomic<int> lastEchoSkipCount { 0 };
 
 void MidiSettingsCommands::showMidiSettings (int tab)
 {
-    editor.getPages().hostedPluginEditor.hidePluginEditor();
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
 
     if (editor.getDialogs().routingDialog == nullptr)
     {

@@ -1,12 +1,15 @@
 #include "ui/editor/PageStack.h"
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/SoundPage.h"
 
-PageStack::PageStack (VelmoraAudioProcessor& p)
+PageStack::PageStack (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& p)
     : fxMixerPanel (p)
     , playlistSource (p.getArrangement())
     , pianoRoll (p.getMainSequence())
     , designHostPanel (pianoRoll)
-    , builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
+    , sound (std::make_unique<SoundPage> (editor))
 {
 }
+
+PageStack::~PageStack() = default;

@@ -12,6 +12,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -229,7 +230,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
                        + juce::String (*tempo, 2) + " BPM");
 
     // A hosted plug-in's own window would cover the question
-    editor.getPages().hostedPluginEditor.hidePluginEditor();
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
     editor.showInWindowConfirmation (
         std::make_unique<ConfirmDialog> ("Import " + file.getFileName() + "?",
                                          "This replaces " + replacing.joinIntoString (" and ")
@@ -241,7 +242,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
                 return;
 
             removeOwnedChildAndDeleteLater (safeThis->editor, safeThis->editor.getDialogs().inWindowAlert);
-            safeThis->editor.getPages().hostedPluginEditor.showPluginEditor();
+            safeThis->editor.getSoundPage().hostedPluginEditor.showPluginEditor();
 
             // Only into the pattern that was asked about, while the roll still shows it
             if (confirmed && safeThis->editor.getPages().pianoRoll.getNoteSequence() == shown)

@@ -35,7 +35,8 @@ void showBuiltInTab (BuiltInSynthShell& shell, int tab)
 } // namespace
 
 SoundPage::SoundPage (VelmoraAudioProcessorEditor& ownerEditor)
-    : editor (ownerEditor)
+    : builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
+    , editor (ownerEditor)
     , processor (ownerEditor.getProcessor())
 {
 }
@@ -46,8 +47,8 @@ void SoundPage::refreshSoundPage()
 
     const auto showShellTab = [this] (int tab)
     {
-        showBuiltInTab (editor.getPages().builtInSynthShell, tab);
-        editor.getPages().hostedPluginEditor.setVisible (false);
+        showBuiltInTab (builtInSynthShell, tab);
+        hostedPluginEditor.setVisible (false);
     };
 
     if (builtInTabRequestPending && ! pluginLoaded)
@@ -57,7 +58,7 @@ void SoundPage::refreshSoundPage()
     else if (pluginLoaded)
     {
         hideBuiltInShell();
-        editor.getPages().hostedPluginEditor.setVisible (true);
+        hostedPluginEditor.setVisible (true);
     }
     else
     {
@@ -76,12 +77,12 @@ void SoundPage::refreshSoundPage()
             case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
             default:
                 hideBuiltInShell();
-                editor.getPages().hostedPluginEditor.setVisible (true);
+                hostedPluginEditor.setVisible (true);
                 break;
         }
     }
 
-    editor.getPages().paramMappingStrip.setVisible (false);
+    paramMappingStrip.setVisible (false);
 }
 
 juce::String SoundPage::currentSoundLabel() const
@@ -111,53 +112,51 @@ juce::String SoundPage::currentSoundLabel() const
 
 void SoundPage::hideBuiltInShell()
 {
-    if (editor.getPages().detachedShellWindow != nullptr)
+    if (detachedShellWindow != nullptr)
         closeBuiltInSynthShell();
 
     builtInTabRequestPending = false;
-    editor.getPages().builtInSynthShell.active = false;
-    editor.getPages().builtInSynthShell.setVisible (false);
+    builtInSynthShell.active = false;
+    builtInSynthShell.setVisible (false);
 }
 
 void SoundPage::popOutBuiltInSynthShell()
 {
-    if (editor.getPages().detachedShellWindow != nullptr)
+    if (detachedShellWindow != nullptr)
         return;
 
-    const int tab = builtInTabRequestPending ? builtInTabRequest : editor.getPages().builtInSynthShell.getCurrentTab();
+    const int tab = builtInTabRequestPending ? builtInTabRequest : builtInSynthShell.getCurrentTab();
 
-    editor.getPages().detachedShellHost = std::make_unique<FloatContentHost>();
-    editor.getPages().detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
+    detachedShellHost = std::make_unique<FloatContentHost>();
+    detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
 
-    editor.getPages().detachedShellHost->onTogglePin = [this]
-    { DetachedSynthWindow::togglePinned (editor.getPages().detachedShellWindow.get()); };
-    editor.getPages().detachedShellHost->onSpaceLockChanged = [this] { editor.getPages().builtInSynthShell.repaint(); };
-    editor.getPages().detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
-    editor.getPages().detachedShellWindow->onClose = editor.getPages().detachedShellHost->onRedock;
+    detachedShellHost->onTogglePin = [this] { DetachedSynthWindow::togglePinned (detachedShellWindow.get()); };
+    detachedShellHost->onSpaceLockChanged = [this] { builtInSynthShell.repaint(); };
+    detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
+    detachedShellWindow->onClose = detachedShellHost->onRedock;
 
-    editor.getPages().detachedShellHost->setContent (
-        &editor.getPages().builtInSynthShell.getPanel (editor.getPages().builtInSynthShell.getCurrentTab()), true);
-    editor.getPages().detachedShellWindow->setContentNonOwned (editor.getPages().detachedShellHost.get(), false);
+    detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()), true);
+    detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);
     const float contentScale = editor.getWindowFrame().getContentScale();
-    editor.getPages().detachedShellWindow->setContentScale (contentScale);
-    editor.getPages().detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale),
-                                                           juce::roundToInt ((840.0f + 32.0f) * contentScale));
-    editor.getPages().detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
-    editor.getPages().detachedShellWindow->setVisible (true);
-    editor.getPages().builtInSynthShell.setFloating (true);
+    detachedShellWindow->setContentScale (contentScale);
+    detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale),
+                                         juce::roundToInt ((840.0f + 32.0f) * contentScale));
+    detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
+    detachedShellWindow->setVisible (true);
+    builtInSynthShell.setFloating (true);
 }
 
 void SoundPage::closeBuiltInSynthShell()
 {
-    if (editor.getPages().detachedShellWindow == nullptr)
+    if (detachedShellWindow == nullptr)
         return;
 
-    editor.getPages().detachedShellWindow->setVisible (false);
-    editor.getPages().detachedShellHost->setContent (nullptr);
-    editor.getPages().builtInSynthShell.setFloating (false);
-    editor.getPages().detachedShellWindow.reset();
-    editor.getPages().detachedShellHost.reset();
-    editor.getPages().builtInSynthShell.toFront (false);
+    detachedShellWindow->setVisible (false);
+    detachedShellHost->setContent (nullptr);
+    builtInSynthShell.setFloating (false);
+    detachedShellWindow.reset();
+    detachedShellHost.reset();
+    builtInSynthShell.toFront (false);
     editor.repaint();
 }
 
@@ -169,13 +168,12 @@ void SoundPage::requestBuiltInTab (int tab) noexcept
 
 void SoundPage::updateAutomationSidePanel()
 {
-    const bool wanted =
-        editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
-        && (editor.getPages().paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
+    const bool wanted = editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
+                        && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
 
-    if (wanted != editor.getPages().automationSidePanel.isVisible())
+    if (wanted != automationSidePanel.isVisible())
     {
-        editor.getPages().automationSidePanel.setVisible (wanted);
+        automationSidePanel.setVisible (wanted);
         editor.resized();
     }
 
@@ -184,27 +182,27 @@ void SoundPage::updateAutomationSidePanel()
 
 void SoundPage::placeMappingControls()
 {
-    const int target = editor.getPages().automationSidePanel.isVisible() ? 1 : 2;
+    const int target = automationSidePanel.isVisible() ? 1 : 2;
 
     if (target == mappingControlsHost)
         return;
 
     if (mappingControlsHost == 1)
-        editor.getPages().automationSidePanel.clearControlSlots();
+        automationSidePanel.clearControlSlots();
     else if (mappingControlsHost == 2)
         editor.getPages().fxMixerPanel.releaseMappingControls();
 
-    editor.getPages().paramMappingStrip.needsLayout = true;
-    editor.getPages().paramMappingStrip.resized();
+    paramMappingStrip.needsLayout = true;
+    paramMappingStrip.resized();
 
     for (int i = 0; i < 4; ++i)
     {
-        auto& control = editor.getPages().paramMappingStrip.getMappingControl (i);
+        auto& control = paramMappingStrip.getMappingControl (i);
 
         if (target == 1)
         {
-            editor.getPages().automationSidePanel.controlSlots[i] = &control;
-            editor.getPages().automationSidePanel.addAndMakeVisible (control);
+            automationSidePanel.controlSlots[i] = &control;
+            automationSidePanel.addAndMakeVisible (control);
         }
         else
         {
@@ -218,8 +216,8 @@ void SoundPage::placeMappingControls()
 
     if (target == 1)
     {
-        editor.getPages().automationSidePanel.resized();
-        editor.getPages().automationSidePanel.repaint();
+        automationSidePanel.resized();
+        automationSidePanel.repaint();
     }
     else
     {
@@ -236,14 +234,14 @@ void SoundPage::useBuiltInInstrument (int kind, bool unloadHostedPlugin)
 
     if (unloadHostedPlugin)
     {
-        editor.getPages().hostedPluginEditor.hidePluginEditor();
+        hostedPluginEditor.hidePluginEditor();
         processor.getSynthHost().unloadPlugin();
     }
 
     processor.setInstrumentSource (sources[tab]);
-    editor.getPages().hostedPluginEditor.setVisible (false);
+    hostedPluginEditor.setVisible (false);
     requestBuiltInTab (tab); // the Sound page keeps showing it
-    showBuiltInTab (editor.getPages().builtInSynthShell, tab);
+    showBuiltInTab (builtInSynthShell, tab);
 
     editor.getHeader().synthTabButton.label = editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
                                                   ? juce::String ("Piano Roll")
@@ -255,36 +253,34 @@ void SoundPage::useBuiltInInstrument (int kind, bool unloadHostedPlugin)
 
 void SoundPage::wireSoundPage()
 {
-    editor.getPages().builtInSynthShell.onFloat = [this] { popOutBuiltInSynthShell(); };
-    editor.getPages().builtInSynthShell.onRedock = [this] { closeBuiltInSynthShell(); };
-    editor.getPages().builtInSynthShell.onClose = [this]
+    builtInSynthShell.onFloat = [this] { popOutBuiltInSynthShell(); };
+    builtInSynthShell.onRedock = [this] { closeBuiltInSynthShell(); };
+    builtInSynthShell.onClose = [this]
     {
         hideBuiltInShell();
-        editor.getPages().hostedPluginEditor.setVisible (editor.getCurrentPage()
-                                                         == VelmoraAudioProcessorEditor::Page::sound);
+        hostedPluginEditor.setVisible (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound);
         editor.resized();
         editor.repaint();
     };
 
-    editor.getPages().builtInSynthPanel.setEngine (&processor.getBuiltInSynth());
+    builtInSynthPanel.setEngine (&processor.getBuiltInSynth());
 
     // The synth browser lists the catalogue and loads only what it lists
     auto& host = processor.getSynthHost();
-    editor.getPages().hostedPluginEditor.setCatalog (&processor.getPluginCatalog());
-    editor.getPages().hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
-    editor.getPages().hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path)
-    { loadHostedPluginFile (path, false); };
-    editor.getPages().hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
-    editor.getPages().hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
-    editor.getPages().hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
-    editor.getPages().hostedPluginEditor.requestEditor = [this]
+    hostedPluginEditor.setCatalog (&processor.getPluginCatalog());
+    hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
+    hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
+    hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
+    hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
+    hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
+    hostedPluginEditor.requestEditor = [this]
     { return std::unique_ptr<juce::Component> (processor.getSynthHost().createPluginEditor()); };
 
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]
     {
         if (juce::MessageManager::existsAndIsCurrentThread())
-            editor.getPages().hostedPluginEditor.clearPluginEditor();
+            hostedPluginEditor.clearPluginEditor();
     };
     // A hosted synth that crashes while playing is silenced and unloaded by the host; the user learns it here
     host.onAudioFault = [this] (const juce::String& report)
@@ -295,7 +291,7 @@ void SoundPage::wireSoundPage()
                                             + " crashed and was unloaded",
                                         "The project keeps it as it was loaded. Load it again to play it.");
     };
-    editor.getPages().builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+    builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
 }
 
-bool SoundPage::isBuiltInShellDetached() const noexcept { return editor.getPages().detachedShellWindow != nullptr; }
+bool SoundPage::isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }

@@ -1,14 +1,26 @@
 #pragma once
 
+#include "ui/hosting/AutomationSidePanel.h"
+#include "ui/hosting/DetachedSynthWindow.h"
+#include "ui/hosting/FloatContentHost.h"
+#include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/ParamMappingStrip.h"
+#include "ui/instruments/BuiltInInstrumentPanels.h"
+#include "ui/instruments/BuiltInSynthShell.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 class VelmoraAudioProcessor;
 class VelmoraAudioProcessorEditor;
 
-/** The Sound page's commands and state: which of the hosted plug-in's view and the built-in instrument shell it
-    shows, the shell popped out into its own window and back, the built-in instruments chosen as the sound source,
-    the synth menu behind the browser's "Browse..." and the plug-ins it loads, and where the parameter-mapping
-    strip's shared controls live (SoundPage.cpp, SoundPageSynthMenu.cpp). Its components are in the PageStack.
+/** The Sound page: its components (the hosted plug-in's view, the built-in instrument shell with its panels, the
+    parameter-mapping strip, the automation side panel and the shell's own window while it is popped out), which of
+    the view and the shell it shows, the shell popped out and back, the built-in instruments chosen as the sound
+    source, the synth menu behind the browser's "Browse..." and the plug-ins it loads, and where the mapping
+    strip's shared controls live (SoundPage.cpp, SoundPageSynthMenu.cpp). The PageStack holds it; its components
+    are children of the editor, which adds them in its order and lays them out.
 */
 class SoundPage
 {
@@ -64,6 +76,17 @@ public:
     /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen. */
     void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
     void loadChosenPluginFile (const juce::File& file);
+
+    HostedPluginEditor hostedPluginEditor;
+    BuiltInSynthPanel builtInSynthPanel;
+    BuiltInSamplerPanel builtInSamplerPanel;
+    BuiltInSoundFontPanel builtInSoundFontPanel;
+    BuiltInKitPanel builtInKitPanel;
+    BuiltInSynthShell builtInSynthShell;
+    ParamMappingStrip paramMappingStrip;
+    AutomationSidePanel automationSidePanel;
+    std::unique_ptr<FloatContentHost> detachedShellHost;
+    std::unique_ptr<DetachedSynthWindow> detachedShellWindow;
 
 private:
     VelmoraAudioProcessorEditor& editor;

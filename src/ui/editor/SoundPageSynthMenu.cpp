@@ -60,16 +60,15 @@ void SoundPage::showSynthMenu()
     auto& catalog = processor.getPluginCatalog();
 
     if (! catalog.hasEntries() && ! catalog.loadScanResults())
-        editor.getPages().hostedPluginEditor.startPluginScan (false);
+        hostedPluginEditor.startPluginScan (false);
 
     juce::WeakReference<SoundPage> self (this);
-    buildSynthMenu().showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&editor.getPages().hostedPluginEditor.browseButton),
-        [self] (int result)
-        {
-            if (self != nullptr)
-                self->handleSynthMenuResult (result);
-        });
+    buildSynthMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&hostedPluginEditor.browseButton),
+                                    [self] (int result)
+                                    {
+                                        if (self != nullptr)
+                                            self->handleSynthMenuResult (result);
+                                    });
 }
 
 void SoundPage::handleSynthMenuResult (int result)
@@ -104,13 +103,13 @@ void SoundPage::handleSynthMenuResult (int result)
             return;
         }
         case 2:
-            editor.getPages().hostedPluginEditor.clearPluginEditor();
+            hostedPluginEditor.clearPluginEditor();
             host.unloadPlugin();
             editor.setSoundName ("Sound");
             editor.repaint();
             return;
         case 3:
-            editor.getPages().hostedPluginEditor.askDeepScan();
+            hostedPluginEditor.askDeepScan();
             return;
         default:
             break;
@@ -152,8 +151,8 @@ void SoundPage::loadHostedPluginFile (const juce::String& path, bool fromDetecte
             if (loadTargetOf (entry) == path)
                 shownName = entry.name;
 
-    editor.getPages().hostedPluginEditor.clearPluginEditor();
-    editor.getPages().hostedPluginEditor.setPlaceholder (1, shownName);
+    hostedPluginEditor.clearPluginEditor();
+    hostedPluginEditor.setPlaceholder (1, shownName);
     editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 
     juce::WeakReference<SoundPage> self (this);
@@ -172,7 +171,7 @@ void SoundPage::loadHostedPluginFile (const juce::String& path, bool fromDetecte
                                                                      "  [8b] callAsync callback entered (success="
                                                                      + juce::String (success ? "true" : "false") + ")");
 
-                                                             auto& view = self->editor.getPages().hostedPluginEditor;
+                                                             auto& view = self->hostedPluginEditor;
                                                              view.setPlaceholder (0, {});
                                                              view.setToolbarVisible (! view.hasPluginEditor());
                                                              view.repaint();

@@ -90,7 +90,7 @@ public:
     /** Voice input, voice record and the voice settings window (VoiceCommands.cpp). */
     VoiceCommands& getVoice() noexcept { return *voice; }
     /** The Sound page's commands and state (SoundPage.cpp). */
-    SoundPage& getSoundPage() noexcept { return *soundPage; }
+    SoundPage& getSoundPage() noexcept;
     /** The header's menus and the New Scrivet question (EditorMenus.cpp). */
     EditorMenus& getMenus() noexcept { return *menus; }
     /** The MIDI Settings dialog and the MPE cards (MidiSettingsCommands.cpp). */
@@ -293,7 +293,6 @@ private:
     std::unique_ptr<ScrivetAutosave> autosave;
     std::unique_ptr<AudioExporter> audioExporter;
     std::unique_ptr<VoiceCommands> voice;
-    std::unique_ptr<SoundPage> soundPage;
     std::unique_ptr<EditorMenus> menus;
     std::unique_ptr<MidiSettingsCommands> midiSettings;
 

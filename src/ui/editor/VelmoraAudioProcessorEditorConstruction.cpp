@@ -55,7 +55,6 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , autosave (std::make_unique<ScrivetAutosave> (*this))
     , audioExporter (std::make_unique<AudioExporter> (*this))
     , voice (std::make_unique<VoiceCommands> (*this))
-    , soundPage (std::make_unique<SoundPage> (*this))
     , menus (std::make_unique<EditorMenus> (*this))
     , midiSettings (std::make_unique<MidiSettingsCommands> (*this))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
@@ -63,7 +62,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , outputModePill (std::make_unique<OutputModePill>())
     , statusBar (std::make_unique<StatusBar>())
     , rollLink (std::make_unique<RollLink> (*this))
-    , pages (std::make_unique<PageStack> (p))
+    , pages (std::make_unique<PageStack> (*this, p))
     , dialogs (std::make_unique<EditorDialogs>())
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
@@ -79,13 +78,13 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     windowFrame->applyUserScale();
     windowFrame->hasDockedPluginEditor = [this]
     {
-        return pages->hostedPluginEditor.isVisible() && pages->hostedPluginEditor.hasPluginEditor()
-               && ! pages->hostedPluginEditor.isFloating();
+        return pages->sound->hostedPluginEditor.isVisible() && pages->sound->hostedPluginEditor.hasPluginEditor()
+               && ! pages->sound->hostedPluginEditor.isFloating();
     };
     windowFrame->onContentScaleChanged = [this] (float scale)
     {
-        if (pages->detachedShellWindow != nullptr)
-            pages->detachedShellWindow->setContentScale (scale);
+        if (pages->sound->detachedShellWindow != nullptr)
+            pages->sound->detachedShellWindow->setContentScale (scale);
     };
 
     // The saved size (physical pixels), raised to the minimum and kept on the display
@@ -182,7 +181,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     if (wheelHookInstalled)
         platform::removeWheelHook();
 
-    soundPage->closeBuiltInSynthShell();
+    pages->sound->closeBuiltInSynthShell();
     processor.getSynthHost().onBeforeRelease = nullptr;
     processor.getSynthHost().onAudioFault = nullptr;
 
@@ -204,7 +203,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     outputModePill->onClick = nullptr;
     header->headerScope.setAnimating (false);
     pages->fxMixerPanel.releaseMappingControls();
-    pages->automationSidePanel.clearControlSlots();
+    pages->sound->automationSidePanel.clearControlSlots();
 
     writeViewStateBack();
 
@@ -312,18 +311,18 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     pillCalloutHit->setAlwaysOnTop (true);
     addAndMakeVisible (header->metronomeButton);
     addAndMakeVisible (pages->pianoRoll);
-    addChildComponent (pages->hostedPluginEditor);
+    addChildComponent (pages->sound->hostedPluginEditor);
     addChildComponent (pages->loomworkPage);
     loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->loomworkPage);
     pages->loomworkPage.setHost (loomworkBridge.get());
-    addChildComponent (pages->builtInSynthShell);
-    soundPage->wireSoundPage();
+    addChildComponent (pages->sound->builtInSynthShell);
+    pages->sound->wireSoundPage();
     addChildComponent (pages->fxMixerPanel);
     addAndMakeVisible (header->mixerNavButton);
     addAndMakeVisible (header->playlistNavButton);
     addChildComponent (pages->playlistView);
-    addChildComponent (pages->automationSidePanel);
-    addChildComponent (pages->paramMappingStrip);
+    addChildComponent (pages->sound->automationSidePanel);
+    addChildComponent (pages->sound->paramMappingStrip);
 
     header->viewSwitchTip.onClick = [this]
     { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };

@@ -99,7 +99,7 @@ void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
     if (open)
         pages->fxMixerPanel.toFront (false);
 
-    soundPage->placeMappingControls();
+    pages->sound->placeMappingControls();
     header->mixerNavButton.repaint();
     resized();
 }

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -395,18 +396,18 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     // Sound page
     auto soundArea = pageArea;
 
-    if (pages->paramMappingStrip.isVisible())
-        pages->paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), 40)));
+    if (pages->sound->paramMappingStrip.isVisible())
+        pages->sound->paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), 40)));
 
-    if (pages->automationSidePanel.isVisible())
+    if (pages->sound->automationSidePanel.isVisible())
     {
         const float column = getAppSettings().getBool ("automationPanelOpen") ? 196.0f : 30.0f;
-        pages->automationSidePanel.setBounds (
+        pages->sound->automationSidePanel.setBounds (
             soundArea.removeFromLeft (std::min (soundArea.getWidth(), juce::roundToInt (column))));
     }
 
-    pages->hostedPluginEditor.setBounds (soundArea);
-    pages->builtInSynthShell.setBounds (soundArea);
+    pages->sound->hostedPluginEditor.setBounds (soundArea);
+    pages->sound->builtInSynthShell.setBounds (soundArea);
     pages->loomworkPage.setBounds (soundArea);
 
     const int minContent = 28;
@@ -414,12 +415,13 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     if (minContent != hostedMinContentSize)
     {
         hostedMinContentSize = minContent;
-        pages->hostedPluginEditor.minContentWidth = pages->hostedPluginEditor.minContentHeight = minContent;
+        pages->sound->hostedPluginEditor.minContentWidth = pages->sound->hostedPluginEditor.minContentHeight =
+            minContent;
 
-        if (pages->hostedPluginEditor.isFloating())
-            pages->hostedPluginEditor.refitFloatingWindow();
+        if (pages->sound->hostedPluginEditor.isFloating())
+            pages->sound->hostedPluginEditor.refitFloatingWindow();
         else
-            pages->hostedPluginEditor.refitDockedEditor();
+            pages->sound->hostedPluginEditor.refitDockedEditor();
     }
 }
 

@@ -53,15 +53,15 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     if (newPage == Page::pianoRoll)
     {
         pages->pianoRoll.setVisible (true);
-        pages->hostedPluginEditor.setVisible (false);
-        pages->builtInSynthShell.setVisible (false);
-        pages->paramMappingStrip.setVisible (false);
+        pages->sound->hostedPluginEditor.setVisible (false);
+        pages->sound->builtInSynthShell.setVisible (false);
+        pages->sound->paramMappingStrip.setVisible (false);
         pages->fxMixerPanel.setVisible (mixerOpen);
 
         if (mixerOpen)
             pages->fxMixerPanel.toFront (false);
 
-        header->synthTabButton.label = soundPage->currentSoundLabel();
+        header->synthTabButton.label = pages->sound->currentSoundLabel();
         header->synthTabButton.repaint();
     }
     else
@@ -70,12 +70,12 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
         pages->fxMixerPanel.setVisible (mixerOpen);
         header->synthTabButton.label = "Piano Roll";
         header->synthTabButton.repaint();
-        pages->hostedPluginEditor.showPluginEditor();
-        soundPage->refreshSoundPage();
+        pages->sound->hostedPluginEditor.showPluginEditor();
+        pages->sound->refreshSoundPage();
     }
 
-    soundPage->placeMappingControls();
-    soundPage->updateAutomationSidePanel();
+    pages->sound->placeMappingControls();
+    pages->sound->updateAutomationSidePanel();
     resized();
 
     if (loomworkBridge != nullptr)
@@ -146,3 +146,4 @@ void VelmoraAudioProcessorEditor::showPendingRollToast()
 
 PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return pages->pianoRoll; }
 LoomworkPage& VelmoraAudioProcessorEditor::getLoomworkPage() noexcept { return pages->loomworkPage; }
+SoundPage& VelmoraAudioProcessorEditor::getSoundPage() noexcept { return *pages->sound; }

@@ -169,7 +169,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
     processor.reportLatency();
 
-    soundPage->updateAutomationSidePanel();
+    pages->sound->updateAutomationSidePanel();
     checkPluginCover (state);
 
     // Files of the built-in instruments that a state named and that could not be read
@@ -234,22 +234,22 @@ void VelmoraAudioProcessorEditor::timerCallback()
 //==============================================================================
 void VelmoraAudioProcessorEditor::checkPluginCover (TimerState& state)
 {
-    if (currentPage != Page::sound || ! pages->hostedPluginEditor.isVisible()
-        || ! pages->hostedPluginEditor.hasPluginEditor())
+    if (currentPage != Page::sound || ! pages->sound->hostedPluginEditor.isVisible()
+        || ! pages->sound->hostedPluginEditor.hasPluginEditor())
         return;
 
     // A native plug-in window would draw over the window's own cards, so it hides while one covers it.
-    state.coverName = editortimer::findCoverName (*this, pages->hostedPluginEditor);
+    state.coverName = editortimer::findCoverName (*this, pages->sound->hostedPluginEditor);
 
     if (state.coverName.isNotEmpty() && ! state.pluginHiddenForCover)
     {
-        pages->hostedPluginEditor.hidePluginEditor();
+        pages->sound->hostedPluginEditor.hidePluginEditor();
         state.pluginHiddenForCover = true;
     }
     else if (state.coverName.isEmpty() && state.pluginHiddenForCover)
     {
         state.pluginHiddenForCover = false;
-        pages->hostedPluginEditor.showPluginEditor();
+        pages->sound->hostedPluginEditor.showPluginEditor();
     }
 }
 
@@ -525,7 +525,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
         if (ready)
         {
             setSoundName (host.getPluginName());
-            adoptEditorOf (host, pages->hostedPluginEditor);
+            adoptEditorOf (host, pages->sound->hostedPluginEditor);
         }
 
         return true;
@@ -534,12 +534,12 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
     if (ready && (! state.pluginReady || count != state.pluginLoadCount))
     {
         setSoundName (host.getPluginName());
-        adoptEditorOf (host, pages->hostedPluginEditor);
+        adoptEditorOf (host, pages->sound->hostedPluginEditor);
     }
     else if (! ready && state.pluginReady)
     {
         setSoundName ("Sound");
-        pages->hostedPluginEditor.clearPluginEditor();
+        pages->sound->hostedPluginEditor.clearPluginEditor();
     }
 
     state.pluginReady = ready;

@@ -4,6 +4,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "engine/settings/AppSettings.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -15,7 +16,7 @@
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::MouseEvent&)
 {
-    auto& hosted = owner->pages->hostedPluginEditor;
+    auto& hosted = owner->pages->sound->hostedPluginEditor;
 
     if (! hosted.isEditorDetached() || hosted.zOrderStepPending || getAppSettings().getBool ("detachedSynthOnTop")
         || juce::Component::getCurrentlyModalComponent() != nullptr)
@@ -27,7 +28,7 @@ void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::M
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::MouseEvent&)
 {
-    auto& hosted = owner->pages->hostedPluginEditor;
+    auto& hosted = owner->pages->sound->hostedPluginEditor;
 
     if (hosted.isEditorDetached())
         hosted.pinFloatWindowOnTop();
