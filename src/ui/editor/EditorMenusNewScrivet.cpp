@@ -7,6 +7,7 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
@@ -75,7 +76,7 @@ void EditorMenus::newScrivet (bool confirmed)
     processor.ensureDefaultPattern();
 
     if (const auto* bound = arrangement.findBoundPattern())
-        editor.selectPattern (bound->id, 0.0);
+        editor.getPlaylistPage().selectPattern (bound->id, 0.0);
 
     arrangement.clearPatterns();
 

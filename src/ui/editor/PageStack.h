@@ -2,19 +2,19 @@
 
 #include "ui/editor/DesignHostPanel.h"
 #include "ui/hosting/FxMixerPanel.h"
-#include "ui/playlist/PlaylistArrangementSource.h"
-#include "ui/playlist/PlaylistView.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include <memory>
 
+class PlaylistPage;
 class SoundPage;
 class VelmoraAudioProcessor;
 class VelmoraAudioProcessorEditor;
 
 /** The window's pages below the header, each the component (or components) that fills it: the Piano Roll page
-    (the roll and the floating design panel), the docked playlist, the Sound page (SoundPage: the hosted plug-in's
+    (the roll and the floating design panel), the docked playlist (PlaylistPage: the playlist's view, with the playback mode and the edited
+    pattern), the Sound page (SoundPage: the hosted plug-in's
     view or the built-in instrument shell with its panels, the parameter-mapping strip, the automation side panel
     and the shell's own window when it is popped out, with the page's state and commands), the rack page and the
     mixer panel. The components are children of the editor, which adds them in its order, lays them out and
@@ -28,9 +28,8 @@ struct PageStack
     // The mixer panel floats over the Piano Roll page
     FxMixerPanel fxMixerPanel;
 
-    // The playlist, docked above the roll: it shows the processor's arrangement
-    PlaylistArrangementSource playlistSource;
-    PlaylistView playlistView;
+    // The playlist, docked above the roll (with the playback mode and the edited pattern)
+    std::unique_ptr<PlaylistPage> playlist;
 
     // The Piano Roll page
     PianoRollEditor pianoRoll;

@@ -5,7 +5,6 @@
 
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/LoomworkPageBridge.h"
-#include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/TransportView.h"
 #include "ui/lessons/UpdateBanner.h"
 #include "ui/platform/WindowEventPump.h"
@@ -32,6 +31,7 @@ class VoiceCommands;
 class SoundPage;
 class EditorMenus;
 class MidiSettingsCommands;
+class PlaylistPage;
 
 /** The Velmora plug-in window.
 
@@ -216,22 +216,8 @@ public:
     bool isStatusLineShown() const;
     // ---- end of editor timer: public ----
 
-    //==============================================================================
-    // ---- Playback mode and edited pattern: public (VelmoraAudioProcessorEditorPlaybackMode.cpp) ----
-    /** Switches the processor's own playback between the roll's pattern and the playlist's timeline. */
-    void setPlaybackMode();
-
-    /** The timeline beat at which a beat of the edited pattern plays, or none. */
-    std::optional<double> patternBeatToTimeline (double patternBeat);
-
-    /** Makes a pattern the edited one and shows it in the roll at a timeline offset. */
-    void selectPattern (int patternId, double offset);
-
-    /** The roll's TIMELINE | PATTERN switch: with an empty timeline it opens the playlist. */
-    void timelineSwitchClicked (bool timelineWanted);
-
-    PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
-    // ---- end of playback mode and edited pattern: public ----
+    /** The docked playlist, the playback mode and the edited pattern (PlaylistPage.cpp). */
+    PlaylistPage& getPlaylistPage() noexcept;
 
 private:
     /** The rack step switches between the rack page and the hosted synth's view. */
@@ -334,17 +320,6 @@ private:
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
     bool wheelHookInstalled = false;
     // ---- end of window shell: members ----
-
-    // The playback mode and edited pattern, and what they reach the processor and the roll through
-    class PlaybackModeLink;
-    std::unique_ptr<PlaybackModeLink> playbackModeLink;
-    std::unique_ptr<PlaybackModeController> playbackModes;
-    void wirePlaylistPlaybackCallbacks();
-
-    /** Selects the pattern the processor says the roll shows (else the one playing the main sequence); a roll
-        left on no pattern's store shows the main sequence. Then frees the patterns a state read retired.
-    */
-    void showProcessorsPattern (double offset);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
 };

@@ -19,6 +19,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/MetronomePopup.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
@@ -131,17 +132,12 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     audioExporter->bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
-    playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
-    playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
-    playbackModes->setMode (
-        PlaybackModeController::initialMode (processor.getPlaylistViewState().source, pages->playlistView.isVisible()));
-    pages->pianoRoll.setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
-    wirePlaylistPlaybackCallbacks();
+    pages->playlist->startPlaybackModes();
 
     // A processor without patterns gets its first one (playing the main sequence), and the roll shows the
     // processor's pattern
     processor.ensureDefaultPattern();
-    showProcessorsPattern (0.0);
+    pages->playlist->showProcessorsPattern (0.0);
 
     pushViewStateToRoll();
 
@@ -320,7 +316,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (pages->fxMixerPanel);
     addAndMakeVisible (header->mixerNavButton);
     addAndMakeVisible (header->playlistNavButton);
-    addChildComponent (pages->playlistView);
+    addChildComponent (pages->playlist->playlistView);
     addChildComponent (pages->sound->automationSidePanel);
     addChildComponent (pages->sound->paramMappingStrip);
 

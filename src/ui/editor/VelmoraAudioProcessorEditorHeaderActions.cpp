@@ -2,6 +2,7 @@
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -107,7 +108,7 @@ void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
 void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
 {
     getAppSettings().setBool ("playlistOpen", open);
-    pages->playlistView.setVisible (open);
+    pages->playlist->playlistView.setVisible (open);
     header->playlistNavButton.repaint();
     resized();
 }

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -100,7 +101,7 @@ void VelmoraAudioProcessorEditor::layoutHeader()
     const auto statusFont = makeUiFontSemiBold (9.0f);
     EditorHeader::Layout r;
     r.scopeShown = getAppSettings().getBool ("headerScopeShown");
-    r.playingTimeline = pages->playlistView.isVisible();
+    r.playingTimeline = pages->playlist->playlistView.isVisible();
     r.scopeWidth = 56.0f;
     r.viewSwitchWidth = viewSwitchMax;
 
@@ -375,14 +376,14 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
         r -= gap;
     }
 
-    if (pages->playlistView.isVisible() && ! pages->playlistView.isInPopOutWindow())
+    if (pages->playlist->playlistView.isVisible() && ! pages->playlist->playlistView.isInPopOutWindow())
     {
         // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
         const int stored = processor.getPlaylistViewState().height;
-        const int e = stored > 0 ? stored : pages->playlistView.getPreferredHeight();
+        const int e = stored > 0 ? stored : pages->playlist->playlistView.getPreferredHeight();
         const int cap = std::max (r / 2, 40);
         const int height = std::min (e < 40 ? 40 : std::min (e, cap), r);
-        pages->playlistView.setBounds (0, y, w, height);
+        pages->playlist->playlistView.setBounds (0, y, w, height);
         y += height;
         r -= height;
     }

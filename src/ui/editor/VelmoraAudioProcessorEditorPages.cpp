@@ -2,6 +2,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -147,3 +148,4 @@ void VelmoraAudioProcessorEditor::showPendingRollToast()
 PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return pages->pianoRoll; }
 LoomworkPage& VelmoraAudioProcessorEditor::getLoomworkPage() noexcept { return pages->loomworkPage; }
 SoundPage& VelmoraAudioProcessorEditor::getSoundPage() noexcept { return *pages->sound; }
+PlaylistPage& VelmoraAudioProcessorEditor::getPlaylistPage() noexcept { return *pages->playlist; }

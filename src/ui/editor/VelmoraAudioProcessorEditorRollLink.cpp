@@ -2,6 +2,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -81,10 +82,13 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
 {
     owner.processor.rebuildArrangementPlayback();
-    owner.pages->playlistView.repaint();
+    owner.pages->playlist->playlistView.repaint();
 }
 
-void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId) { owner.selectPattern (patternId, 0.0); }
+void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId)
+{
+    owner.getPlaylistPage().selectPattern (patternId, 0.0);
+}
 
 bool VelmoraAudioProcessorEditor::RollLink::selectPatternSlot (int) { return false; }
 
@@ -99,7 +103,7 @@ void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
 
 void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
 {
-    owner.timelineSwitchClicked (timeline);
+    owner.getPlaylistPage().timelineSwitchClicked (timeline);
 }
 
 bool VelmoraAudioProcessorEditor::RollLink::startPreview (const std::vector<NoteData>&, double, double)

@@ -8,6 +8,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -89,11 +90,12 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 
         if (seenBefore)
         {
-            pages->playlistView.resetInteraction();
-            playbackModes->resetAfterStateLoad (processor.getPlaylistViewState().source,
-                                                pages->playlistView.isVisible());
-            const bool samePattern = processor.getCurrentPatternId() == playbackModes->getEditedPatternId();
-            showProcessorsPattern (samePattern ? pages->pianoRoll.getPatternOffset() : 0.0);
+            pages->playlist->playlistView.resetInteraction();
+            pages->playlist->getPlaybackModes().resetAfterStateLoad (processor.getPlaylistViewState().source,
+                                                                     pages->playlist->playlistView.isVisible());
+            const bool samePattern =
+                processor.getCurrentPatternId() == pages->playlist->getPlaybackModes().getEditedPatternId();
+            pages->playlist->showProcessorsPattern (samePattern ? pages->pianoRoll.getPatternOffset() : 0.0);
         }
     }
 
@@ -105,14 +107,15 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
     else if (*state.startMarker != marker)
     {
         state.startMarker = marker;
-        playbackModes->startMarkerMoved (marker);
+        pages->playlist->getPlaybackModes().startMarkerMoved (marker);
     }
 
-    playbackModes->timerTick ({ processor.getHostTransport().playing.load(), processor.isInternalClockRunning() });
-    playbackModes->rollLoopChanged (pages->pianoRoll.getPlayback().getPatternLoop());
+    pages->playlist->getPlaybackModes().timerTick (
+        { processor.getHostTransport().playing.load(), processor.isInternalClockRunning() });
+    pages->playlist->getPlaybackModes().rollLoopChanged (pages->pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
-    const auto& modes = *playbackModes;
+    const auto& modes = pages->playlist->getPlaybackModes();
     pages->pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
                                             ? ! modes.isPatternAfterHostStop()
                                             : modes.getMode() == PlaybackModeController::timelineMode);
@@ -122,25 +125,25 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 // automatic, a change of the height it asks for lays the window out again.
 void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
 {
-    if (! pages->playlistView.isVisible())
+    if (! pages->playlist->playlistView.isVisible())
         return;
 
     const auto [numerator, denominator] = processor.getTimeSignature();
     const double counted = 4.0 / std::max (denominator, 1);
     const auto hostLoop = processor.getHostLoop();
-    pages->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping, hostLoop.start,
-                                     hostLoop.end);
+    pages->playlist->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping,
+                                               hostLoop.start, hostLoop.end);
 
     const auto view = processor.getPlaylistViewState();
-    pages->playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
+    pages->playlist->playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
 
-    if (const bool playing = isPlayingForTimer(); playing != pages->playlistView.getPlayback().isPlaying())
+    if (const bool playing = isPlayingForTimer(); playing != pages->playlist->playlistView.getPlayback().isPlaying())
     {
-        pages->playlistView.setPlaying (playing);
-        pages->playlistView.refreshPlayingClips();
+        pages->playlist->playlistView.setPlaying (playing);
+        pages->playlist->playlistView.refreshPlayingClips();
     }
 
-    if (const int preferred = pages->playlistView.getPreferredHeight();
+    if (const int preferred = pages->playlist->playlistView.getPreferredHeight();
         view.height < 0 && preferred != state.playlistHeight)
     {
         state.playlistHeight = preferred;

@@ -2,6 +2,7 @@
 
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderButtons.h"
+#include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMenuModel.h"
 

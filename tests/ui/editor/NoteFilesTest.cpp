@@ -1,4 +1,5 @@
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 
 #include "engine/io/MidiImport.h"
@@ -210,7 +211,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
     NoteEdits::addNoteAt (first, 41, 1.0, 1.0);
 
     auto& verse = processor.getArrangement().addPattern ("Verse", 16.0);
-    editor->selectPattern (verse.id, 0.0);
+    editor->getPlaylistPage().selectPattern (verse.id, 0.0);
     ASSERT_EQ (editor->getPianoRoll().getNoteSequence(), verse.sequence);
     auto& open = *verse.sequence;
 

@@ -2,6 +2,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -575,7 +576,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
 
     // With another pattern open the notes go there, and the first pattern keeps its own
     auto& chorus = processor.getArrangement().addPattern ("Chorus", 16.0);
-    editor->selectPattern (chorus.id, 0.0);
+    editor->getPlaylistPage().selectPattern (chorus.id, 0.0);
     ASSERT_EQ (roll.getNoteSequence(), chorus.sequence);
     roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
     EXPECT_EQ (NoteEdits::noteCount (*chorus.sequence), 1);
