@@ -9,6 +9,7 @@
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/AudioExportCards.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 
@@ -77,9 +78,9 @@ void AudioExporter::exportAudio()
 
     double start = 0.0, end = 0.0;
 
-    if (state.options.range == 1 && editor.getPages().pianoRoll.getSongLengthBeats() > unboundedSongBeats)
+    if (state.options.range == 1 && editor.getPages().roll->pianoRoll.getSongLengthBeats() > unboundedSongBeats)
         state.options.range = 0;
-    else if (state.options.range == 2 && ! editor.getPages().pianoRoll.getSelectionBeatRange (start, end))
+    else if (state.options.range == 2 && ! editor.getPages().roll->pianoRoll.getSelectionBeatRange (start, end))
         state.options.range = 0;
 
     startAudioExportRender (false);
@@ -93,7 +94,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
     {
         double s = 0.0, e = 0.0;
 
-        if (editor.getPages().pianoRoll.getSelectionBeatRange (s, e))
+        if (editor.getPages().roll->pianoRoll.getSelectionBeatRange (s, e))
         {
             startBeat = s;
             endBeat = e;
@@ -102,7 +103,8 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
     }
     else if (mode == 1)
     {
-        if (const auto song = editor.getPages().pianoRoll.getSongLengthBeats(); song > 0.0 && song < unboundedSongBeats)
+        if (const auto song = editor.getPages().roll->pianoRoll.getSongLengthBeats();
+            song > 0.0 && song < unboundedSongBeats)
         {
             endBeat = song;
             return;
@@ -121,7 +123,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
 
 void AudioExporter::bindExportPanel()
 {
-    auto& panel = editor.getPages().pianoRoll.exportPanel;
+    auto& panel = editor.getPages().roll->pianoRoll.exportPanel;
     auto& o = exportState.options;
     panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
                              &o.includeEffects, &o.range,    &o.tailSeconds };
@@ -130,7 +132,7 @@ void AudioExporter::bindExportPanel()
     panel.onExportMidiFile = [this] (int) { editor.getFiles().showExportMidiChooser(); };
     panel.onRenderAudio = [this] { exportAudio(); };
     panel.onSaveScrivetAs = [this] { editor.getFiles().showSaveScrivetAsChooser(); };
-    editor.getPages().pianoRoll.getKeys().onSaveShortcut = [this] { editor.getFiles().saveScrivet(); };
+    editor.getPages().roll->pianoRoll.getKeys().onSaveShortcut = [this] { editor.getFiles().saveScrivet(); };
 }
 
 juce::String AudioExporter::estimateAudioExport()

@@ -4,6 +4,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -141,7 +142,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     templates.addItem (saveAsTemplate, "Save as Template...", false);
     menu.addSubMenu ("Templates", templates);
     menu.addItem (showFolder, "Show Velmora Folder");
-    menu.addSubMenu ("Extensions", editor.getPages().pianoRoll.buildExtensionsMenu (false).toPopupMenu());
+    menu.addSubMenu ("Extensions", editor.getPages().roll->pianoRoll.buildExtensionsMenu (false).toPopupMenu());
     menu.addSeparator();
 
     juce::PopupMenu imports;
@@ -154,13 +155,13 @@ juce::PopupMenu EditorMenus::buildFileMenu()
 
     const bool hasScans = ! processor.getScanLayers().getLayers().empty();
 
-    if (hasScans || editor.getPages().pianoRoll.imageOverlay.shown)
+    if (hasScans || editor.getPages().roll->pianoRoll.imageOverlay.shown)
         imports.addSeparator();
 
     if (hasScans)
         imports.addItem (clearScans, "Clear All Scans");
 
-    if (editor.getPages().pianoRoll.imageOverlay.shown)
+    if (editor.getPages().roll->pianoRoll.imageOverlay.shown)
         imports.addItem (clearImage, "Clear Image");
 
     menu.addSubMenu ("Import", imports);
@@ -203,7 +204,7 @@ void EditorMenus::showOverlayImageChooser()
                                         [safeThis] (const juce::File& file)
                                         {
                                             if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
-                                                placeOverlayPicture (safeThis->editor.getPages().pianoRoll, file);
+                                                placeOverlayPicture (safeThis->editor.getPages().roll->pianoRoll, file);
                                         });
 }
 
@@ -212,7 +213,7 @@ void EditorMenus::handleFileMenuResult (int result)
     auto& settings = getAppSettings();
 
     // The roll's own entries (the Extensions sub-menu) are the roll's to run
-    if (editor.getPages().pianoRoll.handleExtensionMenuResult (result))
+    if (editor.getPages().roll->pianoRoll.handleExtensionMenuResult (result))
         return;
 
     // The button shows the menu's effect, except for the recent list's own entries
@@ -244,8 +245,8 @@ void EditorMenus::handleFileMenuResult (int result)
         if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
             editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
-        editor.getPages().pianoRoll.exportPanel.open();
-        editor.getPages().pianoRoll.repaint();
+        editor.getPages().roll->pianoRoll.exportPanel.open();
+        editor.getPages().roll->pianoRoll.repaint();
     }
     else if (result == filemenu::reportProblem)
     {
@@ -274,8 +275,8 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::clearImage)
     {
-        editor.getPages().pianoRoll.imageOverlay = {};
-        editor.getPages().pianoRoll.repaint();
+        editor.getPages().roll->pianoRoll.imageOverlay = {};
+        editor.getPages().roll->pianoRoll.repaint();
     }
     else if (result == filemenu::clearRecent)
     {
@@ -300,9 +301,10 @@ void EditorMenus::handleFileMenuResult (int result)
 
         paths.removeString (stored);
         settings.setStringList ("recentScrivets", paths);
-        editor.getPages().pianoRoll.showStatusMessage (juce::File (path.isNotEmpty() ? path : stored).getFileName()
-                                                           + " is no longer there - removed from Open Recent",
-                                                       4000);
+        editor.getPages().roll->pianoRoll.showStatusMessage (
+            juce::File (path.isNotEmpty() ? path : stored).getFileName()
+                + " is no longer there - removed from Open Recent",
+            4000);
     }
 }
 
@@ -406,7 +408,7 @@ void EditorMenus::handleRecordMenuResult (int result)
         editor.getHeader().recordButton.repaint();
     }
 
-    editor.getPages().pianoRoll.repaint();
+    editor.getPages().roll->pianoRoll.repaint();
 }
 
 juce::PopupMenu EditorMenus::buildFollowMenu() const

@@ -8,6 +8,7 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
@@ -53,7 +54,7 @@ void EditorMenus::showClearScansConfirmation()
             if (confirmed)
             {
                 safeThis->processor.getScanLayers().clear();
-                safeThis->editor.getPages().pianoRoll.repaint();
+                safeThis->editor.getPages().roll->pianoRoll.repaint();
             }
         });
 }
@@ -85,12 +86,12 @@ void EditorMenus::newScrivet (bool confirmed)
     processor.refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start
-    editor.getPages().pianoRoll.setSongLength (false, newSongBeats);
-    auto view = editor.getPages().pianoRoll.getViewport();
+    editor.getPages().roll->pianoRoll.setSongLength (false, newSongBeats);
+    auto view = editor.getPages().roll->pianoRoll.getViewport();
     view.setTimelineBeats (newSongBeats);
     view.setScrollBeat (0.0f);
     view.setZoomX (std::clamp (view.getZoomX(), 1.0f, 8.0f));
-    editor.getPages().pianoRoll.setViewport (view);
+    editor.getPages().roll->pianoRoll.setViewport (view);
 
     // No loop: the marker is ghosted, so playback never wraps
     editor.getTransportView().clearLoop();
@@ -126,6 +127,6 @@ void EditorMenus::newScrivet (bool confirmed)
 
     // The empty document counts as saved
     editor.getFiles().setLastStoredVersion (editor.getFiles().editVersion());
-    editor.getPages().pianoRoll.repaint();
+    editor.getPages().roll->pianoRoll.repaint();
     editor.repaint();
 }

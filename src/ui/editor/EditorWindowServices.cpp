@@ -3,6 +3,7 @@
 
 #include "engine/notes/EngineDebugLog.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/editor/SoundPage.h"
 
@@ -86,14 +87,14 @@ void VelmoraAudioProcessorEditor::WindowServices::showAlert (const juce::String&
 void VelmoraAudioProcessorEditor::WindowServices::showStatus (const juce::String& text, int milliseconds)
 {
     if (owner != nullptr)
-        owner->pages->pianoRoll.showStatusMessage (text, milliseconds);
+        owner->pages->roll->pianoRoll.showStatusMessage (text, milliseconds);
 }
 
 void VelmoraAudioProcessorEditor::WindowServices::showToast (const juce::String& title, const juce::String& text,
                                                              float level)
 {
     if (owner != nullptr)
-        owner->pages->pianoRoll.showToast (title, text, level);
+        owner->pages->roll->pianoRoll.showToast (title, text, level);
 }
 
 juce::int64 VelmoraAudioProcessorEditor::WindowServices::currentTimeMillis() { return juce::Time::currentTimeMillis(); }

@@ -3,6 +3,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/MixerPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
@@ -61,8 +62,8 @@ void LoomworkPageBridge::showPageOrSynthView()
             page.setVisible (true);
             page.toFront (false);
 
-            if (editor.pages->fxMixerPanel.isVisible())
-                editor.pages->fxMixerPanel.toFront (false);
+            if (editor.pages->mixer->fxMixerPanel.isVisible())
+                editor.pages->mixer->fxMixerPanel.toFront (false);
 
             auto& settings = getAppSettings();
 

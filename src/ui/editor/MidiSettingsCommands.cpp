@@ -12,6 +12,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/midi/MpeCheckDialog.h"
@@ -109,7 +110,7 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
     dialog.onPlaybackOffsetChanged = [this] (int milliseconds)
     {
         processor.getSettings().playOffsetMs.exchange (juce::jlimit (-250, 250, milliseconds));
-        editor.getPages().pianoRoll.repaint();
+        editor.getPages().roll->pianoRoll.repaint();
         processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
     };
 
@@ -127,7 +128,7 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
         getAppSettings().setInt ("mpeBaseMode", clamped);
 
         if (applyGlobalBaseNoteRule (processor.getMainSequence(), clamped) > 0)
-            editor.getPages().pianoRoll.repaint();
+            editor.getPages().roll->pianoRoll.repaint();
     };
 
     dialog.onSettingsChanged = [this, d]
@@ -169,7 +170,7 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
 
         editor.getSoundPage().builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
         editor.getSoundPage().builtInSynthPanel.repaint();
-        editor.getPages().pianoRoll.repaint();
+        editor.getPages().roll->pianoRoll.repaint();
     };
 
     dialog.onPerNoteBendsChanged = [this, d] (bool on)
@@ -203,7 +204,7 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
                 "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.", longToastLevel);
         }
 
-        editor.getPages().pianoRoll.repaint();
+        editor.getPages().roll->pianoRoll.repaint();
     };
 
     dialog.onTabChanged = [this] (int tab) { editor.getDialogs().lastMidiSettingsTab = juce::jlimit (0, 2, tab); };

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "ui/editor/DesignHostPanel.h"
-#include "ui/hosting/FxMixerPanel.h"
-#include "ui/rack/LoomworkPage.h"
-#include "ui/roll/PianoRollEditor.h"
-
 #include <memory>
 
+class MixerPage;
 class PlaylistPage;
+class RackPage;
+class RollPage;
 class SoundPage;
 class VelmoraAudioProcessor;
 class VelmoraAudioProcessorEditor;
@@ -26,18 +24,17 @@ struct PageStack
     ~PageStack();
 
     // The mixer panel floats over the Piano Roll page
-    FxMixerPanel fxMixerPanel;
+    std::unique_ptr<MixerPage> mixer;
 
     // The playlist, docked above the roll (with the playback mode and the edited pattern)
     std::unique_ptr<PlaylistPage> playlist;
 
-    // The Piano Roll page
-    PianoRollEditor pianoRoll;
-    DesignHostPanel designHostPanel;
+    // The Piano Roll page: the roll and the floating design panel
+    std::unique_ptr<RollPage> roll;
 
     // The Sound page (its components, state and commands) and the rack page
     std::unique_ptr<SoundPage> sound;
-    LoomworkPage loomworkPage;
+    std::unique_ptr<RackPage> rack;
 
     JUCE_DECLARE_NON_COPYABLE (PageStack)
 };

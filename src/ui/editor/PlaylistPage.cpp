@@ -1,6 +1,7 @@
 #include "ui/editor/PlaylistPage.h"
 
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/settings/AppSettings.h"
@@ -101,8 +102,8 @@ void PlaylistPage::showProcessorsPattern (double offset)
     if (pattern != nullptr)
         selectPattern (pattern->id, offset);
 
-    if (pattern == nullptr || editor.getPages().pianoRoll.getNoteSequence() != pattern->sequence)
-        editor.getPages().pianoRoll.setSequence (processor.getMainSequence(), 0.0);
+    if (pattern == nullptr || editor.getPages().roll->pianoRoll.getNoteSequence() != pattern->sequence)
+        editor.getPages().roll->pianoRoll.setSequence (processor.getMainSequence(), 0.0);
 
     // The patterns a state read retired may go now that the roll shows none of them
     arrangement.clearPatterns();
@@ -116,12 +117,12 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     playlistView.setSource (&playlistSource);
     playlistView.setArrangement (&processor.getArrangement());
     playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
-    { editor.getPages().pianoRoll.showToast (title, message, 0); };
+    { editor.getPages().roll->pianoRoll.showToast (title, message, 0); };
 
     // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
     playlistView.getActiveTool = [this]
     {
-        switch (editor.getPages().pianoRoll.getCurrentTool())
+        switch (editor.getPages().roll->pianoRoll.getCurrentTool())
         {
             case RollTool::brush:
                 return 1;
@@ -143,14 +144,14 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     {
         constexpr RollTool rollTools[] = { RollTool::pencil, RollTool::brush, RollTool::highlight, RollTool::cut };
         if (tool == -1)
-            return editor.getPages().pianoRoll.getCursors().eraseCursor;
+            return editor.getPages().roll->pianoRoll.getCursors().eraseCursor;
 
-        return tool >= 0 && tool < 4 ? editor.getPages().pianoRoll.getCursors().forTool ((int) rollTools[tool])
+        return tool >= 0 && tool < 4 ? editor.getPages().roll->pianoRoll.getCursors().forTool ((int) rollTools[tool])
                                      : juce::MouseCursor();
     };
-    playlistView.isEraseKeyHeld = [this] { return editor.getPages().pianoRoll.isHoldShortcutDown(); };
+    playlistView.isEraseKeyHeld = [this] { return editor.getPages().roll->pianoRoll.isHoldShortcutDown(); };
     playlistView.onKeyPressed = [this] (const juce::KeyPress& key)
-    { return editor.getPages().pianoRoll.keyPressed (key); };
+    { return editor.getPages().roll->pianoRoll.keyPressed (key); };
 
     // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
     playlistView.onChanged = [this] { processor.rebuildArrangementPlayback(); };
@@ -177,7 +178,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
         processor.setPlaylistViewState (view);
         playlistView.setSongLoop (on, start, end);
         playlistView.repaint();
-        editor.getPages().pianoRoll.showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
+        editor.getPages().roll->pianoRoll.showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
     };
 
     playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
@@ -189,10 +190,10 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     {
         selectPattern (patternId, originBeat);
         playbackModes->setMode (PlaybackModeController::patternMode);
-        editor.getPages().pianoRoll.setPlayCursor (std::max (patternBeat, 0.0));
+        editor.getPages().roll->pianoRoll.setPlayCursor (std::max (patternBeat, 0.0));
 
         const auto* pattern = processor.getArrangement().findPattern (patternId);
-        editor.getPages().pianoRoll.showStatusMessage (
+        editor.getPages().roll->pianoRoll.showStatusMessage (
             "Play starts here in " + (pattern != nullptr ? pattern->name : juce::String ("the pattern")), 1800);
     };
 }
@@ -252,47 +253,50 @@ void PlaylistPage::PlaybackModeLink::setActivePattern (int patternId)
 // The roll, the playlist and the window
 NoteSequence* PlaylistPage::PlaybackModeLink::getShownSequence()
 {
-    return owner.editor.getPages().pianoRoll.getNoteSequence();
+    return owner.editor.getPages().roll->pianoRoll.getNoteSequence();
 }
 
-double PlaylistPage::PlaybackModeLink::getShownOffset() { return owner.editor.getPages().pianoRoll.getPatternOffset(); }
+double PlaylistPage::PlaybackModeLink::getShownOffset()
+{
+    return owner.editor.getPages().roll->pianoRoll.getPatternOffset();
+}
 
 void PlaylistPage::PlaybackModeLink::showSequence (NoteSequence& sequence, double offset)
 {
-    owner.editor.getPages().pianoRoll.setSequence (sequence, offset);
+    owner.editor.getPages().roll->pianoRoll.setSequence (sequence, offset);
 }
 
 void PlaylistPage::PlaybackModeLink::setRollLoop (const PlaybackModeController::RollLoop& loop)
 {
-    owner.editor.getPages().pianoRoll.setPatternLoop (loop);
+    owner.editor.getPages().roll->pianoRoll.setPatternLoop (loop);
 }
 
 void PlaylistPage::PlaybackModeLink::setTriggerPatternMark (bool isTrigger)
 {
-    owner.editor.getPages().pianoRoll.setTriggerPatternMark (isTrigger);
+    owner.editor.getPages().roll->pianoRoll.setTriggerPatternMark (isTrigger);
 }
 
 void PlaylistPage::PlaybackModeLink::setTimelineSwitch (bool timelineShown)
 {
-    owner.editor.getPages().pianoRoll.setTimelineSwitch (timelineShown);
+    owner.editor.getPages().roll->pianoRoll.setTimelineSwitch (timelineShown);
 }
 
 void PlaylistPage::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)
 {
-    owner.editor.getPages().pianoRoll.showStatusMessage (text, durationMs);
+    owner.editor.getPages().roll->pianoRoll.showStatusMessage (text, durationMs);
 }
 
 double PlaylistPage::PlaybackModeLink::getShownPlayheadBeat()
 {
-    return owner.editor.getPages().pianoRoll.getPlayheadBeat();
+    return owner.editor.getPages().roll->pianoRoll.getPlayheadBeat();
 }
 
 double PlaylistPage::PlaybackModeLink::getPlayStartBeat()
 {
-    return owner.editor.getPages().pianoRoll.getPlayStartBeat();
+    return owner.editor.getPages().roll->pianoRoll.getPlayStartBeat();
 }
 
-void PlaylistPage::PlaybackModeLink::repaintRoll() { owner.editor.getPages().pianoRoll.repaint(); }
+void PlaylistPage::PlaybackModeLink::repaintRoll() { owner.editor.getPages().roll->pianoRoll.repaint(); }
 
 void PlaylistPage::PlaybackModeLink::repaintPlaylist() { owner.playlistView.repaint(); }
 

@@ -1,6 +1,7 @@
 #include "ui/editor/ScrivetAutosave.h"
 
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -105,7 +106,7 @@ void ScrivetAutosave::autosaveTick()
         return;
 
     // Wait for a drag, dialog or tool window of the roll to end, but never more than a minute.
-    if ((editor.getServices().isMouseButtonDown() || editor.getPages().pianoRoll.isBusy())
+    if ((editor.getServices().isMouseButtonDown() || editor.getPages().roll->pianoRoll.isBusy())
         && elapsed < interval + 60000)
         return;
 

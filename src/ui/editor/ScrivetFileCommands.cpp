@@ -1,6 +1,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/io/NotesFile.h"
@@ -33,13 +34,13 @@ void ScrivetFileCommands::installDefaultHandlers()
 
     // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
     // pattern the roll shows in one undo step
-    editor.getPages().pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
+    editor.getPages().roll->pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
     {
         if (safeThis != nullptr)
             safeThis->openScrivetFile (file.getFullPathName());
     };
 
-    editor.getPages().pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
+    editor.getPages().roll->pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
     {
         if (safeThis == nullptr)
             return;
@@ -59,7 +60,7 @@ void ScrivetFileCommands::installDefaultHandlers()
         if (notes.empty())
             return;
 
-        auto* shown = safeThis->editor.getPages().pianoRoll.getNoteSequence();
+        auto* shown = safeThis->editor.getPages().roll->pianoRoll.getNoteSequence();
         auto& store = shown != nullptr ? *shown : safeThis->processor.getMainSequence();
         store.pushUndoState();
 
@@ -70,7 +71,7 @@ void ScrivetFileCommands::installDefaultHandlers()
                 store.addNote (note);
         }
 
-        safeThis->editor.getPages().pianoRoll.syncNotesFromStore();
+        safeThis->editor.getPages().roll->pianoRoll.syncNotesFromStore();
     };
 }
 
@@ -168,7 +169,7 @@ void ScrivetFileCommands::applyOpenChoice (const juce::MemoryBlock& data, const 
     }
 
     lastStoredVersion = editVersion();
-    editor.getPages().pianoRoll.repaint();
+    editor.getPages().roll->pianoRoll.repaint();
     editor.repaint();
 }
 

@@ -12,6 +12,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -28,7 +29,8 @@ constexpr const char* notesFilePattern = "*.mid;*.midi;*.mpe";
 // MIDI export, and Import and Merge of MIDI and ".mpe" notes files.
 void ScrivetFileCommands::showExportMidiChooser()
 {
-    ChooserRequest request { "Export MIDI File (" + exportModeName (editor.getPages().pianoRoll.exportMode()) + ")",
+    ChooserRequest request { "Export MIDI File (" + exportModeName (editor.getPages().roll->pianoRoll.exportMode())
+                                 + ")",
                              getAppSettings().getLastBrowseDirectory(), "*.mid", true, false };
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
@@ -46,7 +48,7 @@ void ScrivetFileCommands::showExportMidiChooser()
 bool ScrivetFileCommands::exportMidiTo (const juce::File& chosen)
 {
     const auto destination = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
-    const auto path = editor.getPages().pianoRoll.writeExportMidi (MidiExportRequest::followScope);
+    const auto path = editor.getPages().roll->pianoRoll.writeExportMidi (MidiExportRequest::followScope);
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
         || ! copyFileSafely (juce::File (path), destination))
@@ -67,7 +69,7 @@ void ScrivetFileCommands::handleExportMenuResult (int result)
     }
     else if (result == 2)
     {
-        editor.getPages().pianoRoll.exportPanel.open (ExportPage::midi);
+        editor.getPages().roll->pianoRoll.exportPanel.open (ExportPage::midi);
     }
 }
 
@@ -150,7 +152,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
 
     // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
     // window, where the tempo is the Scrivet's own.
-    auto* shown = editor.getPages().pianoRoll.getNoteSequence();
+    auto* shown = editor.getPages().roll->pianoRoll.getNoteSequence();
     auto* store = shown != nullptr ? shown : &processor.getMainSequence();
     const auto tempoBefore = (double) processor.getSettings().tempoBpm.load();
     std::optional<double> tempo;
@@ -190,13 +192,13 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
                                                    { settings->tempoBpm.store (redone ? after : before); });
         }
 
-        owner.getPages().pianoRoll.syncNotesFromStore();
-        owner.getPages().pianoRoll.repaint();
+        owner.getPages().roll->pianoRoll.syncNotesFromStore();
+        owner.getPages().roll->pianoRoll.repaint();
 
         // The roll takes the keys, so the Ctrl+Z the question and the status line name reaches it (the editor
         // itself, which the menu or the closed question leaves the focus with, passes it on to the window)
-        if (owner.getPages().pianoRoll.isShowing())
-            owner.getPages().pianoRoll.grabKeyboardFocus();
+        if (owner.getPages().roll->pianoRoll.isShowing())
+            owner.getPages().roll->pianoRoll.grabKeyboardFocus();
 
         owner.getServices().showStatus (
             (merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
@@ -245,7 +247,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
             safeThis->editor.getSoundPage().hostedPluginEditor.showPluginEditor();
 
             // Only into the pattern that was asked about, while the roll still shows it
-            if (confirmed && safeThis->editor.getPages().pianoRoll.getNoteSequence() == shown)
+            if (confirmed && safeThis->editor.getPages().roll->pianoRoll.getNoteSequence() == shown)
                 addNotes();
         });
 }

@@ -3,6 +3,7 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -190,7 +191,7 @@ void SoundPage::placeMappingControls()
     if (mappingControlsHost == 1)
         automationSidePanel.clearControlSlots();
     else if (mappingControlsHost == 2)
-        editor.getPages().fxMixerPanel.releaseMappingControls();
+        editor.getPages().mixer->fxMixerPanel.releaseMappingControls();
 
     paramMappingStrip.needsLayout = true;
     paramMappingStrip.resized();
@@ -207,8 +208,8 @@ void SoundPage::placeMappingControls()
         else
         {
             control.getProperties().set ("modalCard", true);
-            editor.getPages().fxMixerPanel.mappingSlots[i] = &control;
-            editor.getPages().fxMixerPanel.addAndMakeVisible (control);
+            editor.getPages().mixer->fxMixerPanel.mappingSlots[i] = &control;
+            editor.getPages().mixer->fxMixerPanel.addAndMakeVisible (control);
         }
     }
 
@@ -221,8 +222,8 @@ void SoundPage::placeMappingControls()
     }
     else
     {
-        editor.getPages().fxMixerPanel.layoutMappingControls();
-        editor.getPages().fxMixerPanel.repaint();
+        editor.getPages().mixer->fxMixerPanel.layoutMappingControls();
+        editor.getPages().mixer->fxMixerPanel.repaint();
     }
 }
 

@@ -9,10 +9,8 @@
 #include "ui/lessons/UpdateBanner.h"
 #include "ui/platform/WindowEventPump.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class VelmoraAudioProcessor;
 class EditorHeader;
@@ -33,21 +31,17 @@ class EditorMenus;
 class MidiSettingsCommands;
 class PlaylistPage;
 
-/** The Velmora plug-in window.
+/** The Velmora plug-in window: a header across the top and two pages below it, the Piano Roll page (the roll,
+    with the docked playlist above it and the mixer panel floating over it) and the Sound page.
 
-    A header across the top and two pages below it: the Piano Roll page (the roll, with the mixer panel
-    floating over it) and the Sound page (the hosted plug-in's view or the built-in instrument shell, with
-    the parameter-mapping strip and the automation side panel). The editor holds its parts through
-    forward-declared pointers: the header's widgets (EditorHeader), the pages' components (PageStack), the
-    window's frame (EditorWindowFrame: grips, full screen, scale) and the cards over it (EditorDialogs); it
-    lays them out in resized() (VelmoraAudioProcessorEditorLayout.cpp); page switching is in
-    VelmoraAudioProcessorEditorPages.cpp, construction and teardown in
-    VelmoraAudioProcessorEditorConstruction.cpp. The nested parts are defined in
-    VelmoraAudioProcessorEditorNested.h. The timer reads the processor's transport into one TransportView.
-
-    The document commands (VelmoraAudioProcessorEditorFiles.cpp) and the autosaves
-    (VelmoraAudioProcessorEditorAutosave.cpp) work without a window: their dialogs, alerts and notices go
-    through EditorServices, so that a test can answer a chooser with a file of its own.
+    The editor keeps the window, the pages, the header and the timer, and holds its parts through forward-declared
+    pointers: the header's widgets (EditorHeader), the pages (PageStack: the roll, the PlaylistPage, the SoundPage,
+    the rack page and the mixer panel), the window's frame (EditorWindowFrame), the cards over it (EditorDialogs)
+    and the commands' parts (files, autosave, audio export, voice, menus, MIDI settings). It lays them out in
+    resized() (VelmoraAudioProcessorEditorLayout.cpp) and switches the pages (VelmoraAudioProcessorEditorPages.cpp);
+    construction and teardown are in VelmoraAudioProcessorEditorConstruction.cpp, the nested parts in
+    VelmoraAudioProcessorEditorNested.h. The timer reads the processor's transport into one TransportView. The
+    commands' dialogs, alerts and notices go through EditorServices, so that a test can answer them itself.
 */
 class VelmoraAudioProcessorEditor
     : public juce::AudioProcessorEditor
@@ -91,6 +85,8 @@ public:
     VoiceCommands& getVoice() noexcept { return *voice; }
     /** The Sound page's commands and state (SoundPage.cpp). */
     SoundPage& getSoundPage() noexcept;
+    /** The docked playlist, the playback mode and the edited pattern (PlaylistPage.cpp). */
+    PlaylistPage& getPlaylistPage() noexcept;
     /** The header's menus and the New Scrivet question (EditorMenus.cpp). */
     EditorMenus& getMenus() noexcept { return *menus; }
     /** The MIDI Settings dialog and the MPE cards (MidiSettingsCommands.cpp). */
@@ -117,7 +113,6 @@ public:
     ///@}
 
     //==============================================================================
-    // ---- Window shell: public ----
     class PillCalloutHit;
     class OutputModePill;
     class StatusBar;
@@ -157,9 +152,6 @@ public:
 
     /** Queues a toast that the roll shows once the Piano Roll page is current. */
     void queueRollToast (const juce::String& title, const juce::String& text);
-
-    /** Shows and clears the queued roll toast when the Piano Roll page is current. */
-    void showPendingRollToast();
 
     /** Ends a host menu-bar menu left open over the window (only where the system allows it). */
     void closeHostMenuOverEditor();
@@ -201,10 +193,8 @@ public:
     RollLink& getRollLink() noexcept { return *rollLink; }
     bool isStandaloneWrapper() const;
     VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
-    // ---- end of window shell: public ----
 
     //==============================================================================
-    // ---- Editor timer: public (VelmoraAudioProcessorEditorTimer.cpp) ----
     /** Runs one tick of the window's timer at once, as the timer itself would (tests drive it this way). */
     void runTimerTick() { timerCallback(); }
 
@@ -214,17 +204,11 @@ public:
     /** The status line's text as the timer last set it, and whether it shows. */
     juce::String getStatusLineText() const;
     bool isStatusLineShown() const;
-    // ---- end of editor timer: public ----
-
-    /** The docked playlist, the playback mode and the edited pattern (PlaylistPage.cpp). */
-    PlaylistPage& getPlaylistPage() noexcept;
 
 private:
     /** The rack step switches between the rack page and the hosted synth's view. */
     friend class LoomworkPageBridge;
 
-    //==============================================================================
-    // ---- Editor timer: private (VelmoraAudioProcessorEditorTimer.cpp) ----
     void timerCallback() override;
 
     /** The timer's own state: last-seen copies, tick counters and stamps (defined with the timer). */
@@ -249,9 +233,7 @@ private:
     void updateStatusLine();
     bool adoptLoadedPlugin (TimerState&);
     void updateTimerRate();
-    // ---- end of editor timer: private ----
 
-    // ---- Window shell: private ----
     void addChildrenAndHints();
     void pushViewStateToRoll();
     void writeViewStateBack();
@@ -259,7 +241,6 @@ private:
     void layoutHeader();
     void layoutBody (int top);
     void layoutOverlays();
-    // ---- end of window shell: private ----
 
     void wireTempoAndMetronome();
     void wireUndoAndReveal();
@@ -282,22 +263,15 @@ private:
     std::unique_ptr<EditorMenus> menus;
     std::unique_ptr<MidiSettingsCommands> midiSettings;
 
-    //==============================================================================
-    // ---- Window shell: members (declaration order is construction order) ----
     juce::String soundName { "Sound" };
     Page currentPage = Page::pianoRoll;
     std::unique_ptr<EditorWindowFrame> windowFrame;
-    juce::String pendingToastTitle, pendingToastText;
 
     // The processor's transport, loop and metre as the timer last read them
     TransportView transport;
-
     std::unique_ptr<PillCalloutHit> pillCalloutHit;
-
     std::unique_ptr<EditorHeader> header;
-
     std::unique_ptr<OutputModePill> outputModePill;
-
     juce::Rectangle<int> pageArea, statusAnchor;
     int hostedMinContentSize = 0;
 
@@ -315,11 +289,9 @@ private:
 
     UpdateBanner updateBanner;
 
-    // Window grips, alerts and call-outs
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
     bool wheelHookInstalled = false;
-    // ---- end of window shell: members ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
 };

@@ -19,7 +19,10 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/MetronomePopup.h"
+#include "ui/editor/MixerPage.h"
 #include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RackPage.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
@@ -106,10 +109,11 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
 
     addChildrenAndHints();
-    pages->pianoRoll.setHost (rollLink.get());
-    pages->pianoRoll.setRollHost (&processor.getRollHost());
-    pages->pianoRoll.setScanLayers (&processor.getScanLayers()); // the processor keeps them while windows come and go
-    pages->pianoRoll.exportProcessorValues = [this]
+    pages->roll->pianoRoll.setHost (rollLink.get());
+    pages->roll->pianoRoll.setRollHost (&processor.getRollHost());
+    pages->roll->pianoRoll.setScanLayers (
+        &processor.getScanLayers()); // the processor keeps them while windows come and go
+    pages->roll->pianoRoll.exportProcessorValues = [this]
     {
         const auto& current = processor.getSettings();
         MidiExportProcessorValues v;
@@ -123,12 +127,12 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         v.songMode = processor.getArrangementPlayback().followArrangement.load();
         return v;
     };
-    pages->pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
+    pages->roll->pianoRoll.songNotesForExport = [this] { return processor.getNotesForExport(); };
 
     // The status line sits in the free part of the collapsed expression panel's header row
-    pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
+    pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
     { setStatusAnchor (row); };
-    setStatusAnchor (pages->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
+    setStatusAnchor (pages->roll->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
     audioExporter->bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
@@ -193,12 +197,12 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     header->synthTabButton.onClick = nullptr;
     header->synthTabButton.onRightClick = nullptr;
     clearHeaderActions();
-    pages->designHostPanel.onClose = nullptr;
-    pages->pianoRoll.setHost (nullptr);
-    pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
+    pages->roll->designHostPanel.onClose = nullptr;
+    pages->roll->pianoRoll.setHost (nullptr);
+    pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     outputModePill->onClick = nullptr;
     header->headerScope.setAnimating (false);
-    pages->fxMixerPanel.releaseMappingControls();
+    pages->mixer->fxMixerPanel.releaseMappingControls();
     pages->sound->automationSidePanel.clearControlSlots();
 
     writeViewStateBack();
@@ -306,14 +310,14 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (*pillCalloutHit);
     pillCalloutHit->setAlwaysOnTop (true);
     addAndMakeVisible (header->metronomeButton);
-    addAndMakeVisible (pages->pianoRoll);
+    addAndMakeVisible (pages->roll->pianoRoll);
     addChildComponent (pages->sound->hostedPluginEditor);
-    addChildComponent (pages->loomworkPage);
-    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->loomworkPage);
-    pages->loomworkPage.setHost (loomworkBridge.get());
+    addChildComponent (pages->rack->loomworkPage);
+    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->rack->loomworkPage);
+    pages->rack->loomworkPage.setHost (loomworkBridge.get());
     addChildComponent (pages->sound->builtInSynthShell);
     pages->sound->wireSoundPage();
-    addChildComponent (pages->fxMixerPanel);
+    addChildComponent (pages->mixer->fxMixerPanel);
     addAndMakeVisible (header->mixerNavButton);
     addAndMakeVisible (header->playlistNavButton);
     addChildComponent (pages->playlist->playlistView);

@@ -1,8 +1,10 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -23,7 +25,7 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     header->settingsButton.onClick = [this] { menus->showSettingsMenu(); };
 
     header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
-    header->playButton.onClick = [this] { pages->pianoRoll.togglePlayback(); };
+    header->playButton.onClick = [this] { pages->roll->pianoRoll.togglePlayback(); };
     header->recordButton.onClick = [this]
     {
         // The arm: notes played while the transport runs are recorded into the main notes.
@@ -67,7 +69,7 @@ void VelmoraAudioProcessorEditor::clearHeaderActions()
 //==============================================================================
 void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
 {
-    auto& follow = pages->pianoRoll.getFollow();
+    auto& follow = pages->roll->pianoRoll.getFollow();
 
     if (on)
     {
@@ -89,16 +91,16 @@ void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
     }
 
     header->followButton.repaint();
-    pages->pianoRoll.repaint();
+    pages->roll->pianoRoll.repaint();
 }
 
 void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
 {
     getAppSettings().setBool ("mixerPanelOpen", open);
-    pages->fxMixerPanel.setVisible (open);
+    pages->mixer->fxMixerPanel.setVisible (open);
 
     if (open)
-        pages->fxMixerPanel.toFront (false);
+        pages->mixer->fxMixerPanel.toFront (false);
 
     pages->sound->placeMappingControls();
     header->mixerNavButton.repaint();

@@ -3,6 +3,8 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RackPage.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -70,15 +72,15 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
             overlay->setBounds (all);
 
     // A floating design panel is pulled back so that part of it stays reachable
-    if (pages->designHostPanel.isVisible())
+    if (pages->roll->designHostPanel.isVisible())
     {
-        auto bounds = pages->designHostPanel.getBounds();
+        auto bounds = pages->roll->designHostPanel.getBounds();
         const int x =
             bounds.getX() < 80 - bounds.getWidth() ? 80 - bounds.getWidth() : std::min (bounds.getX(), getWidth() - 80);
         const int y = bounds.getY() < 0 ? 0 : std::min (bounds.getY(), std::max (getHeight() - 60, 0));
 
         if (x != bounds.getX() || y != bounds.getY())
-            pages->designHostPanel.setBounds (bounds.withPosition (x, y));
+            pages->roll->designHostPanel.setBounds (bounds.withPosition (x, y));
     }
 }
 
@@ -389,7 +391,7 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     }
 
     pageArea = { 0, y, w, r };
-    pages->pianoRoll.setBounds (pageArea);
+    pages->roll->pianoRoll.setBounds (pageArea);
 
     statusBar->setBounds (100, y + r - 24, std::min (w - 120, 700), 22);
     statusBar->toFront (false);
@@ -409,7 +411,7 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
 
     pages->sound->hostedPluginEditor.setBounds (soundArea);
     pages->sound->builtInSynthShell.setBounds (soundArea);
-    pages->loomworkPage.setBounds (soundArea);
+    pages->rack->loomworkPage.setBounds (soundArea);
 
     const int minContent = 28;
 
@@ -435,8 +437,8 @@ void VelmoraAudioProcessorEditor::placeStatusBar()
     }
 
     const int barHeight = 22;
-    const int x = pages->pianoRoll.getX() + statusAnchor.getX();
-    const int y = pages->pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
+    const int x = pages->roll->pianoRoll.getX() + statusAnchor.getX();
+    const int y = pages->roll->pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
 
     statusBar->setBounds (x, y, std::max (100, statusAnchor.getWidth()), barHeight + 20);
     statusBar->centreX = (float) getWidth() / 2.0f - (float) x;

@@ -1,8 +1,11 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RackPage.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -14,8 +17,8 @@
 
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (currentPage == Page::pianoRoll && pages->pianoRoll.isVisible())
-        return pages->pianoRoll.keyPressed (key);
+    if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
+        return pages->roll->pianoRoll.keyPressed (key);
 
     return false;
 }
@@ -46,29 +49,29 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     if (newPage == Page::sound && ! settings.getBool ("viewTipArmed"))
         settings.setBool ("viewTipArmed", true);
 
-    showPendingRollToast();
+    pages->roll->showPendingRollToast (currentPage == Page::pianoRoll);
     processor.getSettings().uiTab.store (newPage == Page::sound ? 1 : 0);
 
     const bool mixerOpen = settings.getBool ("mixerPanelOpen");
 
     if (newPage == Page::pianoRoll)
     {
-        pages->pianoRoll.setVisible (true);
+        pages->roll->pianoRoll.setVisible (true);
         pages->sound->hostedPluginEditor.setVisible (false);
         pages->sound->builtInSynthShell.setVisible (false);
         pages->sound->paramMappingStrip.setVisible (false);
-        pages->fxMixerPanel.setVisible (mixerOpen);
+        pages->mixer->fxMixerPanel.setVisible (mixerOpen);
 
         if (mixerOpen)
-            pages->fxMixerPanel.toFront (false);
+            pages->mixer->fxMixerPanel.toFront (false);
 
         header->synthTabButton.label = pages->sound->currentSoundLabel();
         header->synthTabButton.repaint();
     }
     else
     {
-        pages->pianoRoll.setVisible (false);
-        pages->fxMixerPanel.setVisible (mixerOpen);
+        pages->roll->pianoRoll.setVisible (false);
+        pages->mixer->fxMixerPanel.setVisible (mixerOpen);
         header->synthTabButton.label = "Piano Roll";
         header->synthTabButton.repaint();
         pages->sound->hostedPluginEditor.showPluginEditor();
@@ -111,8 +114,8 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 
         int tail = 0;
 
-        if (currentPage == Page::pianoRoll && pages->pianoRoll.isVisible())
-            tail = std::max (0, pages->pianoRoll.getY() + pages->pianoRoll.getTopBandBounds().getHeight()
+        if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
+            tail = std::max (0, pages->roll->pianoRoll.getY() + pages->roll->pianoRoll.getTopBandBounds().getHeight()
                                     - switchBounds.getBottom() + 2);
 
         header->viewSwitchTip.stemLength = (float) tail;
@@ -129,23 +132,10 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 
 void VelmoraAudioProcessorEditor::queueRollToast (const juce::String& title, const juce::String& text)
 {
-    pendingToastTitle = title;
-    pendingToastText = text;
-    showPendingRollToast();
+    pages->roll->queueRollToast (title, text, currentPage == Page::pianoRoll);
 }
 
-void VelmoraAudioProcessorEditor::showPendingRollToast()
-{
-    if (pendingToastTitle.isEmpty() || currentPage != Page::pianoRoll)
-        return;
-
-    pages->pianoRoll.showToast (pendingToastTitle, pendingToastText, 0);
-
-    pendingToastTitle.clear();
-    pendingToastText.clear();
-}
-
-PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return pages->pianoRoll; }
-LoomworkPage& VelmoraAudioProcessorEditor::getLoomworkPage() noexcept { return pages->loomworkPage; }
+PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return pages->roll->pianoRoll; }
+LoomworkPage& VelmoraAudioProcessorEditor::getLoomworkPage() noexcept { return pages->rack->loomworkPage; }
 SoundPage& VelmoraAudioProcessorEditor::getSoundPage() noexcept { return *pages->sound; }
 PlaylistPage& VelmoraAudioProcessorEditor::getPlaylistPage() noexcept { return *pages->playlist; }

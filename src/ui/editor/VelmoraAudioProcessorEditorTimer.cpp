@@ -9,6 +9,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
@@ -95,12 +96,12 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
                                                                      pages->playlist->playlistView.isVisible());
             const bool samePattern =
                 processor.getCurrentPatternId() == pages->playlist->getPlaybackModes().getEditedPatternId();
-            pages->playlist->showProcessorsPattern (samePattern ? pages->pianoRoll.getPatternOffset() : 0.0);
+            pages->playlist->showProcessorsPattern (samePattern ? pages->roll->pianoRoll.getPatternOffset() : 0.0);
         }
     }
 
     // A moved start marker picks the timeline start (or pattern mode); the first value is only recorded.
-    const double marker = pages->pianoRoll.getPlayback().getCursor();
+    const double marker = pages->roll->pianoRoll.getPlayback().getCursor();
 
     if (! state.startMarker)
         state.startMarker = marker;
@@ -112,13 +113,13 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 
     pages->playlist->getPlaybackModes().timerTick (
         { processor.getHostTransport().playing.load(), processor.isInternalClockRunning() });
-    pages->playlist->getPlaybackModes().rollLoopChanged (pages->pianoRoll.getPlayback().getPatternLoop());
+    pages->playlist->getPlaybackModes().rollLoopChanged (pages->roll->pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
     const auto& modes = pages->playlist->getPlaybackModes();
-    pages->pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
-                                            ? ! modes.isPatternAfterHostStop()
-                                            : modes.getMode() == PlaybackModeController::timelineMode);
+    pages->roll->pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
+                                                  ? ! modes.isPatternAfterHostStop()
+                                                  : modes.getMode() == PlaybackModeController::timelineMode);
 }
 
 // The playlist's timeline, song loop and playing state follow the processor's; while its docked height is
@@ -209,8 +210,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateBeatFeed();
     updateVoiceWarnings();
     updateStatusLine();
-    pages->pianoRoll.tickTuningSnap();
-    pages->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
+    pages->roll->pianoRoll.tickTuningSnap();
+    pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
     writeTuningSnapBack();
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
@@ -222,14 +223,14 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (playing != state.rollPlaying)
     {
         state.rollPlaying = playing;
-        pages->pianoRoll.setPlaybackRunning (playing);
-        pages->pianoRoll.playheadRepaint.reset();
+        pages->roll->pianoRoll.setPlaybackRunning (playing);
+        pages->roll->pianoRoll.playheadRepaint.reset();
     }
 
     // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
     if (const auto beat = processor.getVelmoraPlayHead().ppqPosition.load();
-        playing && beat != pages->pianoRoll.getPlayheadBeat())
-        pages->pianoRoll.advancePlayhead (beat);
+        playing && beat != pages->roll->pianoRoll.getPlayheadBeat())
+        pages->roll->pianoRoll.advancePlayhead (beat);
 
     updateTimerRate();
 }
@@ -262,8 +263,8 @@ void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
 
     if (outcome.loaded)
     {
-        pages->pianoRoll.refreshThemeMetric();
-        pages->pianoRoll.repaint();
+        pages->roll->pianoRoll.refreshThemeMetric();
+        pages->roll->pianoRoll.repaint();
         repaint();
     }
 }
@@ -289,7 +290,7 @@ void VelmoraAudioProcessorEditor::updatePopupMenuColours()
 void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 {
     // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
-    auto& sequence = *pages->pianoRoll.getNoteSequence();
+    auto& sequence = *pages->roll->pianoRoll.getNoteSequence();
 
     for (auto [button, can] : { std::pair { &header->undoButton, sequence.canUndo() },
                                 std::pair { &header->redoButton, sequence.canRedo() } })
@@ -328,9 +329,9 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     header->recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(),
                                          header->recordButton.isHovered());
 
-    if (pages->pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
+    if (pages->roll->pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
     {
-        state.loopOn = pages->pianoRoll.getPlayback().isLoopOn();
+        state.loopOn = pages->roll->pianoRoll.getPlayback().isLoopOn();
         state.loopHostPlaying = hostPlaying;
 
         // Inside a host its own loop governs playback while the host plays
@@ -356,7 +357,8 @@ void VelmoraAudioProcessorEditor::updateLivePitchLights()
         return;
 
     lastPitchLights = now;
-    pages->pianoRoll.repaint (0, 0, pages->pianoRoll.getViewport().getKeyWidth() + 24, pages->pianoRoll.getHeight());
+    pages->roll->pianoRoll.repaint (0, 0, pages->roll->pianoRoll.getViewport().getKeyWidth() + 24,
+                                    pages->roll->pianoRoll.getHeight());
 }
 
 void VelmoraAudioProcessorEditor::updateOutputModePill()
@@ -450,9 +452,9 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
-    pages->pianoRoll.advanceToast();
-    pages->pianoRoll.advanceCountIn();
-    pages->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
+    pages->roll->pianoRoll.advanceToast();
+    pages->roll->pianoRoll.advanceCountIn();
+    pages->roll->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = processor.getNoteEngine().getActiveVoices();
 
@@ -471,12 +473,12 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     auto& settings = getAppSettings();
     editortimer::StatusLineInputs in;
-    in.overlayCoversRoll = pages->pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
+    in.overlayCoversRoll = pages->roll->pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
     in.soundPage = currentPage == Page::sound;
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
     in.hoverHint = hoverHint;
-    in.rollStatus = pages->pianoRoll.getStatusText();
+    in.rollStatus = pages->roll->pianoRoll.getStatusText();
 
     const auto line = editortimer::chooseStatusLine (in, chordCache, nullptr);
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
@@ -493,7 +495,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     placeStatusBar();
 
-    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->pianoRoll.isOverlayOpen()
+    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->roll->pianoRoll.isOverlayOpen()
                     && ! isAnyOverlayShowing() && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
 }
 
@@ -553,7 +555,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 void VelmoraAudioProcessorEditor::updateTimerRate()
 {
     const auto wanted = editortimer::chooseRateHz (currentPage == Page::pianoRoll, isPlayingForTimer(),
-                                                   pages->pianoRoll.isMouseButtonDown (true));
+                                                   pages->roll->pianoRoll.isMouseButtonDown (true));
 
     if (const auto hz = editortimer::rateToRestartAt (getTimerInterval(), wanted); hz != 0)
         startTimerHz (hz);
