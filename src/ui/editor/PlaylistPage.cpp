@@ -75,6 +75,20 @@ void PlaylistPage::startPlaybackModes()
     wirePlaylistPlaybackCallbacks();
 }
 
+int PlaylistPage::layoutDocked (int top, int width, int available)
+{
+    if (! playlistView.isVisible() || playlistView.isInPopOutWindow())
+        return 0;
+
+    // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
+    const int stored = processor.getPlaylistViewState().height;
+    const int e = stored > 0 ? stored : playlistView.getPreferredHeight();
+    const int cap = std::max (available / 2, 40);
+    const int height = std::min (e < 40 ? 40 : std::min (e, cap), available);
+    playlistView.setBounds (0, top, width, height);
+    return height;
+}
+
 // The editor's playback mode and edited pattern
 void PlaylistPage::setPlaybackMode() { playbackModes->setPlaybackMode(); }
 

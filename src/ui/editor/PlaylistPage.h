@@ -45,6 +45,12 @@ public:
 
     PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
 
+    /** Lays the docked playlist out at `top` across `width`, at most `available` high, when it shows docked (not
+        popped out): the height set with its handle (unscaled) or the height it asks for, at most half the room and
+        at least 40. Returns the height it takes (0 when it takes none).
+    */
+    int layoutDocked (int top, int width, int available);
+
     // The playlist, docked above the roll: it shows the processor's arrangement
     PlaylistArrangementSource playlistSource;
     PlaylistView playlistView;

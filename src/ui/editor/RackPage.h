@@ -10,6 +10,9 @@ class RackPage
 public:
     RackPage() = default;
 
+    /** The Loomwork page fills the Sound page's content area. */
+    void layout (juce::Rectangle<int> contentArea) { loomworkPage.setBounds (contentArea); }
+
     LoomworkPage loomworkPage;
 
 private:

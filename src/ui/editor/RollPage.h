@@ -14,6 +14,9 @@ class RollPage
 public:
     explicit RollPage (VelmoraAudioProcessor& processor);
 
+    /** The roll fills the page's area. */
+    void layout (juce::Rectangle<int> area) { pianoRoll.setBounds (area); }
+
     /** Queues a toast that the roll shows once `rollShown` (the Piano Roll page is current). */
     void queueRollToast (const juce::String& title, const juce::String& text, bool rollShown);
 

@@ -296,3 +296,35 @@ void SoundPage::wireSoundPage()
 }
 
 bool SoundPage::isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }
+
+juce::Rectangle<int> SoundPage::layout (juce::Rectangle<int> area)
+{
+    if (paramMappingStrip.isVisible())
+        paramMappingStrip.setBounds (area.removeFromTop (std::min (area.getHeight(), 40)));
+
+    if (automationSidePanel.isVisible())
+    {
+        const float column = getAppSettings().getBool ("automationPanelOpen") ? 196.0f : 30.0f;
+        automationSidePanel.setBounds (area.removeFromLeft (std::min (area.getWidth(), juce::roundToInt (column))));
+    }
+
+    hostedPluginEditor.setBounds (area);
+    builtInSynthShell.setBounds (area);
+    return area;
+}
+
+void SoundPage::fitHostedContent()
+{
+    const int minContent = 28;
+
+    if (minContent == hostedMinContentSize)
+        return;
+
+    hostedMinContentSize = minContent;
+    hostedPluginEditor.minContentWidth = hostedPluginEditor.minContentHeight = minContent;
+
+    if (hostedPluginEditor.isFloating())
+        hostedPluginEditor.refitFloatingWindow();
+    else
+        hostedPluginEditor.refitDockedEditor();
+}

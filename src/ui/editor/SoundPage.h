@@ -77,6 +77,14 @@ public:
     void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
     void loadChosenPluginFile (const juce::File& file);
 
+    /** Lays the page out in `area`: the mapping strip across the top and the automation side panel at the left
+        while they show, the hosted plug-in's view and the built-in shell in the rest, which it returns.
+    */
+    juce::Rectangle<int> layout (juce::Rectangle<int> area);
+
+    /** Gives the hosted plug-in's view its smallest content size once, and refits its editor then. */
+    void fitHostedContent();
+
     HostedPluginEditor hostedPluginEditor;
     BuiltInSynthPanel builtInSynthPanel;
     BuiltInSamplerPanel builtInSamplerPanel;
@@ -94,6 +102,7 @@ private:
     int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
     int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
     bool builtInTabRequestPending = false;
+    int hostedMinContentSize = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SoundPage)
     JUCE_DECLARE_NON_COPYABLE (SoundPage)

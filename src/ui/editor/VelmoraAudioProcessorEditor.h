@@ -273,7 +273,6 @@ private:
     std::unique_ptr<EditorHeader> header;
     std::unique_ptr<OutputModePill> outputModePill;
     juce::Rectangle<int> pageArea, statusAnchor;
-    int hostedMinContentSize = 0;
 
     std::unique_ptr<StatusBar> statusBar;
     juce::String hoverHint;

@@ -378,54 +378,18 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
         r -= gap;
     }
 
-    if (pages->playlist->playlistView.isVisible() && ! pages->playlist->playlistView.isInPopOutWindow())
-    {
-        // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
-        const int stored = processor.getPlaylistViewState().height;
-        const int e = stored > 0 ? stored : pages->playlist->playlistView.getPreferredHeight();
-        const int cap = std::max (r / 2, 40);
-        const int height = std::min (e < 40 ? 40 : std::min (e, cap), r);
-        pages->playlist->playlistView.setBounds (0, y, w, height);
-        y += height;
-        r -= height;
-    }
+    const int playlistHeight = pages->playlist->layoutDocked (y, w, r);
+    y += playlistHeight;
+    r -= playlistHeight;
 
     pageArea = { 0, y, w, r };
-    pages->roll->pianoRoll.setBounds (pageArea);
+    pages->roll->layout (pageArea);
 
     statusBar->setBounds (100, y + r - 24, std::min (w - 120, 700), 22);
     statusBar->toFront (false);
 
-    // Sound page
-    auto soundArea = pageArea;
-
-    if (pages->sound->paramMappingStrip.isVisible())
-        pages->sound->paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), 40)));
-
-    if (pages->sound->automationSidePanel.isVisible())
-    {
-        const float column = getAppSettings().getBool ("automationPanelOpen") ? 196.0f : 30.0f;
-        pages->sound->automationSidePanel.setBounds (
-            soundArea.removeFromLeft (std::min (soundArea.getWidth(), juce::roundToInt (column))));
-    }
-
-    pages->sound->hostedPluginEditor.setBounds (soundArea);
-    pages->sound->builtInSynthShell.setBounds (soundArea);
-    pages->rack->loomworkPage.setBounds (soundArea);
-
-    const int minContent = 28;
-
-    if (minContent != hostedMinContentSize)
-    {
-        hostedMinContentSize = minContent;
-        pages->sound->hostedPluginEditor.minContentWidth = pages->sound->hostedPluginEditor.minContentHeight =
-            minContent;
-
-        if (pages->sound->hostedPluginEditor.isFloating())
-            pages->sound->hostedPluginEditor.refitFloatingWindow();
-        else
-            pages->sound->hostedPluginEditor.refitDockedEditor();
-    }
+    pages->rack->layout (pages->sound->layout (pageArea));
+    pages->sound->fitHostedContent();
 }
 
 void VelmoraAudioProcessorEditor::placeStatusBar()
