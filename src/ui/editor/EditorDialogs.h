@@ -11,8 +11,8 @@
 /** The cards and dialogs the window shows over itself, one slot each: while present they cover the whole window
     (the Sound page's set-up card, the rack guide, the MIDI Settings dialog with the tab it showed last, the MPE
     set-up guide and check cards, the in-window alert or confirmation) and the look of the header's call-outs.
-    The editor opens and closes them (VelmoraAudioProcessorEditorMidiSettings*.cpp, ...Window.cpp, ...Pages.cpp);
-    the file choosers, the open question, alerts and toasts go through EditorServices.
+    The editor and its parts open and close them (MidiSettingsCommands*.cpp, VelmoraAudioProcessorEditorWindow.cpp,
+    ...Pages.cpp); the file choosers, the open question, alerts and toasts go through EditorServices.
 */
 struct EditorDialogs
 {

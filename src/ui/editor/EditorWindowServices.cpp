@@ -3,7 +3,9 @@
 
 #include "engine/notes/EngineDebugLog.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetOpenDialog.h"
+#include "ui/editor/SoundPage.h"
 
 VelmoraAudioProcessorEditor::WindowServices::WindowServices (VelmoraAudioProcessorEditor& ownerEditor)
     : owner (&ownerEditor)
@@ -46,7 +48,7 @@ void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::Str
 
     auto& editor = *owner;
     auto slot = openDialog;
-    editor.pages->hostedPluginEditor.hidePluginEditor();
+    editor.pages->sound->hostedPluginEditor.hidePluginEditor();
     *slot = std::make_unique<ScrivetOpenDialog> (name);
     auto* shown = slot->get();
     shown->onResult = [safeThis = owner, weakSlot = std::weak_ptr (slot), shown, onResult] (int result)
@@ -57,7 +59,7 @@ void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::Str
             return;
 
         safeThis->removeChildComponent (shown);
-        safeThis->pages->hostedPluginEditor.showPluginEditor();
+        safeThis->pages->sound->hostedPluginEditor.showPluginEditor();
 
         // The dialog is inside its own callback: it goes once the callback has returned
         juce::MessageManager::callAsync (
@@ -85,14 +87,14 @@ void VelmoraAudioProcessorEditor::WindowServices::showAlert (const juce::String&
 void VelmoraAudioProcessorEditor::WindowServices::showStatus (const juce::String& text, int milliseconds)
 {
     if (owner != nullptr)
-        owner->pages->pianoRoll.showStatusMessage (text, milliseconds);
+        owner->pages->roll->pianoRoll.showStatusMessage (text, milliseconds);
 }
 
 void VelmoraAudioProcessorEditor::WindowServices::showToast (const juce::String& title, const juce::String& text,
                                                              float level)
 {
     if (owner != nullptr)
-        owner->pages->pianoRoll.showToast (title, text, level);
+        owner->pages->roll->pianoRoll.showToast (title, text, level);
 }
 
 juce::int64 VelmoraAudioProcessorEditor::WindowServices::currentTimeMillis() { return juce::Time::currentTimeMillis(); }

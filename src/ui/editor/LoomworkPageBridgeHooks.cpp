@@ -4,6 +4,7 @@
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/rack/LoomworkPage.h"
@@ -60,7 +61,7 @@ void LoomworkPageBridge::installWindowHooks()
             return onStatus (juce::File (path).getFileNameWithoutExtension()
                              + " is not in the scanned plug-ins - scan it, then load the preset again");
 
-        editor.loadHostedPluginFile (path, false);
+        editor.getSoundPage().loadHostedPluginFile (path, false);
     };
 }
 

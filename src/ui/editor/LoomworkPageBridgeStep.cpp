@@ -3,6 +3,8 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 
@@ -17,7 +19,7 @@ void LoomworkPageBridge::runRackStep()
     if (drives != rackWasDriving)
     {
         rackWasDriving = drives;
-        editor.pages->hostedPluginEditor.repaint();
+        editor.pages->sound->hostedPluginEditor.repaint();
     }
 
     actions.runRackStep (juce::Time::getMillisecondCounterHiRes());
@@ -47,7 +49,7 @@ void LoomworkPageBridge::clearSetAsideOnNewSynth()
 
 void LoomworkPageBridge::showPageOrSynthView()
 {
-    auto& hosted = editor.pages->hostedPluginEditor;
+    auto& hosted = editor.pages->sound->hostedPluginEditor;
     const bool drives = editor.getProcessor().getRacks().getRackDocument().rackDrivesSound.load();
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
@@ -60,8 +62,8 @@ void LoomworkPageBridge::showPageOrSynthView()
             page.setVisible (true);
             page.toFront (false);
 
-            if (editor.pages->fxMixerPanel.isVisible())
-                editor.pages->fxMixerPanel.toFront (false);
+            if (editor.pages->mixer->fxMixerPanel.isVisible())
+                editor.pages->mixer->fxMixerPanel.toFront (false);
 
             auto& settings = getAppSettings();
 
@@ -95,7 +97,7 @@ void LoomworkPageBridge::showPageOrSynthView()
         hostedViewHiddenByRack = false;
 
         if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
-            && ! editor.pages->builtInSynthShell.isVisible())
+            && ! editor.pages->sound->builtInSynthShell.isVisible())
             hosted.setVisible (true);
     }
 }

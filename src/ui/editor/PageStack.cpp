@@ -1,13 +1,18 @@
 #include "ui/editor/PageStack.h"
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RackPage.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/SoundPage.h"
 
-PageStack::PageStack (VelmoraAudioProcessor& p)
-    : fxMixerPanel (p)
-    , playlistSource (p.getDocument().getArrangement())
-    , pianoRoll (p.getDocument().getMainSequence())
-    , designHostPanel (pianoRoll)
-    , builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
+PageStack::PageStack (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor)
+    : mixer (std::make_unique<MixerPage> (processor))
+    , playlist (std::make_unique<PlaylistPage> (editor, processor))
+    , roll (std::make_unique<RollPage> (processor))
+    , sound (std::make_unique<SoundPage> (editor))
+    , rack (std::make_unique<RackPage>())
 {
 }
+
+PageStack::~PageStack() = default;

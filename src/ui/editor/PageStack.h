@@ -1,56 +1,40 @@
 #pragma once
 
-#include "ui/editor/DesignHostPanel.h"
-#include "ui/hosting/AutomationSidePanel.h"
-#include "ui/hosting/DetachedSynthWindow.h"
-#include "ui/hosting/FloatContentHost.h"
-#include "ui/hosting/FxMixerPanel.h"
-#include "ui/hosting/HostedPluginEditor.h"
-#include "ui/hosting/ParamMappingStrip.h"
-#include "ui/instruments/BuiltInInstrumentPanels.h"
-#include "ui/instruments/BuiltInSynthShell.h"
-#include "ui/playlist/PlaylistArrangementSource.h"
-#include "ui/playlist/PlaylistView.h"
-#include "ui/rack/LoomworkPage.h"
-#include "ui/roll/PianoRollEditor.h"
-
 #include <memory>
 
+class MixerPage;
+class PlaylistPage;
+class RackPage;
+class RollPage;
+class SoundPage;
 class VelmoraAudioProcessor;
+class VelmoraAudioProcessorEditor;
 
 /** The window's pages below the header, each the component (or components) that fills it: the Piano Roll page
-    (the roll and the floating design panel), the docked playlist, the Sound page (the hosted plug-in's view or
-    the built-in instrument shell with its panels, the parameter-mapping strip, the automation side panel and the
-    shell's own window when it is popped out), the rack page and the mixer panel. The components are children of
-    the editor, which adds them in its order, lays them out and switches between the pages.
+    (the roll and the floating design panel), the docked playlist (PlaylistPage: the playlist's view, with the playback mode and the edited
+    pattern), the Sound page (SoundPage: the hosted plug-in's
+    view or the built-in instrument shell with its panels, the parameter-mapping strip, the automation side panel
+    and the shell's own window when it is popped out, with the page's state and commands), the rack page and the
+    mixer panel. The components are children of the editor, which adds them in its order, lays them out and
+    switches between the pages.
 */
 struct PageStack
 {
-    explicit PageStack (VelmoraAudioProcessor& processor);
+    PageStack (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor);
+    ~PageStack();
 
-    // The mixer panel floats over the Piano Roll page; the automation side panel belongs to the Sound page
-    FxMixerPanel fxMixerPanel;
-    AutomationSidePanel automationSidePanel;
+    // The mixer panel floats over the Piano Roll page
+    std::unique_ptr<MixerPage> mixer;
 
-    // The playlist, docked above the roll: it shows the processor's arrangement
-    PlaylistArrangementSource playlistSource;
-    PlaylistView playlistView;
+    // The playlist, docked above the roll (with the playback mode and the edited pattern)
+    std::unique_ptr<PlaylistPage> playlist;
 
-    // The Piano Roll page
-    PianoRollEditor pianoRoll;
-    DesignHostPanel designHostPanel;
+    // The Piano Roll page: the roll and the floating design panel
+    std::unique_ptr<RollPage> roll;
 
-    // The Sound page and the rack page
-    HostedPluginEditor hostedPluginEditor;
-    LoomworkPage loomworkPage;
-    BuiltInSynthPanel builtInSynthPanel;
-    BuiltInSamplerPanel builtInSamplerPanel;
-    BuiltInSoundFontPanel builtInSoundFontPanel;
-    BuiltInKitPanel builtInKitPanel;
-    BuiltInSynthShell builtInSynthShell;
-    ParamMappingStrip paramMappingStrip;
-    std::unique_ptr<FloatContentHost> detachedShellHost;
-    std::unique_ptr<DetachedSynthWindow> detachedShellWindow;
+    // The Sound page (its components, state and commands) and the rack page
+    std::unique_ptr<SoundPage> sound;
+    std::unique_ptr<RackPage> rack;
 
     JUCE_DECLARE_NON_COPYABLE (PageStack)
 };

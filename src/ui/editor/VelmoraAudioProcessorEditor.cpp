@@ -1,5 +1,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "engine/settings/AppSettings.h"
@@ -22,7 +24,7 @@ void VelmoraAudioProcessorEditor::setSoundName (const juce::String& name)
 
     if (currentPage == Page::pianoRoll)
     {
-        header->synthTabButton.label = currentSoundLabel();
+        header->synthTabButton.label = pages->sound->currentSoundLabel();
         header->synthTabButton.repaint();
     }
 }

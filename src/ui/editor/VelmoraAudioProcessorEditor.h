@@ -3,19 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/editor/AudioExportState.h"
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/LoomworkPageBridge.h"
-#include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/TransportView.h"
-#include "ui/editor/VoicePanelState.h"
 #include "ui/lessons/UpdateBanner.h"
 #include "ui/platform/WindowEventPump.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class VelmoraAudioProcessor;
 class EditorHeader;
@@ -27,22 +22,26 @@ class ConfirmDialog;
 class GlassCallOutLookAndFeel;
 class RoutingDialog;
 struct EditorDialogs;
+class ScrivetFileCommands;
+class ScrivetAutosave;
+class AudioExporter;
+class VoiceCommands;
+class SoundPage;
+class EditorMenus;
+class MidiSettingsCommands;
+class PlaylistPage;
 
-/** The Velmora plug-in window.
+/** The Velmora plug-in window: a header across the top and two pages below it, the Piano Roll page (the roll,
+    with the docked playlist above it and the mixer panel floating over it) and the Sound page.
 
-    A header across the top and two pages below it: the Piano Roll page (the roll, with the mixer panel
-    floating over it) and the Sound page (the hosted plug-in's view or the built-in instrument shell, with
-    the parameter-mapping strip and the automation side panel). The editor holds its parts through
-    forward-declared pointers: the header's widgets (EditorHeader), the pages' components (PageStack), the
-    window's frame (EditorWindowFrame: grips, full screen, scale) and the cards over it (EditorDialogs); it
-    lays them out in resized() (VelmoraAudioProcessorEditorLayout.cpp); page switching is in
-    VelmoraAudioProcessorEditorPages.cpp, construction and teardown in
-    VelmoraAudioProcessorEditorConstruction.cpp. The nested parts are defined in
-    VelmoraAudioProcessorEditorNested.h. The timer reads the processor's transport into one TransportView.
-
-    The document commands (VelmoraAudioProcessorEditorFiles.cpp) and the autosaves
-    (VelmoraAudioProcessorEditorAutosave.cpp) work without a window: their dialogs, alerts and notices go
-    through EditorServices, so that a test can answer a chooser with a file of its own.
+    The editor keeps the window, the pages, the header and the timer, and holds its parts through forward-declared
+    pointers: the header's widgets (EditorHeader), the pages (PageStack: the roll, the PlaylistPage, the SoundPage,
+    the rack page and the mixer panel), the window's frame (EditorWindowFrame), the cards over it (EditorDialogs)
+    and the commands' parts (files, autosave, audio export, voice, menus, MIDI settings). It lays them out in
+    resized() (VelmoraAudioProcessorEditorLayout.cpp) and switches the pages (VelmoraAudioProcessorEditorPages.cpp);
+    construction and teardown are in VelmoraAudioProcessorEditorConstruction.cpp, the nested parts in
+    VelmoraAudioProcessorEditorNested.h. The timer reads the processor's transport into one TransportView. The
+    commands' dialogs, alerts and notices go through EditorServices, so that a test can answer them itself.
 */
 class VelmoraAudioProcessorEditor
     : public juce::AudioProcessorEditor
@@ -68,101 +67,30 @@ public:
 
     /** The processor's transport, loop and metre as the timer last read them. */
     const TransportView& getTransportView() const noexcept { return transport; }
+    TransportView& getTransportView() noexcept { return transport; }
 
     static constexpr int defaultWidth = 1400;
     static constexpr int defaultHeight = 850;
 
     //==============================================================================
-    /** @name Scrivet files */
+    /** @name The commands' parts */
     ///@{
-    /** The Open command: asks for a ".vl" file, then opens it. */
-    void showOpenScrivetChooser();
-
-    /** Opens a Scrivet file by its path; nothing happens for an empty path, a folder or a missing file. */
-    void openScrivetFile (const juce::String& path);
-
-    /** The Save command; a Scrivet without a usable path goes to Save As. */
-    void saveScrivet();
-
-    /** The Save As command. */
-    void showSaveScrivetAsChooser();
-
-    /** Writes the state to a file through a hidden temporary sibling. `kind` is the revision kind ("save",
-        "saveas" or "autosave"); `silent` suppresses the failure alert. An empty state is a failure and never
-        touches the file.
-    */
-    bool writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind);
-
-    //==============================================================================
-    /** The Export MIDI command: asks for a ".mid" file and copies the export there safely. */
-    void showExportMidiChooser();
-
-    /** The export menu: 1 the Export MPE chooser, whose file writeMpeFile writes; 2 the roll's export panel. */
-    void handleExportMenuResult (int result);
-    void showExportMpeChooser();
-    bool writeMpeFile (const juce::File& chosen);
-
-    /** The Import command: replaces the main pattern's notes with a MIDI or ".mpe" file's, one undo step. */
-    void showImportChooser();
-
-    /** The Merge command: adds a MIDI or ".mpe" file's notes to the main pattern, one undo step. */
-    void showMergeChooser();
-
-    /** Import (merge false) or Merge of a notes file; says so when the file holds no notes. */
-    void addNotesFromFile (const juce::File& file, bool merge);
-
-    /** Exports the roll's notes to a MIDI file through a temporary export; alerts on failure. */
-    bool exportMidiTo (const juce::File& chosen);
-
-    /** The note store's edit version at the last save, autosave or confirmed open; 0 at first. */
-    std::uint64_t getLastStoredVersion() const noexcept { return lastStoredVersion; }
-    ///@}
-
-    //==============================================================================
-    /** @name Autosaves */
-    ///@{
-    /** Called on every timer tick; does its own timing. */
-    void autosaveTick();
-
-    /** The short hexadecimal token that keeps unsaved Scrivets of different windows apart. */
-    const juce::String& getAutosaveToken() const noexcept { return autosaveToken; }
-
-    /** The folder the next autosave goes to (not created). */
-    juce::File getAutosaveTargetFolder() const;
-
-    /** The base name of the next autosave: the document's name or "Untitled-<token>", without an
-        earlier autosave stamp, made legal as a file name.
-    */
-    juce::String getAutosaveBaseName() const;
-
-    /** Cuts a trailing "-autosave-YYYYMMDD-HHMMSS..." stamp off a base name (never at its start). */
-    static juce::String stripAutosaveStamp (const juce::String& base);
-    ///@}
-
-    //==============================================================================
-    /** @name Output during renders
-        A render switches the output off and restores it afterwards; while it runs, a save still stores
-        the output setting the document had before the render.
-    */
-    ///@{
-    void switchOutputOffForRender();
-    void restoreOutputAfterRender();
-    ///@}
-
-    //==============================================================================
-    /** @name Audio export (VelmoraAudioProcessorEditorAudioExport.cpp): the notes rendered offline through the
-        current instrument on a worker thread, with a progress card, then the result card.
-    */
-    ///@{
-    void exportAudio();
-    void computeRenderRange (int mode, double& startBeat, double& endBeat);
-    juce::String estimateAudioExport();
-    void bindExportPanel(); ///< the roll's Export panel: render settings, estimate and commands
-    void startAudioExportRender (bool forScan);
-    void finishAudioExport (bool ok, const juce::File& file, double expectedSeconds, const juce::String& description,
-                            bool savedMidiOutput, bool forScan, double rangeStartBeat, double tempo,
-                            const juce::String& layerName);
-    AudioExportState& getAudioExport() noexcept { return *audioExport; }
+    /** Open, save, write, import, merge and the MIDI and MPE exports (ScrivetFileCommands.cpp). */
+    ScrivetFileCommands& getFiles() noexcept { return *files; }
+    /** The autosaves, on the timer's ticks (ScrivetAutosave.cpp). */
+    ScrivetAutosave& getAutosave() noexcept { return *autosave; }
+    /** The audio export and the roll's Export panel (AudioExporter.cpp). */
+    AudioExporter& getAudioExporter() noexcept { return *audioExporter; }
+    /** Voice input, voice record and the voice settings window (VoiceCommands.cpp). */
+    VoiceCommands& getVoice() noexcept { return *voice; }
+    /** The Sound page's commands and state (SoundPage.cpp). */
+    SoundPage& getSoundPage() noexcept;
+    /** The docked playlist, the playback mode and the edited pattern (PlaylistPage.cpp). */
+    PlaylistPage& getPlaylistPage() noexcept;
+    /** The header's menus and the New Scrivet question (EditorMenus.cpp). */
+    EditorMenus& getMenus() noexcept { return *menus; }
+    /** The MIDI Settings dialog and the MPE cards (MidiSettingsCommands.cpp). */
+    MidiSettingsCommands& getMidiSettings() noexcept { return *midiSettings; }
     ///@}
 
     //==============================================================================
@@ -185,7 +113,6 @@ public:
     ///@}
 
     //==============================================================================
-    // ---- Window shell: public ----
     class PillCalloutHit;
     class OutputModePill;
     class StatusBar;
@@ -226,53 +153,6 @@ public:
     /** Queues a toast that the roll shows once the Piano Roll page is current. */
     void queueRollToast (const juce::String& title, const juce::String& text);
 
-    /** Shows and clears the queued roll toast when the Piano Roll page is current. */
-    void showPendingRollToast();
-
-    /** Shows or hides the automation side panel and re-homes the mapping controls. */
-    void updateAutomationSidePanel();
-
-    /** Moves the mapping strip's shared controls to the panel that should hold them. */
-    void placeMappingControls();
-
-    /** Closes the built-in instrument shell: clears its tab request and hides it. */
-    void hideBuiltInShell();
-
-    /** Asks the Sound page to show a built-in instrument's tab (0 synth, 1 sampler, 2 SoundFont loader,
-        3 kit) the next time it opens.
-    */
-    void requestBuiltInTab (int tab) noexcept;
-
-    /** Floats the built-in instrument shell's current panel in a window of its own (once). */
-    void popOutBuiltInSynthShell();
-
-    /** Makes built-in instrument `kind` (0 synth, 1 sampler, 2 SoundFont loader, 3 kit) the sound source and
-        shows its tab; with `unloadHostedPlugin` the hosted plug-in is unloaded first.
-    */
-    void useBuiltInInstrument (int kind, bool unloadHostedPlugin);
-
-    /** Gives the built-in shell its callbacks, the panels their engines and tab handlers, and the synth host its
-        release hook (construction).
-    */
-    void wireSoundPage();
-
-    /** The synth menu behind the browser's "Browse...": built-in instruments, a VST3 chooser, the detected
-        synths, a scan and unload; and its result (0 does nothing).
-    */
-    juce::PopupMenu buildSynthMenu();
-    void showSynthMenu();
-    void handleSynthMenuResult (int result);
-
-    /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen. */
-    void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
-    void loadChosenPluginFile (const juce::File& file);
-
-    /** Puts a detached built-in instrument panel back into the shell and closes its window. */
-    void closeBuiltInSynthShell();
-
-    /** True while the built-in instrument shell's panel lives in its own window. */
-    bool isBuiltInShellDetached() const noexcept;
-
     /** Ends a host menu-bar menu left open over the window (only where the system allows it). */
     void closeHostMenuOverEditor();
 
@@ -293,54 +173,11 @@ public:
     /** The area below the header (and banner and docked playlist) that the current page fills. */
     juce::Rectangle<int> getPageArea() const noexcept { return pageArea; }
 
-    /** The header's File menu (shown below the File button), and what its results do. */
-    void showFileMenu();
-    juce::PopupMenu buildFileMenu();
-    void handleFileMenuResult (int result);
-
-    /** New Workspace: the confirmation over the window, and its answer (VelmoraAudioProcessorEditorNewWorkspace.cpp). */
-    void showNewScrivetConfirmation();
-    void newScrivet (bool confirmed);
-    void showClearScansConfirmation();
+    /** A question over the whole window (it replaces the current alert); onAnswer takes the answer. */
     void showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog, std::function<void (bool)> onAnswer);
-
-    /** The MIDI Settings dialog's values from the processor, and the callbacks that carry its changes back
-        (VelmoraAudioProcessorEditorMidiSettings.cpp). */
-    void copyMidiSettingsInto (RoutingDialog& dialog);
-    void installMidiSettingsCallbacks (RoutingDialog& dialog);
-    /** Opens the dialog (or refreshes the open one) on a tab: 0 MPE & PITCH, 1 MIDI IN, 2 MIDI OUT, -1 the last. */
-    void showMidiSettings (int tab);
-    /** The open dialog's ports and status from the system and the processor; nothing without a dialog. */
-    void refreshMidiSettings();
-
-    /** The MPE set-up guide for a synth and the MPE check card, over the whole window; a second opening of the
-        guide replaces it, of the check does nothing while one is open. */
-    void showMpeGuide (const juce::String& synthName, const juce::String& hint);
-    void openMpeCheckDialog();
-    juce::Component* getMpeGuide() const noexcept;
-    juce::Component* getMpeCheckDialog() const noexcept;
-    RoutingDialog* getMidiSettingsDialog() const noexcept;
 
     /** The cards and dialogs over the window, one slot each. */
     EditorDialogs& getDialogs() noexcept { return *dialogs; }
-
-    /** The File menu's Image...: a picture chosen for the roll's image overlay. */
-    void showOverlayImageChooser();
-
-    /** The Settings button's menu (items whose panels don't exist yet are disabled), and its results. */
-    void showSettingsMenu();
-    juce::PopupMenu buildSettingsMenu() const;
-    void handleSettingsMenuResult (int result);
-
-    /** The Follow button's right-click menu: what follow moves ("followScope"), given the ticks it showed. */
-    void showFollowMenu();
-    juce::PopupMenu buildFollowMenu() const;
-    void handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked);
-
-    /** The Record button's right-click menu: "Notes" toggles the arm; the main notes' CC lanes are listed. */
-    void showRecordMenu();
-    juce::PopupMenu buildRecordMenu();
-    void handleRecordMenuResult (int result);
 
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
@@ -353,11 +190,11 @@ public:
     /** The pages below the header and their components. */
     PageStack& getPages() noexcept { return *pages; }
     LoomworkPageBridge& getLoomworkBridge() noexcept { return *loomworkBridge; }
+    RollLink& getRollLink() noexcept { return *rollLink; }
+    bool isStandaloneWrapper() const;
     VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
-    // ---- end of window shell: public ----
 
     //==============================================================================
-    // ---- Editor timer: public (VelmoraAudioProcessorEditorTimer.cpp) ----
     /** Runs one tick of the window's timer at once, as the timer itself would (tests drive it this way). */
     void runTimerTick() { timerCallback(); }
 
@@ -367,64 +204,11 @@ public:
     /** The status line's text as the timer last set it, and whether it shows. */
     juce::String getStatusLineText() const;
     bool isStatusLineShown() const;
-    // ---- end of editor timer: public ----
-
-    //==============================================================================
-    // ---- Playback mode and edited pattern: public (VelmoraAudioProcessorEditorPlaybackMode.cpp) ----
-    /** Switches the processor's own playback between the roll's pattern and the playlist's timeline. */
-    void setPlaybackMode();
-
-    /** The timeline beat at which a beat of the edited pattern plays, or none. */
-    std::optional<double> patternBeatToTimeline (double patternBeat);
-
-    /** Makes a pattern the edited one and shows it in the roll at a timeline offset. */
-    void selectPattern (int patternId, double offset);
-
-    /** The roll's TIMELINE | PATTERN switch: with an empty timeline it opens the playlist. */
-    void timelineSwitchClicked (bool timelineWanted);
-
-    PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
-    // ---- end of playback mode and edited pattern: public ----
-
-    // ---- voice settings window ----
-    /** Opens the "Voice / Input Settings" window over the editor, or brings the open one to the front. */
-    void showVoiceSettingsDialog();
-    /** The voice panel's state, kept here so that it outlives a rebuilt panel (and its window). */
-    VoicePanelState voicePanelState;
-
-    /** Live voice tracking on or off (inside a host: the analysis, the tracker and its MIDI queue). */
-    void setVoiceInputActive (bool on);
-    /** The user's voice switch: on opens the settings window when asked and hints when no Audio Send is heard. */
-    void switchVoiceInput (bool on, bool openWindow);
-    /** Ends the note voice input holds: note-off, bend to centre and pressure 0 on the voice channel. */
-    void releaseVoiceNote();
-    /** Voice record on or off; on switches voice on first when it is off. */
-    void setVoiceRecordOn (bool on);
-    /** The panel's "Record takes on Play": the flag only, shown by the header's voice button. */
-    void setRecordTakesOnPlay (bool on);
-    /** A toast on the roll for the voice panel. */
-    void showVoiceToast (const juce::String& title, const juce::String& text);
-    /** The latency the hosted instrument's processor reports, 0 when none is loaded. */
-    int getHostedSynthLatencySamples();
-    /** The header's voice button shows voice input and voice record. */
-    void updateVoiceButton();
-    /** Rebuilds the panel in the open voice settings window (nothing when none is open). */
-    void refreshVoiceSettingsWindow();
-    /** The route rows and print spacings as the processor's "VoiceRoutes" texts. */
-    void updateVoiceSettingsStrings();
-    /** Route rows from comma-separated text (0..10, no repeats), then updateVoiceSettingsStrings. */
-    void setRouteSlotsFromText (const juce::String& text);
-    juce::String routeSlotsText() const;
-    /** After a state restore: the processor's route texts back into the panel state, and the panel rebuilt. */
-    void restoreVoicePanelState();
-    // ---- end of voice settings window ----
 
 private:
     /** The rack step switches between the rack page and the hosted synth's view. */
     friend class LoomworkPageBridge;
 
-    //==============================================================================
-    // ---- Editor timer: private (VelmoraAudioProcessorEditorTimer.cpp) ----
     void timerCallback() override;
 
     /** The timer's own state: last-seen copies, tick counters and stamps (defined with the timer). */
@@ -449,9 +233,7 @@ private:
     void updateStatusLine();
     bool adoptLoadedPlugin (TimerState&);
     void updateTimerRate();
-    // ---- end of editor timer: private ----
 
-    // ---- Window shell: private ----
     void addChildrenAndHints();
     void pushViewStateToRoll();
     void writeViewStateBack();
@@ -459,58 +241,38 @@ private:
     void layoutHeader();
     void layoutBody (int top);
     void layoutOverlays();
-    void refreshSoundPage();
-    juce::String currentSoundLabel() const;
-    bool isStandaloneWrapper() const;
-    // ---- end of window shell: private ----
 
-    void installDefaultHandlers();
     void wireTempoAndMetronome();
     void wireUndoAndReveal();
     void wireHeaderActions();
     void clearHeaderActions();
     void showMetronomePopup();
     void updateBeatFeed();
-    void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add, bool keepLook);
-    bool writeStateBlockTo (const juce::File& file, const juce::String& kind);
-    void pruneAutosaves (const juce::File& folder, const juce::String& base) const;
-    void autosaveStatus();
-    std::uint64_t editVersion() const;
 
     VelmoraAudioProcessor& processor;
 
     class WindowServices;
     std::unique_ptr<WindowServices> windowServices;
     EditorServices* services = nullptr;
-    std::uint64_t lastStoredVersion = 0;
 
-    juce::int64 lastAutosaveCheck = 0;
-    juce::String autosaveToken;
+    // The commands' parts
+    std::unique_ptr<ScrivetFileCommands> files;
+    std::unique_ptr<ScrivetAutosave> autosave;
+    std::unique_ptr<AudioExporter> audioExporter;
+    std::unique_ptr<VoiceCommands> voice;
+    std::unique_ptr<EditorMenus> menus;
+    std::unique_ptr<MidiSettingsCommands> midiSettings;
 
-    std::optional<bool> outputBeforeRender;
-    std::unique_ptr<AudioExportState> audioExport = std::make_unique<AudioExportState>();
-
-    //==============================================================================
-    // ---- Window shell: members (declaration order is construction order) ----
     juce::String soundName { "Sound" };
     Page currentPage = Page::pianoRoll;
     std::unique_ptr<EditorWindowFrame> windowFrame;
-    juce::String pendingToastTitle, pendingToastText;
-    int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
-    int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
-    bool builtInTabRequestPending = false;
 
     // The processor's transport, loop and metre as the timer last read them
     TransportView transport;
-
     std::unique_ptr<PillCalloutHit> pillCalloutHit;
-
     std::unique_ptr<EditorHeader> header;
-
     std::unique_ptr<OutputModePill> outputModePill;
-
     juce::Rectangle<int> pageArea, statusAnchor;
-    int hostedMinContentSize = 0;
 
     std::unique_ptr<StatusBar> statusBar;
     juce::String hoverHint;
@@ -526,22 +288,9 @@ private:
 
     UpdateBanner updateBanner;
 
-    // Window grips, alerts and call-outs
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
     bool wheelHookInstalled = false;
-    // ---- end of window shell: members ----
-
-    // The playback mode and edited pattern, and what they reach the processor and the roll through
-    class PlaybackModeLink;
-    std::unique_ptr<PlaybackModeLink> playbackModeLink;
-    std::unique_ptr<PlaybackModeController> playbackModes;
-    void wirePlaylistPlaybackCallbacks();
-
-    /** Selects the pattern the processor says the roll shows (else the one playing the main sequence); a roll
-        left on no pattern's store shows the main sequence. Then frees the patterns a state read retired.
-    */
-    void showProcessorsPattern (double offset);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
 };

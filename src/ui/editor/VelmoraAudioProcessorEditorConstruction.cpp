@@ -1,10 +1,16 @@
+#include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowServices.h"
+#include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/ScrivetAutosave.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/WindowChrome.h"
 
 #include "engine/settings/AppSettings.h"
@@ -14,6 +20,11 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/MetronomePopup.h"
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RackPage.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -45,20 +56,25 @@ void fitEditorToDisplay (juce::Component::SafePointer<VelmoraAudioProcessorEdito
 VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processor (p)
-    , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
+    , files (std::make_unique<ScrivetFileCommands> (*this))
+    , autosave (std::make_unique<ScrivetAutosave> (*this))
+    , audioExporter (std::make_unique<AudioExporter> (*this))
+    , voice (std::make_unique<VoiceCommands> (*this))
+    , menus (std::make_unique<EditorMenus> (*this))
+    , midiSettings (std::make_unique<MidiSettingsCommands> (*this))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
     , header (std::make_unique<EditorHeader>())
     , outputModePill (std::make_unique<OutputModePill>())
     , statusBar (std::make_unique<StatusBar>())
     , rollLink (std::make_unique<RollLink> (*this))
-    , pages (std::make_unique<PageStack> (p))
+    , pages (std::make_unique<PageStack> (*this, p))
     , dialogs (std::make_unique<EditorDialogs>())
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
     p.applyPendingRackRestore();
     windowServices = std::make_unique<WindowServices> (*this);
     services = windowServices.get();
-    installDefaultHandlers();
+    files->installDefaultHandlers();
 
     SafeFontLookAndFeel::makeDefault();
 
@@ -67,13 +83,13 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     windowFrame->applyUserScale();
     windowFrame->hasDockedPluginEditor = [this]
     {
-        return pages->hostedPluginEditor.isVisible() && pages->hostedPluginEditor.hasPluginEditor()
-               && ! pages->hostedPluginEditor.isFloating();
+        return pages->sound->hostedPluginEditor.isVisible() && pages->sound->hostedPluginEditor.hasPluginEditor()
+               && ! pages->sound->hostedPluginEditor.isFloating();
     };
     windowFrame->onContentScaleChanged = [this] (float scale)
     {
-        if (pages->detachedShellWindow != nullptr)
-            pages->detachedShellWindow->setContentScale (scale);
+        if (pages->sound->detachedShellWindow != nullptr)
+            pages->sound->detachedShellWindow->setContentScale (scale);
     };
 
     // The saved size (physical pixels), raised to the minimum and kept on the display
@@ -87,17 +103,18 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
-    voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.getVoiceInput().getTracker());
+    voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.getVoiceInput().getTracker());
 
     windowFrame->addGrips (processor.wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
     const float scale = windowFrame->getContentScale();
     windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
 
     addChildrenAndHints();
-    pages->pianoRoll.setHost (rollLink.get());
-    pages->pianoRoll.setRollHost (&processor.getRollHost());
-    pages->pianoRoll.setScanLayers (&processor.getScanLayers()); // the processor keeps them while windows come and go
-    pages->pianoRoll.exportProcessorValues = [this]
+    pages->roll->pianoRoll.setHost (rollLink.get());
+    pages->roll->pianoRoll.setRollHost (&processor.getRollHost());
+    pages->roll->pianoRoll.setScanLayers (
+        &processor.getScanLayers()); // the processor keeps them while windows come and go
+    pages->roll->pianoRoll.exportProcessorValues = [this]
     {
         const auto& current = processor.getSettings();
         MidiExportProcessorValues v;
@@ -111,26 +128,21 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         v.songMode = processor.getArrangementPlayback().followArrangement.load();
         return v;
     };
-    pages->pianoRoll.songNotesForExport = [this] { return processor.getDocument().getNotesForExport(); };
+    pages->roll->pianoRoll.songNotesForExport = [this] { return processor.getDocument().getNotesForExport(); };
 
     // The status line sits in the free part of the collapsed expression panel's header row
-    pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
+    pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
     { setStatusAnchor (row); };
-    setStatusAnchor (pages->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
-    bindExportPanel();
+    setStatusAnchor (pages->roll->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
+    audioExporter->bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
-    playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
-    playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
-    playbackModes->setMode (PlaybackModeController::initialMode (processor.getDocument().getPlaylistViewState().source,
-                                                                 pages->playlistView.isVisible()));
-    pages->pianoRoll.setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
-    wirePlaylistPlaybackCallbacks();
+    pages->playlist->startPlaybackModes();
 
     // A processor without patterns gets its first one (playing the main sequence), and the roll shows the
     // processor's pattern
     processor.getDocument().ensureDefaultPattern();
-    showProcessorsPattern (0.0);
+    pages->playlist->showProcessorsPattern (0.0);
 
     pushViewStateToRoll();
 
@@ -170,15 +182,15 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     if (wheelHookInstalled)
         platform::removeWheelHook();
 
-    closeBuiltInSynthShell();
+    pages->sound->closeBuiltInSynthShell();
     processor.getSynthHost().onBeforeRelease = nullptr;
     processor.getSynthHost().onAudioFault = nullptr;
 
     // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
     // its file. The output it switched off comes back before the window goes.
-    audioExport->cancelRequested = true;
-    audioExport->joinRender();
-    restoreOutputAfterRender();
+    audioExporter->getAudioExport().cancelRequested = true;
+    audioExporter->getAudioExport().joinRender();
+    files->restoreOutputAfterRender();
 
     // Callbacks that point back into this window
     header->viewSwitchTip.onDismiss = nullptr;
@@ -186,13 +198,13 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     header->synthTabButton.onClick = nullptr;
     header->synthTabButton.onRightClick = nullptr;
     clearHeaderActions();
-    pages->designHostPanel.onClose = nullptr;
-    pages->pianoRoll.setHost (nullptr);
-    pages->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
+    pages->roll->designHostPanel.onClose = nullptr;
+    pages->roll->pianoRoll.setHost (nullptr);
+    pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     outputModePill->onClick = nullptr;
     header->headerScope.setAnimating (false);
-    pages->fxMixerPanel.releaseMappingControls();
-    pages->automationSidePanel.clearControlSlots();
+    pages->mixer->fxMixerPanel.releaseMappingControls();
+    pages->sound->automationSidePanel.clearControlSlots();
 
     writeViewStateBack();
 
@@ -267,8 +279,8 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     header->headerScope.processor = &processor;
     addChildComponent (header->headerScope);
     header->micButton.setTooltip ("Voice input on/off - right-click for voice settings");
-    header->micButton.onClick = [this] { switchVoiceInput (! header->micButton.voiceOn, true); };
-    header->micButton.onRightClick = [this] { showVoiceSettingsDialog(); };
+    header->micButton.onClick = [this] { voice->switchVoiceInput (! header->micButton.voiceOn, true); };
+    header->micButton.onRightClick = [this] { voice->showVoiceSettingsDialog(); };
     addAndMakeVisible (header->micButton);
     addAndMakeVisible (*statusBar);
     header->recordButton.setTooltip (
@@ -299,19 +311,19 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (*pillCalloutHit);
     pillCalloutHit->setAlwaysOnTop (true);
     addAndMakeVisible (header->metronomeButton);
-    addAndMakeVisible (pages->pianoRoll);
-    addChildComponent (pages->hostedPluginEditor);
-    addChildComponent (pages->loomworkPage);
-    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->loomworkPage);
-    pages->loomworkPage.setHost (loomworkBridge.get());
-    addChildComponent (pages->builtInSynthShell);
-    wireSoundPage();
-    addChildComponent (pages->fxMixerPanel);
+    addAndMakeVisible (pages->roll->pianoRoll);
+    addChildComponent (pages->sound->hostedPluginEditor);
+    addChildComponent (pages->rack->loomworkPage);
+    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->rack->loomworkPage);
+    pages->rack->loomworkPage.setHost (loomworkBridge.get());
+    addChildComponent (pages->sound->builtInSynthShell);
+    pages->sound->wireSoundPage();
+    addChildComponent (pages->mixer->fxMixerPanel);
     addAndMakeVisible (header->mixerNavButton);
     addAndMakeVisible (header->playlistNavButton);
-    addChildComponent (pages->playlistView);
-    addChildComponent (pages->automationSidePanel);
-    addChildComponent (pages->paramMappingStrip);
+    addChildComponent (pages->playlist->playlistView);
+    addChildComponent (pages->sound->automationSidePanel);
+    addChildComponent (pages->sound->paramMappingStrip);
 
     header->viewSwitchTip.onClick = [this]
     { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };

@@ -6,11 +6,12 @@
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/MetronomePopup.h"
+#include "ui/editor/RollPage.h"
 
 void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 {
     header->bpmDisplay.onHostDrivenMouse = [this] (const juce::MouseEvent&)
-    { pages->pianoRoll.showStatusMessage ("Tempo follows your DAW - change it there", 4000); };
+    { pages->roll->pianoRoll.showStatusMessage ("Tempo follows your DAW - change it there", 4000); };
 
     header->bpmDisplay.onTempoChange = [this] (double bpm)
     {
@@ -42,16 +43,16 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 {
     // An open tool window's own history takes the step first once the roll can route it there
-    header->undoButton.onClick = [this] { pages->pianoRoll.undoOrRedo (false); };
-    header->redoButton.onClick = [this] { pages->pianoRoll.undoOrRedo (true); };
+    header->undoButton.onClick = [this] { pages->roll->pianoRoll.undoOrRedo (false); };
+    header->redoButton.onClick = [this] { pages->roll->pianoRoll.undoOrRedo (true); };
 
-    header->revealButton.revealOn = pages->pianoRoll.revealMode;
+    header->revealButton.revealOn = pages->roll->pianoRoll.revealMode;
     header->revealButton.onClick = [this]
     {
-        pages->pianoRoll.revealMode = ! pages->pianoRoll.revealMode;
-        header->revealButton.revealOn = pages->pianoRoll.revealMode;
+        pages->roll->pianoRoll.revealMode = ! pages->roll->pianoRoll.revealMode;
+        header->revealButton.revealOn = pages->roll->pianoRoll.revealMode;
         header->revealButton.repaint();
-        pages->pianoRoll.repaint();
+        pages->roll->pianoRoll.repaint();
     };
 }
 

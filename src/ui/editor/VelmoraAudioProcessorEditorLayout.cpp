@@ -2,12 +2,15 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RackPage.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
 #include "ui/widgets/ConfirmDialog.h"
 #include "ui/widgets/Fonts.h"
 
@@ -69,15 +72,15 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
             overlay->setBounds (all);
 
     // A floating design panel is pulled back so that part of it stays reachable
-    if (pages->designHostPanel.isVisible())
+    if (pages->roll->designHostPanel.isVisible())
     {
-        auto bounds = pages->designHostPanel.getBounds();
+        auto bounds = pages->roll->designHostPanel.getBounds();
         const int x =
             bounds.getX() < 80 - bounds.getWidth() ? 80 - bounds.getWidth() : std::min (bounds.getX(), getWidth() - 80);
         const int y = bounds.getY() < 0 ? 0 : std::min (bounds.getY(), std::max (getHeight() - 60, 0));
 
         if (x != bounds.getX() || y != bounds.getY())
-            pages->designHostPanel.setBounds (bounds.withPosition (x, y));
+            pages->roll->designHostPanel.setBounds (bounds.withPosition (x, y));
     }
 }
 
@@ -100,7 +103,7 @@ void VelmoraAudioProcessorEditor::layoutHeader()
     const auto statusFont = makeUiFontSemiBold (9.0f);
     EditorHeader::Layout r;
     r.scopeShown = getAppSettings().getBool ("headerScopeShown");
-    r.playingTimeline = pages->playlistView.isVisible();
+    r.playingTimeline = pages->playlist->playlistView.isVisible();
     r.scopeWidth = 56.0f;
     r.viewSwitchWidth = viewSwitchMax;
 
@@ -375,53 +378,18 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
         r -= gap;
     }
 
-    if (pages->playlistView.isVisible() && ! pages->playlistView.isInPopOutWindow())
-    {
-        // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
-        const int stored = processor.getDocument().getPlaylistViewState().height;
-        const int e = stored > 0 ? stored : pages->playlistView.getPreferredHeight();
-        const int cap = std::max (r / 2, 40);
-        const int height = std::min (e < 40 ? 40 : std::min (e, cap), r);
-        pages->playlistView.setBounds (0, y, w, height);
-        y += height;
-        r -= height;
-    }
+    const int playlistHeight = pages->playlist->layoutDocked (y, w, r);
+    y += playlistHeight;
+    r -= playlistHeight;
 
     pageArea = { 0, y, w, r };
-    pages->pianoRoll.setBounds (pageArea);
+    pages->roll->layout (pageArea);
 
     statusBar->setBounds (100, y + r - 24, std::min (w - 120, 700), 22);
     statusBar->toFront (false);
 
-    // Sound page
-    auto soundArea = pageArea;
-
-    if (pages->paramMappingStrip.isVisible())
-        pages->paramMappingStrip.setBounds (soundArea.removeFromTop (std::min (soundArea.getHeight(), 40)));
-
-    if (pages->automationSidePanel.isVisible())
-    {
-        const float column = getAppSettings().getBool ("automationPanelOpen") ? 196.0f : 30.0f;
-        pages->automationSidePanel.setBounds (
-            soundArea.removeFromLeft (std::min (soundArea.getWidth(), juce::roundToInt (column))));
-    }
-
-    pages->hostedPluginEditor.setBounds (soundArea);
-    pages->builtInSynthShell.setBounds (soundArea);
-    pages->loomworkPage.setBounds (soundArea);
-
-    const int minContent = 28;
-
-    if (minContent != hostedMinContentSize)
-    {
-        hostedMinContentSize = minContent;
-        pages->hostedPluginEditor.minContentWidth = pages->hostedPluginEditor.minContentHeight = minContent;
-
-        if (pages->hostedPluginEditor.isFloating())
-            pages->hostedPluginEditor.refitFloatingWindow();
-        else
-            pages->hostedPluginEditor.refitDockedEditor();
-    }
+    pages->rack->layout (pages->sound->layout (pageArea));
+    pages->sound->fitHostedContent();
 }
 
 void VelmoraAudioProcessorEditor::placeStatusBar()
@@ -433,8 +401,8 @@ void VelmoraAudioProcessorEditor::placeStatusBar()
     }
 
     const int barHeight = 22;
-    const int x = pages->pianoRoll.getX() + statusAnchor.getX();
-    const int y = pages->pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
+    const int x = pages->roll->pianoRoll.getX() + statusAnchor.getX();
+    const int y = pages->roll->pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
 
     statusBar->setBounds (x, y, std::max (100, statusAnchor.getWidth()), barHeight + 20);
     statusBar->centreX = (float) getWidth() / 2.0f - (float) x;

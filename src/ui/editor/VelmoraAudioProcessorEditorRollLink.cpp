@@ -1,5 +1,9 @@
+#include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MidiSettingsCommands.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -35,7 +39,7 @@ bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.window
 
 void VelmoraAudioProcessorEditor::RollLink::showPlaylist() {}
 
-void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.showMidiSettings (-1); }
+void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.getMidiSettings().showMidiSettings (-1); }
 
 void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
 
@@ -43,16 +47,16 @@ void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
 // The document: the editor's own commands. The audio export is not part of the window yet.
 void VelmoraAudioProcessorEditor::RollLink::openScrivetFile (const juce::File& file)
 {
-    owner.openScrivetFile (file.getFullPathName());
+    owner.getFiles().openScrivetFile (file.getFullPathName());
 }
 
-void VelmoraAudioProcessorEditor::RollLink::saveScrivet() { owner.saveScrivet(); }
+void VelmoraAudioProcessorEditor::RollLink::saveScrivet() { owner.getFiles().saveScrivet(); }
 
-void VelmoraAudioProcessorEditor::RollLink::saveScrivetAs() { owner.showSaveScrivetAsChooser(); }
+void VelmoraAudioProcessorEditor::RollLink::saveScrivetAs() { owner.getFiles().showSaveScrivetAsChooser(); }
 
-void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) { owner.showExportMidiChooser(); }
+void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) { owner.getFiles().showExportMidiChooser(); }
 
-void VelmoraAudioProcessorEditor::RollLink::exportAudio() { owner.exportAudio(); }
+void VelmoraAudioProcessorEditor::RollLink::exportAudio() { owner.getAudioExporter().exportAudio(); }
 
 juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate() { return {}; }
 
@@ -80,10 +84,13 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
 {
     owner.processor.getDocument().rebuildArrangementPlayback();
-    owner.pages->playlistView.repaint();
+    owner.pages->playlist->playlistView.repaint();
 }
 
-void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId) { owner.selectPattern (patternId, 0.0); }
+void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId)
+{
+    owner.getPlaylistPage().selectPattern (patternId, 0.0);
+}
 
 bool VelmoraAudioProcessorEditor::RollLink::selectPatternSlot (int) { return false; }
 
@@ -98,7 +105,7 @@ void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
 
 void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
 {
-    owner.timelineSwitchClicked (timeline);
+    owner.getPlaylistPage().timelineSwitchClicked (timeline);
 }
 
 bool VelmoraAudioProcessorEditor::RollLink::startPreview (const std::vector<NoteData>&, double, double)

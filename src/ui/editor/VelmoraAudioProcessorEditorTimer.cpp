@@ -9,8 +9,13 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/ScrivetAutosave.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include <cmath>
@@ -87,59 +92,60 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 
         if (seenBefore)
         {
-            pages->playlistView.resetInteraction();
-            playbackModes->resetAfterStateLoad (processor.getDocument().getPlaylistViewState().source,
-                                                pages->playlistView.isVisible());
-            const bool samePattern =
-                processor.getDocument().getCurrentPatternId() == playbackModes->getEditedPatternId();
-            showProcessorsPattern (samePattern ? pages->pianoRoll.getPatternOffset() : 0.0);
+            pages->playlist->playlistView.resetInteraction();
+            pages->playlist->getPlaybackModes().resetAfterStateLoad (
+                processor.getDocument().getPlaylistViewState().source, pages->playlist->playlistView.isVisible());
+            const bool samePattern = processor.getDocument().getCurrentPatternId()
+                                     == pages->playlist->getPlaybackModes().getEditedPatternId();
+            pages->playlist->showProcessorsPattern (samePattern ? pages->roll->pianoRoll.getPatternOffset() : 0.0);
         }
     }
 
     // A moved start marker picks the timeline start (or pattern mode); the first value is only recorded.
-    const double marker = pages->pianoRoll.getPlayback().getCursor();
+    const double marker = pages->roll->pianoRoll.getPlayback().getCursor();
 
     if (! state.startMarker)
         state.startMarker = marker;
     else if (*state.startMarker != marker)
     {
         state.startMarker = marker;
-        playbackModes->startMarkerMoved (marker);
+        pages->playlist->getPlaybackModes().startMarkerMoved (marker);
     }
 
-    playbackModes->timerTick ({ processor.getHostTransport().playing.load(), processor.isInternalClockRunning() });
-    playbackModes->rollLoopChanged (pages->pianoRoll.getPlayback().getPatternLoop());
+    pages->playlist->getPlaybackModes().timerTick (
+        { processor.getHostTransport().playing.load(), processor.isInternalClockRunning() });
+    pages->playlist->getPlaybackModes().rollLoopChanged (pages->roll->pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
-    const auto& modes = *playbackModes;
-    pages->pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
-                                            ? ! modes.isPatternAfterHostStop()
-                                            : modes.getMode() == PlaybackModeController::timelineMode);
+    const auto& modes = pages->playlist->getPlaybackModes();
+    pages->roll->pianoRoll.setTimelineSwitch (modes.isHostForcedTimeline()
+                                                  ? ! modes.isPatternAfterHostStop()
+                                                  : modes.getMode() == PlaybackModeController::timelineMode);
 }
 
 // The playlist's timeline, song loop and playing state follow the processor's; while its docked height is
 // automatic, a change of the height it asks for lays the window out again.
 void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
 {
-    if (! pages->playlistView.isVisible())
+    if (! pages->playlist->playlistView.isVisible())
         return;
 
     const auto [numerator, denominator] = processor.getTimeSignature();
     const double counted = 4.0 / std::max (denominator, 1);
     const auto hostLoop = processor.getHostLoop();
-    pages->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping, hostLoop.start,
-                                     hostLoop.end);
+    pages->playlist->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping,
+                                               hostLoop.start, hostLoop.end);
 
     const auto view = processor.getDocument().getPlaylistViewState();
-    pages->playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
+    pages->playlist->playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
 
-    if (const bool playing = isPlayingForTimer(); playing != pages->playlistView.getPlayback().isPlaying())
+    if (const bool playing = isPlayingForTimer(); playing != pages->playlist->playlistView.getPlayback().isPlaying())
     {
-        pages->playlistView.setPlaying (playing);
-        pages->playlistView.refreshPlayingClips();
+        pages->playlist->playlistView.setPlaying (playing);
+        pages->playlist->playlistView.refreshPlayingClips();
     }
 
-    if (const int preferred = pages->playlistView.getPreferredHeight();
+    if (const int preferred = pages->playlist->playlistView.getPreferredHeight();
         view.height < 0 && preferred != state.playlistHeight)
     {
         state.playlistHeight = preferred;
@@ -168,7 +174,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
     processor.reportLatency();
 
-    updateAutomationSidePanel();
+    pages->sound->updateAutomationSidePanel();
     checkPluginCover (state);
 
     // Files of the built-in instruments that a state named and that could not be read
@@ -177,7 +183,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     // A state read restored the voice routes: the panel's rows and spacings follow
     if (processor.getVoiceInput().routesChanged.exchange (false))
-        restoreVoicePanelState();
+        voice->restoreVoicePanelState();
 
     // The tip under the page switch appears once nothing covers the window, and hides while something does.
     const bool busy = isAnyOverlayShowing();
@@ -185,7 +191,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (header->viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
         updateViewSwitchTip();
 
-    autosaveTick();
+    autosave->autosaveTick();
 
     updateLivePitchLights();
 
@@ -205,8 +211,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateBeatFeed();
     updateVoiceWarnings();
     updateStatusLine();
-    pages->pianoRoll.tickTuningSnap();
-    pages->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
+    pages->roll->pianoRoll.tickTuningSnap();
+    pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
     writeTuningSnapBack();
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
@@ -218,14 +224,14 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (playing != state.rollPlaying)
     {
         state.rollPlaying = playing;
-        pages->pianoRoll.setPlaybackRunning (playing);
-        pages->pianoRoll.playheadRepaint.reset();
+        pages->roll->pianoRoll.setPlaybackRunning (playing);
+        pages->roll->pianoRoll.playheadRepaint.reset();
     }
 
     // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
     if (const auto beat = processor.getVelmoraPlayHead().ppqPosition.load();
-        playing && beat != pages->pianoRoll.getPlayheadBeat())
-        pages->pianoRoll.advancePlayhead (beat);
+        playing && beat != pages->roll->pianoRoll.getPlayheadBeat())
+        pages->roll->pianoRoll.advancePlayhead (beat);
 
     updateTimerRate();
 }
@@ -233,22 +239,22 @@ void VelmoraAudioProcessorEditor::timerCallback()
 //==============================================================================
 void VelmoraAudioProcessorEditor::checkPluginCover (TimerState& state)
 {
-    if (currentPage != Page::sound || ! pages->hostedPluginEditor.isVisible()
-        || ! pages->hostedPluginEditor.hasPluginEditor())
+    if (currentPage != Page::sound || ! pages->sound->hostedPluginEditor.isVisible()
+        || ! pages->sound->hostedPluginEditor.hasPluginEditor())
         return;
 
     // A native plug-in window would draw over the window's own cards, so it hides while one covers it.
-    state.coverName = editortimer::findCoverName (*this, pages->hostedPluginEditor);
+    state.coverName = editortimer::findCoverName (*this, pages->sound->hostedPluginEditor);
 
     if (state.coverName.isNotEmpty() && ! state.pluginHiddenForCover)
     {
-        pages->hostedPluginEditor.hidePluginEditor();
+        pages->sound->hostedPluginEditor.hidePluginEditor();
         state.pluginHiddenForCover = true;
     }
     else if (state.coverName.isEmpty() && state.pluginHiddenForCover)
     {
         state.pluginHiddenForCover = false;
-        pages->hostedPluginEditor.showPluginEditor();
+        pages->sound->hostedPluginEditor.showPluginEditor();
     }
 }
 
@@ -258,8 +264,8 @@ void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
 
     if (outcome.loaded)
     {
-        pages->pianoRoll.refreshThemeMetric();
-        pages->pianoRoll.repaint();
+        pages->roll->pianoRoll.refreshThemeMetric();
+        pages->roll->pianoRoll.repaint();
         repaint();
     }
 }
@@ -285,7 +291,7 @@ void VelmoraAudioProcessorEditor::updatePopupMenuColours()
 void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 {
     // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
-    auto& sequence = *pages->pianoRoll.getNoteSequence();
+    auto& sequence = *pages->roll->pianoRoll.getNoteSequence();
 
     for (auto [button, can] : { std::pair { &header->undoButton, sequence.canUndo() },
                                 std::pair { &header->redoButton, sequence.canRedo() } })
@@ -324,9 +330,9 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     header->recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(),
                                          header->recordButton.isHovered());
 
-    if (pages->pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
+    if (pages->roll->pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
     {
-        state.loopOn = pages->pianoRoll.getPlayback().isLoopOn();
+        state.loopOn = pages->roll->pianoRoll.getPlayback().isLoopOn();
         state.loopHostPlaying = hostPlaying;
 
         // Inside a host its own loop governs playback while the host plays
@@ -352,7 +358,8 @@ void VelmoraAudioProcessorEditor::updateLivePitchLights()
         return;
 
     lastPitchLights = now;
-    pages->pianoRoll.repaint (0, 0, pages->pianoRoll.getViewport().getKeyWidth() + 24, pages->pianoRoll.getHeight());
+    pages->roll->pianoRoll.repaint (0, 0, pages->roll->pianoRoll.getViewport().getKeyWidth() + 24,
+                                    pages->roll->pianoRoll.getHeight());
 }
 
 void VelmoraAudioProcessorEditor::updateOutputModePill()
@@ -446,9 +453,9 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
-    pages->pianoRoll.advanceToast();
-    pages->pianoRoll.advanceCountIn();
-    pages->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
+    pages->roll->pianoRoll.advanceToast();
+    pages->roll->pianoRoll.advanceCountIn();
+    pages->roll->pianoRoll.isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = processor.getNoteEngine().getActiveVoices();
 
@@ -467,12 +474,12 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     auto& settings = getAppSettings();
     editortimer::StatusLineInputs in;
-    in.overlayCoversRoll = pages->pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
+    in.overlayCoversRoll = pages->roll->pianoRoll.isOverlayOpen() && currentPage == Page::pianoRoll;
     in.soundPage = currentPage == Page::sound;
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
     in.hoverHint = hoverHint;
-    in.rollStatus = pages->pianoRoll.getStatusText();
+    in.rollStatus = pages->roll->pianoRoll.getStatusText();
 
     const auto line = editortimer::chooseStatusLine (in, chordCache, nullptr);
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
@@ -489,7 +496,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
 
     placeStatusBar();
 
-    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->pianoRoll.isOverlayOpen()
+    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->roll->pianoRoll.isOverlayOpen()
                     && ! isAnyOverlayShowing() && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
 }
 
@@ -524,7 +531,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
         if (ready)
         {
             setSoundName (host.getPluginName());
-            adoptEditorOf (host, pages->hostedPluginEditor);
+            adoptEditorOf (host, pages->sound->hostedPluginEditor);
         }
 
         return true;
@@ -533,12 +540,12 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
     if (ready && (! state.pluginReady || count != state.pluginLoadCount))
     {
         setSoundName (host.getPluginName());
-        adoptEditorOf (host, pages->hostedPluginEditor);
+        adoptEditorOf (host, pages->sound->hostedPluginEditor);
     }
     else if (! ready && state.pluginReady)
     {
         setSoundName ("Sound");
-        pages->hostedPluginEditor.clearPluginEditor();
+        pages->sound->hostedPluginEditor.clearPluginEditor();
     }
 
     state.pluginReady = ready;
@@ -549,7 +556,7 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 void VelmoraAudioProcessorEditor::updateTimerRate()
 {
     const auto wanted = editortimer::chooseRateHz (currentPage == Page::pianoRoll, isPlayingForTimer(),
-                                                   pages->pianoRoll.isMouseButtonDown (true));
+                                                   pages->roll->pianoRoll.isMouseButtonDown (true));
 
     if (const auto hz = editortimer::rateToRestartAt (getTimerInterval(), wanted); hz != 0)
         startTimerHz (hz);

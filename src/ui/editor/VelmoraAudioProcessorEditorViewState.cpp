@@ -1,4 +1,5 @@
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/settings/AppSettings.h"
@@ -7,7 +8,7 @@
 void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 {
     const auto& settings = processor.getSettings();
-    auto& roll = pages->pianoRoll;
+    auto& roll = pages->roll->pianoRoll;
 
     roll.setKeyAndScale (settings.scaleHighlight.load(), settings.scaleRoot.load(), settings.scaleMode.load(),
                          settings.scaleFlats.load());
@@ -58,7 +59,7 @@ void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 void VelmoraAudioProcessorEditor::writeTuningSnapBack()
 {
     auto& settings = processor.getSettings();
-    const auto& tuning = pages->pianoRoll.getTuningSnap();
+    const auto& tuning = pages->roll->pianoRoll.getTuningSnap();
     settings.tuneSnapOn.store (tuning.isOn());
     settings.tuneSnapIdx.store (tuning.getActiveTuningIndex());
     settings.tuneRootSrc.store (tuning.getRootMode());
@@ -70,7 +71,7 @@ void VelmoraAudioProcessorEditor::writeTuningSnapBack()
 void VelmoraAudioProcessorEditor::writeViewStateBack()
 {
     auto& settings = processor.getSettings();
-    const auto& roll = pages->pianoRoll;
+    const auto& roll = pages->roll->pianoRoll;
 
     // The loop and playback values as the window last saw them
     transport.writeTo (processor);

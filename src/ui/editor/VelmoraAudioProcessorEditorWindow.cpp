@@ -4,6 +4,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "engine/settings/AppSettings.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -15,7 +16,7 @@
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::MouseEvent&)
 {
-    auto& hosted = owner->pages->hostedPluginEditor;
+    auto& hosted = owner->pages->sound->hostedPluginEditor;
 
     if (! hosted.isEditorDetached() || hosted.zOrderStepPending || getAppSettings().getBool ("detachedSynthOnTop")
         || juce::Component::getCurrentlyModalComponent() != nullptr)
@@ -27,7 +28,7 @@ void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::M
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::MouseEvent&)
 {
-    auto& hosted = owner->pages->hostedPluginEditor;
+    auto& hosted = owner->pages->sound->hostedPluginEditor;
 
     if (hosted.isEditorDetached())
         hosted.pinFloatWindowOnTop();
@@ -53,3 +54,19 @@ void VelmoraAudioProcessorEditor::showInWindowAlert (const juce::String& title, 
 }
 
 juce::Component* VelmoraAudioProcessorEditor::getInWindowAlert() const noexcept { return dialogs->inWindowAlert.get(); }
+
+void VelmoraAudioProcessorEditor::showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog,
+                                                            std::function<void (bool)> onAnswer)
+{
+    if (dialogs->inWindowAlert != nullptr)
+    {
+        removeChildComponent (dialogs->inWindowAlert.get());
+        dialogs->inWindowAlert.reset();
+    }
+
+    dialogs->inWindowAlert = std::move (dialog);
+    dialogs->inWindowAlert->onResult = std::move (onAnswer);
+    addAndMakeVisible (*dialogs->inWindowAlert);
+    dialogs->inWindowAlert->setBounds (getLocalBounds());
+    dialogs->inWindowAlert->toFront (true);
+}

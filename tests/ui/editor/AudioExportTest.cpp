@@ -2,6 +2,7 @@
 
 #include "engine/io/AudioRender.h"
 #include "ui/editor/AudioExportCards.h"
+#include "ui/editor/AudioExporter.h"
 
 using namespace editortest;
 
@@ -21,7 +22,7 @@ using Source = VelmoraAudioProcessor::InstrumentSource;
 /** Runs the message loop until the render has finished (its finishing message delivered). */
 void waitForRender (VelmoraAudioProcessorEditor& editor)
 {
-    for (int i = 0; i < 2000 && editor.getAudioExport().running; ++i)
+    for (int i = 0; i < 2000 && editor.getAudioExporter().getAudioExport().running; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 
@@ -40,11 +41,11 @@ void clearExportFolder()
 TEST_F (AudioExport, WithoutAnInstrumentItSaysSoAndRendersNothing)
 {
     processor.setInstrumentSource (Source::hostedPlugin);
-    editor->exportAudio();
+    editor->getAudioExporter().exportAudio();
     EXPECT_EQ (alerts,
                juce::StringArray (
                    "Export Audio|No synth loaded. Load a synth, built-in synth, or sampler first to render audio."));
-    EXPECT_FALSE (editor->getAudioExport().running);
+    EXPECT_FALSE (editor->getAudioExporter().getAudioExport().running);
 }
 
 TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
@@ -52,13 +53,13 @@ TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
     clearExportFolder();
     processor.setInstrumentSource (Source::builtInSynth);
     processor.getSynthHost().loading.store (true);
-    editor->exportAudio();
+    editor->getAudioExporter().exportAudio();
     processor.getSynthHost().loading.store (false);
 
     EXPECT_EQ (alerts,
                juce::StringArray ("Export Audio|Please wait for the synth to finish loading, then render again."));
-    EXPECT_FALSE (editor->getAudioExport().running);
-    EXPECT_EQ (editor->getAudioExport().progressCard, nullptr);
+    EXPECT_FALSE (editor->getAudioExporter().getAudioExport().running);
+    EXPECT_EQ (editor->getAudioExporter().getAudioExport().progressCard, nullptr);
     EXPECT_TRUE (exportFiles().isEmpty());
 }
 
@@ -67,31 +68,31 @@ TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSile
     clearExportFolder();
     processor.setInstrumentSource (Source::builtInSynth);
     const auto outputBefore = processor.isOutputEnabled();
-    auto& o = editor->getAudioExport().options;
+    auto& o = editor->getAudioExporter().getAudioExport().options;
     o.range = 0;
     o.flac = true;
     o.bitDepth = 32;
     o.tailSeconds = 0.5;
 
     double start = -1.0, end = -1.0;
-    editor->computeRenderRange (0, start, end);
+    editor->getAudioExporter().computeRenderRange (0, start, end);
     EXPECT_EQ (start, 0.0);
     EXPECT_EQ (end, 16.0);
 
     processor.setInternalClockRunning (true);
-    editor->exportAudio();
-    EXPECT_TRUE (editor->getAudioExport().running);
+    editor->getAudioExporter().exportAudio();
+    EXPECT_TRUE (editor->getAudioExporter().getAudioExport().running);
     EXPECT_FALSE (processor.isInternalClockRunning()) << "the render plays the notes, the own playback stops";
-    editor->exportAudio();
+    editor->getAudioExporter().exportAudio();
     EXPECT_EQ (toasts, juce::StringArray ("A render is already running|Wait for it to finish or cancel it"));
 
     waitForRender (*editor);
-    ASSERT_FALSE (editor->getAudioExport().running);
+    ASSERT_FALSE (editor->getAudioExporter().getAudioExport().running);
     EXPECT_EQ (processor.isOutputEnabled(), outputBefore);
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_TRUE (alerts[0].startsWith ("Export is silent|")) << alerts[0];
 
-    auto* card = editor->getAudioExport().resultCard;
+    auto* card = editor->getAudioExporter().getAudioExport().resultCard;
     ASSERT_NE (card, nullptr);
     auto* result = dynamic_cast<AudioExportResultComp*> (card->getContent());
     ASSERT_NE (result, nullptr);
@@ -128,26 +129,26 @@ TEST_F (AudioExport, CancelLeavesNoFileAndSaysNothingWasWritten)
 {
     clearExportFolder();
     processor.setInstrumentSource (Source::builtInSynth);
-    auto& o = editor->getAudioExport().options;
+    auto& o = editor->getAudioExporter().getAudioExport().options;
     o.range = 0;
     o.tailSeconds = 100000.0; // long enough to be cancelled
 
-    editor->exportAudio();
-    auto* card = editor->getAudioExport().progressCard;
+    editor->getAudioExporter().exportAudio();
+    auto* card = editor->getAudioExporter().getAudioExport().progressCard;
     ASSERT_NE (card, nullptr);
     card->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (editor->getAudioExport().cancelRequested.load());
+    EXPECT_TRUE (editor->getAudioExporter().getAudioExport().cancelRequested.load());
 
     waitForRender (*editor);
-    EXPECT_FALSE (editor->getAudioExport().running);
+    EXPECT_FALSE (editor->getAudioExporter().getAudioExport().running);
     EXPECT_EQ (toasts, juce::StringArray ("Export cancelled|Nothing was written."));
     EXPECT_TRUE (exportFiles().isEmpty());
-    EXPECT_EQ (editor->getAudioExport().resultCard, nullptr);
+    EXPECT_EQ (editor->getAudioExporter().getAudioExport().resultCard, nullptr);
 }
 
 TEST_F (AudioExport, TheEstimateFallsBackToTheWholeTrackWithoutASelectionOrATempo)
 {
-    auto& o = editor->getAudioExport().options;
+    auto& o = editor->getAudioExporter().getAudioExport().options;
     o.range = 2; // nothing is selected
     const auto expected = juce::String::fromUTF8 ("16 beats \xc2\xb7 0:10 \xc2\xb7 ~2.7 MB");
     ASSERT_TRUE (editor->getPianoRoll().exportPanel.renderSummary != nullptr);

@@ -1,6 +1,8 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/ScrivetAutosave.h"
+#include "ui/editor/ScrivetFileCommands.h"
 
 using namespace editortest;
 
@@ -21,7 +23,7 @@ struct Autosaves : EditorFixture
     void tickAt (double minutes, juce::int64 start)
     {
         now = start + (juce::int64) (minutes * (double) minute);
-        editor->autosaveTick();
+        editor->getAutosave().autosaveTick();
     }
 };
 } // namespace
@@ -30,7 +32,7 @@ TEST_F (Autosaves, RunAFullIntervalAfterOpeningAndOnlyAfterEdits)
 {
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
-    editor->autosaveTick(); // the first tick only starts the clock
+    editor->getAutosave().autosaveTick(); // the first tick only starts the clock
 
     tickAt (1.9, start);
     EXPECT_EQ (autosaves (autosaveFolder()).size(), 0);
@@ -39,7 +41,7 @@ TEST_F (Autosaves, RunAFullIntervalAfterOpeningAndOnlyAfterEdits)
     ASSERT_EQ (autosaves (autosaveFolder()).size(), 1);
     ASSERT_EQ (statuses.size(), 1);
     EXPECT_TRUE (statuses[0].startsWith ("Autosaved "));
-    EXPECT_EQ (editor->getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
+    EXPECT_EQ (editor->getFiles().getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
 
     // Nothing changed: the next interval passes without a file.
     tickAt (4.0, start);
@@ -57,7 +59,7 @@ TEST_F (Autosaves, WaitForAHeldMouseButtonForOneMinuteAtMost)
 {
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
-    editor->autosaveTick();
+    editor->getAutosave().autosaveTick();
     mouseDown = true;
 
     tickAt (2.0, start);
@@ -71,7 +73,7 @@ TEST_F (Autosaves, WaitForAHeldMouseButtonForOneMinuteAtMost)
 TEST_F (Autosaves, SkipEmptyScrivetsAndDisabledSettings)
 {
     const auto start = now;
-    editor->autosaveTick();
+    editor->getAutosave().autosaveTick();
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     NoteEdits::clearNotes (processor.getDocument().getMainSequence()); // edited, but empty
     tickAt (2.0, start);
@@ -92,8 +94,9 @@ TEST_F (Autosaves, NamesComeFromTheDocumentOrTheInstance)
         const char* instance;
         juce::String expectedBase;
     } cases[] = {
-        { "", "", "Untitled-" + editor->getAutosaveToken() },
-        { "", "Lead: Line", juce::File::createLegalFileName ("Lead: Line-" + editor->getAutosaveToken()) },
+        { "", "", "Untitled-" + editor->getAutosave().getAutosaveToken() },
+        { "", "Lead: Line",
+          juce::File::createLegalFileName ("Lead: Line-" + editor->getAutosave().getAutosaveToken()) },
         { "Groove.vl", "ignored", "Groove" },
         { "Groove-autosave-20250101-093000.vl", "", "Groove" },
         { "My-autosave-notes.vl", "", "My-autosave-notes" },
@@ -104,10 +107,10 @@ TEST_F (Autosaves, NamesComeFromTheDocumentOrTheInstance)
         processor.getScrivetState().setScrivetFile (
             juce::String (c.document).isEmpty() ? juce::File() : documents.getChildFile (c.document));
         processor.getScrivetState().setInstanceName (c.instance);
-        EXPECT_EQ (editor->getAutosaveBaseName(), c.expectedBase) << c.document << " / " << c.instance;
+        EXPECT_EQ (editor->getAutosave().getAutosaveBaseName(), c.expectedBase) << c.document << " / " << c.instance;
     }
 
-    const auto token = editor->getAutosaveToken();
+    const auto token = editor->getAutosave().getAutosaveToken();
     EXPECT_TRUE (token.isNotEmpty());
     EXPECT_TRUE (token.containsOnly ("0123456789abcdef"));
     EXPECT_TRUE (token == "0" || ! token.startsWith ("0"));
@@ -129,7 +132,7 @@ TEST_F (Autosaves, StampsAreCutOnlyWhenTheyAreWholeStamps)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (VelmoraAudioProcessorEditor::stripAutosaveStamp (c.base), c.expected) << c.base;
+        EXPECT_EQ (ScrivetAutosave::stripAutosaveStamp (c.base), c.expected) << c.base;
 }
 
 TEST_F (Autosaves, GoNextToTheDocumentWhenAskedAndKeepTheNewestFew)
@@ -138,7 +141,7 @@ TEST_F (Autosaves, GoNextToTheDocumentWhenAskedAndKeepTheNewestFew)
     saveAs (document);
     getAppSettings().setBool ("autosaveNextToScrivet", true);
     getAppSettings().setInt ("autosaveKeep", 3);
-    EXPECT_EQ (editor->getAutosaveTargetFolder(), documents);
+    EXPECT_EQ (editor->getAutosave().getAutosaveTargetFolder(), documents);
 
     // Five older autosaves of this document, one of another document whose name starts the same way.
     const auto oldTime = juce::Time::getCurrentTime() - juce::RelativeTime::days (1);
@@ -153,7 +156,7 @@ TEST_F (Autosaves, GoNextToTheDocumentWhenAskedAndKeepTheNewestFew)
 
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
-    editor->autosaveTick();
+    editor->getAutosave().autosaveTick();
     tickAt (2.0, start);
 
     auto files = documents.findChildFiles (juce::File::findFiles, false, "Groove-autosave-*.vl");
@@ -179,7 +182,7 @@ TEST_F (Autosaves, GoNextToTheDocumentWhenAskedAndKeepTheNewestFew)
 
     // With the setting off they go to the settings folder's Autosaves folder.
     getAppSettings().setBool ("autosaveNextToScrivet", false);
-    EXPECT_EQ (editor->getAutosaveTargetFolder(), autosaveFolder());
+    EXPECT_EQ (editor->getAutosave().getAutosaveTargetFolder(), autosaveFolder());
 }
 
 TEST_F (Autosaves, AFolderThatCannotBeMadeIsSkippedSilently)
@@ -190,12 +193,12 @@ TEST_F (Autosaves, AFolderThatCannotBeMadeIsSkippedSilently)
 
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     const auto start = now;
-    editor->autosaveTick();
+    editor->getAutosave().autosaveTick();
     tickAt (2.0, start);
 
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_TRUE (statuses.isEmpty());
-    EXPECT_EQ (editor->getLastStoredVersion(), 0u);
+    EXPECT_EQ (editor->getFiles().getLastStoredVersion(), 0u);
 
     // The next try comes one interval later.
     ASSERT_TRUE (autosaveFolder().deleteFile());

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 using namespace editortest;
@@ -338,17 +339,17 @@ TEST_F (EditorShell, DetachingTheShellTwiceMakesOneWindowAndClosingDocksIt)
     auto& shell = child<BuiltInSynthShell>();
     auto* samplerPanel = &shell.getPanel (1);
 
-    editor->popOutBuiltInSynthShell();
-    ASSERT_TRUE (editor->isBuiltInShellDetached());
+    editor->getSoundPage().popOutBuiltInSynthShell();
+    ASSERT_TRUE (editor->getSoundPage().isBuiltInShellDetached());
     EXPECT_TRUE (shell.isFloating());
     EXPECT_NE (samplerPanel->getParentComponent(), &shell);
     auto* window = samplerPanel->getTopLevelComponent();
 
-    editor->popOutBuiltInSynthShell();
+    editor->getSoundPage().popOutBuiltInSynthShell();
     EXPECT_EQ (samplerPanel->getTopLevelComponent(), window);
 
-    editor->closeBuiltInSynthShell();
-    EXPECT_FALSE (editor->isBuiltInShellDetached());
+    editor->getSoundPage().closeBuiltInSynthShell();
+    EXPECT_FALSE (editor->getSoundPage().isBuiltInShellDetached());
     EXPECT_FALSE (shell.isFloating());
     EXPECT_EQ (samplerPanel->getParentComponent(), &shell);
     EXPECT_TRUE (samplerPanel->isVisible());

@@ -1,4 +1,5 @@
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/SoundPage.h"
 
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
@@ -40,7 +41,7 @@ struct SynthMenu : EditorFixture
 TEST_F (SynthMenu, ListsTheBuiltInInstrumentsWithTheCurrentOneTickedAndNoDetectedSectionWhenEmpty)
 {
     processor.setInstrumentSource (Source::kit);
-    const auto items = menuItems (editor->buildSynthMenu());
+    const auto items = menuItems (editor->getSoundPage().buildSynthMenu());
 
     EXPECT_EQ (items.at (50), "Velmora Synth");
     EXPECT_EQ (items.at (53), tick + "Velmora Kit");
@@ -62,7 +63,7 @@ TEST_F (SynthMenu, PickingABuiltInInstrumentSwitchesTheSourceAndShowsItsTab)
     for (const auto& c : { Case { 51, Source::sampler, 1 }, Case { 52, Source::soundFont, 2 },
                            Case { 53, Source::kit, 3 }, Case { 50, Source::builtInSynth, 0 } })
     {
-        editor->handleSynthMenuResult (c.id);
+        editor->getSoundPage().handleSynthMenuResult (c.id);
         EXPECT_EQ (processor.getInstrumentSource(), c.source) << c.id;
 
         for (auto* child : editor->getChildren())
@@ -73,7 +74,7 @@ TEST_F (SynthMenu, PickingABuiltInInstrumentSwitchesTheSourceAndShowsItsTab)
             }
     }
 
-    editor->handleSynthMenuResult (0);
+    editor->getSoundPage().handleSynthMenuResult (0);
     EXPECT_EQ (processor.getInstrumentSource(), Source::builtInSynth);
 }
 
@@ -85,16 +86,16 @@ TEST_F (SynthMenu, ADetectedSynthLoadsFromTheCatalogueBehindTheLoadingScreen)
     entry.tier = PluginListEntry::unknown;
     processor.getPluginCatalog().deliverEntries ({ entry });
 
-    const auto items = menuItems (editor->buildSynthMenu());
+    const auto items = menuItems (editor->getSoundPage().buildSynthMenu());
     ASSERT_EQ (items.at (100), "My.Synth");
 
-    editor->handleSynthMenuResult (100);
+    editor->getSoundPage().handleSynthMenuResult (100);
     EXPECT_TRUE (view().showsPlaceholder());
     EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
 
     // A path the catalogue does not list is never loaded
     view().setPlaceholder (0, {});
-    editor->loadHostedPluginFile ("/nonexistent/Other.vst3", false);
+    editor->getSoundPage().loadHostedPluginFile ("/nonexistent/Other.vst3", false);
     EXPECT_FALSE (view().showsPlaceholder());
 }
 
@@ -103,7 +104,7 @@ TEST_F (SynthMenu, BrowseUnloadAndScanResultsReachTheChooserTheViewAndTheScanPro
     // 1: the chooser takes bundle folders; the picked bundle joins the catalogue and loads behind the loading screen
     nextChoice = temp.folder.getChildFile ("Picked.vst3");
     nextChoice.createDirectory();
-    editor->handleSynthMenuResult (1);
+    editor->getSoundPage().handleSynthMenuResult (1);
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Select a plug-in");
     EXPECT_TRUE (choosers[0].foldersToo);
@@ -115,12 +116,12 @@ TEST_F (SynthMenu, BrowseUnloadAndScanResultsReachTheChooserTheViewAndTheScanPro
 
     // 2: the docked editor goes and the sound is named "Sound" again
     view().setPluginEditor (std::make_unique<juce::Component>(), "Some Synth");
-    editor->handleSynthMenuResult (2);
+    editor->getSoundPage().handleSynthMenuResult (2);
     EXPECT_FALSE (view().hasPluginEditor());
     EXPECT_FALSE (processor.getSynthHost().isPluginReady());
 
     // 3: the deep scan asks first
-    editor->handleSynthMenuResult (3);
+    editor->getSoundPage().handleSynthMenuResult (3);
     EXPECT_NE (view().getDeepScanPrompt(), nullptr);
 }
 
@@ -131,7 +132,7 @@ TEST_F (SynthMenu, ADetectedSynthThatFailsToLoadLeavesItsBreadcrumbsAndTheBrowse
     entry.path = temp.folder.getChildFile ("Gone Synth.vst3");
     processor.getPluginCatalog().deliverEntries ({ entry });
 
-    editor->handleSynthMenuResult (100);
+    editor->getSoundPage().handleSynthMenuResult (100);
     ASSERT_TRUE (view().showsPlaceholder());
 
     for (int i = 0; i < 500 && view().showsPlaceholder(); ++i)

@@ -4,7 +4,12 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/TestSupport.h"
+#include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RackPage.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/ToastHook.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -160,7 +165,7 @@ struct EditorFixture : ::testing::Test
     void saveAs (const juce::File& file)
     {
         nextChoice = file;
-        editor->showSaveScrivetAsChooser();
+        editor->getFiles().showSaveScrivetAsChooser();
     }
 };
 } // namespace editortest

@@ -2,6 +2,8 @@
 
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/AudioExportState.h"
+#include "ui/editor/AudioExporter.h"
+#include "ui/editor/EditorMenus.h"
 
 using namespace editortest;
 
@@ -73,21 +75,21 @@ TEST_F (ExportPanelEditor, FileMenuExportFromTheSoundPageShowsTheRollFirst)
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     ASSERT_FALSE (roll.isVisible());
 
-    editor->handleFileMenuResult (23);
+    editor->getMenus().handleFileMenuResult (23);
     EXPECT_TRUE (roll.isVisible());
     EXPECT_TRUE (roll.exportPanel.isOpen());
 }
 
 TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenFormat)
 {
-    EXPECT_TRUE (findItem (editor->buildFileMenu(), "Export...").isEnabled);
+    EXPECT_TRUE (findItem (editor->getMenus().buildFileMenu(), "Export...").isEnabled);
 
     auto& roll = editor->getPianoRoll();
 
     if (roll.getWidth() < 600 || roll.getHeight() < 500)
         roll.setSize (1046, 760);
 
-    editor->handleFileMenuResult (23);
+    editor->getMenus().handleFileMenuResult (23);
     ASSERT_TRUE (roll.exportPanel.isOpen());
 
     // Bent notes written as Notes only carry no pitch wheel
@@ -139,7 +141,7 @@ TEST_F (ExportPanelEditor, TheAudioPageEditsTheEditorsRenderOptions)
     if (roll.getWidth() < 600 || roll.getHeight() < 500)
         roll.setSize (1046, 760);
 
-    auto& options = editor->getAudioExport().options;
+    auto& options = editor->getAudioExporter().getAudioExport().options;
     ASSERT_TRUE (roll.exportPanel.renderSettings.isBound());
     ASSERT_NE (roll.exportPanel.renderSummary, nullptr);
 
@@ -154,5 +156,5 @@ TEST_F (ExportPanelEditor, TheAudioPageEditsTheEditorsRenderOptions)
     EXPECT_EQ (options.tailSeconds, 2.5);
     clickOn (roll, areas.normaliseRow);
     EXPECT_TRUE (options.normalise);
-    EXPECT_EQ (roll.exportPanel.renderSummary(), editor->estimateAudioExport());
+    EXPECT_EQ (roll.exportPanel.renderSummary(), editor->getAudioExporter().estimateAudioExport());
 }

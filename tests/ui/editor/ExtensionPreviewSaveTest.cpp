@@ -1,5 +1,6 @@
 #include "support/RollExtensionTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlaylistPage.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -163,7 +164,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
     auto& store = *verse.sequence;
     NoteEdits::addNoteAt (store, 67, 1.0, 2.0);
     store.getCCLanes().addLane (74, "Brightness");
-    editor->selectPattern (verseId, 0.0);
+    editor->getPlaylistPage().selectPattern (verseId, 0.0);
     ASSERT_EQ (roll().getNoteSequence(), &store);
     const SavedNotes atOpen { store.copyNotes(), store.getCCLanes().copyLanes() };
 

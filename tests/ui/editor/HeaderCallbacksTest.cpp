@@ -1,6 +1,8 @@
 #include "ui/editor/EditorTestSupport.h"
 
+#include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderButtons.h"
+#include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMenuModel.h"
 
@@ -170,7 +172,7 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     getAppSettings().addRecentScrivet (documents.getChildFile ("Gone.vl").getFullPathName());
 
     std::vector<std::pair<int, juce::String>> items;
-    const auto menu = editor->buildFileMenu();
+    const auto menu = editor->getMenus().buildFileMenu();
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         items.emplace_back (it.getItem().itemID, it.getItem().text);
 
@@ -237,7 +239,7 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
 
     choosers.clear();
     nextChoice = png;
-    editor->handleFileMenuResult (10);
+    editor->getMenus().handleFileMenuResult (10);
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers.front().title, "Import Image for Overlay");
     EXPECT_EQ (choosers.front().pattern, "*.png;*.jpg;*.jpeg;*.bmp;*.gif");
@@ -245,32 +247,32 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     EXPECT_EQ (editor->getPianoRoll().imageOverlay.image.getWidth(), 4);
 
     bool clearOffered = false;
-    const auto withImage = editor->buildFileMenu();
+    const auto withImage = editor->getMenus().buildFileMenu();
     for (juce::PopupMenu::MenuItemIterator it (withImage, true); it.next();)
         clearOffered = clearOffered || (it.getItem().itemID == 11 && it.getItem().text == "Clear Image");
 
     EXPECT_TRUE (clearOffered);
-    editor->handleFileMenuResult (11);
+    editor->getMenus().handleFileMenuResult (11);
     EXPECT_FALSE (editor->getPianoRoll().imageOverlay.shown);
     EXPECT_FALSE (editor->getPianoRoll().imageOverlay.image.isValid());
 
     choosers.clear();
     nextChoice = juce::File(); // the chooser is dismissed
-    editor->handleFileMenuResult (20);
+    editor->getMenus().handleFileMenuResult (20);
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_FALSE (choosers.front().saveMode);
 
-    editor->handleFileMenuResult (1000);
+    editor->getMenus().handleFileMenuResult (1000);
     EXPECT_EQ (getAppSettings().getRecentScrivets(), juce::StringArray (kept.getFullPathName()));
     EXPECT_EQ (editor->getPianoRoll().getStatusMessage(), "Gone.vl is no longer there - removed from Open Recent");
 
-    editor->handleFileMenuResult (999);
+    editor->getMenus().handleFileMenuResult (999);
     EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
 
     // The emptied list offers only its disabled placeholder, and no Clear Recent
     std::vector<std::pair<juce::String, bool>> recentItems;
     bool clearRecentOffered = false;
-    const auto emptied = editor->buildFileMenu();
+    const auto emptied = editor->getMenus().buildFileMenu();
     for (juce::PopupMenu::MenuItemIterator it (emptied, true); it.next();)
     {
         const auto& item = it.getItem();

@@ -2,7 +2,9 @@
 
 #include "model/notes/ModelHelpers.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderButtons.h"
+#include "ui/editor/MidiSettingsCommands.h"
 #include "ui/roll/PianoRollEditor.h"
 
 using namespace editortest;
@@ -78,7 +80,7 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
                                      { 1, "Customize Shortcuts", false, false },
                                      { 0, "", true, false },
                                      { 5, "Camera Settings...", false, false } };
-    EXPECT_EQ (itemsOf (editor->buildSettingsMenu()), plugin);
+    EXPECT_EQ (itemsOf (editor->getMenus().buildSettingsMenu()), plugin);
 
     pressWith (onlyChild<SettingsButton> (*editor), juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the gear shows the menu";
@@ -98,22 +100,22 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
         auto expected = plugin;
         expected.insert (expected.begin() + 2, { 7, "Audio Settings...", false, false });
         expected.push_back ({ 8, fullscreen ? fullscreenTicked : juce::String ("Fullscreen  (F11)"), true, false });
-        EXPECT_EQ (itemsOf (standalone->buildSettingsMenu()), expected);
+        EXPECT_EQ (itemsOf (standalone->getMenus().buildSettingsMenu()), expected);
         EXPECT_EQ (window.isFullScreen(), fullscreen);
 
-        standalone->handleSettingsMenuResult (8);
+        standalone->getMenus().handleSettingsMenuResult (8);
     }
 
     // Items that open nothing yet, and stray ids, change nothing
     for (const int id : { 1, 2, 3, 4, 5, 7, 99 })
     {
-        standalone->handleSettingsMenuResult (id);
+        standalone->getMenus().handleSettingsMenuResult (id);
         EXPECT_FALSE (window.isFullScreen()) << id;
     }
 
-    EXPECT_EQ (standalone->getMidiSettingsDialog(), nullptr);
-    standalone->handleSettingsMenuResult (6);
-    EXPECT_NE (standalone->getMidiSettingsDialog(), nullptr) << "MIDI Settings... opens the dialog";
+    EXPECT_EQ (standalone->getMidiSettings().getMidiSettingsDialog(), nullptr);
+    standalone->getMenus().handleSettingsMenuResult (6);
+    EXPECT_NE (standalone->getMidiSettings().getMidiSettingsDialog(), nullptr) << "MIDI Settings... opens the dialog";
 
     window.clearContentComponent();
 }
@@ -128,7 +130,7 @@ TEST_F (EditorFixture, FollowMenuSetsWhatFollowMoves)
                                     { 2, "Timeline (Playlist)", true, false },
                                     { 0, "", true, false },
                                     { 10, "Camera settings...", false, false } };
-    EXPECT_EQ (itemsOf (editor->buildFollowMenu()), items);
+    EXPECT_EQ (itemsOf (editor->getMenus().buildFollowMenu()), items);
 
     pressWith (follow, juce::ModifierKeys::rightButtonModifier);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a right press shows the menu";
@@ -152,7 +154,7 @@ TEST_F (EditorFixture, FollowMenuSetsWhatFollowMoves)
         SCOPED_TRACE (juce::String (c.scope) + " " + juce::String (c.item));
         getAppSettings().setInt ("followScope", c.scope, false);
         editor->setFollowPlayback (c.followOn);
-        editor->handleFollowMenuResult (c.item, c.scope != 2, c.scope != 1);
+        editor->getMenus().handleFollowMenuResult (c.item, c.scope != 2, c.scope != 1);
         EXPECT_EQ (getAppSettings().getInt ("followScope"), c.scopeAfter);
         EXPECT_EQ (follow.followMode != 0, c.followAfter);
     }
@@ -161,7 +163,7 @@ TEST_F (EditorFixture, FollowMenuSetsWhatFollowMoves)
 TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
 {
     const auto tick = juce::String::fromUTF8 ("\xe2\x9c\x93 ");
-    EXPECT_EQ (itemsOf (editor->buildRecordMenu()),
+    EXPECT_EQ (itemsOf (editor->getMenus().buildRecordMenu()),
                (std::vector<Item> { { 1, "Notes", true, false },
                                     { 0, "", true, false },
                                     { 20, "Recording Settings...", false, false } }));
@@ -170,7 +172,7 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     lanes.getCCLanes().addLane (74, "Filter");
     lanes.getCCLanes().addLane (-1, {});
     lanes.getCCLanes().addLane (11, {});
-    editor->handleRecordMenuResult (1);
+    editor->getMenus().handleRecordMenuResult (1);
     EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
     EXPECT_TRUE (onlyChild<RecordButton> (*editor).armed);
 
@@ -182,13 +184,13 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
                                     { 100, "Filter", false, false },
                                     { 101, "Pitch Bend", false, false },
                                     { 102, controllerName (11), false, false } };
-    EXPECT_EQ (itemsOf (editor->buildRecordMenu()), armed);
+    EXPECT_EQ (itemsOf (editor->getMenus().buildRecordMenu()), armed);
 
     for (const int other : { 20, 100, 101, 7 })
-        editor->handleRecordMenuResult (other);
+        editor->getMenus().handleRecordMenuResult (other);
 
     EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
-    editor->handleRecordMenuResult (1);
+    editor->getMenus().handleRecordMenuResult (1);
     EXPECT_FALSE (processor.getMidiRecorder().isCaptureNotesOn());
     EXPECT_FALSE (onlyChild<RecordButton> (*editor).armed);
 }

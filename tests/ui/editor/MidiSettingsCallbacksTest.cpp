@@ -1,5 +1,6 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/MidiSettingsCommands.h"
 
 #include "model/notes/ModelHelpers.h"
 #include "model/notes/NoteEdits.h"
@@ -34,8 +35,8 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        editor->copyMidiSettingsInto (dialog);
-        editor->installMidiSettingsCallbacks (dialog);
+        editor->getMidiSettings().copyMidiSettingsInto (dialog);
+        editor->getMidiSettings().installMidiSettingsCallbacks (dialog);
     }
 
     void TearDown() override
@@ -107,7 +108,7 @@ TEST_F (MidiSettingsCallbacks, ChangedValuesReachTheProcessor)
 
     // The next opening shows what the processor now holds
     RoutingDialog reopened;
-    editor->copyMidiSettingsInto (reopened);
+    editor->getMidiSettings().copyMidiSettingsInto (reopened);
     EXPECT_EQ (reopened.midiOutputMode, 1);
     EXPECT_EQ (reopened.playOffsetMs, -250);
     EXPECT_TRUE (reopened.passthrough);
@@ -222,29 +223,29 @@ TEST_F (MidiSettingsCallbacks, BaseNoteReanchorsTheNotesInOneUndoStep)
 TEST_F (MidiSettingsCallbacks, TheMpeCardsOpenOverTheWindowAndGoWhenClosed)
 {
     editor->setSize (900, 600);
-    editor->showMpeGuide ("Arc", "Turn MPE on,Set the bend range to 48");
-    auto* guide = dynamic_cast<MpeGuideDialog*> (editor->getMpeGuide());
+    editor->getMidiSettings().showMpeGuide ("Arc", "Turn MPE on,Set the bend range to 48");
+    auto* guide = dynamic_cast<MpeGuideDialog*> (editor->getMidiSettings().getMpeGuide());
     ASSERT_NE (guide, nullptr);
     EXPECT_EQ (guide->getBounds(), editor->getLocalBounds());
     EXPECT_EQ (guide->getSteps().size(), 2);
 
     // A second guide replaces the first
-    editor->showMpeGuide ("Other", "No MPE");
-    auto* second = dynamic_cast<MpeGuideDialog*> (editor->getMpeGuide());
+    editor->getMidiSettings().showMpeGuide ("Other", "No MPE");
+    auto* second = dynamic_cast<MpeGuideDialog*> (editor->getMidiSettings().getMpeGuide());
     ASSERT_NE (second, nullptr);
     EXPECT_TRUE (second->isPitchWheelGuide());
     editor->setSize (1000, 700); // the card keeps covering the window
     EXPECT_EQ (second->getBounds(), editor->getLocalBounds());
     second->onClose();
-    EXPECT_EQ (editor->getMpeGuide(), nullptr);
+    EXPECT_EQ (editor->getMidiSettings().getMpeGuide(), nullptr);
 
-    editor->openMpeCheckDialog();
-    auto* check = dynamic_cast<MpeCheckDialog*> (editor->getMpeCheckDialog());
+    editor->getMidiSettings().openMpeCheckDialog();
+    auto* check = dynamic_cast<MpeCheckDialog*> (editor->getMidiSettings().getMpeCheckDialog());
     ASSERT_NE (check, nullptr);
-    editor->openMpeCheckDialog();
-    EXPECT_EQ (editor->getMpeCheckDialog(), check); // one at a time
+    editor->getMidiSettings().openMpeCheckDialog();
+    EXPECT_EQ (editor->getMidiSettings().getMpeCheckDialog(), check); // one at a time
     check->onClose();
-    EXPECT_EQ (editor->getMpeCheckDialog(), nullptr);
+    EXPECT_EQ (editor->getMidiSettings().getMpeCheckDialog(), nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 

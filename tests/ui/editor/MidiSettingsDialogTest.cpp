@@ -3,6 +3,7 @@
 
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/MidiSettingsCommands.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiBridgeOut.h"
@@ -46,8 +47,8 @@ protected:
 
     RoutingDialog& open (int tab)
     {
-        editor->showMidiSettings (tab);
-        auto* dialog = editor->getMidiSettingsDialog();
+        editor->getMidiSettings().showMidiSettings (tab);
+        auto* dialog = editor->getMidiSettings().getMidiSettingsDialog();
         EXPECT_NE (dialog, nullptr);
         testsupport::paintComponent (*dialog);
         return *dialog;
@@ -92,14 +93,15 @@ TEST_F (MidiSettingsDialog, OpensOverTheWholeWindowOnTheTabAskedOrTheLastOne)
     EXPECT_EQ (&open (1), &dialog);
     EXPECT_EQ (dialog.activeTab, 1);
     closeAndSettle (dialog);
-    EXPECT_EQ (editor->getMidiSettingsDialog(), nullptr);
+    EXPECT_EQ (editor->getMidiSettings().getMidiSettingsDialog(), nullptr);
 
     EXPECT_EQ (open (-1).activeTab, 1);
-    closeAndSettle (*editor->getMidiSettingsDialog());
+    closeAndSettle (*editor->getMidiSettings().getMidiSettingsDialog());
     EXPECT_EQ (open (9).activeTab, 2);
-    click (*editor->getMidiSettingsDialog(), editor->getMidiSettingsDialog()->getHitAreas().done);
+    click (*editor->getMidiSettings().getMidiSettingsDialog(),
+           editor->getMidiSettings().getMidiSettingsDialog()->getHitAreas().done);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (editor->getMidiSettingsDialog(), nullptr);
+    EXPECT_EQ (editor->getMidiSettings().getMidiSettingsDialog(), nullptr);
 }
 
 TEST_F (MidiSettingsDialog, ClicksChangeTheProcessorAndTheSettings)

@@ -1,4 +1,6 @@
+#include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/ScrivetFileCommands.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -47,9 +49,9 @@ protected:
 
 TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
 {
-    EXPECT_TRUE (menuHas (editor->buildFileMenu(), 16, "New Workspace", true));
+    EXPECT_TRUE (menuHas (editor->getMenus().buildFileMenu(), 16, "New Workspace", true));
 
-    editor->handleFileMenuResult (16);
+    editor->getMenus().handleFileMenuResult (16);
     auto* confirmation = shownConfirmation();
     ASSERT_NE (confirmation, nullptr);
     EXPECT_TRUE (confirmation->isDestructive());
@@ -65,7 +67,7 @@ TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
 
 TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisabled)
 {
-    const auto menu = editor->buildFileMenu();
+    const auto menu = editor->getMenus().buildFileMenu();
     EXPECT_TRUE (menuHas (menu, 29, "Report a Problem...", true));
 
     struct Case
@@ -82,7 +84,7 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisa
 
 TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLoop)
 {
-    editor->handleFileMenuResult (16);
+    editor->getMenus().handleFileMenuResult (16);
     ASSERT_NE (shownConfirmation(), nullptr);
     shownConfirmation()->answer (true);
 
@@ -119,7 +121,7 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     EXPECT_EQ (editor->getPianoRoll().getViewport().getScrollBeat(), 0.0f);
 
     // Nothing is left to save
-    EXPECT_EQ (editor->getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
+    EXPECT_EQ (editor->getFiles().getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
 
     // The empty document saves and reads back empty
     const auto block = state();
@@ -149,7 +151,7 @@ TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
     ASSERT_NE (strip, nullptr);
     ASSERT_EQ (shell->getCurrentTab(), 1) << "the sampler's panel shows first";
 
-    editor->newScrivet (true);
+    editor->getMenus().newScrivet (true);
     EXPECT_TRUE (shell->isVisible());
     EXPECT_EQ (shell->getCurrentTab(), 0);
     EXPECT_EQ (strip->headerName, "Velmora Synth");
@@ -160,17 +162,17 @@ TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
 
 TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
 {
-    EXPECT_FALSE (menuHas (editor->buildFileMenu(), 8, "Clear All Scans", true));
+    EXPECT_FALSE (menuHas (editor->getMenus().buildFileMenu(), 8, "Clear All Scans", true));
 
     velmora::spectral::ScanLayer layer;
     layer.id = processor.getScanLayers().takeNextId();
     layer.analyser = std::make_shared<velmora::spectral::SpectralAnalyzer>();
     processor.getScanLayers().appendLayer (std::move (layer));
-    EXPECT_TRUE (menuHas (editor->buildFileMenu(), 8, "Clear All Scans", true));
+    EXPECT_TRUE (menuHas (editor->getMenus().buildFileMenu(), 8, "Clear All Scans", true));
 
     for (const bool confirmed : { false, true })
     {
-        editor->handleFileMenuResult (8);
+        editor->getMenus().handleFileMenuResult (8);
         auto* confirmation = shownConfirmation();
         ASSERT_NE (confirmation, nullptr);
         confirmation->answer (confirmed);

@@ -1,4 +1,6 @@
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/ScrivetFileCommands.h"
 
 #include "engine/io/MidiImport.h"
 #include "engine/io/NotesFile.h"
@@ -37,7 +39,7 @@ TEST_F (NoteFiles, ExportChooserNamesTheFormatAndWritesTheChosenFile)
     const auto existing = documents.getChildFile ("take.MID");
     ASSERT_TRUE (existing.replaceWithText ("an older export"));
     nextChoice = existing;
-    editor->showExportMidiChooser();
+    editor->getFiles().showExportMidiChooser();
 
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Export MIDI File (MPE)");
@@ -59,24 +61,24 @@ TEST_F (NoteFiles, ExportChooserNamesTheFormatAndWritesTheChosenFile)
     for (const char* name : { "song", "song.midi" })
     {
         nextChoice = documents.getChildFile (name);
-        editor->showExportMidiChooser();
+        editor->getFiles().showExportMidiChooser();
         EXPECT_TRUE (documents.getChildFile ("song.mid").existsAsFile()) << name;
     }
 
     getAppSettings().setInt ("exportMidiFormat", 1);
-    editor->showExportMidiChooser();
+    editor->getFiles().showExportMidiChooser();
     EXPECT_EQ (choosers.back().title, "Export MIDI File (Note steps)");
 
     getAppSettings().setInt ("exportMidiFormat", -1);
     processor.getSettings().midiOutputMode = 1;
-    editor->showExportMidiChooser();
+    editor->getFiles().showExportMidiChooser();
     EXPECT_EQ (choosers.back().title, "Export MIDI File (Bend lane)");
 }
 
 TEST_F (NoteFiles, ExportWithoutNotesSaysSoAndWritesNothing)
 {
     nextChoice = documents.getChildFile ("empty.mid");
-    editor->showExportMidiChooser();
+    editor->getFiles().showExportMidiChooser();
     EXPECT_EQ (alerts,
                juce::StringArray (
                    "Export MIDI|Velmora could not save the MIDI file. Check the folder permissions and free space."));
@@ -100,7 +102,7 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
     const double tempo = processor.getSettings().tempoBpm.load();
 
     nextChoice = file;
-    editor->showImportChooser();
+    editor->getFiles().showImportChooser();
     EXPECT_EQ (choosers.back().title, "Import MIDI / MPE File");
     EXPECT_EQ (choosers.back().pattern, "*.mid;*.midi;*.mpe");
     ASSERT_TRUE (answerConfirmation (true)) << "replacing the pattern's notes asks first";
@@ -114,7 +116,7 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
     store.undo();
     EXPECT_EQ (NoteEdits::noteCount (store), 10);
 
-    editor->showMergeChooser();
+    editor->getFiles().showMergeChooser();
     EXPECT_EQ (choosers.back().title, "Merge MIDI / MPE File");
     EXPECT_EQ (shownConfirmation(), nullptr) << "a merge replaces nothing";
     EXPECT_EQ (NoteEdits::noteCount (store), 13);
@@ -210,12 +212,12 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
     NoteEdits::addNoteAt (first, 41, 1.0, 1.0);
 
     auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 16.0);
-    editor->selectPattern (verse.id, 0.0);
+    editor->getPlaylistPage().selectPattern (verse.id, 0.0);
     ASSERT_EQ (editor->getPianoRoll().getNoteSequence(), verse.sequence);
     auto& open = *verse.sequence;
 
     nextChoice = writeMidiFile (documents.getChildFile ("riff.mid"), 120.0, { 60, 62, 64 });
-    editor->showImportChooser();
+    editor->getFiles().showImportChooser();
     EXPECT_EQ (shownConfirmation(), nullptr) << "an empty pattern loses nothing";
     EXPECT_EQ (pitchesOf (open), (std::vector<int> { 60, 62, 64 }));
     EXPECT_EQ (pitchesOf (first), (std::vector<int> { 40, 41 })) << "pattern 1 is left alone";
@@ -224,7 +226,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
     const int undoStates = open.getNumUndoStates();
     const auto version = open.getVersion();
     nextChoice = writeMidiFile (documents.getChildFile ("other.mid"), 120.0, { 70, 71 });
-    editor->showImportChooser();
+    editor->getFiles().showImportChooser();
     auto* question = shownConfirmation();
     ASSERT_NE (question, nullptr);
     EXPECT_TRUE (question->isDestructive());
@@ -238,7 +240,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
     EXPECT_EQ (pitchesOf (open), (std::vector<int> { 60, 62, 64 }));
 
     // Replace: the new notes in one undo step, and Ctrl+Z on the roll brings the old ones back
-    editor->showImportChooser();
+    editor->getFiles().showImportChooser();
     ASSERT_TRUE (answerConfirmation (true));
     EXPECT_EQ (pitchesOf (open), (std::vector<int> { 70, 71 }));
     EXPECT_EQ (open.getNumUndoStates(), undoStates + 1);
@@ -259,13 +261,13 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
 
     // Same tempo into an empty pattern: nothing is replaced, nothing asked
     nextChoice = writeMidiFile (documents.getChildFile ("same.mid"), 120.0, { 50 });
-    standaloneEditor->showImportChooser();
+    standaloneEditor->getFiles().showImportChooser();
     EXPECT_EQ (question(), nullptr);
     EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 50 }));
 
     // Another tempo: the question names the notes and the tempo it replaces
     nextChoice = writeMidiFile (documents.getChildFile ("slow.mid"), 96.0, { 60, 67 });
-    standaloneEditor->showImportChooser();
+    standaloneEditor->getFiles().showImportChooser();
     ASSERT_NE (question(), nullptr);
     const auto asked = question()->getTitle() + " " + question()->getMessage();
     EXPECT_TRUE (asked.contains ("slow.mid")) << asked;
@@ -277,7 +279,7 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
     EXPECT_DOUBLE_EQ (settings.tempoBpm.load(), 120.0);
     EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 50 }));
 
-    standaloneEditor->showImportChooser();
+    standaloneEditor->getFiles().showImportChooser();
     ASSERT_NE (question(), nullptr);
     question()->answer (true);
     EXPECT_NEAR (settings.tempoBpm.load(), 96.0, 1.0e-6);
@@ -310,14 +312,14 @@ TEST_F (NoteFiles, AFileWithoutPlayableNotesChangesNothing)
     ASSERT_TRUE (file.replaceWithText (
         R"({ "notes": [ { "noteNumber": 60, "lengthBeats": 0 }, { "noteNumber": 61, "lengthBeats": -2 } ] })"));
     nextChoice = file;
-    editor->showImportChooser();
+    editor->getFiles().showImportChooser();
 
     EXPECT_EQ (alerts, juce::StringArray ("Import|No notes found in: broken.mpe"));
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_EQ (store.getVersion(), version);
 
     nextChoice = documents.getChildFile ("gone.mid");
-    editor->showMergeChooser();
+    editor->getFiles().showMergeChooser();
     EXPECT_EQ (alerts.size(), 1); // a path that does not exist says nothing
 }
 
@@ -331,8 +333,8 @@ TEST_F (NoteFiles, MpeExportImportsBackWithItsCurves)
 
     const auto file = documents.getChildFile ("take.mid");
     nextChoice = file;
-    editor->showExportMidiChooser();
-    editor->showImportChooser();
+    editor->getFiles().showExportMidiChooser();
+    editor->getFiles().showImportChooser();
     ASSERT_TRUE (answerConfirmation (true));
 
     ASSERT_EQ (NoteEdits::noteCount (store), 1);
@@ -363,7 +365,7 @@ TEST_F (NoteFiles, TheExportMenuWritesAnMpeFileThatImportsBackTheSame)
 
     choosers.clear();
     nextChoice = documents.getChildFile ("take.txt");
-    editor->handleExportMenuResult (1);
+    editor->getFiles().handleExportMenuResult (1);
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Export MPE File");
     EXPECT_EQ (choosers[0].pattern, "*.mpe");
@@ -388,9 +390,9 @@ TEST_F (NoteFiles, TheExportMenuWritesAnMpeFileThatImportsBackTheSame)
     const auto blocked = documents.getChildFile ("blocked.mpe");
     ASSERT_TRUE (blocked.createDirectory());
     ASSERT_TRUE (blocked.getChildFile ("inside").replaceWithText ("x"));
-    EXPECT_FALSE (editor->writeMpeFile (blocked));
+    EXPECT_FALSE (editor->getFiles().writeMpeFile (blocked));
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_TRUE (alerts[0].startsWith ("Export MPE Scrivet|"));
-    editor->handleExportMenuResult (7);
+    editor->getFiles().handleExportMenuResult (7);
     EXPECT_TRUE (choosers.empty());
 }

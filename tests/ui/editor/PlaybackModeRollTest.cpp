@@ -3,6 +3,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/PlaybackModeController.h"
+#include "ui/editor/PlaylistPage.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST_F (PlaybackModeRollTest, TheWindowOpensOnTheDefaultPatternOfAProcessorWitho
     const auto* first = fresh.getDocument().getArrangement().findPattern (1);
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->sequence, &fresh.getDocument().getMainSequence());
-    EXPECT_EQ (window.getPlaybackModes().getEditedPatternId(), 1);
+    EXPECT_EQ (window.getPlaylistPage().getPlaybackModes().getEditedPatternId(), 1);
     EXPECT_EQ (fresh.getDocument().getCurrentPatternId(), 1);
     EXPECT_EQ (window.getPianoRoll().getNoteSequence(), &fresh.getDocument().getMainSequence());
     EXPECT_EQ (window.getPianoRoll().getPatternOffset(), 0.0);
@@ -40,17 +41,17 @@ TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkIn
     auto& bare = arrangement.addPattern ("Bare", 4.0);
     auto& roll = editor->getPianoRoll();
 
-    editor->selectPattern (verse.id, 16.0);
+    editor->getPlaylistPage().selectPattern (verse.id, 16.0);
     EXPECT_EQ (roll.getNoteSequence(), verse.sequence);
     EXPECT_EQ (roll.getPatternOffset(), 16.0);
     ASSERT_EQ (roll.getDocument().notes.size(), 1u);
     EXPECT_EQ (roll.getDocument().notes.front().pitch, 67);
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), (RollPatternLoop { 2.0, 6.0, true, false, 3.0 }));
     EXPECT_TRUE (roll.getPlayback().isTriggerPattern());
-    EXPECT_EQ (editor->patternBeatToTimeline (2.0), std::nullopt); // no clip places it
+    EXPECT_EQ (editor->getPlaylistPage().patternBeatToTimeline (2.0), std::nullopt); // no clip places it
 
     // A pattern without a Loop element: loop off from 0, no hand-set end, endless
-    editor->selectPattern (bare.id, 0.0);
+    editor->getPlaylistPage().selectPattern (bare.id, 0.0);
     EXPECT_EQ (roll.getNoteSequence(), bare.sequence);
     EXPECT_TRUE (roll.getDocument().notes.empty());
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), RollPatternLoop {});
@@ -59,10 +60,10 @@ TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkIn
 
 TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadArrangement)
 {
-    auto& modes = editor->getPlaybackModes();
+    auto& modes = editor->getPlaylistPage().getPlaybackModes();
     auto& roll = editor->getPianoRoll();
     auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 8.0);
-    editor->selectPattern (verse.id, 0.0);
+    editor->getPlaylistPage().selectPattern (verse.id, 0.0);
     editor->runTimerTick(); // records the count of state reads, stores the pattern source
     ASSERT_EQ (processor.getDocument().getPlaylistViewState().source, 0);
     const auto block = state();

@@ -2,6 +2,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/PlaybackModeController.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/roll/PianoRollEditorHost.h"
 
 #include <gtest/gtest.h>
@@ -630,19 +631,19 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
 
     editor->getPianoRoll().getHost().selectPattern (verse.id); // the roll's own request: offset 0
     EXPECT_EQ (processor.getDocument().getCurrentPatternId(), verse.id);
-    EXPECT_EQ (editor->getPlaybackModes().getEditedPatternId(), verse.id);
+    EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getEditedPatternId(), verse.id);
     EXPECT_EQ (roll.getStatusMessage(), "Editing Verse");
 
-    editor->selectPattern (verse.id, 16.0);
-    EXPECT_EQ (editor->patternBeatToTimeline (2.0), std::optional (18.0));
+    editor->getPlaylistPage().selectPattern (verse.id, 16.0);
+    EXPECT_EQ (editor->getPlaylistPage().patternBeatToTimeline (2.0), std::optional (18.0));
 
-    editor->selectPattern (999, 0.0);
+    editor->getPlaylistPage().selectPattern (999, 0.0);
     EXPECT_EQ (processor.getDocument().getCurrentPatternId(), verse.id);
 
     // Stopped: the mode and the stored source change, playback does not start
-    ASSERT_EQ (editor->getPlaybackModes().getMode(), PlaybackModeController::patternMode);
-    editor->setPlaybackMode();
-    EXPECT_EQ (editor->getPlaybackModes().getMode(), PlaybackModeController::timelineMode);
+    ASSERT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::patternMode);
+    editor->getPlaylistPage().setPlaybackMode();
+    EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::timelineMode);
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
     EXPECT_TRUE (processor.getDocument().getPlaylistViewState().pick);
     EXPECT_FALSE (processor.isInternalClockRunning());
@@ -652,7 +653,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     processor.getPreviewControl().togglePlayback (0.0);
     ASSERT_TRUE (processor.isInternalClockRunning());
     roll.getHost().playbackScopeChanged (false);
-    EXPECT_EQ (editor->getPlaybackModes().getMode(), PlaybackModeController::patternMode);
+    EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::patternMode);
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 0);
     EXPECT_FALSE (processor.getDocument().getPlaylistViewState().pick);
     EXPECT_TRUE (processor.isInternalClockRunning());
@@ -668,7 +669,7 @@ TEST_F (PlaybackModeEditorTest, AnEmptyTimelineOpensThePlaylistInsteadOfSwitchin
     editor->setPlaylistOpen (false);
     editor->getPianoRoll().getHost().playbackScopeChanged (true);
 
-    EXPECT_EQ (editor->getPlaybackModes().getMode(), PlaybackModeController::patternMode);
+    EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::patternMode);
     EXPECT_TRUE (getAppSettings().getBool ("playlistOpen"));
     EXPECT_EQ (editor->getPianoRoll().getStatusMessage(), PlaybackModeController::emptyTimelineText);
 }
@@ -678,10 +679,10 @@ TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSo
     auto& arrangement = processor.getDocument().getArrangement();
     auto& verse = arrangement.addPattern ("Verse", 8.0);
     arrangement.addClip (arrangement.addTrack ("A"), verse.id, 16.0, 8.0);
-    auto& modes = editor->getPlaybackModes();
+    auto& modes = editor->getPlaylistPage().getPlaybackModes();
     auto& roll = editor->getPianoRoll();
 
-    editor->selectPattern (verse.id, 16.0);
+    editor->getPlaylistPage().selectPattern (verse.id, 16.0);
     modes.setMode (PlaybackModeController::timelineMode);
     editor->runTimerTick(); // records the marker
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
@@ -711,7 +712,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
     ASSERT_NE (view, nullptr);
     auto& arrangement = processor.getDocument().getArrangement();
     const auto& verse = addVerseAt16 (arrangement);
-    auto& modes = editor->getPlaybackModes();
+    auto& modes = editor->getPlaylistPage().getPlaybackModes();
 
     view->onSeek (12.0);
     EXPECT_EQ (modes.getMode(), PlaybackModeController::timelineMode);
@@ -721,7 +722,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
     EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode);
     EXPECT_EQ (view->getOpenPatternId(), verse.id);
     EXPECT_EQ (editor->getPianoRoll().getPlayback().getCursor(), 3.0);
-    EXPECT_EQ (editor->patternBeatToTimeline (2.0), std::optional (18.0));
+    EXPECT_EQ (editor->getPlaylistPage().patternBeatToTimeline (2.0), std::optional (18.0));
 
     view->onOpenPattern (999);
     view->onClipDoubleClicked (999, 4.0);

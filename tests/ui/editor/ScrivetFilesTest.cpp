@@ -3,6 +3,8 @@
 #include "model/notes/NotesXml.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/roll/PianoRollEditor.h"
 
@@ -34,7 +36,7 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), file);
     EXPECT_EQ (getAppSettings().getRecentScrivets()[0], file.getFullPathName());
-    EXPECT_EQ (editor->getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
+    EXPECT_EQ (editor->getFiles().getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
     EXPECT_EQ (statuses, juce::StringArray ("Saved Song.vl"));
     EXPECT_TRUE (toasts.isEmpty()); // Save As shows no toast
     ASSERT_EQ (choosers.size(), 1u);
@@ -52,7 +54,7 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     VelmoraAudioProcessorEditor otherEditor (other);
     otherServices.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
     otherServices.install (otherEditor);
-    otherEditor.openScrivetFile (file.getFullPathName());
+    otherEditor.getFiles().openScrivetFile (file.getFullPathName());
 
     // The open dialog asks first; Return takes everything
     auto* dialog = findOpenDialog (otherEditor);
@@ -64,7 +66,7 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     EXPECT_EQ (NoteEdits::noteCount (other.getDocument().getMainSequence()), 1);
     EXPECT_EQ (other.getSettings().monoBendRange.load(), 24);
     EXPECT_EQ (other.getScrivetState().getScrivetFile(), file);
-    EXPECT_EQ (otherEditor.getLastStoredVersion(), other.getDocument().getMainSequence().getVersion());
+    EXPECT_EQ (otherEditor.getFiles().getLastStoredVersion(), other.getDocument().getMainSequence().getVersion());
 }
 
 // The file a Save As writes names itself: its name and path are in its own XML, a read of it takes the file as the
@@ -98,7 +100,7 @@ TEST_F (ScrivetFiles, TheSavedFileRecordsItsOwnNameAndPathAndTheNextSaveGoesTher
 
     // Save (not Save As) goes to the same file, without a chooser
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 64, 1.0, 1.0);
-    editor->saveScrivet();
+    editor->getFiles().saveScrivet();
     EXPECT_EQ (choosers.size(), 1u);
     root = rootOf (file);
     ASSERT_NE (root, nullptr);
@@ -145,7 +147,7 @@ TEST_F (ScrivetFiles, SaveWritesToTheDocumentAndCountsTheNotes)
             NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60 + i, i, 1.0);
 
         toasts.clear();
-        editor->saveScrivet();
+        editor->getFiles().saveScrivet();
 
         const juce::String count = notes == 1 ? "1 note" : juce::String (notes) + " notes";
         ASSERT_EQ (toasts.size(), 1);
@@ -165,7 +167,7 @@ TEST_F (ScrivetFiles, SaveWritesToTheDocumentAndCountsTheNotes)
 TEST_F (ScrivetFiles, SaveWithoutAUsableDocumentAsksForAFile)
 {
     nextChoice = juce::File();
-    editor->saveScrivet();
+    editor->getFiles().saveScrivet();
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_TRUE (choosers[0].saveMode);
 
@@ -176,7 +178,7 @@ TEST_F (ScrivetFiles, SaveWithoutAUsableDocumentAsksForAFile)
     folder.deleteRecursively();
 
     nextChoice = juce::File();
-    editor->saveScrivet();
+    editor->getFiles().saveScrivet();
     EXPECT_EQ (choosers.size(), 3u);
     EXPECT_TRUE (alerts.isEmpty());
 }
@@ -188,7 +190,7 @@ TEST_F (ScrivetFiles, FailedWriteReportsAndChangesNothing)
     const auto old = documents.getChildFile ("Old.vl");
     saveAs (old);
     statuses.clear();
-    const auto version = editor->getLastStoredVersion();
+    const auto version = editor->getFiles().getLastStoredVersion();
 
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     ASSERT_TRUE (readOnly.setReadOnly (true));
@@ -211,12 +213,12 @@ TEST_F (ScrivetFiles, FailedWriteReportsAndChangesNothing)
     EXPECT_TRUE (statuses.isEmpty());
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), old);
     EXPECT_EQ (getAppSettings().getRecentScrivets()[0], old.getFullPathName());
-    EXPECT_EQ (editor->getLastStoredVersion(), version);
+    EXPECT_EQ (editor->getFiles().getLastStoredVersion(), version);
 
     // Save of a document inside the locked folder fails the same way and never says "Saved".
     alerts.clear();
     processor.getScrivetState().setScrivetFile (target);
-    editor->saveScrivet();
+    editor->getFiles().saveScrivet();
     EXPECT_EQ (alerts.size(), 1);
     EXPECT_TRUE (statuses.isEmpty());
     EXPECT_TRUE (toasts.isEmpty());
@@ -234,14 +236,14 @@ TEST_F (ScrivetFiles, WriteKeepsTheOldFileWhenItFails)
     ASSERT_TRUE (blocked.createDirectory());
     ASSERT_TRUE (blocked.getChildFile ("inside").replaceWithText ("x"));
 
-    EXPECT_FALSE (editor->writeScrivetFile (blocked, true, "save"));
+    EXPECT_FALSE (editor->getFiles().writeScrivetFile (blocked, true, "save"));
     EXPECT_TRUE (alerts.isEmpty()); // silent
     EXPECT_TRUE (blocked.getChildFile ("inside").existsAsFile());
 
-    EXPECT_FALSE (editor->writeScrivetFile (blocked, false, "save"));
+    EXPECT_FALSE (editor->getFiles().writeScrivetFile (blocked, false, "save"));
     EXPECT_EQ (alerts.size(), 1);
 
-    EXPECT_TRUE (editor->writeScrivetFile (file, false, "save"));
+    EXPECT_TRUE (editor->getFiles().writeScrivetFile (file, false, "save"));
     EXPECT_NE (file.loadFileAsString(), "old content");
 }
 
@@ -252,7 +254,7 @@ TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
 
     for (const auto& path :
          { juce::String(), documents.getFullPathName(), documents.getChildFile ("missing.vl").getFullPathName() })
-        editor->openScrivetFile (path);
+        editor->getFiles().openScrivetFile (path);
 
     EXPECT_TRUE (alerts.isEmpty());
 
@@ -268,7 +270,7 @@ TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
     for (const auto& f : foreign)
     {
         alerts.clear();
-        editor->openScrivetFile (f.getFullPathName());
+        editor->getFiles().openScrivetFile (f.getFullPathName());
         ASSERT_EQ (alerts.size(), 1) << f.getFileName();
         EXPECT_TRUE (alerts[0].startsWith ("Open Scrivet|")) << alerts[0];
     }
@@ -276,7 +278,7 @@ TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
     EXPECT_EQ (state(), before);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
     EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
-    EXPECT_EQ (editor->getLastStoredVersion(), 0u);
+    EXPECT_EQ (editor->getFiles().getLastStoredVersion(), 0u);
 }
 
 TEST_F (ScrivetFiles, CancelledOpenChangesNothing)
@@ -287,7 +289,7 @@ TEST_F (ScrivetFiles, CancelledOpenChangesNothing)
     processor.getScrivetState().setScrivetFile ({});
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 70, 0.0, 1.0);
     const auto before = state();
-    const auto version = editor->getLastStoredVersion();
+    const auto version = editor->getFiles().getLastStoredVersion();
 
     juce::String askedName;
     services.askOpenChoice = [&askedName] (const juce::String& name, VelmoraAudioProcessorEditor::OpenChoiceResult r)
@@ -296,11 +298,11 @@ TEST_F (ScrivetFiles, CancelledOpenChangesNothing)
         r (0, false, false);
     };
 
-    editor->openScrivetFile (file.getFullPathName());
+    editor->getFiles().openScrivetFile (file.getFullPathName());
 
     EXPECT_EQ (askedName, "Other");
     EXPECT_EQ (state(), before);
-    EXPECT_EQ (editor->getLastStoredVersion(), version);
+    EXPECT_EQ (editor->getFiles().getLastStoredVersion(), version);
 }
 
 TEST_F (ScrivetFiles, TheDialogShowsTheNameWithoutItsLastExtension)
@@ -323,8 +325,8 @@ TEST_F (ScrivetFiles, TheDialogShowsTheNameWithoutItsLastExtension)
     for (const auto& c : cases)
     {
         const auto f = folder.getChildFile (c.fileName);
-        ASSERT_TRUE (editor->writeScrivetFile (f, true, "save"));
-        editor->openScrivetFile (f.getFullPathName());
+        ASSERT_TRUE (editor->getFiles().writeScrivetFile (f, true, "save"));
+        editor->getFiles().openScrivetFile (f.getFullPathName());
         EXPECT_EQ (askedName, c.shown);
     }
 }
@@ -332,7 +334,7 @@ TEST_F (ScrivetFiles, TheDialogShowsTheNameWithoutItsLastExtension)
 TEST_F (ScrivetFiles, SavingDuringARenderKeepsTheOutputSwitchedOn)
 {
     ASSERT_TRUE (processor.isOutputEnabled());
-    editor->switchOutputOffForRender();
+    editor->getFiles().switchOutputOffForRender();
     processor.getSettings().outputEnabled.store (false); // what the audio thread does after its fade
 
     const auto file = documents.getChildFile ("Render.vl");
@@ -347,18 +349,18 @@ TEST_F (ScrivetFiles, SavingDuringARenderKeepsTheOutputSwitchedOn)
     ASSERT_TRUE (reloaded.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
     EXPECT_TRUE (reloaded.isOutputEnabled());
 
-    editor->restoreOutputAfterRender();
+    editor->getFiles().restoreOutputAfterRender();
     EXPECT_TRUE (processor.isOutputEnabled());
 
     // A document whose output was off before the render stays off.
     processor.getSettings().outputEnabled.store (false);
-    editor->switchOutputOffForRender();
-    ASSERT_TRUE (editor->writeScrivetFile (file, true, "save"));
+    editor->getFiles().switchOutputOffForRender();
+    ASSERT_TRUE (editor->getFiles().writeScrivetFile (file, true, "save"));
     data.reset();
     ASSERT_TRUE (file.loadFileAsData (data));
     ASSERT_TRUE (reloaded.getDocument().loadStateBlock (data.getData(), (int) data.getSize(), error)) << error;
     EXPECT_FALSE (reloaded.isOutputEnabled());
-    editor->restoreOutputAfterRender();
+    editor->getFiles().restoreOutputAfterRender();
     EXPECT_FALSE (processor.isOutputEnabled());
 }
 
@@ -373,9 +375,9 @@ TEST_F (ScrivetFiles, AnEmptyStateNeverDeletesTheDocument)
 
     services.fetchState = [] (juce::MemoryBlock& block) { block.reset(); };
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
-    const auto version = editor->getLastStoredVersion();
+    const auto version = editor->getFiles().getLastStoredVersion();
 
-    editor->saveScrivet();
+    editor->getFiles().saveScrivet();
 
     juce::MemoryBlock after;
     ASSERT_TRUE (file.loadFileAsData (after));
@@ -383,7 +385,7 @@ TEST_F (ScrivetFiles, AnEmptyStateNeverDeletesTheDocument)
     EXPECT_EQ (alerts, juce::StringArray ("Save Scrivet|Failed to save scrivet to:\n" + file.getFullPathName()));
     EXPECT_TRUE (statuses.isEmpty());
     EXPECT_TRUE (toasts.isEmpty());
-    EXPECT_EQ (editor->getLastStoredVersion(), version);
+    EXPECT_EQ (editor->getFiles().getLastStoredVersion(), version);
 
     alerts.clear();
     saveAs (file);
@@ -413,7 +415,7 @@ TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
     {
         services.askOpenChoice = [=] (const juce::String&, VelmoraAudioProcessorEditor::OpenChoiceResult r)
         { r (result, add, false); };
-        editor->openScrivetFile (file.getFullPathName());
+        editor->getFiles().openScrivetFile (file.getFullPathName());
     };
 
     auto pitches = [&]
@@ -500,7 +502,7 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
                     Case { 0, true, true, 2, 12, false }, Case { 1, false, true, 1, 48, true } })
     {
         reset();
-        otherEditor.openScrivetFile (file.getFullPathName());
+        otherEditor.getFiles().openScrivetFile (file.getFullPathName());
         auto* dialog = findOpenDialog (otherEditor);
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getBounds(), otherEditor.getLocalBounds());
@@ -526,7 +528,7 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
     for (int outside = 0; outside < 2; ++outside)
     {
         reset();
-        otherEditor.openScrivetFile (file.getFullPathName());
+        otherEditor.getFiles().openScrivetFile (file.getFullPathName());
         auto* dialog = findOpenDialog (otherEditor);
         ASSERT_NE (dialog, nullptr);
         press (outside == 1 ? juce::Rectangle<float> (2.0f, 2.0f, 4.0f, 4.0f) : dialog->getCancelArea());
@@ -576,7 +578,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
 
     // With another pattern open the notes go there, and the first pattern keeps its own
     auto& chorus = processor.getDocument().getArrangement().addPattern ("Chorus", 16.0);
-    editor->selectPattern (chorus.id, 0.0);
+    editor->getPlaylistPage().selectPattern (chorus.id, 0.0);
     ASSERT_EQ (roll.getNoteSequence(), chorus.sequence);
     roll.filesDropped ({ notesFile.getFullPathName() }, 100, 200);
     EXPECT_EQ (NoteEdits::noteCount (*chorus.sequence), 1);

@@ -8,6 +8,7 @@
 #include "support/VoiceBusTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderButtons.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +87,8 @@ TEST_F (VoiceInputPath, TheMicButtonInAHostTurnsTheAudioSendsGlideIntoNotesTheIn
     sender.setSenderSampleRate (rate);
 
     clickMic();
-    ASSERT_TRUE (editor->voicePanelState.voiceInputOn) << "the mic button switches voice input on";
-    ASSERT_NE (editor->voicePanelState.voiceSettingsWindow, nullptr);
+    ASSERT_TRUE (editor->getVoice().voicePanelState.voiceInputOn) << "the mic button switches voice input on";
+    ASSERT_NE (editor->getVoice().voicePanelState.voiceSettingsWindow, nullptr);
 
     juce::AudioBuffer<float> audio (juce::jmax (2, processor.getTotalNumOutputChannels()), block);
     juce::MidiBuffer midi;
@@ -132,7 +133,7 @@ TEST_F (VoiceInputPath, TheMicButtonInAHostTurnsTheAudioSendsGlideIntoNotesTheIn
     }
 
     clickMic();
-    EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
+    EXPECT_FALSE (editor->getVoice().voicePanelState.voiceInputOn);
     processor.releaseResources();
 
     int noteOns = 0, bends = 0, firstNote = -1;

@@ -1,6 +1,7 @@
 #include "engine/settings/AppFolders.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ void sing (VoicePanelKeyDetect& detect, std::initializer_list<int> notes)
 
 TEST_F (VoicePanelLayout, EveryShownControlOfEveryTabLiesInsideThePanelAndOverlapsNoOther)
 {
-    editor->voicePanelState.routeSlots = { 0, 1, 2, 3, 4, 5, 6, 7, 8 };
+    editor->getVoice().voicePanelState.routeSlots = { 0, 1, 2, 3, 4, 5, 6, 7, 8 };
     const auto panel = open();
     panel->routes().selectRoute (2);
 
@@ -72,9 +73,9 @@ TEST_F (VoicePanelLayout, EveryShownControlOfEveryTabLiesInsideThePanelAndOverla
 
 TEST_F (VoicePanelLayout, TheFrameFollowsItsRules)
 {
-    editor->voicePanelState.cardAudio = 2.0f;
-    editor->voicePanelState.cardVowel = 1.0f;
-    editor->voicePanelState.cardPitch = 1.0f;
+    editor->getVoice().voicePanelState.cardAudio = 2.0f;
+    editor->getVoice().voicePanelState.cardVowel = 1.0f;
+    editor->getVoice().voicePanelState.cardPitch = 1.0f;
     const auto panel = open();
     panel->setTab (VoiceSettingsComponent::tuneTab);
     const auto& geometry = panel->getGeometry();
@@ -179,14 +180,14 @@ TEST_F (VoicePanelLayout, DetectListensToTheRawPitchThenNamesAndAppliesTheKey)
     const auto panel = open();
     panel->setTab (VoiceSettingsComponent::tuneTab);
     auto& detect = panel->keyDetect();
-    ASSERT_FALSE (editor->voicePanelState.voiceInputOn);
+    ASSERT_FALSE (editor->getVoice().voicePanelState.voiceInputOn);
 
     detect.detectKeyButton.triggerClick();
     pump();
     EXPECT_TRUE (detect.isListening());
     EXPECT_EQ (detect.detectKeyButton.getButtonText(), "LISTENING");
     EXPECT_EQ (toasts.joinIntoString ("\n"), "Key detect|Sing a melody - a phrase or two is plenty.");
-    EXPECT_TRUE (editor->voicePanelState.voiceInputOn) << "voice input goes on for the detection";
+    EXPECT_TRUE (editor->getVoice().voicePanelState.voiceInputOn) << "voice input goes on for the detection";
     EXPECT_TRUE (processor.getVoiceInput().getTracker().muteNotes.load()) << "the voice stays silent while it listens";
 
     sing (detect, { 57, 60, 64, 69, 71, 72, 74, 76, 69, 57, 64 });
@@ -196,10 +197,11 @@ TEST_F (VoicePanelLayout, DetectListensToTheRawPitchThenNamesAndAppliesTheKey)
     pump();
     EXPECT_FALSE (detect.isListening());
     EXPECT_EQ (detect.detectKeyButton.getButtonText(), "DETECT");
-    EXPECT_FALSE (editor->voicePanelState.voiceInputOn) << "switched off again as the detection switched it on";
+    EXPECT_FALSE (editor->getVoice().voicePanelState.voiceInputOn)
+        << "switched off again as the detection switched it on";
     EXPECT_EQ (panel->tune().keyBox.getSelectedId(), 10) << "A";
     EXPECT_EQ (panel->tune().scaleBox.getSelectedId(), 3) << "minor";
-    EXPECT_EQ (editor->voicePanelState.keyChoice, 10);
+    EXPECT_EQ (editor->getVoice().voicePanelState.keyChoice, 10);
     EXPECT_EQ (toasts.size(), 1) << "enough notes: no hint";
     ASSERT_EQ (detect.getResults().size(), 3u);
     EXPECT_EQ (VoiceSettingsComponent::keyName (detect.getResults()[0]), "A minor");
@@ -250,8 +252,9 @@ TEST_F (VoicePanelLayout, DetectWithTooFewNotesSaysSoAndLeavingTheTabStopsIt)
     panel->setTab (VoiceSettingsComponent::outTab);
     EXPECT_FALSE (detect.isListening());
     EXPECT_EQ (detect.detectKeyButton.getButtonText(), "DETECT");
-    EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
-    EXPECT_FALSE (processor.getVoiceInput().getTracker().muteNotes.load() && editor->voicePanelState.voiceInputOn);
+    EXPECT_FALSE (editor->getVoice().voicePanelState.voiceInputOn);
+    EXPECT_FALSE (processor.getVoiceInput().getTracker().muteNotes.load()
+                  && editor->getVoice().voicePanelState.voiceInputOn);
 }
 
 TEST_F (VoicePanelLayout, TheTrigTabShowsTheSoundEditorOnlyWhileSoundsAreActive)
@@ -272,7 +275,7 @@ TEST_F (VoicePanelLayout, TheTrigTabShowsTheSoundEditorOnlyWhileSoundsAreActive)
     EXPECT_FALSE (panel->getGeometry().soundsOff.isEmpty());
 
     trig.soundsActiveToggle.setToggleState (true, juce::sendNotificationSync);
-    EXPECT_TRUE (editor->voicePanelState.soundsActive);
+    EXPECT_TRUE (editor->getVoice().voicePanelState.soundsActive);
     std::vector<juce::Component*> shown;
 
     for (auto* c : trig.soundEditorControls())

@@ -2,6 +2,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ struct VoiceRouteRows : editortest::EditorFixture
 {
     std::unique_ptr<VoiceSettingsComponent> open (std::vector<int> slots)
     {
-        editor->voicePanelState.routeSlots = std::move (slots);
+        editor->getVoice().voicePanelState.routeSlots = std::move (slots);
         auto panel = std::make_unique<VoiceSettingsComponent> (*editor);
         panel->setSize (480, 850);
         panel->setTab (VoiceSettingsComponent::routesTab);
@@ -55,17 +56,19 @@ TEST_F (VoiceRouteRows, EachRowShowsItsSlotsRouteAndPickingAnotherRowsRouteSwaps
         rows.routeSourceBoxes[1].getTooltip().endsWith ("\n\nThe dropdown swaps which signal drives this row."));
 
     rows.routeSourceBoxes[2].setSelectedId (1, juce::sendNotificationSync);
-    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 2, 4, 0 })) << "row 0 takes row 2's route";
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSlots, (std::vector<int> { 2, 4, 0 }))
+        << "row 0 takes row 2's route";
     EXPECT_EQ (panel->routes().getSelectedRoute(), 0);
     EXPECT_EQ (rows.routeSourceBoxes[0].getText(), "JAW");
     EXPECT_EQ (processor.getVoiceInput().getRouteSlots(), "2,4,0") << "the processor's texts follow";
 
     rows.chooseSource (1, 5);
-    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 2, 4, 0 })) << "its own route changes nothing";
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSlots, (std::vector<int> { 2, 4, 0 }))
+        << "its own route changes nothing";
     rows.chooseSource (5, 8);
     rows.chooseSource (0, 0);
     rows.chooseSource (0, 12);
-    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 2, 4, 0 })) << "no row or no route";
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSlots, (std::vector<int> { 2, 4, 0 })) << "no row or no route";
 
     // The rows lie on the ROUTES page: the slot's route toggle, then its source box
     const auto toggle = panel->routes().routeToggle (4).getBounds();
@@ -83,7 +86,7 @@ TEST_F (VoiceRouteRows, AddRouteAppendsAnUnusedRouteSwitchedOnUntilAllElevenAreS
     voiceroutes::route (t, 6).on.store (false);
 
     rows.addRoute (6);
-    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 1, 6 }));
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSlots, (std::vector<int> { 1, 6 }));
     EXPECT_TRUE (voiceroutes::route (t, 6).on.load());
     EXPECT_TRUE (panel->routes().routeToggle (6).getToggleState());
     EXPECT_EQ (panel->routes().getSelectedRoute(), 6);
@@ -154,15 +157,15 @@ TEST_F (VoiceRouteRows, TheSendAndThePrintRatesWriteWhereTheyBelong)
     EXPECT_EQ (rows.routeSendSlider.getTextValueSuffix(), " %");
 
     rows.routePrintRateBoxes[1].setSelectedId (4, juce::sendNotificationSync);
-    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[3], 8);
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSpacingMs[3], 8);
     rows.routePrintRateBoxes[6].setSelectedId (5, juce::sendNotificationSync);
-    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[6], 0) << "a row beyond the slots stores nothing";
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSpacingMs[6], 0) << "a row beyond the slots stores nothing";
 
     EXPECT_EQ (rows.allPrintRateBox.getSelectedId(), 2);
     EXPECT_EQ (rows.allPrintRateBox.getItemText (3), "Everything   250 x/sec");
     rows.allPrintRateBox.setSelectedId (4, juce::sendNotificationSync);
-    EXPECT_EQ (editor->voicePanelState.exprSpacingMs, 4);
-    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[3], 0);
+    EXPECT_EQ (editor->getVoice().voicePanelState.exprSpacingMs, 4);
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSpacingMs[3], 0);
     EXPECT_EQ (rows.routePrintRateBoxes[1].getSelectedId(), 1) << "back to \"same\"";
     EXPECT_EQ (panel->out().printDetailBox.getText(), "Everything - 250/s");
 }

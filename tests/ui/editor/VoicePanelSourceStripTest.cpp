@@ -1,6 +1,7 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <gtest/gtest.h>
@@ -214,8 +215,8 @@ TEST_F (VoicePanelSource, AChosenKeyAndScaleBecomeWhatTheTrackerCorrectsTowards)
         tune.scaleBox.setSelectedId (c.scale, juce::dontSendNotification);
         tune.keyBox.setSelectedId (c.key, juce::sendNotificationSync);
 
-        EXPECT_EQ (editor->voicePanelState.keyChoice, c.key);
-        EXPECT_EQ (editor->voicePanelState.scaleSel, c.scaleSel) << c.key << "/" << c.scale;
+        EXPECT_EQ (editor->getVoice().voicePanelState.keyChoice, c.key);
+        EXPECT_EQ (editor->getVoice().voicePanelState.scaleSel, c.scaleSel) << c.key << "/" << c.scale;
         EXPECT_EQ (tracker().tuneRoot.load(), c.root);
         EXPECT_EQ (tracker().tuneScaleMask.load(), c.mask) << c.key << "/" << c.scale;
     }
@@ -223,13 +224,13 @@ TEST_F (VoicePanelSource, AChosenKeyAndScaleBecomeWhatTheTrackerCorrectsTowards)
     const auto panel = open();
     tracker().tuneScaleMask.store (0x0123);
     panel->tune().keyBox.setSelectedId (100, juce::sendNotificationSync);
-    EXPECT_EQ (editor->voicePanelState.scaleSel, 1) << "Roll follows the piano roll";
+    EXPECT_EQ (editor->getVoice().voicePanelState.scaleSel, 1) << "Roll follows the piano roll";
     EXPECT_EQ (tracker().tuneScaleMask.load(), 0x0123) << "the roll's key reaches the tracker from the editor";
 }
 
 TEST_F (VoicePanelSource, VoiceRecordSwitchesVoiceOnFirstWhileRecordTakesOnPlayOnlyKeepsTheFlag)
 {
-    auto& state = editor->voicePanelState;
+    auto& state = editor->getVoice().voicePanelState;
     const auto panel = open();
 
     panel->recordOnPlayToggle.setToggleState (true, juce::sendNotificationSync);
@@ -239,12 +240,12 @@ TEST_F (VoicePanelSource, VoiceRecordSwitchesVoiceOnFirstWhileRecordTakesOnPlayO
     panel->recordOnPlayToggle.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (state.voiceRecordOn);
 
-    editor->setVoiceRecordOn (true);
+    editor->getVoice().setVoiceRecordOn (true);
     EXPECT_TRUE (state.voiceRecordOn);
     EXPECT_TRUE (state.voiceEnabled);
     EXPECT_TRUE (state.voiceInputOn);
 
-    editor->setVoiceRecordOn (false);
+    editor->getVoice().setVoiceRecordOn (false);
     EXPECT_FALSE (state.voiceRecordOn);
     EXPECT_TRUE (state.voiceEnabled) << "voice stays on";
 }
@@ -310,7 +311,7 @@ TEST (VoiceCurvePad, ABoundListKeepsTheShapeAndAStoredShapeComesBack)
 
 TEST_F (VoicePanelSource, CurvePresetsShapeTheInputCurveAndStoredRouteCurvesReachTheTracker)
 {
-    auto& curves = editor->voicePanelState.curves;
+    auto& curves = editor->getVoice().voicePanelState.curves;
     curves[7] = { { 0.0f, 1.0f, 0.0f }, { 1.0f, 0.0f, 0.0f } }; // Growl: upside down
     const auto panel = open();
 
@@ -319,7 +320,7 @@ TEST_F (VoicePanelSource, CurvePresetsShapeTheInputCurveAndStoredRouteCurvesReac
     EXPECT_EQ (curves[6].size(), 5u) << "an empty record is filled from its pad";
 
     panel->input().curvePresetBox.setSelectedId (3, juce::sendNotificationSync); // S-Curve
-    EXPECT_EQ (editor->voicePanelState.curvePreset, 3);
+    EXPECT_EQ (editor->getVoice().voicePanelState.curvePreset, 3);
     ASSERT_EQ (curves[0].size(), 5u);
     EXPECT_FLOAT_EQ (curves[0][1].y, 0.1f);
     EXPECT_FLOAT_EQ (curves[0][3].y, 0.9f);
@@ -343,18 +344,18 @@ TEST_F (VoicePanelSource, AReopenedEditorShowsTheSwitchedOnRoutesAsRows)
     editor.reset();
     editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
 
-    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 1, 6, 10 }));
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSlots, (std::vector<int> { 1, 6, 10 }));
 
     t.slideFromBrightness.store (false);
     t.growlRouteOn.store (false);
     t.punchRouteOn.store (false);
     editor.reset();
     editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
-    EXPECT_TRUE (editor->voicePanelState.routeSlots.empty());
+    EXPECT_TRUE (editor->getVoice().voicePanelState.routeSlots.empty());
 }
 
 TEST_F (VoicePanelSource, TheHostedSynthsLatencyIsZeroWhileNoneIsLoaded)
 {
     ASSERT_EQ (processor.getSynthHost().getPluginInstance(), nullptr);
-    EXPECT_EQ (editor->getHostedSynthLatencySamples(), 0);
+    EXPECT_EQ (editor->getVoice().getHostedSynthLatencySamples(), 0);
 }

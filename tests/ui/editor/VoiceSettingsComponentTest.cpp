@@ -1,6 +1,7 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/VoiceCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ TEST_F (VoicePanel, BuildingThePanelChangesNoSettingButReleasesAHeldNoteAndStart
     t.sensitivity.store (0.33f);
     t.releaseMs.store (120.0f);
     t.autoTuneAmount.store (0.25f);
-    editor->voicePanelState.gateSame = false;
-    editor->voicePanelState.anchorQuiet = false;
+    editor->getVoice().voicePanelState.gateSame = false;
+    editor->getVoice().voicePanelState.anchorQuiet = false;
     recorder().autoGain.store (true);
 
     const auto panel = open();
@@ -157,7 +158,7 @@ TEST_F (VoicePanel, EveryTrackAndTuneControlWritesItsTrackerSettingAtOnce)
     EXPECT_FLOAT_EQ (t.styleSolidClarity.load(), 0.6f);
     EXPECT_EQ (t.autoTuneAmount.load(), 0.0f);
     EXPECT_EQ (panel->tune().autoTuneKnob.getValue(), 0.0);
-    EXPECT_EQ (editor->voicePanelState.style, 5);
+    EXPECT_EQ (editor->getVoice().voicePanelState.style, 5);
 
     // A tune preset sets the five correction knobs, each storing its value, and says so
     panel->tune().tunePresetBox.setSelectedId (3, juce::sendNotificationSync);
@@ -181,8 +182,8 @@ TEST_F (VoicePanel, EveryTrackAndTuneControlWritesItsTrackerSettingAtOnce)
 TEST_F (VoicePanel, InputControlsWriteTheRecorderAndKeepTheGateAndLoudnessRangeLinked)
 {
     recorder().lpfHz.store (0.0f);
-    editor->voicePanelState.gateSame = true;
-    editor->voicePanelState.anchorQuiet = false;
+    editor->getVoice().voicePanelState.gateSame = true;
+    editor->getVoice().voicePanelState.anchorQuiet = false;
     const auto panel = open();
     auto& t = tracker();
     auto& r = recorder();
@@ -237,7 +238,7 @@ TEST_F (VoicePanel, InputControlsWriteTheRecorderAndKeepTheGateAndLoudnessRangeL
     panel->input().levelWindowKnob.setValue (10.0, juce::sendNotificationSync);
     EXPECT_EQ (r.levelWindowMs.load(), 10.0f);
     panel->input().curvePresetBox.setSelectedId (3, juce::sendNotificationSync);
-    EXPECT_EQ (editor->voicePanelState.curvePreset, 3);
+    EXPECT_EQ (editor->getVoice().voicePanelState.curvePreset, 3);
 }
 
 TEST_F (VoicePanel, ThePanelIsItsScaledSizeWithinTheDisplay)
@@ -268,29 +269,30 @@ TEST_F (VoicePanel, ThePanelIsItsScaledSizeWithinTheDisplay)
 
 TEST_F (VoicePanel, TheSettingsWindowOpensOnceAndItsCloseButtonDeletesItLater)
 {
-    editor->showVoiceSettingsDialog();
-    auto* window = editor->voicePanelState.voiceSettingsWindow.get();
+    editor->getVoice().showVoiceSettingsDialog();
+    auto* window = editor->getVoice().voicePanelState.voiceSettingsWindow.get();
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getName(), "Voice / Input Settings");
     EXPECT_NE (dynamic_cast<VoiceSettingsComponent*> (window->getContentComponent()), nullptr);
 
-    editor->showVoiceSettingsDialog();
-    EXPECT_EQ (editor->voicePanelState.voiceSettingsWindow.get(), window) << "brought to the front, not rebuilt";
+    editor->getVoice().showVoiceSettingsDialog();
+    EXPECT_EQ (editor->getVoice().voicePanelState.voiceSettingsWindow.get(), window)
+        << "brought to the front, not rebuilt";
 
     window->closeButtonPressed();
-    EXPECT_NE (editor->voicePanelState.voiceSettingsWindow, nullptr) << "never inside its own callback";
+    EXPECT_NE (editor->getVoice().voicePanelState.voiceSettingsWindow, nullptr) << "never inside its own callback";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (editor->voicePanelState.voiceSettingsWindow, nullptr);
+    EXPECT_EQ (editor->getVoice().voicePanelState.voiceSettingsWindow, nullptr);
 }
 
 TEST_F (VoicePanel, SwitchingVoiceInputOnInAHostStartsLiveTrackingOpensTheWindowAndHintsWithoutASender)
 {
     processor.prepareToPlay (48000.0, 512);
-    editor->switchVoiceInput (true, true);
+    editor->getVoice().switchVoiceInput (true, true);
 
-    EXPECT_TRUE (editor->voicePanelState.voiceEnabled);
-    EXPECT_TRUE (editor->voicePanelState.voiceInputOn);
-    EXPECT_NE (editor->voicePanelState.voiceSettingsWindow, nullptr);
+    EXPECT_TRUE (editor->getVoice().voicePanelState.voiceEnabled);
+    EXPECT_TRUE (editor->getVoice().voicePanelState.voiceInputOn);
+    EXPECT_NE (editor->getVoice().voicePanelState.voiceSettingsWindow, nullptr);
     EXPECT_EQ (recorder().getPitchTracker().getHop(), 128);
     EXPECT_EQ (tracker().getHopSize(), 128);
     EXPECT_NEAR (tracker().getHopMs(), 128.0 * 1000.0 / 48000.0, 1.0e-9);
@@ -298,10 +300,10 @@ TEST_F (VoicePanel, SwitchingVoiceInputOnInAHostStartsLiveTrackingOpensTheWindow
     EXPECT_EQ (toasts[toasts.size() - 1], "Add Velmora Audio Send to your mic's track|Voice input reaches the plugin "
                                           "through Velmora Audio Send - set both to the same Voice bus.");
 
-    editor->switchVoiceInput (false, false);
-    EXPECT_FALSE (editor->voicePanelState.voiceEnabled);
-    EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
-    EXPECT_EQ (editor->voicePanelState.voiceSettingsWindow, nullptr) << "switching off closes the window";
+    editor->getVoice().switchVoiceInput (false, false);
+    EXPECT_FALSE (editor->getVoice().voicePanelState.voiceEnabled);
+    EXPECT_FALSE (editor->getVoice().voicePanelState.voiceInputOn);
+    EXPECT_EQ (editor->getVoice().voicePanelState.voiceSettingsWindow, nullptr) << "switching off closes the window";
     processor.releaseResources();
 }
 
@@ -315,7 +317,7 @@ TEST_F (VoicePanel, OutTabPrintDetailAndTimingFollowTheStoredValues)
     for (const auto& c : { Spacing { 30, 1 }, Spacing { 45, 1 }, Spacing { 15, 2 }, Spacing { 29, 2 }, Spacing { 8, 3 },
                            Spacing { 14, 3 }, Spacing { 4, 4 }, Spacing { 7, 4 } })
     {
-        editor->voicePanelState.exprSpacingMs = c.ms;
+        editor->getVoice().voicePanelState.exprSpacingMs = c.ms;
         EXPECT_EQ (open()->out().printDetailBox.getSelectedId(), c.id) << c.ms;
     }
 
@@ -335,7 +337,7 @@ TEST_F (VoicePanel, OutTabPrintDetailAndTimingFollowTheStoredValues)
 
     const auto panel = open();
     panel->out().printDetailBox.setSelectedId (3, juce::sendNotificationSync);
-    EXPECT_EQ (editor->voicePanelState.exprSpacingMs, 8);
+    EXPECT_EQ (editor->getVoice().voicePanelState.exprSpacingMs, 8);
     panel->out().timingBox.setSelectedId (5, juce::sendNotificationSync); // 1/2
     EXPECT_EQ (tracker().renoteStepBeats.load(), 2.0);
     panel->out().octaveSlider.setValue (-1.0, juce::sendNotificationSync);
@@ -358,7 +360,7 @@ TEST_F (VoicePanel, SwitchingToPlainNotesOnFreeTimingPicksAThirtySecondAndSixtyC
     panel->out().notesModeBox.setSelectedId (2, juce::sendNotificationSync);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30); // the timing choice lands asynchronously
     EXPECT_EQ (tracker().bendPolicy.load(), 1);
-    EXPECT_TRUE (editor->voicePanelState.flatNotes);
+    EXPECT_TRUE (editor->getVoice().voicePanelState.flatNotes);
     EXPECT_EQ (panel->out().timingBox.getText(), "1/32");
     EXPECT_EQ (tracker().renoteStepBeats.load(), 0.125);
     EXPECT_EQ (tracker().renoteCents.load(), 60.0f);
@@ -373,7 +375,7 @@ TEST_F (VoicePanel, SwitchingToPlainNotesOnFreeTimingPicksAThirtySecondAndSixtyC
 
 TEST_F (VoicePanel, MonitorSwitchesMuteTheTrackerUnlessVoiceInputIsLive)
 {
-    auto& state = editor->voicePanelState;
+    auto& state = editor->getVoice().voicePanelState;
     state.voiceInputOn = false;
     state.voiceRecordOn = false;
     const auto panel = open();
@@ -444,47 +446,47 @@ TEST_F (VoicePanel, ThePreviewSwitchesSwitchVoiceInputAndKeepTheEditorsFlags)
     EXPECT_TRUE (tracker().muteNotes.load()) << "no notes while voice input is off";
 
     panel->livePreviewToggle.setToggleState (true, juce::sendNotificationSync);
-    EXPECT_TRUE (editor->voicePanelState.voiceInputOn);
+    EXPECT_TRUE (editor->getVoice().voicePanelState.voiceInputOn);
     EXPECT_EQ (recorder().getPitchTracker().getHop(), 128);
     EXPECT_FALSE (tracker().muteNotes.load()) << "the preview plays the voice's notes, not only its bends";
     EXPECT_FALSE (tracker().muteRoutes.load());
 
     panel->recordOnPlayToggle.setToggleState (true, juce::sendNotificationSync);
-    EXPECT_TRUE (editor->voicePanelState.voiceRecordOn);
+    EXPECT_TRUE (editor->getVoice().voicePanelState.voiceRecordOn);
     panel->previewDuringPlaybackToggle.setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (editor->voicePanelState.previewPlayback);
+    EXPECT_FALSE (editor->getVoice().voicePanelState.previewPlayback);
 
     panel->livePreviewToggle.setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (editor->voicePanelState.voiceInputOn);
+    EXPECT_FALSE (editor->getVoice().voicePanelState.voiceInputOn);
     EXPECT_TRUE (tracker().muteNotes.load());
     processor.releaseResources();
 }
 
 TEST_F (VoicePanel, RouteRowsAndSpacingsTravelWithTheProcessorsRouteTexts)
 {
-    editor->setRouteSlotsFromText ("2, 2,11,0");
-    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 2, 0 }));
+    editor->getVoice().setRouteSlotsFromText ("2, 2,11,0");
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSlots, (std::vector<int> { 2, 0 }));
     EXPECT_EQ (processor.getVoiceInput().getRouteSlots(), "2,0");
-    EXPECT_EQ (editor->routeSlotsText(), "2,0");
+    EXPECT_EQ (editor->getVoice().routeSlotsText(), "2,0");
 
     // A state restore brings them back, the spacings unclamped and the rest unchanged
-    editor->voicePanelState.routeSpacingMs.fill (15);
+    editor->getVoice().voicePanelState.routeSpacingMs.fill (15);
     processor.getVoiceInput().setRouteTexts ("5,1", "4,0,80");
-    editor->restoreVoicePanelState();
-    EXPECT_EQ (editor->voicePanelState.routeSlots, (std::vector<int> { 5, 1 }));
-    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[0], 4);
-    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[1], 0);
-    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[2], 80);
-    EXPECT_EQ (editor->voicePanelState.routeSpacingMs[3], 15);
+    editor->getVoice().restoreVoicePanelState();
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSlots, (std::vector<int> { 5, 1 }));
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSpacingMs[0], 4);
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSpacingMs[1], 0);
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSpacingMs[2], 80);
+    EXPECT_EQ (editor->getVoice().voicePanelState.routeSpacingMs[3], 15);
 
-    editor->updateVoiceSettingsStrings();
+    editor->getVoice().updateVoiceSettingsStrings();
     EXPECT_EQ (processor.getVoiceInput().getRouteSpacing(), "4,0,80,15,15,15,15,15,15,15,15");
 
     // With the window open, a restore rebuilds its panel
-    editor->showVoiceSettingsDialog();
-    auto* before = editor->voicePanelState.voiceSettingsWindow->getContentComponent();
-    editor->restoreVoicePanelState();
-    EXPECT_NE (editor->voicePanelState.voiceSettingsWindow->getContentComponent(), before);
+    editor->getVoice().showVoiceSettingsDialog();
+    auto* before = editor->getVoice().voicePanelState.voiceSettingsWindow->getContentComponent();
+    editor->getVoice().restoreVoicePanelState();
+    EXPECT_NE (editor->getVoice().voicePanelState.voiceSettingsWindow->getContentComponent(), before);
 }
 
 TEST_F (VoicePanel, TheTuneBindChoosesWhatSwitchesAutoTuneAndLearnsAMidiKey)
@@ -496,7 +498,7 @@ TEST_F (VoicePanel, TheTuneBindChoosesWhatSwitchesAutoTuneAndLearnsAMidiKey)
     EXPECT_EQ (tune.tuneBindBox.getSelectedId(), 1);
     EXPECT_FALSE (tune.tuneBindLearnButton.isEnabled());
     EXPECT_TRUE (control.isLearningControlNote()) << "opening the panel changes no stored bind";
-    EXPECT_FALSE (editor->voicePanelState.tuneTriggerChanged);
+    EXPECT_FALSE (editor->getVoice().voicePanelState.tuneTriggerChanged);
 
     struct Case
     {
@@ -514,13 +516,13 @@ TEST_F (VoicePanel, TheTuneBindChoosesWhatSwitchesAutoTuneAndLearnsAMidiKey)
     for (const auto& c : cases)
     {
         tune.tuneBindBox.setSelectedId (c.id, juce::sendNotificationSync);
-        EXPECT_EQ (editor->voicePanelState.tuneTrigger, c.trigger) << c.id;
-        EXPECT_EQ (editor->voicePanelState.tuneHold, c.hold) << c.id;
+        EXPECT_EQ (editor->getVoice().voicePanelState.tuneTrigger, c.trigger) << c.id;
+        EXPECT_EQ (editor->getVoice().voicePanelState.tuneHold, c.hold) << c.id;
         EXPECT_EQ (tune.tuneBindLearnButton.isEnabled(), c.learnEnabled) << c.id;
         EXPECT_EQ (control.getControlNoteMode(), c.mode) << c.id;
     }
 
-    EXPECT_TRUE (editor->voicePanelState.tuneTriggerChanged);
+    EXPECT_TRUE (editor->getVoice().voicePanelState.tuneTriggerChanged);
 
     // Learning a key, then "Always on" forgets it and cancels a pending learn
     control.clearControlNote();
@@ -532,14 +534,14 @@ TEST_F (VoicePanel, TheTuneBindChoosesWhatSwitchesAutoTuneAndLearnsAMidiKey)
     tune.tuneBindBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_FALSE (control.isLearningControlNote());
     EXPECT_EQ (control.getControlNote(), -1);
-    EXPECT_EQ (editor->voicePanelState.tuneTrigger, -1);
+    EXPECT_EQ (editor->getVoice().voicePanelState.tuneTrigger, -1);
 }
 
 TEST_F (VoicePanel, EverySwitchOfTheRoutesOutAndTrackTabsWritesItsOwnFlagBothWays)
 {
     const auto panel = open();
     auto& t = tracker();
-    auto& state = editor->voicePanelState;
+    auto& state = editor->getVoice().voicePanelState;
 
     struct Case
     {

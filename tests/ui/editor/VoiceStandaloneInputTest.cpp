@@ -2,6 +2,7 @@
 #include "processor/plugin/VoiceInput.h"
 #include "support/HandAudioDevice.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ struct StandaloneVoice : editortest::EditorFixture
     void TearDown() override
     {
         if (standaloneEditor != nullptr)
-            standaloneEditor->setVoiceInputActive (false);
+            standaloneEditor->getVoice().setVoiceInputActive (false);
 
         standaloneEditor.reset();
         standalone.reset();
@@ -53,14 +54,14 @@ TEST_F (StandaloneVoice, VoiceInputRecordsFromTheApplicationsDeviceAndStopsAgain
 {
     open (2, 2);
 
-    standaloneEditor->setVoiceInputActive (true);
-    EXPECT_TRUE (standaloneEditor->voicePanelState.voiceInputOn);
+    standaloneEditor->getVoice().setVoiceInputActive (true);
+    EXPECT_TRUE (standaloneEditor->getVoice().voicePanelState.voiceInputOn);
     EXPECT_TRUE (recorder().isRunningOnDevice());
     EXPECT_EQ (recorder().getSampleRate(), 48000.0) << "the device's rate";
     EXPECT_TRUE (recorder().isAnalysisEnabled());
 
-    standaloneEditor->setVoiceInputActive (false);
-    EXPECT_FALSE (standaloneEditor->voicePanelState.voiceInputOn);
+    standaloneEditor->getVoice().setVoiceInputActive (false);
+    EXPECT_FALSE (standaloneEditor->getVoice().voicePanelState.voiceInputOn);
     EXPECT_FALSE (recorder().isRunningOnDevice());
 }
 
@@ -68,7 +69,7 @@ TEST_F (StandaloneVoice, ClosedInputsAreOpenedWhenVoiceInputStarts)
 {
     open (2, 0);
 
-    standaloneEditor->setVoiceInputActive (true);
+    standaloneEditor->getVoice().setVoiceInputActive (true);
     EXPECT_TRUE (recorder().isRunningOnDevice()) << "the second try, after opening the inputs, attaches";
     EXPECT_EQ (devices->getCurrentAudioDevice()->getActiveInputChannels().countNumberOfSetBits(), 2);
 }
@@ -77,14 +78,15 @@ TEST_F (StandaloneVoice, ADeviceWithoutInputsHintsAndOpensTheAudioSettings)
 {
     open (0, 0);
 
-    standaloneEditor->switchVoiceInput (true, true);
+    standaloneEditor->getVoice().switchVoiceInput (true, true);
     ASSERT_EQ (toasts.size(), 1);
     EXPECT_EQ (toasts[0], "No audio inputs available on this device|Pick an input device in Audio/MIDI Settings");
     EXPECT_EQ (settingsOpened, 1);
-    EXPECT_EQ (standaloneEditor->voicePanelState.voiceSettingsWindow, nullptr) << "no window without an input";
+    EXPECT_EQ (standaloneEditor->getVoice().voicePanelState.voiceSettingsWindow, nullptr)
+        << "no window without an input";
     EXPECT_FALSE (recorder().isRunningOnDevice());
 
-    standaloneEditor->setVoiceInputActive (true);
+    standaloneEditor->getVoice().setVoiceInputActive (true);
     EXPECT_FALSE (recorder().isRunningOnDevice()) << "nothing to record from";
 }
 
@@ -92,19 +94,19 @@ TEST_F (StandaloneVoice, WithAnInputTheSwitchStartsLiveTrackingWithItsNotesAndOp
 {
     open (2, 2);
 
-    standaloneEditor->switchVoiceInput (true, true);
+    standaloneEditor->getVoice().switchVoiceInput (true, true);
     EXPECT_TRUE (toasts.isEmpty());
-    EXPECT_NE (standaloneEditor->voicePanelState.voiceSettingsWindow, nullptr);
-    EXPECT_TRUE (standaloneEditor->voicePanelState.voiceEnabled);
-    EXPECT_TRUE (standaloneEditor->voicePanelState.voiceInputOn) << "the mic button is lit";
+    EXPECT_NE (standaloneEditor->getVoice().voicePanelState.voiceSettingsWindow, nullptr);
+    EXPECT_TRUE (standaloneEditor->getVoice().voicePanelState.voiceEnabled);
+    EXPECT_TRUE (standaloneEditor->getVoice().voicePanelState.voiceInputOn) << "the mic button is lit";
     EXPECT_TRUE (recorder().isRunningOnDevice());
     EXPECT_FALSE (standalone->getVoiceInput().getTracker().muteNotes.load())
         << "the tracker's notes reach the instrument";
     EXPECT_FALSE (standalone->getVoiceInput().getTracker().muteRoutes.load());
 
-    standaloneEditor->switchVoiceInput (false, false);
-    EXPECT_EQ (standaloneEditor->voicePanelState.voiceSettingsWindow, nullptr);
-    EXPECT_FALSE (standaloneEditor->voicePanelState.voiceInputOn);
+    standaloneEditor->getVoice().switchVoiceInput (false, false);
+    EXPECT_EQ (standaloneEditor->getVoice().voicePanelState.voiceSettingsWindow, nullptr);
+    EXPECT_FALSE (standaloneEditor->getVoice().voicePanelState.voiceInputOn);
     EXPECT_FALSE (recorder().isRunningOnDevice());
     EXPECT_TRUE (standalone->getVoiceInput().getTracker().muteNotes.load());
 }
@@ -117,7 +119,7 @@ TEST_F (StandaloneVoice, ThePanelRunsTheInputForItsMetersAndOffersTheRoundTrip)
     auto panel = std::make_unique<VoiceSettingsComponent> (*standaloneEditor);
     panel->setSize (480, 850);
     EXPECT_TRUE (recorder().isRunningOnDevice()) << "the meters move while the panel is open";
-    EXPECT_FALSE (standaloneEditor->voicePanelState.voiceInputOn) << "without the live preview, no tracking";
+    EXPECT_FALSE (standaloneEditor->getVoice().voicePanelState.voiceInputOn) << "without the live preview, no tracking";
     EXPECT_TRUE (panel->roundTrip().roundTripButton.isVisible());
     EXPECT_FALSE (panel->roundTrip().roundTripButton.getBounds().isEmpty());
     EXPECT_FALSE (panel->input().voiceBusBox.isVisible());

@@ -4,6 +4,7 @@
 
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/WindowChrome.h"
+#include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
 

@@ -3,6 +3,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoiceKnob.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
@@ -19,7 +20,7 @@ VoicePanelContext::VoicePanelContext (VelmoraAudioProcessorEditor& editorToUse, 
 VelmoraAudioProcessor& VoicePanelContext::processor() const noexcept { return owner->getProcessor(); }
 VoiceTracker& VoicePanelContext::tracker() const noexcept { return processor().getVoiceInput().getTracker(); }
 InputRecorder& VoicePanelContext::recorder() const noexcept { return processor().getVoiceInput().getRecorder(); }
-VoicePanelState& VoicePanelContext::panelState() const noexcept { return owner->voicePanelState; }
+VoicePanelState& VoicePanelContext::panelState() const noexcept { return owner->getVoice().voicePanelState; }
 
 void VoicePanelContext::addOnTab (juce::Component& control, int tab)
 {

@@ -3,6 +3,7 @@
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
 
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
@@ -39,7 +40,7 @@ void VoicePanelKeyDetect::setListening (bool listening)
     }
 
     if (! listening && std::exchange (voiceInputStartedByDetect, false))
-        ctx.editor().setVoiceInputActive (false);
+        ctx.editor().getVoice().setVoiceInputActive (false);
 }
 
 void VoicePanelKeyDetect::toggle()
@@ -50,7 +51,7 @@ void VoicePanelKeyDetect::toggle()
     {
         if (! ctx.panelState().voiceInputOn)
         {
-            editor.setVoiceInputActive (true);
+            editor.getVoice().setVoiceInputActive (true);
             voiceInputStartedByDetect = true;
         }
 

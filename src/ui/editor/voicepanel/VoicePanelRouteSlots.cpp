@@ -6,6 +6,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
@@ -112,7 +113,7 @@ VoicePanelRouteSlots::VoicePanelRouteSlots (VoicePanelContext& context, VoicePan
             const int route = state.routeSlots[(size_t) j];
             const int index = juce::jlimit (0, 4, routePrintRateBoxes[(size_t) j].getSelectedId() - 1);
             state.routeSpacingMs[(size_t) route] = routeSpacings[index];
-            ctx.editor().updateVoiceSettingsStrings();
+            ctx.editor().getVoice().updateVoiceSettingsStrings();
         };
         ctx.addOnTab (rate, tab);
     }
@@ -134,7 +135,7 @@ VoicePanelRouteSlots::VoicePanelRouteSlots (VoicePanelContext& context, VoicePan
         const int selected = allPrintRateBox.getSelectedId();
         state.exprSpacingMs = allSpacings[juce::jlimit (0, 3, selected - 1)];
         state.routeSpacingMs.fill (0);
-        ctx.editor().updateVoiceSettingsStrings();
+        ctx.editor().getVoice().updateVoiceSettingsStrings();
 
         for (auto& rate : routePrintRateBoxes)
             rate.setSelectedId (1, juce::dontSendNotification);
@@ -199,7 +200,7 @@ void VoicePanelRouteSlots::chooseSource (int row, int id)
 
     slots[(size_t) row] = route;
     routesTab.selectRoute (route);
-    ctx.editor().updateVoiceSettingsStrings();
+    ctx.editor().getVoice().updateVoiceSettingsStrings();
     layoutRouteSlots();
 }
 
@@ -215,7 +216,7 @@ void VoicePanelRouteSlots::addRoute (int route)
     routesTab.routeToggle (route).setToggleState (true, juce::dontSendNotification);
     voiceroutes::route (ctx.tracker(), route).on.store (true);
     routesTab.selectRoute (route);
-    ctx.editor().updateVoiceSettingsStrings();
+    ctx.editor().getVoice().updateVoiceSettingsStrings();
     layoutRouteSlots();
 }
 

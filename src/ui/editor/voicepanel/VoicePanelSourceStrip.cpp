@@ -3,6 +3,7 @@
 #include "engine/voice/InputRecorder.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/widgets/Fonts.h"
 
 namespace
@@ -118,7 +119,7 @@ void VoicePanelSourceStrip::setInputFromFile (bool fromFile)
     if (recorder.fileInputMode.exchange (fromFile) != fromFile)
     {
         recorder.filePlaying.store (false);
-        ctx.editor().releaseVoiceNote();
+        ctx.editor().getVoice().releaseVoiceNote();
     }
 
     micSourceButton.setColour (juce::TextButton::buttonColourId, juce::Colour (fromFile ? otherColour : chosenColour));
@@ -165,7 +166,7 @@ void VoicePanelSourceStrip::toggleFilePlay()
     const bool wasPlaying = flip (recorder.filePlaying);
 
     if (wasPlaying)
-        ctx.editor().releaseVoiceNote();
+        ctx.editor().getVoice().releaseVoiceNote();
 
     filePlayButton.setGlyph (wasPlaying ? GlyphButton::play : GlyphButton::pauseBars);
 }

@@ -6,6 +6,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
 
@@ -142,7 +143,7 @@ void VoiceSettingsComponent::setUpPreviewSwitches()
     livePreviewToggle.setButtonText ("Live preview WITHOUT recording");
     livePreviewToggle.setTooltip ("Sing and hear the synth follow with the transport stopped - nothing recorded.");
     livePreviewToggle.setToggleState (state.voiceInputOn, juce::dontSendNotification);
-    livePreviewToggle.onClick = [this] { editor->setVoiceInputActive (livePreviewToggle.getToggleState()); };
+    livePreviewToggle.onClick = [this] { editor->getVoice().setVoiceInputActive (livePreviewToggle.getToggleState()); };
 
     recordOnPlayToggle.setButtonText ("Record takes on Play");
     recordOnPlayToggle.setTooltip ("Voice mode arms recording automatically - Play (after the count-in) starts a take. "
@@ -151,7 +152,7 @@ void VoiceSettingsComponent::setUpPreviewSwitches()
     recordOnPlayToggle.setToggleState (state.voiceRecordOn, juce::dontSendNotification);
     recordOnPlayToggle.onClick = [this]
     {
-        editor->setRecordTakesOnPlay (recordOnPlayToggle.getToggleState());
+        editor->getVoice().setRecordTakesOnPlay (recordOnPlayToggle.getToggleState());
         applyMonitorSwitches();
     };
 
@@ -195,7 +196,7 @@ void VoiceSettingsComponent::ensureVoiceInputRunning()
         return;
 
     if (context.panelState().voiceInputOn)
-        editor->setVoiceInputActive (true);
+        editor->getVoice().setVoiceInputActive (true);
     else if (context.voiceBus().isPluginBuild())
     {
         // The meters of the fed input, once a host has prepared the plug-in (which opens its voice bus)

@@ -1,4 +1,7 @@
+#include "ui/editor/AudioExporter.h"
+
 #include "ui/editor/PageStack.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/io/AudioRenderNames.h"
@@ -7,6 +10,8 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/AudioExportCards.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 
 #include <cmath>
@@ -47,10 +52,18 @@ juce::String instrumentName (VelmoraAudioProcessor& p)
 const juce::String noSynthText = "No synth loaded. Load a synth, built-in synth, or sampler first to render audio.";
 } // namespace
 
-//==============================================================================
-void VelmoraAudioProcessorEditor::exportAudio()
+AudioExporter::AudioExporter (VelmoraAudioProcessorEditor& ownerEditor)
+    : editor (ownerEditor)
+    , processor (ownerEditor.getProcessor())
 {
-    auto& state = *audioExport;
+}
+
+EditorServices& AudioExporter::getServices() const noexcept { return editor.getServices(); }
+
+//==============================================================================
+void AudioExporter::exportAudio()
+{
+    auto& state = exportState;
 
     if (state.running)
     {
@@ -66,15 +79,15 @@ void VelmoraAudioProcessorEditor::exportAudio()
 
     double start = 0.0, end = 0.0;
 
-    if (state.options.range == 1 && pages->pianoRoll.getSongLengthBeats() > unboundedSongBeats)
+    if (state.options.range == 1 && editor.getPages().roll->pianoRoll.getSongLengthBeats() > unboundedSongBeats)
         state.options.range = 0;
-    else if (state.options.range == 2 && ! pages->pianoRoll.getSelectionBeatRange (start, end))
+    else if (state.options.range == 2 && ! editor.getPages().roll->pianoRoll.getSelectionBeatRange (start, end))
         state.options.range = 0;
 
     startAudioExportRender (false);
 }
 
-void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBeat, double& endBeat)
+void AudioExporter::computeRenderRange (int mode, double& startBeat, double& endBeat)
 {
     startBeat = 0.0;
 
@@ -82,7 +95,7 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     {
         double s = 0.0, e = 0.0;
 
-        if (pages->pianoRoll.getSelectionBeatRange (s, e))
+        if (editor.getPages().roll->pianoRoll.getSelectionBeatRange (s, e))
         {
             startBeat = s;
             endBeat = e;
@@ -91,7 +104,8 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     }
     else if (mode == 1)
     {
-        if (const auto song = pages->pianoRoll.getSongLengthBeats(); song > 0.0 && song < unboundedSongBeats)
+        if (const auto song = editor.getPages().roll->pianoRoll.getSongLengthBeats();
+            song > 0.0 && song < unboundedSongBeats)
         {
             endBeat = song;
             return;
@@ -108,23 +122,23 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
     endBeat = juce::jmax (std::ceil (last / bar) * bar, 4.0 * bar);
 }
 
-void VelmoraAudioProcessorEditor::bindExportPanel()
+void AudioExporter::bindExportPanel()
 {
-    auto& panel = pages->pianoRoll.exportPanel;
-    auto& o = audioExport->options;
+    auto& panel = editor.getPages().roll->pianoRoll.exportPanel;
+    auto& o = exportState.options;
     panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
                              &o.includeEffects, &o.range,    &o.tailSeconds };
     panel.renderSummary = [this] { return estimateAudioExport(); };
     panel.instrumentReady = [this] { return hasInstrument (processor); };
-    panel.onExportMidiFile = [this] (int) { showExportMidiChooser(); };
+    panel.onExportMidiFile = [this] (int) { editor.getFiles().showExportMidiChooser(); };
     panel.onRenderAudio = [this] { exportAudio(); };
-    panel.onSaveScrivetAs = [this] { showSaveScrivetAsChooser(); };
-    pages->pianoRoll.getKeys().onSaveShortcut = [this] { saveScrivet(); };
+    panel.onSaveScrivetAs = [this] { editor.getFiles().showSaveScrivetAsChooser(); };
+    editor.getPages().roll->pianoRoll.getKeys().onSaveShortcut = [this] { editor.getFiles().saveScrivet(); };
 }
 
-juce::String VelmoraAudioProcessorEditor::estimateAudioExport()
+juce::String AudioExporter::estimateAudioExport()
 {
-    const auto& o = audioExport->options;
+    const auto& o = exportState.options;
     AudioExportEstimateInput in;
     in.bpm = processor.getSettings().tempoBpm.load();
     in.tailSeconds = o.tailSeconds;
@@ -138,9 +152,9 @@ juce::String VelmoraAudioProcessorEditor::estimateAudioExport()
     return formatAudioExportEstimate (in);
 }
 
-void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
+void AudioExporter::startAudioExportRender (bool forScan)
 {
-    auto& state = *audioExport;
+    auto& state = exportState;
 
     // The scan layers' render has no receiver yet.
     if (state.running || forScan)
@@ -162,7 +176,7 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     processor.getPreviewControl().stopLocalPlayback();
 
     const auto savedOutput = processor.isOutputEnabled();
-    switchOutputOffForRender();
+    editor.getFiles().switchOutputOffForRender();
 
     const auto& o = state.options;
     auto& settings = processor.getSettings();
@@ -198,32 +212,32 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     state.joinRender();
 
     // The plug-in's own window takes no input while its instrument renders
-    if (auto* window = pages->hostedPluginEditor.getFloatWindow())
+    if (auto* window = editor.getSoundPage().hostedPluginEditor.getFloatWindow())
         window->setEnabled (false);
 
-    repaint();
+    editor.repaint();
 
     auto* card =
         new HouseModal ("Exporting Audio", std::make_unique<ExportProgressComp> (state.progress, false), "Cancel");
     card->dismissOnOutsideClick = false;
-    card->onDismiss = [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this)]
+    card->onDismiss = [safe = juce::WeakReference<AudioExporter> (this)]
     {
         if (safe != nullptr)
-            safe->audioExport->cancelRequested = true;
+            safe->exportState.cancelRequested = true;
     };
 
     if (state.progressCard != nullptr)
-        removeChildAndDeleteLater (*this, state.progressCard);
+        removeChildAndDeleteLater (editor, state.progressCard);
 
     state.progressCard = card;
-    addAndMakeVisible (card);
-    card->setBounds (getLocalBounds());
+    editor.addAndMakeVisible (card);
+    card->setBounds (editor.getLocalBounds());
     card->toFront (true);
 
     state.renderThread = std::thread (
-        [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this), &proc = processor, file,
-         notes = std::move (notes), s, includeEffects = o.includeEffects, cancel = &state.cancelRequested,
-         expectedSeconds, description, savedOutput, layerName]
+        [safe = juce::WeakReference<AudioExporter> (this), &proc = processor, file, notes = std::move (notes), s,
+         includeEffects = o.includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput,
+         layerName]
         {
             const auto ok = proc.renderNotesOffline (file, notes, s, includeEffects, cancel);
 
@@ -242,19 +256,19 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
         });
 }
 
-void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& file, double expectedSeconds,
-                                                     const juce::String& description, bool, bool forScan, double,
-                                                     double, const juce::String&)
+void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double expectedSeconds,
+                                       const juce::String& description, bool, bool forScan, double, double,
+                                       const juce::String&)
 {
-    auto& state = *audioExport;
-    restoreOutputAfterRender();
+    auto& state = exportState;
+    editor.getFiles().restoreOutputAfterRender();
     state.running = false;
     state.joinRender();
 
-    if (auto* window = pages->hostedPluginEditor.getFloatWindow())
+    if (auto* window = editor.getSoundPage().hostedPluginEditor.getFloatWindow())
         window->setEnabled (true);
 
-    repaint();
+    editor.repaint();
 
     const auto peak = state.peak.load();
     const auto events = state.eventCount.load();
@@ -270,7 +284,7 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
                                        "export range covers no notes - check the loop range if you exported a "
                                        "loop rather than everything."));
 
-    removeChildAndDeleteLater (*this, state.progressCard);
+    removeChildAndDeleteLater (editor, state.progressCard);
 
     if (state.cancelRequested.load())
     {
@@ -290,7 +304,7 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
                                                            formatSizeText (file.getSize()), description,
                                                            formatInfoLine (events, peak));
     const auto isFlac = file.getFileExtension().equalsIgnoreCase (".flac");
-    result->onSaveAs = [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this), file, isFlac]
+    result->onSaveAs = [safe = juce::WeakReference<AudioExporter> (this), file, isFlac]
     {
         if (safe == nullptr)
             return;
@@ -320,16 +334,16 @@ void VelmoraAudioProcessorEditor::finishAudioExport (bool ok, const juce::File& 
     };
 
     if (state.resultCard != nullptr)
-        removeChildAndDeleteLater (*this, state.resultCard);
+        removeChildAndDeleteLater (editor, state.resultCard);
 
     auto* card = new HouseModal ("Audio rendered", std::move (result), "Close");
-    card->onDismiss = [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this)]
+    card->onDismiss = [safe = juce::WeakReference<AudioExporter> (this)]
     {
         if (safe != nullptr)
-            removeChildAndDeleteLater (*safe, safe->audioExport->resultCard);
+            removeChildAndDeleteLater (safe->editor, safe->exportState.resultCard);
     };
     state.resultCard = card;
-    addAndMakeVisible (card);
-    card->setBounds (getLocalBounds());
+    editor.addAndMakeVisible (card);
+    card->setBounds (editor.getLocalBounds());
     card->toFront (true);
 }

@@ -1,3 +1,5 @@
+#include "ui/editor/MidiSettingsCommands.h"
+
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -11,6 +13,8 @@
 #include "processor/plugin/MidiPortChoices.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/midi/MpeCheckDialog.h"
 #include "ui/midi/MpeGuideDialog.h"
@@ -34,8 +38,14 @@ void copySelectionInto (RoutingDialog& dialog, const MidiPortSelection& selectio
 }
 } // namespace
 
+MidiSettingsCommands::MidiSettingsCommands (VelmoraAudioProcessorEditor& ownerEditor)
+    : editor (ownerEditor)
+    , processor (ownerEditor.getProcessor())
+{
+}
+
 //==============================================================================
-void VelmoraAudioProcessorEditor::copyMidiSettingsInto (RoutingDialog& dialog)
+void MidiSettingsCommands::copyMidiSettingsInto (RoutingDialog& dialog)
 {
     const auto& s = processor.getSettings();
     dialog.midiOutputEnabled = s.midiOutputEnabled.load();
@@ -62,13 +72,13 @@ void VelmoraAudioProcessorEditor::copyMidiSettingsInto (RoutingDialog& dialog)
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");
 }
 
-void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& dialog)
+void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
 {
     auto* d = &dialog;
     auto toast = [this] (const std::optional<MidiPortNotice>& notice)
     {
         if (notice.has_value())
-            getServices().showToast (notice->title, notice->text);
+            editor.getServices().showToast (notice->title, notice->text);
     };
 
     dialog.onInputToggled = [this, d, toast] (const juce::String& name, bool enable)
@@ -90,7 +100,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         processor.getMidiIo().getBridge().passthrough.exchange (on);
 
         if (on)
-            getServices().showToast (
+            editor.getServices().showToast (
                 "Passthrough on - watch for loops",
                 "Incoming MIDI now leaves via the port too. If your DAW also listens on it, that is a "
                 "feedback loop.");
@@ -101,7 +111,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
     dialog.onPlaybackOffsetChanged = [this] (int milliseconds)
     {
         processor.getSettings().playOffsetMs.exchange (juce::jlimit (-250, 250, milliseconds));
-        pages->pianoRoll.repaint();
+        editor.getPages().roll->pianoRoll.repaint();
         processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
     };
 
@@ -119,7 +129,7 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         getAppSettings().setInt ("mpeBaseMode", clamped);
 
         if (applyGlobalBaseNoteRule (processor.getDocument().getMainSequence(), clamped) > 0)
-            pages->pianoRoll.repaint();
+            editor.getPages().roll->pianoRoll.repaint();
     };
 
     dialog.onSettingsChanged = [this, d]
@@ -159,9 +169,9 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
             processor.getOutputCopies().outputSetupChanged.store (true);
         }
 
-        pages->builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
-        pages->builtInSynthPanel.repaint();
-        pages->pianoRoll.repaint();
+        editor.getSoundPage().builtInSynthPanel.midiOutputOn = d->midiOutputEnabled;
+        editor.getSoundPage().builtInSynthPanel.repaint();
+        editor.getPages().roll->pianoRoll.repaint();
     };
 
     dialog.onPerNoteBendsChanged = [this, d] (bool on)
@@ -175,14 +185,14 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
             d->repaint();
 
             if (on)
-                getServices().showToast ("Velmora's own synth is off",
-                                         "The Bitwig device after it plays your notes (Internal Audio, above).");
+                editor.getServices().showToast ("Velmora's own synth is off",
+                                                "The Bitwig device after it plays your notes (Internal Audio, above).");
             else
-                getServices().showToast ("Velmora's own synth is back on", "Internal Audio is on again.");
+                editor.getServices().showToast ("Velmora's own synth is back on", "Internal Audio is on again.");
         }
         else if (on)
         {
-            getServices().showToast (
+            editor.getServices().showToast (
                 "Per-note bends on for this Velmora",
                 "Bitwig devices and CLAP synths (Phase Plant) bend each note. A VST3 MPE synth after it "
                 "(Pigments) needs Use MPE on in Bitwig.",
@@ -190,29 +200,29 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
         }
         else
         {
-            getServices().showToast ("Per-note bends off for this Velmora",
-                                     "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.",
-                                     longToastLevel);
+            editor.getServices().showToast (
+                "Per-note bends off for this Velmora",
+                "Plain MPE MIDI out - for VST3 MPE synths like Pigments. Saved with this project.", longToastLevel);
         }
 
-        pages->pianoRoll.repaint();
+        editor.getPages().roll->pianoRoll.repaint();
     };
 
-    dialog.onTabChanged = [this] (int tab) { dialogs->lastMidiSettingsTab = juce::jlimit (0, 2, tab); };
+    dialog.onTabChanged = [this] (int tab) { editor.getDialogs().lastMidiSettingsTab = juce::jlimit (0, 2, tab); };
 
     dialog.onClose = [this, d]
     {
-        if (dialogs->routingDialog.get() != d)
+        if (editor.getDialogs().routingDialog.get() != d)
             return;
 
-        pages->builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
-        pages->builtInSynthPanel.repaint();
+        editor.getSoundPage().builtInSynthPanel.midiOutputOn = processor.getSettings().midiOutputEnabled.load();
+        editor.getSoundPage().builtInSynthPanel.repaint();
 
         // The dialog is inside its own callback: it goes once that has returned
-        removeOwnedChildAndDeleteLater (*this, dialogs->routingDialog);
+        removeOwnedChildAndDeleteLater (editor, editor.getDialogs().routingDialog);
 
-        if (currentPage == Page::sound)
-            pages->hostedPluginEditor.showPluginEditor();
+        if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound)
+            editor.getSoundPage().hostedPluginEditor.showPluginEditor();
     };
 }
 
@@ -240,23 +250,23 @@ Card& showCardInSlot (VelmoraAudioProcessorEditor& editor, std::unique_ptr<juce:
 }
 } // namespace
 
-void VelmoraAudioProcessorEditor::showMpeGuide (const juce::String& synthName, const juce::String& hint)
+void MidiSettingsCommands::showMpeGuide (const juce::String& synthName, const juce::String& hint)
 {
-    pages->hostedPluginEditor.hidePluginEditor();
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
 
-    if (dialogs->mpeGuideCard != nullptr)
-        removeOwnedChildAndDeleteLater (*this, dialogs->mpeGuideCard);
+    if (editor.getDialogs().mpeGuideCard != nullptr)
+        removeOwnedChildAndDeleteLater (editor, editor.getDialogs().mpeGuideCard);
 
-    showCardInSlot (*this, dialogs->mpeGuideCard, std::make_unique<MpeGuideDialog> (synthName, hint));
+    showCardInSlot (editor, editor.getDialogs().mpeGuideCard, std::make_unique<MpeGuideDialog> (synthName, hint));
 }
 
-void VelmoraAudioProcessorEditor::openMpeCheckDialog()
+void MidiSettingsCommands::openMpeCheckDialog()
 {
-    if (dialogs->mpeCheckCard != nullptr)
+    if (editor.getDialogs().mpeCheckCard != nullptr)
         return;
 
-    pages->hostedPluginEditor.hidePluginEditor();
-    auto& check = showCardInSlot (*this, dialogs->mpeCheckCard, std::make_unique<MpeCheckDialog>());
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
+    auto& check = showCardInSlot (editor, editor.getDialogs().mpeCheckCard, std::make_unique<MpeCheckDialog>());
 
     if (check.isShowing())
         check.grabKeyboardFocus();

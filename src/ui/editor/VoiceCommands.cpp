@@ -1,3 +1,5 @@
+#include "ui/editor/VoiceCommands.h"
+
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -17,8 +19,9 @@ void stopVoiceFeedWhenUnused (VelmoraAudioProcessorEditor& editor)
 {
     auto& processor = editor.getProcessor();
 
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone && ! editor.voicePanelState.voiceInputOn
-        && editor.voicePanelState.voiceSettingsWindow == nullptr)
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone
+        && ! editor.getVoice().voicePanelState.voiceInputOn
+        && editor.getVoice().voicePanelState.voiceSettingsWindow == nullptr)
         processor.getVoiceInput().getRecorder().stopFeeding();
 }
 
@@ -44,7 +47,7 @@ public:
             {
                 if (auto* e = safe.getComponent())
                 {
-                    e->voicePanelState.voiceSettingsWindow.reset();
+                    e->getVoice().voicePanelState.voiceSettingsWindow.reset();
                     stopVoiceFeedWhenUnused (*e);
                 }
             });
@@ -55,7 +58,13 @@ private:
 };
 } // namespace
 
-void VelmoraAudioProcessorEditor::showVoiceSettingsDialog()
+VoiceCommands::VoiceCommands (VelmoraAudioProcessorEditor& ownerEditor)
+    : editor (ownerEditor)
+    , processor (ownerEditor.getProcessor())
+{
+}
+
+void VoiceCommands::showVoiceSettingsDialog()
 {
     if (auto& window = voicePanelState.voiceSettingsWindow)
     {
@@ -63,22 +72,22 @@ void VelmoraAudioProcessorEditor::showVoiceSettingsDialog()
         return;
     }
 
-    auto window = std::make_unique<VoiceSettingsWindow> (*this);
+    auto window = std::make_unique<VoiceSettingsWindow> (editor);
     window->setAlwaysOnTop (true);
-    window->centreAroundComponent (this, window->getWidth(), window->getHeight());
+    window->centreAroundComponent (&editor, window->getWidth(), window->getHeight());
     window->setVisible (true);
     voicePanelState.voiceSettingsWindow = std::move (window);
 }
 
 //==============================================================================
-void VelmoraAudioProcessorEditor::updateVoiceButton()
+void VoiceCommands::updateVoiceButton()
 {
-    header->micButton.voiceOn = voicePanelState.voiceInputOn;
-    header->micButton.recordTakesOnPlay = voicePanelState.voiceRecordOn;
-    header->micButton.repaint();
+    editor.getHeader().micButton.voiceOn = voicePanelState.voiceInputOn;
+    editor.getHeader().micButton.recordTakesOnPlay = voicePanelState.voiceRecordOn;
+    editor.getHeader().micButton.repaint();
 }
 
-void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
+void VoiceCommands::setVoiceInputActive (bool on)
 {
     voicePanelState.voiceInputOn = on;
     updateVoiceButton();
@@ -116,10 +125,10 @@ void VelmoraAudioProcessorEditor::setVoiceInputActive (bool on)
     else
         voicelive::switchOff (processor);
 
-    stopVoiceFeedWhenUnused (*this);
+    stopVoiceFeedWhenUnused (editor);
 }
 
-void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
+void VoiceCommands::switchVoiceInput (bool on, bool openWindow)
 {
     if (on)
     {
@@ -137,15 +146,15 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
             const auto& bus = processor.getVoiceInput().getBusReader();
 
             if ((! bus.isOpen() || bus.getSenderBlockCount() == 0))
-                getServices().showToast (
+                editor.getServices().showToast (
                     "Add Velmora Audio Send to your mic's track",
                     "Voice input reaches the plugin through Velmora Audio Send - set both to the same Voice "
                     "bus.");
         }
         else if (! ensureStandaloneInputChannels())
         {
-            getServices().showToast ("No audio inputs available on this device",
-                                     "Pick an input device in Audio/MIDI Settings");
+            editor.getServices().showToast ("No audio inputs available on this device",
+                                            "Pick an input device in Audio/MIDI Settings");
 
             standaloneaudio::showAudioSettings();
         }
@@ -166,13 +175,13 @@ void VelmoraAudioProcessorEditor::switchVoiceInput (bool on, bool openWindow)
         voicePanelState.voiceEnabled = false;
         updateVoiceButton();
         voicePanelState.voiceSettingsWindow.reset();
-        stopVoiceFeedWhenUnused (*this);
+        stopVoiceFeedWhenUnused (editor);
     }
 
-    header->micButton.repaint();
+    editor.getHeader().micButton.repaint();
 }
 
-void VelmoraAudioProcessorEditor::releaseVoiceNote()
+void VoiceCommands::releaseVoiceNote()
 {
     // The tracker sends the note-off and the centred bend itself (its note state stays its own); the pressure
     // it may have left goes back to 0
@@ -183,7 +192,7 @@ void VelmoraAudioProcessorEditor::releaseVoiceNote()
     processor.getMidiIo().pushUiMidi (juce::MidiMessage::channelPressureChange (VoiceTracker::midiChannel, 0));
 }
 
-void VelmoraAudioProcessorEditor::setVoiceRecordOn (bool on)
+void VoiceCommands::setVoiceRecordOn (bool on)
 {
     voicePanelState.voiceRecordOn = on;
 
@@ -193,32 +202,32 @@ void VelmoraAudioProcessorEditor::setVoiceRecordOn (bool on)
     updateVoiceButton();
 }
 
-void VelmoraAudioProcessorEditor::setRecordTakesOnPlay (bool on)
+void VoiceCommands::setRecordTakesOnPlay (bool on)
 {
     voicePanelState.voiceRecordOn = on;
     updateVoiceButton();
 }
 
-void VelmoraAudioProcessorEditor::showVoiceToast (const juce::String& title, const juce::String& text)
+void VoiceCommands::showVoiceToast (const juce::String& title, const juce::String& text)
 {
-    getServices().showToast (title, text);
+    editor.getServices().showToast (title, text);
 }
 
-int VelmoraAudioProcessorEditor::getHostedSynthLatencySamples()
+int VoiceCommands::getHostedSynthLatencySamples()
 {
-    auto& host = getProcessor().getSynthHost();
+    auto& host = processor.getSynthHost();
     return host.getPluginInstance() != nullptr ? juce::jmax (0, host.getPluginLatencySamples()) : 0;
 }
 
 //==============================================================================
-void VelmoraAudioProcessorEditor::refreshVoiceSettingsWindow()
+void VoiceCommands::refreshVoiceSettingsWindow()
 {
     auto* window = voicePanelState.voiceSettingsWindow.get();
 
     if (window == nullptr)
         return;
 
-    window->setContentOwned (new VoiceSettingsComponent (*this), true);
+    window->setContentOwned (new VoiceSettingsComponent (editor), true);
     window->setVisible (true);
     window->toFront (true);
 }
@@ -244,7 +253,7 @@ std::vector<int> routeSlotsFrom (const juce::String& text)
 }
 } // namespace
 
-juce::String VelmoraAudioProcessorEditor::routeSlotsText() const
+juce::String VoiceCommands::routeSlotsText() const
 {
     juce::StringArray parts;
 
@@ -254,7 +263,7 @@ juce::String VelmoraAudioProcessorEditor::routeSlotsText() const
     return parts.joinIntoString (",");
 }
 
-void VelmoraAudioProcessorEditor::updateVoiceSettingsStrings()
+void VoiceCommands::updateVoiceSettingsStrings()
 {
     juce::StringArray spacing;
 
@@ -264,13 +273,13 @@ void VelmoraAudioProcessorEditor::updateVoiceSettingsStrings()
     processor.getVoiceInput().setRouteTexts (routeSlotsText(), spacing.joinIntoString (","));
 }
 
-void VelmoraAudioProcessorEditor::setRouteSlotsFromText (const juce::String& text)
+void VoiceCommands::setRouteSlotsFromText (const juce::String& text)
 {
     voicePanelState.routeSlots = routeSlotsFrom (text);
     updateVoiceSettingsStrings();
 }
 
-void VelmoraAudioProcessorEditor::restoreVoicePanelState()
+void VoiceCommands::restoreVoicePanelState()
 {
     if (const auto slots = processor.getVoiceInput().getRouteSlots(); slots.isNotEmpty())
         voicePanelState.routeSlots = routeSlotsFrom (slots);
@@ -285,5 +294,5 @@ void VelmoraAudioProcessorEditor::restoreVoicePanelState()
     }
 
     refreshVoiceSettingsWindow();
-    repaint();
+    editor.repaint();
 }

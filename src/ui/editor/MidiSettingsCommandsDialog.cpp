@@ -1,7 +1,10 @@
+#include "ui/editor/MidiSettingsCommands.h"
+
 // Opening the MIDI Settings dialog and refreshing its ports and status while it is open.
 
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -27,39 +30,40 @@ juce::StringArray namesOf (const juce::Array<platform::MidiPortInfo>& ports)
 std::atomic<int> lastEchoSkipCount { 0 };
 } // namespace
 
-void VelmoraAudioProcessorEditor::showMidiSettings (int tab)
+void MidiSettingsCommands::showMidiSettings (int tab)
 {
-    pages->hostedPluginEditor.hidePluginEditor();
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
 
-    if (dialogs->routingDialog == nullptr)
+    if (editor.getDialogs().routingDialog == nullptr)
     {
-        dialogs->routingDialog = std::make_unique<RoutingDialog>();
-        dialogs->routingDialog->startTimer (100);
-        installMidiSettingsCallbacks (*dialogs->routingDialog);
+        editor.getDialogs().routingDialog = std::make_unique<RoutingDialog>();
+        editor.getDialogs().routingDialog->startTimer (100);
+        installMidiSettingsCallbacks (*editor.getDialogs().routingDialog);
     }
 
-    auto& dialog = *dialogs->routingDialog;
+    auto& dialog = *editor.getDialogs().routingDialog;
     dialog.onRefresh = [this] { refreshMidiSettings(); };
     copyMidiSettingsInto (dialog);
     refreshMidiSettings();
 
-    dialogs->lastMidiSettingsTab = tab < 0 ? juce::jmax (0, dialogs->lastMidiSettingsTab) : juce::jmin (tab, 2);
-    dialog.activeTab = dialogs->lastMidiSettingsTab;
+    editor.getDialogs().lastMidiSettingsTab =
+        tab < 0 ? juce::jmax (0, editor.getDialogs().lastMidiSettingsTab) : juce::jmin (tab, 2);
+    dialog.activeTab = editor.getDialogs().lastMidiSettingsTab;
     dialog.setVisible (true);
-    addChildComponent (dialog);
-    dialog.setBounds (getLocalBounds());
+    editor.addChildComponent (dialog);
+    dialog.setBounds (editor.getLocalBounds());
     dialog.toFront (true);
 
     if (dialog.isShowing())
         dialog.grabKeyboardFocus();
 }
 
-void VelmoraAudioProcessorEditor::refreshMidiSettings()
+void MidiSettingsCommands::refreshMidiSettings()
 {
-    if (dialogs->routingDialog == nullptr)
+    if (editor.getDialogs().routingDialog == nullptr)
         return;
 
-    auto& dialog = *dialogs->routingDialog;
+    auto& dialog = *editor.getDialogs().routingDialog;
     auto& ports = platform::getMidiPorts();
     const auto inputs = namesOf (ports.listInputs());
 
@@ -124,12 +128,15 @@ void VelmoraAudioProcessorEditor::refreshMidiSettings()
                            && juce::Time::getMillisecondCounter() - lastBlock > 250u;
     dialog.midiInIgnoreHost = settings.midiInIgnoreHost.load();
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");
-    dialog.showHostSection = ! isStandaloneWrapper();
+    dialog.showHostSection = ! editor.isStandaloneWrapper();
 }
 
-juce::Component* VelmoraAudioProcessorEditor::getMpeGuide() const noexcept { return dialogs->mpeGuideCard.get(); }
-juce::Component* VelmoraAudioProcessorEditor::getMpeCheckDialog() const noexcept { return dialogs->mpeCheckCard.get(); }
-RoutingDialog* VelmoraAudioProcessorEditor::getMidiSettingsDialog() const noexcept
+juce::Component* MidiSettingsCommands::getMpeGuide() const noexcept { return editor.getDialogs().mpeGuideCard.get(); }
+juce::Component* MidiSettingsCommands::getMpeCheckDialog() const noexcept
 {
-    return dialogs->routingDialog.get();
+    return editor.getDialogs().mpeCheckCard.get();
+}
+RoutingDialog* MidiSettingsCommands::getMidiSettingsDialog() const noexcept
+{
+    return editor.getDialogs().routingDialog.get();
 }

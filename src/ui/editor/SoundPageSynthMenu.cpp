@@ -1,3 +1,5 @@
+#include "ui/editor/SoundPage.h"
+
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -18,7 +20,7 @@ juce::String pluginFileStem (const juce::String& path)
 const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93 "));
 } // namespace
 
-juce::PopupMenu VelmoraAudioProcessorEditor::buildSynthMenu()
+juce::PopupMenu SoundPage::buildSynthMenu()
 {
     using Source = VelmoraAudioProcessor::InstrumentSource;
     auto& host = processor.getSynthHost();
@@ -53,24 +55,23 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildSynthMenu()
     return menu;
 }
 
-void VelmoraAudioProcessorEditor::showSynthMenu()
+void SoundPage::showSynthMenu()
 {
     auto& catalog = processor.getPluginCatalog();
 
     if (! catalog.hasEntries() && ! catalog.loadScanResults())
-        pages->hostedPluginEditor.startPluginScan (false);
+        hostedPluginEditor.startPluginScan (false);
 
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
-    buildSynthMenu().showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&pages->hostedPluginEditor.browseButton),
-        [self] (int result)
-        {
-            if (self != nullptr)
-                self->handleSynthMenuResult (result);
-        });
+    juce::WeakReference<SoundPage> self (this);
+    buildSynthMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&hostedPluginEditor.browseButton),
+                                    [self] (int result)
+                                    {
+                                        if (self != nullptr)
+                                            self->handleSynthMenuResult (result);
+                                    });
 }
 
-void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
+void SoundPage::handleSynthMenuResult (int result)
 {
     auto& host = processor.getSynthHost();
 
@@ -84,31 +85,31 @@ void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
         case 53:
             // The parameter mappings' reset waits for the mapping store
             useBuiltInInstrument (result - 50, true);
-            setEditorView (Page::sound);
+            editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound);
             return;
         case 1:
         {
-            ChooserRequest request;
+            EditorServices::ChooserRequest request;
             request.title = "Select a plug-in";
             request.pattern = "*.vst3";
             request.foldersToo = true; // a VST3 plug-in is a bundle folder here
-            juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
-            getServices().launchChooser (request,
-                                         [self] (const juce::File& file)
-                                         {
-                                             if (self != nullptr && file.getFullPathName().isNotEmpty())
-                                                 self->loadChosenPluginFile (file);
-                                         });
+            juce::WeakReference<SoundPage> self (this);
+            editor.getServices().launchChooser (request,
+                                                [self] (const juce::File& file)
+                                                {
+                                                    if (self != nullptr && file.getFullPathName().isNotEmpty())
+                                                        self->loadChosenPluginFile (file);
+                                                });
             return;
         }
         case 2:
-            pages->hostedPluginEditor.clearPluginEditor();
+            hostedPluginEditor.clearPluginEditor();
             host.unloadPlugin();
-            setSoundName ("Sound");
-            repaint();
+            editor.setSoundName ("Sound");
+            editor.repaint();
             return;
         case 3:
-            pages->hostedPluginEditor.askDeepScan();
+            hostedPluginEditor.askDeepScan();
             return;
         default:
             break;
@@ -121,7 +122,7 @@ void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
         loadHostedPluginFile (loadTargetOf (entries[index]), true);
 }
 
-void VelmoraAudioProcessorEditor::loadChosenPluginFile (const juce::File& file)
+void SoundPage::loadChosenPluginFile (const juce::File& file)
 {
     // A bundle the user picked joins the catalogue first: plug-ins load only from what it lists
     auto& catalog = processor.getPluginCatalog();
@@ -137,7 +138,7 @@ void VelmoraAudioProcessorEditor::loadChosenPluginFile (const juce::File& file)
     loadHostedPluginFile (file.getFullPathName(), false);
 }
 
-void VelmoraAudioProcessorEditor::loadHostedPluginFile (const juce::String& path, bool fromDetectedList)
+void SoundPage::loadHostedPluginFile (const juce::String& path, bool fromDetectedList)
 {
     if (! processor.getPluginCatalog().listsPath (path))
         return;
@@ -150,11 +151,11 @@ void VelmoraAudioProcessorEditor::loadHostedPluginFile (const juce::String& path
             if (loadTargetOf (entry) == path)
                 shownName = entry.name;
 
-    pages->hostedPluginEditor.clearPluginEditor();
-    pages->hostedPluginEditor.setPlaceholder (1, shownName);
-    setEditorView (Page::sound);
+    hostedPluginEditor.clearPluginEditor();
+    hostedPluginEditor.setPlaceholder (1, shownName);
+    editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
+    juce::WeakReference<SoundPage> self (this);
     processor.getSynthHost().loadPluginFromFile (path,
                                                  [self, fromDetectedList] (bool success, const juce::String&)
                                                  {
@@ -170,7 +171,7 @@ void VelmoraAudioProcessorEditor::loadHostedPluginFile (const juce::String& path
                                                                      "  [8b] callAsync callback entered (success="
                                                                      + juce::String (success ? "true" : "false") + ")");
 
-                                                             auto& view = self->pages->hostedPluginEditor;
+                                                             auto& view = self->hostedPluginEditor;
                                                              view.setPlaceholder (0, {});
                                                              view.setToolbarVisible (! view.hasPluginEditor());
                                                              view.repaint();

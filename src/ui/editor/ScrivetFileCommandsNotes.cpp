@@ -1,3 +1,5 @@
+#include "ui/editor/ScrivetFileCommands.h"
+
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -11,6 +13,8 @@
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -24,11 +28,12 @@ constexpr const char* notesFilePattern = "*.mid;*.midi;*.mpe";
 
 //==============================================================================
 // MIDI export, and Import and Merge of MIDI and ".mpe" notes files.
-void VelmoraAudioProcessorEditor::showExportMidiChooser()
+void ScrivetFileCommands::showExportMidiChooser()
 {
-    ChooserRequest request { "Export MIDI File (" + exportModeName (pages->pianoRoll.exportMode()) + ")",
+    ChooserRequest request { "Export MIDI File (" + exportModeName (editor.getPages().roll->pianoRoll.exportMode())
+                                 + ")",
                              getAppSettings().getLastBrowseDirectory(), "*.mid", true, false };
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
                                  [safeThis] (const juce::File& chosen)
@@ -41,10 +46,10 @@ void VelmoraAudioProcessorEditor::showExportMidiChooser()
                                  });
 }
 
-bool VelmoraAudioProcessorEditor::exportMidiTo (const juce::File& chosen)
+bool ScrivetFileCommands::exportMidiTo (const juce::File& chosen)
 {
     const auto destination = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
-    const auto path = pages->pianoRoll.writeExportMidi (MidiExportRequest::followScope);
+    const auto path = editor.getPages().roll->pianoRoll.writeExportMidi (MidiExportRequest::followScope);
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
         || ! copyFileSafely (juce::File (path), destination))
@@ -57,7 +62,7 @@ bool VelmoraAudioProcessorEditor::exportMidiTo (const juce::File& chosen)
     return true;
 }
 
-void VelmoraAudioProcessorEditor::handleExportMenuResult (int result)
+void ScrivetFileCommands::handleExportMenuResult (int result)
 {
     if (result == 1)
     {
@@ -65,14 +70,14 @@ void VelmoraAudioProcessorEditor::handleExportMenuResult (int result)
     }
     else if (result == 2)
     {
-        pages->pianoRoll.exportPanel.open (ExportPage::midi);
+        editor.getPages().roll->pianoRoll.exportPanel.open (ExportPage::midi);
     }
 }
 
-void VelmoraAudioProcessorEditor::showExportMpeChooser()
+void ScrivetFileCommands::showExportMpeChooser()
 {
     ChooserRequest request { "Export MPE File", getAppSettings().getLastBrowseDirectory(), "*.mpe", true, false };
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
                                  [safeThis] (const juce::File& chosen)
@@ -85,7 +90,7 @@ void VelmoraAudioProcessorEditor::showExportMpeChooser()
                                  });
 }
 
-bool VelmoraAudioProcessorEditor::writeMpeFile (const juce::File& chosen)
+bool ScrivetFileCommands::writeMpeFile (const juce::File& chosen)
 {
     const auto destination = chosen.hasFileExtension ("mpe") ? chosen : chosen.withFileExtension ("mpe");
     const auto& settings = processor.getSettings();
@@ -102,11 +107,11 @@ bool VelmoraAudioProcessorEditor::writeMpeFile (const juce::File& chosen)
     return true;
 }
 
-void VelmoraAudioProcessorEditor::showImportChooser()
+void ScrivetFileCommands::showImportChooser()
 {
     ChooserRequest request { "Import MIDI / MPE File", getAppSettings().getLastBrowseDirectory(), notesFilePattern,
                              false };
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
                                  [safeThis] (const juce::File& file)
@@ -116,11 +121,11 @@ void VelmoraAudioProcessorEditor::showImportChooser()
                                  });
 }
 
-void VelmoraAudioProcessorEditor::showMergeChooser()
+void ScrivetFileCommands::showMergeChooser()
 {
     ChooserRequest request { "Merge MIDI / MPE File", getAppSettings().getLastBrowseDirectory(), notesFilePattern,
                              false };
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
                                  [safeThis] (const juce::File& file)
@@ -130,7 +135,7 @@ void VelmoraAudioProcessorEditor::showMergeChooser()
                                  });
 }
 
-void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool merge)
+void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
 {
     if (file == juce::File() || ! file.existsAsFile())
         return;
@@ -148,17 +153,17 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
 
     // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
     // window, where the tempo is the Scrivet's own.
-    auto* shown = pages->pianoRoll.getNoteSequence();
+    auto* shown = editor.getPages().roll->pianoRoll.getNoteSequence();
     auto* store = shown != nullptr ? shown : &processor.getDocument().getMainSequence();
     const auto tempoBefore = (double) processor.getSettings().tempoBpm.load();
     std::optional<double> tempo;
 
-    if (! merge && isStandaloneWrapper() && (file.hasFileExtension ("mid") || file.hasFileExtension ("midi")))
+    if (! merge && editor.isStandaloneWrapper() && (file.hasFileExtension ("mid") || file.hasFileExtension ("midi")))
         if (const auto [bpm, found] = readMidiFileTempo (file.getFullPathName());
             found && std::abs (bpm - tempoBefore) > 1.0e-6)
             tempo = bpm;
 
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     // One undo step of the store; the tempo goes back and comes again with it
     const auto addNotes = [safeThis, store, notes = std::move (notes), merge, tempo, tempoBefore, file]
@@ -166,7 +171,7 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
         if (safeThis == nullptr)
             return;
 
-        auto& editor = *safeThis;
+        auto& owner = safeThis->editor;
         store->pushUndoState();
 
         {
@@ -181,22 +186,22 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
 
         if (tempo.has_value())
         {
-            auto* settings = &editor.processor.getSettings();
+            auto* settings = &owner.getProcessor().getSettings();
             settings->tempoBpm.store (*tempo);
-            editor.rollLink->stepExtras.attach (store->newestUndoSerial(),
-                                                [settings, before = tempoBefore, after = *tempo] (bool redone)
-                                                { settings->tempoBpm.store (redone ? after : before); });
+            owner.getRollLink().stepExtras.attach (store->newestUndoSerial(),
+                                                   [settings, before = tempoBefore, after = *tempo] (bool redone)
+                                                   { settings->tempoBpm.store (redone ? after : before); });
         }
 
-        editor.pages->pianoRoll.syncNotesFromStore();
-        editor.pages->pianoRoll.repaint();
+        owner.getPages().roll->pianoRoll.syncNotesFromStore();
+        owner.getPages().roll->pianoRoll.repaint();
 
         // The roll takes the keys, so the Ctrl+Z the question and the status line name reaches it (the editor
         // itself, which the menu or the closed question leaves the focus with, passes it on to the window)
-        if (editor.pages->pianoRoll.isShowing())
-            editor.pages->pianoRoll.grabKeyboardFocus();
+        if (owner.getPages().roll->pianoRoll.isShowing())
+            owner.getPages().roll->pianoRoll.grabKeyboardFocus();
 
-        editor.getServices().showStatus (
+        owner.getServices().showStatus (
             (merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())
                 + ((int) notes.size() == 1 ? " note from " : " notes from ") + file.getFileName()
                 + (tempo.has_value() ? " at " + juce::String (*tempo, 2) + " BPM" : juce::String()),
@@ -228,21 +233,22 @@ void VelmoraAudioProcessorEditor::addNotesFromFile (const juce::File& file, bool
                        + juce::String (*tempo, 2) + " BPM");
 
     // A hosted plug-in's own window would cover the question
-    pages->hostedPluginEditor.hidePluginEditor();
-    showInWindowConfirmation (std::make_unique<ConfirmDialog> ("Import " + file.getFileName() + "?",
-                                                               "This replaces " + replacing.joinIntoString (" and ")
-                                                                   + ". Ctrl+Z brings them back.",
-                                                               "Replace", true, "Cancel"),
-                              [safeThis, shown, addNotes] (bool confirmed)
-                              {
-                                  if (safeThis == nullptr)
-                                      return;
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
+    editor.showInWindowConfirmation (
+        std::make_unique<ConfirmDialog> ("Import " + file.getFileName() + "?",
+                                         "This replaces " + replacing.joinIntoString (" and ")
+                                             + ". Ctrl+Z brings them back.",
+                                         "Replace", true, "Cancel"),
+        [safeThis, shown, addNotes] (bool confirmed)
+        {
+            if (safeThis == nullptr)
+                return;
 
-                                  removeOwnedChildAndDeleteLater (*safeThis, safeThis->dialogs->inWindowAlert);
-                                  safeThis->pages->hostedPluginEditor.showPluginEditor();
+            removeOwnedChildAndDeleteLater (safeThis->editor, safeThis->editor.getDialogs().inWindowAlert);
+            safeThis->editor.getSoundPage().hostedPluginEditor.showPluginEditor();
 
-                                  // Only into the pattern that was asked about, while the roll still shows it
-                                  if (confirmed && safeThis->pages->pianoRoll.getNoteSequence() == shown)
-                                      addNotes();
-                              });
+            // Only into the pattern that was asked about, while the roll still shows it
+            if (confirmed && safeThis->editor.getPages().roll->pianoRoll.getNoteSequence() == shown)
+                addNotes();
+        });
 }

@@ -1,4 +1,8 @@
+#include "ui/editor/ScrivetAutosave.h"
+
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/settings/AppFolders.h"
@@ -30,7 +34,14 @@ bool isStampAt (const juce::String& text, int start)
 }
 } // namespace
 
-juce::String VelmoraAudioProcessorEditor::stripAutosaveStamp (const juce::String& base)
+ScrivetAutosave::ScrivetAutosave (VelmoraAudioProcessorEditor& ownerEditor)
+    : editor (ownerEditor)
+    , processor (ownerEditor.getProcessor())
+    , autosaveToken (juce::String::toHexString (juce::Random().nextInt (65536)))
+{
+}
+
+juce::String ScrivetAutosave::stripAutosaveStamp (const juce::String& base)
 {
     const int markerLength = juce::String (autosaveMarker).length();
 
@@ -41,7 +52,7 @@ juce::String VelmoraAudioProcessorEditor::stripAutosaveStamp (const juce::String
     return base;
 }
 
-juce::File VelmoraAudioProcessorEditor::getAutosaveTargetFolder() const
+juce::File ScrivetAutosave::getAutosaveTargetFolder() const
 {
     const auto document = processor.getScrivetState().getScrivetFile();
 
@@ -51,7 +62,7 @@ juce::File VelmoraAudioProcessorEditor::getAutosaveTargetFolder() const
     return getAutosaveFolder();
 }
 
-juce::String VelmoraAudioProcessorEditor::getAutosaveBaseName() const
+juce::String ScrivetAutosave::getAutosaveBaseName() const
 {
     const auto document = processor.getScrivetState().getScrivetFile();
     juce::String base;
@@ -73,14 +84,14 @@ juce::String VelmoraAudioProcessorEditor::getAutosaveBaseName() const
     return juce::File::createLegalFileName (stripAutosaveStamp (base));
 }
 
-void VelmoraAudioProcessorEditor::autosaveTick()
+void ScrivetAutosave::autosaveTick()
 {
     auto& settings = getAppSettings();
 
     if (! settings.getBool ("autosaveEnabled"))
         return;
 
-    const auto now = getServices().currentTimeMillis();
+    const auto now = editor.getServices().currentTimeMillis();
 
     // The first autosave comes a full interval after the editor opens.
     if (lastAutosaveCheck == 0)
@@ -96,14 +107,16 @@ void VelmoraAudioProcessorEditor::autosaveTick()
         return;
 
     // Wait for a drag, dialog or tool window of the roll to end, but never more than a minute.
-    if ((getServices().isMouseButtonDown() || pages->pianoRoll.isBusy()) && elapsed < interval + 60000)
+    if ((editor.getServices().isMouseButtonDown() || editor.getPages().roll->pianoRoll.isBusy())
+        && elapsed < interval + 60000)
         return;
 
     lastAutosaveCheck = now;
 
-    const auto version = editVersion();
+    auto& files = editor.getFiles();
+    const auto version = files.editVersion();
 
-    if (version == lastStoredVersion)
+    if (version == files.getLastStoredVersion())
         return;
 
     if (NoteEdits::noteCount (processor.getDocument().getMainSequence()) == 0)
@@ -121,15 +134,15 @@ void VelmoraAudioProcessorEditor::autosaveTick()
     const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
     const auto file = folder.getChildFile (base + autosaveMarker + stamp + ".vl");
 
-    if (! writeScrivetFile (file, true, "autosave"))
+    if (! files.writeScrivetFile (file, true, "autosave"))
         return;
 
-    lastStoredVersion = version;
+    files.setLastStoredVersion (version);
     pruneAutosaves (folder, base);
-    getServices().showStatus ("Autosaved " + juce::Time::getCurrentTime().formatted ("%H:%M"), 2000);
+    editor.getServices().showStatus ("Autosaved " + juce::Time::getCurrentTime().formatted ("%H:%M"), 2000);
 }
 
-void VelmoraAudioProcessorEditor::pruneAutosaves (const juce::File& folder, const juce::String& base) const
+void ScrivetAutosave::pruneAutosaves (const juce::File& folder, const juce::String& base) const
 {
     const int keep = juce::jlimit (1, 100, getAppSettings().getInt ("autosaveKeep"));
     auto files = folder.findChildFiles (juce::File::findFiles, false, base + autosaveMarker + "*.vl");

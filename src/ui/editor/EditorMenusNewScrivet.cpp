@@ -1,3 +1,5 @@
+#include "ui/editor/EditorMenus.h"
+
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/ScrivetOpenDialog.h"
@@ -6,6 +8,10 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/ScrivetFileCommands.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -19,38 +25,22 @@ constexpr int newSongBeats = 64;
 } // namespace
 
 //==============================================================================
-void VelmoraAudioProcessorEditor::showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog,
-                                                            std::function<void (bool)> onAnswer)
+void EditorMenus::showNewScrivetConfirmation()
 {
-    if (dialogs->inWindowAlert != nullptr)
-    {
-        removeChildComponent (dialogs->inWindowAlert.get());
-        dialogs->inWindowAlert.reset();
-    }
-
-    dialogs->inWindowAlert = std::move (dialog);
-    dialogs->inWindowAlert->onResult = std::move (onAnswer);
-    addAndMakeVisible (*dialogs->inWindowAlert);
-    dialogs->inWindowAlert->setBounds (getLocalBounds());
-    dialogs->inWindowAlert->toFront (true);
+    editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
+    juce::WeakReference<EditorMenus> safeThis (this);
+    editor.showInWindowConfirmation (makeNewScrivetConfirmation(),
+                                     [safeThis] (bool confirmed)
+                                     {
+                                         if (safeThis != nullptr)
+                                             safeThis->newScrivet (confirmed);
+                                     });
 }
 
-void VelmoraAudioProcessorEditor::showNewScrivetConfirmation()
+void EditorMenus::showClearScansConfirmation()
 {
-    pages->hostedPluginEditor.hidePluginEditor();
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
-    showInWindowConfirmation (makeNewScrivetConfirmation(),
-                              [safeThis] (bool confirmed)
-                              {
-                                  if (safeThis != nullptr)
-                                      safeThis->newScrivet (confirmed);
-                              });
-}
-
-void VelmoraAudioProcessorEditor::showClearScansConfirmation()
-{
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
-    showInWindowConfirmation (
+    juce::WeakReference<EditorMenus> safeThis (this);
+    editor.showInWindowConfirmation (
         std::make_unique<ConfirmDialog> (
             "Clear all scan layers?",
             "Every spectrogram layer in this session will be removed. Your notes and synth are not affected.",
@@ -60,23 +50,23 @@ void VelmoraAudioProcessorEditor::showClearScansConfirmation()
             if (safeThis == nullptr)
                 return;
 
-            removeOwnedChildAndDeleteLater (*safeThis, safeThis->dialogs->inWindowAlert);
+            removeOwnedChildAndDeleteLater (safeThis->editor, safeThis->editor.getDialogs().inWindowAlert);
 
             if (confirmed)
             {
                 safeThis->processor.getScanLayers().clear();
-                safeThis->pages->pianoRoll.repaint();
+                safeThis->editor.getPages().roll->pianoRoll.repaint();
             }
         });
 }
 
-void VelmoraAudioProcessorEditor::newScrivet (bool confirmed)
+void EditorMenus::newScrivet (bool confirmed)
 {
     // The confirmation is inside its own callback: it goes once that has returned
-    if (dialogs->inWindowAlert != nullptr)
-        removeOwnedChildAndDeleteLater (*this, dialogs->inWindowAlert);
+    if (editor.getDialogs().inWindowAlert != nullptr)
+        removeOwnedChildAndDeleteLater (editor, editor.getDialogs().inWindowAlert);
 
-    pages->hostedPluginEditor.showPluginEditor();
+    editor.getSoundPage().hostedPluginEditor.showPluginEditor();
 
     if (! confirmed)
         return;
@@ -88,7 +78,7 @@ void VelmoraAudioProcessorEditor::newScrivet (bool confirmed)
     processor.getDocument().ensureDefaultPattern();
 
     if (const auto* bound = arrangement.findBoundPattern())
-        selectPattern (bound->id, 0.0);
+        editor.getPlaylistPage().selectPattern (bound->id, 0.0);
 
     arrangement.clearPatterns();
 
@@ -97,19 +87,19 @@ void VelmoraAudioProcessorEditor::newScrivet (bool confirmed)
     processor.getDocument().refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start
-    pages->pianoRoll.setSongLength (false, newSongBeats);
-    auto view = pages->pianoRoll.getViewport();
+    editor.getPages().roll->pianoRoll.setSongLength (false, newSongBeats);
+    auto view = editor.getPages().roll->pianoRoll.getViewport();
     view.setTimelineBeats (newSongBeats);
     view.setScrollBeat (0.0f);
     view.setZoomX (std::clamp (view.getZoomX(), 1.0f, 8.0f));
-    pages->pianoRoll.setViewport (view);
+    editor.getPages().roll->pianoRoll.setViewport (view);
 
     // No loop: the marker is ghosted, so playback never wraps
-    transport.clearLoop();
+    editor.getTransportView().clearLoop();
 
     auto& settings = processor.getSettings();
-    settings.loopStartBar.store (transport.loopStartBar);
-    settings.loopEndBeat.store (transport.loopEndBeat);
+    settings.loopStartBar.store (editor.getTransportView().loopStartBar);
+    settings.loopEndBeat.store (editor.getTransportView().loopEndBeat);
     settings.loopEndManual.store (false);
     settings.loopMarkerGhosted.store (true);
     settings.loopCount.store (0.0);
@@ -120,24 +110,24 @@ void VelmoraAudioProcessorEditor::newScrivet (bool confirmed)
 
     processor.getScanLayers().clear();
 
-    pages->hostedPluginEditor.closeFloatWindow();
-    pages->hostedPluginEditor.clearPluginEditor();
+    editor.getSoundPage().hostedPluginEditor.closeFloatWindow();
+    editor.getSoundPage().hostedPluginEditor.clearPluginEditor();
 
     // The built-in synth plays: the mapping strip names it, and the Sound page shows its panel
-    pages->paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
+    editor.getSoundPage().paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
 
-    if (currentPage == Page::sound)
+    if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound)
     {
-        pages->hostedPluginEditor.setVisible (false);
-        pages->builtInSynthShell.showSynthTab();
-        pages->builtInSynthShell.setBounds (pages->hostedPluginEditor.getBounds());
-        pages->builtInSynthShell.setVisible (true);
-        placeMappingControls();
-        pages->paramMappingStrip.setVisible (false);
+        editor.getSoundPage().hostedPluginEditor.setVisible (false);
+        editor.getSoundPage().builtInSynthShell.showSynthTab();
+        editor.getSoundPage().builtInSynthShell.setBounds (editor.getSoundPage().hostedPluginEditor.getBounds());
+        editor.getSoundPage().builtInSynthShell.setVisible (true);
+        editor.getSoundPage().placeMappingControls();
+        editor.getSoundPage().paramMappingStrip.setVisible (false);
     }
 
     // The empty document counts as saved
-    lastStoredVersion = editVersion();
-    pages->pianoRoll.repaint();
-    repaint();
+    editor.getFiles().setLastStoredVersion (editor.getFiles().editVersion());
+    editor.getPages().roll->pianoRoll.repaint();
+    editor.repaint();
 }

@@ -1,4 +1,7 @@
+#include "ui/editor/ScrivetFileCommands.h"
+
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/io/NotesFile.h"
@@ -17,20 +20,28 @@ constexpr const char* scrivetPattern = "*.vl";
 juce::String noteCountText (int count) { return juce::String (count) + (count == 1 ? " note" : " notes"); }
 } // namespace
 
-//==============================================================================
-void VelmoraAudioProcessorEditor::installDefaultHandlers()
+ScrivetFileCommands::ScrivetFileCommands (VelmoraAudioProcessorEditor& ownerEditor)
+    : editor (ownerEditor)
+    , processor (ownerEditor.getProcessor())
 {
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+}
+
+EditorServices& ScrivetFileCommands::getServices() const noexcept { return editor.getServices(); }
+
+//==============================================================================
+void ScrivetFileCommands::installDefaultHandlers()
+{
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
     // pattern the roll shows in one undo step
-    pages->pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
+    editor.getPages().roll->pianoRoll.onScrivetFileDropped = [safeThis] (const juce::File& file)
     {
         if (safeThis != nullptr)
             safeThis->openScrivetFile (file.getFullPathName());
     };
 
-    pages->pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
+    editor.getPages().roll->pianoRoll.onNotesFileDropped = [safeThis] (const juce::File& file)
     {
         if (safeThis == nullptr)
             return;
@@ -50,7 +61,7 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
         if (notes.empty())
             return;
 
-        auto* shown = safeThis->pages->pianoRoll.getNoteSequence();
+        auto* shown = safeThis->editor.getPages().roll->pianoRoll.getNoteSequence();
         auto& store = shown != nullptr ? *shown : safeThis->processor.getDocument().getMainSequence();
         store.pushUndoState();
 
@@ -61,20 +72,20 @@ void VelmoraAudioProcessorEditor::installDefaultHandlers()
                 store.addNote (note);
         }
 
-        safeThis->pages->pianoRoll.syncNotesFromStore();
+        safeThis->editor.getPages().roll->pianoRoll.syncNotesFromStore();
     };
 }
 
-std::uint64_t VelmoraAudioProcessorEditor::editVersion() const
+std::uint64_t ScrivetFileCommands::editVersion() const
 {
     return processor.getDocument().getMainSequence().getVersion();
 }
 
 //==============================================================================
-void VelmoraAudioProcessorEditor::showOpenScrivetChooser()
+void ScrivetFileCommands::showOpenScrivetChooser()
 {
     ChooserRequest request { "Open Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, false };
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
                                  [safeThis] (const juce::File& file)
@@ -87,7 +98,7 @@ void VelmoraAudioProcessorEditor::showOpenScrivetChooser()
                                  });
 }
 
-void VelmoraAudioProcessorEditor::openScrivetFile (const juce::String& path)
+void ScrivetFileCommands::openScrivetFile (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return;
@@ -115,7 +126,7 @@ void VelmoraAudioProcessorEditor::openScrivetFile (const juce::String& path)
         return;
     }
 
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().askOpenChoice (file.getFileNameWithoutExtension(),
                                  [safeThis, data, file] (int result, bool add, bool keepLook)
@@ -125,8 +136,8 @@ void VelmoraAudioProcessorEditor::openScrivetFile (const juce::String& path)
                                  });
 }
 
-void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result,
-                                                   bool add, bool keepLook)
+void ScrivetFileCommands::applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add,
+                                           bool keepLook)
 {
     if (result < 1 || result > 3)
         return;
@@ -162,12 +173,12 @@ void VelmoraAudioProcessorEditor::applyOpenChoice (const juce::MemoryBlock& data
     }
 
     lastStoredVersion = editVersion();
-    pages->pianoRoll.repaint();
-    repaint();
+    editor.getPages().roll->pianoRoll.repaint();
+    editor.repaint();
 }
 
 //==============================================================================
-void VelmoraAudioProcessorEditor::saveScrivet()
+void ScrivetFileCommands::saveScrivet()
 {
     const auto file = processor.getScrivetState().getScrivetFile();
 
@@ -190,10 +201,10 @@ void VelmoraAudioProcessorEditor::saveScrivet()
                              file.getParentDirectory().getFullPathName());
 }
 
-void VelmoraAudioProcessorEditor::showSaveScrivetAsChooser()
+void ScrivetFileCommands::showSaveScrivetAsChooser()
 {
     ChooserRequest request { "Save Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, true };
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
                                  [safeThis] (const juce::File& chosen)
@@ -208,28 +219,28 @@ void VelmoraAudioProcessorEditor::showSaveScrivetAsChooser()
                                      if (! file.hasFileExtension ("vl"))
                                          file = file.withFileExtension ("vl");
 
-                                     auto& editor = *safeThis;
-                                     auto& state = editor.processor.getScrivetState();
+                                     auto& files = *safeThis;
+                                     auto& state = files.processor.getScrivetState();
                                      const auto previous = state.getScrivetFile();
 
                                      // The file records its own name and path, so it is the document before it is written
                                      state.setScrivetFile (file);
 
-                                     if (! editor.writeStateBlockTo (file, "saveas"))
+                                     if (! files.writeStateBlockTo (file, "saveas"))
                                      {
                                          state.setScrivetFile (previous);
-                                         editor.getServices().showAlert ("Save Scrivet", "Failed to save scrivet to:\n"
-                                                                                             + file.getFullPathName());
+                                         files.getServices().showAlert ("Save Scrivet", "Failed to save scrivet to:\n"
+                                                                                            + file.getFullPathName());
                                          return;
                                      }
 
                                      getAppSettings().addRecentScrivet (file.getFullPathName());
-                                     editor.lastStoredVersion = editor.editVersion();
-                                     editor.getServices().showStatus ("Saved " + file.getFileName(), 2500);
+                                     files.lastStoredVersion = files.editVersion();
+                                     files.getServices().showStatus ("Saved " + file.getFileName(), 2500);
                                  });
 }
 
-bool VelmoraAudioProcessorEditor::writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind)
+bool ScrivetFileCommands::writeScrivetFile (const juce::File& file, bool silent, const juce::String& kind)
 {
     const bool ok = writeStateBlockTo (file, kind);
 
@@ -239,7 +250,7 @@ bool VelmoraAudioProcessorEditor::writeScrivetFile (const juce::File& file, bool
     return ok;
 }
 
-bool VelmoraAudioProcessorEditor::writeStateBlockTo (const juce::File& file, const juce::String& kind)
+bool ScrivetFileCommands::writeStateBlockTo (const juce::File& file, const juce::String& kind)
 {
     processor.getDocument().beginScrivetRevision (kind);
 
@@ -276,7 +287,7 @@ bool VelmoraAudioProcessorEditor::writeStateBlockTo (const juce::File& file, con
 }
 
 //==============================================================================
-void VelmoraAudioProcessorEditor::switchOutputOffForRender()
+void ScrivetFileCommands::switchOutputOffForRender()
 {
     if (! outputBeforeRender.has_value())
         outputBeforeRender = processor.isOutputEnabled();
@@ -284,7 +295,7 @@ void VelmoraAudioProcessorEditor::switchOutputOffForRender()
     processor.setOutputEnabled (false);
 }
 
-void VelmoraAudioProcessorEditor::restoreOutputAfterRender()
+void ScrivetFileCommands::restoreOutputAfterRender()
 {
     if (! outputBeforeRender.has_value())
         return;

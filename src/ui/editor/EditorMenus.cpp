@@ -1,0 +1,463 @@
+#include "ui/editor/EditorMenus.h"
+
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MidiSettingsCommands.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/ScrivetFileCommands.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/analysis/spectral/ScanLayerList.h"
+#include "engine/extensions/ExtensionReload.h"
+#include "engine/settings/AppFolders.h"
+#include "engine/settings/AppSettings.h"
+#include "model/notes/CCLaneTitle.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
+#include "ui/roll/RollMenuModel.h"
+
+namespace
+{
+namespace filemenu
+{
+enum Id
+{
+    importNotes = 1,
+    scanAudio = 7,
+    clearScans = 8,
+    importImage = 10,
+    clearImage = 11,
+    mergeNotes = 13,
+    help = 14,
+    newScrivet = 16,
+    visualizer = 17,
+    openScrivet = 20,
+    saveScrivet = 21,
+    exportPanel = 23,
+    openTemplate = 26,
+    saveAsTemplate = 27,
+    whatsNew = 28,
+    reportProblem = 29,
+    saveScrivetAs = 31,
+    importVideo = 41,
+    equationToMidi = 45,
+    copyWindowReport = 46,
+    showFolder = 47,
+    clearRecent = 999,
+    firstRecent = 1000
+};
+
+/** Where "Report a Problem..." takes the user. */
+constexpr const char* supportPageAddress = "https://velmora.app/support";
+} // namespace filemenu
+
+namespace settingsmenu
+{
+enum Id
+{
+    customizeShortcuts = 1,
+    changeDesign = 2,
+    userPreferences = 3,
+    recordingSettings = 4,
+    cameraSettings = 5,
+    midiSettings = 6,
+    audioSettings = 7,
+    fullscreen = 8
+};
+} // namespace settingsmenu
+
+namespace followmenu
+{
+enum Id
+{
+    roll = 1,
+    timeline = 2,
+    cameraSettings = 10
+};
+} // namespace followmenu
+
+namespace recordmenu
+{
+enum Id
+{
+    notes = 1,
+    recordingSettings = 20,
+    firstLane = 100
+};
+} // namespace recordmenu
+
+/** "name   ·  folder" for a recent path: the file name up to its last dot, then the folder's name. */
+juce::String recentItemText (const juce::String& path)
+{
+    const auto name = path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+    const auto stem = name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
+    return stem + "   " + juce::String::fromUTF8 ("\xc2\xb7") + "  "
+           + juce::File (path).getParentDirectory().getFileName();
+}
+
+bool isExistingFile (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+} // namespace
+
+EditorMenus::EditorMenus (VelmoraAudioProcessorEditor& ownerEditor)
+    : editor (ownerEditor)
+    , processor (ownerEditor.getProcessor())
+{
+}
+
+juce::PopupMenu EditorMenus::buildFileMenu()
+{
+    using namespace filemenu;
+
+    // Items whose windows and actions this editor does not have yet show disabled
+    juce::PopupMenu menu;
+    menu.addItem (filemenu::newScrivet, "New Workspace");
+    menu.addItem (filemenu::openScrivet, "Open Scrivet...");
+
+    juce::PopupMenu recent;
+    const auto paths = getAppSettings().getRecentScrivets();
+
+    for (int i = 0; i < paths.size(); ++i)
+        recent.addItem (filemenu::firstRecent + i, recentItemText (paths[i]),
+                        isExistingFile (relocateMovedPath (paths[i])));
+
+    if (paths.isEmpty())
+    {
+        recent.addItem (-1, "No recent scrivets", false);
+    }
+    else
+    {
+        recent.addSeparator();
+        recent.addItem (filemenu::clearRecent, "Clear Recent");
+    }
+
+    menu.addSubMenu ("Open Recent", recent);
+    menu.addItem (filemenu::saveScrivet, "Save Scrivet  (Ctrl+S)");
+    menu.addItem (filemenu::saveScrivetAs, "Save Scrivet As...");
+
+    juce::PopupMenu templates;
+    templates.addItem (openTemplate, "Open Template...", false);
+    templates.addItem (saveAsTemplate, "Save as Template...", false);
+    menu.addSubMenu ("Templates", templates);
+    menu.addItem (showFolder, "Show Velmora Folder");
+    menu.addSubMenu ("Extensions", editor.getPages().roll->pianoRoll.buildExtensionsMenu (false).toPopupMenu());
+    menu.addSeparator();
+
+    juce::PopupMenu imports;
+    imports.addItem (importNotes, "MIDI / MPE...");
+    imports.addItem (mergeNotes, "Merge MIDI / MPE into the roll...");
+    imports.addSeparator();
+    imports.addItem (scanAudio, "Scan Audio (Spectrogram)...", false);
+    imports.addItem (importImage, "Image...");
+    imports.addItem (importVideo, "Video...", false);
+
+    const bool hasScans = ! processor.getScanLayers().getLayers().empty();
+
+    if (hasScans || editor.getPages().roll->pianoRoll.imageOverlay.shown)
+        imports.addSeparator();
+
+    if (hasScans)
+        imports.addItem (clearScans, "Clear All Scans");
+
+    if (editor.getPages().roll->pianoRoll.imageOverlay.shown)
+        imports.addItem (clearImage, "Clear Image");
+
+    menu.addSubMenu ("Import", imports);
+    menu.addItem (exportPanel, "Export...");
+    menu.addSeparator();
+    menu.addItem (visualizer, "Visualizer  (O)", false);
+    menu.addItem (equationToMidi, "Equation to MIDI...  (Y)", false);
+    menu.addSeparator();
+
+    juce::PopupMenu helpMenu;
+    helpMenu.addItem (help, "Help...", false);
+    helpMenu.addItem (whatsNew, "What's New", false);
+    helpMenu.addItem (reportProblem, "Report a Problem...");
+    helpMenu.addItem (copyWindowReport, "Copy Window Report", false);
+    menu.addSubMenu ("Help", helpMenu);
+    return menu;
+}
+
+void EditorMenus::showFileMenu()
+{
+    juce::WeakReference<EditorMenus> safeThis (this);
+
+    buildFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().fileButton),
+                                   [safeThis] (int result)
+                                   {
+                                       if (safeThis != nullptr)
+                                           safeThis->handleFileMenuResult (result);
+                                   });
+}
+
+void EditorMenus::showOverlayImageChooser()
+{
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    EditorServices::ChooserRequest request { "Import Image for Overlay", desktop.isDirectory() ? desktop : juce::File(),
+                                             "*.png;*.jpg;*.jpeg;*.bmp;*.gif", false };
+    juce::WeakReference<EditorMenus> safeThis (this);
+
+    // A picture that cannot be read leaves the overlay as it was
+    editor.getServices().launchChooser (request,
+                                        [safeThis] (const juce::File& file)
+                                        {
+                                            if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
+                                                placeOverlayPicture (safeThis->editor.getPages().roll->pianoRoll, file);
+                                        });
+}
+
+void EditorMenus::handleFileMenuResult (int result)
+{
+    auto& settings = getAppSettings();
+
+    // The roll's own entries (the Extensions sub-menu) are the roll's to run
+    if (editor.getPages().roll->pianoRoll.handleExtensionMenuResult (result))
+        return;
+
+    // The button shows the menu's effect, except for the recent list's own entries
+    if (result != filemenu::clearRecent && (result < filemenu::firstRecent || result >= filemenu::firstRecent + 8))
+        editor.getHeader().fileButton.repaint();
+
+    if (result == filemenu::newScrivet)
+    {
+        showNewScrivetConfirmation();
+    }
+    else if (result == filemenu::clearScans)
+    {
+        showClearScansConfirmation();
+    }
+    else if (result == filemenu::openScrivet)
+    {
+        editor.getFiles().showOpenScrivetChooser();
+    }
+    else if (result == filemenu::saveScrivet)
+    {
+        editor.getFiles().saveScrivet();
+    }
+    else if (result == filemenu::saveScrivetAs)
+    {
+        editor.getFiles().showSaveScrivetAsChooser();
+    }
+    else if (result == filemenu::exportPanel)
+    {
+        if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
+            editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+
+        editor.getPages().roll->pianoRoll.exportPanel.open();
+        editor.getPages().roll->pianoRoll.repaint();
+    }
+    else if (result == filemenu::reportProblem)
+    {
+        // The browser starts with an argument list, never through a shell
+        juce::ChildProcess browser;
+        browser.start (juce::StringArray { "xdg-open", filemenu::supportPageAddress }, 0);
+    }
+    else if (result == filemenu::importNotes)
+    {
+        editor.getFiles().showImportChooser();
+    }
+    else if (result == filemenu::mergeNotes)
+    {
+        editor.getFiles().showMergeChooser();
+    }
+    else if (result == filemenu::importImage)
+    {
+        showOverlayImageChooser();
+    }
+    else if (result == filemenu::showFolder)
+    {
+        const auto folder = getUserDocumentsFolder();
+
+        if (folder.isDirectory() || folder.createDirectory())
+            extensions::openWithDesktop (folder);
+    }
+    else if (result == filemenu::clearImage)
+    {
+        editor.getPages().roll->pianoRoll.imageOverlay = {};
+        editor.getPages().roll->pianoRoll.repaint();
+    }
+    else if (result == filemenu::clearRecent)
+    {
+        settings.setStringList ("recentScrivets", {});
+    }
+    else if (result >= filemenu::firstRecent && result < filemenu::firstRecent + 8)
+    {
+        auto paths = settings.getRecentScrivets();
+        const int index = result - filemenu::firstRecent;
+
+        if (index >= paths.size())
+            return;
+
+        const auto stored = paths[index];
+        const auto path = relocateMovedPath (stored);
+
+        if (isExistingFile (path))
+        {
+            editor.getFiles().openScrivetFile (path);
+            return;
+        }
+
+        paths.removeString (stored);
+        settings.setStringList ("recentScrivets", paths);
+        editor.getPages().roll->pianoRoll.showStatusMessage (
+            juce::File (path.isNotEmpty() ? path : stored).getFileName()
+                + " is no longer there - removed from Open Recent",
+            4000);
+    }
+}
+
+juce::PopupMenu EditorMenus::buildSettingsMenu() const
+{
+    using namespace settingsmenu;
+    const bool standalone = editor.isStandaloneWrapper();
+
+    // The preferences, audio, recording and camera panels, the Design modal and the shortcut editor
+    // are enabled once they exist
+    juce::PopupMenu menu;
+    menu.addItem (userPreferences, "User Preferences...", false);
+    menu.addItem (midiSettings, "MIDI Settings...");
+
+    if (standalone)
+        menu.addItem (audioSettings, "Audio Settings...", false);
+
+    menu.addItem (recordingSettings, "Recording Settings...", false);
+    menu.addSeparator();
+    menu.addItem (changeDesign, "Change Design", false);
+    menu.addItem (customizeShortcuts, "Customize Shortcuts", false);
+    menu.addSeparator();
+    menu.addItem (cameraSettings, "Camera Settings...", false);
+
+    if (standalone)
+        menu.addItem (fullscreen, editor.getWindowFrame().isFullscreen()
+                                      ? juce::String::fromUTF8 ("\xe2\x9c\x93 Fullscreen  (F11)")
+                                      : juce::String ("Fullscreen  (F11)"));
+
+    return menu;
+}
+
+void EditorMenus::showSettingsMenu()
+{
+    juce::WeakReference<EditorMenus> safeThis (this);
+
+    buildSettingsMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().settingsButton),
+        [safeThis] (int result)
+        {
+            if (safeThis != nullptr && result != 0)
+                safeThis->handleSettingsMenuResult (result);
+        });
+}
+
+void EditorMenus::handleSettingsMenuResult (int result)
+{
+    if (result == settingsmenu::midiSettings)
+        editor.getMidiSettings().showMidiSettings (-1);
+
+    if (result == settingsmenu::fullscreen)
+    {
+        editor.getWindowFrame().toggleFullscreen();
+        editor.getHeader().fullscreenButton.repaint();
+    }
+
+    editor.getHeader().settingsButton.repaint();
+}
+
+juce::PopupMenu EditorMenus::buildRecordMenu()
+{
+    using namespace recordmenu;
+    juce::PopupMenu menu;
+    menu.addItem (notes, processor.getMidiRecorder().isCaptureNotesOn() ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
+                                                                        : juce::String ("Notes"));
+    menu.addSeparator();
+    // The roll's Recording Settings panel and the capture of controller moves open here once they exist
+    menu.addItem (recordingSettings, "Recording Settings...", false);
+
+    if (const auto lanes = processor.getDocument().getMainSequence().getCCLanes().copyLanes(); ! lanes.empty())
+    {
+        menu.addSeparator();
+        menu.addSectionHeader ("CC Automation");
+
+        for (size_t i = 0; i < lanes.size(); ++i)
+            menu.addItem (firstLane + (int) i, ccLaneTitle (lanes[i]), false);
+    }
+
+    return menu;
+}
+
+void EditorMenus::showRecordMenu()
+{
+    juce::WeakReference<EditorMenus> safeThis (this);
+
+    buildRecordMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().recordButton),
+                                     [safeThis] (int result)
+                                     {
+                                         if (safeThis != nullptr && result != 0)
+                                             safeThis->handleRecordMenuResult (result);
+                                     });
+}
+
+void EditorMenus::handleRecordMenuResult (int result)
+{
+    if (result == recordmenu::notes)
+    {
+        auto& recorder = processor.getMidiRecorder();
+        recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
+        editor.getHeader().recordButton.armed = recorder.isCaptureNotesOn();
+        editor.getHeader().recordButton.repaint();
+    }
+
+    editor.getPages().roll->pianoRoll.repaint();
+}
+
+juce::PopupMenu EditorMenus::buildFollowMenu() const
+{
+    const int scope = getAppSettings().getInt ("followScope");
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Follow moves");
+    menu.addItem (followmenu::roll, "Roll", true, scope != 2);
+    menu.addItem (followmenu::timeline, "Timeline (Playlist)", true, scope != 1);
+    menu.addSeparator();
+    // The roll's camera panel opens here once it exists
+    menu.addItem (followmenu::cameraSettings, "Camera settings...", false);
+    return menu;
+}
+
+void EditorMenus::showFollowMenu()
+{
+    const int scope = getAppSettings().getInt ("followScope");
+    const bool rollTicked = scope != 2, timelineTicked = scope != 1;
+    juce::WeakReference<EditorMenus> safeThis (this);
+
+    buildFollowMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor.getHeader().followButton),
+                                     [safeThis, rollTicked, timelineTicked] (int result)
+                                     {
+                                         if (safeThis != nullptr && result != 0)
+                                             safeThis->handleFollowMenuResult (result, rollTicked, timelineTicked);
+                                     });
+}
+
+void EditorMenus::handleFollowMenuResult (int result, bool rollTicked, bool timelineTicked)
+{
+    if (result != followmenu::roll && result != followmenu::timeline)
+        return;
+
+    const bool roll = rollTicked != (result == followmenu::roll);
+    const bool timeline = timelineTicked != (result == followmenu::timeline);
+    auto& settings = getAppSettings();
+
+    if (! roll && ! timeline)
+    {
+        settings.setInt ("followScope", 0);
+        editor.setFollowPlayback (false);
+        return;
+    }
+
+    settings.setInt ("followScope", roll && timeline ? 0 : (roll ? 1 : 2));
+
+    if (editor.getHeader().followButton.followMode != 0)
+        editor.setFollowPlayback (true);
+}

@@ -1,0 +1,324 @@
+#include "ui/editor/PlaylistPage.h"
+
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "model/arrangement/Arrangement.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
+
+//==============================================================================
+/** What the playback mode and the edited pattern reach the processor, the roll and the playlist through.
+    It keeps nothing of its own: the shown store, its offset, loop and marks are the roll's.
+*/
+class PlaylistPage::PlaybackModeLink final
+    : public PlaybackModeController::Processor
+    , public PlaybackModeController::Window
+{
+public:
+    explicit PlaybackModeLink (PlaylistPage& ownerPage) noexcept
+        : owner (ownerPage)
+    {
+    }
+
+    // Processor
+    Arrangement& getArrangement() override;
+    bool isOwnPlaybackRunning() override;
+    void togglePreviewPlayback (double beat) override;
+    void storePlaybackSource (int source) override;
+    void storeTimelinePick (bool picked) override;
+    bool isTimelinePicked() override;
+    bool hasPlainArrangement() override;
+    void updatePlaybackSource() override;
+    void setHostTimeline (bool held) override;
+    void setActivePattern (int patternId) override;
+
+    // Window
+    NoteSequence* getShownSequence() override;
+    double getShownOffset() override;
+    void showSequence (NoteSequence& sequence, double offset) override;
+    void setRollLoop (const PlaybackModeController::RollLoop& loop) override;
+    void setTriggerPatternMark (bool isTrigger) override;
+    void setTimelineSwitch (bool timelineShown) override;
+    void showRollStatus (const juce::String& text, int durationMs) override;
+    double getShownPlayheadBeat() override;
+    double getPlayStartBeat() override;
+    void repaintRoll() override;
+    void repaintPlaylist() override;
+    void repaintEditor() override;
+
+private:
+    PlaylistPage& owner;
+
+    JUCE_DECLARE_NON_COPYABLE (PlaybackModeLink)
+};
+
+//==============================================================================
+PlaylistPage::PlaylistPage (VelmoraAudioProcessorEditor& ownerEditor, VelmoraAudioProcessor& p)
+    : playlistSource (p.getDocument().getArrangement())
+    , editor (ownerEditor)
+    , processor (p)
+{
+}
+
+PlaylistPage::~PlaylistPage() = default;
+
+void PlaylistPage::startPlaybackModes()
+{
+    // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
+    playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
+    playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
+    playbackModes->setMode (PlaybackModeController::initialMode (processor.getDocument().getPlaylistViewState().source,
+                                                                 playlistView.isVisible()));
+    editor.getPianoRoll().setTimelineSwitch (playbackModes->getMode() == PlaybackModeController::timelineMode);
+    wirePlaylistPlaybackCallbacks();
+}
+
+int PlaylistPage::layoutDocked (int top, int width, int available)
+{
+    if (! playlistView.isVisible() || playlistView.isInPopOutWindow())
+        return 0;
+
+    // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
+    const int stored = processor.getDocument().getPlaylistViewState().height;
+    const int e = stored > 0 ? stored : playlistView.getPreferredHeight();
+    const int cap = std::max (available / 2, 40);
+    const int height = std::min (e < 40 ? 40 : std::min (e, cap), available);
+    playlistView.setBounds (0, top, width, height);
+    return height;
+}
+
+// The editor's playback mode and edited pattern
+void PlaylistPage::setPlaybackMode() { playbackModes->setPlaybackMode(); }
+
+std::optional<double> PlaylistPage::patternBeatToTimeline (double patternBeat)
+{
+    return playbackModes->patternBeatToTimeline (patternBeat);
+}
+
+void PlaylistPage::selectPattern (int patternId, double offset) { playbackModes->selectPattern (patternId, offset); }
+
+void PlaylistPage::timelineSwitchClicked (bool timelineWanted)
+{
+    if (! playbackModes->timelineSwitchClicked (timelineWanted) && ! playlistView.isVisible())
+        editor.setPlaylistOpen (true);
+}
+
+void PlaylistPage::showProcessorsPattern (double offset)
+{
+    auto& arrangement = processor.getDocument().getArrangement();
+    const auto* pattern = arrangement.findPattern (processor.getDocument().getCurrentPatternId());
+
+    if (pattern == nullptr || pattern->sequence == nullptr)
+        pattern = arrangement.findBoundPattern();
+
+    if (pattern != nullptr)
+        selectPattern (pattern->id, offset);
+
+    if (pattern == nullptr || editor.getPages().roll->pianoRoll.getNoteSequence() != pattern->sequence)
+        editor.getPages().roll->pianoRoll.setSequence (processor.getDocument().getMainSequence(), 0.0);
+
+    // The patterns a state read retired may go now that the roll shows none of them
+    arrangement.clearPatterns();
+}
+
+// What the playlist picks: a timeline position plays the timeline from there; a pattern opens in the roll, at the
+// clip's placement when it comes from a clip; a play position inside a pattern plays that pattern from there.
+void PlaylistPage::wirePlaylistPlaybackCallbacks()
+{
+    // The playlist shows and edits the processor's arrangement; its toasts show over the roll
+    playlistView.setSource (&playlistSource);
+    playlistView.setArrangement (&processor.getDocument().getArrangement());
+    playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
+    { editor.getPages().roll->pianoRoll.showToast (title, message, 0); };
+
+    // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
+    playlistView.getActiveTool = [this]
+    {
+        switch (editor.getPages().roll->pianoRoll.getCurrentTool())
+        {
+            case RollTool::brush:
+                return 1;
+            case RollTool::highlight:
+                return 2;
+            case RollTool::cut:
+                return 3;
+            case RollTool::pencil:
+            case RollTool::point:
+            case RollTool::stamp:
+            case RollTool::perform:
+            case RollTool::shape:
+                break;
+        }
+
+        return 0;
+    };
+    playlistView.getToolCursor = [this] (int tool)
+    {
+        constexpr RollTool rollTools[] = { RollTool::pencil, RollTool::brush, RollTool::highlight, RollTool::cut };
+        if (tool == -1)
+            return editor.getPages().roll->pianoRoll.getCursors().eraseCursor;
+
+        return tool >= 0 && tool < 4 ? editor.getPages().roll->pianoRoll.getCursors().forTool ((int) rollTools[tool])
+                                     : juce::MouseCursor();
+    };
+    playlistView.isEraseKeyHeld = [this] { return editor.getPages().roll->pianoRoll.isHoldShortcutDown(); };
+    playlistView.onKeyPressed = [this] (const juce::KeyPress& key)
+    { return editor.getPages().roll->pianoRoll.keyPressed (key); };
+
+    // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
+    playlistView.onChanged = [this] { processor.getDocument().rebuildArrangementPlayback(); };
+    playlistView.onStructureChanged = [this]
+    {
+        processor.getDocument().rebuildArrangementPlayback();
+        editor.resized();
+    };
+
+    // The docked height from the handle, unscaled (-1: automatic); the song loop from the ruler
+    playlistView.onResizeHeight = [this] (int height)
+    {
+        auto view = processor.getDocument().getPlaylistViewState();
+        view.height = height < 0 ? -1 : std::max (1, height);
+        processor.getDocument().setPlaylistViewState (view);
+        editor.resized();
+    };
+    playlistView.onSetLoop = [this] (bool on, double start, double end)
+    {
+        auto view = processor.getDocument().getPlaylistViewState();
+        view.loopOn = on;
+        view.loopStart = start;
+        view.loopEnd = end;
+        processor.getDocument().setPlaylistViewState (view);
+        playlistView.setSongLoop (on, start, end);
+        playlistView.repaint();
+        editor.getPages().roll->pianoRoll.showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
+    };
+
+    playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
+    playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
+    playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
+    playlistView.onClipDoubleClicked = [this] (int patternId, double originBeat)
+    { selectPattern (patternId, originBeat); };
+    playlistView.onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)
+    {
+        selectPattern (patternId, originBeat);
+        playbackModes->setMode (PlaybackModeController::patternMode);
+        editor.getPages().roll->pianoRoll.setPlayCursor (std::max (patternBeat, 0.0));
+
+        const auto* pattern = processor.getDocument().getArrangement().findPattern (patternId);
+        editor.getPages().roll->pianoRoll.showStatusMessage (
+            "Play starts here in " + (pattern != nullptr ? pattern->name : juce::String ("the pattern")), 1800);
+    };
+}
+
+//==============================================================================
+// The processor
+Arrangement& PlaylistPage::PlaybackModeLink::getArrangement() { return owner.processor.getDocument().getArrangement(); }
+
+bool PlaylistPage::PlaybackModeLink::isOwnPlaybackRunning() { return owner.processor.isInternalClockRunning(); }
+
+void PlaylistPage::PlaybackModeLink::togglePreviewPlayback (double beat)
+{
+    owner.processor.getPreviewControl().togglePlayback (beat);
+}
+
+// The view state is only replaced when a value changes: replacing it drops the processor's cached save
+// snapshot of the arrangement.
+void PlaylistPage::PlaybackModeLink::storePlaybackSource (int source)
+{
+    auto view = owner.processor.getDocument().getPlaylistViewState();
+
+    if (view.source != source)
+    {
+        view.source = source;
+        owner.processor.getDocument().setPlaylistViewState (view);
+    }
+}
+
+void PlaylistPage::PlaybackModeLink::storeTimelinePick (bool picked)
+{
+    auto view = owner.processor.getDocument().getPlaylistViewState();
+
+    if (view.pick != picked)
+    {
+        view.pick = picked;
+        owner.processor.getDocument().setPlaylistViewState (view);
+    }
+}
+
+bool PlaylistPage::PlaybackModeLink::isTimelinePicked()
+{
+    return owner.processor.getDocument().getPlaylistViewState().pick;
+}
+
+bool PlaylistPage::PlaybackModeLink::hasPlainArrangement()
+{
+    return owner.processor.getDocument().hasPlainArrangement();
+}
+
+void PlaylistPage::PlaybackModeLink::updatePlaybackSource() { owner.processor.getDocument().updatePlaybackSource(); }
+
+void PlaylistPage::PlaybackModeLink::setHostTimeline (bool held)
+{
+    owner.processor.getArrangementPlayback().songRequested.store (held);
+}
+
+void PlaylistPage::PlaybackModeLink::setActivePattern (int patternId)
+{
+    owner.processor.getDocument().setCurrentPatternId (patternId);
+}
+
+//==============================================================================
+// The roll, the playlist and the window
+NoteSequence* PlaylistPage::PlaybackModeLink::getShownSequence()
+{
+    return owner.editor.getPages().roll->pianoRoll.getNoteSequence();
+}
+
+double PlaylistPage::PlaybackModeLink::getShownOffset()
+{
+    return owner.editor.getPages().roll->pianoRoll.getPatternOffset();
+}
+
+void PlaylistPage::PlaybackModeLink::showSequence (NoteSequence& sequence, double offset)
+{
+    owner.editor.getPages().roll->pianoRoll.setSequence (sequence, offset);
+}
+
+void PlaylistPage::PlaybackModeLink::setRollLoop (const PlaybackModeController::RollLoop& loop)
+{
+    owner.editor.getPages().roll->pianoRoll.setPatternLoop (loop);
+}
+
+void PlaylistPage::PlaybackModeLink::setTriggerPatternMark (bool isTrigger)
+{
+    owner.editor.getPages().roll->pianoRoll.setTriggerPatternMark (isTrigger);
+}
+
+void PlaylistPage::PlaybackModeLink::setTimelineSwitch (bool timelineShown)
+{
+    owner.editor.getPages().roll->pianoRoll.setTimelineSwitch (timelineShown);
+}
+
+void PlaylistPage::PlaybackModeLink::showRollStatus (const juce::String& text, int durationMs)
+{
+    owner.editor.getPages().roll->pianoRoll.showStatusMessage (text, durationMs);
+}
+
+double PlaylistPage::PlaybackModeLink::getShownPlayheadBeat()
+{
+    return owner.editor.getPages().roll->pianoRoll.getPlayheadBeat();
+}
+
+double PlaylistPage::PlaybackModeLink::getPlayStartBeat()
+{
+    return owner.editor.getPages().roll->pianoRoll.getPlayStartBeat();
+}
+
+void PlaylistPage::PlaybackModeLink::repaintRoll() { owner.editor.getPages().roll->pianoRoll.repaint(); }
+
+void PlaylistPage::PlaybackModeLink::repaintPlaylist() { owner.playlistView.repaint(); }
+
+void PlaylistPage::PlaybackModeLink::repaintEditor() { owner.editor.repaint(); }

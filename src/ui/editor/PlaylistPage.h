@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/editor/PlaybackModeController.h"
+#include "ui/playlist/PlaylistArrangementSource.h"
+#include "ui/playlist/PlaylistView.h"
+
+#include <memory>
+#include <optional>
+
+class VelmoraAudioProcessor;
+class VelmoraAudioProcessorEditor;
+
+/** The docked playlist and the playback mode: the playlist's view of the processor's arrangement and what its
+    picks do, the processor's own playback between the roll's pattern and the playlist's timeline, and the pattern
+    the roll edits (PlaylistPage.cpp). The PageStack holds it; its view is a child of the editor, which adds it in
+    its order and lays it out above the roll.
+*/
+class PlaylistPage
+{
+public:
+    PlaylistPage (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor);
+    ~PlaylistPage();
+
+    /** Construction, once the roll and the playlist exist: the playback mode the Scrivet chose (or timeline mode
+        while the docked playlist shows), the roll's switch, and the playlist's callbacks.
+    */
+    void startPlaybackModes();
+
+    /** Switches the processor's own playback between the roll's pattern and the playlist's timeline. */
+    void setPlaybackMode();
+
+    /** The timeline beat at which a beat of the edited pattern plays, or none. */
+    std::optional<double> patternBeatToTimeline (double patternBeat);
+
+    /** Makes a pattern the edited one and shows it in the roll at a timeline offset. */
+    void selectPattern (int patternId, double offset);
+
+    /** The roll's TIMELINE | PATTERN switch: with an empty timeline it opens the playlist. */
+    void timelineSwitchClicked (bool timelineWanted);
+
+    /** Selects the pattern the processor says the roll shows (else the one playing the main sequence); a roll
+        left on no pattern's store shows the main sequence. Then frees the patterns a state read retired.
+    */
+    void showProcessorsPattern (double offset);
+
+    PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
+
+    /** Lays the docked playlist out at `top` across `width`, at most `available` high, when it shows docked (not
+        popped out): the height set with its handle (unscaled) or the height it asks for, at most half the room and
+        at least 40. Returns the height it takes (0 when it takes none).
+    */
+    int layoutDocked (int top, int width, int available);
+
+    // The playlist, docked above the roll: it shows the processor's arrangement
+    PlaylistArrangementSource playlistSource;
+    PlaylistView playlistView;
+
+private:
+    class PlaybackModeLink;
+
+    void wirePlaylistPlaybackCallbacks();
+
+    VelmoraAudioProcessorEditor& editor;
+    VelmoraAudioProcessor& processor;
+    std::unique_ptr<PlaybackModeLink> playbackModeLink;
+    std::unique_ptr<PlaybackModeController> playbackModes;
+
+    JUCE_DECLARE_NON_COPYABLE (PlaylistPage)
+};

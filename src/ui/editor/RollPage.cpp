@@ -1,0 +1,28 @@
+#include "ui/editor/RollPage.h"
+
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
+
+RollPage::RollPage (VelmoraAudioProcessor& processor)
+    : pianoRoll (processor.getDocument().getMainSequence())
+    , designHostPanel (pianoRoll)
+{
+}
+
+void RollPage::queueRollToast (const juce::String& title, const juce::String& text, bool rollShown)
+{
+    pendingToastTitle = title;
+    pendingToastText = text;
+    showPendingRollToast (rollShown);
+}
+
+void RollPage::showPendingRollToast (bool rollShown)
+{
+    if (pendingToastTitle.isEmpty() || ! rollShown)
+        return;
+
+    pianoRoll.showToast (pendingToastTitle, pendingToastText, 0);
+
+    pendingToastTitle.clear();
+    pendingToastText.clear();
+}

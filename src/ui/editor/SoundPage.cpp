@@ -1,0 +1,330 @@
+#include "ui/editor/SoundPage.h"
+
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+#include "engine/settings/AppSettings.h"
+#include "processor/hosting/SynthHost.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/instruments/BuiltInPanelDrawing.h"
+
+namespace
+{
+/** Shows a built-in instrument's tab: 0 synth, 1 sampler, 2 SoundFont loader, 3 kit. */
+void showBuiltInTab (BuiltInSynthShell& shell, int tab)
+{
+    switch (tab)
+    {
+        case 1:
+            shell.showSamplerTab();
+            break;
+        case 2:
+            shell.showSoundFontTab();
+            break;
+        case 3:
+            shell.showKitTab();
+            break;
+        default:
+            shell.showSynthTab();
+            break;
+    }
+}
+} // namespace
+
+SoundPage::SoundPage (VelmoraAudioProcessorEditor& ownerEditor)
+    : builtInSynthShell (builtInSynthPanel, builtInSamplerPanel, builtInSoundFontPanel, builtInKitPanel)
+    , editor (ownerEditor)
+    , processor (ownerEditor.getProcessor())
+{
+}
+
+void SoundPage::refreshSoundPage()
+{
+    const bool pluginLoaded = processor.getSynthHost().isPluginReady();
+
+    const auto showShellTab = [this] (int tab)
+    {
+        showBuiltInTab (builtInSynthShell, tab);
+        hostedPluginEditor.setVisible (false);
+    };
+
+    if (builtInTabRequestPending && ! pluginLoaded)
+    {
+        showShellTab (builtInTabRequest);
+    }
+    else if (pluginLoaded)
+    {
+        hideBuiltInShell();
+        hostedPluginEditor.setVisible (true);
+    }
+    else
+    {
+        switch (processor.getInstrumentSource())
+        {
+            case VelmoraAudioProcessor::InstrumentSource::sampler:
+                showShellTab (1);
+                break;
+            case VelmoraAudioProcessor::InstrumentSource::soundFont:
+                showShellTab (2);
+                break;
+            case VelmoraAudioProcessor::InstrumentSource::kit:
+                showShellTab (3);
+                break;
+            case VelmoraAudioProcessor::InstrumentSource::hostedPlugin:
+            case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
+            default:
+                hideBuiltInShell();
+                hostedPluginEditor.setVisible (true);
+                break;
+        }
+    }
+
+    paramMappingStrip.setVisible (false);
+}
+
+juce::String SoundPage::currentSoundLabel() const
+{
+    if (processor.getRacks().getRackDocument().rackDrivesSound.load())
+        return "Loomwork";
+
+    auto& host = processor.getSynthHost();
+
+    if (host.isPluginReady())
+        return host.getPluginName();
+
+    switch (processor.getInstrumentSource())
+    {
+        case VelmoraAudioProcessor::InstrumentSource::sampler:
+            return "Sampler";
+        case VelmoraAudioProcessor::InstrumentSource::kit:
+            return "Kit";
+        case VelmoraAudioProcessor::InstrumentSource::soundFont:
+            return "SF Loader";
+        case VelmoraAudioProcessor::InstrumentSource::hostedPlugin:
+        case VelmoraAudioProcessor::InstrumentSource::builtInSynth:
+        default:
+            return editor.getSoundName().isNotEmpty() ? editor.getSoundName() : juce::String ("Sound");
+    }
+}
+
+void SoundPage::hideBuiltInShell()
+{
+    if (detachedShellWindow != nullptr)
+        closeBuiltInSynthShell();
+
+    builtInTabRequestPending = false;
+    builtInSynthShell.active = false;
+    builtInSynthShell.setVisible (false);
+}
+
+void SoundPage::popOutBuiltInSynthShell()
+{
+    if (detachedShellWindow != nullptr)
+        return;
+
+    const int tab = builtInTabRequestPending ? builtInTabRequest : builtInSynthShell.getCurrentTab();
+
+    detachedShellHost = std::make_unique<FloatContentHost>();
+    detachedShellWindow = std::make_unique<DetachedSynthWindow> (builtInInstrumentTitle (tab));
+
+    detachedShellHost->onTogglePin = [this] { DetachedSynthWindow::togglePinned (detachedShellWindow.get()); };
+    detachedShellHost->onSpaceLockChanged = [this] { builtInSynthShell.repaint(); };
+    detachedShellHost->onRedock = [this] { closeBuiltInSynthShell(); };
+    detachedShellWindow->onClose = detachedShellHost->onRedock;
+
+    detachedShellHost->setContent (&builtInSynthShell.getPanel (builtInSynthShell.getCurrentTab()), true);
+    detachedShellWindow->setContentNonOwned (detachedShellHost.get(), false);
+    const float contentScale = editor.getWindowFrame().getContentScale();
+    detachedShellWindow->setContentScale (contentScale);
+    detachedShellWindow->centreWithSize (juce::roundToInt (1020.0f * contentScale),
+                                         juce::roundToInt ((840.0f + 32.0f) * contentScale));
+    detachedShellWindow->setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));
+    detachedShellWindow->setVisible (true);
+    builtInSynthShell.setFloating (true);
+}
+
+void SoundPage::closeBuiltInSynthShell()
+{
+    if (detachedShellWindow == nullptr)
+        return;
+
+    detachedShellWindow->setVisible (false);
+    detachedShellHost->setContent (nullptr);
+    builtInSynthShell.setFloating (false);
+    detachedShellWindow.reset();
+    detachedShellHost.reset();
+    builtInSynthShell.toFront (false);
+    editor.repaint();
+}
+
+void SoundPage::requestBuiltInTab (int tab) noexcept
+{
+    builtInTabRequest = juce::jlimit (0, 3, tab);
+    builtInTabRequestPending = true;
+}
+
+void SoundPage::updateAutomationSidePanel()
+{
+    const bool wanted = editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
+                        && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
+
+    if (wanted != automationSidePanel.isVisible())
+    {
+        automationSidePanel.setVisible (wanted);
+        editor.resized();
+    }
+
+    placeMappingControls();
+}
+
+void SoundPage::placeMappingControls()
+{
+    const int target = automationSidePanel.isVisible() ? 1 : 2;
+
+    if (target == mappingControlsHost)
+        return;
+
+    if (mappingControlsHost == 1)
+        automationSidePanel.clearControlSlots();
+    else if (mappingControlsHost == 2)
+        editor.getPages().mixer->fxMixerPanel.releaseMappingControls();
+
+    paramMappingStrip.needsLayout = true;
+    paramMappingStrip.resized();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& control = paramMappingStrip.getMappingControl (i);
+
+        if (target == 1)
+        {
+            automationSidePanel.controlSlots[i] = &control;
+            automationSidePanel.addAndMakeVisible (control);
+        }
+        else
+        {
+            control.getProperties().set ("modalCard", true);
+            editor.getPages().mixer->fxMixerPanel.mappingSlots[i] = &control;
+            editor.getPages().mixer->fxMixerPanel.addAndMakeVisible (control);
+        }
+    }
+
+    mappingControlsHost = target;
+
+    if (target == 1)
+    {
+        automationSidePanel.resized();
+        automationSidePanel.repaint();
+    }
+    else
+    {
+        editor.getPages().mixer->fxMixerPanel.layoutMappingControls();
+        editor.getPages().mixer->fxMixerPanel.repaint();
+    }
+}
+
+void SoundPage::useBuiltInInstrument (int kind, bool unloadHostedPlugin)
+{
+    using Source = VelmoraAudioProcessor::InstrumentSource;
+    static constexpr Source sources[] = { Source::builtInSynth, Source::sampler, Source::soundFont, Source::kit };
+    const int tab = juce::jlimit (0, 3, kind);
+
+    if (unloadHostedPlugin)
+    {
+        hostedPluginEditor.hidePluginEditor();
+        processor.getSynthHost().unloadPlugin();
+    }
+
+    processor.setInstrumentSource (sources[tab]);
+    hostedPluginEditor.setVisible (false);
+    requestBuiltInTab (tab); // the Sound page keeps showing it
+    showBuiltInTab (builtInSynthShell, tab);
+
+    editor.getHeader().synthTabButton.label = editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
+                                                  ? juce::String ("Piano Roll")
+                                                  : currentSoundLabel();
+    editor.getHeader().synthTabButton.repaint();
+    editor.resized();
+    editor.repaint();
+}
+
+void SoundPage::wireSoundPage()
+{
+    builtInSynthShell.onFloat = [this] { popOutBuiltInSynthShell(); };
+    builtInSynthShell.onRedock = [this] { closeBuiltInSynthShell(); };
+    builtInSynthShell.onClose = [this]
+    {
+        hideBuiltInShell();
+        hostedPluginEditor.setVisible (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound);
+        editor.resized();
+        editor.repaint();
+    };
+
+    builtInSynthPanel.setEngine (&processor.getBuiltInSynth());
+
+    // The synth browser lists the catalogue and loads only what it lists
+    auto& host = processor.getSynthHost();
+    hostedPluginEditor.setCatalog (&processor.getPluginCatalog());
+    hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
+    hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
+    hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
+    hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
+    hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
+    hostedPluginEditor.requestEditor = [this]
+    { return std::unique_ptr<juce::Component> (processor.getSynthHost().createPluginEditor()); };
+
+    // The hosted plug-in's editor goes before the plug-in does
+    host.onBeforeRelease = [this]
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            hostedPluginEditor.clearPluginEditor();
+    };
+    // A hosted synth that crashes while playing is silenced and unloaded by the host; the user learns it here
+    host.onAudioFault = [this] (const juce::String& report)
+    {
+        const auto name =
+            report.fromFirstOccurrenceOf ("'", false, false).upToFirstOccurrenceOf ("' faulted", false, false);
+        editor.getServices().showToast ((name.isEmpty() ? juce::String ("The synth") : name)
+                                            + " crashed and was unloaded",
+                                        "The project keeps it as it was loaded. Load it again to play it.");
+    };
+    builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
+}
+
+bool SoundPage::isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }
+
+juce::Rectangle<int> SoundPage::layout (juce::Rectangle<int> area)
+{
+    if (paramMappingStrip.isVisible())
+        paramMappingStrip.setBounds (area.removeFromTop (std::min (area.getHeight(), 40)));
+
+    if (automationSidePanel.isVisible())
+    {
+        const float column = getAppSettings().getBool ("automationPanelOpen") ? 196.0f : 30.0f;
+        automationSidePanel.setBounds (area.removeFromLeft (std::min (area.getWidth(), juce::roundToInt (column))));
+    }
+
+    hostedPluginEditor.setBounds (area);
+    builtInSynthShell.setBounds (area);
+    return area;
+}
+
+void SoundPage::fitHostedContent()
+{
+    const int minContent = 28;
+
+    if (minContent == hostedMinContentSize)
+        return;
+
+    hostedMinContentSize = minContent;
+    hostedPluginEditor.minContentWidth = hostedPluginEditor.minContentHeight = minContent;
+
+    if (hostedPluginEditor.isFloating())
+        hostedPluginEditor.refitFloatingWindow();
+    else
+        hostedPluginEditor.refitDockedEditor();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ui/hosting/AutomationSidePanel.h"
+#include "ui/hosting/DetachedSynthWindow.h"
+#include "ui/hosting/FloatContentHost.h"
+#include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/ParamMappingStrip.h"
+#include "ui/instruments/BuiltInInstrumentPanels.h"
+#include "ui/instruments/BuiltInSynthShell.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class VelmoraAudioProcessor;
+class VelmoraAudioProcessorEditor;
+
+/** The Sound page: its components (the hosted plug-in's view, the built-in instrument shell with its panels, the
+    parameter-mapping strip, the automation side panel and the shell's own window while it is popped out), which of
+    the view and the shell it shows, the shell popped out and back, the built-in instruments chosen as the sound
+    source, the synth menu behind the browser's "Browse..." and the plug-ins it loads, and where the mapping
+    strip's shared controls live (SoundPage.cpp, SoundPageSynthMenu.cpp). The PageStack holds it; its components
+    are children of the editor, which adds them in its order and lays them out.
+*/
+class SoundPage
+{
+public:
+    explicit SoundPage (VelmoraAudioProcessorEditor& editor);
+
+    /** Shows the hosted plug-in's view or the built-in shell's tab, as the sound source and a tab request say. */
+    void refreshSoundPage();
+
+    /** The page switch's label while the Piano Roll page is current: the rack, the plug-in or the instrument. */
+    juce::String currentSoundLabel() const;
+
+    /** Shows or hides the automation side panel and re-homes the mapping controls. */
+    void updateAutomationSidePanel();
+
+    /** Moves the mapping strip's shared controls to the panel that should hold them. */
+    void placeMappingControls();
+
+    /** Closes the built-in instrument shell: clears its tab request and hides it. */
+    void hideBuiltInShell();
+
+    /** Asks the Sound page to show a built-in instrument's tab (0 synth, 1 sampler, 2 SoundFont loader,
+        3 kit) the next time it opens.
+    */
+    void requestBuiltInTab (int tab) noexcept;
+
+    /** Floats the built-in instrument shell's current panel in a window of its own (once). */
+    void popOutBuiltInSynthShell();
+
+    /** Puts a detached built-in instrument panel back into the shell and closes its window. */
+    void closeBuiltInSynthShell();
+
+    /** True while the built-in instrument shell's panel lives in its own window. */
+    bool isBuiltInShellDetached() const noexcept;
+
+    /** Makes built-in instrument `kind` (0 synth, 1 sampler, 2 SoundFont loader, 3 kit) the sound source and
+        shows its tab; with `unloadHostedPlugin` the hosted plug-in is unloaded first.
+    */
+    void useBuiltInInstrument (int kind, bool unloadHostedPlugin);
+
+    /** Gives the built-in shell its callbacks, the panels their engines and tab handlers, and the synth host its
+        release hook (construction).
+    */
+    void wireSoundPage();
+
+    /** The synth menu behind the browser's "Browse...": built-in instruments, a VST3 chooser, the detected
+        synths, a scan and unload; and its result (0 does nothing).
+    */
+    juce::PopupMenu buildSynthMenu();
+    void showSynthMenu();
+    void handleSynthMenuResult (int result);
+
+    /** Loads a plug-in the catalogue lists (a chosen bundle joins it first), showing the loading screen. */
+    void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
+    void loadChosenPluginFile (const juce::File& file);
+
+    /** Lays the page out in `area`: the mapping strip across the top and the automation side panel at the left
+        while they show, the hosted plug-in's view and the built-in shell in the rest, which it returns.
+    */
+    juce::Rectangle<int> layout (juce::Rectangle<int> area);
+
+    /** Gives the hosted plug-in's view its smallest content size once, and refits its editor then. */
+    void fitHostedContent();
+
+    HostedPluginEditor hostedPluginEditor;
+    BuiltInSynthPanel builtInSynthPanel;
+    BuiltInSamplerPanel builtInSamplerPanel;
+    BuiltInSoundFontPanel builtInSoundFontPanel;
+    BuiltInKitPanel builtInKitPanel;
+    BuiltInSynthShell builtInSynthShell;
+    ParamMappingStrip paramMappingStrip;
+    AutomationSidePanel automationSidePanel;
+    std::unique_ptr<FloatContentHost> detachedShellHost;
+    std::unique_ptr<DetachedSynthWindow> detachedShellWindow;
+
+private:
+    VelmoraAudioProcessorEditor& editor;
+    VelmoraAudioProcessor& processor;
+    int mappingControlsHost = 0; ///< 0 none yet, 1 the automation side panel, 2 the mixer panel
+    int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
+    bool builtInTabRequestPending = false;
+    int hostedMinContentSize = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SoundPage)
+    JUCE_DECLARE_NON_COPYABLE (SoundPage)
+};
