@@ -7,6 +7,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/AudioExportCards.h"
 #include "ui/editor/WindowChrome.h"
+#include "ui/roll/RollExportPanel.h"
 
 #include <cmath>
 
@@ -109,7 +110,7 @@ void VelmoraAudioProcessorEditor::computeRenderRange (int mode, double& startBea
 
 void VelmoraAudioProcessorEditor::bindExportPanel()
 {
-    auto& panel = pages->pianoRoll.exportPanel;
+    auto& panel = pages->pianoRoll.getExportPanel();
     auto& o = audioExport->options;
     panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
                              &o.includeEffects, &o.range,    &o.tailSeconds };

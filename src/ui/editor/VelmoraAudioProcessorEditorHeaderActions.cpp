@@ -9,6 +9,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CCLaneTitle.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollMenuModel.h"
 
 namespace
@@ -282,7 +283,7 @@ void VelmoraAudioProcessorEditor::handleFileMenuResult (int result)
         if (currentPage != Page::pianoRoll)
             setEditorView (Page::pianoRoll);
 
-        pages->pianoRoll.exportPanel.open();
+        pages->pianoRoll.getExportPanel().open();
         pages->pianoRoll.repaint();
     }
     else if (result == filemenu::reportProblem)

@@ -11,6 +11,7 @@
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/WindowChrome.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <cmath>
@@ -64,7 +65,7 @@ void VelmoraAudioProcessorEditor::handleExportMenuResult (int result)
     }
     else if (result == 2)
     {
-        pages->pianoRoll.exportPanel.open (ExportPage::midi);
+        pages->pianoRoll.getExportPanel().open (ExportPage::midi);
     }
 }
 

@@ -22,7 +22,6 @@
 #include "ui/roll/RollDesignSliders.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
-#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFileDrop.h"
@@ -123,6 +122,7 @@ class ConfirmDialog;
 class RollHost;
 class RollScan;
 class RollTuningPanels;
+class RollExportPanel;
 struct NoteMenuContext;
 
 /**
@@ -569,7 +569,6 @@ public:
         tuningSnap,
         setPitch,
         playbackSettings,
-        exportPanel,
         stretchBpm,
         adjustTiming,
         count
@@ -589,7 +588,7 @@ public:
     }
 
     /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
-    bool isOverlayOpen() const noexcept { return openPanels.any(); }
+    bool isOverlayOpen() const noexcept;
 
     /** The playhead, transport flag, animation timer interval, play cursor and loop. */
     const RollPlayback& getPlayback() const noexcept { return playback; }
@@ -934,7 +933,8 @@ public:
     std::function<std::vector<NoteData>()> songNotesForExport;
 
     /** The Export panel (MIDI, AUDIO, SCRIVET pages), painted over the canvas while it is open. */
-    RollExportPanel exportPanel { *this };
+    RollExportPanel& getExportPanel() noexcept { return *exportPanel; }
+    const RollExportPanel& getExportPanel() const noexcept { return *exportPanel; }
 
     const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
     RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
@@ -1509,6 +1509,7 @@ private:
     void endTransientEdits();
 
     std::bitset<(size_t) InCanvasPanel::count> openPanels;
+    std::unique_ptr<RollExportPanel> exportPanel;
 
     /** The key, scale, pitch grid and tuning snap. */
     RollKeyScale keyScale;

@@ -3,6 +3,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollExportPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,9 +61,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // Open panels, in the guard's order: each takes every press while it is open
     using P = InCanvasPanel;
 
-    if (openPanels[(size_t) P::exportPanel])
+    if (exportPanel->isOpen())
     {
-        exportPanel.press ({ x, y });
+        exportPanel->press ({ x, y });
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -31,6 +32,8 @@ juce::String PianoRollEditor::getStatusText()
 juce::String PianoRollEditor::getStatusMessageAt (juce::uint32 nowMs) { return statusLine.readAt (nowMs); }
 
 //==============================================================================
+bool PianoRollEditor::isOverlayOpen() const noexcept { return openPanels.any() || exportPanel->isOpen(); }
+
 void PianoRollEditor::setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept
 {
     // Tuning Snap is a painted panel of its own: it opens and closes itself and the flag follows it

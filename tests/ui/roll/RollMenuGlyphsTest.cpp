@@ -113,11 +113,11 @@ TEST_F (PianoRollFixture, TheRollAndItsPanelsDrawTheirLabelsInFontsThatHaveThem)
 
     for (const auto page : { ExportPage::midi, ExportPage::audio, ExportPage::scrivet })
     {
-        roll.exportPanel.open (page);
+        roll.getExportPanel().open (page);
         EXPECT_EQ (rollGlyphs(), "") << "export page " << (int) page;
     }
 
-    roll.exportPanel.close();
+    roll.getExportPanel().close();
 }
 
 // The mode pills under the roll name a loaded tuning after a note sign, and a long name ends with an ellipsis: both
