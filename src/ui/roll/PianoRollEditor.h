@@ -566,7 +566,6 @@ public:
         aiConnect,
         mpeDefaults,
         mpeRecord,
-        tuningSnap,
         setPitch,
         playbackSettings,
         stretchBpm,
@@ -576,12 +575,6 @@ public:
 
     /** Called by each panel as it opens and closes. */
     void setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept;
-    /** Sets a panel's flag alone (a panel that opens and closes itself keeps the flag in step with it). */
-    void setInCanvasPanelFlag (InCanvasPanel panel, bool open) noexcept
-    {
-        if (panel != InCanvasPanel::count)
-            openPanels.set ((size_t) panel, open);
-    }
     bool isInCanvasPanelOpen (InCanvasPanel panel) const noexcept
     {
         return panel != InCanvasPanel::count && openPanels[(size_t) panel];
@@ -589,6 +582,8 @@ public:
 
     /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
     bool isOverlayOpen() const noexcept;
+    /** True while the Tuning Snap panel is open (without creating the tuning panels). */
+    bool isTuningSnapPanelOpen() const noexcept;
 
     /** The playhead, transport flag, animation timer interval, play cursor and loop. */
     const RollPlayback& getPlayback() const noexcept { return playback; }

@@ -119,8 +119,8 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
         setMouseCursor (juce::MouseCursor::NormalCursor);
 
-        if (isInCanvasPanelOpen (InCanvasPanel::tuningSnap))
-            getTuningPanels().hoverPanel (p);
+        if (isTuningSnapPanelOpen())
+            tuningPanels->hoverPanel (p);
 
         return;
     }

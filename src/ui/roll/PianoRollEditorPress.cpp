@@ -67,17 +67,32 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    for (const auto panel : { P::adjustTiming, P::setPitch, P::stretchBpm, P::playbackSettings, P::tuningSnap,
-                              P::mpeDefaults, P::mpeRecord, P::aiConnect, P::preferences })
+    const auto takesPress = [this] (std::initializer_list<P> panels)
     {
-        if (openPanels[(size_t) panel])
-        {
-            if (panel == P::tuningSnap)
-                getTuningPanels().pressPanel ({ x, y });
+        for (const auto panel : panels)
+            if (openPanels[(size_t) panel])
+                return true;
 
-            repaint();
-            return;
-        }
+        return false;
+    };
+
+    if (takesPress ({ P::adjustTiming, P::setPitch, P::stretchBpm, P::playbackSettings }))
+    {
+        repaint();
+        return;
+    }
+
+    if (isTuningSnapPanelOpen())
+    {
+        tuningPanels->pressPanel ({ x, y });
+        repaint();
+        return;
+    }
+
+    if (takesPress ({ P::mpeDefaults, P::mpeRecord, P::aiConnect, P::preferences }))
+    {
+        repaint();
+        return;
     }
 
     gesture.press().noteId = y >= area.getY() ? noteIndexAt (x, y) : -1;
