@@ -123,6 +123,7 @@ class RollHost;
 class RollScan;
 class RollTuningPanels;
 class RollExportPanel;
+class RollTriggerCard;
 struct NoteMenuContext;
 
 /**
@@ -1101,7 +1102,9 @@ public:
     int tutorialFirstNoteId = -1;
     double stampPreviewLength = 1.0;
     int triggerMode = 0; ///< 0 patterns play with the transport, 1 MIDI keys start patterns
-    bool triggerCardExpanded = false;
+
+    /** The trigger-mode card at the bottom centre (its expanded flag and presses). */
+    RollTriggerCard& getTriggerCard() noexcept { return *triggerCard; }
 
     //==============================================================================
     // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
@@ -1505,6 +1508,7 @@ private:
 
     std::bitset<(size_t) InCanvasPanel::count> openPanels;
     std::unique_ptr<RollExportPanel> exportPanel;
+    std::unique_ptr<RollTriggerCard> triggerCard;
 
     /** The key, scale, pitch grid and tuning snap. */
     RollKeyScale keyScale;
