@@ -13,6 +13,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
+#include "ui/roll/RollExportPanel.h"
 
 #include <cmath>
 
@@ -124,7 +125,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
 
 void AudioExporter::bindExportPanel()
 {
-    auto& panel = editor.getPages().roll->pianoRoll.exportPanel;
+    auto& panel = editor.getPages().roll->pianoRoll.getExportPanel();
     auto& o = exportState.options;
     panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
                              &o.includeEffects, &o.range,    &o.tailSeconds };

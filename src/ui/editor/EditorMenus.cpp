@@ -16,6 +16,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollExportPanel.h"
 
 namespace
 {
@@ -246,7 +247,7 @@ void EditorMenus::handleFileMenuResult (int result)
         if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
             editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
-        editor.getPages().roll->pianoRoll.exportPanel.open();
+        editor.getPages().roll->pianoRoll.getExportPanel().open();
         editor.getPages().roll->pianoRoll.repaint();
     }
     else if (result == filemenu::reportProblem)

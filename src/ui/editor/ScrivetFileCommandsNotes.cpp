@@ -16,6 +16,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <cmath>
@@ -70,7 +71,7 @@ void ScrivetFileCommands::handleExportMenuResult (int result)
     }
     else if (result == 2)
     {
-        editor.getPages().roll->pianoRoll.exportPanel.open (ExportPage::midi);
+        editor.getPages().roll->pianoRoll.getExportPanel().open (ExportPage::midi);
     }
 }
 

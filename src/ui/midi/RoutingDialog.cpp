@@ -12,10 +12,6 @@ RoutingDialog::RoutingDialog() { setWantsKeyboardFocus (true); }
 
 RoutingDialog::~RoutingDialog() { stopTimer(); }
 
-juce::Point<float> RoutingDialog::toLogical (juce::Point<float> pixels) const { return pixels; }
-
-RoutingDialog::Area RoutingDialog::toPixels (Area logical) const { return logical; }
-
 RoutingDialog::Area RoutingDialog::getBendRangeArea() const
 {
     if (activeTab != 0)
@@ -27,7 +23,7 @@ RoutingDialog::Area RoutingDialog::getBendRangeArea() const
         if (! chip.isEmpty())
             around = around.isEmpty() ? chip : around.getUnion (chip);
 
-    return toPixels (around);
+    return around;
 }
 
 void RoutingDialog::text (juce::Graphics& g, const juce::String& s, Area r, juce::Justification j)
@@ -79,7 +75,7 @@ void RoutingDialog::paint (juce::Graphics& g)
     g.setColour (highlight);
     g.fillRect (Area (panel.getX() + 4.0f, panel.getY(), panel.getWidth() - 8.0f, 1.0f));
 
-    const auto mouse = toLogical (getMouseXYRelative().toFloat());
+    const auto mouse = getMouseXYRelative().toFloat();
     Column c { g,      panel.getX() + 24.0f,
                452.0f, panel.getY() + 18.0f,
                mouse,  juce::Colour (getThemeManager().getAccentColour()) };
@@ -248,14 +244,14 @@ bool RoutingDialog::overPointingControl (juce::Point<float> p) const
 
 void RoutingDialog::mouseMove (const juce::MouseEvent& e)
 {
-    setMouseCursor (overPointingControl (toLogical (e.position)) ? juce::MouseCursor::PointingHandCursor
-                                                                 : juce::MouseCursor::NormalCursor);
+    setMouseCursor (overPointingControl (e.position) ? juce::MouseCursor::PointingHandCursor
+                                                     : juce::MouseCursor::NormalCursor);
     repaint();
 }
 
 void RoutingDialog::mouseDown (const juce::MouseEvent& e)
 {
-    const auto p = toLogical (e.position);
+    const auto p = e.position;
 
     // The value entry card takes every click while it is open
     if (editKind >= 0)
@@ -292,7 +288,7 @@ void RoutingDialog::mouseDown (const juce::MouseEvent& e)
 
 void RoutingDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    const auto p = toLogical (e.position);
+    const auto p = e.position;
 
     if (hit.inputList.contains (p) && inputNames.size() > 4)
     {

@@ -116,10 +116,8 @@ public:
     const HitAreas& getHitAreas() const noexcept { return hit; }
     /** The texts the last paint drew, in drawing order. */
     const juce::StringArray& getPaintedTexts() const noexcept { return paintedTexts; }
-    /** A logical area in the component's pixels. */
-    Area toPixels (Area logical) const;
     /** The panel in the component's pixels. */
-    Area getPanelArea() const { return toPixels (hit.panel); }
+    Area getPanelArea() const { return hit.panel; }
     /** Around the chips of the current bend-range row (component pixels); empty off the MPE & PITCH tab. */
     Area getBendRangeArea() const;
 
@@ -146,7 +144,6 @@ private:
         bool hovered (Area r) const { return r.contains (mouse); }
     };
 
-    juce::Point<float> toLogical (juce::Point<float> pixels) const;
     void text (juce::Graphics& g, const juce::String& s, Area r, juce::Justification j);
     void fittedText (juce::Graphics& g, const juce::String& s, Area r, juce::Justification j, int lines);
 

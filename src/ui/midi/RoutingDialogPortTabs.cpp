@@ -388,7 +388,7 @@ void RoutingDialog::showPortMenu()
 
     juce::Component::SafePointer<RoutingDialog> safe (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
-                            localAreaToGlobal (toPixels (hit.portBox).getSmallestIntegerContainer())),
+                            localAreaToGlobal (hit.portBox.getSmallestIntegerContainer())),
                         [safe, names = outputPortNames] (int result)
                         {
                             if (safe == nullptr || result == 0)

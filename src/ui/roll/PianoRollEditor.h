@@ -22,7 +22,6 @@
 #include "ui/roll/RollDesignSliders.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
-#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFileDrop.h"
@@ -123,6 +122,8 @@ class ConfirmDialog;
 class RollHost;
 class RollScan;
 class RollTuningPanels;
+class RollExportPanel;
+class RollTriggerCard;
 struct NoteMenuContext;
 
 /**
@@ -566,10 +567,8 @@ public:
         aiConnect,
         mpeDefaults,
         mpeRecord,
-        tuningSnap,
         setPitch,
         playbackSettings,
-        exportPanel,
         stretchBpm,
         adjustTiming,
         count
@@ -577,19 +576,15 @@ public:
 
     /** Called by each panel as it opens and closes. */
     void setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept;
-    /** Sets a panel's flag alone (a panel that opens and closes itself keeps the flag in step with it). */
-    void setInCanvasPanelFlag (InCanvasPanel panel, bool open) noexcept
-    {
-        if (panel != InCanvasPanel::count)
-            openPanels.set ((size_t) panel, open);
-    }
     bool isInCanvasPanelOpen (InCanvasPanel panel) const noexcept
     {
         return panel != InCanvasPanel::count && openPanels[(size_t) panel];
     }
 
     /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
-    bool isOverlayOpen() const noexcept { return openPanels.any(); }
+    bool isOverlayOpen() const noexcept;
+    /** True while the Tuning Snap panel is open (without creating the tuning panels). */
+    bool isTuningSnapPanelOpen() const noexcept;
 
     /** The playhead, transport flag, animation timer interval, play cursor and loop. */
     const RollPlayback& getPlayback() const noexcept { return playback; }
@@ -934,7 +929,8 @@ public:
     std::function<std::vector<NoteData>()> songNotesForExport;
 
     /** The Export panel (MIDI, AUDIO, SCRIVET pages), painted over the canvas while it is open. */
-    RollExportPanel exportPanel { *this };
+    RollExportPanel& getExportPanel() noexcept { return *exportPanel; }
+    const RollExportPanel& getExportPanel() const noexcept { return *exportPanel; }
 
     const RollDragOutButton& getDragOutButton() const noexcept { return dragOutButton; }
     RollDragOutButton& getDragOutButton() noexcept { return dragOutButton; }
@@ -1106,7 +1102,9 @@ public:
     int tutorialFirstNoteId = -1;
     double stampPreviewLength = 1.0;
     int triggerMode = 0; ///< 0 patterns play with the transport, 1 MIDI keys start patterns
-    bool triggerCardExpanded = false;
+
+    /** The trigger-mode card at the bottom centre (its expanded flag and presses). */
+    RollTriggerCard& getTriggerCard() noexcept { return *triggerCard; }
 
     //==============================================================================
     // ---- Drag: public (PianoRollEditorDrag*.cpp) ----
@@ -1509,6 +1507,8 @@ private:
     void endTransientEdits();
 
     std::bitset<(size_t) InCanvasPanel::count> openPanels;
+    std::unique_ptr<RollExportPanel> exportPanel;
+    std::unique_ptr<RollTriggerCard> triggerCard;
 
     /** The key, scale, pitch grid and tuning snap. */
     RollKeyScale keyScale;

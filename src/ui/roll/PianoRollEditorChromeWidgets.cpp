@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExportPanel.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/settings/AppSettings.h"
@@ -159,7 +160,7 @@ void PianoRollEditor::drawModePills (juce::Graphics& g)
 {
     RollModePills::State state;
     // The Quick Start panel and the help overlay hide the bar too once they exist
-    state.hidden = designModalOpen || openPanels[(size_t) InCanvasPanel::exportPanel] || exprPanel.isOpen()
+    state.hidden = designModalOpen || exportPanel->isOpen() || exprPanel.isOpen()
                    || toolState.currentTool == RollTool::perform || playback.isRunning();
 
     if (state.hidden)

@@ -1,5 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
 
@@ -31,6 +33,8 @@ bool releaseNotesSeenAtStartup()
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : document (store)
 {
+    exportPanel = std::make_unique<RollExportPanel> (*this);
+    triggerCard = std::make_unique<RollTriggerCard> (*this);
     scan = std::make_unique<RollScan> (*this);
     gesture.holdTicker().onTick = [this] { pointHold.pollPointTap(); };
     registerPaintLayers();

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollExportPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +21,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
 
     // The export panel takes every drag while it is open: only its drag chip starts a drag-out
-    if (exportPanel.isOpen())
+    if (exportPanel->isOpen())
     {
-        exportPanel.drag (e.mouseDownPosition, e.position);
+        exportPanel->drag (e.mouseDownPosition, e.position);
         return;
     }
 

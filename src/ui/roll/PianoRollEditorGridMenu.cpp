@@ -256,7 +256,7 @@ void PianoRollEditor::handleGridMenuResult (int id)
             repaint();
             break;
         case tuning:
-            setInCanvasPanelOpen (InCanvasPanel::tuningSnap, ! openPanels.test ((size_t) InCanvasPanel::tuningSnap));
+            getTuningPanels().setPanelOpen (! isTuningSnapPanelOpen());
             repaint();
             break;
         case groove:

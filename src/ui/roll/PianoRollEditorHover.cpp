@@ -5,6 +5,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasQueries.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollPanelHover.h"
 
@@ -58,9 +59,9 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
     // (The pinned Design modal and the trigger strip belong to later parts.)
 
-    if (exportPanel.isOpen())
+    if (exportPanel->isOpen())
     {
-        exportPanel.move (p);
+        exportPanel->move (p);
         return;
     }
 
@@ -118,8 +119,8 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
         setMouseCursor (juce::MouseCursor::NormalCursor);
 
-        if (isInCanvasPanelOpen (InCanvasPanel::tuningSnap))
-            getTuningPanels().hoverPanel (p);
+        if (isTuningSnapPanelOpen())
+            tuningPanels->hoverPanel (p);
 
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollHoverCardPainter.h"
 
@@ -164,8 +165,8 @@ void PianoRollEditor::registerPaintLayers()
     paintLayerList.add ("export panel",
                         [] (Roll& r, juce::Graphics& g)
                         {
-                            if (r.exportPanel.isOpen())
-                                r.exportPanel.drawExportModal (g);
+                            if (r.getExportPanel().isOpen())
+                                r.getExportPanel().paint (g);
                         });
     paintLayerList.add ("file drop overlay", [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r); });
 }

@@ -48,5 +48,5 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
     look.spaceDrivesHost = headerStripPresses.spaceDrivesHost;
     look.timelineChosen = headerStripPresses.timelineSourceIsTimeline;
     look.hovered = gesture.hover().playbackBarButton;
-    RollPlaybackBar::paint (g, layout, look, 1.0f);
+    RollPlaybackBar::paint (g, layout, look);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollExportPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,23 +61,38 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // Open panels, in the guard's order: each takes every press while it is open
     using P = InCanvasPanel;
 
-    if (openPanels[(size_t) P::exportPanel])
+    if (exportPanel->isOpen())
     {
-        exportPanel.press ({ x, y });
+        exportPanel->press ({ x, y });
         return;
     }
 
-    for (const auto panel : { P::adjustTiming, P::setPitch, P::stretchBpm, P::playbackSettings, P::tuningSnap,
-                              P::mpeDefaults, P::mpeRecord, P::aiConnect, P::preferences })
+    const auto takesPress = [this] (std::initializer_list<P> panels)
     {
-        if (openPanels[(size_t) panel])
-        {
-            if (panel == P::tuningSnap)
-                getTuningPanels().pressPanel ({ x, y });
+        for (const auto panel : panels)
+            if (openPanels[(size_t) panel])
+                return true;
 
-            repaint();
-            return;
-        }
+        return false;
+    };
+
+    if (takesPress ({ P::adjustTiming, P::setPitch, P::stretchBpm, P::playbackSettings }))
+    {
+        repaint();
+        return;
+    }
+
+    if (isTuningSnapPanelOpen())
+    {
+        tuningPanels->pressPanel ({ x, y });
+        repaint();
+        return;
+    }
+
+    if (takesPress ({ P::mpeDefaults, P::mpeRecord, P::aiConnect, P::preferences }))
+    {
+        repaint();
+        return;
     }
 
     gesture.press().noteId = y >= area.getY() ? noteIndexAt (x, y) : -1;

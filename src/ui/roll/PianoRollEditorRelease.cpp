@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExportPanel.h"
 
 #include <cmath>
 
@@ -16,9 +17,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 {
     gesture.handleDrag().detachPair = { -1, -1 };
 
-    if (exportPanel.isOpen())
+    if (exportPanel->isOpen())
     {
-        exportPanel.release();
+        exportPanel->release();
         return;
     }
 
@@ -31,7 +32,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         // A click on the tile opens the export panel's MIDI page
         if (clicked)
         {
-            exportPanel.open (ExportPage::midi);
+            exportPanel->open (ExportPage::midi);
             notifyTutorialAction ("dragout");
         }
 

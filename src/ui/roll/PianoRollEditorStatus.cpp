@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -31,12 +32,19 @@ juce::String PianoRollEditor::getStatusText()
 juce::String PianoRollEditor::getStatusMessageAt (juce::uint32 nowMs) { return statusLine.readAt (nowMs); }
 
 //==============================================================================
+bool PianoRollEditor::isOverlayOpen() const noexcept
+{
+    return openPanels.any() || exportPanel->isOpen() || isTuningSnapPanelOpen();
+}
+
+bool PianoRollEditor::isTuningSnapPanelOpen() const noexcept
+{
+    return tuningPanels != nullptr && tuningPanels->isPanelOpen();
+}
+
 void PianoRollEditor::setInCanvasPanelOpen (InCanvasPanel panel, bool open) noexcept
 {
-    // Tuning Snap is a painted panel of its own: it opens and closes itself and the flag follows it
-    if (panel == InCanvasPanel::tuningSnap)
-        getTuningPanels().setPanelOpen (open);
-    else if (panel != InCanvasPanel::count)
+    if (panel != InCanvasPanel::count)
         openPanels.set ((size_t) panel, open);
 }
 

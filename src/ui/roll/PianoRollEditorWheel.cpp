@@ -18,8 +18,8 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     // An open in-canvas panel or modal takes the wheel
     if (isOverlayOpen())
     {
-        if (isInCanvasPanelOpen (InCanvasPanel::tuningSnap))
-            getTuningPanels().wheelPanel (e.position, dy);
+        if (isTuningSnapPanelOpen())
+            tuningPanels->wheelPanel (e.position, dy);
 
         return;
     }

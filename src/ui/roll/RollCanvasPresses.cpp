@@ -3,64 +3,15 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollTriggerCard.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float triggerCardWidth = 280.0f;
 constexpr double shortestDrawnLength = 1.0 / 32.0;
 } // namespace
-
-//==============================================================================
-juce::Rectangle<float> RollCanvasPresses::getTriggerCardBounds() const noexcept
-{
-    const float h = (float) roll.getHeight();
-    const float left = ((float) roll.getWidth() - triggerCardWidth) * 0.5f;
-
-    if (roll.triggerCardExpanded)
-        return { left, h - 108.0f, triggerCardWidth, 100.0f };
-
-    return { left, h - 30.0f, triggerCardWidth, 22.0f };
-}
-
-bool RollCanvasPresses::pressTriggerCard (float x, float y)
-{
-    const auto card = getTriggerCardBounds();
-
-    if (! card.contains (x, y))
-        return false;
-
-    if (y < card.getY() + 24.0f)
-    {
-        roll.triggerCardExpanded = ! roll.triggerCardExpanded;
-        roll.repaint();
-        return true;
-    }
-
-    if (! roll.triggerCardExpanded)
-        return false;
-
-    const float firstX = card.getX() + 10.0f + (card.getWidth() - 198.0f) / 2.0f + 44.0f;
-    const juce::Rectangle<float> buttons[] = { { firstX, card.getY() + 42.0f, 65.0f, 20.0f },
-                                               { firstX + 69.0f, card.getY() + 42.0f, 65.0f, 20.0f } };
-
-    for (int mode = 0; mode < 2; ++mode)
-    {
-        if (buttons[mode].contains (x, y))
-        {
-            roll.triggerMode = mode;
-
-            if (roll.getRollHost() != nullptr)
-                roll.getRollHost()->setPlaybackMode (mode);
-
-            roll.repaint();
-        }
-    }
-
-    return true;
-}
 
 //==============================================================================
 void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x, float y)
@@ -68,7 +19,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     const auto mods = e.mods;
     const bool right = mods.isRightButtonDown();
 
-    if (pressTriggerCard (x, y))
+    if (roll.getTriggerCard().press ({ x, y }))
         return;
 
     // The strips below the note area are not note space

@@ -17,7 +17,7 @@ class PianoRollEditor;
 /**
     The presses on the note canvas and its strips: by layer, tool, button and keys (the Pencil's and Point
     tool's presses, the press on a note, the right presses, the middle button, the Brush, Cut and Stamp, the
-    ruler, the piano keys, the tool pills and the trigger card). What they arm is the roll's gesture and strip
+    ruler, the piano keys and the tool pills; the trigger card takes its presses itself). What they arm is the roll's gesture and strip
     press. Message thread only.
 */
 class RollCanvasPresses
@@ -66,9 +66,6 @@ public:
     /** The text of the paint probe at a pixel (CR LF lines) and its file in the Documents folder. */
     juce::String buildPaintProbeText (juce::Point<float> p) const;
     void writePaintProbe (juce::Point<float> p);
-    /** The trigger-mode card at the bottom centre: true when it took the press. */
-    bool pressTriggerCard (float x, float y);
-    juce::Rectangle<float> getTriggerCardBounds() const noexcept;
     /** The middle button's press: handles out of a selected point, a segment's bend or straightening (double
         press), else the view drag.
     */

@@ -22,9 +22,10 @@ void ExportPanelAreas::clearMidi() noexcept
 }
 
 //==============================================================================
-bool RollExportPanel::isOpen() const noexcept
+RollExportPanel::RollExportPanel (PianoRollEditor& owner)
+    : roll (owner)
 {
-    return roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::exportPanel);
+    setInterceptsMouseClicks (false, false);
 }
 
 void RollExportPanel::open (std::optional<ExportPage> shown)
@@ -32,14 +33,22 @@ void RollExportPanel::open (std::optional<ExportPage> shown)
     if (shown.has_value())
         page = *shown;
 
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::exportPanel, true);
+    if (getParentComponent() != &roll)
+        roll.addChildComponent (this);
+
+    setBounds (roll.getLocalBounds());
+    panelOpen = true;
     roll.repaint();
 }
 
 void RollExportPanel::close()
 {
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::exportPanel, false);
+    panelOpen = false;
     dragChipHovered = false;
+
+    if (getParentComponent() == &roll)
+        roll.removeChildComponent (this);
+
     roll.repaint();
 }
 
@@ -91,7 +100,7 @@ juce::Rectangle<float> RollExportPanel::getExportPanelBounds() const
 }
 
 //==============================================================================
-void RollExportPanel::drawExportModal (juce::Graphics& g)
+void RollExportPanel::paint (juce::Graphics& g)
 {
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();

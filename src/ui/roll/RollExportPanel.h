@@ -62,18 +62,17 @@ enum class ExportPage
     scrivet = 2
 };
 
-/** The roll's Export panel: a modal card painted over the whole canvas with the MIDI, AUDIO and SCRIVET pages.
-    While it is open the roll hands it every press, move, drag and release. Message thread only.
+/** The roll's Export panel: a modal card over the whole canvas with the MIDI, AUDIO and SCRIVET pages. A child of
+    the canvas while it is open, hidden from the framework's own paint and mouse passes: the canvas paints it in its
+    layer order (over the toast, under the file drop overlay) and hands it every press, move, drag and release while
+    it is open, before any part of the canvas sees them. Message thread only.
 */
-class RollExportPanel
+class RollExportPanel final : public juce::Component
 {
 public:
-    explicit RollExportPanel (PianoRollEditor& owner)
-        : roll (owner)
-    {
-    }
+    explicit RollExportPanel (PianoRollEditor& owner);
 
-    bool isOpen() const noexcept;
+    bool isOpen() const noexcept { return panelOpen; }
 
     /** Opens the panel on a page (the page it was closed on when none is given). */
     void open (std::optional<ExportPage> page = std::nullopt);
@@ -83,8 +82,10 @@ public:
 
     ExportPage getPage() const noexcept { return page; }
 
-    /** Paints the panel over the whole roll; the roll's paint calls it while the panel is open. */
-    void drawExportModal (juce::Graphics& g);
+    /** Paints the panel over the whole roll (the panel covers the canvas); the roll's paint calls it while the
+        panel is open.
+    */
+    void paint (juce::Graphics& g) override;
 
     /** The panel's rectangle for the current page, in whole pixels. */
     juce::Rectangle<float> getExportPanelBounds() const;
@@ -101,6 +102,24 @@ public:
     void drag (juce::Point<float> down, juce::Point<float> now);
     void release() noexcept { dragOutStarted = false; }
 
+    /** The chip's summary line (count, format, range), shortened until it fits the width. */
+    juce::String dragChipSummary (float width) const;
+
+    const ExportPanelAreas& getAreas() const noexcept { return areas; }
+
+    /** -1, or the range whose hint the MIDI page shows. */
+    int getMidiRangeHint() const noexcept { return midiRangeHint; }
+    /** True from a drag that left the chip until the release. */
+    bool isDragOutStarted() const noexcept { return dragOutStarted; }
+
+    ExportRenderSettings renderSettings;
+    std::function<juce::String()> renderSummary; ///< one line on the render (duration, size); may be unset
+    std::function<void (int)> onExportMidiFile; ///< export to a file in the format 0..4
+    std::function<void()> onRenderAudio;
+    std::function<void()> onSaveScrivetAs;
+    std::function<bool()> instrumentReady; ///< a hosted plug-in is ready or a built-in instrument plays
+
+private:
     /** The MIDI page's content (x, y, w of the rectangle; no height): paints it with a context, measures it
         without; writes its hit areas to the store when given. Format -1 is the effective format. Returns the
         height used.
@@ -111,33 +130,22 @@ public:
     /** The drag-out chip in its area. */
     void drawMidiDragChip (juce::Graphics& g, juce::Rectangle<float> chip) const;
 
-    /** The chip's summary line (count, format, range), shortened until it fits the width. */
-    juce::String dragChipSummary (float width) const;
-
     /** The AUDIO page's content, as drawMidiExportOptions; 0 and nothing drawn while the settings are unbound. */
     float drawAudioExportOptions (juce::Graphics* g, juce::Rectangle<float> content, ExportPanelAreas* store) const;
 
-    const ExportPanelAreas& getAreas() const noexcept { return areas; }
-
-    int midiRangeHint = -1; ///< -1, or the range whose hint the MIDI page shows
-    bool dragChipHovered = false;
-    bool dragOutStarted = false;
-
-    ExportRenderSettings renderSettings;
-    std::function<juce::String()> renderSummary; ///< one line on the render (duration, size); may be unset
-    std::function<void (int)> onExportMidiFile; ///< export to a file in the format 0..4
-    std::function<void()> onRenderAudio;
-    std::function<void()> onSaveScrivetAs;
-    std::function<bool()> instrumentReady; ///< a hosted plug-in is ready or a built-in instrument plays
-
-private:
     void pressMidiPage (juce::Point<float> p);
     void pressAudioPage (juce::Point<float> p);
     bool overAnyControl (juce::Point<float> p) const;
 
     PianoRollEditor& roll;
+    bool panelOpen = false;
     ExportPage page = ExportPage::midi;
     ExportPanelAreas areas;
     juce::Point<float> pointer { -1.0e6f, -1.0e6f };
     juce::Point<float> pressPoint;
+    int midiRangeHint = -1;
+    bool dragChipHovered = false;
+    bool dragOutStarted = false;
+
+    JUCE_DECLARE_NON_COPYABLE (RollExportPanel)
 };

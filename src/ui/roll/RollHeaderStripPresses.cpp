@@ -5,6 +5,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollTuningPanels.h"
 
 namespace
 {
@@ -173,7 +174,7 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
     }
     else if (a.tuningPill.contains (p))
     {
-        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+        roll.getTuningPanels().setPanelOpen (true);
     }
     else if (a.groovePill.contains (p))
     {
@@ -240,7 +241,7 @@ bool RollHeaderStripPresses::pressBottomPills (PianoRollEditor& roll, const juce
 
     if (on (Id::tuningPreset) || on (Id::tuningGrid))
     {
-        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+        roll.getTuningPanels().setPanelOpen (true);
     }
     else if (on (Id::meter))
     {

@@ -4,6 +4,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExportPanel.h"
 
 namespace
 {
@@ -137,7 +138,7 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
         if (onSaveShortcut)
             onSaveShortcut();
         else
-            roll.exportPanel.open (ExportPage::scrivet);
+            roll.getExportPanel().open (ExportPage::scrivet);
 
         return true;
     }
@@ -171,14 +172,11 @@ bool RollKeys::routeEscapeEnter (PianoRollEditor& roll, const juce::KeyPress& ke
     if (! isEscape (key))
         return false; // the chord build's Enter and the tool windows' apply keys come here
 
-    for (const auto panel : { Panel::exportPanel })
+    if (roll.getExportPanel().isOpen())
     {
-        if (roll.isInCanvasPanelOpen (panel))
-        {
-            roll.setInCanvasPanelOpen (panel, false);
-            roll.repaint();
-            return true;
-        }
+        roll.getExportPanel().close();
+        roll.repaint();
+        return true;
     }
 
     if (roll.designModalOpen)

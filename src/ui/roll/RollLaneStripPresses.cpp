@@ -4,6 +4,7 @@
 #include "ui/roll/LaneValueEntry.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneTabMenus.h"
+#include "ui/roll/RollTriggerCard.h"
 
 #include <cmath>
 
@@ -163,7 +164,7 @@ bool RollLaneStripPresses::pressHeaderAndLanes (const juce::MouseEvent& e)
     if (p.y < roll.getViewport().getNoteArea().getBottom() - resizeEdgeReach)
         return false;
 
-    if (roll.canvasPresses.pressTriggerCard (p.x, p.y) || pressLaneStrip (e))
+    if (roll.getTriggerCard().press ({ p.x, p.y }) || pressLaneStrip (e))
         return true;
 
     if (pressLaneRuler (e) || roll.getLaneRulerBounds().contains (p))

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollTuningPanels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +129,7 @@ bool RollNavControls::navBarPress (float x, float y)
     }
     else if (a.barTuningButton.contains (x, y))
     {
-        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+        roll.getTuningPanels().setPanelOpen (true);
     }
     else if (a.barSnapButton.contains (x, y))
     {

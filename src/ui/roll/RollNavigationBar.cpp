@@ -356,12 +356,11 @@ void RollNavigationBar::paintPopup (const RollViewport& view, juce::Graphics& g,
 
     const float width = (float) view.getCanvasWidth();
     const float height = (float) view.getCanvasHeight();
-    const float k = std::isfinite (in.uiScale) && in.uiScale > 0.0f ? in.uiScale : 1.0f;
 
     if (popup.isEmpty() || ! std::isfinite (popup.getX()) || ! std::isfinite (popup.getY()))
         return;
 
-    popup.setX (std::max (std::min (popup.getX(), width - popup.getWidth() - 52.0f * k), 0.0f));
+    popup.setX (std::max (std::min (popup.getX(), width - popup.getWidth() - 52.0f), 0.0f));
     popup.setY (std::max (std::min (popup.getY(), height - popup.getHeight()), 0.0f));
     areas.popup = popup;
 
@@ -381,29 +380,28 @@ void RollNavigationBar::paintPopup (const RollViewport& view, juce::Graphics& g,
     g.setFont (titleFont);
     g.setColour (juce::Colours::white);
     g.drawText ("Navigation",
-                juce::Rectangle<float> (std::trunc (p.getX() + 10.0f * k), std::trunc (p.getY() + 2.0f * k),
-                                        std::ceil (titleFont.getStringWidthFloat ("Navigation") + 4.0f * k),
-                                        std::trunc (22.0f * k)),
+                juce::Rectangle<float> (std::trunc (p.getX() + 10.0f), std::trunc (p.getY() + 2.0f),
+                                        std::ceil (titleFont.getStringWidthFloat ("Navigation") + 4.0f),
+                                        std::trunc (22.0f)),
                 juce::Justification::centredLeft, false);
 
     g.setColour (juce::Colour (gripColour));
-    const float dot = 2.5f * k;
+    const float dot = 2.5f;
 
     for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 3; ++col)
-            g.fillEllipse (p.getCentreX() + (float) (col - 1) * 6.0f * k - dot / 2.0f,
-                           p.getY() + 7.0f * k + (float) row * 5.0f * k, dot, dot);
+            g.fillEllipse (p.getCentreX() + (float) (col - 1) * 6.0f - dot / 2.0f, p.getY() + 7.0f + (float) row * 5.0f,
+                           dot, dot);
 
-    areas.popupDock = { p.getRight() - 56.0f * k, p.getY() + 5.0f * k, 50.0f * k, 16.0f * k };
+    areas.popupDock = { p.getRight() - 56.0f, p.getY() + 5.0f, 50.0f, 16.0f };
     g.setColour (in.accent.withAlpha ((juce::uint8) 51));
-    g.fillRoundedRectangle (areas.popupDock, 3.0f * k);
+    g.fillRoundedRectangle (areas.popupDock, 3.0f);
     g.setColour (in.accent);
-    g.drawRoundedRectangle (areas.popupDock, 3.0f * k, 0.8f);
+    g.drawRoundedRectangle (areas.popupDock, 3.0f, 0.8f);
     g.setFont (makeUiFontSemiBold (9.0f));
     g.drawText ("DOCK", areas.popupDock, juce::Justification::centred, false);
 
-    const juce::Rectangle<float> box (p.getX() + 6.0f * k, p.getY() + 24.0f * k, p.getWidth() - 12.0f * k,
-                                      p.getHeight() - 26.0f * k);
+    const juce::Rectangle<float> box (p.getX() + 6.0f, p.getY() + 24.0f, p.getWidth() - 12.0f, p.getHeight() - 26.0f);
 
     if (box.getWidth() > 0.0f && box.getHeight() > 0.0f)
     {
@@ -424,7 +422,7 @@ void RollNavigationBar::paintPopup (const RollViewport& view, juce::Graphics& g,
         paintViewportFrame (view, g, in, box, true);
     }
 
-    const float z = std::min (10.0f * k, 12.0f);
+    const float z = std::min (10.0f, 12.0f);
     const float gx = p.getRight() - z - 2.0f, gy = p.getBottom() - z - 2.0f;
     g.setColour (juce::Colour (gripColour));
 

@@ -26,7 +26,6 @@ public:
         std::int64_t notesVersion = 0;
         double contentEndBeat = 0.0;
         juce::Rectangle<float> bar; ///< the bar's band in the header (empty while hidden or popped out)
-        float uiScale = 1.0f;
         juce::Colour navColour, toolbarColour, accent, accentOnLight, playheadColour;
         juce::Colour buttonTop, buttonBottom, buttonHighlight, buttonOutline;
         bool brightButtons = false;

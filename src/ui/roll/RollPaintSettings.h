@@ -34,7 +34,6 @@ struct RollPaintSettings
     bool showStopLine = true, showStartLine = false;
     float playheadImageSize = 28.0f, playheadImageAnchorX = 0.5f, playheadImageAnchorY = 0.0f;
     bool playheadImageTint = true;
-    float uiScale = 1.0f;
 
     /** Copies the values again when the settings changed since the last copy; true when it copied. */
     bool refresh (const AppSettings& settings);

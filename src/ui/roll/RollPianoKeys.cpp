@@ -96,7 +96,6 @@ void RollPianoKeys::paint (const RollViewport& view, juce::Graphics& g, const In
         return;
 
     const auto glow = glowTable (in.sounding);
-    const float s = std::isfinite (in.uiScale) && in.uiScale > 0.0f ? in.uiScale : 1.0f;
     const bool rowTable = view.hasFoldedRows();
     const int rowCount = view.getRowCount();
     const int first = (int) std::clamp (std::trunc (scroll), 0.0f, (float) rowCount);
@@ -206,7 +205,7 @@ void RollPianoKeys::paint (const RollViewport& view, juce::Graphics& g, const In
         // Label
         const bool labelled = pc == 0 || rowH >= 14.0f || (rowTable && (pc == in.keyRoot || rowH >= 10.0f));
         const float baseSize = black ? 12.0f : 13.0f;
-        const float size = std::min ((rowH - 1.0f) / s, baseSize);
+        const float size = std::min (rowH - 1.0f, baseSize);
 
         if (labelled && size > 0.5f && in.rowLabel != nullptr)
         {

@@ -39,7 +39,6 @@ public:
     struct Input
     {
         bool realistic = true;
-        float uiScale = 1.0f;
         juce::Colour background, accent, divider;
 
         int keyRoot = -1; ///< 0..11; negative: no key

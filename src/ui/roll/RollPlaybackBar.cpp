@@ -76,12 +76,11 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<flo
 }
 } // namespace
 
-void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look& look, float uiScale)
+void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look& look)
 {
     if (layout.bar.isEmpty() || ! g.clipRegionIntersects (layout.bar.getSmallestIntegerContainer()))
         return;
 
-    const float s = std::isfinite (uiScale) && uiScale > 0.0f ? uiScale : 1.0f;
     const auto bar = layout.bar;
     const auto edge = juce::Colour (0xff3a4a5c);
     const auto top = look.light ? look.base : look.base.interpolatedWith (edge, 0.06f);
@@ -114,7 +113,7 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
         const char* const labels[2] { "TIMELINE", "PATTERN" };
 
         for (int i = 0; i < 2; ++i)
-            drawLabel (g, labels[i], layout.source[i], i == chosen ? fill.contrasting (1.0f) : look.dimText, 9.5f * s);
+            drawLabel (g, labels[i], layout.source[i], i == chosen ? fill.contrasting (1.0f) : look.dimText, 9.5f);
     }
 
     // TRIGGER: lit in the play colour while MIDI keys start patterns
@@ -137,11 +136,11 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
         drawButtonFace (g, trigger, look, 2.5f, look.hovered == 1);
     }
 
-    drawLabel (g, "TRIGGER", trigger.withTrimmedLeft (28.0f * s).withTrimmedRight (6.0f * s), triggerText, 10.5f * s);
+    drawLabel (g, "TRIGGER", trigger.withTrimmedLeft (28.0f).withTrimmedRight (6.0f), triggerText, 10.5f);
 
     // Keyboard glyph at the button's left
-    const float box = std::max (9.0f, std::round (13.0f * s));
-    const juce::Rectangle<float> glyph (trigger.getX() + 9.0f * s, trigger.getCentreY() - box * 0.5f, box, box);
+    const float box = 13.0f;
+    const juce::Rectangle<float> glyph (trigger.getX() + 9.0f, trigger.getCentreY() - box * 0.5f, box, box);
     g.setColour (triggerText);
     g.drawRect (glyph, std::max (1.0f, std::round (0.11f * box)));
     g.fillRect (glyph.getX() + glyph.getWidth() / 3.0f, glyph.getY(), 2.0f, glyph.getHeight() * 0.62f);
@@ -152,7 +151,7 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
     drawButtonFace (g, gear, look, 2.5f, look.hovered == 2);
     g.setColour (look.dimText.withMultipliedAlpha (0.5f));
     g.drawVerticalLine ((int) gear.getX(), gear.getY() + 2.0f, gear.getBottom() - 2.0f);
-    const float k = 22.0f * s * 0.7f / 24.0f;
+    const float k = 22.0f * 0.7f / 24.0f;
     const auto gc = gear.getCentre();
     g.setColour (look.text);
     g.drawEllipse (juce::Rectangle<float> (16.0f * k, 16.0f * k).withCentre (gc), 1.5f * k);
@@ -162,14 +161,14 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
     if (! layout.spacePill.isEmpty())
     {
         g.setColour (look.dimText.withAlpha (0.35f));
-        g.fillRect (juce::Rectangle<float> (layout.spaceSeparatorX, bar.getCentreY() - 8.0f * s, 1.0f, 16.0f * s));
+        g.fillRect (juce::Rectangle<float> (layout.spaceSeparatorX, bar.getCentreY() - 8.0f, 1.0f, 16.0f));
         g.setColour (look.dimText);
-        g.setFont (makeLabelFontSemiBold (10.5f * s));
+        g.setFont (makeLabelFontSemiBold (10.5f));
         g.drawText ("Space:", layout.spaceLabel, juce::Justification::centredLeft, false);
 
         const auto fill = look.spaceDrivesHost ? look.accent2 : look.play;
         g.setColour (look.light ? fill.darker (0.3f) : fill);
         g.fillRoundedRectangle (layout.spacePill, 2.5f);
-        drawLabel (g, look.spaceDrivesHost ? "DAW" : "PLUGIN", layout.spacePill, fill.contrasting (1.0f), 10.5f * s);
+        drawLabel (g, look.spaceDrivesHost ? "DAW" : "PLUGIN", layout.spacePill, fill.contrasting (1.0f), 10.5f);
     }
 }

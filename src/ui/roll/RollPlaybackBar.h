@@ -45,5 +45,5 @@ public:
 
     static Layout computeLayout (const Input& in) noexcept;
 
-    static void paint (juce::Graphics& g, const Layout& layout, const Look& look, float uiScale);
+    static void paint (juce::Graphics& g, const Layout& layout, const Look& look);
 };

@@ -56,10 +56,9 @@ juce::String RollRuler::barBeatText (double beat, const Input& in)
     return barNumberText (barNumberAt (beat, in)) + "." + juce::String (beatInBar);
 }
 
-int RollRuler::labelStride (float labelWidth, double pixelsPerBeat, double beatsPerBar, float uiScale,
-                            bool beatNumbersShown) noexcept
+int RollRuler::labelStride (float labelWidth, double pixelsPerBeat, double beatsPerBar, bool beatNumbersShown) noexcept
 {
-    const double need = (double) labelWidth + 8.0 * uiScale;
+    const double need = (double) labelWidth + 8.0;
     const double barPixels = beatsPerBar * pixelsPerBeat;
 
     if (beatNumbersShown || ! (need > barPixels))
@@ -102,7 +101,6 @@ void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input&
     const double p = view.getPixelsPerBeat();
     const double scroll = view.getScrollBeat();
     const double visible = view.getVisibleBeatCount();
-    const float k = std::isfinite (in.uiScale) && in.uiScale > 0.0f ? in.uiScale : 1.0f;
 
     if (! (p > 0.0) || ! std::isfinite (p) || ! std::isfinite (scroll) || ! std::isfinite (visible))
         return;
@@ -162,17 +160,14 @@ void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input&
     const double firstBar = std::floor (m0 / m.beatsPerBar);
     const double lastBar = std::floor (b1 / m.beatsPerBar);
     const auto labelBox = [&] (float x)
-    {
-        return juce::Rectangle<int> ((int) (x - 20.0f * k), top - rulerHeight, (int) (40.0f * k),
-                                     rulerHeight - (int) (5.0f * k));
-    };
+    { return juce::Rectangle<int> ((int) (x - 20.0f), top - rulerHeight, 40, rulerHeight - 5); };
 
     // Beat numbers
-    const bool beatNumbers = gd > 0 && p > 14.0 * k;
+    const bool beatNumbers = gd > 0 && p > 14.0;
 
     if (beatNumbers && m.numerator > 1)
     {
-        const float fade = p < 24.0 * k ? (float) ((p - 14.0 * k) / (10.0 * k)) : 1.0f;
+        const float fade = p < 24.0 ? (float) ((p - 14.0) / 10.0) : 1.0f;
         const bool agrees = lightRuler == in.lightTheme;
         const auto colour = agrees
                                 ? ink.withAlpha (0.55f * fade)
@@ -197,7 +192,7 @@ void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input&
                 const auto box = labelBox (x);
                 labels.push_back ({ box, barBeatText (b, in), false });
                 g.drawText (labels.back().text, box, juce::Justification::centred, true);
-                ticks.push_back ({ (int) x, top_ - 4.0f * k, top_, colour });
+                ticks.push_back ({ (int) x, top_ - 4.0f, top_, colour });
             }
         }
     }
@@ -208,7 +203,7 @@ void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input&
     const double startBar = std::isfinite (in.startBar) ? std::max (1.0, in.startBar) : 1.0;
     const bool fractionalStart = startBar - std::floor (startBar) > 0.01;
     const auto widest = barNumberText ((std::int64_t) (std::floor (startBar - 1.0) + lastBar + 1.0));
-    const int stride = labelStride (font.getStringWidthFloat (widest), p, m.beatsPerBar, k, beatNumbers);
+    const int stride = labelStride (font.getStringWidthFloat (widest), p, m.beatsPerBar, beatNumbers);
 
     g.setFont (font);
     g.setColour (barColour);
@@ -233,6 +228,6 @@ void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input&
         const auto box = labelBox (x);
         labels.push_back ({ box, fractionalStart ? barBeatText (b, in) : barNumberText (barNumberAt (b, in)), true });
         g.drawText (labels.back().text, box, juce::Justification::centred, true);
-        ticks.push_back ({ (int) x, top_ - 7.0f * k, top_, barColour });
+        ticks.push_back ({ (int) x, top_ - 7.0f, top_, barColour });
     }
 }

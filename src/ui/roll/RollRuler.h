@@ -41,7 +41,6 @@ public:
         double startBar = 1.0; ///< the number of the roll's first bar (fractions allowed)
         int gridDivisions = 4; ///< grid divisions per beat
         bool triplet = false;
-        float uiScale = 1.0f;
         double contentEndBeat = 64.0;
         juce::Colour background; ///< the theme's ruler background
         juce::Colour baseline; ///< the theme's grid colour with its lightness offset
@@ -67,8 +66,7 @@ public:
     static std::int64_t barNumberAt (double beat, const Input& in);
 
     /** The stride of the bar numbers when the labels would not fit (1 when every bar is numbered). */
-    static int labelStride (float labelWidth, double pixelsPerBeat, double beatsPerBar, float uiScale,
-                            bool beatNumbersShown) noexcept;
+    static int labelStride (float labelWidth, double pixelsPerBeat, double beatsPerBar, bool beatNumbersShown) noexcept;
 
 private:
     std::vector<Tick> ticks;

@@ -88,7 +88,6 @@ void RollTimelineBar::paintSelection (const RollViewport& view, juce::Graphics& 
     const float keys = (float) view.getKeyWidth();
     const float top = (float) view.getHeaderHeight();
     const float ruler = (float) in.rulerHeight;
-    const float k = std::isfinite (in.uiScale) && in.uiScale > 0.0f ? in.uiScale : 1.0f;
 
     if (! in.selectionOn || ! (in.selectionEnd > in.selectionStart))
         return;
@@ -112,8 +111,8 @@ void RollTimelineBar::paintSelection (const RollViewport& view, juce::Graphics& 
     g.drawVerticalLine ((int) x1, top - ruler, height);
 
     // Handles
-    const float a = 7.0f * k;
-    const float hh = std::min (ruler - 4.0f, 11.0f * k);
+    const float a = 7.0f;
+    const float hh = std::min (ruler - 4.0f, 11.0f);
     const float yTop = top - 1.0f - hh;
     const double beats[] = { in.selectionStart, in.selectionEnd };
     const float xsOf[] = { xs, xe };
@@ -141,7 +140,7 @@ void RollTimelineBar::paintSelection (const RollViewport& view, juce::Graphics& 
     }
 
     // Clear button
-    const float e = std::min (ruler - 4.0f, 12.0f * k);
+    const float e = std::min (ruler - 4.0f, 12.0f);
 
     if (e > 0.0f && x1 - x0 > 2.5f * e)
     {

@@ -20,7 +20,6 @@ public:
     struct Input
     {
         int rulerHeight = 26;
-        float uiScale = 1.0f;
         juce::Colour rulerBackground, accent;
 
         bool scrubbing = false;

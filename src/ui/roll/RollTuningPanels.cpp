@@ -17,6 +17,7 @@ RollTuningPanels::RollTuningPanels (PianoRollEditor& r)
     , referenceMenu (*this, r)
     , importChooser (*this, r, getTuningsFolder())
 {
+    setInterceptsMouseClicks (false, false);
 }
 
 RollTuningPanels::~RollTuningPanels() = default;
@@ -25,8 +26,17 @@ RollTuningPanels::~RollTuningPanels() = default;
 void RollTuningPanels::syncOpenFlags()
 {
     const bool open = panel.isOpen();
-    roll.setInCanvasPanelFlag (PianoRollEditor::InCanvasPanel::tuningSnap, open);
     roll.getTuningSnap().setPanelOpen (open);
+
+    if (open && getParentComponent() != &roll)
+    {
+        roll.addChildComponent (this);
+        setBounds (roll.getLocalBounds());
+    }
+    else if (! open && getParentComponent() == &roll)
+    {
+        roll.removeChildComponent (this);
+    }
 }
 
 void RollTuningPanels::setPanelOpen (bool open)

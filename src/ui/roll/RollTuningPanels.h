@@ -16,11 +16,13 @@ class TuneFromPanel;
     the windows over the roll: the Tune from card (kept here until it closes), the custom pitch division and the
     grid root (both delete themselves after their one result).
 
-    The panel is the truth of whether Tuning Snap is open; the roll's in-canvas panel flag follows it. Message
-    thread only.
+    The panel is the truth of whether Tuning Snap is open. While it is open this component is a child of the canvas,
+    hidden from the framework's own paint and mouse passes: the canvas paints it in its layer order and hands it
+    its presses, wheels and moves. Message thread only.
 */
 class RollTuningPanels final
-    : public TuningSnapPanel::Host
+    : public juce::Component
+    , public TuningSnapPanel::Host
     , public ReferencePitchMenu::Host
     , public ScalaImportChooser::Host
 {

@@ -167,7 +167,7 @@ TEST_F (EditorUiScale, TheRollsPanelsAndBarsAreScaledOnceOnScreen)
     setUserScale (100);
     editor->setSize (1400, 850);
     auto& roll = editor->getPianoRoll();
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+    roll.getTuningPanels().setPanelOpen (true);
     ASSERT_TRUE (roll.getTuningPanels().getPanel().isOpen());
 
     struct Sizes
@@ -188,7 +188,7 @@ TEST_F (EditorUiScale, TheRollsPanelsAndBarsAreScaledOnceOnScreen)
     };
 
     const auto at100 = measure (100), at150 = measure (150);
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+    roll.getTuningPanels().setPanelOpen (false);
     setUserScale (100);
 
     const std::pair<const char*, float Sizes::*> rows[] = { { "panel width", &Sizes::panelWidth },

@@ -4,6 +4,7 @@
 #include "ui/editor/AudioExportState.h"
 #include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorMenus.h"
+#include "ui/roll/RollExportPanel.h"
 
 using namespace editortest;
 
@@ -77,7 +78,7 @@ TEST_F (ExportPanelEditor, FileMenuExportFromTheSoundPageShowsTheRollFirst)
 
     editor->getMenus().handleFileMenuResult (23);
     EXPECT_TRUE (roll.isVisible());
-    EXPECT_TRUE (roll.exportPanel.isOpen());
+    EXPECT_TRUE (roll.getExportPanel().isOpen());
 }
 
 TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenFormat)
@@ -90,7 +91,7 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
         roll.setSize (1046, 760);
 
     editor->getMenus().handleFileMenuResult (23);
-    ASSERT_TRUE (roll.exportPanel.isOpen());
+    ASSERT_TRUE (roll.getExportPanel().isOpen());
 
     // Bent notes written as Notes only carry no pitch wheel
     NoteData bent;
@@ -105,19 +106,19 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
 
     paintRoll (roll);
     nextChoice = documents.getChildFile ("panel.mid");
-    clickOn (roll, roll.exportPanel.getAreas().exportButton);
-    EXPECT_FALSE (roll.exportPanel.isOpen());
+    clickOn (roll, roll.getExportPanel().getAreas().exportButton);
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Export MIDI File (Notes only)");
     ASSERT_TRUE (nextChoice.existsAsFile());
     EXPECT_EQ (midoCounts (nextChoice), "2 2 0");
 
     // As MPE the same notes bend
-    roll.exportPanel.open (ExportPage::midi);
+    roll.getExportPanel().open (ExportPage::midi);
     paintRoll (roll);
-    clickOn (roll, roll.exportPanel.getAreas().formatCards[3]);
+    clickOn (roll, roll.getExportPanel().getAreas().formatCards[3]);
     EXPECT_EQ (getAppSettings().getInt ("exportMidiFormat"), 3);
-    clickOn (roll, roll.exportPanel.getAreas().exportButton);
+    clickOn (roll, roll.getExportPanel().getAreas().exportButton);
     EXPECT_EQ (choosers.back().title, "Export MIDI File (MPE)");
     const auto counts = juce::StringArray::fromTokens (midoCounts (nextChoice), " ", "");
     ASSERT_EQ (counts.size(), 3);
@@ -128,7 +129,7 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
     const auto before = choosers.size();
     nextChoice = juce::File();
     EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_FALSE (roll.exportPanel.isOpen());
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
     EXPECT_EQ (choosers.size(), before + 1);
 
     getAppSettings().setInt ("exportMidiFormat", -1);
@@ -142,12 +143,12 @@ TEST_F (ExportPanelEditor, TheAudioPageEditsTheEditorsRenderOptions)
         roll.setSize (1046, 760);
 
     auto& options = editor->getAudioExporter().getAudioExport().options;
-    ASSERT_TRUE (roll.exportPanel.renderSettings.isBound());
-    ASSERT_NE (roll.exportPanel.renderSummary, nullptr);
+    ASSERT_TRUE (roll.getExportPanel().renderSettings.isBound());
+    ASSERT_NE (roll.getExportPanel().renderSummary, nullptr);
 
-    roll.exportPanel.open (ExportPage::audio);
+    roll.getExportPanel().open (ExportPage::audio);
     paintRoll (roll);
-    const auto& areas = roll.exportPanel.getAreas();
+    const auto& areas = roll.getExportPanel().getAreas();
     clickOn (roll, areas.audioSegments[1]);
     EXPECT_TRUE (options.flac);
     clickOn (roll, areas.audioSegments[8]);
@@ -156,5 +157,5 @@ TEST_F (ExportPanelEditor, TheAudioPageEditsTheEditorsRenderOptions)
     EXPECT_EQ (options.tailSeconds, 2.5);
     clickOn (roll, areas.normaliseRow);
     EXPECT_TRUE (options.normalise);
-    EXPECT_EQ (roll.exportPanel.renderSummary(), editor->getAudioExporter().estimateAudioExport());
+    EXPECT_EQ (roll.getExportPanel().renderSummary(), editor->getAudioExporter().estimateAudioExport());
 }

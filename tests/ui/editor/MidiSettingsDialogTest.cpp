@@ -57,7 +57,7 @@ protected:
     void click (RoutingDialog& dialog, juce::Rectangle<float> logical)
     {
         ASSERT_FALSE (logical.isEmpty());
-        dialog.mouseDown (clickAt (dialog, dialog.toPixels (logical).getCentre()));
+        dialog.mouseDown (clickAt (dialog, logical.getCentre()));
         testsupport::paintComponent (dialog);
     }
 
@@ -138,8 +138,7 @@ TEST_F (MidiSettingsDialog, ClicksChangeTheProcessorAndTheSettings)
     click (dialog, dialog.getHitAreas().tabs[2]);
     click (dialog, dialog.getHitAreas().thinning[2]);
     EXPECT_EQ (s.midiOutRate.load(), 64);
-    dialog.mouseDown (clickAt (dialog, dialog.toPixels (dialog.getHitAreas().offsetPlus).getCentre(),
-                               juce::ModifierKeys::shiftModifier));
+    dialog.mouseDown (clickAt (dialog, dialog.getHitAreas().offsetPlus.getCentre(), juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (s.playOffsetMs.load(), 10);
     click (dialog, dialog.getHitAreas().toggles[(size_t) RoutingDialog::ToggleRow::internalAudio]);
     EXPECT_FALSE (s.internalAudioEnabled.load());

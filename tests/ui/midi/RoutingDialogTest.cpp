@@ -56,7 +56,7 @@ protected:
     void click (Area logical, juce::ModifierKeys mods = {})
     {
         ASSERT_FALSE (logical.isEmpty());
-        dialog.mouseDown (clickAt (dialog, dialog.toPixels (logical).getCentre(), mods));
+        dialog.mouseDown (clickAt (dialog, logical.getCentre(), mods));
         paint();
     }
 
@@ -103,7 +103,7 @@ TEST_F (RoutingDialogTest, AtTwiceTheScaleTheDialogKeepsItsLogicalSizesForTheEdi
     dialog.setSize (1000, 900);
     paint();
     EXPECT_FLOAT_EQ (dialog.getPanelArea().getWidth(), 500.0f);
-    const auto close = dialog.toPixels (hit().close);
+    const auto close = hit().close;
     EXPECT_FLOAT_EQ (close.getWidth(), 26.0f);
     dialog.mouseDown (clickAt (dialog, close.getCentre()));
     EXPECT_EQ (closes, 1);
@@ -255,7 +255,7 @@ TEST_F (RoutingDialogTest, InputTabShowsEachDevicesStatus)
 
     // The wheel over the list scrolls one row per event, up to the last four
     for (int i = 0; i < 3; ++i)
-        dialog.mouseWheelMove (clickAt (dialog, dialog.toPixels (hit().inputList).getCentre()),
+        dialog.mouseWheelMove (clickAt (dialog, hit().inputList.getCentre()),
                                juce::MouseWheelDetails { 0.0f, -0.2f, false, false, false });
 
     texts = paint();
@@ -400,7 +400,7 @@ TEST_F (RoutingDialogTest, TheTimerRefreshesAndAnUninstalledCallbackIsNotCalled)
     RoutingDialog bare;
     bare.setSize (1000, 900);
     testsupport::paintComponent (bare);
-    bare.mouseDown (clickAt (bare, bare.toPixels (bare.getHitAreas().modes[1]).getCentre()));
+    bare.mouseDown (clickAt (bare, bare.getHitAreas().modes[1].getCentre()));
     bare.mouseDown (clickAt (bare, { 2.0f, 2.0f }));
     bare.timerCallback();
     EXPECT_EQ (bare.midiOutputMode, 1);

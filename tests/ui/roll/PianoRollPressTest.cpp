@@ -6,6 +6,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollTriggerCard.h"
 
 #include <gtest/gtest.h>
 
@@ -480,7 +481,7 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
 
     // Collapsed: its top strip opens it
     press ({ left + 140.0f, 588.0f - 20.0f });
-    ASSERT_TRUE (roll.triggerCardExpanded);
+    ASSERT_TRUE (roll.getTriggerCard().isExpanded());
 
     // Open: the second button switches to MIDI keys starting patterns, a press between the buttons is taken
     const float buttonY = 588.0f - 108.0f + 50.0f;

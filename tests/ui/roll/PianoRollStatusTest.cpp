@@ -2,6 +2,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollGamepadCursor.h"
 
 #include <limits>
@@ -104,9 +105,9 @@ TEST_F (PianoRollStatusTest, PlaybackSetsTheAnimationTimerRate)
 TEST_F (PianoRollStatusTest, OverlayGuardFollowsOpenPanels)
 {
     EXPECT_FALSE (roll.isOverlayOpen());
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::exportPanel, true);
+    roll.getExportPanel().open();
     EXPECT_TRUE (roll.isOverlayOpen());
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::exportPanel, false);
+    roll.getExportPanel().close();
     EXPECT_FALSE (roll.isOverlayOpen());
 }
 

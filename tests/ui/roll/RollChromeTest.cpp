@@ -297,9 +297,9 @@ TEST (RollRulerTest, LabelsNumberBarsAndBeatsFromTheStartBar)
         EXPECT_EQ (RollRuler::barBeatText (c.beat, in), juce::String (c.text)) << c.startBar << " " << c.beat;
     }
 
-    EXPECT_EQ (RollRuler::labelStride (30.0f, 2.0, 4.0, 1.0f, false), 8);
-    EXPECT_EQ (RollRuler::labelStride (30.0f, 2.0, 4.0, 1.0f, true), 1);
-    EXPECT_EQ (RollRuler::labelStride (1.0e9f, 1.0e-9, 4.0, 1.0f, false), 1024);
+    EXPECT_EQ (RollRuler::labelStride (30.0f, 2.0, 4.0, false), 8);
+    EXPECT_EQ (RollRuler::labelStride (30.0f, 2.0, 4.0, true), 1);
+    EXPECT_EQ (RollRuler::labelStride (1.0e9f, 1.0e-9, 4.0, false), 1024);
 
     // Painted: bar labels at bar lines, beat labels between them, ticks for each, none within 4 px of the edge
     struct PaintCase

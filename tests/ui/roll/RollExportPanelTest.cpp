@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "ui/roll/CapturedDrags.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/widgets/Fonts.h"
 
 #include <optional>
@@ -27,7 +28,8 @@ protected:
     void SetUp() override
     {
         roll.setSize (1046, 760);
-        roll.exportPanel.renderSettings = { &sampleRate, &bitDepth, &flac, &normalise, &effects, &range, &tailSeconds };
+        roll.getExportPanel().renderSettings = { &sampleRate, &bitDepth, &flac,       &normalise,
+                                                 &effects,    &range,    &tailSeconds };
     }
 
     // The panel saves what it sets; the defaults are saved back
@@ -67,7 +69,7 @@ protected:
         paint();
     }
 
-    const ExportPanelAreas& areas() const { return roll.exportPanel.getAreas(); }
+    const ExportPanelAreas& areas() const { return roll.getExportPanel().getAreas(); }
 
     NoteSequence store;
     PianoRollEditor roll { store };
@@ -82,7 +84,7 @@ protected:
 //==============================================================================
 TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
 {
-    roll.exportPanel.open (ExportPage::midi);
+    roll.getExportPanel().open (ExportPage::midi);
     auto midi = paint();
 
     for (const char* text : { "Export",
@@ -127,7 +129,7 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
     getAppSettings().setInt ("exportMidiFormat", 2, false);
     EXPECT_TRUE (paint()->wrote ("Match your synth's bend range"));
 
-    roll.exportPanel.open (ExportPage::audio);
+    roll.getExportPanel().open (ExportPage::audio);
     auto audio = paint();
 
     for (const char* text : { "Format",
@@ -157,14 +159,14 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
         EXPECT_TRUE (audio->wrote (text)) << text;
 
     // No summary is drawn while none is bound; a bound one is, and an able instrument drops the warning
-    roll.exportPanel.renderSummary = [] { return juce::String ("Render summary line"); };
+    roll.getExportPanel().renderSummary = [] { return juce::String ("Render summary line"); };
     roll.exportProcessorValues = [] { return MidiExportProcessorValues(); };
-    roll.exportPanel.instrumentReady = [] { return true; };
+    roll.getExportPanel().instrumentReady = [] { return true; };
     audio = paint();
     EXPECT_TRUE (audio->wrote ("Render summary line"));
     EXPECT_FALSE (audio->wrote ("Load a synth, the built-in synth or the sampler to render audio."));
 
-    roll.exportPanel.open (ExportPage::scrivet);
+    roll.getExportPanel().open (ExportPage::scrivet);
     auto scrivet = paint();
 
     for (const char* text : { "Scrivet Export", "Save as .vl (native Velmora format)",
@@ -173,7 +175,7 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
         EXPECT_TRUE (scrivet->wrote (text)) << text;
 
     // Multi-channel names the processor's channel range
-    roll.exportPanel.open (ExportPage::midi);
+    roll.getExportPanel().open (ExportPage::midi);
     getAppSettings().setInt ("exportMidiFormat", 4, false);
     roll.exportProcessorValues = []
     {
@@ -187,71 +189,71 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
 
 TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
 {
-    EXPECT_FALSE (roll.exportPanel.isOpen());
-    EXPECT_EQ (roll.exportPanel.getPage(), ExportPage::midi);
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::midi);
 
     // The drag tile's click opens the MIDI page
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.syncNotesFromStore();
-    roll.exportPanel.open (ExportPage::audio);
-    roll.exportPanel.close();
+    roll.getExportPanel().open (ExportPage::audio);
+    roll.getExportPanel().close();
     paint();
     const auto tile = roll.getDragOutButton().getBounds().getCentre();
     ASSERT_FALSE (roll.getDragOutButton().getBounds().isEmpty());
     click (tile);
-    EXPECT_TRUE (roll.exportPanel.isOpen());
-    EXPECT_EQ (roll.exportPanel.getPage(), ExportPage::midi);
+    EXPECT_TRUE (roll.getExportPanel().isOpen());
+    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::midi);
     EXPECT_TRUE (roll.isOverlayOpen());
 
     // Tabs switch pages; a press outside closes and touches no note
     paint();
     clickArea (areas().tabs[2]);
-    EXPECT_EQ (roll.exportPanel.getPage(), ExportPage::scrivet);
+    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::scrivet);
     const auto notesBefore = store.copyNotes().size();
-    const auto panel = roll.exportPanel.getExportPanelBounds();
+    const auto panel = roll.getExportPanel().getExportPanelBounds();
     click ({ panel.getX() - 20.0f, panel.getCentreY() });
-    EXPECT_FALSE (roll.exportPanel.isOpen());
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
     EXPECT_EQ (store.copyNotes().size(), notesBefore);
 
     // Reopening shows the page it was closed on; the close cross and Escape close it
-    roll.exportPanel.open();
-    EXPECT_EQ (roll.exportPanel.getPage(), ExportPage::scrivet);
+    roll.getExportPanel().open();
+    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::scrivet);
     paint();
     clickArea (areas().close);
-    EXPECT_FALSE (roll.exportPanel.isOpen());
-    roll.exportPanel.open();
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    roll.getExportPanel().open();
     EXPECT_TRUE (roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll.exportPanel.isOpen());
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
 
     // Ctrl+S with no save bound opens the SCRIVET page
-    roll.exportPanel.open (ExportPage::midi);
-    roll.exportPanel.close();
+    roll.getExportPanel().open (ExportPage::midi);
+    roll.getExportPanel().close();
     EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_TRUE (roll.exportPanel.isOpen());
-    EXPECT_EQ (roll.exportPanel.getPage(), ExportPage::scrivet);
+    EXPECT_TRUE (roll.getExportPanel().isOpen());
+    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::scrivet);
 
     // CANCEL closes; SAVE SCRIVET closes and then saves
     int saves = 0;
-    roll.exportPanel.onSaveScrivetAs = [&]
+    roll.getExportPanel().onSaveScrivetAs = [&]
     {
-        EXPECT_FALSE (roll.exportPanel.isOpen());
+        EXPECT_FALSE (roll.getExportPanel().isOpen());
         ++saves;
     };
     paint();
     clickArea (areas().cancelButton);
-    EXPECT_FALSE (roll.exportPanel.isOpen());
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
     EXPECT_EQ (saves, 0);
-    roll.exportPanel.open();
+    roll.getExportPanel().open();
     paint();
     clickArea (areas().saveButton);
-    EXPECT_FALSE (roll.exportPanel.isOpen());
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
     EXPECT_EQ (saves, 1);
 }
 
 TEST_F (RollExportPanelTest, MidiOptionsFollowTheirControls)
 {
     auto& settings = getAppSettings();
-    roll.exportPanel.open (ExportPage::midi);
+    roll.getExportPanel().open (ExportPage::midi);
     paint();
 
     // A card makes the format explicit
@@ -262,14 +264,14 @@ TEST_F (RollExportPanelTest, MidiOptionsFollowTheirControls)
     // LOOP with no loop keeps the stored range and shows why
     clickArea (areas().rangeSegments[1]);
     EXPECT_EQ (settings.getInt ("exportMidiRange"), 0);
-    EXPECT_EQ (roll.exportPanel.midiRangeHint, 1);
+    EXPECT_EQ (roll.getExportPanel().getMidiRangeHint(), 1);
     EXPECT_TRUE (paint()->wrote ("Set a loop first: drag on the ruler."));
 
     roll.setLoopRange (true, 0.0, 8.0);
     EXPECT_FALSE (paint()->wrote ("Set a loop first: drag on the ruler.")) << "the hint goes once a loop exists";
     clickArea (areas().rangeSegments[1]);
     EXPECT_EQ (settings.getInt ("exportMidiRange"), 1);
-    EXPECT_EQ (roll.exportPanel.midiRangeHint, -1);
+    EXPECT_EQ (roll.getExportPanel().getMidiRangeHint(), -1);
 
     // The bend stepper stops at 1 and at 96
     settings.setInt ("exportBendRange", 95, false);
@@ -307,22 +309,22 @@ TEST_F (RollExportPanelTest, MidiOptionsFollowTheirControls)
     paint();
     EXPECT_TRUE (areas().bendPlus.isEmpty());
     EXPECT_TRUE (areas().oneTrackRow.isEmpty());
-    EXPECT_TRUE (roll.exportPanel.isOpen());
+    EXPECT_TRUE (roll.getExportPanel().isOpen());
 }
 
 TEST_F (RollExportPanelTest, ExportToFileClosesAndHandsOverTheFormat)
 {
     getAppSettings().setInt ("exportMidiFormat", 1, false);
     std::optional<int> asked;
-    roll.exportPanel.onExportMidiFile = [&] (int format)
+    roll.getExportPanel().onExportMidiFile = [&] (int format)
     {
-        EXPECT_FALSE (roll.exportPanel.isOpen());
+        EXPECT_FALSE (roll.getExportPanel().isOpen());
         asked = format;
     };
-    roll.exportPanel.open (ExportPage::midi);
+    roll.getExportPanel().open (ExportPage::midi);
     paint();
     clickArea (areas().exportButton);
-    EXPECT_FALSE (roll.exportPanel.isOpen());
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
     EXPECT_EQ (asked, 1);
 }
 
@@ -338,27 +340,28 @@ TEST_F (RollExportPanelTest, TheChipSummaryCountsWhatTheOptionsChoose)
     const juce::String pm = juce::String::charToString ((juce::juce_wchar) 0xb1);
 
     settings.setInt ("exportMidiFormat", 3, false);
-    EXPECT_EQ (roll.exportPanel.dragChipSummary (1000.0f),
+    EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f),
                "2 notes" + dot + "MPE " + pm + "48" + dot + "whole scrivet");
 
     // A stored selection range without a selection counts every note
     settings.setInt ("exportMidiRange", 2, false);
     settings.setInt ("exportMidiFormat", 0, false);
-    EXPECT_EQ (roll.exportPanel.dragChipSummary (1000.0f), "2 notes" + dot + "notes only" + dot + "whole scrivet");
+    EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f), "2 notes" + dot + "notes only" + dot + "whole scrivet");
     roll.getSelection().setNoteIds ({ a });
-    EXPECT_EQ (roll.exportPanel.dragChipSummary (1000.0f), "1 note" + dot + "notes only" + dot + "selection");
+    EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f), "1 note" + dot + "notes only" + dot + "selection");
 
     settings.setInt ("exportMidiRange", 1, false);
     roll.setLoopRange (true, 3.0, 8.0);
     settings.setInt ("exportMidiFormat", 2, false);
     settings.setInt ("exportBendRange", 12, false);
-    EXPECT_EQ (roll.exportPanel.dragChipSummary (1000.0f), "1 note" + dot + "bend lane " + pm + "12" + dot + "loop");
+    EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f),
+               "1 note" + dot + "bend lane " + pm + "12" + dot + "loop");
 
     // Narrow: the count goes first, then the range word
     const auto font = makeUiFont (10.0f);
     const juce::String noCount = "bend lane " + pm + "12" + dot + "loop";
-    EXPECT_EQ (roll.exportPanel.dragChipSummary (font.getStringWidthFloat (noCount) + 1.0f), noCount);
-    EXPECT_EQ (roll.exportPanel.dragChipSummary (10.0f), "bend lane " + pm + "12");
+    EXPECT_EQ (roll.getExportPanel().dragChipSummary (font.getStringWidthFloat (noCount) + 1.0f), noCount);
+    EXPECT_EQ (roll.getExportPanel().dragChipSummary (10.0f), "bend lane " + pm + "12");
 }
 
 TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress)
@@ -367,7 +370,7 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
     NoteEdits::addNoteAt (store, 67, 2.0, 1.0);
     roll.syncNotesFromStore();
     getAppSettings().setInt ("exportMidiFormat", 0, false);
-    roll.exportPanel.open (ExportPage::midi);
+    roll.getExportPanel().open (ExportPage::midi);
     paint();
     CapturedDrags drags;
 
@@ -387,8 +390,8 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
     EXPECT_TRUE (drags.dragged.isEmpty());
     dragFrom (chip, { 6.0f, 20.0f, 40.0f });
     ASSERT_EQ (drags.dragged.size(), 1);
-    EXPECT_TRUE (roll.exportPanel.isOpen());
-    EXPECT_FALSE (roll.exportPanel.dragOutStarted) << "the release ends it";
+    EXPECT_TRUE (roll.getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getExportPanel().isDragOutStarted()) << "the release ends it";
 
     const juce::File file (drags.dragged[0]);
     EXPECT_TRUE (file.getFileName().startsWith ("Velmora_export"));
@@ -402,7 +405,7 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
     // A drag from elsewhere in the panel, or on another page, carries nothing
     const auto formats = areas().formatCards[0].getCentre();
     dragFrom (formats, { 30.0f });
-    roll.exportPanel.open (ExportPage::audio);
+    roll.getExportPanel().open (ExportPage::audio);
     paint();
     dragFrom (chip, { 30.0f });
     EXPECT_EQ (drags.dragged.size(), 1);
@@ -410,7 +413,7 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
 
 TEST_F (RollExportPanelTest, AudioOptionsFollowTheirControls)
 {
-    roll.exportPanel.open (ExportPage::audio);
+    roll.getExportPanel().open (ExportPage::audio);
     paint();
     const auto segment = [this] (int row, int j) { return areas().audioSegments[(size_t) (3 * row + j)]; };
 
@@ -472,27 +475,27 @@ TEST_F (RollExportPanelTest, AudioOptionsFollowTheirControls)
 TEST_F (RollExportPanelTest, RenderRunsOnlyWhenAnInstrumentCanPlay)
 {
     int renders = 0;
-    roll.exportPanel.onRenderAudio = [&]
+    roll.getExportPanel().onRenderAudio = [&]
     {
-        EXPECT_FALSE (roll.exportPanel.isOpen());
+        EXPECT_FALSE (roll.getExportPanel().isOpen());
         ++renders;
     };
-    roll.exportPanel.open (ExportPage::audio);
+    roll.getExportPanel().open (ExportPage::audio);
     paint();
     clickArea (areas().renderButton);
-    EXPECT_TRUE (roll.exportPanel.isOpen());
+    EXPECT_TRUE (roll.getExportPanel().isOpen());
     EXPECT_EQ (renders, 0);
 
     roll.exportProcessorValues = [] { return MidiExportProcessorValues(); };
-    roll.exportPanel.instrumentReady = [] { return true; };
+    roll.getExportPanel().instrumentReady = [] { return true; };
     paint();
     clickArea (areas().renderButton);
-    EXPECT_FALSE (roll.exportPanel.isOpen());
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
     EXPECT_EQ (renders, 1);
 
     // Unbound settings: the page shows no options, and RENDER still works
-    roll.exportPanel.renderSettings = {};
-    roll.exportPanel.open();
+    roll.getExportPanel().renderSettings = {};
+    roll.getExportPanel().open();
     paint();
     EXPECT_FALSE (paint()->wrote ("Bit depth"));
     clickArea (areas().renderButton);
@@ -532,14 +535,14 @@ TEST_F (RollExportPanelTest, StepperNumbersReadOnTheirBoxesInEveryTheme)
         themes.setCurrentThemeIndex (theme);
         SCOPED_TRACE (themes.getCurrentThemeName());
 
-        roll.exportPanel.open (ExportPage::midi);
+        roll.getExportPanel().open (ExportPage::midi);
         paint();
         ASSERT_FALSE (areas().bendMinus.isEmpty());
         EXPECT_GE (contrastIn (between (areas().bendMinus, areas().bendPlus)), 0.3f) << "bend range";
         EXPECT_GE (contrastIn (areas().bendMinus), 0.3f) << "bend minus";
         EXPECT_GE (contrastIn (areas().bendPlus), 0.3f) << "bend plus";
 
-        roll.exportPanel.open (ExportPage::audio);
+        roll.getExportPanel().open (ExportPage::audio);
         paint();
         ASSERT_FALSE (areas().tailMinus.isEmpty());
         EXPECT_GE (contrastIn (between (areas().tailMinus, areas().tailPlus)), 0.3f) << "tail";

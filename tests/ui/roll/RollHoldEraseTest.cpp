@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -162,9 +163,9 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
         { "a panel opens",
           [] (PianoRollEditor& r, std::set<int>&)
           {
-              r.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+              r.getTuningPanels().setPanelOpen (true);
               const bool held = r.isHoldShortcutDown();
-              r.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+              r.getTuningPanels().setPanelOpen (false);
               return held || r.holdErase.isActive();
           } },
         { "focus leaves",

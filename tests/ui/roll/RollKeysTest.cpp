@@ -2,6 +2,7 @@
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollExportPanel.h"
 
 namespace
 {
@@ -119,10 +120,10 @@ TEST_F (RollKeysFixture, PrecedenceCases)
 
     // Escape closes the Export panel, then the Design modal, then the in-canvas panels, then panics
     roll.setRollHost (&host);
-    roll.setInCanvasPanelOpen (Panel::exportPanel, true);
+    roll.getExportPanel().open();
     roll.designModalOpen = true;
     EXPECT_TRUE (send (escape));
-    EXPECT_FALSE (roll.isInCanvasPanelOpen (Panel::exportPanel));
+    EXPECT_FALSE (roll.getExportPanel().isOpen());
     EXPECT_TRUE (roll.designModalOpen);
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.designModalOpen);

@@ -2,6 +2,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -394,7 +395,7 @@ TEST_F (KnownViewFixture, HeaderButtonsFlipTheirSwitchesAndTakeNoUndoStep)
     press (header.areas.layers);
     EXPECT_TRUE (header.linkPanelOpen);
     press (header.areas.tuningPill);
-    EXPECT_TRUE (roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap));
+    EXPECT_TRUE (roll.getTuningPanels().isPanelOpen());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 }
 

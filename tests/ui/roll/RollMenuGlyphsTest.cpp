@@ -8,6 +8,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollTuningPanels.h"
 
 // Every entry of the roll's menus (submenus, headers and their alternative states included) draws with glyphs the
 // menu's fonts have; the framework would show any other character as an empty box.
@@ -107,17 +108,17 @@ TEST_F (PianoRollFixture, TheRollAndItsPanelsDrawTheirLabelsInFontsThatHaveThem)
     roll.getExpressionPanel().showCCLane (volume);
     EXPECT_EQ (rollGlyphs(), "") << "CC lane";
 
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+    roll.getTuningPanels().setPanelOpen (true);
     EXPECT_EQ (rollGlyphs ({ "TUNING SNAP", "RETUNE NOTES" }), "") << "tuning snap";
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+    roll.getTuningPanels().setPanelOpen (false);
 
     for (const auto page : { ExportPage::midi, ExportPage::audio, ExportPage::scrivet })
     {
-        roll.exportPanel.open (page);
+        roll.getExportPanel().open (page);
         EXPECT_EQ (rollGlyphs(), "") << "export page " << (int) page;
     }
 
-    roll.exportPanel.close();
+    roll.getExportPanel().close();
 }
 
 // The mode pills under the roll name a loaded tuning after a note sign, and a long name ends with an ellipsis: both

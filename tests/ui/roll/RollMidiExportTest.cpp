@@ -3,6 +3,7 @@
 #include "engine/io/MidiImport.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/CapturedDrags.h"
+#include "ui/roll/RollExportPanel.h"
 
 namespace
 {
@@ -132,9 +133,9 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     // A move of 3 pixels is a click on the tile; one of 5 starts one drag of a written MIDI file
     pressMoveRelease (3.0f);
     EXPECT_TRUE (drags.dragged.isEmpty());
-    EXPECT_TRUE (roll.exportPanel.isOpen()) << "a click on the tile opens the export panel";
-    EXPECT_EQ (roll.exportPanel.getPage(), ExportPage::midi);
-    roll.exportPanel.close();
+    EXPECT_TRUE (roll.getExportPanel().isOpen()) << "a click on the tile opens the export panel";
+    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::midi);
+    roll.getExportPanel().close();
     pressMoveRelease (5.0f);
     ASSERT_EQ (drags.dragged.size(), 1);
     EXPECT_TRUE (drags.dragged[0].endsWithIgnoreCase (".mid"));

@@ -62,7 +62,7 @@ protected:
         roll.getTuningSnap().setMtsEspLibraryCandidates ({ root.getChildFile ("libMTS.so").getFullPathName() });
     }
 
-    void open() { roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true); }
+    void open() { roll.getTuningPanels().setPanelOpen (true); }
     RollTuningPanels& panels() { return roll.getTuningPanels(); }
 
     testsupport::TemporaryFolder temp;
@@ -81,7 +81,7 @@ TEST_F (TuningPanelsFixture, TheRollPaintsTheOpenPanelAndAPressOutsideClosesIt)
 
     open();
     EXPECT_TRUE (panels().isPanelOpen());
-    EXPECT_TRUE (roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap));
+    EXPECT_TRUE (roll.getTuningPanels().isPanelOpen());
     EXPECT_TRUE (roll.getTuningSnap().isPanelOpen());
 
     const auto opened = paintRoll (roll);
@@ -435,16 +435,16 @@ TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
     ASSERT_EQ (panels().getPanel().getAreas().panel.toNearestInt().reduced (2), card);
 
     // The lane tabs row and the playhead do lie under the card
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+    roll.getTuningPanels().setPanelOpen (false);
     const auto under = paintRoll (roll);
-    roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+    roll.getTuningPanels().setPanelOpen (true);
     const auto closedEmpty = [&]
     {
         roll.setExpressionPanelOpen (false);
         roll.setPlaybackRunning (false);
-        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, false);
+        roll.getTuningPanels().setPanelOpen (false);
         auto image = paintRoll (roll);
-        roll.setInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::tuningSnap, true);
+        roll.getTuningPanels().setPanelOpen (true);
         return image;
     }();
     EXPECT_GT (testsupport::differingPixels (under.getClippedImage (card), closedEmpty.getClippedImage (card)), 1000);

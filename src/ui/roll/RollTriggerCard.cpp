@@ -1,0 +1,77 @@
+#include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/PianoRollEditor.h"
+
+#include "processor/plugin/RollHost.h"
+
+namespace
+{
+constexpr float triggerCardWidth = 280.0f;
+} // namespace
+
+//==============================================================================
+RollTriggerCard::RollTriggerCard (PianoRollEditor& owner)
+    : roll (owner)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+juce::Rectangle<float> RollTriggerCard::getCardBounds() const noexcept
+{
+    const float h = (float) roll.getHeight();
+    const float left = ((float) roll.getWidth() - triggerCardWidth) * 0.5f;
+
+    if (expanded)
+        return { left, h - 108.0f, triggerCardWidth, 100.0f };
+
+    return { left, h - 30.0f, triggerCardWidth, 22.0f };
+}
+
+void RollTriggerCard::setExpanded (bool shouldExpand)
+{
+    expanded = shouldExpand;
+
+    if (expanded && getParentComponent() != &roll)
+        roll.addChildComponent (this);
+    else if (! expanded && getParentComponent() == &roll)
+        roll.removeChildComponent (this);
+
+    if (expanded)
+        setBounds (getCardBounds().getSmallestIntegerContainer());
+}
+
+bool RollTriggerCard::press (juce::Point<float> p)
+{
+    const auto card = getCardBounds();
+
+    if (! card.contains (p))
+        return false;
+
+    if (p.y < card.getY() + 24.0f)
+    {
+        setExpanded (! expanded);
+        roll.repaint();
+        return true;
+    }
+
+    if (! expanded)
+        return false;
+
+    const float firstX = card.getX() + 10.0f + (card.getWidth() - 198.0f) / 2.0f + 44.0f;
+    const juce::Rectangle<float> buttons[] = { { firstX, card.getY() + 42.0f, 65.0f, 20.0f },
+                                               { firstX + 69.0f, card.getY() + 42.0f, 65.0f, 20.0f } };
+
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        if (buttons[mode].contains (p))
+        {
+            roll.triggerMode = mode;
+
+            if (roll.getRollHost() != nullptr)
+                roll.getRollHost()->setPlaybackMode (mode);
+
+            roll.repaint();
+        }
+    }
+
+    return true;
+}
