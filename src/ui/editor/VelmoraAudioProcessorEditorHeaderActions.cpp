@@ -241,7 +241,8 @@ void VelmoraAudioProcessorEditor::showOverlayImageChooser()
                                  [safeThis] (const juce::File& file)
                                  {
                                      if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
-                                         placeOverlayPicture (safeThis->pages->pianoRoll, file);
+                                         placeOverlayPicture (safeThis->pages->pianoRoll.imageOverlay,
+                                                              safeThis->pages->pianoRoll.getContext(), file);
                                  });
 }
 

@@ -1,5 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
 
@@ -32,6 +34,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : document (store)
 {
     scan = std::make_unique<RollScan> (*this);
+    linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
+    clipboard = std::make_unique<RollClipboard> (partContext);
     gesture.holdTicker().onTick = [this] { pointHold.pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

@@ -167,7 +167,8 @@ void PianoRollEditor::registerPaintLayers()
                             if (r.exportPanel.isOpen())
                                 r.exportPanel.drawExportModal (g);
                         });
-    paintLayerList.add ("file drop overlay", [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r); });
+    paintLayerList.add ("file drop overlay",
+                        [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r.getContext(), r.getFileDrop()); });
 }
 
 void PianoRollEditor::paintLayers (juce::Graphics& g)
