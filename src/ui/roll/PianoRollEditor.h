@@ -196,9 +196,8 @@ public:
 private:
     // Declared before the parts that copy it; it refers to members declared further down, which it does not
     // read while they are made
-    RollContext partContext {
-        document, viewport, selection, snapping, toolState, *this, rollHost, playback, menuState
-    };
+    RollContext partContext { document, viewport, selection, snapping,  toolState,
+                              *this,    rollHost, playback,  menuState, keyScale };
 
 public:
     //==============================================================================
@@ -733,7 +732,7 @@ public:
     juce::String getRowLabel (int noteNumber) const override;
 
     /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
-    juce::String formatPitchName (double pitch) const;
+    juce::String formatPitchName (double pitch) const override;
     /** A Tune from row's name: on 12-TET the row label of the nearest key and the cents off it (from half a cent),
         on an equal-division grid the step name.
     */
@@ -1336,7 +1335,7 @@ public:
     */
     std::set<int> soloTargets (int noteId) const;
     /** "Solo Note", "Solo 3 notes", or "Unsolo ..." when every target is soloed already. */
-    juce::String soloMenuLabel (int noteId) const;
+    juce::String soloMenuLabel (int noteId) const override;
     /** Solos the note's targets, or ends every solo when they are all soloed already. */
     void toggleSolo (int noteId);
     /** Solos exactly these notes (nothing without a processor). No undo step. */
@@ -1352,8 +1351,6 @@ public:
     void deletePitchPointsAt (int noteId, int pointIndex);
     /** Deletes these (note id, point index) pairs by the same rules, as one undo step (none when none can go). */
     void deletePitchPoints (const RollSelection::PointSet& points);
-    /** Lays the notes' curves flat at the typed pitch (one undo step); false when the text is not a pitch. */
-    bool applySetPitchText (const juce::String& text, const std::set<int>& ids);
     RollMenuState& getMenuState() noexcept { return menuState; }
     const RollMenuState& getMenuState() const noexcept { return menuState; }
 

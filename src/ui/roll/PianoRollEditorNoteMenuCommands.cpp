@@ -258,7 +258,7 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             repaint();
             break;
         case selectionmenu::setPitch:
-            showSetPitchPrompt (*this, selected);
+            showSetPitchPrompt (getContext(), selected);
             break;
         case selectionmenu::arpeggiate:
             showArpDialog();
@@ -291,15 +291,4 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             // exist
             break;
     }
-}
-
-bool PianoRollEditor::applySetPitchText (const juce::String& text, const std::set<int>& ids)
-{
-    const double pitch = parsePitchText (text);
-
-    if (pitch < 0.0)
-        return false;
-
-    RollNoteCommands::setPitch (getContext(), ids, pitch);
-    return true;
 }

@@ -2,12 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 /**
     What the roll's parts ask of the canvas they draw on: repaints, the pointer's cursor, the status line and
-    the toast card. The canvas implements it; a part test hands a part a recording one instead.
+    the toast card, and what only the canvas has (its text dialog, delete pops, hint line, labels, expression
+    panel and LFO window; these do nothing by default). The canvas implements it; a part test hands a part a
+    recording one instead.
 
     Message thread only.
 */
@@ -62,6 +65,18 @@ public:
     virtual void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
     {
         juce::ignoreUnused (laneId, startIndex, endIndex, editIndex);
+    }
+
+    /** The label of a fractional pitch (the row label, or the step name on an equal-division grid); without a
+        canvas the row label of the nearest key.
+    */
+    virtual juce::String formatPitchName (double pitch) const { return getRowLabel ((int) std::lround (pitch)); }
+
+    /** The solo item's label for a menu opened on a note ("Solo Note", "Unsolo 3 notes"). */
+    virtual juce::String soloMenuLabel (int noteId) const
+    {
+        juce::ignoreUnused (noteId);
+        return "Solo Note";
     }
 
     /** Sets the canvas's persistent hint line. */

@@ -3,6 +3,7 @@
 class RollCanvasServices;
 class RollDocument;
 class RollHost;
+class RollKeyScale;
 class RollPlayback;
 class RollSelection;
 class RollSnapping;
@@ -31,6 +32,7 @@ struct RollContext
     RollHost* const& rollHost;
     const RollPlayback& playback;
     RollMenuState& menus; ///< what the menus remember between one menu and the next
+    const RollKeyScale& keyScale; ///< the key, the scale and the pitch grid
 
     /** The beat snapped to the grooved grid at the view's zoom and the metre, unless bypass is set. */
     double snapBeat (double beat, bool bypass) const;

@@ -3,6 +3,7 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
+#include "model/notes/PitchText.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollDocument.h"
@@ -399,6 +400,17 @@ void RollNoteCommands::setPitch (const RollContext& ctx, const std::set<int>& id
     }
 
     finish (ctx);
+}
+
+bool RollNoteCommands::setPitchFromText (const RollContext& ctx, const juce::String& text, const std::set<int>& ids)
+{
+    const double pitch = parsePitchText (text);
+
+    if (pitch < 0.0)
+        return false;
+
+    setPitch (ctx, ids, pitch);
+    return true;
 }
 
 namespace

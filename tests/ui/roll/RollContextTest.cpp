@@ -9,11 +9,13 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
@@ -35,11 +37,21 @@ struct RecordingServices : RollCanvasServices
     void showToast (const juce::String& title, const juce::String&, float) override { toast = title; }
     void spawnDeletePops (const std::vector<int>& ids) override { pops.insert (pops.end(), ids.begin(), ids.end()); }
     void setHintLine (const juce::String& text) override { hint = text; }
+    void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String&,
+                            const juce::String& initialText, const juce::String&,
+                            std::function<void (const juce::String&)> onConfirm) override
+    {
+        dialogTitle = title;
+        dialogMessage = message;
+        dialogText = initialText;
+        confirm = std::move (onConfirm);
+    }
 
     int repaints = 0, cursorChanges = 0;
     std::vector<juce::Rectangle<int>> areas;
     std::vector<int> pops;
-    juce::String status, toast, hint;
+    juce::String status, toast, hint, dialogTitle, dialogMessage, dialogText;
+    std::function<void (const juce::String&)> confirm;
 };
 
 /** A context over parts of its own: no canvas anywhere. The view maps beat b to x 40 + 31.25 b. */
@@ -76,7 +88,10 @@ protected:
     RollHost* rollHost = nullptr;
     RollPlayback playback;
     RollMenuState menus;
-    RollContext context { document, viewport, selection, snapping, tools, services, rollHost, playback, menus };
+    RollKeyScale keyScale;
+    RollContext context {
+        document, viewport, selection, snapping, tools, services, rollHost, playback, menus, keyScale
+    };
     juce::Component surface; ///< only the events' source: nothing is drawn on it
 };
 
@@ -332,6 +347,48 @@ TEST_F (RollContextFixture, NoteCommandsAndCleanUpsEditTheContextsDocument)
     EXPECT_EQ (services.status, "No duplicates to remove");
 }
 
+TEST_F (RollContextFixture, TheSetPitchPromptAsksThroughTheServicesAndSetsTheDocumentsNotes)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 62, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 1.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int a = document.notes[0].id, b = document.notes[1].id;
+
+    showSetPitchPrompt (context, { a, b });
+    ASSERT_TRUE (services.confirm != nullptr);
+    EXPECT_EQ (services.dialogTitle, "Set Pitch");
+    EXPECT_TRUE (services.dialogMessage.contains ("2 notes"));
+    EXPECT_EQ (services.dialogText, services.getRowLabel (62)) << "starts at the first note's pitch";
+
+    // An answer that is not a pitch changes nothing; a pitch goes to every note as one undo step
+    const int steps = store.getNumUndoStates();
+    services.confirm ("not a pitch");
+    EXPECT_EQ (store.getNumUndoStates(), steps);
+    services.confirm ("C4 +40");
+    EXPECT_EQ (store.getNumUndoStates(), steps + 1);
+
+    for (const int id : { a, b })
+    {
+        const auto* note = document.findWorkingNote (id);
+        ASSERT_NE (note, nullptr);
+        EXPECT_EQ (note->pitch, 60);
+        EXPECT_NEAR (note->micro, 0.4, 1e-9);
+    }
+
+    // The selection menu's facts come from the same context
+    selection.setNoteIds ({ a, b });
+    const RollClipboard clipboard (context);
+    const auto facts = gatherSelectionMenu (context, clipboard, a);
+    EXPECT_EQ (facts.count, 2);
+    EXPECT_TRUE (facts.thisNoteExists);
+    EXPECT_FALSE (facts.clipboardHasNotes);
+    EXPECT_EQ (facts.soloLabel, "Solo Note");
+}
+
 /** The canvas is its parts' services and builds their context over its own parts. */
 using RollCanvasContextTest = PianoRollFixture;
 
@@ -347,6 +404,7 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     EXPECT_EQ (context.rollHost, nullptr);
     EXPECT_EQ (&context.playback, &roll.getPlayback());
     EXPECT_EQ (&context.menus, &roll.getMenuState());
+    EXPECT_EQ (&context.keyScale, &roll.getKeyScale());
 
     // The processor link is read through the canvas's slot: a host set later is the one the parts use
     StubRollHost host;
@@ -369,5 +427,7 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     services.setHintLine ("A hint from a part");
     EXPECT_EQ (roll.getKeys().hintLine, "A hint from a part");
     EXPECT_EQ (services.getRowLabel (60), roll.getRowLabel (60));
+    EXPECT_EQ (services.formatPitchName (60.4), roll.formatPitchName (60.4));
+    EXPECT_EQ (services.soloMenuLabel (-1), roll.soloMenuLabel (-1));
 }
 } // namespace

@@ -212,10 +212,10 @@ TEST_F (MenuCommandFixture, CopyThenPasteLandsAtTheCursorAsOneStep)
 
 TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
 {
-    EXPECT_FALSE (roll.applySetPitchText ("not a pitch", { b }));
+    EXPECT_FALSE (RollNoteCommands::setPitchFromText (roll.getContext(), "not a pitch", { b }));
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    EXPECT_TRUE (roll.applySetPitchText ("C4 +40", { a, b }));
+    EXPECT_TRUE (RollNoteCommands::setPitchFromText (roll.getContext(), "C4 +40", { a, b }));
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (note (a).pitch, 60);
     EXPECT_NEAR (note (a).micro, 0.4, 1e-9);
