@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollTool.h"
