@@ -15,8 +15,8 @@
 #include "model/notes/CCLaneTitle.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
-#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollMenuModel.h"
 
 namespace
 {
@@ -206,7 +206,9 @@ void EditorMenus::showOverlayImageChooser()
                                         [safeThis] (const juce::File& file)
                                         {
                                             if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
-                                                placeOverlayPicture (safeThis->editor.getPages().roll->pianoRoll, file);
+                                                placeOverlayPicture (
+                                                    safeThis->editor.getPages().roll->pianoRoll.imageOverlay,
+                                                    safeThis->editor.getPages().roll->pianoRoll.getContext(), file);
                                         });
 }
 

@@ -6,58 +6,62 @@
 #include "ui/roll/LaneNames.h"
 #include "ui/roll/LaneTypedValues.h"
 #include "ui/roll/LaneValuePrompt.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 namespace LaneValueEntry
 {
 namespace
 {
 using namespace LaneTypedValues;
-using SafeRoll = juce::Component::SafePointer<PianoRollEditor>;
 
 using rollnotelanes::curveOf;
 
-LaneValueFormat activeFormat (PianoRollEditor& roll, const PanelView& view, const CCAutomationLane* lane)
+LaneValueFormat activeFormat (const RollContext& ctx, const PanelView& view, const CCAutomationLane* lane)
 {
     return makeActiveLaneValueFormat (view.exprTab, view.velocitySubTab, lane, getLaneShowValuesSetting(),
-                                      roll.getRollHost());
+                                      ctx.rollHost);
 }
 
-bool openVelocityEntry (PianoRollEditor& roll, const PanelView& view)
+bool openVelocityEntry (const RollContext& ctx, const PanelView& view)
 {
     const NoteData* found = nullptr;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         if (note.id == view.stemNoteId)
             found = &note;
 
     if (found == nullptr)
         return false;
 
-    const auto& selection = roll.getSelection();
+    const auto& selection = ctx.selection;
     const bool release = view.velocitySubTab == 1;
     const auto targets = pickVelocityTargets (found->id, selection.getPrimaryId(), selection.getNoteIds());
     const double current = (release ? found->releaseVelocity : found->velocity) / 127.0;
 
-    LaneValuePrompt (roll, activeFormat (roll, view, nullptr))
+    LaneValuePrompt (ctx.services, activeFormat (ctx, view, nullptr))
         .show (release ? "Release velocity" : "Velocity", (int) targets.size(), current,
-               [safeRoll = SafeRoll (&roll), targets, release] (double value)
+               [ctx, targets, release] (double value)
                {
-                   if (safeRoll == nullptr || safeRoll->getNoteSequence() == nullptr)
+                   if (ctx.document.getStore() == nullptr)
                        return;
 
-                   writeVelocities (*safeRoll->getNoteSequence(), targets, value, release);
-                   safeRoll->syncNotesFromStore();
-                   safeRoll->repaint();
+                   writeVelocities (*ctx.document.getStore(), targets, value, release);
+                   ctx.document.syncNotesFromStore();
+                   ctx.services.repaintCanvas();
                });
     return true;
 }
 
-bool openCCLaneEntry (PianoRollEditor& roll, const PanelView& view, float x, float y)
+bool openCCLaneEntry (const RollContext& ctx, const PanelView& view, float x, float y)
 {
     const CCAutomationLane* lane = nullptr;
 
-    for (const auto& l : roll.getDocument().ccLanes)
+    for (const auto& l : ctx.document.ccLanes)
         if (l.id == view.selectedLaneId)
             lane = &l;
 
@@ -67,39 +71,39 @@ bool openCCLaneEntry (PianoRollEditor& roll, const PanelView& view, float x, flo
     std::vector<PointCandidate> candidates;
 
     for (size_t i = 0; i < lane->points.size(); ++i)
-        candidates.push_back ({ roll.getViewport().beatToX (lane->points[i].t), view.valueToY (lane->points[i].value),
-                                lane->id, (int) i });
+        candidates.push_back (
+            { ctx.viewport.beatToX (lane->points[i].t), view.valueToY (lane->points[i].value), lane->id, (int) i });
 
     const int hit = findNearestPoint (candidates, x, y);
 
     if (hit < 0)
         return false;
 
-    const auto& menuState = roll.getMenuState();
+    const auto& menuState = ctx.menus;
     const auto targets = pickPointTargets (lane->id, hit, menuState.lanePointOwner, menuState.lanePointSelection);
 
-    LaneValuePrompt (roll, activeFormat (roll, view, lane))
+    LaneValuePrompt (ctx.services, activeFormat (ctx, view, lane))
         .show (ccLaneTitle (*lane), (int) targets.size(), lane->points[(size_t) hit].value,
-               [safeRoll = SafeRoll (&roll), laneId = lane->id, targets] (double value)
+               [ctx, laneId = lane->id, targets] (double value)
                {
-                   if (safeRoll == nullptr || safeRoll->getNoteSequence() == nullptr)
+                   if (ctx.document.getStore() == nullptr)
                        return;
 
-                   auto& store = *safeRoll->getNoteSequence();
+                   auto& store = *ctx.document.getStore();
                    writeLanePoints (store, laneId, targets, value);
-                   safeRoll->getDocument().ccLanes = store.getCCLanes().copyLanes();
-                   safeRoll->repaint();
+                   ctx.document.ccLanes = store.getCCLanes().copyLanes();
+                   ctx.services.repaintCanvas();
                });
     return true;
 }
 
-bool openNoteCurveEntry (PianoRollEditor& roll, const PanelView& view, float x, float y)
+bool openNoteCurveEntry (const RollContext& ctx, const PanelView& view, float x, float y)
 {
-    const auto& selection = roll.getSelection();
-    const auto& viewport = roll.getViewport();
+    const auto& selection = ctx.selection;
+    const auto& viewport = ctx.viewport;
     std::vector<PointCandidate> candidates;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (! selection.isNoteSelected (note.id))
             continue;
@@ -119,47 +123,47 @@ bool openNoteCurveEntry (PianoRollEditor& roll, const PanelView& view, float x, 
         return false;
 
     const auto& point = candidates[(size_t) hit];
-    const auto& menuState = roll.getMenuState();
+    const auto& menuState = ctx.menus;
     const auto targets =
         pickPointTargets (point.ownerId, point.index, menuState.exprPointOwner, menuState.exprPointSelection);
     const auto curve = (NoteCurve) (view.exprTab - 1);
     double current = 0.0;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         if (note.id == point.ownerId)
             current = curveOf (note, view.exprTab)[(size_t) point.index].value;
 
-    LaneValuePrompt (roll, activeFormat (roll, view, nullptr))
+    LaneValuePrompt (ctx.services, activeFormat (ctx, view, nullptr))
         .show (LaneNames::defaultName (view.exprTab), (int) targets.size(), current,
-               [safeRoll = SafeRoll (&roll), noteId = point.ownerId, curve, targets] (double value)
+               [ctx, noteId = point.ownerId, curve, targets] (double value)
                {
-                   if (safeRoll == nullptr || safeRoll->getNoteSequence() == nullptr)
+                   if (ctx.document.getStore() == nullptr)
                        return;
 
-                   writeNoteCurvePoints (*safeRoll->getNoteSequence(), noteId, curve, targets, value);
-                   safeRoll->syncNotesFromStore();
-                   safeRoll->repaint();
+                   writeNoteCurvePoints (*ctx.document.getStore(), noteId, curve, targets, value);
+                   ctx.document.syncNotesFromStore();
+                   ctx.services.repaintCanvas();
                });
     return true;
 }
 } // namespace
 
-bool openLaneValueEntry (PianoRollEditor& roll, const PanelView& view, float x, float y)
+bool openLaneValueEntry (const RollContext& ctx, const PanelView& view, float x, float y)
 {
-    if (roll.getNoteSequence() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return false;
 
     if (view.exprTab == 0)
-        return openVelocityEntry (roll, view);
+        return openVelocityEntry (ctx, view);
 
     if (! view.valueToY)
         return false;
 
     if (view.exprTab == 4)
-        return openCCLaneEntry (roll, view, x, y);
+        return openCCLaneEntry (ctx, view, x, y);
 
     if (view.exprTab >= 1 && view.exprTab <= 3)
-        return openNoteCurveEntry (roll, view, x, y);
+        return openNoteCurveEntry (ctx, view, x, y);
 
     return false;
 }

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class PianoRollEditor;
+struct RollContext;
 
 /**
     The typed value entry of the expression panel: a double-click on a point of the lane the panel shows opens
@@ -28,5 +28,5 @@ struct PanelView
 /** Finds the point under (x, y) in the lane the panel shows, picks its targets and opens the prompt; true when
     a prompt opened. The prompt's confirm writes the value into the roll's store and refreshes the roll.
 */
-bool openLaneValueEntry (PianoRollEditor& roll, const PanelView& view, float x, float y);
+bool openLaneValueEntry (const RollContext& ctx, const PanelView& view, float x, float y);
 } // namespace LaneValueEntry

@@ -3,7 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CCAutomationLane.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -105,8 +105,8 @@ LaneValueFormat makeActiveLaneValueFormat (int exprTab, int velocitySubTab, cons
 }
 
 //==============================================================================
-LaneValuePrompt::LaneValuePrompt (PianoRollEditor& r, LaneValueFormat f)
-    : roll (&r)
+LaneValuePrompt::LaneValuePrompt (RollCanvasServices& canvasServices, LaneValueFormat f)
+    : services (canvasServices)
     , format (std::move (f))
 {
 }
@@ -184,15 +184,13 @@ bool LaneValuePrompt::readConfirmedText (const LaneValueFormat& format, const ju
 
 void LaneValuePrompt::show (const juce::String& name, int count, double initial, ValueCallback onValue)
 {
-    if (roll == nullptr)
-        return;
-
-    auto handler = [safeRoll = roll, f = format, onValue = std::move (onValue)] (const juce::String& typed)
+    // The dialog that keeps the handler is the canvas's own, so the services outlive it
+    auto handler = [target = &services, f = format, onValue = std::move (onValue)] (const juce::String& typed)
     {
-        if (! readConfirmedText (f, typed, onValue) && safeRoll != nullptr)
-            safeRoll->showStatusMessage (rejectedText (typed), rejectedMessageMs);
+        if (! readConfirmedText (f, typed, onValue))
+            target->showStatusMessage (rejectedText (typed), rejectedMessageMs);
     };
 
-    roll->showConfirmDialog ("Set Value", messageText (format, name, count), "Set", format.valueText (initial), "Value",
-                             std::move (handler));
+    services.showConfirmDialog ("Set Value", messageText (format, name, count), "Set", format.valueText (initial),
+                                "Value", std::move (handler));
 }

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class PianoRollEditor;
+class RollCanvasServices;
 class RollHost;
 struct CCAutomationLane;
 
@@ -51,7 +51,8 @@ class LaneValuePrompt
 public:
     using ValueCallback = std::function<void (double value)>;
 
-    LaneValuePrompt (PianoRollEditor& roll, LaneValueFormat format);
+    /** Asks through the canvas's confirm dialog and reports a rejected text on its status line. */
+    LaneValuePrompt (RollCanvasServices& services, LaneValueFormat format);
 
     /** Opens the prompt on the roll. count is the number of points the value goes to. */
     void show (const juce::String& name, int count, double initial, ValueCallback onValue);
@@ -75,6 +76,6 @@ public:
     static constexpr int rejectedMessageMs = 2500;
 
 private:
-    juce::Component::SafePointer<PianoRollEditor> roll;
+    RollCanvasServices& services;
     LaneValueFormat format;
 };

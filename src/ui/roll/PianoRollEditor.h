@@ -13,7 +13,6 @@
 #include "ui/roll/RollCanvasQueries.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
@@ -44,7 +43,6 @@
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoOverlay.h"
-#include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollModePills.h"
@@ -120,6 +118,8 @@ class ScanLayerList;
 
 class ConfirmDialog;
 class RollHost;
+class RollClipboard;
+class RollLinkedNotes;
 class RollScan;
 class RollTuningPanels;
 class RollExportPanel;
@@ -138,8 +138,9 @@ struct NoteMenuContext;
     state lives in owned parts (document, viewport, selection, gesture, ...), and the press, drag and release
     families and the note painters are parts of their own. A part that takes a RollContext (the document,
     view, selection, snapping, tools, the canvas's RollCanvasServices and the processor link) works without
-    the canvas (RollFreeCurve); the others still reach the canvas through a reference to it and its public
-    accessors (RollCanvasPresses, RollNoteDrags, RollCurveGestures, RollNotePainter, ...).
+    the canvas (RollFreeCurve, RollClipboard, RollLinkedNotes, the note commands and point menus); the
+    others still reach the canvas through a reference to it and its public accessors (RollCanvasPresses,
+    RollNoteDrags, RollCurveGestures, RollNotePainter, ...).
 
     The owner (the main editor) is a PianoRollEditor::Host, set with setHost() right after
     construction; a canvas without one asks a NullHost. The processor is reached only through a
@@ -196,7 +197,8 @@ public:
 private:
     // Declared before the parts that copy it; it refers to members declared further down, which it does not
     // read while they are made
-    RollContext partContext { document, viewport, selection, snapping, toolState, *this, rollHost, playback };
+    RollContext partContext { document, viewport, selection, snapping,  toolState,
+                              *this,    rollHost, playback,  menuState, keyScale };
 
 public:
     //==============================================================================
@@ -537,6 +539,9 @@ public:
     void repaintCanvas() override { repaint(); }
     void repaintCanvasArea (juce::Rectangle<int> area) override { repaint (area); }
     void setCanvasCursor (const juce::MouseCursor& newCursor) override { setMouseCursor (newCursor); }
+    void setHintLine (const juce::String& text) override;
+    void showCCLane (int laneId) override;
+    void showNoteLane (int kind) override;
 
     /** The status message while it lasts, read by the editor's timer; the first reading at or
         after the expiry clears it and returns an empty string.
@@ -555,7 +560,7 @@ public:
     */
     void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& confirmLabel,
                             const juce::String& initialText, const juce::String& placeholder,
-                            std::function<void (const juce::String&)> onConfirm);
+                            std::function<void (const juce::String&)> onConfirm) override;
 
     /** The open text dialog, or null. */
     ConfirmDialog* getConfirmDialog() const noexcept { return confirmDialog.get(); }
@@ -702,11 +707,11 @@ public:
     /** The LFO window on a span of a note's expression curve (1 pressure, 2 slide, else pan) or of a CC lane;
         editIndex names the LFO being edited, -1 for a new one.
     */
-    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
+    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override
     {
         toolLaunchers.getSpanLfo().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
     }
-    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
+    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override
     {
         toolLaunchers.getSpanLfo().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
     }
@@ -719,10 +724,10 @@ public:
     //==============================================================================
     // ---- Note body and painter: public (PianoRollEditorNoteBody*.cpp, PianoRollEditorNotePainter*.cpp) ----
     /** The key label of a row: the note name spelled in the roll's key, with the octave that middle C carries. */
-    juce::String getRowLabel (int noteNumber) const;
+    juce::String getRowLabel (int noteNumber) const override;
 
     /** The label of a fractional pitch: the row label, or the step name on an equal-division grid. */
-    juce::String formatPitchName (double pitch) const;
+    juce::String formatPitchName (double pitch) const override;
     /** A Tune from row's name: on 12-TET the row label of the nearest key and the cents off it (from half a cent),
         on an equal-division grid the step name.
     */
@@ -786,7 +791,7 @@ public:
     void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots, int numSlots);
 
     /** Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call). */
-    void spawnDeletePops (const std::vector<int>& ids);
+    void spawnDeletePops (const std::vector<int>& ids) override;
     void spawnDeletePopForNote (int noteId) { spawnDeletePops (std::vector<int> { noteId }); }
 
     /** The same at a given millisecond time, whether or not the roll is on screen. */
@@ -1274,12 +1279,6 @@ public:
     // Keys, selection commands and the note clipboard (PianoRollEditorKeys.cpp)
     bool keyPressed (const juce::KeyPress& key) override;
     RollKeys& getKeys() noexcept { return keys; }
-    RollClipboard& getClipboard() noexcept { return clipboard; }
-    const RollClipboard& getClipboard() const noexcept { return clipboard; }
-    /** Pastes the note clipboard at the playback cursor as one undo step; the copies become the selection. */
-    void pasteNotesAtCursor (bool stacked);
-    /** Adds every member of the selected notes' stack groups to the selection. */
-    void expandSelectionToStackGroups();
     /** Steps the store's history back (or forward); true when something changed. */
     bool undoOrRedo (bool redo);
     /** Forgets the previews the roll sounds, without note-offs (an all-notes-off silences them). */
@@ -1334,7 +1333,7 @@ public:
     */
     std::set<int> soloTargets (int noteId) const;
     /** "Solo Note", "Solo 3 notes", or "Unsolo ..." when every target is soloed already. */
-    juce::String soloMenuLabel (int noteId) const;
+    juce::String soloMenuLabel (int noteId) const override;
     /** Solos the note's targets, or ends every solo when they are all soloed already. */
     void toggleSolo (int noteId);
     /** Solos exactly these notes (nothing without a processor). No undo step. */
@@ -1350,8 +1349,6 @@ public:
     void deletePitchPointsAt (int noteId, int pointIndex);
     /** Deletes these (note id, point index) pairs by the same rules, as one undo step (none when none can go). */
     void deletePitchPoints (const RollSelection::PointSet& points);
-    /** Lays the notes' curves flat at the typed pitch (one undo step); false when the text is not a pitch. */
-    bool applySetPitchText (const juce::String& text, const std::set<int>& ids);
     RollMenuState& getMenuState() noexcept { return menuState; }
     const RollMenuState& getMenuState() const noexcept { return menuState; }
 
@@ -1439,7 +1436,6 @@ public:
     RollLaneStripPresses laneStrip { *this };
     RollPointHold pointHold { *this };
     RollBaseNotes baseNotes { *this };
-    RollLinkedNotes linkedNotes { *this };
     RollNoteReleases noteReleases { *this };
     RollPreviews previews { partContext };
     RollNavControls navControls { *this };
@@ -1518,7 +1514,6 @@ private:
     /** The time grid, groove, snapping switches and chord bass options. */
     RollSnapping snapping;
     RollKeys keys;
-    RollClipboard clipboard;
 
     /** The expression panel under the roll. */
     RollExpressionPanel exprPanel;
@@ -1647,6 +1642,18 @@ private:
 
     /** The toast card; sets the toast's close bounds when it draws the close mark, empties them otherwise. */
     void drawToastCard (juce::Graphics& g);
+
+public:
+    //==============================================================================
+    // Parts built on the context, held through pointers so that this header does not include them (the
+    // constructor makes them)
+    RollLinkedNotes& getLinkedNotes() noexcept { return *linkedNotes; }
+    RollClipboard& getClipboard() noexcept { return *clipboard; }
+    const RollClipboard& getClipboard() const noexcept { return *clipboard; }
+
+private:
+    std::unique_ptr<RollLinkedNotes> linkedNotes;
+    std::unique_ptr<RollClipboard> clipboard;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };

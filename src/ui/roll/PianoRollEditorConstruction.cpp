@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
@@ -36,6 +38,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     exportPanel = std::make_unique<RollExportPanel> (*this);
     triggerCard = std::make_unique<RollTriggerCard> (*this);
     scan = std::make_unique<RollScan> (*this);
+    linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
+    clipboard = std::make_unique<RollClipboard> (partContext);
     gesture.holdTicker().onTick = [this] { pointHold.pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

@@ -52,25 +52,6 @@ FileNotes readDroppedNotes (const juce::File& file)
 }
 } // namespace
 
-bool placeOverlayPicture (PianoRollEditor& roll, const juce::File& file)
-{
-    auto& overlay = roll.imageOverlay;
-
-    if (! overlay.loadPicture (file))
-        return false;
-
-    const auto& view = roll.getViewport();
-    overlay.shown = true;
-    overlay.opacity = 0.5f;
-    overlay.beat = (float) view.xToBeat ((float) view.getKeyWidth());
-    overlay.pitch = 60.0f;
-    overlay.scaleX = overlay.scaleY = 1.0f;
-    overlay.zoomX = view.getZoomX();
-    overlay.zoomY = view.getZoomY();
-    roll.repaint();
-    return true;
-}
-
 bool PianoRollEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
     return RollFileDrop::acceptsAny (files, designModalOpen);
@@ -134,7 +115,7 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
 
     for (auto& f : files)
         if (RollFileDrop::hasExtension (f, { ".png", ".jpg", ".jpeg", ".bmp", ".gif" })
-            && placeOverlayPicture (*this, juce::File (f)))
+            && placeOverlayPicture (imageOverlay, getContext(), juce::File (f)))
             return;
 
     // Audio opens for scanning when the roll has its scan layers

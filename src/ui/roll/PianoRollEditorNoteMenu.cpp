@@ -29,7 +29,7 @@ void PianoRollEditor::showNoteContextMenu (int noteId, juce::Point<float> positi
 //==============================================================================
 void PianoRollEditor::showSelectionMenu (int thisNoteId, juce::Point<float> position)
 {
-    const auto facts = gatherSelectionMenu (*this, thisNoteId);
+    const auto facts = gatherSelectionMenu (getContext(), *clipboard, thisNoteId);
 
     buildSelectionMenu (facts).toPopupMenu().showMenuAsync (
         RollMenu::optionsAt (*this, position),

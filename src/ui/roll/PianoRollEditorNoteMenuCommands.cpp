@@ -2,6 +2,8 @@
 #include "model/notes/PitchText.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PitchCurveCleanup.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -53,50 +55,50 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
                 ids = { clicked };
 
             if (result == notemenu::copy)
-                RollNoteCommands::copyNotes (*this, ids);
+                RollNoteCommands::copyNotes (getContext(), *clipboard, ids);
             else
-                RollNoteCommands::cutNotes (*this, ids);
+                RollNoteCommands::cutNotes (getContext(), *clipboard, ids);
 
             break;
         }
         case notemenu::paste:
-            clipboard.paste (*this, false);
+            clipboard->paste (false);
             break;
         case notemenu::duplicate:
         case notemenu::duplicateLinked:
-            RollNoteCommands::duplicateNotes (*this,
+            RollNoteCommands::duplicateNotes (getContext(),
                                               selection.hasNotes() ? selection.getNoteIds() : std::set<int> { clicked },
                                               result == notemenu::duplicateLinked);
             break;
         case notemenu::deleteNotes:
-            RollNoteCommands::deleteNotes (*this, selection.getNoteIds());
+            RollNoteCommands::deleteNotes (getContext(), selection.getNoteIds());
             break;
         case notemenu::copyPitch:
-            RollNoteCommands::copyPitch (*this, clicked);
+            RollNoteCommands::copyPitch (getContext(), clicked);
             break;
         case notemenu::pastePitch:
-            RollNoteCommands::pastePitch (*this, selectionPlusClicked);
+            RollNoteCommands::pastePitch (getContext(), selectionPlusClicked);
             break;
         case notemenu::polishTake:
-            PitchCurveCleanup::polishNotes (*this, toVector (focusTargets));
+            PitchCurveCleanup::polishNotes (getContext(), toVector (focusTargets));
             repaint();
             break;
         case notemenu::captureVibrato:
-            PitchCurveCleanup::captureVibrato (*this, toVector (focusTargets), clicked);
+            PitchCurveCleanup::captureVibrato (getContext(), toVector (focusTargets), clicked);
             break;
         case notemenu::alignNoteOn:
-            RollNoteCommands::alignNoteOn (*this, selectionPlusClicked);
+            RollNoteCommands::alignNoteOn (getContext(), selectionPlusClicked);
             break;
         case notemenu::removePitchPoints:
-            PitchCurveCleanup::removePitchPoints (*this, toVector (focusTargets));
+            PitchCurveCleanup::removePitchPoints (getContext(), toVector (focusTargets));
             repaint();
             break;
         case notemenu::convertToMidi:
-            PitchCurveCleanup::convertToStandardMidi (*this, toVector (selectionPlusClicked));
+            PitchCurveCleanup::convertToStandardMidi (getContext(), toVector (selectionPlusClicked));
             break;
         case notemenu::removeDuplicates:
             PitchCurveCleanup::removeDuplicateNotes (
-                *this, selection.noteCount() > 1 ? toVector (selection.getNoteIds()) : std::vector<int>());
+                getContext(), selection.noteCount() > 1 ? toVector (selection.getNoteIds()) : std::vector<int>());
             break;
         case notemenu::newLfo:
             if (context.lfoSpanStart < 0 || ! clickedExists)
@@ -112,16 +114,16 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
             showLfoDialog (clicked, context.lfoSpanStart, context.lfoSpanEnd);
             break;
         case notemenu::bakeLfo:
-            RollNoteCommands::bakeLfo (*this, clicked, context.lfoIndex);
+            RollNoteCommands::bakeLfo (getContext(), clicked, context.lfoIndex);
             break;
         case notemenu::deleteLfo:
-            RollNoteCommands::deleteLfo (*this, clicked, context.lfoIndex);
+            RollNoteCommands::deleteLfo (getContext(), clicked, context.lfoIndex);
             break;
         case notemenu::bakeChop:
-            RollNoteCommands::bakeChop (*this, clicked);
+            RollNoteCommands::bakeChop (getContext(), clicked);
             break;
         case notemenu::deleteChop:
-            RollNoteCommands::deleteChop (*this, clicked);
+            RollNoteCommands::deleteChop (getContext(), clicked);
             break;
         case notemenu::quantize:
             selectIfNeeded();
@@ -154,7 +156,7 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
             repaint();
             break;
         case notemenu::defaultDesign:
-            RollNoteCommands::useDefaultDesign (*this, selectionPlusClicked);
+            RollNoteCommands::useDefaultDesign (getContext(), selectionPlusClicked);
             break;
         case notemenu::opacity100:
         case notemenu::opacity75:
@@ -164,17 +166,17 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
         case notemenu::opacityReset:
         {
             static constexpr float levels[] = { 1.0f, 0.75f, 0.5f, 0.25f, 0.1f, 1.0f };
-            RollNoteCommands::setOpacity (*this, selectionPlusClicked, levels[result - notemenu::opacity100]);
+            RollNoteCommands::setOpacity (getContext(), selectionPlusClicked, levels[result - notemenu::opacity100]);
             break;
         }
         case notemenu::ghost:
-            RollNoteCommands::toggleGhost (*this, selection.getNoteIds());
+            RollNoteCommands::toggleGhost (getContext(), selection.getNoteIds());
             break;
         case notemenu::solo:
             toggleSolo (clicked);
             break;
         case notemenu::follow:
-            RollNoteCommands::toggleFollow (*this, clicked);
+            RollNoteCommands::toggleFollow (getContext(), getFollow(), clicked);
             break;
         case notemenu::tuneFrom:
             showJiRatioDialog (selectionPlusClicked);
@@ -195,7 +197,8 @@ void PianoRollEditor::handleNoteMenuResult (int result, const NoteMenuContext& c
             break;
         default:
             if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
-                RollNoteCommands::setChannel (*this, selectionPlusClicked, result - notemenu::channelAuto, false);
+                RollNoteCommands::setChannel (getContext(), selectionPlusClicked, result - notemenu::channelAuto,
+                                              false);
 
             // Set Pitch, the Tune window, LFO editing, arpeggio, unison, transform, join, design and key triggers open their
             // windows and panels once those exist
@@ -214,13 +217,13 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
     switch (result)
     {
         case selectionmenu::deleteNotes:
-            RollNoteCommands::deleteNotes (*this, selected);
+            RollNoteCommands::deleteNotes (getContext(), selected);
             break;
         case selectionmenu::ghost:
-            RollNoteCommands::toggleGhost (*this, selected);
+            RollNoteCommands::toggleGhost (getContext(), selected);
             break;
         case selectionmenu::defaultDesign:
-            RollNoteCommands::useDefaultDesign (*this, selected);
+            RollNoteCommands::useDefaultDesign (getContext(), selected);
             break;
         case selectionmenu::copy:
         case selectionmenu::cut:
@@ -230,32 +233,32 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
                 selected.empty() && selection.hasPrimary() ? std::set<int> { selection.getPrimaryId() } : selected;
 
             if (result == selectionmenu::copy)
-                RollNoteCommands::copyNotes (*this, ids);
+                RollNoteCommands::copyNotes (getContext(), *clipboard, ids);
             else
-                RollNoteCommands::cutNotes (*this, ids);
+                RollNoteCommands::cutNotes (getContext(), *clipboard, ids);
 
             break;
         }
         case selectionmenu::paste:
-            clipboard.paste (*this, false);
+            clipboard->paste (false);
             break;
         case selectionmenu::convertToMidi:
-            PitchCurveCleanup::convertToStandardMidi (*this, toVector (selected));
+            PitchCurveCleanup::convertToStandardMidi (getContext(), toVector (selected));
             break;
         case selectionmenu::polishTake:
-            PitchCurveCleanup::polishNotes (*this, toVector (selected));
+            PitchCurveCleanup::polishNotes (getContext(), toVector (selected));
             repaint();
             break;
         case selectionmenu::removePitchPoints:
-            PitchCurveCleanup::removePitchPoints (*this, toVector (selected));
+            PitchCurveCleanup::removePitchPoints (getContext(), toVector (selected));
             repaint();
             break;
         case selectionmenu::deleteLfos:
-            PitchCurveCleanup::deleteNoteLfos (*this, toVector (selected));
+            PitchCurveCleanup::deleteNoteLfos (getContext(), toVector (selected));
             repaint();
             break;
         case selectionmenu::setPitch:
-            showSetPitchPrompt (*this, selected);
+            showSetPitchPrompt (getContext(), selected);
             break;
         case selectionmenu::arpeggiate:
             showArpDialog();
@@ -274,29 +277,18 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             conformNotesToGrid (selected, result == selectionmenu::removeRatioSnap);
             break;
         case selectionmenu::linkFirst:
-            linkedNotes.linkNotesAsSmartCopies (thisNoteId);
+            linkedNotes->linkNotesAsSmartCopies (thisNoteId);
             break;
         case selectionmenu::linkFirst + 2:
         case selectionmenu::linkFirst + 3:
-            linkedNotes.attachSelectedNotesTo (thisNoteId, result == selectionmenu::linkFirst + 3);
+            linkedNotes->attachSelectedNotesTo (thisNoteId, result == selectionmenu::linkFirst + 3);
             break;
         default:
             if (result >= selectionmenu::channelAuto && result <= selectionmenu::channelLast)
-                RollNoteCommands::setChannel (*this, selected, result - selectionmenu::channelAuto, true);
+                RollNoteCommands::setChannel (getContext(), selected, result - selectionmenu::channelAuto, true);
 
             // The link items belong to the linked-notes commands; the tool launchers open their windows once those
             // exist
             break;
     }
-}
-
-bool PianoRollEditor::applySetPitchText (const juce::String& text, const std::set<int>& ids)
-{
-    const double pitch = parsePitchText (text);
-
-    if (pitch < 0.0)
-        return false;
-
-    RollNoteCommands::setPitch (*this, ids, pitch);
-    return true;
 }

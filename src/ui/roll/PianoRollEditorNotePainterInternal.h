@@ -10,8 +10,10 @@
 /** Small pieces shared by the note painters (the painter, the flat body and the bent ribbon). */
 namespace notepaint
 {
-/** The 12-TET label of a note: its row label, then the cents when they round to at least half a cent. */
-juce::String noteLabelText (const PianoRollEditor& roll, const NoteData& note);
+/** The 12-TET label of a note: its row label (from the canvas's services), then the cents when they round to at
+    least half a cent.
+*/
+juce::String noteLabelText (const RollCanvasServices& canvas, const NoteData& note);
 
 /** The colour with its alpha multiplied by f (0..1). */
 inline juce::Colour timesAlpha (juce::Colour c, float f) noexcept

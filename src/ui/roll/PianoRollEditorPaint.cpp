@@ -168,7 +168,8 @@ void PianoRollEditor::registerPaintLayers()
                             if (r.getExportPanel().isOpen())
                                 r.getExportPanel().paint (g);
                         });
-    paintLayerList.add ("file drop overlay", [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r); });
+    paintLayerList.add ("file drop overlay",
+                        [] (Roll& r, juce::Graphics& g) { drawFileDropOverlay (g, r.getContext(), r.getFileDrop()); });
 }
 
 void PianoRollEditor::paintLayers (juce::Graphics& g)

@@ -86,10 +86,10 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
             break;
         }
         case pitchlfomenu::bake:
-            RollNoteCommands::bakeLfo (*this, noteId, lfoIndex);
+            RollNoteCommands::bakeLfo (getContext(), noteId, lfoIndex);
             break;
         case pitchlfomenu::remove:
-            RollNoteCommands::deleteLfo (*this, noteId, lfoIndex);
+            RollNoteCommands::deleteLfo (getContext(), noteId, lfoIndex);
             break;
         default:
             break;

@@ -8,10 +8,10 @@
 namespace
 {
 /** The row label of the nearest key, then the cents off it from half a cent ("C4 +25¢"). */
-juce::String rowLabelWithCents (const PianoRollEditor& roll, double exact)
+juce::String rowLabelWithCents (const RollCanvasServices& canvas, double exact)
 {
     const double nearest = std::round (exact);
-    auto text = roll.getRowLabel ((int) nearest);
+    auto text = canvas.getRowLabel ((int) nearest);
     const double cents = (exact - nearest) * 100.0;
 
     if (std::abs (cents) >= 0.5)
@@ -22,9 +22,9 @@ juce::String rowLabelWithCents (const PianoRollEditor& roll, double exact)
 }
 } // namespace
 
-juce::String notepaint::noteLabelText (const PianoRollEditor& roll, const NoteData& note)
+juce::String notepaint::noteLabelText (const RollCanvasServices& canvas, const NoteData& note)
 {
-    return rowLabelWithCents (roll, note.exactPitch());
+    return rowLabelWithCents (canvas, note.exactPitch());
 }
 
 juce::String PianoRollEditor::formatEdoRootName() const

@@ -15,6 +15,12 @@ void PianoRollEditor::showStatusMessage (const juce::String& text, int durationM
     showStatusMessageAt (text, durationMs, juce::Time::getMillisecondCounter());
 }
 
+void PianoRollEditor::setHintLine (const juce::String& text) { keys.hintLine = text; }
+
+void PianoRollEditor::showCCLane (int laneId) { exprPanel.showCCLane (laneId); }
+
+void PianoRollEditor::showNoteLane (int kind) { exprPanel.showNoteLane (kind); }
+
 void PianoRollEditor::showStatusMessageAt (const juce::String& text, int durationMs, juce::uint32 nowMs)
 {
     statusLine.showAt (text, durationMs, nowMs);

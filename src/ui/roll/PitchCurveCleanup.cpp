@@ -1,8 +1,11 @@
 #include "ui/roll/PitchCurveCleanup.h"
 
 #include "model/notes/CurveEval.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollSelection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,10 +41,10 @@ bool liesUnder (const NoteData& a, const NoteData& b)
 }
 } // namespace
 
-int PitchCurveCleanup::removePitchPoints (PianoRollEditor& roll, const std::vector<int>& ids)
+int PitchCurveCleanup::removePitchPoints (const RollContext& ctx, const std::vector<int>& ids)
 {
     const int n = RollNoteCommands::editEachNote (
-        roll, ids, [] (const NoteData& note) { return ! note.pitchPoints.empty() || ! note.lfos.empty(); },
+        ctx, ids, [] (const NoteData& note) { return ! note.pitchPoints.empty() || ! note.lfos.empty(); },
         [] (NoteData& live)
         {
             CurvePoints::applyLfoOffsets (live.pitchPoints, live.lfos, -1.0);
@@ -51,14 +54,15 @@ int PitchCurveCleanup::removePitchPoints (PianoRollEditor& roll, const std::vect
             return true;
         });
 
-    roll.showStatusMessage (n == 0 ? juce::String ("No pitch points to remove") : "Flattened " + noteCount (n), 4000);
+    ctx.services.showStatusMessage (n == 0 ? juce::String ("No pitch points to remove") : "Flattened " + noteCount (n),
+                                    4000);
     return n;
 }
 
-int PitchCurveCleanup::deleteNoteLfos (PianoRollEditor& roll, const std::vector<int>& ids)
+int PitchCurveCleanup::deleteNoteLfos (const RollContext& ctx, const std::vector<int>& ids)
 {
     const int n = RollNoteCommands::editEachNote (
-        roll, ids, [] (const NoteData& note) { return ! note.lfos.empty() || ! note.exprLfos.empty(); },
+        ctx, ids, [] (const NoteData& note) { return ! note.lfos.empty() || ! note.exprLfos.empty(); },
         [] (NoteData& live)
         {
             CurvePoints::applyLfoOffsets (live.pitchPoints, live.lfos, -1.0);
@@ -67,14 +71,14 @@ int PitchCurveCleanup::deleteNoteLfos (PianoRollEditor& roll, const std::vector<
             return true;
         });
 
-    roll.showStatusMessage (n == 0 ? juce::String ("No LFOs on these notes") : "Deleted LFOs from " + noteCount (n),
-                            4000);
+    ctx.services.showStatusMessage (
+        n == 0 ? juce::String ("No LFOs on these notes") : "Deleted LFOs from " + noteCount (n), 4000);
     return n;
 }
 
-int PitchCurveCleanup::polishNotes (PianoRollEditor& roll, const std::vector<int>& ids)
+int PitchCurveCleanup::polishNotes (const RollContext& ctx, const std::vector<int>& ids)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return 0;
@@ -82,24 +86,24 @@ int PitchCurveCleanup::polishNotes (PianoRollEditor& roll, const std::vector<int
     // The curve polish comes with the curve tools; until then no note has anything to polish, and a polish that
     // changes nothing takes no undo step
     int polished = 0;
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     if (polished == 0)
-        roll.showStatusMessage (ids.size() == 1 ? "Nothing to polish on this note" : "Nothing to polish on these notes",
-                                4000);
+        ctx.services.showStatusMessage (
+            ids.size() == 1 ? "Nothing to polish on this note" : "Nothing to polish on these notes", 4000);
     else if (ids.size() == 1)
-        roll.showStatusMessage ("Polished: clean levels, easy glides", 4000);
+        ctx.services.showStatusMessage ("Polished: clean levels, easy glides", 4000);
     else
-        roll.showStatusMessage ("Polished " + juce::String (polished) + " of " + juce::String ((int) ids.size())
-                                    + " notes: clean levels, easy glides",
-                                4000);
+        ctx.services.showStatusMessage ("Polished " + juce::String (polished) + " of " + juce::String ((int) ids.size())
+                                            + " notes: clean levels, easy glides",
+                                        4000);
 
     return polished;
 }
 
-int PitchCurveCleanup::captureVibrato (PianoRollEditor& roll, const std::vector<int>& ids, int clickedNoteId)
+int PitchCurveCleanup::captureVibrato (const RollContext& ctx, const std::vector<int>& ids, int clickedNoteId)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return 0;
@@ -108,7 +112,7 @@ int PitchCurveCleanup::captureVibrato (PianoRollEditor& roll, const std::vector<
     // and the clicked note's report counts its turning points only
     int total = 0, turningPoints = 0;
     for (const int id : ids)
-        if (const auto* note = roll.getDocument().findWorkingNote (id); note != nullptr && id == clickedNoteId)
+        if (const auto* note = ctx.document.findWorkingNote (id); note != nullptr && id == clickedNoteId)
             for (size_t i = 1; i + 1 < note->pitchPoints.size(); ++i)
             {
                 const double a = note->pitchPoints[i - 1].value, b = note->pitchPoints[i].value,
@@ -117,19 +121,19 @@ int PitchCurveCleanup::captureVibrato (PianoRollEditor& roll, const std::vector<
             }
 
     if (total == 0 && ids.size() > 1)
-        roll.showStatusMessage ("No capture: no steady vibrato found on the selected notes", 6000);
+        ctx.services.showStatusMessage ("No capture: no steady vibrato found on the selected notes", 6000);
     else if (total == 0 && turningPoints < 7)
-        roll.showStatusMessage ("No capture: only " + juce::String (turningPoints) + " swings detected", 6000);
+        ctx.services.showStatusMessage ("No capture: only " + juce::String (turningPoints) + " swings detected", 6000);
     else if (total == 0)
-        roll.showStatusMessage ("No capture: no steady vibrato found", 6000);
+        ctx.services.showStatusMessage ("No capture: no steady vibrato found", 6000);
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return total;
 }
 
-int PitchCurveCleanup::convertToStandardMidi (PianoRollEditor& roll, const std::vector<int>& ids)
+int PitchCurveCleanup::convertToStandardMidi (const RollContext& ctx, const std::vector<int>& ids)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return 0;
@@ -145,7 +149,7 @@ int PitchCurveCleanup::convertToStandardMidi (PianoRollEditor& roll, const std::
         return 0;
 
     store->pushUndoState();
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.clearNotes();
     selection.clearPrimary();
     int added = 0;
@@ -222,26 +226,27 @@ int PitchCurveCleanup::convertToStandardMidi (PianoRollEditor& roll, const std::
         }
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
     return added;
 }
 
-int PitchCurveCleanup::removeDuplicateNotes (PianoRollEditor& roll, const std::vector<int>& scope)
+int PitchCurveCleanup::removeDuplicateNotes (const RollContext& ctx, const std::vector<int>& scope)
 {
-    auto* store = roll.getNoteSequence();
-    roll.noteLayer.updateSelectionInfo();
+    auto* store = ctx.document.getStore();
+    std::set<int> hidden, covering;
+    RollNoteLayer::findDuplicates (ctx.document.notes, ctx.selection, hidden, covering);
     std::set<int> doomed;
 
-    for (const auto& a : roll.getDocument().notes)
+    for (const auto& a : ctx.document.notes)
     {
-        if (roll.noteLayer.hiddenDuplicateIds.count (a.id) == 0 || doomed.count (a.id) != 0)
+        if (hidden.count (a.id) == 0 || doomed.count (a.id) != 0)
             continue;
 
         if (! scope.empty() && std::find (scope.begin(), scope.end(), a.id) == scope.end())
             continue;
 
-        for (const auto& b : roll.getDocument().notes)
+        for (const auto& b : ctx.document.notes)
         {
             if (b.id == a.id || doomed.count (b.id) != 0 || ! liesUnder (a, b))
                 continue;
@@ -257,7 +262,7 @@ int PitchCurveCleanup::removeDuplicateNotes (PianoRollEditor& roll, const std::v
     if (store != nullptr && n > 0)
     {
         store->pushUndoState();
-        roll.spawnDeletePops (std::vector<int> (doomed.begin(), doomed.end()));
+        ctx.services.spawnDeletePops (std::vector<int> (doomed.begin(), doomed.end()));
 
         {
             const NoteSequence::ScopedBatch batch (*store);
@@ -267,14 +272,15 @@ int PitchCurveCleanup::removeDuplicateNotes (PianoRollEditor& roll, const std::v
         }
 
         for (const int id : doomed)
-            roll.getSelection().forgetNote (id);
+            ctx.selection.forgetNote (id);
 
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
     }
 
-    roll.showStatusMessage (n == 0 ? juce::String ("No duplicates to remove")
-                                   : "Removed " + juce::String (n) + (n == 1 ? " duplicate note" : " duplicate notes"),
-                            4000);
-    roll.repaint();
+    ctx.services.showStatusMessage (n == 0 ? juce::String ("No duplicates to remove")
+                                           : "Removed " + juce::String (n)
+                                                 + (n == 1 ? " duplicate note" : " duplicate notes"),
+                                    4000);
+    ctx.services.repaintCanvas();
     return n;
 }

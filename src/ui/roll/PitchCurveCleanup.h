@@ -2,7 +2,7 @@
 
 #include <vector>
 
-class PianoRollEditor;
+struct RollContext;
 
 /**
     Note operations that tidy or convert pitch curves, reached from the note menus and the quick actions with a
@@ -12,24 +12,24 @@ class PianoRollEditor;
 struct PitchCurveCleanup
 {
     /** Drops the pitch LFOs and pitch points of the notes; returns how many notes were flattened. */
-    static int removePitchPoints (PianoRollEditor& roll, const std::vector<int>& ids);
+    static int removePitchPoints (const RollContext& ctx, const std::vector<int>& ids);
 
     /** Drops the pitch LFOs and lane LFOs of the notes; returns how many notes had any. */
-    static int deleteNoteLfos (PianoRollEditor& roll, const std::vector<int>& ids);
+    static int deleteNoteLfos (const RollContext& ctx, const std::vector<int>& ids);
 
     /** Snaps the notes' pitch curves to clean levels and easy glides; returns how many changed. */
-    static int polishNotes (PianoRollEditor& roll, const std::vector<int>& ids);
+    static int polishNotes (const RollContext& ctx, const std::vector<int>& ids);
 
     /** Replaces steady vibrato by fitted pitch LFOs; returns how many LFOs were captured. */
-    static int captureVibrato (PianoRollEditor& roll, const std::vector<int>& ids, int clickedNoteId);
+    static int captureVibrato (const RollContext& ctx, const std::vector<int>& ids, int clickedNoteId);
 
     /** Replaces the bent notes among ids by plain notes following the pitch to the nearest semitone; the new
         notes are selected. Returns how many notes were added.
     */
-    static int convertToStandardMidi (PianoRollEditor& roll, const std::vector<int>& ids);
+    static int convertToStandardMidi (const RollContext& ctx, const std::vector<int>& ids);
 
     /** Deletes the notes that lie exactly under another note (within scope; every note when scope is empty).
         Returns the count.
     */
-    static int removeDuplicateNotes (PianoRollEditor& roll, const std::vector<int>& scope);
+    static int removeDuplicateNotes (const RollContext& ctx, const std::vector<int>& scope);
 };

@@ -24,7 +24,7 @@ void showGhostNoteMenu (PianoRollEditor& roll, int ghostId, juce::Point<float> p
                         [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ghostId] (int result)
                         {
                             if (auto* r = safe.getComponent(); r != nullptr && result != 0)
-                                RollPointMenus::handleGhostNoteMenu (*r, ghostId, result);
+                                RollPointMenus::handleGhostNoteMenu (r->getContext(), ghostId, result);
                         });
 }
 } // namespace

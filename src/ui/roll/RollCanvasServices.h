@@ -2,9 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 /**
     What the roll's parts ask of the canvas they draw on: repaints, the pointer's cursor, the status line and
-    the toast card. The canvas implements it; a part test hands a part a recording one instead.
+    the toast card, and what only the canvas has (its text dialog, delete pops, hint line, labels, expression
+    panel and LFO window; these do nothing by default). The canvas implements it; a part test hands a part a
+    recording one instead.
 
     Message thread only.
 */
@@ -27,4 +33,61 @@ public:
 
     /** Shows a toast; level > 0 adds 2 s at full opacity per unit and a close mark. Replaces any toast. */
     virtual void showToast (const juce::String& title, const juce::String& text, float level = 0.0f) = 0;
+
+    /** Asks for one line of text over the canvas (the initial text; the placeholder shows while it is empty);
+        confirm hands the text to onConfirm. Without a canvas nothing is asked and onConfirm is never called.
+    */
+    virtual void showConfirmDialog (const juce::String& title, const juce::String& message,
+                                    const juce::String& confirmLabel, const juce::String& initialText,
+                                    const juce::String& placeholder,
+                                    std::function<void (const juce::String&)> onConfirm)
+    {
+        juce::ignoreUnused (title, message, confirmLabel, initialText, placeholder, onConfirm);
+    }
+
+    /** Starts the pops of notes about to be deleted (ids still in the working copy). None without a canvas. */
+    virtual void spawnDeletePops (const std::vector<int>& ids) { juce::ignoreUnused (ids); }
+
+    /** Shows the CC lane in the expression panel and makes it the active lane. */
+    virtual void showCCLane (int laneId) { juce::ignoreUnused (laneId); }
+
+    /** Shows a note lane in the expression panel (1 pressure, 2 slide, anything else pan). */
+    virtual void showNoteLane (int kind) { juce::ignoreUnused (kind); }
+
+    /** Opens the LFO window on an expression curve's span of a note (curve 1 pressure, 2 slide, else pan; editIndex
+        the LFO to edit, -1 a new one), or on a CC lane's span. Nothing without a canvas.
+    */
+    virtual void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
+    {
+        juce::ignoreUnused (noteId, curve, startIndex, endIndex, editIndex);
+    }
+
+    virtual void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
+    {
+        juce::ignoreUnused (laneId, startIndex, endIndex, editIndex);
+    }
+
+    /** The label of a fractional pitch (the row label, or the step name on an equal-division grid); without a
+        canvas the row label of the nearest key.
+    */
+    virtual juce::String formatPitchName (double pitch) const { return getRowLabel ((int) std::lround (pitch)); }
+
+    /** The solo item's label for a menu opened on a note ("Solo Note", "Unsolo 3 notes"). */
+    virtual juce::String soloMenuLabel (int noteId) const
+    {
+        juce::ignoreUnused (noteId);
+        return "Solo Note";
+    }
+
+    /** Sets the canvas's persistent hint line. */
+    virtual void setHintLine (const juce::String& text) { juce::ignoreUnused (text); }
+
+    /** The key label of a row (the canvas's custom row name or the note name in its key); without a canvas the
+        MIDI note name with middle C as C3.
+    */
+    virtual juce::String getRowLabel (int noteNumber) const
+    {
+        static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+        return juce::String (names[((noteNumber % 12) + 12) % 12]) + juce::String (noteNumber / 12 - 2);
+    }
 };

@@ -2,7 +2,11 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolState.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,14 +15,14 @@
 namespace
 {
 /** The earliest start and the latest end of the selected notes of the roll's copy; false without any. */
-bool selectedSpan (const PianoRollEditor& roll, double& first, double& last)
+bool selectedSpan (const RollContext& ctx, double& first, double& last)
 {
-    const auto& ids = roll.getSelection().getNoteIds();
+    const auto& ids = ctx.selection.getNoteIds();
     first = std::numeric_limits<double>::max();
     last = 0.0;
     bool any = false;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (ids.count (note.id) == 0)
             continue;
@@ -32,25 +36,25 @@ bool selectedSpan (const PianoRollEditor& roll, double& first, double& last)
 }
 
 /** The selected notes of the roll's copy, in its order. */
-std::vector<NoteData> selectedNotes (const PianoRollEditor& roll)
+std::vector<NoteData> selectedNotes (const RollContext& ctx)
 {
-    const auto& ids = roll.getSelection().getNoteIds();
+    const auto& ids = ctx.selection.getNoteIds();
     std::vector<NoteData> result;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         if (ids.count (note.id) != 0)
             result.push_back (note);
 
     return result;
 }
 
-void clearPointParts (PianoRollEditor& roll) { roll.getSelection().clearCurveParts(); }
+void clearPointParts (const RollContext& ctx) { ctx.selection.clearCurveParts(); }
 
 /** Removes the notes as one undo step and one publish, with their delete pops; the selection empties. */
-void removeNotes (PianoRollEditor& roll, NoteSequence& store, const std::vector<int>& ids)
+void removeNotes (const RollContext& ctx, NoteSequence& store, const std::vector<int>& ids)
 {
     store.pushUndoState();
-    roll.spawnDeletePops (ids);
+    ctx.services.spawnDeletePops (ids);
 
     {
         const NoteSequence::ScopedBatch batch (store);
@@ -60,21 +64,21 @@ void removeNotes (PianoRollEditor& roll, NoteSequence& store, const std::vector<
     }
 
     // the notes of the removed span are snapped to the tuning grid again once tuning snap exists
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.clearNotes();
     selection.clearPrimary();
-    clearPointParts (roll);
-    roll.syncNotesFromStore();
-    roll.repaint();
+    clearPointParts (ctx);
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 } // namespace
 
 //==============================================================================
-bool RollClipboard::applyChannelKey (PianoRollEditor& roll, const juce::KeyPress& key)
+bool RollClipboard::applyChannelKey (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
 
-    if (! mods.isCtrlDown() || mods.isAltDown() || ! roll.getSelection().hasNotes())
+    if (! mods.isCtrlDown() || mods.isAltDown() || ! ctx.selection.hasNotes())
         return false;
 
     const juce::String shifted (")!@#$%");
@@ -99,14 +103,14 @@ bool RollClipboard::applyChannelKey (PianoRollEditor& roll, const juce::KeyPress
         channel += 10;
     }
 
-    setSelectedChannel (roll, channel);
+    setSelectedChannel (channel);
     return true;
 }
 
-void RollClipboard::setSelectedChannel (PianoRollEditor& roll, int channel)
+void RollClipboard::setSelectedChannel (int channel)
 {
-    auto* store = roll.getNoteSequence();
-    const auto& ids = roll.getSelection().getNoteIds();
+    auto* store = ctx.document.getStore();
+    const auto& ids = ctx.selection.getNoteIds();
 
     if (store == nullptr || ids.empty())
         return;
@@ -122,118 +126,118 @@ void RollClipboard::setSelectedChannel (PianoRollEditor& roll, int channel)
 
     lastChannelKey = channel;
     lastChannelStore = store->getStoreSerial();
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     const auto count = juce::String ((int) ids.size());
-    roll.showStatusMessage (channel == 0 ? "Channel: Auto (" + count + " notes)"
-                                         : "Channel " + juce::String (channel) + "  (" + count + " notes)",
-                            1800);
-    roll.repaint();
+    ctx.services.showStatusMessage (channel == 0 ? "Channel: Auto (" + count + " notes)"
+                                                 : "Channel " + juce::String (channel) + "  (" + count + " notes)",
+                                    1800);
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
-void RollClipboard::selectAll (PianoRollEditor& roll)
+void RollClipboard::selectAll()
 {
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.clearCurveParts();
 
-    if (roll.getCurrentTool() == RollTool::point)
+    if (ctx.tools.currentTool == RollTool::point)
     {
         const bool onlySelected = selection.hasNotes();
         RollSelection::PointSet points;
 
-        for (const auto& note : roll.getDocument().notes)
+        for (const auto& note : ctx.document.notes)
             if (! onlySelected || selection.containsNote (note.id))
                 for (int i = 0; i < (int) note.pitchPoints.size(); ++i)
                     points.insert ({ note.id, i });
 
         selection.setPoints (std::move (points));
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
     std::set<int> ids;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         if (! note.ghosted)
             ids.insert (note.id);
 
     selection.setNoteIds (std::move (ids));
 
-    if (! roll.getDocument().notes.empty())
-        selection.setPrimaryId (roll.getDocument().notes.front().id);
+    if (! ctx.document.notes.empty())
+        selection.setPrimaryId (ctx.document.notes.front().id);
 
     selectedByAll = true;
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-void RollClipboard::deselectAll (PianoRollEditor& roll)
+void RollClipboard::deselectAll()
 {
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.clearPrimary();
     selection.clearNotes();
     selection.clearCurveParts();
     selectedByAll = false;
     // the time selection and the lane ranges and paste marks are switched off here once the roll has them
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
-void RollClipboard::copySelectedNotes (PianoRollEditor& roll)
+void RollClipboard::copySelectedNotes()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     clipNotes.clear();
     sourceSerial = store != nullptr ? store->getStoreSerial() : 0;
 
     double origin = 0.0, end = 0.0;
 
     // The time selection's start is the origin once the roll has a time selection.
-    if (store == nullptr || ! selectedSpan (roll, origin, end))
+    if (store == nullptr || ! selectedSpan (ctx, origin, end))
         return;
 
-    for (auto note : selectedNotes (roll))
+    for (auto note : selectedNotes (ctx))
     {
         note.start -= origin;
         clipNotes.push_back (NoteEdits::takeNote (*store, note));
     }
 }
 
-void RollClipboard::copy (PianoRollEditor& roll)
+void RollClipboard::copy()
 {
     // The CC range and expression range copies come first once the lane panel has its ranges.
-    roll.expandSelectionToStackGroups();
-    copySelectedNotes (roll);
+    expandSelectionToStackGroups();
+    copySelectedNotes();
 }
 
-void RollClipboard::cut (PianoRollEditor& roll)
+void RollClipboard::cut()
 {
-    roll.expandSelectionToStackGroups();
-    auto* store = roll.getNoteSequence();
-    auto& selection = roll.getSelection();
+    expandSelectionToStackGroups();
+    auto* store = ctx.document.getStore();
+    auto& selection = ctx.selection;
 
     if (store == nullptr || ! selection.hasNotes())
         return;
 
-    copySelectedNotes (roll);
-    removeNotes (roll, *store, { selection.getNoteIds().begin(), selection.getNoteIds().end() });
+    copySelectedNotes();
+    removeNotes (ctx, *store, { selection.getNoteIds().begin(), selection.getNoteIds().end() });
 }
 
-void RollClipboard::paste (PianoRollEditor& roll, bool stacked)
+void RollClipboard::paste (bool stacked)
 {
     // The CC lane and expression pastes come first once the lane panel has its targets.
     if (! clipNotes.empty())
-        roll.pasteNotesAtCursor (stacked);
+        pasteNotesAtCursor (stacked);
 }
 
 //==============================================================================
-void RollClipboard::duplicate (PianoRollEditor& roll, bool before)
+void RollClipboard::duplicate (bool before)
 {
-    roll.expandSelectionToStackGroups();
-    auto* store = roll.getNoteSequence();
-    auto& selection = roll.getSelection();
+    expandSelectionToStackGroups();
+    auto* store = ctx.document.getStore();
+    auto& selection = ctx.selection;
     double first = 0.0, last = 0.0;
 
-    if (store == nullptr || ! selectedSpan (roll, first, last))
+    if (store == nullptr || ! selectedSpan (ctx, first, last))
         return;
 
     // The time selection's length is the step once the roll has a time selection.
@@ -243,15 +247,15 @@ void RollClipboard::duplicate (PianoRollEditor& roll, bool before)
     {
         if (first - step < -1e-9)
         {
-            roll.getKeys().hintLine = "No room before the song start for a copy";
-            roll.repaint();
+            ctx.services.setHintLine ("No room before the song start for a copy");
+            ctx.services.repaintCanvas();
             return;
         }
 
         step = -step;
     }
 
-    const auto sources = selectedNotes (roll);
+    const auto sources = selectedNotes (ctx);
     store->pushUndoState();
     selection.clearNotes();
     selection.clearPrimary();
@@ -281,19 +285,19 @@ void RollClipboard::duplicate (PianoRollEditor& roll, bool before)
         }
     }
 
-    clearPointParts (roll);
-    roll.syncNotesFromStore();
+    clearPointParts (ctx);
+    ctx.document.syncNotesFromStore();
     // the copies are snapped to the tuning grid once tuning snap exists
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
-bool RollClipboard::deleteSelectedPitchPoints (PianoRollEditor& roll)
+bool RollClipboard::deleteSelectedPitchPoints()
 {
-    auto* store = roll.getNoteSequence();
-    auto& selection = roll.getSelection();
+    auto* store = ctx.document.getStore();
+    auto& selection = ctx.selection;
 
-    if (store == nullptr || ! selection.hasPoints() || roll.getCurrentTool() != RollTool::point)
+    if (store == nullptr || ! selection.hasPoints() || ctx.tools.currentTool != RollTool::point)
         return false;
 
     std::map<int, std::vector<int>> byNote;
@@ -325,20 +329,20 @@ bool RollClipboard::deleteSelectedPitchPoints (PianoRollEditor& roll)
     }
 
     selection.clearCurveParts();
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
     return true;
 }
 
-bool RollClipboard::deleteSelection (PianoRollEditor& roll)
+bool RollClipboard::deleteSelection()
 {
     // The selected CC lane points and expression points come first once the lane panel has them.
-    if (deleteSelectedPitchPoints (roll))
+    if (deleteSelectedPitchPoints())
         return true;
 
-    roll.expandSelectionToStackGroups();
-    auto* store = roll.getNoteSequence();
-    auto& selection = roll.getSelection();
+    expandSelectionToStackGroups();
+    auto* store = ctx.document.getStore();
+    auto& selection = ctx.selection;
 
     if (store == nullptr)
         return false;
@@ -353,6 +357,88 @@ bool RollClipboard::deleteSelection (PianoRollEditor& roll)
         ids.push_back (selection.getPrimaryId());
     }
 
-    removeNotes (roll, *store, ids);
+    removeNotes (ctx, *store, ids);
     return true;
+}
+
+//==============================================================================
+void RollClipboard::pasteNotesAtCursor (bool stacked)
+{
+    if (ctx.document.getStore() == nullptr || clipNotes.empty())
+        return;
+
+    auto& store = *ctx.document.getStore();
+    store.pushUndoState();
+    const double pasteBeat = ctx.playback.getCursor();
+    ctx.selection.clearNotes();
+    ctx.selection.clearPrimary();
+
+    NoteRemapContext context;
+    context.store = &store;
+    context.fromOtherStore = sourceSerial != store.getStoreSerial();
+
+    {
+        const NoteSequence::ScopedBatch batch (store);
+
+        for (const auto& source : clipNotes)
+        {
+            auto copy = source;
+            remapNoteLinkIds (context, copy);
+            copy.start += pasteBeat;
+            copy.stackGroup = 0;
+
+            if (stacked)
+            {
+                const NoteSequence::ScopedLock lock (store.getMutex());
+
+                if (const auto* live = store.findNoteLocked (source.id))
+                {
+                    int group = live->stackGroup;
+
+                    if (group <= 0)
+                    {
+                        group = NoteEdits::newStackGroupId (store);
+
+                        if (auto* editable = store.findNoteLocked (source.id))
+                            editable->stackGroup = group;
+
+                        store.publish();
+                    }
+
+                    copy.stackGroup = group;
+                }
+            }
+
+            const int id = store.addNote (copy);
+
+            if (id < 0)
+                continue;
+
+            ctx.selection.selectNote (id);
+
+            if (! ctx.selection.hasPrimary())
+                ctx.selection.setPrimaryId (id);
+        }
+    }
+
+    ctx.selection.clearCurveParts();
+    ctx.document.syncNotesFromStore();
+    // the pasted notes are snapped to the tuning grid once tuning snap exists
+    ctx.services.repaintCanvas();
+}
+
+void RollClipboard::expandSelectionToStackGroups()
+{
+    std::set<int> groups;
+
+    for (const auto& note : ctx.document.notes)
+        if (note.stackGroup > 0 && ctx.selection.containsNote (note.id))
+            groups.insert (note.stackGroup);
+
+    if (groups.empty())
+        return;
+
+    for (const auto& note : ctx.document.notes)
+        if (note.stackGroup > 0 && groups.count (note.stackGroup) != 0)
+            ctx.selection.selectNote (note.id);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,8 +10,6 @@ namespace juce
 {
 class KeyPress;
 }
-
-class PianoRollEditor;
 
 /**
     The roll's note clipboard and the selection and clipboard commands that the keys and the menus run:
@@ -24,15 +23,21 @@ class PianoRollEditor;
 class RollClipboard
 {
 public:
+    /** Works on the context's document, selection, tool and playback cursor and reports through its services. */
+    explicit RollClipboard (const RollContext& context) noexcept
+        : ctx (context)
+    {
+    }
+
     //==============================================================================
     // Channel keys
     /** Ctrl+0..9 and Ctrl+Shift+0..5 with selected notes: sets their channel. False when the key names no
         channel (it goes on to the other keys).
     */
-    bool applyChannelKey (PianoRollEditor& roll, const juce::KeyPress& key);
+    bool applyChannelKey (const juce::KeyPress& key);
 
     /** Sets the channel (0 automatic, 1..15) of every selected note; remembers it for the store. */
-    void setSelectedChannel (PianoRollEditor& roll, int channel);
+    void setSelectedChannel (int channel);
 
     /** The channel last set by a channel key and the serial of the store it was set in (0, 0 none). */
     int getLastChannelKey() const noexcept { return lastChannelKey; }
@@ -40,8 +45,8 @@ public:
 
     //==============================================================================
     // Selection
-    void selectAll (PianoRollEditor& roll);
-    void deselectAll (PianoRollEditor& roll);
+    void selectAll();
+    void deselectAll();
 
     /** Set by selectAll, cleared by deselectAll and by any other change of the selection the roll makes. */
     bool isSelectedByAll() const noexcept { return selectedByAll; }
@@ -52,32 +57,41 @@ public:
     /** Copies the selected notes (widened to whole stack groups); with nothing selected the clipboard
         ends up empty.
     */
-    void copy (PianoRollEditor& roll);
+    void copy();
 
     /** Copies and removes the selected notes; nothing happens without selected notes. */
-    void cut (PianoRollEditor& roll);
+    void cut();
 
     /** Pastes the clipboard at the playback cursor; stacked pastes join the originals' stack groups.
         Nothing happens with an empty clipboard.
     */
-    void paste (PianoRollEditor& roll, bool stacked);
+    void paste (bool stacked);
+
+    /** Pastes the clipboard's notes at the playback cursor as one undo step and selects them; stacked pastes
+        join the originals' stack groups. Nothing with an empty clipboard or without a store.
+    */
+    void pasteNotesAtCursor (bool stacked);
+
+    /** Adds to the selection every note that shares a stack group with a selected note. */
+    void expandSelectionToStackGroups();
 
     /** Copies of the selected notes right after them (before them when before is set). */
-    void duplicate (PianoRollEditor& roll, bool before);
+    void duplicate (bool before);
 
     /** Delete / Backspace: the selected pitch points (Point tool), else the selected notes, else the
         primary note. False when there was nothing to delete.
     */
-    bool deleteSelection (PianoRollEditor& roll);
+    bool deleteSelection();
 
     const std::vector<NoteData>& getNotes() const noexcept { return clipNotes; }
     std::uint64_t getSourceSerial() const noexcept { return sourceSerial; }
     bool isEmpty() const noexcept { return clipNotes.empty(); }
 
 private:
-    bool deleteSelectedPitchPoints (PianoRollEditor& roll);
-    void copySelectedNotes (PianoRollEditor& roll);
+    bool deleteSelectedPitchPoints();
+    void copySelectedNotes();
 
+    const RollContext& ctx;
     std::vector<NoteData> clipNotes;
     std::uint64_t sourceSerial = 0;
     int lastChannelKey = 0;

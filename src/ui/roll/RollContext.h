@@ -3,11 +3,13 @@
 class RollCanvasServices;
 class RollDocument;
 class RollHost;
+class RollKeyScale;
 class RollPlayback;
 class RollSelection;
 class RollSnapping;
 class RollViewport;
 struct RollToolState;
+struct RollMenuState;
 
 /**
     What a part of the roll works on: the document it edits, the view it reads, the selection, the time
@@ -29,6 +31,8 @@ struct RollContext
     RollCanvasServices& services;
     RollHost* const& rollHost;
     const RollPlayback& playback;
+    RollMenuState& menus; ///< what the menus remember between one menu and the next
+    const RollKeyScale& keyScale; ///< the key, the scale and the pitch grid
 
     /** The beat snapped to the grooved grid at the view's zoom and the metre, unless bypass is set. */
     double snapBeat (double beat, bool bypass) const;

@@ -1,6 +1,8 @@
 #include "ui/roll/RollFileDropPaint.h"
 
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollFileDrop.h"
+#include "ui/roll/RollViewport.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/CurveEval.h"
@@ -31,14 +33,12 @@ void drawHint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour acce
 }
 } // namespace
 
-void drawFileDropOverlay (juce::Graphics& g, const PianoRollEditor& roll)
+void drawFileDropOverlay (juce::Graphics& g, const RollContext& ctx, const RollFileDrop& drop)
 {
-    const auto& drop = roll.getFileDrop();
-
     if (! drop.isActive())
         return;
 
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     const auto area = view.getNoteArea();
 
     if (! drop.isPreviewReady())
@@ -51,7 +51,7 @@ void drawFileDropOverlay (juce::Graphics& g, const PianoRollEditor& roll)
     g.fillRect (area);
 
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (area.withBottom ((float) roll.getHeight()).toNearestInt());
+    g.reduceClipRegion (area.withBottom ((float) view.getCanvasHeight()).toNearestInt());
 
     const auto placement = drop.getPlacement();
     const float rowHeight = view.getRowHeight();
@@ -99,7 +99,7 @@ void drawFileDropOverlay (juce::Graphics& g, const PianoRollEditor& roll)
     const float dropX = view.beatToX (placement.startBeat);
     juce::Path line;
     line.startNewSubPath (dropX, area.getY());
-    line.lineTo (dropX, (float) roll.getHeight());
+    line.lineTo (dropX, (float) view.getCanvasHeight());
     juce::Path dashed;
     const float dashes[] { 6.0f, 4.0f };
     juce::PathStrokeType (1.5f).createDashedStroke (dashed, line, dashes, 2);

@@ -1,4 +1,7 @@
 #include "ui/roll/RollImageOverlay.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/widgets/PlayheadPicture.h"
 
 namespace
@@ -42,5 +45,22 @@ bool RollImageOverlay::loadPicture (const juce::File& file)
 
     frames.clear();
     image = still;
+    return true;
+}
+
+bool placeOverlayPicture (RollImageOverlay& overlay, const RollContext& ctx, const juce::File& file)
+{
+    if (! overlay.loadPicture (file))
+        return false;
+
+    const auto& view = ctx.viewport;
+    overlay.shown = true;
+    overlay.opacity = 0.5f;
+    overlay.beat = (float) view.xToBeat ((float) view.getKeyWidth());
+    overlay.pitch = 60.0f;
+    overlay.scaleX = overlay.scaleY = 1.0f;
+    overlay.zoomX = view.getZoomX();
+    overlay.zoomY = view.getZoomY();
+    ctx.services.repaintCanvas();
     return true;
 }

@@ -31,10 +31,10 @@ struct RollImageOverlay
     bool loadPicture (const juce::File& file);
 };
 
-class PianoRollEditor;
+struct RollContext;
 
-/** Loads a picture into the roll's image overlay and shows it at its starting place: half opaque, at the beat
-    of the roll's left edge and pitch 60, unscaled, with the roll's zoom remembered; the roll repaints. False
-    (the overlay unchanged) when the file gives no image.
+/** Loads a picture into the overlay and shows it at its starting place: half opaque, at the beat of the view's
+    left edge and pitch 60, unscaled, with the view's zoom remembered; the canvas repaints. False (the overlay
+    unchanged) when the file gives no image.
 */
-bool placeOverlayPicture (PianoRollEditor& roll, const juce::File& file);
+bool placeOverlayPicture (RollImageOverlay& overlay, const RollContext& ctx, const juce::File& file);

@@ -4,6 +4,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
 
 namespace
@@ -78,7 +79,7 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
     if (held == altBit && code >= '1' && code <= '9' && onNumberKey && onNumberKey (code - '0'))
         return true;
 
-    if ((held & ctrlBit) != 0 && (held & altBit) == 0 && roll.getClipboard().applyChannelKey (roll, key))
+    if ((held & ctrlBit) != 0 && (held & altBit) == 0 && roll.getClipboard().applyChannelKey (key))
         return true;
 
     // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
@@ -342,49 +343,49 @@ bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
 
     if (isCtrl (key, 'A'))
     {
-        clipboard.selectAll (roll);
+        clipboard.selectAll();
         return true;
     }
 
     if (map.matches (KeyMap::deselectAll, key) || isCtrlShift (key, 'A'))
     {
-        clipboard.deselectAll (roll);
+        clipboard.deselectAll();
         return true;
     }
 
     if (isCtrl (key, 'C'))
     {
-        clipboard.copy (roll);
+        clipboard.copy();
         return true;
     }
 
     if (isCtrl (key, 'X'))
     {
-        clipboard.cut (roll);
+        clipboard.cut();
         return true;
     }
 
     if (isCtrl (key, 'V') || isCtrlShift (key, 'V'))
     {
-        clipboard.paste (roll, isCtrlShift (key, 'V'));
+        clipboard.paste (isCtrlShift (key, 'V'));
         return true;
     }
 
     if (map.matches (KeyMap::duplicateAfter, key))
     {
-        clipboard.duplicate (roll, false);
+        clipboard.duplicate (false);
         return true;
     }
 
     if (map.matches (KeyMap::duplicateBefore, key))
     {
-        clipboard.duplicate (roll, true);
+        clipboard.duplicate (true);
         return true;
     }
 
     if (isDeleteKey (key))
     {
-        clipboard.deleteSelection (roll);
+        clipboard.deleteSelection();
         return true;
     }
 

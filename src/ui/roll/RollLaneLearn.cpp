@@ -1,32 +1,35 @@
 #include "ui/roll/RollLaneLearn.h"
 
 #include "model/notes/ModelHelpers.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 
 namespace
 {
-void makeActive (PianoRollEditor& roll, int laneId) { roll.getExpressionPanel().showCCLane (laneId); }
+void makeActive (const RollContext& ctx, int laneId) { ctx.services.showCCLane (laneId); }
 } // namespace
 
-void RollLaneLearn::handleAddLaneResult (PianoRollEditor& roll, int code, const MidiLearnSlot* learnSource)
+void RollLaneLearn::handleAddLaneResult (const RollContext& ctx, int code, const MidiLearnSlot* learnSource)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
 
-    auto& state = roll.getMenuState();
+    auto& state = ctx.menus;
 
     if (code == -99)
     {
         store->getCCLanes().addLane (1, "Learning...");
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
 
-        if (! roll.getDocument().ccLanes.empty())
+        if (! ctx.document.ccLanes.empty())
         {
-            makeActive (roll, roll.getDocument().ccLanes.back().id);
-            state.learnTargetLaneId = roll.getDocument().ccLanes.back().id;
+            makeActive (ctx, ctx.document.ccLanes.back().id);
+            state.learnTargetLaneId = ctx.document.ccLanes.back().id;
 
             if (learnSource != nullptr)
                 state.learnBaseline = (int) learnSource->getCounter();
@@ -52,31 +55,31 @@ void RollLaneLearn::handleAddLaneResult (PianoRollEditor& roll, int code, const 
             store->getCCLanes().setLaneName (laneId, name);
         }
 
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
 
-        if (! roll.getDocument().ccLanes.empty())
-            makeActive (roll, laneId);
+        if (! ctx.document.ccLanes.empty())
+            makeActive (ctx, laneId);
     }
     else
     {
         store->getCCLanes().addLane (code, controllerName (code));
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
 
-        if (! roll.getDocument().ccLanes.empty())
-            makeActive (roll, roll.getDocument().ccLanes.back().id);
+        if (! ctx.document.ccLanes.empty())
+            makeActive (ctx, ctx.document.ccLanes.back().id);
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-bool RollLaneLearn::completeLearn (PianoRollEditor& roll, const MidiLearnSlot::Value& last)
+bool RollLaneLearn::completeLearn (const RollContext& ctx, const MidiLearnSlot::Value& last)
 {
-    auto& state = roll.getMenuState();
+    auto& state = ctx.menus;
 
     if (state.learnTargetLaneId < 0 || (int) last.counter == state.learnBaseline)
         return false;
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
     {
         store->getCCLanes().findLaneForEdit (state.learnTargetLaneId,
                                              [&last] (CCAutomationLane& lane)
@@ -86,11 +89,11 @@ bool RollLaneLearn::completeLearn (PianoRollEditor& roll, const MidiLearnSlot::V
                                                  lane.name = controllerName (last.number);
                                              });
         store->getCCLanes().publishLanesIfChanged();
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
     }
 
     state.learnTargetLaneId = -1;
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -108,14 +111,14 @@ std::vector<int> pickerTargets (const std::set<int>& noteIds, int panelNoteId)
 }
 } // namespace
 
-void RollLaneLearn::applyWidthSourceLane (PianoRollEditor& roll, int itemId, const std::set<int>& noteIds,
+void RollLaneLearn::applyWidthSourceLane (const RollContext& ctx, int itemId, const std::set<int>& noteIds,
                                           int panelNoteId)
 {
     if (itemId <= 0)
         return;
 
     const int laneId = itemId - 1;
-    RollNoteCommands::editEachNote (roll, pickerTargets (noteIds, panelNoteId), RollNoteCommands::everyNote,
+    RollNoteCommands::editEachNote (ctx, pickerTargets (noteIds, panelNoteId), RollNoteCommands::everyNote,
                                     [laneId] (NoteData& n)
                                     {
                                         n.widthSource = toInt (NoteExprSource::ccLane);
@@ -125,22 +128,22 @@ void RollLaneLearn::applyWidthSourceLane (PianoRollEditor& roll, int itemId, con
                                     });
 
     // The note panel closes here once it exists
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-void RollLaneLearn::applyExprColourLane (PianoRollEditor& roll, int itemId, const std::set<int>& noteIds,
+void RollLaneLearn::applyExprColourLane (const RollContext& ctx, int itemId, const std::set<int>& noteIds,
                                          int panelNoteId)
 {
     if (itemId <= 0)
         return;
 
     const int laneId = itemId - 1;
-    RollNoteCommands::editEachNote (roll, pickerTargets (noteIds, panelNoteId), RollNoteCommands::everyNote,
+    RollNoteCommands::editEachNote (ctx, pickerTargets (noteIds, panelNoteId), RollNoteCommands::everyNote,
                                     [laneId] (NoteData& n)
                                     {
                                         n.exprCCLane = laneId;
                                         return true;
                                     });
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }

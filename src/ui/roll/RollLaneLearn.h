@@ -4,7 +4,7 @@
 
 #include <set>
 
-class PianoRollEditor;
+struct RollContext;
 
 /**
     The add-lane menu's result, MIDI learn of a lane, and the note panel's two lane pickers (the CC lane that drives
@@ -15,18 +15,19 @@ struct RollLaneLearn
     /** Menu codes: -99 learn a controller; below -999 the hosted-synth parameter slot -code - 1000; any other a
         controller code. Adds or selects the lane (no undo step) and makes it the active lane.
     */
-    static void handleAddLaneResult (PianoRollEditor& roll, int code, const MidiLearnSlot* learnSource);
+    static void handleAddLaneResult (const RollContext& ctx, int code, const MidiLearnSlot* learnSource);
 
     /** Finishes a learn in progress when the slot has seen a message since learn started: the target lane of the
         roll's own store takes the message's number, channel and controller name. True when learn ended.
     */
-    static bool completeLearn (PianoRollEditor& roll, const MidiLearnSlot::Value& last);
+    static bool completeLearn (const RollContext& ctx, const MidiLearnSlot::Value& last);
 
     /** The width-source picker (item id = lane id + 1): the notes (and the panel note) take the lane as their width
         source, keeping their range (clamped 0..2) and invert flag. One undo step.
     */
-    static void applyWidthSourceLane (PianoRollEditor& roll, int itemId, const std::set<int>& noteIds, int panelNoteId);
+    static void applyWidthSourceLane (const RollContext& ctx, int itemId, const std::set<int>& noteIds,
+                                      int panelNoteId);
 
     /** The expression-colour picker (item id = lane id + 1): the panel note and the notes take the lane. */
-    static void applyExprColourLane (PianoRollEditor& roll, int itemId, const std::set<int>& noteIds, int panelNoteId);
+    static void applyExprColourLane (const RollContext& ctx, int itemId, const std::set<int>& noteIds, int panelNoteId);
 };

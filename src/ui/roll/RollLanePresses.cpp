@@ -1033,9 +1033,9 @@ void RollLanePresses::showPointMenu (PianoRollEditor& roll, int target, int kind
                 return;
 
             if (kind == 4)
-                RollPointMenus::handleLanePointMenu (*editor, target, indices, result);
+                RollPointMenus::handleLanePointMenu (editor->getContext(), target, indices, result);
             else
-                RollPointMenus::handleExpressionPointMenu (*editor, target, kind, indices, result);
+                RollPointMenus::handleExpressionPointMenu (editor->getContext(), target, kind, indices, result);
         });
 }
 

@@ -34,7 +34,7 @@ bool RollLaneStripPresses::openLaneValueEntry (float x, float y)
     view.selectedLaneId = roll.getExpressionPanel().getSelectedLaneId();
     view.stemNoteId = view.exprTab == 0 ? roll.velocityStemAt (x, y) : -1;
     view.valueToY = [body] (double value) { return rolllanes::laneValueToY (value, body); };
-    return LaneValueEntry::openLaneValueEntry (roll, view, x, y);
+    return LaneValueEntry::openLaneValueEntry (roll.getContext(), view, x, y);
 }
 
 bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)

@@ -473,6 +473,6 @@ void RollLaneTabMenus::showAddLaneMenu (PianoRollEditor& roll, juce::Point<int> 
                     {
                         // The processor's learn slot is not reachable from the roll yet
                         if (auto* r = safe.getComponent())
-                            RollLaneLearn::handleAddLaneResult (*r, code, nullptr);
+                            RollLaneLearn::handleAddLaneResult (r->getContext(), code, nullptr);
                     });
 }

@@ -1,11 +1,15 @@
+#include "ui/roll/RollLinkedNotes.h"
+
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
 
 //==============================================================================
 bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const
 {
-    const auto* pressed = roll.getDocument().findWorkingNote (noteId);
+    const auto* pressed = ctx.document.findWorkingNote (noteId);
 
     if (pressed == nullptr)
         return false;
@@ -18,7 +22,7 @@ bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     state.noteId = noteId;
     state.isLead = pressed->attachedTo < 1;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (key <= 0)
             break;
@@ -35,7 +39,7 @@ bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     }
 
     state.leadId = lead != nullptr ? lead->id : -1;
-    const juce::String leadName = lead != nullptr ? roll.getRowLabel (lead->pitch) : juce::String();
+    const juce::String leadName = lead != nullptr ? ctx.services.getRowLabel (lead->pitch) : juce::String();
 
     if (! state.isLead)
     {
@@ -72,19 +76,19 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
     if (result == 1 || result == 5)
     {
-        roll.getSelection().setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
+        ctx.selection.setNoteIds (std::set<int> (state.attachedIds.begin(), state.attachedIds.end()));
 
         if (result == 5)
         {
-            roll.getSelection().selectNote (state.noteId);
-            roll.getSelection().setPrimaryId (state.noteId);
+            ctx.selection.selectNote (state.noteId);
+            ctx.selection.setPrimaryId (state.noteId);
         }
         else
         {
-            roll.getSelection().setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
+            ctx.selection.setPrimaryId (state.attachedIds.empty() ? -1 : state.attachedIds.front());
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -92,9 +96,9 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
     {
         if (state.leadId >= 0)
         {
-            roll.getSelection().setNoteIds ({ state.leadId });
-            roll.getSelection().setPrimaryId (state.leadId);
-            roll.repaint();
+            ctx.selection.setNoteIds ({ state.leadId });
+            ctx.selection.setPrimaryId (state.leadId);
+            ctx.services.repaintCanvas();
         }
 
         return;
@@ -108,26 +112,26 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
 
         if (hide)
             for (const int id : state.attachedIds)
-                roll.getSelection().deselectNote (id);
+                ctx.selection.deselectNote (id);
 
-        roll.syncNotesFromStore();
-        roll.repaint();
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
         return;
     }
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
     if (result == 3 || result == 7)
     {
-        roll.getDocument().getStore()->pushUndoState();
+        ctx.document.getStore()->pushUndoState();
         const bool value = ! (result == 3 ? state.shownFollow : state.shownStretch);
         const std::set<int> targets = state.isLead ? std::set<int> (state.attachedIds.begin(), state.attachedIds.end())
                                                    : std::set<int> { state.noteId };
         {
-            const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+            const NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
 
-            auto& live = roll.getDocument().getStore()->liveNotesLocked();
+            auto& live = ctx.document.getStore()->liveNotesLocked();
 
             for (size_t i = 0; i < live.size(); ++i)
             {
@@ -138,87 +142,86 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
                 }
             }
 
-            roll.getDocument().getStore()->publish();
+            ctx.document.getStore()->publish();
         }
 
-        roll.syncNotesFromStore();
-        roll.repaint();
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
         return;
     }
 
     if (result == 4)
     {
-        roll.getDocument().commit ([&state] (NoteSequence& store)
-                                   { NoteEdits::detachNotes (store, { state.noteId }); });
-        roll.repaint();
+        ctx.document.commit ([&state] (NoteSequence& store) { NoteEdits::detachNotes (store, { state.noteId }); });
+        ctx.services.repaintCanvas();
     }
 }
 
 //==============================================================================
 void RollLinkedNotes::linkNotesAsSmartCopies (int thisNoteId)
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
     std::vector<int> ids { thisNoteId };
 
-    for (const int id : roll.getSelection().getNoteIds())
+    for (const int id : ctx.selection.getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 
     // Linking fewer than two notes changes nothing and takes no undo step
-    if (ids.size() < 2 || ! NoteEdits::hasNote (*roll.getDocument().getStore(), thisNoteId))
+    if (ids.size() < 2 || ! NoteEdits::hasNote (*ctx.document.getStore(), thisNoteId))
         return;
 
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
     {
-        const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+        const NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
 
-        if (auto* self = roll.getDocument().getStore()->findNoteLocked (thisNoteId))
+        if (auto* self = ctx.document.getStore()->findNoteLocked (thisNoteId))
         {
             const int group =
-                self->stackGroup > 0 ? self->stackGroup : NoteEdits::newStackGroupId (*roll.getDocument().getStore());
+                self->stackGroup > 0 ? self->stackGroup : NoteEdits::newStackGroupId (*ctx.document.getStore());
             const std::set<int> listed (ids.begin(), ids.end());
 
-            auto& live = roll.getDocument().getStore()->liveNotesLocked();
+            auto& live = ctx.document.getStore()->liveNotesLocked();
 
             for (size_t i = 0; i < live.size(); ++i)
                 if (listed.count (live[i].id) != 0)
                     live.edit (i).stackGroup = group;
 
-            NoteEdits::updateStackGroupLocked (*roll.getDocument().getStore(), thisNoteId);
-            NoteEdits::dissolveSingletonGroups (*roll.getDocument().getStore());
-            roll.getDocument().getStore()->publish();
+            NoteEdits::updateStackGroupLocked (*ctx.document.getStore(), thisNoteId);
+            NoteEdits::dissolveSingletonGroups (*ctx.document.getStore());
+            ctx.document.getStore()->publish();
         }
     }
 
-    roll.syncNotesFromStore();
-    roll.showStatusMessage ("Linked " + juce::String ((int) ids.size())
-                                + " notes - they share one bend + expression now (click a link icon for options)",
-                            4000);
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.showStatusMessage (
+        "Linked " + juce::String ((int) ids.size())
+            + " notes - they share one bend + expression now (click a link icon for options)",
+        4000);
+    ctx.services.repaintCanvas();
 }
 
 void RollLinkedNotes::attachSelectedNotesTo (int thisNoteId, bool followPitch)
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
     std::vector<int> ids;
 
-    for (const int id : roll.getSelection().getNoteIds())
+    for (const int id : ctx.selection.getNoteIds())
         if (id != thisNoteId)
             ids.push_back (id);
 
-    if (ids.empty() || ! NoteEdits::hasNote (*roll.getDocument().getStore(), thisNoteId))
+    if (ids.empty() || ! NoteEdits::hasNote (*ctx.document.getStore(), thisNoteId))
         return;
 
-    roll.getDocument().commit ([&] (NoteSequence& store)
-                               { NoteEdits::attachNotes (store, thisNoteId, ids, followPitch); });
+    ctx.document.commit ([&] (NoteSequence& store) { NoteEdits::attachNotes (store, thisNoteId, ids, followPitch); });
 
     const int count = (int) ids.size();
-    roll.showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")
-                                + " - they move, copy and delete with it; drag one alone to set its timing",
-                            4500);
-    roll.repaint();
+    ctx.services.showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")
+                                        + " - they move, copy and delete with it; drag one alone to set its timing",
+                                    4500);
+    ctx.services.repaintCanvas();
 }

@@ -3,16 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
-
-class PianoRollEditor;
 
 /**
     Linked notes (smart copies) and attached notes: the note menu's link and attach commands and the
@@ -21,8 +18,9 @@ class PianoRollEditor;
 class RollLinkedNotes
 {
 public:
-    explicit RollLinkedNotes (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Edits the context's document and selection and reports through its services. */
+    explicit RollLinkedNotes (const RollContext& context) noexcept
+        : ctx (context)
     {
     }
 
@@ -46,7 +44,7 @@ public:
     void attachSelectedNotesTo (int thisNoteId, bool followPitch);
 
 private:
-    PianoRollEditor& roll;
+    const RollContext& ctx;
 
     JUCE_DECLARE_NON_COPYABLE (RollLinkedNotes)
 };

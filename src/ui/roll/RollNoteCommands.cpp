@@ -3,25 +3,31 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "model/notes/PitchText.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollSelection.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-void finish (PianoRollEditor& roll)
+void finish (const RollContext& ctx)
 {
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
-void spawnPops (PianoRollEditor& roll, const std::set<int>& ids)
+void spawnPops (const RollContext& ctx, const std::set<int>& ids)
 {
     std::vector<int> list (ids.begin(), ids.end());
 
     for (size_t i = 0; i < list.size(); i += 64)
-        roll.spawnDeletePops (
+        ctx.services.spawnDeletePops (
             { list.begin() + (std::ptrdiff_t) i, list.begin() + (std::ptrdiff_t) std::min (list.size(), i + 64) });
 }
 
@@ -47,11 +53,11 @@ void resetNoteDesign (NoteData& n)
 }
 } // namespace
 
-int RollNoteCommands::editEachNote (PianoRollEditor& roll, const std::vector<int>& ids,
+int RollNoteCommands::editEachNote (const RollContext& ctx, const std::vector<int>& ids,
                                     const std::function<bool (const NoteData&)>& wants,
                                     const std::function<bool (NoteData&)>& edit)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     int n = 0;
 
     if (store != nullptr)
@@ -60,7 +66,7 @@ int RollNoteCommands::editEachNote (PianoRollEditor& roll, const std::vector<int
 
         for (const int id : ids)
         {
-            const auto* note = roll.getDocument().findWorkingNote (id);
+            const auto* note = ctx.document.findWorkingNote (id);
 
             if (note == nullptr || ! wants (*note))
                 continue;
@@ -73,36 +79,36 @@ int RollNoteCommands::editEachNote (PianoRollEditor& roll, const std::vector<int
         }
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     return n;
 }
 
-std::set<int> RollNoteCommands::existingIds (const PianoRollEditor& roll, const std::set<int>& ids)
+std::set<int> RollNoteCommands::existingIds (const RollContext& ctx, const std::set<int>& ids)
 {
     std::set<int> out;
-    const auto* store = roll.getNoteSequence();
+    const auto* store = ctx.document.getStore();
 
     for (const int id : ids)
-        if (roll.getDocument().findWorkingNote (id) != nullptr && store != nullptr && NoteEdits::hasNote (*store, id))
+        if (ctx.document.findWorkingNote (id) != nullptr && store != nullptr && NoteEdits::hasNote (*store, id))
             out.insert (id);
 
     return out;
 }
 
-void RollNoteCommands::deleteNotes (PianoRollEditor& roll, const std::set<int>& ids)
+void RollNoteCommands::deleteNotes (const RollContext& ctx, const std::set<int>& ids)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
 
-    const auto targets = existingIds (roll, NoteEdits::withAttachedNotes (*store, ids));
+    const auto targets = existingIds (ctx, NoteEdits::withAttachedNotes (*store, ids));
 
     if (targets.empty())
         return;
 
     store->pushUndoState();
-    spawnPops (roll, targets);
+    spawnPops (ctx, targets);
 
     {
         const NoteSequence::ScopedBatch batch (*store);
@@ -111,15 +117,15 @@ void RollNoteCommands::deleteNotes (PianoRollEditor& roll, const std::set<int>& 
             store->removeNoteById (id);
     }
 
-    roll.getSelection().clearNotes();
-    roll.getSelection().clearPrimary();
-    finish (roll);
+    ctx.selection.clearNotes();
+    ctx.selection.clearPrimary();
+    finish (ctx);
 }
 
-void RollNoteCommands::toggleGhost (PianoRollEditor& roll, const std::set<int>& ids)
+void RollNoteCommands::toggleGhost (const RollContext& ctx, const std::set<int>& ids)
 {
-    auto* store = roll.getNoteSequence();
-    const auto targets = existingIds (roll, ids);
+    auto* store = ctx.document.getStore();
+    const auto targets = existingIds (ctx, ids);
 
     if (store == nullptr || targets.empty())
         return;
@@ -127,7 +133,7 @@ void RollNoteCommands::toggleGhost (PianoRollEditor& roll, const std::set<int>& 
     bool anyGhost = false;
 
     for (const int id : targets)
-        anyGhost = anyGhost || roll.getDocument().findWorkingNote (id)->ghosted;
+        anyGhost = anyGhost || ctx.document.findWorkingNote (id)->ghosted;
 
     store->pushUndoState();
 
@@ -138,13 +144,13 @@ void RollNoteCommands::toggleGhost (PianoRollEditor& roll, const std::set<int>& 
             NoteEdits::setNoteGhosted (*store, id, ! anyGhost);
     }
 
-    finish (roll);
+    finish (ctx);
 }
 
-void RollNoteCommands::setChannel (PianoRollEditor& roll, const std::set<int>& ids, int channel, bool countInMessage)
+void RollNoteCommands::setChannel (const RollContext& ctx, const std::set<int>& ids, int channel, bool countInMessage)
 {
-    auto* store = roll.getNoteSequence();
-    const auto targets = existingIds (roll, ids);
+    auto* store = ctx.document.getStore();
+    const auto targets = existingIds (ctx, ids);
 
     if (store == nullptr || targets.empty())
         return;
@@ -159,62 +165,62 @@ void RollNoteCommands::setChannel (PianoRollEditor& roll, const std::set<int>& i
             NoteEdits::setNoteChannel (*store, id, channel);
     }
 
-    roll.getMenuState().lastMenuChannel = channel;
-    roll.getMenuState().lastMenuChannelStore = store;
-    roll.syncNotesFromStore();
+    ctx.menus.lastMenuChannel = channel;
+    ctx.menus.lastMenuChannelStore = store;
+    ctx.document.syncNotesFromStore();
 
     // The processor's own-channel flags are not reachable from the roll yet: with a processor the explanation is
     // always shown for a fixed channel
-    if (channel > 0 && roll.getRollHost() != nullptr)
-        roll.showStatusMessage (
+    if (channel > 0 && ctx.rollHost != nullptr)
+        ctx.services.showStatusMessage (
             "Channel " + juce::String (channel)
                 + (countInMessage ? " set on " + juce::String ((int) targets.size()) + " notes" : juce::String (" set"))
                 + "  -  it plays once Channels is Fixed + rotate (click the MPE pill: MIDI Settings)",
             5000);
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-void RollNoteCommands::setOpacity (PianoRollEditor& roll, const std::set<int>& ids, float level)
+void RollNoteCommands::setOpacity (const RollContext& ctx, const std::set<int>& ids, float level)
 {
     level = juce::jlimit (0.0f, 1.0f, level);
-    editEachNote (roll, { ids.begin(), ids.end() }, everyNote,
+    editEachNote (ctx, { ids.begin(), ids.end() }, everyNote,
                   [level] (NoteData& n)
                   {
                       n.opacity = level;
                       return true;
                   });
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-void RollNoteCommands::useDefaultDesign (PianoRollEditor& roll, const std::set<int>& ids)
+void RollNoteCommands::useDefaultDesign (const RollContext& ctx, const std::set<int>& ids)
 {
-    editEachNote (roll, { ids.begin(), ids.end() }, everyNote,
+    editEachNote (ctx, { ids.begin(), ids.end() }, everyNote,
                   [] (NoteData& n)
                   {
                       resetNoteDesign (n);
                       return true;
                   });
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
 namespace
 {
 /** Makes the notes that exist, with the notes attached to them, the selection; false when none exists. */
-bool selectForClipboard (PianoRollEditor& roll, const std::set<int>& ids)
+bool selectForClipboard (const RollContext& ctx, const std::set<int>& ids)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return false;
 
-    const auto targets = RollNoteCommands::existingIds (roll, NoteEdits::withAttachedNotes (*store, ids));
+    const auto targets = RollNoteCommands::existingIds (ctx, NoteEdits::withAttachedNotes (*store, ids));
 
     if (targets.empty())
         return false;
 
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.setNoteIds (targets);
 
     if (! selection.hasPrimary() || targets.count (selection.getPrimaryId()) == 0)
@@ -224,29 +230,29 @@ bool selectForClipboard (PianoRollEditor& roll, const std::set<int>& ids)
 }
 } // namespace
 
-void RollNoteCommands::copyNotes (PianoRollEditor& roll, const std::set<int>& ids)
+void RollNoteCommands::copyNotes (const RollContext& ctx, RollClipboard& clipboard, const std::set<int>& ids)
 {
-    if (selectForClipboard (roll, ids))
-        roll.getClipboard().copy (roll);
+    if (selectForClipboard (ctx, ids))
+        clipboard.copy();
 }
 
-void RollNoteCommands::cutNotes (PianoRollEditor& roll, const std::set<int>& ids)
+void RollNoteCommands::cutNotes (const RollContext& ctx, RollClipboard& clipboard, const std::set<int>& ids)
 {
-    if (selectForClipboard (roll, ids))
-        roll.getClipboard().cut (roll);
+    if (selectForClipboard (ctx, ids))
+        clipboard.cut();
 }
 
-void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int>& ids, bool linked)
+void RollNoteCommands::duplicateNotes (const RollContext& ctx, const std::set<int>& ids, bool linked)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
 
-    const auto targets = existingIds (roll, NoteEdits::withAttachedNotes (*store, ids));
+    const auto targets = existingIds (ctx, NoteEdits::withAttachedNotes (*store, ids));
     double lo = 1.0e18, hi = -1.0e18;
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
         if (targets.count (n.id) != 0)
         {
             lo = std::min (lo, n.start);
@@ -267,7 +273,7 @@ void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int
     {
         const NoteSequence::ScopedBatch batch (*store);
 
-        for (const auto& n : std::vector<NoteData> (roll.getDocument().notes))
+        for (const auto& n : std::vector<NoteData> (ctx.document.notes))
         {
             if (targets.count (n.id) == 0)
                 continue;
@@ -300,26 +306,25 @@ void RollNoteCommands::duplicateNotes (PianoRollEditor& roll, const std::set<int
         }
     }
 
-    roll.syncNotesFromStore();
-    roll.getSelection().setNoteIds (added);
-    roll.getSelection().setPrimaryId (added.empty() ? -1 : *added.begin());
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.selection.setNoteIds (added);
+    ctx.selection.setPrimaryId (added.empty() ? -1 : *added.begin());
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
-void RollNoteCommands::copyPitch (PianoRollEditor& roll, int noteId)
+void RollNoteCommands::copyPitch (const RollContext& ctx, int noteId)
 {
-    if (const auto* n = roll.getDocument().findWorkingNote (noteId))
-        roll.getMenuState().copiedPointPitch =
-            (double) n->pitch + (n->pitchPoints.empty() ? 0.0 : n->pitchPoints.front().value);
+    if (const auto* n = ctx.document.findWorkingNote (noteId))
+        ctx.menus.copiedPointPitch = (double) n->pitch + (n->pitchPoints.empty() ? 0.0 : n->pitchPoints.front().value);
 }
 
-void RollNoteCommands::pastePitch (PianoRollEditor& roll, const std::set<int>& ids)
+void RollNoteCommands::pastePitch (const RollContext& ctx, const std::set<int>& ids)
 {
-    const double pitch = roll.getMenuState().copiedPointPitch;
-    auto* store = roll.getNoteSequence();
+    const double pitch = ctx.menus.copiedPointPitch;
+    auto* store = ctx.document.getStore();
 
-    if (store == nullptr || pitch < 0.0 || existingIds (roll, ids).empty())
+    if (store == nullptr || pitch < 0.0 || existingIds (ctx, ids).empty())
         return;
 
     store->pushUndoState();
@@ -352,14 +357,14 @@ void RollNoteCommands::pastePitch (PianoRollEditor& roll, const std::set<int>& i
         }
     }
 
-    finish (roll);
+    finish (ctx);
 }
 
-void RollNoteCommands::setPitch (PianoRollEditor& roll, const std::set<int>& ids, double pitch)
+void RollNoteCommands::setPitch (const RollContext& ctx, const std::set<int>& ids, double pitch)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
-    if (store == nullptr || ! std::isfinite (pitch) || pitch < 0.0 || existingIds (roll, ids).empty())
+    if (store == nullptr || ! std::isfinite (pitch) || pitch < 0.0 || existingIds (ctx, ids).empty())
         return;
 
     store->pushUndoState();
@@ -394,7 +399,18 @@ void RollNoteCommands::setPitch (PianoRollEditor& roll, const std::set<int>& ids
         }
     }
 
-    finish (roll);
+    finish (ctx);
+}
+
+bool RollNoteCommands::setPitchFromText (const RollContext& ctx, const juce::String& text, const std::set<int>& ids)
+{
+    const double pitch = parsePitchText (text);
+
+    if (pitch < 0.0)
+        return false;
+
+    setPitch (ctx, ids, pitch);
+    return true;
 }
 
 namespace
@@ -410,13 +426,13 @@ bool hasFoldablePitchOffset (const NoteData& n)
 }
 } // namespace
 
-void RollNoteCommands::alignNoteOn (PianoRollEditor& roll, const std::set<int>& ids)
+void RollNoteCommands::alignNoteOn (const RollContext& ctx, const std::set<int>& ids)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     std::set<int> targets;
 
-    for (const int id : existingIds (roll, ids))
-        if (hasFoldablePitchOffset (*roll.getDocument().findWorkingNote (id)))
+    for (const int id : existingIds (ctx, ids))
+        if (hasFoldablePitchOffset (*ctx.document.findWorkingNote (id)))
             targets.insert (id);
 
     if (store == nullptr || targets.empty())
@@ -431,51 +447,51 @@ void RollNoteCommands::alignNoteOn (PianoRollEditor& roll, const std::set<int>& 
             NoteEdits::foldPitchOffset (*store, id);
     }
 
-    finish (roll);
+    finish (ctx);
 }
 
 namespace
 {
 /** The roll's store when the note exists and has a pitch LFO at lfoIndex, else nullptr. */
-NoteSequence* storeWithPitchLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
+NoteSequence* storeWithPitchLfo (const RollContext& ctx, int noteId, int lfoIndex)
 {
-    const auto* note = roll.getDocument().findWorkingNote (noteId);
+    const auto* note = ctx.document.findWorkingNote (noteId);
 
     if (note == nullptr || lfoIndex < 0 || lfoIndex >= (int) note->lfos.size())
         return nullptr;
 
-    return roll.getNoteSequence();
+    return ctx.document.getStore();
 }
 } // namespace
 
-void RollNoteCommands::bakeLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
+void RollNoteCommands::bakeLfo (const RollContext& ctx, int noteId, int lfoIndex)
 {
-    auto* store = storeWithPitchLfo (roll, noteId, lfoIndex);
+    auto* store = storeWithPitchLfo (ctx, noteId, lfoIndex);
 
     if (store == nullptr)
         return;
 
     store->pushUndoState();
     NoteEdits::bakePitchLfo (*store, noteId, lfoIndex);
-    finish (roll);
+    finish (ctx);
 }
 
-void RollNoteCommands::deleteLfo (PianoRollEditor& roll, int noteId, int lfoIndex)
+void RollNoteCommands::deleteLfo (const RollContext& ctx, int noteId, int lfoIndex)
 {
-    auto* store = storeWithPitchLfo (roll, noteId, lfoIndex);
+    auto* store = storeWithPitchLfo (ctx, noteId, lfoIndex);
 
     if (store == nullptr)
         return;
 
     store->pushUndoState();
     NoteEdits::removePitchLfo (*store, noteId, lfoIndex);
-    finish (roll);
+    finish (ctx);
 }
 
-void RollNoteCommands::bakeChop (PianoRollEditor& roll, int noteId)
+void RollNoteCommands::bakeChop (const RollContext& ctx, int noteId)
 {
-    auto* store = roll.getNoteSequence();
-    const auto* note = roll.getDocument().findWorkingNote (noteId);
+    auto* store = ctx.document.getStore();
+    const auto* note = ctx.document.findWorkingNote (noteId);
 
     if (store == nullptr || note == nullptr || ! note->hasChop)
         return;
@@ -512,18 +528,18 @@ void RollNoteCommands::bakeChop (PianoRollEditor& roll, int noteId)
 
     if (! produced.empty())
     {
-        roll.getSelection().setNoteIds (produced);
-        roll.getSelection().setPrimaryId (*produced.begin());
+        ctx.selection.setNoteIds (produced);
+        ctx.selection.setPrimaryId (*produced.begin());
     }
 
-    finish (roll);
+    finish (ctx);
 }
 
-void RollNoteCommands::deleteChop (PianoRollEditor& roll, int noteId)
+void RollNoteCommands::deleteChop (const RollContext& ctx, int noteId)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
-    if (store == nullptr || roll.getDocument().findWorkingNote (noteId) == nullptr)
+    if (store == nullptr || ctx.document.findWorkingNote (noteId) == nullptr)
         return;
 
     store->pushUndoState();
@@ -534,13 +550,11 @@ void RollNoteCommands::deleteChop (PianoRollEditor& roll, int noteId)
                       n.chop = NoteChop();
                       return true;
                   });
-    finish (roll);
+    finish (ctx);
 }
 
-void RollNoteCommands::toggleFollow (PianoRollEditor& roll, int noteId)
+void RollNoteCommands::toggleFollow (const RollContext& ctx, RollFollow& follow, int noteId)
 {
-    auto& follow = roll.getFollow();
-
     if (follow.getMode() == 3 && follow.getNoteId() == noteId)
     {
         follow.setMode (0);
@@ -552,5 +566,5 @@ void RollNoteCommands::toggleFollow (PianoRollEditor& roll, int noteId)
         follow.setNoteId (noteId);
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }

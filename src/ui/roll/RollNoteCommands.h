@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/NoteSequence.h"
+#include "ui/roll/RollContext.h"
 
 #include <juce_core/juce_core.h>
 
@@ -8,7 +9,8 @@
 #include <set>
 #include <vector>
 
-class PianoRollEditor;
+class RollClipboard;
+class RollFollow;
 
 /**
     The note commands that the note menu, the selection menu and the point menus share: each is one undo step
@@ -34,7 +36,7 @@ struct RollNoteCommands
         before the first such note, none when there is none) and one publish; re-reads the roll. Returns how many
         notes were edited.
     */
-    static int editEachNote (PianoRollEditor& roll, const std::vector<int>& ids,
+    static int editEachNote (const RollContext& ctx, const std::vector<int>& ids,
                              const std::function<bool (const NoteData&)>& wants,
                              const std::function<bool (NoteData&)>& edit);
 
@@ -42,41 +44,44 @@ struct RollNoteCommands
     static bool everyNote (const NoteData&) noexcept { return true; }
 
     /** The ids that still have a note in the roll's working copy. */
-    static std::set<int> existingIds (const PianoRollEditor& roll, const std::set<int>& ids);
+    static std::set<int> existingIds (const RollContext& ctx, const std::set<int>& ids);
 
     /** Deletes the notes with the notes attached to them; clears the selection. Nothing for no notes. */
-    static void deleteNotes (PianoRollEditor& roll, const std::set<int>& ids);
+    static void deleteNotes (const RollContext& ctx, const std::set<int>& ids);
 
     /** Unghosts every note when one of them is a ghost, else ghosts them all. */
-    static void toggleGhost (PianoRollEditor& roll, const std::set<int>& ids);
+    static void toggleGhost (const RollContext& ctx, const std::set<int>& ids);
 
     /** Sets the output channel (0 automatic) and remembers it; the explanation is shown when the output would
         not play it; countInMessage adds " on N notes" to it.
     */
-    static void setChannel (PianoRollEditor& roll, const std::set<int>& ids, int channel, bool countInMessage);
+    static void setChannel (const RollContext& ctx, const std::set<int>& ids, int channel, bool countInMessage);
 
-    static void setOpacity (PianoRollEditor& roll, const std::set<int>& ids, float level);
-    static void useDefaultDesign (PianoRollEditor& roll, const std::set<int>& ids);
+    static void setOpacity (const RollContext& ctx, const std::set<int>& ids, float level);
+    static void useDefaultDesign (const RollContext& ctx, const std::set<int>& ids);
 
     /** Copy and Cut through the roll's clipboard: the notes (with the notes attached to them) become the selection
         first, so the clipboard takes exactly them.
     */
-    static void copyNotes (PianoRollEditor& roll, const std::set<int>& ids);
-    static void cutNotes (PianoRollEditor& roll, const std::set<int>& ids);
+    static void copyNotes (const RollContext& ctx, RollClipboard& clipboard, const std::set<int>& ids);
+    static void cutNotes (const RollContext& ctx, RollClipboard& clipboard, const std::set<int>& ids);
 
     /** Copies the notes after themselves (or to the ruler selection), optionally as linked copies. */
-    static void duplicateNotes (PianoRollEditor& roll, const std::set<int>& ids, bool linked);
+    static void duplicateNotes (const RollContext& ctx, const std::set<int>& ids, bool linked);
 
-    static void copyPitch (PianoRollEditor& roll, int noteId);
-    static void pastePitch (PianoRollEditor& roll, const std::set<int>& ids);
+    static void copyPitch (const RollContext& ctx, int noteId);
+    static void pastePitch (const RollContext& ctx, const std::set<int>& ids);
 
     /** Lays every note's curve flat at pitch (fractional semitones); ids in ascending order. */
-    static void setPitch (PianoRollEditor& roll, const std::set<int>& ids, double pitch);
+    static void setPitch (const RollContext& ctx, const std::set<int>& ids, double pitch);
 
-    static void alignNoteOn (PianoRollEditor& roll, const std::set<int>& ids);
-    static void bakeLfo (PianoRollEditor& roll, int noteId, int lfoIndex);
-    static void deleteLfo (PianoRollEditor& roll, int noteId, int lfoIndex);
-    static void bakeChop (PianoRollEditor& roll, int noteId);
-    static void deleteChop (PianoRollEditor& roll, int noteId);
-    static void toggleFollow (PianoRollEditor& roll, int noteId);
+    /** The same at a typed pitch (a note name and cents); false when the text is not a pitch. */
+    static bool setPitchFromText (const RollContext& ctx, const juce::String& text, const std::set<int>& ids);
+
+    static void alignNoteOn (const RollContext& ctx, const std::set<int>& ids);
+    static void bakeLfo (const RollContext& ctx, int noteId, int lfoIndex);
+    static void deleteLfo (const RollContext& ctx, int noteId, int lfoIndex);
+    static void bakeChop (const RollContext& ctx, int noteId);
+    static void deleteChop (const RollContext& ctx, int noteId);
+    static void toggleFollow (const RollContext& ctx, RollFollow& follow, int noteId);
 };

@@ -105,10 +105,14 @@ void RollNoteLayer::updateSelectionInfo()
         return;
 
     duplicateScanHash = h;
-    hiddenDuplicateIds.clear();
-    coveringDuplicateIds.clear();
+    findDuplicates (roll.getDocument().notes, roll.getSelection(), hiddenDuplicateIds, coveringDuplicateIds);
+}
 
-    const auto& notes = roll.getDocument().notes;
+void RollNoteLayer::findDuplicates (const std::vector<NoteData>& notes, const RollSelection& selection,
+                                    std::set<int>& hiddenIds, std::set<int>& coveringIds)
+{
+    hiddenIds.clear();
+    coveringIds.clear();
 
     if (notes.size() < 2)
         return;
@@ -121,7 +125,7 @@ void RollNoteLayer::updateSelectionInfo()
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
         order[i] = i;
-        selected[i] = roll.getSelection().isNoteSelected (notes[i].id);
+        selected[i] = selection.isNoteSelected (notes[i].id);
         longest = std::max (longest, notes[i].length);
     }
 
@@ -171,9 +175,9 @@ void RollNoteLayer::updateSelectionInfo()
         }
 
         if (hidden)
-            hiddenDuplicateIds.insert (g.id);
+            hiddenIds.insert (g.id);
         else if (covering)
-            coveringDuplicateIds.insert (g.id);
+            coveringIds.insert (g.id);
     }
 }
 

@@ -49,6 +49,12 @@ public:
     */
     void updateSelectionInfo();
 
+    /** The same scan without the cache: the notes covered by a duplicate into hiddenIds, the notes that cover one
+        and are not covered themselves into coveringIds (both emptied first).
+    */
+    static void findDuplicates (const std::vector<NoteData>& notes, const RollSelection& selection,
+                                std::set<int>& hiddenIds, std::set<int>& coveringIds);
+
     /** Whether note a lies on top of note b (their selection and their indices in the working notes): a selected
         note over an unselected one, then the lower note number, the later start, the shorter note, the later index.
     */

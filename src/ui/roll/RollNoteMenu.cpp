@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollNoteMenuIds.h"
 
 namespace

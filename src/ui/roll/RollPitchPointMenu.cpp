@@ -131,7 +131,7 @@ void editPoints (PianoRollEditor& roll, const PointsByNote& points, Change chang
         ids.push_back (entry.first);
 
     const int edited = RollNoteCommands::editEachNote (
-        roll, ids,
+        roll.getContext(), ids,
         [&] (const NoteData& n)
         {
             auto copy = n;

@@ -3,7 +3,11 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollSelection.h"
 
 #include <algorithm>
 
@@ -14,15 +18,15 @@ using rollnotelanes::curveOf;
 bool hasHandle (double x, double y) noexcept { return x != 0.0 || y != 0.0; }
 } // namespace
 
-void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteId, int kind,
+void RollPointMenus::handleExpressionPointMenu (const RollContext& ctx, int noteId, int kind,
                                                 const std::vector<int>& indices, int result)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
 
-    auto& state = roll.getMenuState();
+    auto& state = ctx.menus;
 
     switch (result)
     {
@@ -45,8 +49,8 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
             NoteEdits::setExpressionPoints (*store, noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
             state.exprPointSelection.clear();
             state.exprPointOwner = -1;
-            roll.syncNotesFromStore();
-            roll.repaint();
+            ctx.document.syncNotesFromStore();
+            ctx.services.repaintCanvas();
             break;
         }
         case 2:
@@ -75,14 +79,14 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
                     curve[(size_t) i].value = state.exprValueClipboard;
 
             NoteEdits::setExpressionPoints (*store, noteId, rollnotelanes::laneOfKind (kind), std::move (curve));
-            roll.syncNotesFromStore();
-            roll.repaint();
+            ctx.document.syncNotesFromStore();
+            ctx.services.repaintCanvas();
             break;
         }
         case 6:
             state.exprPointSelection = indices;
             state.exprPointOwner = noteId;
-            roll.getExpressionPanel().showNoteLane (kind);
+            ctx.services.showNoteLane (kind);
             // Adjust Timing opens on the points once its panel exists
             break;
         case 4:
@@ -91,7 +95,7 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
             const auto [low, high] = std::minmax_element (indices.begin(), indices.end());
 
             if (indices.size() >= 2)
-                roll.showLfoDialogForExpression (noteId, kind, *low, *high, -1);
+                ctx.services.showLfoDialogForExpression (noteId, kind, *low, *high, -1);
 
             break;
         }
@@ -101,15 +105,15 @@ void RollPointMenus::handleExpressionPointMenu (PianoRollEditor& roll, int noteI
     }
 }
 
-void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, const std::vector<int>& indices,
+void RollPointMenus::handleLanePointMenu (const RollContext& ctx, int laneId, const std::vector<int>& indices,
                                           int result)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
 
-    auto& state = roll.getMenuState();
+    auto& state = ctx.menus;
     CCAutomationLane lane;
 
     if (! store->getCCLanes().getLane (laneId, lane))
@@ -148,10 +152,10 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
                 }
             });
         store->getCCLanes().publishLanesIfChanged();
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
         state.lanePointSelection.clear();
         state.lanePointOwner = -1;
-        roll.repaint();
+        ctx.services.repaintCanvas();
     }
     else if (result == 2)
     {
@@ -175,26 +179,26 @@ void RollPointMenus::handleLanePointMenu (PianoRollEditor& roll, int laneId, con
                                                          live.points[(size_t) i].value = value;
                                              });
         store->getCCLanes().publishLanesIfChanged();
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
-        roll.repaint();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
+        ctx.services.repaintCanvas();
     }
 
     else if (result == 4 && indices.size() >= 2)
     {
         // The LFO window on the span from the lowest to the highest selected point
         const auto [low, high] = std::minmax_element (indices.begin(), indices.end());
-        roll.showLfoDialogForCcLane (laneId, *low, *high, -1);
+        ctx.services.showLfoDialogForCcLane (laneId, *low, *high, -1);
     }
 }
 
-void RollPointMenus::handleGhostNoteMenu (PianoRollEditor& roll, int ghostId, int result)
+void RollPointMenus::handleGhostNoteMenu (const RollContext& ctx, int ghostId, int result)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr || (result != 1 && result != 2) || ! NoteEdits::hasNote (*store, ghostId))
         return;
 
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     store->pushUndoState();
 
     if (result == 1)
@@ -205,13 +209,13 @@ void RollPointMenus::handleGhostNoteMenu (PianoRollEditor& roll, int ghostId, in
     }
     else
     {
-        roll.spawnDeletePopForNote (ghostId);
+        ctx.services.spawnDeletePops ({ ghostId });
         store->removeNoteById (ghostId);
         selection.forgetNote (ghostId);
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================

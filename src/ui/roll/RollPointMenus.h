@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-class PianoRollEditor;
+struct RollContext;
 
 /**
     The result handlers of the small point menus (expression points, CC-lane points, ghost notes) and the
@@ -17,14 +17,14 @@ struct RollPointMenus
     /** Expression-point menu: 1 delete, 2 copy value, 3 paste value, 4 add LFO, 5 simplify, 6 adjust timing.
         kind: 1 pressure, 2 slide, anything else pan; indices ascending.
     */
-    static void handleExpressionPointMenu (PianoRollEditor& roll, int noteId, int kind, const std::vector<int>& indices,
-                                           int result);
+    static void handleExpressionPointMenu (const RollContext& ctx, int noteId, int kind,
+                                           const std::vector<int>& indices, int result);
 
     /** Lane-point menu: 1 delete, 2 copy value, 3 paste value, 4 add LFO. */
-    static void handleLanePointMenu (PianoRollEditor& roll, int laneId, const std::vector<int>& indices, int result);
+    static void handleLanePointMenu (const RollContext& ctx, int laneId, const std::vector<int>& indices, int result);
 
     /** Ghost-note menu: 1 unghost the note (it becomes the only selected note), 2 delete it. */
-    static void handleGhostNoteMenu (PianoRollEditor& roll, int ghostId, int result);
+    static void handleGhostNoteMenu (const RollContext& ctx, int ghostId, int result);
 
     using CurveEdit = std::function<void (CurvePointList&)>;
 

@@ -3,8 +3,14 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollSelection.h"
 
 #include <cmath>
 
@@ -110,20 +116,20 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
     return menu;
 }
 
-SelectionMenuFacts gatherSelectionMenu (const PianoRollEditor& roll, int thisNoteId)
+SelectionMenuFacts gatherSelectionMenu (const RollContext& ctx, const RollClipboard& clipboard, int thisNoteId)
 {
     SelectionMenuFacts f;
-    const auto& ids = roll.getSelection().getNoteIds();
+    const auto& ids = ctx.selection.getNoteIds();
     f.count = (int) ids.size();
-    f.thisNoteExists = roll.getDocument().findWorkingNote (thisNoteId) != nullptr;
-    f.clipboardHasNotes = ! roll.getClipboard().isEmpty();
-    f.pitchDivisions = std::max (1, roll.getKeyScale().getEdoDivisions());
+    f.thisNoteExists = ctx.document.findWorkingNote (thisNoteId) != nullptr;
+    f.clipboardHasNotes = ! clipboard.isEmpty();
+    f.pitchDivisions = std::max (1, ctx.keyScale.getEdoDivisions());
     f.freeTransformShortcut = getAppSettings().getBool ("freeTransformShortcut");
-    f.soloLabel = roll.soloMenuLabel (thisNoteId);
+    f.soloLabel = ctx.services.soloMenuLabel (thisNoteId);
 
     bool firstChannel = true;
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
         if (ids.count (n.id) == 0)
             continue;
@@ -143,7 +149,7 @@ SelectionMenuFacts gatherSelectionMenu (const PianoRollEditor& roll, int thisNot
         firstChannel = false;
     }
 
-    if (const auto* store = roll.getNoteSequence())
+    if (const auto* store = ctx.document.getStore())
         f.keyswitchPairs = (int) NoteEdits::findKeyswitchPairs (*store, ids, thisNoteId).size();
 
     // The expression lane's Simplify item joins once the expression panel shows its curves here
@@ -160,22 +166,23 @@ SelectionMenuFacts gatherSelectionMenu (const PianoRollEditor& roll, int thisNot
 }
 
 //==============================================================================
-void showSetPitchPrompt (PianoRollEditor& roll, const std::set<int>& ids)
+void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids)
 {
     if (ids.empty())
         return;
 
-    const bool grid = roll.usesEdoGrid() && roll.getKeyScale().getEdoDivisions() >= 2;
-    const juce::String example =
-        grid ? "(this grid's names, e.g. "
-                   + roll.formatPitchName (roll.snapPitchToEdo (64.0) - roll.getEdoStepSemitones()) + ", or C4 +40)."
-             : juce::String ("(e.g. G#5, C4 +40, Eb3 -20).");
+    const bool grid = ctx.keyScale.usesEdoGrid() && ctx.keyScale.getEdoDivisions() >= 2;
+    const juce::String example = grid ? "(this grid's names, e.g. "
+                                            + ctx.services.formatPitchName (ctx.keyScale.snapPitchToEdo (64.0)
+                                                                            - ctx.keyScale.getEdoStepSemitones())
+                                            + ", or C4 +40)."
+                                      : juce::String ("(e.g. G#5, C4 +40, Eb3 -20).");
 
     // The field starts at the first selected note's sounding start, as a name and cents
     juce::String initial ("C5");
 
     for (const int id : ids)
-        if (const auto* note = roll.getDocument().findWorkingNote (id))
+        if (const auto* note = ctx.document.findWorkingNote (id))
         {
             const double pitch =
                 note->exactPitch() + (note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value);
@@ -183,20 +190,19 @@ void showSetPitchPrompt (PianoRollEditor& roll, const std::set<int>& ids)
             const int cents = (int) std::lround ((pitch - rounded) * 100.0);
 
             if (std::isfinite (pitch) && rounded >= 0 && rounded <= 127)
-                initial = roll.getRowLabel (rounded)
+                initial = ctx.services.getRowLabel (rounded)
                           + (cents == 0 ? juce::String() : (cents > 0 ? " +" : " ") + juce::String (cents));
 
             break;
         }
 
     // (the grid's own step names are read once the pitch reader knows them)
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    roll.showConfirmDialog ("Set Pitch",
-                            "Target pitch for all points in " + juce::String ((int) ids.size()) + " notes " + example,
-                            "Set", initial, "Note + cents",
-                            [safe, ids] (const juce::String& text)
-                            {
-                                if (auto* owner = safe.getComponent())
-                                    owner->applySetPitchText (text, ids);
-                            });
+    ctx.services.showConfirmDialog (
+        "Set Pitch", "Target pitch for all points in " + juce::String ((int) ids.size()) + " notes " + example, "Set",
+        initial, "Note + cents",
+        [ctx, ids] (const juce::String& text)
+        {
+            // The dialog that keeps this is the canvas's own, so the context outlives it
+            RollNoteCommands::setPitchFromText (ctx, text, ids);
+        });
 }

@@ -6,7 +6,8 @@
 
 #include <set>
 
-class PianoRollEditor;
+class RollClipboard;
+struct RollContext;
 
 /** Everything the selection menu's labels and states depend on, gathered from the roll before building. */
 struct SelectionMenuFacts
@@ -39,7 +40,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& facts);
 /** The "Set Pitch" prompt for the selected notes: the typed pitch lays every note's curve at it (one undo step);
     an unreadable answer changes nothing.
 */
-void showSetPitchPrompt (PianoRollEditor& roll, const std::set<int>& ids);
+void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids);
 
 /** The facts for a selection menu opened with thisNoteId as its "this note". */
-SelectionMenuFacts gatherSelectionMenu (const PianoRollEditor& roll, int thisNoteId);
+SelectionMenuFacts gatherSelectionMenu (const RollContext& ctx, const RollClipboard& clipboard, int thisNoteId);

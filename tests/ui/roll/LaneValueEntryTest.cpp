@@ -63,7 +63,7 @@ TEST_F (LaneValueEntryTest, VelocityGoesToTheSelectedNotesWhenThePressedOneIsAmo
     const int a = addNote (0.0), b = addNote (1.0), c = addNote (2.0), d = addNote (3.0);
     roll.getSelection().setNoteIds ({ a, b, c });
 
-    ASSERT_TRUE (openLaneValueEntry (roll, viewOf (0, -1, b), 0.0f, 0.0f));
+    ASSERT_TRUE (openLaneValueEntry (roll.getContext(), viewOf (0, -1, b), 0.0f, 0.0f));
     EXPECT_EQ (roll.getConfirmDialog()->getText(), "100");
     type ("0");
 
@@ -75,11 +75,11 @@ TEST_F (LaneValueEntryTest, VelocityGoesToTheSelectedNotesWhenThePressedOneIsAmo
     EXPECT_EQ (roll.getDocument().notes[0].velocity, 1);
 
     // A note outside the selection changes alone; no stem, no prompt
-    ASSERT_TRUE (openLaneValueEntry (roll, viewOf (0, -1, d), 0.0f, 0.0f));
+    ASSERT_TRUE (openLaneValueEntry (roll.getContext(), viewOf (0, -1, d), 0.0f, 0.0f));
     type ("50%");
     EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 64);
     EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 1);
-    EXPECT_FALSE (openLaneValueEntry (roll, viewOf (0, -1, -1), 0.0f, 0.0f));
+    EXPECT_FALSE (openLaneValueEntry (roll.getContext(), viewOf (0, -1, -1), 0.0f, 0.0f));
 
     store.undo();
     EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 100);
@@ -96,10 +96,10 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
     menu.lanePointSelection = { 0, 1 };
 
     const float x2 = roll.getViewport().beatToX (2.0);
-    EXPECT_FALSE (openLaneValueEntry (roll, viewOf (4, laneId), x2, 440.0f - 10.0f));
+    EXPECT_FALSE (openLaneValueEntry (roll.getContext(), viewOf (4, laneId), x2, 440.0f - 10.0f));
     EXPECT_EQ (roll.getConfirmDialog(), nullptr);
 
-    ASSERT_TRUE (openLaneValueEntry (roll, viewOf (4, laneId), x2 + 3.0f, 440.0f));
+    ASSERT_TRUE (openLaneValueEntry (roll.getContext(), viewOf (4, laneId), x2 + 3.0f, 440.0f));
     type ("127");
 
     CCAutomationLane lane;
@@ -109,7 +109,7 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
 
     // Inside the selection: both selected points, one undo step
     const float x0 = roll.getViewport().beatToX (0.0);
-    ASSERT_TRUE (openLaneValueEntry (roll, viewOf (4, laneId), x0, 480.0f));
+    ASSERT_TRUE (openLaneValueEntry (roll.getContext(), viewOf (4, laneId), x0, 480.0f));
     type ("0");
     store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[0].value, 0.0);
@@ -129,11 +129,11 @@ TEST_F (LaneValueEntryTest, NoteCurvePointsOfTheSelectedNotes)
     const float xEnd = roll.getViewport().beatToX (1.0);
 
     // Unselected notes take no part
-    EXPECT_FALSE (openLaneValueEntry (roll, viewOf (1), xEnd, 440.0f));
+    EXPECT_FALSE (openLaneValueEntry (roll.getContext(), viewOf (1), xEnd, 440.0f));
 
     // a's end point (t 1) lies under the pointer; b's start point shares its x but sits lower
     roll.getSelection().setNoteIds ({ a, b });
-    ASSERT_TRUE (openLaneValueEntry (roll, viewOf (1), xEnd, 440.0f));
+    ASSERT_TRUE (openLaneValueEntry (roll.getContext(), viewOf (1), xEnd, 440.0f));
     EXPECT_EQ (roll.getConfirmDialog()->getText(), "76");
     type ("50%");
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pressurePoints[1].value, 0.5);

@@ -3,13 +3,19 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PitchCurveCleanup.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
@@ -29,10 +35,23 @@ struct RecordingServices : RollCanvasServices
     void setCanvasCursor (const juce::MouseCursor&) override { ++cursorChanges; }
     void showStatusMessage (const juce::String& text, int) override { status = text; }
     void showToast (const juce::String& title, const juce::String&, float) override { toast = title; }
+    void spawnDeletePops (const std::vector<int>& ids) override { pops.insert (pops.end(), ids.begin(), ids.end()); }
+    void setHintLine (const juce::String& text) override { hint = text; }
+    void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String&,
+                            const juce::String& initialText, const juce::String&,
+                            std::function<void (const juce::String&)> onConfirm) override
+    {
+        dialogTitle = title;
+        dialogMessage = message;
+        dialogText = initialText;
+        confirm = std::move (onConfirm);
+    }
 
     int repaints = 0, cursorChanges = 0;
     std::vector<juce::Rectangle<int>> areas;
-    juce::String status, toast;
+    std::vector<int> pops;
+    juce::String status, toast, hint, dialogTitle, dialogMessage, dialogText;
+    std::function<void (const juce::String&)> confirm;
 };
 
 /** A context over parts of its own: no canvas anywhere. The view maps beat b to x 40 + 31.25 b. */
@@ -68,7 +87,11 @@ protected:
     RecordingServices services;
     RollHost* rollHost = nullptr;
     RollPlayback playback;
-    RollContext context { document, viewport, selection, snapping, tools, services, rollHost, playback };
+    RollMenuState menus;
+    RollKeyScale keyScale;
+    RollContext context {
+        document, viewport, selection, snapping, tools, services, rollHost, playback, menus, keyScale
+    };
     juce::Component surface; ///< only the events' source: nothing is drawn on it
 };
 
@@ -223,6 +246,149 @@ TEST_F (RollContextFixture, PreviewsSoundTheSelectionThroughTheContextsProcessor
     EXPECT_DOUBLE_EQ (context.getBendUnitsPerSemitone(), 8192.0 / 48.0);
 }
 
+TEST_F (RollContextFixture, TheClipboardCopiesAndPastesAtTheCursorOnAContextWithoutACanvas)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 1.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 2.0, 0.5);
+            NoteEdits::addNoteAt (s, 67, 0.0, 2.0);
+        });
+    ASSERT_EQ (document.notes.size(), 3u);
+    const int low = document.notes[0].id, high = document.notes[1].id, other = document.notes[2].id;
+    selection.selectNote (low);
+    selection.selectNote (high);
+
+    RollClipboard clipboard (context);
+    clipboard.copy();
+    ASSERT_EQ (clipboard.getNotes().size(), 2u);
+    EXPECT_DOUBLE_EQ (clipboard.getNotes()[0].start, 0.0) << "starts relative to the first selected note";
+    EXPECT_DOUBLE_EQ (clipboard.getNotes()[1].start, 1.0);
+    EXPECT_EQ (clipboard.getSourceSerial(), store.getStoreSerial());
+
+    // Paste lands at the playback cursor as one undo step, and the copies become the selection
+    playback.setCursor (8.0);
+    const int stepsBefore = store.getNumUndoStates();
+    clipboard.paste (false);
+    ASSERT_EQ (document.notes.size(), 5u);
+    EXPECT_EQ (store.getNumUndoStates(), stepsBefore + 1);
+    ASSERT_EQ (selection.noteCount(), 2u);
+    std::vector<std::pair<int, double>> pasted;
+    for (const int id : selection.getNoteIds())
+    {
+        const auto* note = document.findWorkingNote (id);
+        ASSERT_NE (note, nullptr);
+        EXPECT_NE (id, low);
+        EXPECT_NE (id, high);
+        pasted.emplace_back (note->pitch, note->start);
+    }
+    std::sort (pasted.begin(), pasted.end());
+    EXPECT_EQ (pasted, (std::vector<std::pair<int, double>> { { 60, 8.0 }, { 64, 9.0 } }));
+    EXPECT_GT (services.repaints, 0);
+
+    // A copy before a note at the song start has no room: the hint line says so and nothing changes
+    selection.clearNotes();
+    selection.clearPrimary();
+    selection.selectNote (other);
+    clipboard.duplicate (true);
+    EXPECT_EQ (services.hint, "No room before the song start for a copy");
+    EXPECT_EQ (document.notes.size(), 5u);
+
+    // Delete removes the selected note with its pop and takes one undo step
+    const int stepsBeforeDelete = store.getNumUndoStates();
+    EXPECT_TRUE (clipboard.deleteSelection());
+    EXPECT_EQ (document.findWorkingNote (other), nullptr);
+    EXPECT_EQ (services.pops, (std::vector<int> { other }));
+    EXPECT_EQ (store.getNumUndoStates(), stepsBeforeDelete + 1);
+    EXPECT_TRUE (selection.isNothingSelected());
+}
+
+TEST_F (RollContextFixture, NoteCommandsAndCleanUpsEditTheContextsDocument)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 60, 0.0, 1.0); // an exact duplicate of the first
+            NoteEdits::addNoteAt (s, 62, 2.0, 1.0);
+            NoteEdits::addNoteAt (s, 65, 4.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 4u);
+    const int first = document.notes[0].id, copy = document.notes[1].id, third = document.notes[2].id,
+              fourth = document.notes[3].id;
+
+    // Delete: the notes go as one undo step with their pops, and the selection empties
+    selection.selectNote (fourth);
+    selection.setPrimaryId (fourth);
+    const int steps = store.getNumUndoStates();
+    RollNoteCommands::deleteNotes (context, { fourth, 999 });
+    EXPECT_EQ (document.notes.size(), 3u);
+    EXPECT_EQ (document.findWorkingNote (fourth), nullptr);
+    EXPECT_EQ (services.pops, (std::vector<int> { fourth }));
+    EXPECT_TRUE (selection.isNothingSelected());
+    EXPECT_EQ (store.getNumUndoStates(), steps + 1);
+
+    // The channel goes to every existing note and is remembered in the context's menu state
+    RollNoteCommands::setChannel (context, { first, third }, 5, false);
+    EXPECT_EQ (document.findWorkingNote (first)->channel, 5);
+    EXPECT_EQ (document.findWorkingNote (third)->channel, 5);
+    EXPECT_EQ (menus.lastMenuChannel, 5);
+    EXPECT_EQ (menus.lastMenuChannelStore, &store);
+
+    // The duplicate under the first note goes, reported on the status line
+    services.pops.clear();
+    EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (context, {}), 1);
+    EXPECT_EQ (document.notes.size(), 2u);
+    EXPECT_EQ (services.pops.size(), 1u);
+    EXPECT_TRUE (services.pops[0] == first || services.pops[0] == copy);
+    EXPECT_EQ (services.status, "Removed 1 duplicate note");
+    EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (context, {}), 0);
+    EXPECT_EQ (services.status, "No duplicates to remove");
+}
+
+TEST_F (RollContextFixture, TheSetPitchPromptAsksThroughTheServicesAndSetsTheDocumentsNotes)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 62, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 1.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int a = document.notes[0].id, b = document.notes[1].id;
+
+    showSetPitchPrompt (context, { a, b });
+    ASSERT_TRUE (services.confirm != nullptr);
+    EXPECT_EQ (services.dialogTitle, "Set Pitch");
+    EXPECT_TRUE (services.dialogMessage.contains ("2 notes"));
+    EXPECT_EQ (services.dialogText, services.getRowLabel (62)) << "starts at the first note's pitch";
+
+    // An answer that is not a pitch changes nothing; a pitch goes to every note as one undo step
+    const int steps = store.getNumUndoStates();
+    services.confirm ("not a pitch");
+    EXPECT_EQ (store.getNumUndoStates(), steps);
+    services.confirm ("C4 +40");
+    EXPECT_EQ (store.getNumUndoStates(), steps + 1);
+
+    for (const int id : { a, b })
+    {
+        const auto* note = document.findWorkingNote (id);
+        ASSERT_NE (note, nullptr);
+        EXPECT_EQ (note->pitch, 60);
+        EXPECT_NEAR (note->micro, 0.4, 1e-9);
+    }
+
+    // The selection menu's facts come from the same context
+    selection.setNoteIds ({ a, b });
+    const RollClipboard clipboard (context);
+    const auto facts = gatherSelectionMenu (context, clipboard, a);
+    EXPECT_EQ (facts.count, 2);
+    EXPECT_TRUE (facts.thisNoteExists);
+    EXPECT_FALSE (facts.clipboardHasNotes);
+    EXPECT_EQ (facts.soloLabel, "Solo Note");
+}
+
 /** The canvas is its parts' services and builds their context over its own parts. */
 using RollCanvasContextTest = PianoRollFixture;
 
@@ -237,6 +403,8 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     EXPECT_EQ (&context.services, static_cast<RollCanvasServices*> (&roll));
     EXPECT_EQ (context.rollHost, nullptr);
     EXPECT_EQ (&context.playback, &roll.getPlayback());
+    EXPECT_EQ (&context.menus, &roll.getMenuState());
+    EXPECT_EQ (&context.keyScale, &roll.getKeyScale());
 
     // The processor link is read through the canvas's slot: a host set later is the one the parts use
     StubRollHost host;
@@ -256,5 +424,10 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     services.showToast ("Part toast", "text");
     EXPECT_GT (roll.getToastOpacity(), 0.0f);
     EXPECT_EQ (roll.getToast().getTitle(), "Part toast");
+    services.setHintLine ("A hint from a part");
+    EXPECT_EQ (roll.getKeys().hintLine, "A hint from a part");
+    EXPECT_EQ (services.getRowLabel (60), roll.getRowLabel (60));
+    EXPECT_EQ (services.formatPitchName (60.4), roll.formatPitchName (60.4));
+    EXPECT_EQ (services.soloMenuLabel (-1), roll.soloMenuLabel (-1));
 }
 } // namespace

@@ -301,7 +301,7 @@ TEST_F (RollFileDropTest, TheOverlayShowsTheDraggedNotesWhereTheyWouldLand)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        drawFileDropOverlay (g, roll);
+        drawFileDropOverlay (g, roll.getContext(), roll.getFileDrop());
         return image;
     };
 

@@ -2,6 +2,7 @@
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
 
 namespace

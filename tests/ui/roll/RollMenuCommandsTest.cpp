@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollClipboard.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PitchCurveCleanup.h"
@@ -211,10 +212,10 @@ TEST_F (MenuCommandFixture, CopyThenPasteLandsAtTheCursorAsOneStep)
 
 TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
 {
-    EXPECT_FALSE (roll.applySetPitchText ("not a pitch", { b }));
+    EXPECT_FALSE (RollNoteCommands::setPitchFromText (roll.getContext(), "not a pitch", { b }));
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    EXPECT_TRUE (roll.applySetPitchText ("C4 +40", { a, b }));
+    EXPECT_TRUE (RollNoteCommands::setPitchFromText (roll.getContext(), "C4 +40", { a, b }));
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (note (a).pitch, 60);
     EXPECT_NEAR (note (a).micro, 0.4, 1e-9);
@@ -284,15 +285,15 @@ TEST_F (MenuCommandFixture, ResultsForDeletedNotesChangeNothing)
 
 TEST_F (MenuCommandFixture, CleanupMessages)
 {
-    PitchCurveCleanup::removePitchPoints (roll, { a, b });
+    PitchCurveCleanup::removePitchPoints (roll.getContext(), { a, b });
     EXPECT_EQ (roll.getStatusMessage(), "Flattened 1 note");
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
-    PitchCurveCleanup::deleteNoteLfos (roll, { a, c });
+    PitchCurveCleanup::deleteNoteLfos (roll.getContext(), { a, c });
     EXPECT_EQ (roll.getStatusMessage(), "No LFOs on these notes");
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
-    PitchCurveCleanup::polishNotes (roll, { a });
+    PitchCurveCleanup::polishNotes (roll.getContext(), { a });
     EXPECT_EQ (roll.getStatusMessage(), "Nothing to polish on this note");
 }
 
@@ -305,7 +306,7 @@ TEST_F (MenuCommandFixture, ConversionSplitsABendAtTheSemitone)
     const int id = store.addNote (bend);
     roll.syncNotesFromStore();
 
-    PitchCurveCleanup::convertToStandardMidi (roll, { id });
+    PitchCurveCleanup::convertToStandardMidi (roll.getContext(), { id });
 
     std::vector<std::tuple<int, double, double>> made;
     for (const int n : roll.getSelection().getNoteIds())
@@ -327,7 +328,7 @@ TEST_F (MenuCommandFixture, DuplicateRemovalDeletesTheGhost)
     const int ghostTwin = store.addNote (twin);
     roll.syncNotesFromStore();
 
-    EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (roll, {}), 1);
+    EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (roll.getContext(), {}), 1);
     EXPECT_FALSE (NoteEdits::hasNote (store, ghostTwin));
     EXPECT_TRUE (NoteEdits::hasNote (store, c));
     EXPECT_EQ (roll.getStatusMessage(), "Removed 1 duplicate note");

@@ -36,7 +36,7 @@ protected:
 TEST_F (PointMenuFixture, ExpressionDeleteKeepsTwoPoints)
 {
     const int id = addNoteWithPressure (3);
-    RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 0, 1, 2 }, 1);
+    RollPointMenus::handleExpressionPointMenu (roll.getContext(), id, 1, { 0, 1, 2 }, 1);
     EXPECT_EQ (NoteEdits::findNote (store, id)->pressurePoints.size(), 2u);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 }
@@ -44,11 +44,11 @@ TEST_F (PointMenuFixture, ExpressionDeleteKeepsTwoPoints)
 TEST_F (PointMenuFixture, ExpressionCopyTakesTheLowestIndexAndPasteWritesItExactly)
 {
     const int id = addNoteWithPressure (5);
-    RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 2, 4 }, 2);
+    RollPointMenus::handleExpressionPointMenu (roll.getContext(), id, 1, { 2, 4 }, 2);
     EXPECT_DOUBLE_EQ (roll.getMenuState().exprValueClipboard, 0.3);
 
     roll.getMenuState().exprValueClipboard = 0.5;
-    RollPointMenus::handleExpressionPointMenu (roll, id, 1, { 0, 9 }, 3);
+    RollPointMenus::handleExpressionPointMenu (roll.getContext(), id, 1, { 0, 9 }, 3);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pressurePoints[0].value, 0.5);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 }
@@ -57,7 +57,7 @@ TEST_F (PointMenuFixture, LaneDeleteAndPastePublishTheLanesOnce)
 {
     const int lane = addLane (2);
     auto version = store.getCCLanes().getLaneVersion();
-    RollPointMenus::handleLanePointMenu (roll, lane, { 0, 1 }, 1);
+    RollPointMenus::handleLanePointMenu (roll.getContext(), lane, { 0, 1 }, 1);
     EXPECT_EQ (store.getCCLanes().getLaneVersion() - version, 1u);
     CCAutomationLane copy;
     ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
@@ -67,7 +67,7 @@ TEST_F (PointMenuFixture, LaneDeleteAndPastePublishTheLanesOnce)
     const int wide = addLane (4);
     roll.getMenuState().laneValueClipboard = 1.5;
     version = store.getCCLanes().getLaneVersion();
-    RollPointMenus::handleLanePointMenu (roll, wide, { 1, 2, 3 }, 3);
+    RollPointMenus::handleLanePointMenu (roll.getContext(), wide, { 1, 2, 3 }, 3);
     EXPECT_EQ (store.getCCLanes().getLaneVersion() - version, 1u);
     ASSERT_TRUE (store.getCCLanes().getLane (wide, copy));
     EXPECT_DOUBLE_EQ (copy.points[3].value, 1.0);
@@ -83,18 +83,18 @@ TEST_F (PointMenuFixture, GhostNoteMenu)
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ other });
 
-    RollPointMenus::handleGhostNoteMenu (roll, ghost, 1);
+    RollPointMenus::handleGhostNoteMenu (roll.getContext(), ghost, 1);
     EXPECT_FALSE (NoteEdits::findNote (store, ghost)->ghosted);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ghost }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), ghost);
 
-    RollPointMenus::handleGhostNoteMenu (roll, ghost, 2);
+    RollPointMenus::handleGhostNoteMenu (roll.getContext(), ghost, 2);
     EXPECT_FALSE (NoteEdits::hasNote (store, ghost));
     EXPECT_FALSE (roll.getSelection().hasPrimary());
 
     const int undo = store.getNumUndoStates();
-    RollPointMenus::handleGhostNoteMenu (roll, ghost, 1);
-    RollPointMenus::handleGhostNoteMenu (roll, other, 7);
+    RollPointMenus::handleGhostNoteMenu (roll.getContext(), ghost, 1);
+    RollPointMenus::handleGhostNoteMenu (roll.getContext(), other, 7);
     EXPECT_EQ (store.getNumUndoStates(), undo);
 }
 
@@ -128,16 +128,16 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
 {
     MidiLearnSlot slot;
     slot.record (64, 1);
-    RollLaneLearn::handleAddLaneResult (roll, -99, &slot);
+    RollLaneLearn::handleAddLaneResult (roll.getContext(), -99, &slot);
 
     const int lane = roll.getMenuState().learnTargetLaneId;
     ASSERT_GE (lane, 0);
     EXPECT_EQ (roll.getExpressionPanel().getTab(), 4);
     EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lane);
-    EXPECT_FALSE (RollLaneLearn::completeLearn (roll, slot.read()));
+    EXPECT_FALSE (RollLaneLearn::completeLearn (roll.getContext(), slot.read()));
 
     slot.record (1, 3);
-    EXPECT_TRUE (RollLaneLearn::completeLearn (roll, slot.read()));
+    EXPECT_TRUE (RollLaneLearn::completeLearn (roll.getContext(), slot.read()));
     CCAutomationLane copy;
     ASSERT_TRUE (store.getCCLanes().getLane (lane, copy));
     EXPECT_EQ (copy.cc, 1);
@@ -145,9 +145,9 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
     EXPECT_EQ (copy.name, "Modulation Wheel");
     EXPECT_EQ (roll.getMenuState().learnTargetLaneId, -1);
 
-    RollLaneLearn::handleAddLaneResult (roll, -99, &slot);
+    RollLaneLearn::handleAddLaneResult (roll.getContext(), -99, &slot);
     slot.record (-1, 2);
-    EXPECT_TRUE (RollLaneLearn::completeLearn (roll, slot.read()));
+    EXPECT_TRUE (RollLaneLearn::completeLearn (roll.getContext(), slot.read()));
     ASSERT_TRUE (store.getCCLanes().getLane (roll.getExpressionPanel().getSelectedLaneId(), copy));
     EXPECT_EQ (copy.cc, -1);
     EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -155,12 +155,12 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
 
 TEST_F (PointMenuFixture, AddLaneCodes)
 {
-    RollLaneLearn::handleAddLaneResult (roll, 7, nullptr);
-    RollLaneLearn::handleAddLaneResult (roll, 7, nullptr);
+    RollLaneLearn::handleAddLaneResult (roll.getContext(), 7, nullptr);
+    RollLaneLearn::handleAddLaneResult (roll.getContext(), 7, nullptr);
     EXPECT_EQ (store.getCCLanes().copyLanes().size(), 2u);
 
-    RollLaneLearn::handleAddLaneResult (roll, -1003, nullptr);
-    RollLaneLearn::handleAddLaneResult (roll, -1003, nullptr);
+    RollLaneLearn::handleAddLaneResult (roll.getContext(), -1003, nullptr);
+    RollLaneLearn::handleAddLaneResult (roll.getContext(), -1003, nullptr);
     const auto lanes = store.getCCLanes().copyLanes();
     ASSERT_EQ (lanes.size(), 3u);
     EXPECT_EQ (lanes.back().name, "Param 4");
@@ -192,19 +192,19 @@ TEST_F (PointMenuFixture, LanePickers)
     roll.syncNotesFromStore();
 
     auto version = store.getVersion();
-    RollLaneLearn::applyWidthSourceLane (roll, 4, { a }, b);
+    RollLaneLearn::applyWidthSourceLane (roll.getContext(), 4, { a }, b);
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_EQ (NoteEdits::findNote (store, a)->widthCCLane, 3);
     EXPECT_EQ (NoteEdits::findNote (store, a)->widthRange, 2);
     EXPECT_EQ (NoteEdits::findNote (store, b)->widthSource, 7);
 
     version = store.getVersion();
-    RollLaneLearn::applyExprColourLane (roll, 2, { a }, b);
+    RollLaneLearn::applyExprColourLane (roll.getContext(), 2, { a }, b);
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_EQ (NoteEdits::findNote (store, b)->exprCCLane, 1);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 
-    RollLaneLearn::applyExprColourLane (roll, 0, { a }, b);
+    RollLaneLearn::applyExprColourLane (roll.getContext(), 0, { a }, b);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 }
 

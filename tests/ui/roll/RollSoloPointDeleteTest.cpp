@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollTool.h"
@@ -95,7 +96,7 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
         store.clearUndoHistory();
 
         EXPECT_EQ (roll.soloMenuLabel (cs.note), cs.label);
-        EXPECT_EQ (gatherSelectionMenu (roll, cs.note).soloLabel, cs.label);
+        EXPECT_EQ (gatherSelectionMenu (roll.getContext(), roll.getClipboard(), cs.note).soloLabel, cs.label);
         roll.toggleSolo (cs.note);
 
         EXPECT_EQ (soloed(), cs.soloedAfter);
@@ -136,7 +137,7 @@ TEST_F (SoloFixture, SelectionMenuOffersTheSelectionsCommands)
 {
     const int a = ids[0], b = ids[1], c = ids[2];
     select ({ a, b, c });
-    const auto menu = buildSelectionMenu (gatherSelectionMenu (roll, a));
+    const auto menu = buildSelectionMenu (gatherSelectionMenu (roll.getContext(), roll.getClipboard(), a));
 
     const auto labels = menu.topLevelLabels();
     EXPECT_EQ (labels[0], "Copy  (Ctrl+C)");

@@ -396,13 +396,13 @@ TEST_F (RollSpanLfoBindingTest, ApplyAfterTheRecordWasRemovedElsewhereAddsNoStep
 
 TEST_F (RollSpanLfoBindingTest, TheAddLfoMenuItemsOpenTheWindowOnTheirSpans)
 {
-    RollPointMenus::handleExpressionPointMenu (*roll, noteId, 2, { 3, 1, 2 }, 4);
+    RollPointMenus::handleExpressionPointMenu (roll->getContext(), noteId, 2, { 3, 1, 2 }, 4);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (edit().exprKind, toIndex (ExprLane::slide));
     EXPECT_EQ (edit().spanStart, 1);
     EXPECT_EQ (edit().spanEnd, 3);
 
-    RollPointMenus::handleLanePointMenu (*roll, laneId, { 2, 4 }, 4);
+    RollPointMenus::handleLanePointMenu (roll->getContext(), laneId, { 2, 4 }, 4);
     ASSERT_NE (window(), nullptr);
     EXPECT_TRUE (edit().onCcLane);
     EXPECT_EQ (edit().spanStart, 2);

@@ -426,7 +426,7 @@ TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
 
     // A CC lane added as the "+" tab adds it (its tab is chosen) and the panel's mode buttons showing
     roll.setExpressionPanelOpen (true);
-    RollLaneLearn::handleAddLaneResult (roll, 1, nullptr);
+    RollLaneLearn::handleAddLaneResult (roll.getContext(), 1, nullptr);
     store.getCCLanes().addLane (7, "Volume");
     roll.setPlaybackRunning (true);
     roll.setPlayheadBeat (roll.getViewport().xToBeat ((float) card.getCentreX()));
