@@ -7,7 +7,6 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/NoteSpriteCache.h"
-#include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasQueries.h"
@@ -17,7 +16,6 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDesignSliders.h"
 #include "ui/roll/RollDocument.h"
@@ -65,7 +63,6 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackCursor.h"
 #include "ui/roll/RollPlayheadRepaint.h"
-#include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollRecordingSlot.h"
@@ -120,6 +117,10 @@ class ScanLayerList;
 }
 
 class ConfirmDialog;
+class RollBaseNotes;
+class RollCurvePointPresses;
+class RollPointHold;
+class RollPointerRouter;
 class RollHost;
 class RollScan;
 class RollTuningPanels;
@@ -536,6 +537,9 @@ public:
     void repaintCanvas() override { repaint(); }
     void repaintCanvasArea (juce::Rectangle<int> area) override { repaint (area); }
     void setCanvasCursor (const juce::MouseCursor& newCursor) override { setMouseCursor (newCursor); }
+    int noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const override;
+    void showPitchLayerHint() override { showLayerHint(); }
+    juce::String rowLabel (int noteNumber) const override { return getRowLabel (noteNumber); }
 
     /** The status message while it lasts, read by the editor's timer; the first reading at or
         after the expiry clears it and returns an empty string.
@@ -993,7 +997,9 @@ public:
     void showLayerHint();
 
     RollLanePresses lanePresses;
-    RollCurvePointPresses curvePointPresses;
+    RollCurvePointPresses& getCurvePointPresses() noexcept { return *curvePointPresses; }
+    /** Hands a press to the family the hit test picked, and its drags and release to that family alone. */
+    RollPointerRouter& getPointerRouter() noexcept { return *pointerRouter; }
     RollHeaderStripPresses headerStripPresses;
     RollLaneRuler laneRuler;
     juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
@@ -1069,8 +1075,6 @@ public:
     bool runTimeSignatureCommand (int commandId);
     void cycleTool (int step);
     static double snapNearWhole (double v) noexcept;
-
-    bool baseLinesHidden = false; ///< the display toggle that also hides the painter's base-pitch lines
 
     // Theme colours onto notes
     void applyThemeToNotes (int oldBottomColour, int oldTopColour);
@@ -1439,8 +1443,8 @@ public:
     //==============================================================================
     // Press, drag and release families: each is a part of its own that reaches the roll through its owner
     RollLaneStripPresses laneStrip { *this };
-    RollPointHold pointHold { *this };
-    RollBaseNotes baseNotes { *this };
+    RollPointHold& getPointHold() noexcept { return *pointHold; }
+    RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
     RollLinkedNotes linkedNotes { *this };
     RollNoteReleases noteReleases { *this };
     RollPreviews previews { partContext };
@@ -1478,6 +1482,11 @@ private:
 
     /** The press, drag and release state of every gesture family. */
     RollGesture gesture;
+
+    std::unique_ptr<RollCurvePointPresses> curvePointPresses;
+    std::unique_ptr<RollPointHold> pointHold;
+    std::unique_ptr<RollBaseNotes> baseNotes;
+    std::unique_ptr<RollPointerRouter> pointerRouter;
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;

@@ -1,5 +1,9 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
 
@@ -32,7 +36,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     : document (store)
 {
     scan = std::make_unique<RollScan> (*this);
-    gesture.holdTicker().onTick = [this] { pointHold.pollPointTap(); };
+    curvePointPresses = std::make_unique<RollCurvePointPresses> (partContext, gesture, previews);
+    pointHold = std::make_unique<RollPointHold> (partContext, gesture);
+    pointerRouter = std::make_unique<RollPointerRouter>();
+    baseNotes = std::make_unique<RollBaseNotes> (partContext, gesture, *this);
+    gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();
     loadArtwork();

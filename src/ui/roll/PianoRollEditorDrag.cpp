@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
@@ -70,7 +72,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // A pending press-and-hold swallows small moves and is cancelled by larger ones
-    if (pointHold.trackPointTapMove (x, y))
+    if (pointHold->trackPointTapMove (x, y))
         return;
 
     // Points, groups, segments, handles and rubber bands of the expression panel's lanes
@@ -78,7 +80,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // A pressure, slide or pan point on a note's body
-    if (curvePointPresses.drag (*this, e))
+    if (pointerRouter->drag (e))
         return;
 
     // The repeat span's handles take the drag they were pressed for

@@ -7,6 +7,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointMenus.h"
 
 #include <algorithm>
@@ -427,7 +428,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
         drag.detach = mods.isAltDown();
         drag.pressPos = p;
         roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-        roll.pointHold.armPointTap (3, noteId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
+        roll.getPointHold().armPointTap (3, noteId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
         roll.repaint();
     };
 
@@ -699,7 +700,7 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
             drag.detach = mods.isAltDown();
             drag.pressPos = p;
             roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-            roll.pointHold.armPointTap (5, laneId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
+            roll.getPointHold().armPointTap (5, laneId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
             roll.repaint();
             return;
         }
@@ -964,7 +965,7 @@ void RollLanePresses::pressPoint (PianoRollEditor& roll, const View& view, const
 
     (noteLane ? noteLanePoint : ccPoint) = { true, target, index };
     roll.setDragMode (RollGesture::DragMode::lanePoint);
-    roll.pointHold.armPointTap (noteLane ? 4 : 6, target, index, 0, e.position.x, e.position.y, e);
+    roll.getPointHold().armPointTap (noteLane ? 4 : 6, target, index, 0, e.position.x, e.position.y, e);
     roll.repaint();
 }
 

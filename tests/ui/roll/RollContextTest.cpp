@@ -5,8 +5,10 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
@@ -221,6 +223,71 @@ TEST_F (RollContextFixture, PreviewsSoundTheSelectionThroughTheContextsProcessor
     EXPECT_DOUBLE_EQ (context.getBendUnitsPerSemitone(), 8192.0 / 96.0);
     rollHost = nullptr;
     EXPECT_DOUBLE_EQ (context.getBendUnitsPerSemitone(), 8192.0 / 48.0);
+}
+
+TEST_F (RollContextFixture, CurvePointPressesPlaceAndDragAPressurePointWithoutACanvas)
+{
+    snapping.setGridDivision (1, false, false); // beats
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RollCurvePointPresses presses (context, gesture, previews);
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::addNoteAt (s, 72, 8.0, 2.0);
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int id = document.notes[0].id, other = document.notes[1].id;
+    selection.setPrimaryId (id);
+    selection.selectNote (id);
+
+    const auto* note = document.findWorkingNote (id);
+    const float rowHeight = viewport.getRowHeight();
+    const float halfway = RollCurvePointPresses::valueToY (viewport, *note, 0.5);
+    EXPECT_FLOAT_EQ (RollCurvePointPresses::baseLineY (viewport, *note) - halfway, 2.5f * rowHeight);
+    ASSERT_TRUE (RollCurvePointPresses::boxContains (viewport, *note, xOf (3.3), halfway));
+
+    // A press in the primary note's box adds a point there, snapped to beat 3 (a quarter along), and drags it
+    const int repaints = services.repaints;
+    presses.press (RollCurvePointPresses::pressure, eventAt ({ xOf (3.3), halfway }));
+    const auto& drag = presses.getDrag (RollCurvePointPresses::pressure);
+    ASSERT_TRUE (drag.active);
+    EXPECT_EQ (drag.noteId, id);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::pressure);
+    EXPECT_GT (services.repaints, repaints);
+    EXPECT_TRUE (store.canUndo());
+
+    note = document.findWorkingNote (id);
+    ASSERT_GE (drag.index, 0);
+    ASSERT_LT (drag.index, (int) note->pressurePoints.size());
+    EXPECT_NEAR (note->pressurePoints[(size_t) drag.index].t, 0.25, 1.0e-9);
+    EXPECT_NEAR (note->pressurePoints[(size_t) drag.index].value, 0.5, 1.0e-3);
+    const auto stored = NoteEdits::findNote (store, id);
+    ASSERT_TRUE (stored);
+    EXPECT_EQ (stored->pressurePoints, note->pressurePoints) << "the working copy follows the store";
+
+    // The drag moves it to beat 4 (halfway along) and value 0.8; Alt keeps the beat off the grid
+    ASSERT_TRUE (presses.drag (eventAt ({ xOf (4.2), RollCurvePointPresses::valueToY (viewport, *note, 0.8) })));
+    note = document.findWorkingNote (id);
+    EXPECT_NEAR (note->pressurePoints[(size_t) drag.index].t, 0.5, 1.0e-9);
+    EXPECT_NEAR (note->pressurePoints[(size_t) drag.index].value, 0.8, 1.0e-3);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    ASSERT_TRUE (presses.drag (eventAt ({ xOf (4.2), RollCurvePointPresses::valueToY (viewport, *note, 0.8) }, alt)));
+    EXPECT_NEAR (document.findWorkingNote (id)->pressurePoints[(size_t) drag.index].t, 0.55, 1.0e-5);
+    presses.endGesture();
+    EXPECT_FALSE (presses.drag (eventAt ({ xOf (5.0), halfway }))) << "no drag after the gesture ended";
+
+    // A press in another note's box makes that note the primary one and adds nothing
+    const auto* second = document.findWorkingNote (other);
+    const auto pointsBefore = second->pressurePoints;
+    presses.press (RollCurvePointPresses::pressure,
+                   eventAt ({ xOf (9.0), RollCurvePointPresses::valueToY (viewport, *second, 0.5) }));
+    EXPECT_EQ (selection.getPrimaryId(), other);
+    EXPECT_TRUE (selection.isNoteSelected (other));
+    EXPECT_EQ (document.findWorkingNote (other)->pressurePoints, pointsBefore);
+    EXPECT_FALSE (presses.getDrag (RollCurvePointPresses::pressure).active);
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */
