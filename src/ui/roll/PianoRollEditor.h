@@ -36,7 +36,6 @@
 #include "ui/roll/RollImageOverlay.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
-#include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneRuler.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
@@ -119,6 +118,8 @@ class ScanLayerList;
 class ConfirmDialog;
 class RollBaseNotes;
 class RollCurvePointPresses;
+class RollLanePressCanvas;
+class RollLanePresses;
 class RollPointHold;
 class RollPointerRouter;
 class RollHost;
@@ -996,7 +997,8 @@ public:
     /** Shows the card that asks for the pitch layer before notes are placed. */
     void showLayerHint();
 
-    RollLanePresses lanePresses;
+    RollLanePresses& getLanePresses() noexcept { return *lanePresses; }
+    const RollLanePresses& getLanePresses() const noexcept { return *lanePresses; }
     RollCurvePointPresses& getCurvePointPresses() noexcept { return *curvePointPresses; }
     /** Hands a press to the family the hit test picked, and its drags and release to that family alone. */
     RollPointerRouter& getPointerRouter() noexcept { return *pointerRouter; }
@@ -1486,6 +1488,10 @@ private:
     std::unique_ptr<RollCurvePointPresses> curvePointPresses;
     std::unique_ptr<RollPointHold> pointHold;
     std::unique_ptr<RollBaseNotes> baseNotes;
+    std::unique_ptr<RollLanePressCanvas> lanePressCanvas;
+    std::unique_ptr<RollLanePresses> lanePresses;
+    /** The canvas's side of the lane presses (PianoRollEditorLanePressCanvas.cpp). */
+    static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     std::unique_ptr<RollPointerRouter> pointerRouter;
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */

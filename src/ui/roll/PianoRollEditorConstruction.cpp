@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -40,6 +41,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pointHold = std::make_unique<RollPointHold> (partContext, gesture);
     pointerRouter = std::make_unique<RollPointerRouter>();
     baseNotes = std::make_unique<RollBaseNotes> (partContext, gesture, *this);
+    lanePressCanvas = makeLanePressCanvas (*this);
+    lanePresses = std::make_unique<RollLanePresses> (partContext, gesture, *pointHold, menuState, *lanePressCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

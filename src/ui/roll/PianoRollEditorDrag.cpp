@@ -76,7 +76,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // Points, groups, segments, handles and rubber bands of the expression panel's lanes
-    if (lanePresses.drag (*this, laneStrip.getLanePressView(), e))
+    if (lanePresses->drag (laneStrip.getLanePressView(), e))
         return;
 
     // A pressure, slide or pan point on a note's body

@@ -153,7 +153,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     // A release always ends a press-and-hold that did not fire
     gesture.cancelHold();
-    lanePresses.endGesture();
+    lanePresses->endGesture();
     laneStrip.endLaneRuler();
     pointerRouter->release (e);
 

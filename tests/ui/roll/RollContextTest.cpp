@@ -9,7 +9,11 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -288,6 +292,90 @@ TEST_F (RollContextFixture, CurvePointPressesPlaceAndDragAPressurePointWithoutAC
     EXPECT_TRUE (selection.isNoteSelected (other));
     EXPECT_EQ (document.findWorkingNote (other)->pressurePoints, pointsBefore);
     EXPECT_FALSE (presses.getDrag (RollCurvePointPresses::pressure).active);
+}
+
+/** The lane presses' side of a canvas that keeps what they hand it: no stems, no menus, the edit hooks counted. */
+struct RecordingLanePressCanvas : RollLanePressCanvas
+{
+    int laneVelocityStemAtX (float) const override { return -1; }
+    int laneVelocityStemAt (float, float) const override { return -1; }
+    void laneExpressionEdited (int noteId) override { expressionEdits.push_back (noteId); }
+    void laneCcEdited (int laneId) override { laneEdits.push_back (laneId); }
+    std::array<double, 3>& laneMpeAutoExpression() noexcept override { return mpe; }
+    void showLaneLfoDialogForExpression (int, int, int, int, int) override { ++windows; }
+    void showLaneLfoDialogForCcLane (int, int, int, int) override { ++windows; }
+    void showLaneExprLfoMenu (int, int, juce::Point<int>) override { ++menus; }
+    void showLaneCcLfoMenu (int, int, juce::Point<int>) override { ++menus; }
+    void showLaneMenuAtPointer (juce::PopupMenu, std::function<void (int)>) override { ++menus; }
+    void lanePointMenuChosen (int, int, const std::vector<int>&, int) override { ++menus; }
+
+    std::vector<int> expressionEdits, laneEdits;
+    std::array<double, 3> mpe { { -1.0, -1.0, -1.0 } };
+    int windows = 0, menus = 0;
+};
+
+TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPointHold hold (context, gesture);
+    RollMenuState menuState;
+    RecordingLanePressCanvas canvasSide;
+    RollLanePresses presses (context, gesture, hold, menuState, canvasSide);
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::addNoteAt (s, 64, 2.0, 4.0);
+        });
+    const int a = document.notes[0].id, b = document.notes[1].id;
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+    const auto pressureOf = [this] (int id) { return NoteEdits::findNote (store, id)->pressurePoints; };
+    const auto before = pressureOf (a);
+
+    RollLanePresses::View view;
+    view.tab = 1; // pressure
+    view.body = { 40.0f, 400.0f, 1000.0f, 150.0f };
+    const auto at = [&view] (double beat, double value) {
+        return juce::Point<float> { xOf (beat), rolllanes::laneValueToY (value, view.body) };
+    };
+
+    // A plain press off the points adds one a quarter along the primary note, and its copy on the other note
+    ASSERT_TRUE (presses.press (view, eventAt (at (3.0, 0.5))));
+    ASSERT_TRUE (presses.noteLanePoint.active);
+    EXPECT_EQ (presses.noteLanePoint.target, a);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::lanePoint);
+    EXPECT_EQ (menuState.exprPointOwner, a);
+    EXPECT_EQ (menuState.exprPointSelection, (std::vector<int> { presses.noteLanePoint.index }));
+    const int index = presses.noteLanePoint.index;
+    auto curve = pressureOf (a);
+    ASSERT_EQ (curve.size(), before.size() + 1);
+    EXPECT_NEAR (curve[(size_t) index].t, 0.25, 1.0e-6);
+    EXPECT_NEAR (curve[(size_t) index].value, 0.5, 1.0e-2);
+    ASSERT_EQ (presses.addedLanePoints.size(), 1u);
+    EXPECT_EQ (presses.addedLanePoints[0].first, b);
+    EXPECT_EQ (pressureOf (b).size(), curve.size());
+    EXPECT_TRUE (store.canUndo());
+
+    // The drag takes the point and its copy to halfway along at 0.75, and hands the value to the MPE expression
+    ASSERT_TRUE (presses.drag (view, eventAt (at (4.0, 0.75), juce::ModifierKeys::leftButtonModifier)));
+    curve = pressureOf (a);
+    EXPECT_NEAR (curve[(size_t) index].t, 0.5, 1.0e-6);
+    EXPECT_NEAR (curve[(size_t) index].value, 0.75, 1.0e-2);
+    const auto copy = pressureOf (b)[(size_t) presses.addedLanePoints[0].second];
+    EXPECT_NEAR (copy.t, 0.5, 1.0e-6);
+    EXPECT_NEAR (copy.value, 0.75, 1.0e-2);
+    EXPECT_NEAR (canvasSide.mpe[0], curve[(size_t) index].value, 1.0e-9);
+
+    // The release reports the edit through the canvas side and the gesture ends; no menu or window opened
+    presses.release (view, eventAt (at (4.0, 0.75)), 40);
+    presses.endGesture();
+    EXPECT_FALSE (presses.isGestureActive());
+    EXPECT_NE (std::find (canvasSide.expressionEdits.begin(), canvasSide.expressionEdits.end(), a),
+               canvasSide.expressionEdits.end());
+    EXPECT_EQ (canvasSide.menus + canvasSide.windows, 0);
+    EXPECT_EQ (pressureOf (a), document.findWorkingNote (a)->pressurePoints) << "the working copy follows the store";
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */
