@@ -71,7 +71,6 @@
 #include "ui/roll/RollScanAudio.h"
 #include "ui/roll/RollScrollApron.h"
 #include "ui/roll/RollSelection.h"
-#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSettingsSliders.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
@@ -124,6 +123,8 @@ class RollPointHold;
 class RollPointerRouter;
 class RollHost;
 class RollScan;
+class RollSelectionBoxCanvas;
+class RollSelectionBoxes;
 class RollTuningPanels;
 struct NoteMenuContext;
 
@@ -1453,7 +1454,8 @@ public:
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
     RollFreeCurve freeCurve { partContext };
-    RollSelectionBoxes selectionBoxes { *this };
+    RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
+    const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
     RollNoteDrags noteDrags { *this };
     RollRepeatSpan repeatSpan { *this };
     RollCanvasPresses canvasPresses { *this };
@@ -1490,6 +1492,10 @@ private:
     std::unique_ptr<RollBaseNotes> baseNotes;
     std::unique_ptr<RollLanePressCanvas> lanePressCanvas;
     std::unique_ptr<RollLanePresses> lanePresses;
+    std::unique_ptr<RollSelectionBoxCanvas> selectionBoxCanvas;
+    std::unique_ptr<RollSelectionBoxes> selectionBoxes;
+    /** The canvas's side of the selection boxes (PianoRollEditorSelectionBoxCanvas.cpp). */
+    static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
     /** The canvas's side of the lane presses (PianoRollEditorLanePressCanvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     std::unique_ptr<RollPointerRouter> pointerRouter;

@@ -5,6 +5,7 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
 
@@ -43,6 +44,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     baseNotes = std::make_unique<RollBaseNotes> (partContext, gesture, *this);
     lanePressCanvas = makeLanePressCanvas (*this);
     lanePresses = std::make_unique<RollLanePresses> (partContext, gesture, *pointHold, menuState, *lanePressCanvas);
+    selectionBoxCanvas = makeSelectionBoxCanvas (*this);
+    selectionBoxes = std::make_unique<RollSelectionBoxes> (partContext, gesture, boxGestures, keyScale, previews,
+                                                           *selectionBoxCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelectionBoxes.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
@@ -171,19 +172,19 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     if (boxGestures.noteBox.active)
     {
-        selectionBoxes.dragNoteBox (e);
+        selectionBoxes->dragNoteBox (e);
         return;
     }
 
     if (boxGestures.pointBox.active)
     {
-        selectionBoxes.dragPointBox (e);
+        selectionBoxes->dragPointBox (e);
         return;
     }
 
     if (gesture.box().active)
     {
-        selectionBoxes.dragRubberBand (e);
+        selectionBoxes->dragRubberBand (e);
         return;
     }
 
