@@ -7,7 +7,7 @@
 
 #include <array>
 
-class RollBoxGestures;
+struct RollBoxGestures;
 class RollGesture;
 class RollKeyScale;
 class RollPreviews;

@@ -3,12 +3,14 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuState.h"
@@ -16,6 +18,7 @@
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
@@ -376,6 +379,76 @@ TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWith
                canvasSide.expressionEdits.end());
     EXPECT_EQ (canvasSide.menus + canvasSide.windows, 0);
     EXPECT_EQ (pressureOf (a), document.findWorkingNote (a)->pressurePoints) << "the working copy follows the store";
+}
+
+/** The selection boxes' side of a canvas that only counts what they hand it. */
+struct RecordingSelectionBoxCanvas : RollSelectionBoxCanvas
+{
+    void boxRestoreToolCursor() override { ++cursorRestores; }
+    void boxSelectNotesInRect (juce::Point<float>, juce::Point<float>, bool) override { ++noteBoxes; }
+    void boxNoteEdited (int) override { ++edits; }
+    void boxExpressionEdited (int) override { ++edits; }
+    void boxFinishDragWithAutoScroll (float, float, bool) override { ++dragEnds; }
+    bool boxCurveEndBadgeRect (const NoteData&, juce::Rectangle<float>&, juce::Rectangle<float>&) const override
+    {
+        return false;
+    }
+    void boxArmBlockMove (int, float, float, bool) override { ++blockMoves; }
+    int boxPitchBendValueAt (const NoteData&, double) const override { return 8192; }
+    void boxSendLiveExpressionState (int) override {}
+
+    int cursorRestores = 0, noteBoxes = 0, edits = 0, dragEnds = 0, blockMoves = 0;
+};
+
+TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWithoutACanvas)
+{
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollKeyScale keyScale;
+    RollPreviews previews (context);
+    RecordingSelectionBoxCanvas canvasSide;
+    RollSelectionBoxes boxes (context, gesture, boxGestures, keyScale, previews, canvasSide);
+    tools.currentTool = RollTool::point;
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
+        });
+    const auto& note = document.notes.front();
+    ASSERT_EQ (note.pitchPoints.size(), 3u);
+    const float half = viewport.getRowHeight() * 0.5f;
+    const juce::Point<float> middle { xOf (4.0), viewport.pitchToY (62.0) + half };
+
+    // A band from 10 px above and left of the middle point to 10 px below and right of it
+    const juce::Point<float> from = middle - juce::Point<float> (10.0f, 10.0f);
+    auto& band = gesture.box();
+    band.startBeat = viewport.xToBeat (from.x);
+    band.startRow = (from.y - viewport.getNoteArea().getY()) / viewport.getRowHeight() + viewport.getScrollRow();
+    boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
+
+    EXPECT_TRUE (selection.containsPoint (note.id, 1));
+    EXPECT_FALSE (selection.containsPoint (note.id, 0));
+    EXPECT_FALSE (selection.containsPoint (note.id, 2));
+    EXPECT_TRUE (boxGestures.pointsFromBox);
+    EXPECT_EQ (canvasSide.noteBoxes, 0) << "the Point tool's band takes points, not notes";
+    EXPECT_EQ (canvasSide.dragEnds, 1);
+
+    // The box around the selected point: its beat and its pitch
+    std::array<double, 4> box {};
+    ASSERT_TRUE (boxes.getSelectedPointsBox (box));
+    EXPECT_NEAR (box[0], 4.0, 1.0e-9);
+    EXPECT_NEAR (box[1], 4.0, 1.0e-9);
+    EXPECT_NEAR (box[2], 62.0, 1.0e-9);
+    EXPECT_NEAR (box[3], 62.0, 1.0e-9);
+
+    // With the Pencil the band is the canvas's note box
+    tools.currentTool = RollTool::pencil;
+    band.selectsPoints = false;
+    boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
+    EXPECT_EQ (canvasSide.noteBoxes, 1);
+    EXPECT_EQ (canvasSide.dragEnds, 2);
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */
