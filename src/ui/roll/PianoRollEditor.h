@@ -117,11 +117,11 @@ class ScanLayerList;
 class ConfirmDialog;
 class RollBaseNotes;
 class RollCurvePointPresses;
+class RollHost;
 class RollLanePressCanvas;
 class RollLanePresses;
 class RollPointHold;
 class RollPointerRouter;
-class RollHost;
 class RollScan;
 class RollSelectionBoxCanvas;
 class RollSelectionBoxes;
@@ -1444,7 +1444,8 @@ public:
     RollPlayheadRepaint playheadRepaint;
 
     //==============================================================================
-    // Press, drag and release families: each is a part of its own that reaches the roll through its owner
+    // Press, drag and release families: each is a part of its own; those held here by value still reach the roll
+    // through their owner, those behind the accessors take the context (the pointers below)
     RollLaneStripPresses laneStrip { *this };
     RollPointHold& getPointHold() noexcept { return *pointHold; }
     RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
@@ -1494,11 +1495,10 @@ private:
     std::unique_ptr<RollLanePresses> lanePresses;
     std::unique_ptr<RollSelectionBoxCanvas> selectionBoxCanvas;
     std::unique_ptr<RollSelectionBoxes> selectionBoxes;
-    /** The canvas's side of the selection boxes (PianoRollEditorSelectionBoxCanvas.cpp). */
-    static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
-    /** The canvas's side of the lane presses (PianoRollEditorLanePressCanvas.cpp). */
-    static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     std::unique_ptr<RollPointerRouter> pointerRouter;
+    /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
+    static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;
