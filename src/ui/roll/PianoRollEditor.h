@@ -7,7 +7,6 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/NoteSpriteCache.h"
-#include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasQueries.h"
@@ -16,7 +15,6 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDesignSliders.h"
 #include "ui/roll/RollDocument.h"
@@ -36,7 +34,6 @@
 #include "ui/roll/RollImageOverlay.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
-#include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneRuler.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
@@ -62,7 +59,6 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackCursor.h"
 #include "ui/roll/RollPlayheadRepaint.h"
-#include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollRecordingSlot.h"
@@ -72,7 +68,6 @@
 #include "ui/roll/RollScanAudio.h"
 #include "ui/roll/RollScrollApron.h"
 #include "ui/roll/RollSelection.h"
-#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSettingsSliders.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
@@ -117,10 +112,18 @@ class ScanLayerList;
 }
 
 class ConfirmDialog;
+class RollBaseNotes;
+class RollCurvePointPresses;
 class RollHost;
 class RollClipboard;
+class RollLanePressCanvas;
+class RollLanePresses;
 class RollLinkedNotes;
+class RollPointHold;
+class RollPointerRouter;
 class RollScan;
+class RollSelectionBoxCanvas;
+class RollSelectionBoxes;
 class RollTuningPanels;
 class RollExportPanel;
 class RollTriggerCard;
@@ -542,6 +545,8 @@ public:
     void setHintLine (const juce::String& text) override;
     void showCCLane (int laneId) override;
     void showNoteLane (int kind) override;
+    int noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const override;
+    void showPitchLayerHint() override { showLayerHint(); }
 
     /** The status message while it lasts, read by the editor's timer; the first reading at or
         after the expiry clears it and returns an empty string.
@@ -993,8 +998,11 @@ public:
     /** Shows the card that asks for the pitch layer before notes are placed. */
     void showLayerHint();
 
-    RollLanePresses lanePresses;
-    RollCurvePointPresses curvePointPresses;
+    RollLanePresses& getLanePresses() noexcept { return *lanePresses; }
+    const RollLanePresses& getLanePresses() const noexcept { return *lanePresses; }
+    RollCurvePointPresses& getCurvePointPresses() noexcept { return *curvePointPresses; }
+    /** Hands a press to the family the hit test picked, and its drags and release to that family alone. */
+    RollPointerRouter& getPointerRouter() noexcept { return *pointerRouter; }
     RollHeaderStripPresses headerStripPresses;
     RollLaneRuler laneRuler;
     juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
@@ -1070,8 +1078,6 @@ public:
     bool runTimeSignatureCommand (int commandId);
     void cycleTool (int step);
     static double snapNearWhole (double v) noexcept;
-
-    bool baseLinesHidden = false; ///< the display toggle that also hides the painter's base-pitch lines
 
     // Theme colours onto notes
     void applyThemeToNotes (int oldBottomColour, int oldTopColour);
@@ -1432,16 +1438,18 @@ public:
     RollPlayheadRepaint playheadRepaint;
 
     //==============================================================================
-    // Press, drag and release families: each is a part of its own that reaches the roll through its owner
+    // Press, drag and release families: each is a part of its own; those held here by value still reach the roll
+    // through their owner, those behind the accessors take the context (the pointers below)
     RollLaneStripPresses laneStrip { *this };
-    RollPointHold pointHold { *this };
-    RollBaseNotes baseNotes { *this };
+    RollPointHold& getPointHold() noexcept { return *pointHold; }
+    RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
     RollNoteReleases noteReleases { *this };
     RollPreviews previews { partContext };
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
     RollFreeCurve freeCurve { partContext };
-    RollSelectionBoxes selectionBoxes { *this };
+    RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
+    const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
     RollNoteDrags noteDrags { *this };
     RollRepeatSpan repeatSpan { *this };
     RollCanvasPresses canvasPresses { *this };
@@ -1472,6 +1480,18 @@ private:
 
     /** The press, drag and release state of every gesture family. */
     RollGesture gesture;
+
+    std::unique_ptr<RollCurvePointPresses> curvePointPresses;
+    std::unique_ptr<RollPointHold> pointHold;
+    std::unique_ptr<RollBaseNotes> baseNotes;
+    std::unique_ptr<RollLanePressCanvas> lanePressCanvas;
+    std::unique_ptr<RollLanePresses> lanePresses;
+    std::unique_ptr<RollSelectionBoxCanvas> selectionBoxCanvas;
+    std::unique_ptr<RollSelectionBoxes> selectionBoxes;
+    std::unique_ptr<RollPointerRouter> pointerRouter;
+    /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
+    static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;

@@ -8,7 +8,7 @@ bool PianoRollEditor::isAnyGestureActive() const noexcept
     const auto& g = gesture;
     const auto& nav = g.navigation();
 
-    return g.getDragMode() != RollGesture::DragMode::none || g.isEditGestureActive() || lanePresses.isGestureActive()
+    return g.getDragMode() != RollGesture::DragMode::none || g.isEditGestureActive() || lanePresses->isGestureActive()
            || g.box().active || g.scrub().active || g.segmentMove().active || g.handleDrag().active
            || g.noteLaneHandleDrag().active || g.ccHandleDrag().active || g.lfoSpanDrag().noteId >= 0
            || g.lfoCreateDrag().noteId >= 0 || g.dragOut().active || g.repeatSpanDrag().part != 0 || nav.dockMoving

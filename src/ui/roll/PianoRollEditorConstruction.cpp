@@ -1,8 +1,14 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
@@ -40,7 +46,16 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);
-    gesture.holdTicker().onTick = [this] { pointHold.pollPointTap(); };
+    curvePointPresses = std::make_unique<RollCurvePointPresses> (partContext, gesture, previews);
+    pointHold = std::make_unique<RollPointHold> (partContext, gesture);
+    pointerRouter = std::make_unique<RollPointerRouter>();
+    baseNotes = std::make_unique<RollBaseNotes> (partContext, gesture, *this);
+    lanePressCanvas = makeLanePressCanvas (*this);
+    lanePresses = std::make_unique<RollLanePresses> (partContext, gesture, *pointHold, menuState, *lanePressCanvas);
+    selectionBoxCanvas = makeSelectionBoxCanvas (*this);
+    selectionBoxes = std::make_unique<RollSelectionBoxes> (partContext, gesture, boxGestures, keyScale, previews,
+                                                           *selectionBoxCanvas);
+    gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();
     loadArtwork();

@@ -98,14 +98,14 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
         if (view.tab == 0)
         {
-            firstClickNote = lanePresses.velocity.undoNote;
-            firstClickValue = lanePresses.takeBackVelocityPress (*this, view.velocityMode);
+            firstClickNote = lanePresses->velocity.undoNote;
+            firstClickValue = lanePresses->takeBackVelocityPress (view.velocityMode);
         }
 
         if (laneStrip.openLaneValueEntry (x, y))
             return;
 
-        lanePresses.restoreVelocityPress (*this, firstClickNote, firstClickValue, view.velocityMode);
+        lanePresses->restoreVelocityPress (firstClickNote, firstClickValue, view.velocityMode);
     }
 
     if (lfoEdit.isOpen() && ! mods.isAltDown() && isOverActiveLfoZone (x, y) && addLfoDepthPoint (x))

@@ -1,4 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelectionBoxes.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
@@ -71,15 +74,15 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // A pending press-and-hold swallows small moves and is cancelled by larger ones
-    if (pointHold.trackPointTapMove (x, y))
+    if (pointHold->trackPointTapMove (x, y))
         return;
 
     // Points, groups, segments, handles and rubber bands of the expression panel's lanes
-    if (lanePresses.drag (*this, laneStrip.getLanePressView(), e))
+    if (lanePresses->drag (laneStrip.getLanePressView(), e))
         return;
 
     // A pressure, slide or pan point on a note's body
-    if (curvePointPresses.drag (*this, e))
+    if (pointerRouter->drag (e))
         return;
 
     // The repeat span's handles take the drag they were pressed for
@@ -170,19 +173,19 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     if (boxGestures.noteBox.active)
     {
-        selectionBoxes.dragNoteBox (e);
+        selectionBoxes->dragNoteBox (e);
         return;
     }
 
     if (boxGestures.pointBox.active)
     {
-        selectionBoxes.dragPointBox (e);
+        selectionBoxes->dragPointBox (e);
         return;
     }
 
     if (gesture.box().active)
     {
-        selectionBoxes.dragRubberBand (e);
+        selectionBoxes->dragRubberBand (e);
         return;
     }
 

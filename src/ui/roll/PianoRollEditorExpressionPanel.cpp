@@ -194,10 +194,10 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     c.pointHoverOwner = ccLane ? laneHover.ccPointLaneId : laneHover.notePointNoteId;
     c.pointHoverIndex = ccLane ? laneHover.ccPointIndex : laneHover.notePointIndex;
 
-    const auto& pointDrag = ccLane ? lanePresses.ccPoint : lanePresses.noteLanePoint;
-    const auto& groupDrag = ccLane ? lanePresses.ccGroup : lanePresses.noteLaneGroup;
-    const auto& bend = ccLane ? lanePresses.ccSegment : lanePresses.noteLaneSegment;
-    const auto& marquee = ccLane ? lanePresses.ccMarquee : lanePresses.noteLaneMarquee;
+    const auto& pointDrag = ccLane ? lanePresses->ccPoint : lanePresses->noteLanePoint;
+    const auto& groupDrag = ccLane ? lanePresses->ccGroup : lanePresses->noteLaneGroup;
+    const auto& bend = ccLane ? lanePresses->ccSegment : lanePresses->noteLaneSegment;
+    const auto& marquee = ccLane ? lanePresses->ccMarquee : lanePresses->noteLaneMarquee;
 
     if (pointDrag.active || groupDrag.active)
     {

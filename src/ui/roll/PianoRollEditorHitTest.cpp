@@ -113,6 +113,11 @@ bool PianoRollEditor::noteContains (const RollViewport& view, const NoteData& no
     return false;
 }
 
+int PianoRollEditor::noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const
+{
+    return noteIndexAt (x, y, bodyOnly, includeGhosted);
+}
+
 int PianoRollEditor::noteIndexAt (float x, float y, bool bodyOnly, bool includeGhosted) const
 {
     const NoteData* best = nullptr;

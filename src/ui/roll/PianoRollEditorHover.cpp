@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -315,7 +316,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     // The selected-notes box's handles, then the selected-points box's centre (move) and handles (scale)
-    if (selectionBoxes.noteBoxHandleAt (x, y) >= 0)
+    if (selectionBoxes->noteBoxHandleAt (x, y) >= 0)
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         repaint();
@@ -328,7 +329,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
                                                                        juce::MouseCursor::TopRightCornerResizeCursor,
                                                                        juce::MouseCursor::LeftRightResizeCursor };
         // (the Point tool asks the same box again: it answers the same)
-        if (const int handle = selectionBoxes.pointBoxHandleAt (x, y); handle >= 0 && handle <= 8)
+        if (const int handle = selectionBoxes->pointBoxHandleAt (x, y); handle >= 0 && handle <= 8)
         {
             setMouseCursor (handle == 8 ? juce::MouseCursor::DraggingHandCursor : scale[handle % 4]);
             pointerHover.setDragHintText (handle == 8 ? RollHoverHints::pointBoxMove()

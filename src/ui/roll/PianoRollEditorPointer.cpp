@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include <cmath>
 #include <limits>
@@ -112,7 +114,7 @@ void PianoRollEditor::recordPressState()
     std::unordered_map<int, std::uint64_t> pointHashes;
     for (const auto& n : document.notes)
         if (! n.pitchPoints.empty())
-            pointHashes[n.id] = baseNotes.hashPitchPoints (n.pitchPoints);
+            pointHashes[n.id] = RollBaseNotes::hashPitchPoints (n.pitchPoints);
 
     gesture.recordPressStore (document.getStore() != nullptr ? (std::int64_t) document.getStore()->getVersion() : 0,
                               std::move (pointHashes));
@@ -151,14 +153,13 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     // A release always ends a press-and-hold that did not fire
     gesture.cancelHold();
-    lanePresses.endGesture();
+    lanePresses->endGesture();
     laneStrip.endLaneRuler();
-    curvePointPresses.giveBackUnchangedUndo (*this);
-    curvePointPresses.endGesture();
+    pointerRouter->release (e);
 
     if (document.getStore() != nullptr
         && (std::int64_t) document.getStore()->getVersion() != gesture.press().storeVersion)
-        baseNotes.rebaseEditedNotes();
+        baseNotes->rebaseEditedNotes();
 
     if (gesture.baseLinePress().noteId >= 0)
     {
@@ -168,14 +169,15 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
         const float moved = e.mouseDownPosition.getDistanceFrom (e.position);
 
-        if (std::round (moved) < baseLineClickSlop && baseNotes.baseLineNoteAt (e.position.x, e.position.y) == lineNote)
+        if (std::round (moved) < baseLineClickSlop
+            && baseNotes->baseLineNoteAt (e.position.x, e.position.y) == lineNote)
         {
             const auto& saved = linePress.savedSelection;
             selection.setNoteIds (saved.noteIds);
             selection.setPrimaryId (saved.primaryId);
             selection.setPoints (saved.pitchPoints);
             selection.setSegments (saved.segments);
-            baseNotes.showBaseNoteMenu (lineNote);
+            baseNotes->showBaseNoteMenu (lineNote);
         }
     }
 

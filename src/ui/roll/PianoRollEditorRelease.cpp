@@ -76,7 +76,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // The expression panel's gestures come before the note gestures
-    if (! lanePresses.release (*this, laneStrip.getLanePressView(), e, distance))
+    if (! lanePresses->release (laneStrip.getLanePressView(), e, distance))
         noteReleases.releaseNoteGestures (e, distance);
 
     noteReleases.resetPointerGestures();

@@ -1,4 +1,11 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollBaseNotes.h"
+
+#include "ui/roll/PianoRollEditor.h" // the note geometry of the hit tests (static)
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/ModelHelpers.h"
@@ -7,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -54,28 +62,29 @@ std::uint64_t RollBaseNotes::hashPitchPoints (const CurvePointList& points) noex
 
 int RollBaseNotes::baseLineNoteAt (float x, float y) const
 {
-    if (roll.baseLinesHidden || roll.getDocument().notes.empty())
+    if (baseLinesHidden || ctx.document.notes.empty())
         return -1;
 
-    const float rowHeight = roll.getViewport().getRowHeight();
+    const float rowHeight = ctx.viewport.getRowHeight();
     const float band = std::max (rowHeight / 4.0f, 4.0f);
 
-    for (auto it = roll.getDocument().notes.rbegin(); it != roll.getDocument().notes.rend(); ++it)
+    for (auto it = ctx.document.notes.rbegin(); it != ctx.document.notes.rend(); ++it)
     {
         const auto& n = *it;
 
         if (n.ghosted || n.pitchPoints.empty())
             continue;
 
-        const float nx = roll.noteScreenX (roll.getViewport(), n), nw = roll.noteScreenWidth (roll.getViewport(), n);
+        const float nx = PianoRollEditor::noteScreenX (ctx.viewport, n),
+                    nw = PianoRollEditor::noteScreenWidth (ctx.viewport, n);
         const float firstX = nx + (float) n.pitchPoints.front().t * nw;
 
         if (x < firstX || x > nx + nw)
             continue;
 
-        const float m = roll.getViewport().pitchToY (n.exactPitch()) + rowHeight / 2.0f;
+        const float m = ctx.viewport.pitchToY (n.exactPitch()) + rowHeight / 2.0f;
         const double u = std::clamp ((double) ((x - nx) / std::max (nw, 1.0f)), 0.0, 1.0);
-        const float h = roll.pitchOffsetHeight (roll.getViewport(), n, evalPitchCurve (n.pitchPoints, u));
+        const float h = PianoRollEditor::pitchOffsetHeight (ctx.viewport, n, evalPitchCurve (n.pitchPoints, u));
 
         if (std::abs (y - m) <= band && std::abs (h) >= rowHeight / 2.0f + 2.0f)
             return n.id;
@@ -87,24 +96,24 @@ int RollBaseNotes::baseLineNoteAt (float x, float y) const
 //==============================================================================
 void RollBaseNotes::rebaseEditedNotes()
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    std::set<int> touched (roll.getSelection().getNoteIds().begin(), roll.getSelection().getNoteIds().end());
+    std::set<int> touched (ctx.selection.getNoteIds().begin(), ctx.selection.getNoteIds().end());
 
-    if (roll.getSelection().hasPrimary())
-        touched.insert (roll.getSelection().getPrimaryId());
+    if (ctx.selection.hasPrimary())
+        touched.insert (ctx.selection.getPrimaryId());
 
-    for (const auto& p : roll.getSelection().getPoints())
+    for (const auto& p : ctx.selection.getPoints())
         touched.insert (p.first);
 
-    for (const auto& s : roll.getSelection().getSegments())
+    for (const auto& s : ctx.selection.getSegments())
         touched.insert (s.first);
 
     bool changed = false;
 
     {
-        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         for (const int id : touched)
         {
@@ -112,8 +121,8 @@ void RollBaseNotes::rebaseEditedNotes()
             int rule = -1;
 
             {
-                NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
-                const auto* n = roll.getDocument().getStore()->findNoteLocked (id);
+                NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
+                const auto* n = ctx.document.getStore()->findNoteLocked (id);
 
                 if (n == nullptr || n->pitchPoints.empty() || n->stackGroup > 0)
                     continue;
@@ -122,19 +131,19 @@ void RollBaseNotes::rebaseEditedNotes()
                 rule = n->bendMode >= 0 ? n->bendMode : currentGlobalRule();
             }
 
-            if (const auto found = roll.getGesture().press().pointHashes.find (id);
-                found != roll.getGesture().press().pointHashes.end() && found->second == hash)
+            if (const auto found = gesture.press().pointHashes.find (id);
+                found != gesture.press().pointHashes.end() && found->second == hash)
                 continue;
 
             if (rule < 0 || rule > 2)
                 continue;
 
-            NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+            NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
 
-            if (auto* n = roll.getDocument().getStore()->findNoteLocked (id);
+            if (auto* n = ctx.document.getStore()->findNoteLocked (id);
                 n != nullptr && n->transposeBy (n->getCurvePitch (rule)))
             {
-                roll.getDocument().getStore()->publish();
+                ctx.document.getStore()->publish();
                 changed = true;
             }
         }
@@ -142,18 +151,18 @@ void RollBaseNotes::rebaseEditedNotes()
 
     if (changed)
     {
-        roll.getGesture().press().storeVersion = (std::int64_t) roll.getDocument().getStore()->getVersion();
-        roll.syncNotesFromStore();
-        roll.repaint();
+        gesture.press().storeVersion = (std::int64_t) ctx.document.getStore()->getVersion();
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
     }
 }
 
 //==============================================================================
 void RollBaseNotes::showBaseNoteMenu (int noteId)
 {
-    const NoteData* found = roll.getDocument().findWorkingNote (noteId);
+    const NoteData* found = ctx.document.findWorkingNote (noteId);
 
-    if (found == nullptr || roll.getDocument().getStore() == nullptr)
+    if (found == nullptr || ctx.document.getStore() == nullptr)
         return;
 
     const NoteData note = *found;
@@ -161,7 +170,7 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
     const int globalRule = currentGlobalRule();
 
     juce::PopupMenu menu;
-    menu.addSectionHeader ("Base note: " + roll.getRowLabel (note.pitch));
+    menu.addSectionHeader ("Base note: " + ctx.services.getRowLabel (note.pitch));
     menu.addItem (1, "Global (" + juce::String (ruleNames[globalRule]) + ")", true, mode < 0);
 
     for (int rule = 0; rule < 3; ++rule)
@@ -174,7 +183,8 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
     const int hi = juce::jlimit (0, 127, (int) std::floor (p + highest + 0.5));
 
     for (int j = hi; j >= lo && hi - j < 64; --j)
-        manual.addItem (100 + j, roll.getRowLabel (j), true, mode == toInt (BendMode::manual) && j == note.pitch);
+        manual.addItem (100 + j, ctx.services.getRowLabel (j), true,
+                        mode == toInt (BendMode::manual) && j == note.pitch);
 
     menu.addSubMenu ("Manual", manual, true, nullptr, mode == toInt (BendMode::manual));
     menu.addSeparator();
@@ -183,63 +193,66 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
     // Target notes: the clicked note, then the rest of the selection when it is selected itself
     std::vector<int> targets { noteId };
 
-    if (roll.getSelection().containsNote (noteId))
-        for (const int id : roll.getSelection().getNoteIds())
+    if (ctx.selection.containsNote (noteId))
+        for (const int id : ctx.selection.getNoteIds())
             if (id != noteId)
                 targets.push_back (id);
 
-    juce::Component::SafePointer<PianoRollEditor> safeThis (&roll);
+    juce::Component::SafePointer<juce::Component> safeOwner (&menuOwner);
 
     menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
-            juce::Rectangle<int> (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt(),
-                                  juce::Point<int>())
-                .withSize (1, 1)),
-        [safeThis, targets, noteId] (int result)
+        juce::PopupMenu::Options()
+            .withTargetComponent (&menuOwner)
+            .withTargetScreenArea (
+                juce::Rectangle<int> (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toInt(),
+                                      juce::Point<int>())
+                    .withSize (1, 1)),
+        [safeOwner, this, targets, noteId] (int result)
         {
-            if (safeThis != nullptr && result > 0)
-                safeThis->baseNotes.applyBaseNoteChoice (noteId, targets, result);
+            // The owner holds this part: while it exists, so does the part
+            if (safeOwner != nullptr && result > 0)
+                applyBaseNoteChoice (noteId, targets, result);
         });
 }
 
 void RollBaseNotes::applyBaseNoteChoice (int noteId, const std::vector<int>& targets, int result)
 {
-    if (roll.getDocument().getStore() == nullptr || result <= 0)
+    if (ctx.document.getStore() == nullptr || result <= 0)
         return;
 
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
 
     {
-        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         if (result == 1)
         {
             const int rule = currentGlobalRule();
-            NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+            NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
 
             for (const int id : targets)
             {
-                if (auto* n = roll.getDocument().getStore()->findNoteLocked (id); n != nullptr && n->stackGroup <= 0)
+                if (auto* n = ctx.document.getStore()->findNoteLocked (id); n != nullptr && n->stackGroup <= 0)
                 {
                     n->bendMode = toInt (BendMode::global);
                     n->transposeBy (n->getCurvePitch (rule));
-                    roll.getDocument().getStore()->publish();
+                    ctx.document.getStore()->publish();
                 }
             }
         }
         else if (result >= 2 && result <= 4)
         {
             for (const int id : targets)
-                NoteEdits::setBendMode (*roll.getDocument().getStore(), id, result - 2, -1);
+                NoteEdits::setBendMode (*ctx.document.getStore(), id, result - 2, -1);
         }
         else if (result >= 100 && result <= 227)
         {
             const int target = result - 100;
-            NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+            NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
 
             for (const int id : targets)
             {
-                auto* n = roll.getDocument().getStore()->findNoteLocked (id);
+                auto* n = ctx.document.getStore()->findNoteLocked (id);
 
                 if (n == nullptr || n->stackGroup > 0)
                     continue;
@@ -258,11 +271,11 @@ void RollBaseNotes::applyBaseNoteChoice (int noteId, const std::vector<int>& tar
                     continue;
                 }
 
-                roll.getDocument().getStore()->publish();
+                ctx.document.getStore()->publish();
             }
         }
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }

@@ -4,16 +4,12 @@
 
 #include "model/notes/CurvePoint.h"
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
 
-#include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <utility>
 #include <vector>
 
-class PianoRollEditor;
+class RollGesture;
 
 /**
     Base notes: the base-pitch line under a pointer, the base-note menu and its choices, and the rebasing of
@@ -22,10 +18,18 @@ class PianoRollEditor;
 class RollBaseNotes
 {
 public:
-    explicit RollBaseNotes (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Edits the context's document, reads the press's point hashes from the gesture and shows its menu over
+        menuTarget (all must outlive it).
+    */
+    RollBaseNotes (const RollContext& context, RollGesture& gestureState, juce::Component& menuTarget) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , menuOwner (menuTarget)
     {
     }
+
+    /** The display toggle that also hides the painter's base-pitch lines: no base line takes a pointer then. */
+    bool baseLinesHidden = false;
 
     // Base notes
     int baseLineNoteAt (float x, float y) const;
@@ -36,7 +40,9 @@ public:
     static std::uint64_t hashPitchPoints (const CurvePointList& points) noexcept;
 
 private:
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollGesture& gesture;
+    juce::Component& menuOwner;
 
     JUCE_DECLARE_NON_COPYABLE (RollBaseNotes)
 };

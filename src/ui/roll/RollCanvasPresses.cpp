@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurvePointPresses.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
@@ -44,7 +45,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch
         && roll.getToolState().currentTool == RollTool::pencil && ! right)
     {
-        roll.curvePointPresses.press (roll, (RollCurvePointPresses::Layer) (int) roll.getGesture().getCurveLayer(), e);
+        roll.getPointerRouter().pressOn (roll.getCurvePointPresses(), e);
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollSelectionBoxes.h"
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
@@ -30,20 +31,20 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
 
     // The Detune tool's pull from the top or bottom handle is offered the press first once that tool exists
     if (roll.getToolState().currentTool == RollTool::pencil && ! right)
-        if (const int handle = roll.selectionBoxes.noteBoxHandleAt (x, y); handle >= 0)
+        if (const int handle = roll.getSelectionBoxes().noteBoxHandleAt (x, y); handle >= 0)
         {
-            roll.selectionBoxes.startNoteBoxDrag (handle, x, y);
+            roll.getSelectionBoxes().startNoteBoxDrag (handle, x, y);
             return true;
         }
 
     if (roll.getToolState().currentTool == RollTool::pencil && ! right)
-        if (const int handle = roll.selectionBoxes.pointBoxHandleAt (x, y); handle >= 0)
+        if (const int handle = roll.getSelectionBoxes().pointBoxHandleAt (x, y); handle >= 0)
         {
-            roll.selectionBoxes.startPointBoxDrag (handle);
+            roll.getSelectionBoxes().startPointBoxDrag (handle);
             return true;
         }
 
-    if (roll.selectionBoxes.pressInsideBoxedSelection (e, x, y))
+    if (roll.getSelectionBoxes().pressInsideBoxedSelection (e, x, y))
         return true;
 
     flattenCurveForAddPoints (e, x, y);
@@ -59,91 +60,6 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
     // The link marks' menus are opened by the link badges' own press
 
     return pressStackedDuplicate (e, x, y);
-}
-
-bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y)
-{
-    const auto mods = e.mods;
-
-    if (roll.getToolState().currentTool != RollTool::pencil || mods.isRightButtonDown()
-        || ! roll.getBoxGestures().selectionJustBoxed)
-        return false;
-
-    // With two or more notes selected a plain left press has already been offered to their end points
-    if (roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.getSelection().noteCount() >= 2
-        && mods.isLeftButtonDown() && ! mods.isShiftDown())
-        return false;
-
-    const int id = roll.noteIndexAt (x, y);
-
-    if (id < 0 || ! roll.getSelection().containsNote (id))
-    {
-        roll.getBoxGestures().selectionJustBoxed = false;
-        return false;
-    }
-
-    // End grips, end badges and the curve past the last point belong to their own gestures
-    for (const auto& n : roll.getDocument().notes)
-    {
-        if (! roll.getSelection().containsNote (n.id))
-            continue;
-
-        const float left = roll.getViewport().beatToX (n.start);
-        const float width = (float) n.length * roll.getViewport().getPixelsPerBeat();
-        const float right = left + width;
-
-        if (n.pitchPoints.empty())
-        {
-            const float reach = std::max (std::min (6.0f, 0.15f * width), 3.0f);
-            const float top = roll.getViewport().noteNumberToY (n.pitch);
-
-            if (std::abs (x - right) <= reach && y >= top && y < top + roll.getViewport().getRowHeight())
-                return false;
-
-            continue;
-        }
-
-        juce::Rectangle<float> badge, badgeHit;
-
-        if (roll.curveEndBadgeRect (roll.getViewport(), n, badge, badgeHit) && badgeHit.contains (x, y))
-            return false;
-
-        double lastT = 0.0;
-
-        for (const auto& p : n.pitchPoints)
-            lastT = std::max (lastT, p.t);
-
-        const double t = width > 0.0f ? (double) ((x - left) / width) : 0.0;
-
-        if (lastT < 0.95 && t > lastT + 0.02 && x >= left && x <= right)
-            return false;
-    }
-
-    roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
-    roll.previews.auditionSelectionAt (x);
-    roll.getSelection().setPrimaryId (id);
-    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-
-    // A single note sounds live at the pitch under the pointer
-    if (roll.getRollHost() != nullptr && roll.getSelection().noteCount() < 2)
-        if (const auto* n = roll.getDocument().findWorkingNote (id))
-        {
-            if (roll.previews.auditionNote >= 0)
-                roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
-
-            roll.previews.auditionNote = n->pitch;
-            const float width = (float) n->length * roll.getViewport().getPixelsPerBeat();
-            const double t = width > 0.0f
-                                 ? std::clamp ((double) ((x - roll.getViewport().beatToX (n->start)) / width), 0.0, 1.0)
-                                 : 0.0;
-            const int wheel = std::clamp (roll.pitchBendValueAt (*n, t), 0, 16383);
-            roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
-            roll.sendLiveExpressionState (16);
-            roll.previews.auditionNoteOn (n->pitch, 1, n->velocity);
-        }
-
-    roll.repaint();
-    return true;
 }
 
 bool RollCanvasPresses::pressOutOfRange (const juce::MouseEvent& e, float x, float y)

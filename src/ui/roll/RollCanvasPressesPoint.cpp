@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollSelectionBoxes.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
@@ -25,9 +26,9 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     if (mods.isRightButtonDown())
         return false;
 
-    if (const int handle = roll.selectionBoxes.pointBoxHandleAt (x, y); handle >= 0)
+    if (const int handle = roll.getSelectionBoxes().pointBoxHandleAt (x, y); handle >= 0)
     {
-        roll.selectionBoxes.startPointBoxDrag (handle);
+        roll.getSelectionBoxes().startPointBoxDrag (handle);
         return true;
     }
 

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollBaseNotes.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollPointMenus.h"
@@ -180,7 +181,7 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 
     if (noteId < 0)
     {
-        if (const int baseNote = roll.baseNotes.baseLineNoteAt (x, y); baseNote >= 0)
+        if (const int baseNote = roll.getBaseNotes().baseLineNoteAt (x, y); baseNote >= 0)
         {
             auto& press = roll.getGesture().baseLinePress();
             press.noteId = baseNote;

@@ -90,4 +90,12 @@ public:
         static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
         return juce::String (names[((noteNumber % 12) + 12) % 12]) + juce::String (noteNumber / 12 - 2);
     }
+
+    /** The id of the note under a canvas position, -1 for none (bodyOnly: the body alone, not a curve's reach;
+        ghosted notes only when asked). A surface without a note hit test answers -1.
+    */
+    virtual int noteIdAt (float /*x*/, float /*y*/, bool /*bodyOnly*/, bool /*includeGhosted*/) const { return -1; }
+
+    /** Shows the card that asks for the pitch layer before notes are placed (nothing without a card). */
+    virtual void showPitchLayerHint() {}
 };

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPointHold.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
@@ -179,7 +180,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         if (mods.isAltDown() && ! pointTool)
             NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), handleNote, handlePoint, true);
 
-        roll.pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
+        roll.getPointHold().armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
         roll.repaint();
         return true;
     }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPointHold.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
@@ -166,7 +167,7 @@ bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::M
     if (const auto* note = roll.getDocument().findWorkingNote (noteId))
         auditionPickedPoint (*note, index);
 
-    roll.pointHold.armPointTap (2, noteId, index, 0, e.position.x, e.position.y, e);
+    roll.getPointHold().armPointTap (2, noteId, index, 0, e.position.x, e.position.y, e);
     roll.repaint();
     return true;
 }

@@ -2,8 +2,14 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollNoteLanes.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,46 +46,44 @@ std::uint8_t midiValue (double v) noexcept
 } // namespace
 
 //==============================================================================
-float RollCurvePointPresses::baseLineY (const PianoRollEditor& roll, const NoteData& note)
+float RollCurvePointPresses::baseLineY (const RollViewport& view, const NoteData& note)
 {
     double lowest = note.exactPitch();
 
     for (const auto& p : note.pitchPoints)
         lowest = std::min (lowest, note.exactPitch() + p.value);
 
-    const auto& view = roll.getViewport();
     const int n = (int) std::lround (lowest);
     return view.noteNumberToY (n) + view.pitchSpanToHeight (n, lowest - n) + view.getRowHeight() * 0.5f;
 }
 
-float RollCurvePointPresses::valueToY (const PianoRollEditor& roll, const NoteData& note, double v)
+float RollCurvePointPresses::valueToY (const RollViewport& view, const NoteData& note, double v)
 {
-    return baseLineY (roll, note) - 5.0f * roll.getViewport().getRowHeight() * (float) v;
+    return baseLineY (view, note) - 5.0f * view.getRowHeight() * (float) v;
 }
 
-double RollCurvePointPresses::yToValue (const PianoRollEditor& roll, const NoteData& note, float y)
+double RollCurvePointPresses::yToValue (const RollViewport& view, const NoteData& note, float y)
 {
-    const float rowHeight = roll.getViewport().getRowHeight();
+    const float rowHeight = view.getRowHeight();
 
     if (rowHeight < 0.001f)
         return 0.0;
 
-    return std::clamp ((double) (-(y - baseLineY (roll, note)) / (5.0f * rowHeight)), 0.0, 1.0);
+    return std::clamp ((double) (-(y - baseLineY (view, note)) / (5.0f * rowHeight)), 0.0, 1.0);
 }
 
-bool RollCurvePointPresses::boxContains (const PianoRollEditor& roll, const NoteData& note, float x, float y)
+bool RollCurvePointPresses::boxContains (const RollViewport& view, const NoteData& note, float x, float y)
 {
-    const auto& view = roll.getViewport();
     const float left = view.beatToX (note.start);
     const float right = left + (float) note.length * view.getPixelsPerBeat();
-    const float base = baseLineY (roll, note), rowHeight = view.getRowHeight();
+    const float base = baseLineY (view, note), rowHeight = view.getRowHeight();
     return x >= left && x <= right && y >= base - 5.0f * rowHeight && y <= base + rowHeight * 0.5f;
 }
 
-std::pair<int, int> RollCurvePointPresses::pointAt (const PianoRollEditor& roll, Layer layer, float x, float y)
+std::pair<int, int> RollCurvePointPresses::pointAt (Layer layer, float x, float y) const
 {
-    const auto& view = roll.getViewport();
-    const int primary = roll.getSelection().getPrimaryId();
+    const auto& view = ctx.viewport;
+    const int primary = ctx.selection.getPrimaryId();
     std::pair<int, int> best { -1, -1 };
     float bestDistance = pointReach;
 
@@ -92,20 +96,20 @@ std::pair<int, int> RollCurvePointPresses::pointAt (const PianoRollEditor& roll,
         for (int i = 0; i < (int) curve.size(); ++i)
         {
             const juce::Point<float> at { left + width * (float) curve[(size_t) i].t,
-                                          valueToY (roll, note, curve[(size_t) i].value) };
+                                          valueToY (view, note, curve[(size_t) i].value) };
 
             if (const float d = at.getDistanceFrom ({ x, y }); d < bestDistance)
                 best = { note.id, i }, bestDistance = d;
         }
     };
 
-    if (const auto* note = roll.getDocument().findWorkingNote (primary); note != nullptr && ! note->ghosted)
+    if (const auto* note = ctx.document.findWorkingNote (primary); note != nullptr && ! note->ghosted)
         test (*note);
 
     if (best.first >= 0)
         return best;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
         if (note.id != primary && ! note.ghosted)
             test (note);
 
@@ -113,12 +117,12 @@ std::pair<int, int> RollCurvePointPresses::pointAt (const PianoRollEditor& roll,
 }
 
 //==============================================================================
-void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juce::MouseEvent& e)
+void RollCurvePointPresses::press (Layer layer, const juce::MouseEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
     const int clicks = e.getNumberOfClicks();
-    auto& selection = roll.getSelection();
-    auto* store = roll.getNoteSequence();
+    auto& selection = ctx.selection;
+    auto* store = ctx.document.getStore();
     auto& drag = drags[(size_t) layer - 1];
 
     if (store == nullptr)
@@ -128,10 +132,10 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
     {
         selection.setPrimaryId (noteId);
         selection.selectNote (noteId);
-        roll.repaint();
+        ctx.services.repaintCanvas();
     };
 
-    const auto [pointNote, pointIndex] = pointAt (roll, layer, x, y);
+    const auto [pointNote, pointIndex] = pointAt (layer, x, y);
 
     if (pointNote >= 0 && pointNote == selection.getPrimaryId())
     {
@@ -141,8 +145,8 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
         {
             store->pushUndoState();
             NoteEdits::removeExpressionPoint (*store, pointNote, laneOf (layer), pointIndex);
-            roll.syncNotesFromStore();
-            roll.repaint();
+            ctx.document.syncNotesFromStore();
+            ctx.services.repaintCanvas();
             return;
         }
 
@@ -150,30 +154,29 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
         drag.active = true;
         drag.noteId = pointNote;
         drag.index = pointIndex;
-        roll.setDragMode (dragModeOf (layer));
-        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        gesture.setDragMode (dragModeOf (layer));
+        ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
         store->pushUndoState();
         drag.undoSerial = store->newestUndoSerial();
         drag.before = stored;
 
-        if (const auto* note = roll.getDocument().findWorkingNote (pointNote);
-            note != nullptr && roll.getRollHost() != nullptr)
+        if (const auto* note = ctx.document.findWorkingNote (pointNote); note != nullptr && ctx.rollHost != nullptr)
         {
-            if (roll.previews.auditionNote >= 0)
-                roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
+            if (previews.auditionNote >= 0)
+                previews.sendPreviewMidi (0x8f, (std::uint8_t) previews.auditionNote, 0);
 
-            roll.previews.auditionNote = note->pitch;
-            roll.previews.sendPreviewMidi (0xef, 0x00, 0x40);
+            previews.auditionNote = note->pitch;
+            previews.sendPreviewMidi (0xef, 0x00, 0x40);
 
             // The note's expression at the pressed point: channel pressure, CC 74 and CC 10 on channel 16
             const double t = curveOf (*note, layer)[(size_t) pointIndex].t;
-            roll.previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (note->pressurePoints, t)), 0);
-            roll.previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (note->slidePoints, t)));
-            roll.previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (note->panPoints, t)));
-            roll.previews.auditionNoteOn (note->pitch, 2, note->velocity);
+            previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (note->pressurePoints, t)), 0);
+            previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (note->slidePoints, t)));
+            previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (note->panPoints, t)));
+            previews.auditionNoteOn (note->pitch, 2, note->velocity);
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -183,7 +186,7 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
         return;
     }
 
-    int noteId = roll.noteIndexAt (x, y, layer == slide, false);
+    int noteId = ctx.services.noteIdAt (x, y, layer == slide, false);
 
     if (noteId >= 0 && clicks == 1 && ! e.mods.isShiftDown())
     {
@@ -192,8 +195,8 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
     }
 
     if (noteId < 0)
-        for (const auto& n : roll.getDocument().notes)
-            if (boxContains (roll, n, x, y))
+        for (const auto& n : ctx.document.notes)
+            if (boxContains (ctx.viewport, n, x, y))
             {
                 noteId = n.id;
                 break;
@@ -201,21 +204,21 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
 
     if (noteId >= 0 && noteId == selection.getPrimaryId())
     {
-        const auto* note = roll.getDocument().findWorkingNote (noteId);
-        const auto& view = roll.getViewport();
+        const auto* note = ctx.document.findWorkingNote (noteId);
+        const auto& view = ctx.viewport;
         const float width = (float) note->length * view.getPixelsPerBeat();
         double t = width > 0.0f ? std::clamp ((double) ((x - view.beatToX (note->start)) / width), 0.0, 1.0) : 0.0;
 
         if (! e.mods.isAltDown() && note->length > 0.0)
-            t = std::clamp ((roll.snapBeat (note->start + t * note->length, false) - note->start) / note->length, 0.0,
+            t = std::clamp ((ctx.snapBeat (note->start + t * note->length, false) - note->start) / note->length, 0.0,
                             1.0);
 
-        const double value = yToValue (roll, *note, y);
+        const double value = yToValue (ctx.viewport, *note, y);
         store->pushUndoState();
         NoteEdits::addExpressionPoint (*store, noteId, laneOf (layer), t, value);
         drag.active = true;
         drag.noteId = noteId;
-        roll.setDragMode (dragModeOf (layer));
+        gesture.setDragMode (dragModeOf (layer));
 
         if (const auto stored = NoteEdits::findNote (*store, noteId))
         {
@@ -229,8 +232,8 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
                 }
         }
 
-        roll.syncNotesFromStore();
-        roll.repaint();
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -240,11 +243,17 @@ void RollCurvePointPresses::press (PianoRollEditor& roll, Layer layer, const juc
         return;
     }
 
-    roll.showLayerHint();
+    ctx.services.showPitchLayerHint();
+}
+
+bool RollCurvePointPresses::press (const juce::MouseEvent& e)
+{
+    press ((Layer) (int) gesture.getCurveLayer(), e);
+    return true;
 }
 
 //==============================================================================
-bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent& e)
+bool RollCurvePointPresses::drag (const juce::MouseEvent& e)
 {
     const auto running = std::find_if (drags.begin(), drags.end(), [] (const Drag& d) { return d.active; });
 
@@ -253,14 +262,14 @@ bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent&
 
     const auto layer = (Layer) (1 + (int) (running - drags.begin()));
     const float x = e.position.x, y = e.position.y;
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (! std::isfinite (x) || ! std::isfinite (y) || store == nullptr)
         return true;
 
     auto note = NoteEdits::findNote (*store, running->noteId);
     const int index = running->index;
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
 
     if (! note || note->length <= 0.0 || index < 0 || index >= (int) curveOf (*note, layer).size())
         return true;
@@ -273,33 +282,32 @@ bool RollCurvePointPresses::drag (PianoRollEditor& roll, const juce::MouseEvent&
     double t = std::clamp ((double) ((x - view.beatToX (note->start)) / width), 0.0, 1.0);
 
     if (! e.mods.isAltDown())
-        t = std::clamp ((roll.snapBeat (note->start + t * note->length, false) - note->start) / note->length, 0.0, 1.0);
+        t = std::clamp ((ctx.snapBeat (note->start + t * note->length, false) - note->start) / note->length, 0.0, 1.0);
 
     auto curve = curveOf (*note, layer);
     const double low = index > 0 ? curve[(size_t) index - 1].t + 0.001 : 0.0;
     const double high = index + 1 < (int) curve.size() ? curve[(size_t) index + 1].t - 0.001 : 1.0;
     curve[(size_t) index].t = low <= high ? std::clamp (t, low, high) : curve[(size_t) index].t;
-    curve[(size_t) index].value = yToValue (roll, *note, y);
+    curve[(size_t) index].value = yToValue (ctx.viewport, *note, y);
     NoteEdits::setExpressionPoints (*store, note->id, laneOf (layer), curve);
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     // The sounding audition voice hears the note's pressure, slide and pan at the point
-    if (const auto* edited = roll.getDocument().findWorkingNote (note->id);
-        edited != nullptr && roll.previews.auditionNote >= 0)
+    if (const auto* edited = ctx.document.findWorkingNote (note->id); edited != nullptr && previews.auditionNote >= 0)
     {
         const double at = curve[(size_t) index].t;
-        roll.previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (edited->pressurePoints, at)), 0);
-        roll.previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (edited->slidePoints, at)));
-        roll.previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (edited->panPoints, at)));
+        previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (edited->pressurePoints, at)), 0);
+        previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (edited->slidePoints, at)));
+        previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (edited->panPoints, at)));
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
-void RollCurvePointPresses::giveBackUnchangedUndo (PianoRollEditor& roll)
+void RollCurvePointPresses::giveBackUnchangedUndo()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     for (auto& d : drags)
     {
@@ -307,7 +315,7 @@ void RollCurvePointPresses::giveBackUnchangedUndo (PianoRollEditor& roll)
             if (const auto now = NoteEdits::findNote (*store, d.noteId); now && *now == *d.before)
             {
                 store->revertToLastUndoState();
-                roll.syncNotesFromStore();
+                ctx.document.syncNotesFromStore();
             }
 
         d.undoSerial = 0;

@@ -3,13 +3,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
-class PianoRollEditor;
+class RollGesture;
+class RollPreviews;
 
 /**
     Pencil presses on the canvas while it edits a note's pressure, slide or pan curve instead of its pitch:
@@ -19,9 +22,19 @@ class PianoRollEditor;
     The expression box of a note spans the note and reaches from 5 rows above the row centre of its lowest
     sounding pitch (value 1) to the bottom of that row; value 0 lies on that centre line. Message thread only.
 */
-class RollCurvePointPresses
+class RollCurvePointPresses : public RollPointerFamily
 {
 public:
+    /** Works on the context's notes, view and selection, sets the gesture's drag mode and sounds the notes
+        through the previews (all must outlive it).
+    */
+    RollCurvePointPresses (const RollContext& context, RollGesture& gestureState, RollPreviews& previewVoices) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , previews (previewVoices)
+    {
+    }
+
     /** The canvas's curve layers that show an expression curve, as the roll numbers them. */
     enum Layer
     {
@@ -41,31 +54,47 @@ public:
     };
 
     /** The press; every press of these layers ends the press dispatch. */
-    void press (PianoRollEditor& roll, Layer layer, const juce::MouseEvent& e);
+    void press (Layer layer, const juce::MouseEvent& e);
+
+    /** The pointer router's press: on the gesture's curve layer (one of these layers); always takes it. */
+    bool press (const juce::MouseEvent& e) override;
 
     /** The point of the layer's curve under (x, y), primary note first: (note id, index), (-1, -1) for none. */
-    static std::pair<int, int> pointAt (const PianoRollEditor& roll, Layer layer, float x, float y);
+    std::pair<int, int> pointAt (Layer layer, float x, float y) const;
 
     /** The base line of a note's expression box (value 0) and the y of value v on it. */
-    static float baseLineY (const PianoRollEditor& roll, const NoteData& note);
-    static float valueToY (const PianoRollEditor& roll, const NoteData& note, double v);
+    static float baseLineY (const RollViewport& view, const NoteData& note);
+    static float valueToY (const RollViewport& view, const NoteData& note, double v);
 
     /** The value at y in a note's box (0..1; 0 while rows are under 0.001 px) and whether the box holds (x, y). */
-    static double yToValue (const PianoRollEditor& roll, const NoteData& note, float y);
-    static bool boxContains (const PianoRollEditor& roll, const NoteData& note, float x, float y);
+    static double yToValue (const RollViewport& view, const NoteData& note, float y);
+    static bool boxContains (const RollViewport& view, const NoteData& note, float x, float y);
 
     /** One drag event of the point a press armed: t along the note (snapped unless Alt), value from the
         height in the note's box, kept between its neighbours; the audition voice hears the note's expression
         there. False when no point drag runs; positions that are not finite are ignored.
     */
-    bool drag (PianoRollEditor& roll, const juce::MouseEvent& e);
+    bool drag (const juce::MouseEvent& e) override;
 
     /** Gives back the undo step of a point press that left its note as it was (before endGesture). */
-    void giveBackUnchangedUndo (PianoRollEditor& roll);
+    void giveBackUnchangedUndo();
+
+    /** The release gives back an unchanged press's undo step and ends the drag; a cancel only ends it. */
+    void release (const juce::MouseEvent&) override
+    {
+        giveBackUnchangedUndo();
+        endGesture();
+    }
+    void cancel() override { endGesture(); }
 
     const Drag& getDrag (Layer layer) const noexcept { return drags[(size_t) layer - 1]; }
     void endGesture() noexcept { drags = {}; }
 
 private:
+    const RollContext ctx;
+    RollGesture& gesture;
+    RollPreviews& previews;
     std::array<Drag, 3> drags;
+
+    JUCE_DECLARE_NON_COPYABLE (RollCurvePointPresses)
 };

@@ -3,8 +3,15 @@
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,15 +26,6 @@ using rollnotelanes::curveOf;
 using rollnotelanes::laneOfKind;
 
 bool isFinite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
-
-const CCAutomationLane* findLane (const PianoRollEditor& roll, int laneId)
-{
-    for (const auto& lane : roll.getDocument().ccLanes)
-        if (lane.id == laneId)
-            return &lane;
-
-    return nullptr;
-}
 
 double snapValue (double value, float bodyHeight)
 {
@@ -75,9 +73,8 @@ std::int64_t nowMs() noexcept { return (std::int64_t) juce::Time::getMillisecond
 } // namespace
 
 //==============================================================================
-bool RollLanePresses::drag (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e)
+bool RollLanePresses::drag (const View& view, const juce::MouseEvent& e)
 {
-    const auto& gesture = roll.getGesture();
     const bool noteHandle = gesture.noteLaneHandleDrag().active, ccHandle = gesture.ccHandleDrag().active;
 
     if (! (noteLanePoint.active || ccPoint.active || noteLaneGroup.active || ccGroup.active || noteLaneSegment.active
@@ -86,33 +83,33 @@ bool RollLanePresses::drag (PianoRollEditor& roll, const View& view, const juce:
 
     const auto p = e.position;
 
-    if (! isFinite (p) || roll.getNoteSequence() == nullptr)
+    if (! isFinite (p) || ctx.document.getStore() == nullptr)
         return true;
 
     const bool alt = e.mods.isAltDown();
 
     if (noteHandle || ccHandle)
-        dragHandle (roll, view, p, e.mods.isShiftDown(), noteHandle);
+        dragHandle (view, p, e.mods.isShiftDown(), noteHandle);
     else if (ccPoint.active)
-        dragCcPoint (roll, view, p, alt);
+        dragCcPoint (view, p, alt);
     else if (ccGroup.active)
-        dragCcGroup (roll, view, p, alt);
+        dragCcGroup (view, p, alt);
     else if (noteLanePoint.active)
-        dragNoteLanePoint (roll, view, p, alt);
+        dragNoteLanePoint (view, p, alt);
     else if (noteLaneGroup.active)
-        dragNoteLaneGroup (roll, view, p);
+        dragNoteLaneGroup (view, p);
     else if (noteLaneSegment.active || ccSegment.active)
-        dragSegment (roll, view, p, noteLaneSegment.active);
+        dragSegment (view, p, noteLaneSegment.active);
     else
-        dragMarquee (roll, view, p, noteLaneMarquee.active);
+        dragMarquee (view, p, noteLaneMarquee.active);
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
-void RollLanePresses::writeNoteCurve (PianoRollEditor& roll, int noteId, int kind, CurvePointList curve, bool due)
+void RollLanePresses::writeNoteCurve (int noteId, int kind, CurvePointList curve, bool due)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     {
         // The curve and, when a refresh is due, its lane LFOs go out in one publish
@@ -126,25 +123,25 @@ void RollLanePresses::writeNoteCurve (PianoRollEditor& roll, int noteId, int kin
     refreshPending = ! due;
 
     if (due)
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
 }
 
 //==============================================================================
-void RollLanePresses::dragCcPoint (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt)
+void RollLanePresses::dragCcPoint (const View& view, juce::Point<float> p, bool alt)
 {
-    auto* store = roll.getNoteSequence();
-    const auto* lane = findLane (roll, ccPoint.target);
+    auto* store = ctx.document.getStore();
+    const auto* lane = findLane (ccPoint.target);
     const int index = ccPoint.index;
 
     if (lane == nullptr || index < 0 || index >= (int) lane->points.size())
         return;
 
-    double beat = roll.getViewport().xToBeat (p.x);
+    double beat = ctx.viewport.xToBeat (p.x);
     double value = rolllanes::laneYToValue (p.y, view.body);
 
     if (view.snapOn && ! alt)
     {
-        beat = roll.snapBeat (beat, false);
+        beat = ctx.snapBeat (beat, false);
         value = snapValue (value, view.body.getHeight());
     }
 
@@ -164,25 +161,25 @@ void RollLanePresses::dragCcPoint (PianoRollEditor& roll, const View& view, juce
                                              rebakeNoteLfoRegions (live);
                                          });
     store->getCCLanes().publishLanesIfChanged();
-    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+    ctx.document.ccLanes = store->getCCLanes().copyLanes();
 }
 
-void RollLanePresses::dragCcGroup (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt)
+void RollLanePresses::dragCcGroup (const View& view, juce::Point<float> p, bool alt)
 {
-    auto* store = roll.getNoteSequence();
-    const auto& state = roll.getMenuState();
-    const auto* lane = findLane (roll, ccGroup.target);
+    auto* store = ctx.document.getStore();
+    const auto& state = menuState;
+    const auto* lane = findLane (ccGroup.target);
     const auto& originals = ccGroup.originals;
 
     if (lane == nullptr || lane->points.size() != originals.size() || state.lanePointOwner != ccGroup.target)
         return;
 
-    double beat = roll.getViewport().xToBeat (p.x);
+    double beat = ctx.viewport.xToBeat (p.x);
     double value = rolllanes::laneYToValue (p.y, view.body);
 
     if (view.snapOn && ! alt)
     {
-        beat = roll.snapBeat (beat, false);
+        beat = ctx.snapBeat (beat, false);
         value = snapValue (value, view.body.getHeight());
     }
 
@@ -236,20 +233,20 @@ void RollLanePresses::dragCcGroup (PianoRollEditor& roll, const View& view, juce
                                              rebakeNoteLfoRegions (live);
                                          });
     store->getCCLanes().publishLanesIfChanged();
-    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+    ctx.document.ccLanes = store->getCCLanes().copyLanes();
 }
 
 //==============================================================================
-void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt)
+void RollLanePresses::dragNoteLanePoint (const View& view, juce::Point<float> p, bool alt)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const int kind = view.tab, lane = laneOfKind (kind), index = noteLanePoint.index;
     auto note = NoteEdits::findNote (*store, noteLanePoint.target);
 
     if (! note || note->length <= 0.0 || index < 0 || index >= (int) curveOf (*note, kind).size())
         return;
 
-    const auto [x0, width] = noteSpan (roll.getViewport(), *note);
+    const auto [x0, width] = noteSpan (ctx.viewport, *note);
 
     if (! (width > 0.0f))
         return;
@@ -259,7 +256,7 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
 
     if (view.snapOn && ! alt)
     {
-        const double snapped = roll.snapBeat (note->start + t * note->length, false);
+        const double snapped = ctx.snapBeat (note->start + t * note->length, false);
         t = std::clamp ((snapped - note->start) / note->length, 0.0, 1.0);
         value = snapValue (value, view.body.getHeight());
     }
@@ -268,9 +265,9 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
     auto& curve = curveOf (*note, kind);
     curve[(size_t) index].t = clampBetweenNeighbours (curve, index, t, 0.0, 1.0);
     curve[(size_t) index].value = value;
-    roll.getMpeAutoExpression()[(size_t) lane] = value;
+    canvas.laneMpeAutoExpression()[(size_t) lane] = value;
 
-    const bool due = roll.getGesture().isLaneApplyDue (nowMs(), false);
+    const bool due = gesture.isLaneApplyDue (nowMs(), false);
 
     {
         // The point and the points that follow it on the other notes go out in one publish
@@ -300,13 +297,13 @@ void RollLanePresses::dragNoteLanePoint (PianoRollEditor& roll, const View& view
     refreshPending = ! due;
 
     if (due)
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
 }
 
-void RollLanePresses::dragNoteLaneGroup (PianoRollEditor& roll, const View& view, juce::Point<float> p)
+void RollLanePresses::dragNoteLaneGroup (const View& view, juce::Point<float> p)
 {
-    auto* store = roll.getNoteSequence();
-    const auto& state = roll.getMenuState();
+    auto* store = ctx.document.getStore();
+    const auto& state = menuState;
     const int kind = view.tab;
     auto note = NoteEdits::findNote (*store, noteLaneGroup.target);
 
@@ -314,7 +311,7 @@ void RollLanePresses::dragNoteLaneGroup (PianoRollEditor& roll, const View& view
         || curveOf (*note, kind).size() != noteLaneGroup.originals.size())
         return;
 
-    const auto [x0, width] = noteSpan (roll.getViewport(), *note);
+    const auto [x0, width] = noteSpan (ctx.viewport, *note);
 
     if (! (width > 0.0f))
         return;
@@ -334,13 +331,13 @@ void RollLanePresses::dragNoteLaneGroup (PianoRollEditor& roll, const View& view
         curve[(size_t) i].value = std::clamp (noteLaneGroup.originals[(size_t) i].second + valueDelta, 0.0, 1.0);
     }
 
-    writeNoteCurve (roll, note->id, kind, std::move (curve), roll.getGesture().isLaneApplyDue (nowMs(), false));
+    writeNoteCurve (note->id, kind, std::move (curve), gesture.isLaneApplyDue (nowMs(), false));
 }
 
 //==============================================================================
-void RollLanePresses::dragSegment (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool noteLane)
+void RollLanePresses::dragSegment (const View& view, juce::Point<float> p, bool noteLane)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const auto& segment = noteLane ? noteLaneSegment : ccSegment;
     const int i = segment.segment;
     const double valueAtPointer = std::clamp (rolllanes::laneYToValue (p.y, view.body), 0.0, 1.0);
@@ -373,19 +370,19 @@ void RollLanePresses::dragSegment (PianoRollEditor& roll, const View& view, juce
         if (! note)
             return;
 
-        const auto [x0, width] = noteSpan (roll.getViewport(), *note);
+        const auto [x0, width] = noteSpan (ctx.viewport, *note);
         auto& curve = curveOf (*note, kind);
 
         if (! (width > 0.0f) || ! bend (curve, (double) ((p.x - x0) / width)))
             return;
 
         curve[(size_t) i].broken = curve[(size_t) i + 1].broken = true;
-        writeNoteCurve (roll, note->id, kind, std::move (curve), roll.getGesture().isLaneApplyDue (nowMs(), false));
+        writeNoteCurve (note->id, kind, std::move (curve), gesture.isLaneApplyDue (nowMs(), false));
         return;
     }
 
-    const double beat = roll.getViewport().xToBeat (p.x);
-    const bool due = roll.getGesture().isLaneApplyDue (nowMs(), false);
+    const double beat = ctx.viewport.xToBeat (p.x);
+    const bool due = gesture.isLaneApplyDue (nowMs(), false);
     bool bent = false;
     store->getCCLanes().findLaneForEdit (segment.target,
                                          [&] (CCAutomationLane& live)
@@ -403,18 +400,18 @@ void RollLanePresses::dragSegment (PianoRollEditor& roll, const View& view, juce
     refreshPending = ! due;
 
     if (due)
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
 }
 
 //==============================================================================
-void RollLanePresses::dragMarquee (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool noteLane)
+void RollLanePresses::dragMarquee (const View& view, juce::Point<float> p, bool noteLane)
 {
     auto& band = noteLane ? noteLaneMarquee : ccMarquee;
-    auto& state = roll.getMenuState();
+    auto& state = menuState;
     auto& owner = noteLane ? state.exprPointOwner : state.lanePointOwner;
     auto& chosen = noteLane ? state.exprPointSelection : state.lanePointSelection;
-    const auto& viewport = roll.getViewport();
-    const int target = noteLane ? roll.getSelection().getPrimaryId() : view.laneId;
+    const auto& viewport = ctx.viewport;
+    const int target = noteLane ? ctx.selection.getPrimaryId() : view.laneId;
 
     if (! band.keptTaken)
     {
@@ -429,13 +426,13 @@ void RollLanePresses::dragMarquee (PianoRollEditor& roll, const View& view, juce
 
     if (noteLane)
     {
-        if (const auto* note = roll.getDocument().findWorkingNote (target))
+        if (const auto* note = ctx.document.findWorkingNote (target))
         {
             curve = curveOf (*note, view.tab);
             std::tie (x0, width) = noteSpan (viewport, *note);
         }
     }
-    else if (const auto* lane = findLane (roll, target))
+    else if (const auto* lane = findLane (target))
     {
         curve = lane->points;
     }
@@ -454,12 +451,11 @@ void RollLanePresses::dragMarquee (PianoRollEditor& roll, const View& view, juce
 }
 
 //==============================================================================
-bool RollLanePresses::dragHandle (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool shift,
-                                  bool noteLane)
+bool RollLanePresses::dragHandle (const View& view, juce::Point<float> p, bool shift, bool noteLane)
 {
-    auto* store = roll.getNoteSequence();
-    auto& drag = noteLane ? roll.getGesture().noteLaneHandleDrag() : roll.getGesture().ccHandleDrag();
-    const auto& viewport = roll.getViewport();
+    auto* store = ctx.document.getStore();
+    auto& drag = noteLane ? gesture.noteLaneHandleDrag() : gesture.ccHandleDrag();
+    const auto& viewport = ctx.viewport;
     bool pulled = false;
 
     if (drag.pullPending)
@@ -532,11 +528,11 @@ bool RollLanePresses::dragHandle (PianoRollEditor& roll, const View& view, juce:
             || ! moveHandle (curve, x0 + width * (float) curve[(size_t) index].t, width))
             return true;
 
-        writeNoteCurve (roll, note->id, view.tab, std::move (curve), roll.getGesture().isLaneApplyDue (nowMs(), true));
+        writeNoteCurve (note->id, view.tab, std::move (curve), gesture.isLaneApplyDue (nowMs(), true));
         return true;
     }
 
-    const bool due = roll.getGesture().isLaneApplyDue (nowMs(), false);
+    const bool due = gesture.isLaneApplyDue (nowMs(), false);
     bool moved = false;
     store->getCCLanes().findLaneForEdit (drag.target,
                                          [&] (CCAutomationLane& live)
@@ -558,7 +554,7 @@ bool RollLanePresses::dragHandle (PianoRollEditor& roll, const View& view, juce:
         refreshPending = ! due;
 
         if (due)
-            roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+            ctx.document.ccLanes = store->getCCLanes().copyLanes();
     }
 
     return true;

@@ -1,13 +1,19 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollNoteLanes.h"
-#include "ui/roll/RollSpanLfoMenus.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneGeometry.h"
-#include "ui/roll/RollPointMenus.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,17 +155,18 @@ double snapValue (double value, float bodyHeight)
     return std::clamp (std::round (value / step) * step, 0.0, 1.0);
 }
 
-const CCAutomationLane* findLane (const PianoRollEditor& roll, int laneId)
+} // namespace
+
+//==============================================================================
+const CCAutomationLane* RollLanePresses::findLane (int laneId) const
 {
-    for (const auto& lane : roll.getDocument().ccLanes)
+    for (const auto& lane : ctx.document.ccLanes)
         if (lane.id == laneId)
             return &lane;
 
     return nullptr;
 }
-} // namespace
 
-//==============================================================================
 double RollLanePresses::valueSnapStep (float bodyHeight) noexcept
 {
     return bodyHeight >= 300.0f ? 0.05 : bodyHeight >= 180.0f ? 0.1 : 0.25;
@@ -190,45 +197,45 @@ void RollLanePresses::endGesture() noexcept
     ccMarquee = {};
 }
 
-bool RollLanePresses::press (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e)
+bool RollLanePresses::press (const View& view, const juce::MouseEvent& e)
 {
     const auto mods = e.mods;
     const float x = e.position.x, y = e.position.y;
-    armUndoCheck (roll);
+    armUndoCheck();
 
-    if (roll.getCurrentTool() == RollTool::brush && mods.isLeftButtonDown() && ! mods.isAltDown() && view.tab != 0
-        && view.body.expanded (4.0f).contains (x, y) && roll.getViewport().xToBeat (x) >= 0.0)
+    if (ctx.tools.currentTool == RollTool::brush && mods.isLeftButtonDown() && ! mods.isAltDown() && view.tab != 0
+        && view.body.expanded (4.0f).contains (x, y) && ctx.viewport.xToBeat (x) >= 0.0)
     {
         // Brush strokes on a lane start here once the lane brush exists
         return true;
     }
 
     if (view.tab == 0)
-        pressVelocity (roll, view, e);
+        pressVelocity (view, e);
     else if (view.tab == 4)
-        pressCcLane (roll, view, e);
+        pressCcLane (view, e);
     else
-        pressNoteLane (roll, view, e);
+        pressNoteLane (view, e);
 
     return true;
 }
 
 //==============================================================================
-void RollLanePresses::pressVelocity (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e)
+void RollLanePresses::pressVelocity (const View& view, const juce::MouseEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const bool release = view.velocityMode == 1;
 
-    int noteId = roll.velocityStemAtX (x);
+    int noteId = canvas.laneVelocityStemAtX (x);
 
     if (noteId < 0)
-        noteId = roll.velocityStemAt (x, y);
+        noteId = canvas.laneVelocityStemAt (x, y);
 
     velocity.layerNoteIds.clear();
 
     if (! release)
-        for (const auto& n : roll.getDocument().notes)
+        for (const auto& n : ctx.document.notes)
             if (n.hasExprLayer (3))
                 velocity.layerNoteIds.push_back (n.id);
 
@@ -236,7 +243,7 @@ void RollLanePresses::pressVelocity (PianoRollEditor& roll, const View& view, co
 
     if (! (e.getNumberOfClicks() >= 2 && noteId >= 0 && noteId == velocity.undoNote))
     {
-        const auto* note = roll.getDocument().findWorkingNote (noteId);
+        const auto* note = ctx.document.findWorkingNote (noteId);
         velocity.undoNote = note != nullptr ? noteId : -1;
         velocity.undoValue = note != nullptr ? (release ? note->releaseVelocity : note->velocity) : 0;
         velocity.undoPushed = note != nullptr && store != nullptr;
@@ -253,20 +260,20 @@ void RollLanePresses::pressVelocity (PianoRollEditor& roll, const View& view, co
             velocity.barNoteId = noteId;
             velocity.undoSerial = store->newestUndoSerial();
             velocity.storeVersion = store->getVersion();
-            roll.syncNotesFromStore();
+            ctx.document.syncNotesFromStore();
         }
     }
 
-    roll.setDragMode (RollGesture::DragMode::lanePoint);
+    gesture.setDragMode (RollGesture::DragMode::lanePoint);
     velocity.painting = true;
     velocity.lastX = x;
     velocity.lastValue = value;
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-bool RollLanePresses::dragVelocity (PianoRollEditor& roll, const View& view, float x, float y)
+bool RollLanePresses::dragVelocity (const View& view, float x, float y)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (! velocity.painting || store == nullptr)
         return false;
@@ -278,13 +285,13 @@ bool RollLanePresses::dragVelocity (PianoRollEditor& roll, const View& view, flo
     const int v = rolllanes::laneYToMidiValue (y, view.body);
     const float xPrev = velocity.lastX < 0.0f ? x : velocity.lastX;
     const int vPrev = velocity.lastValue < 0 ? v : velocity.lastValue;
-    const auto& selection = roll.getSelection();
+    const auto& selection = ctx.selection;
     const bool onlySelected = ! selection.isNothingSelected();
-    const auto& view2 = roll.getViewport();
+    const auto& view2 = ctx.viewport;
 
     std::vector<std::pair<int, int>> changes;
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
         if (n.ghosted || (onlySelected && ! selection.isNoteSelected (n.id)))
             continue;
@@ -327,18 +334,18 @@ bool RollLanePresses::dragVelocity (PianoRollEditor& roll, const View& view, flo
             }
         }
 
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
     }
 
     velocity.lastX = x;
     velocity.lastValue = v;
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
-int RollLanePresses::takeBackVelocityPress (PianoRollEditor& roll, int velocityMode)
+int RollLanePresses::takeBackVelocityPress (int velocityMode)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const int noteId = velocity.undoNote;
     velocity.undoNote = -1;
 
@@ -359,13 +366,13 @@ int RollLanePresses::takeBackVelocityPress (PianoRollEditor& roll, int velocityM
         NoteEdits::setNoteVelocity (*store, noteId, velocity.undoValue);
 
     velocity.undoPushed = false;
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     return now;
 }
 
-void RollLanePresses::restoreVelocityPress (PianoRollEditor& roll, int noteId, int value, int velocityMode)
+void RollLanePresses::restoreVelocityPress (int noteId, int value, int velocityMode)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr || value < 0 || ! NoteEdits::hasNote (*store, noteId))
         return;
@@ -382,20 +389,20 @@ void RollLanePresses::restoreVelocityPress (PianoRollEditor& roll, int noteId, i
     else
         NoteEdits::setNoteVelocity (*store, noteId, value);
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 }
 
 //==============================================================================
-void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e)
+void RollLanePresses::pressNoteLane (const View& view, const juce::MouseEvent& e)
 {
     const auto mods = e.mods;
     const juce::Point<float> p = e.position;
     const bool right = mods.isRightButtonDown();
     const Kind kind = view.tab;
-    const auto& viewport = roll.getViewport();
-    auto& selection = roll.getSelection();
-    auto& state = roll.getMenuState();
-    auto* store = roll.getNoteSequence();
+    const auto& viewport = ctx.viewport;
+    auto& selection = ctx.selection;
+    auto& state = menuState;
+    auto* store = ctx.document.getStore();
 
     if (store == nullptr)
         return;
@@ -404,7 +411,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
     int hitNote = -1, hitIndex = -1;
     float hitDistance = pointReach;
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
         if (! selection.isNoteSelected (n.id))
             continue;
@@ -418,7 +425,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
     const auto startHandleDrag = [&] (int noteId, HandleHit hit)
     {
         store->pushUndoState();
-        auto& drag = roll.getGesture().noteLaneHandleDrag();
+        auto& drag = gesture.noteLaneHandleDrag();
         drag = {};
         drag.active = true;
         drag.target = noteId;
@@ -426,13 +433,13 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
         drag.isIn = hit.in;
         drag.detach = mods.isAltDown();
         drag.pressPos = p;
-        roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-        roll.pointHold.armPointTap (3, noteId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
-        roll.repaint();
+        gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
+        pointHold.armPointTap (3, noteId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
+        ctx.services.repaintCanvas();
     };
 
     // Handles of the selected points, unless a point of the selected note lies under the pointer
-    if (const auto* owner = roll.getDocument().findWorkingNote (state.exprPointOwner);
+    if (const auto* owner = ctx.document.findWorkingNote (state.exprPointOwner);
         owner != nullptr && ! state.exprPointSelection.empty())
     {
         const auto frame = noteFrame (viewport, *owner, view.body);
@@ -448,7 +455,7 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
 
     if (hitNote < 0)
     {
-        const auto* primary = roll.getDocument().findWorkingNote (selection.getPrimaryId());
+        const auto* primary = ctx.document.findWorkingNote (selection.getPrimaryId());
         int segment = -1;
 
         if (primary != nullptr)
@@ -466,8 +473,8 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
             noteLaneSegment = { true, primary->id, segment, kind, p };
             state.exprPointOwner = primary->id;
             state.exprPointSelection = { segment, segment + 1 };
-            roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-            roll.repaint();
+            gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
+            ctx.services.repaintCanvas();
             return;
         }
 
@@ -480,14 +487,14 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
             if (! mods.isShiftDown())
                 state.exprPointSelection.clear();
 
-            roll.setDragMode (RollGesture::DragMode::rubberBand);
-            roll.repaint();
+            gesture.setDragMode (RollGesture::DragMode::rubberBand);
+            ctx.services.repaintCanvas();
             return;
         }
 
         if (! right)
         {
-            addNoteLanePoint (roll, view, e);
+            addNoteLanePoint (view, e);
             return;
         }
 
@@ -499,14 +506,14 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
                 if (const auto& lfo = primary->exprLfos[(size_t) i];
                     lfo.type == laneOfKind (kind) && t >= lfo.t0 && t <= lfo.t1)
                 {
-                    rollspanlfomenus::showExprLfoMenu (roll, primary->id, i, juce::Desktop::getMousePosition());
+                    canvas.showLaneExprLfoMenu (primary->id, i, juce::Desktop::getMousePosition());
                     return;
                 }
         }
 
         if (segment >= 0)
         {
-            showSegmentMenu (roll, primary->id, kind, segment);
+            showSegmentMenu (primary->id, kind, segment);
             return;
         }
 
@@ -516,11 +523,11 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
             state.exprPointOwner = -1;
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
-    const auto* note = roll.getDocument().findWorkingNote (hitNote);
+    const auto* note = ctx.document.findWorkingNote (hitNote);
     const auto& curve = curveOf (*note, kind);
     const auto frame = noteFrame (viewport, *note, view.body);
     const bool selected = state.exprPointOwner == hitNote && contains (state.exprPointSelection, hitIndex);
@@ -541,14 +548,14 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
         NoteEdits::removeExpressionPoint (*store, hitNote, laneOfKind (kind), hitIndex);
         state.exprPointSelection.clear();
         state.exprPointOwner = -1;
-        roll.syncNotesFromStore();
-        roll.repaint();
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
         return;
     }
 
     if (mods.isAltDown() || mods.isMiddleButtonDown())
     {
-        resetOrPullHandles (roll, view, e, hitNote, hitIndex, true);
+        resetOrPullHandles (view, e, hitNote, hitIndex, true);
         return;
     }
 
@@ -560,26 +567,26 @@ void RollLanePresses::pressNoteLane (PianoRollEditor& roll, const View& view, co
             state.exprPointSelection = { hitIndex };
         }
 
-        showPointMenu (roll, hitNote, kind, state.exprPointSelection);
+        showPointMenu (hitNote, kind, state.exprPointSelection);
         return;
     }
 
-    pressPoint (roll, view, e, hitNote, hitIndex, true);
+    pressPoint (view, e, hitNote, hitIndex, true);
 }
 
-void RollLanePresses::addNoteLanePoint (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e)
+void RollLanePresses::addNoteLanePoint (const View& view, const juce::MouseEvent& e)
 {
     const juce::Point<float> p = e.position;
     const Kind kind = view.tab;
     const int lane = laneOfKind (kind);
-    const auto& viewport = roll.getViewport();
-    auto& selection = roll.getSelection();
-    auto& state = roll.getMenuState();
-    auto* store = roll.getNoteSequence();
+    const auto& viewport = ctx.viewport;
+    auto& selection = ctx.selection;
+    auto& state = menuState;
+    auto* store = ctx.document.getStore();
 
     const auto spans = [&] (int id)
     {
-        const auto* n = roll.getDocument().findWorkingNote (id);
+        const auto* n = ctx.document.findWorkingNote (id);
         return n != nullptr && p.x >= viewport.beatToX (n->start) && p.x <= viewport.beatToX (n->start + n->length);
     };
 
@@ -591,11 +598,11 @@ void RollLanePresses::addNoteLanePoint (PianoRollEditor& roll, const View& view,
                 break;
             }
 
-    const auto* primary = roll.getDocument().findWorkingNote (selection.getPrimaryId());
+    const auto* primary = ctx.document.findWorkingNote (selection.getPrimaryId());
 
     if (primary == nullptr || primary->length <= 0.0)
     {
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -603,7 +610,7 @@ void RollLanePresses::addNoteLanePoint (PianoRollEditor& roll, const View& view,
 
     if (frame.width <= 1.0f || p.x < frame.x0 || p.x > frame.x0 + frame.width)
     {
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -612,7 +619,7 @@ void RollLanePresses::addNoteLanePoint (PianoRollEditor& roll, const View& view,
 
     if (view.snapOn && ! e.mods.isAltDown())
     {
-        const double snapped = roll.snapBeat (primary->start + t * primary->length, false);
+        const double snapped = ctx.snapBeat (primary->start + t * primary->length, false);
         t = std::clamp ((snapped - primary->start) / primary->length, 0.0, 1.0);
         value = snapValue (value, view.body.getHeight());
     }
@@ -654,32 +661,32 @@ void RollLanePresses::addNoteLanePoint (PianoRollEditor& roll, const View& view,
         }
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     state.exprPointOwner = primaryId;
     state.exprPointSelection = { index };
     noteLanePoint = { index >= 0, primaryId, index };
-    roll.setDragMode (RollGesture::DragMode::lanePoint);
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::lanePoint);
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
-void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e)
+void RollLanePresses::pressCcLane (const View& view, const juce::MouseEvent& e)
 {
     const auto mods = e.mods;
     const juce::Point<float> p = e.position;
     const bool right = mods.isRightButtonDown();
-    auto& state = roll.getMenuState();
-    auto* store = roll.getNoteSequence();
-    const auto* lane = findLane (roll, view.laneId);
+    auto& state = menuState;
+    auto* store = ctx.document.getStore();
+    const auto* lane = findLane (view.laneId);
 
     if (store == nullptr || lane == nullptr || ! view.body.expanded (12.0f).contains (p))
     {
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
     const int laneId = lane->id;
-    const auto frame = laneFrame (roll.getViewport(), view.body);
+    const auto frame = laneFrame (ctx.viewport, view.body);
     const auto curve = lane->points; // the lane copy is replaced by the edits below
     // Plain names rather than a structured binding: the lambdas below capture the index.
     const auto nearestHit = nearestPoint (curve, frame, p);
@@ -690,7 +697,7 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
         if (const auto hit = bestHandle (curve, state.lanePointSelection, frame, p); hit.index >= 0)
         {
             store->pushUndoState();
-            auto& drag = roll.getGesture().ccHandleDrag();
+            auto& drag = gesture.ccHandleDrag();
             drag = {};
             drag.active = true;
             drag.target = laneId;
@@ -698,9 +705,9 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
             drag.isIn = hit.in;
             drag.detach = mods.isAltDown();
             drag.pressPos = p;
-            roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-            roll.pointHold.armPointTap (5, laneId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
-            roll.repaint();
+            gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
+            pointHold.armPointTap (5, laneId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
+            ctx.services.repaintCanvas();
             return;
         }
 
@@ -714,9 +721,9 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
     {
         store->pushUndoState();
         store->getCCLanes().removeLanePoint (laneId, hitIndex);
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
         clearSelection();
-        roll.repaint();
+        ctx.services.repaintCanvas();
     };
 
     if (hitIndex < 0)
@@ -731,8 +738,8 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
             ccSegment = { true, laneId, segment, 4, p };
             state.lanePointOwner = laneId;
             state.lanePointSelection = { segment, segment + 1 };
-            roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-            roll.repaint();
+            gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
+            ctx.services.repaintCanvas();
             return;
         }
 
@@ -745,19 +752,19 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
             if (! mods.isShiftDown())
                 clearSelection();
 
-            roll.setDragMode (RollGesture::DragMode::rubberBand);
-            roll.repaint();
+            gesture.setDragMode (RollGesture::DragMode::rubberBand);
+            ctx.services.repaintCanvas();
             return;
         }
 
         if (! right)
         {
-            double beat = roll.getViewport().xToBeat (p.x);
+            double beat = ctx.viewport.xToBeat (p.x);
             double value = rolllanes::laneYToValue (p.y, view.body);
 
             if (view.snapOn && ! mods.isAltDown())
             {
-                beat = roll.snapBeat (beat, false);
+                beat = ctx.snapBeat (beat, false);
                 value = snapValue (value, view.body.getHeight());
             }
 
@@ -765,40 +772,40 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
             clearSelection();
             store->pushUndoState();
             store->getCCLanes().addLanePoint (laneId, beat, value);
-            roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+            ctx.document.ccLanes = store->getCCLanes().copyLanes();
 
-            if (const auto* edited = findLane (roll, laneId))
+            if (const auto* edited = findLane (laneId))
                 for (int i = 0; i < (int) edited->points.size(); ++i)
                     if (std::abs (edited->points[(size_t) i].t - beat) <= 0.001)
                     {
                         ccPoint = { true, laneId, i };
-                        roll.setDragMode (RollGesture::DragMode::lanePoint);
+                        gesture.setDragMode (RollGesture::DragMode::lanePoint);
                         break;
                     }
 
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return;
         }
 
-        const double beat = roll.getViewport().xToBeat (p.x);
+        const double beat = ctx.viewport.xToBeat (p.x);
 
         for (int i = 0; i < (int) copy.regions.size(); ++i)
             if (beat >= copy.regions[(size_t) i].t0 && beat <= copy.regions[(size_t) i].t1)
             {
-                rollspanlfomenus::showCcLaneLfoMenu (roll, laneId, i, juce::Desktop::getMousePosition());
+                canvas.showLaneCcLfoMenu (laneId, i, juce::Desktop::getMousePosition());
                 return;
             }
 
         if (segment >= 0)
         {
-            showSegmentMenu (roll, laneId, 4, segment);
+            showSegmentMenu (laneId, 4, segment);
             return;
         }
 
         if (! state.lanePointSelection.empty())
             clearSelection();
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -807,7 +814,7 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
     if (right)
     {
         if (selected && state.lanePointSelection.size() >= 2)
-            showPointMenu (roll, laneId, 4, state.lanePointSelection);
+            showPointMenu (laneId, 4, state.lanePointSelection);
         else if (curve.size() >= 2)
             deletePoint();
 
@@ -822,29 +829,29 @@ void RollLanePresses::pressCcLane (PianoRollEditor& roll, const View& view, cons
 
     if (mods.isAltDown() || mods.isMiddleButtonDown())
     {
-        resetOrPullHandles (roll, view, e, laneId, hitIndex, false);
+        resetOrPullHandles (view, e, laneId, hitIndex, false);
         return;
     }
 
-    pressPoint (roll, view, e, laneId, hitIndex, false);
+    pressPoint (view, e, laneId, hitIndex, false);
 }
 
 //==============================================================================
-void RollLanePresses::resetOrPullHandles (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e,
-                                          int target, int index, bool noteLane)
+void RollLanePresses::resetOrPullHandles (const View& view, const juce::MouseEvent& e, int target, int index,
+                                          bool noteLane)
 {
-    auto* store = roll.getNoteSequence();
-    auto& state = roll.getMenuState();
+    auto* store = ctx.document.getStore();
+    auto& state = menuState;
     auto& owner = noteLane ? state.exprPointOwner : state.lanePointOwner;
     auto& chosen = noteLane ? state.exprPointSelection : state.lanePointSelection;
     CurvePointList curve;
 
     if (noteLane)
     {
-        if (const auto* note = roll.getDocument().findWorkingNote (target))
+        if (const auto* note = ctx.document.findWorkingNote (target))
             curve = curveOf (*note, view.tab);
     }
-    else if (const auto* lane = findLane (roll, target))
+    else if (const auto* lane = findLane (target))
     {
         curve = lane->points;
     }
@@ -862,7 +869,7 @@ void RollLanePresses::resetOrPullHandles (PianoRollEditor& roll, const View& vie
             curve[(size_t) index].clearHandles();
             curve[(size_t) index].broken = false;
             NoteEdits::setExpressionPoints (*store, target, laneOfKind (view.tab), std::move (curve));
-            roll.syncNotesFromStore();
+            ctx.document.syncNotesFromStore();
         }
         else
         {
@@ -876,14 +883,14 @@ void RollLanePresses::resetOrPullHandles (PianoRollEditor& roll, const View& vie
                                                      }
                                                  });
             store->getCCLanes().publishLanesIfChanged();
-            roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+            ctx.document.ccLanes = store->getCCLanes().copyLanes();
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
-    auto& drag = noteLane ? roll.getGesture().noteLaneHandleDrag() : roll.getGesture().ccHandleDrag();
+    auto& drag = noteLane ? gesture.noteLaneHandleDrag() : gesture.ccHandleDrag();
     drag = {};
     drag.active = true;
     drag.target = target;
@@ -902,15 +909,14 @@ void RollLanePresses::resetOrPullHandles (PianoRollEditor& roll, const View& vie
     if (! contains (chosen, index))
         chosen.push_back (index);
 
-    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
+    ctx.services.repaintCanvas();
 }
 
-void RollLanePresses::pressPoint (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int target,
-                                  int index, bool noteLane)
+void RollLanePresses::pressPoint (const View& view, const juce::MouseEvent& e, int target, int index, bool noteLane)
 {
-    auto* store = roll.getNoteSequence();
-    auto& state = roll.getMenuState();
+    auto* store = ctx.document.getStore();
+    auto& state = menuState;
     auto& owner = noteLane ? state.exprPointOwner : state.lanePointOwner;
     auto& chosen = noteLane ? state.exprPointSelection : state.lanePointSelection;
     CurvePointList curve;
@@ -918,10 +924,10 @@ void RollLanePresses::pressPoint (PianoRollEditor& roll, const View& view, const
 
     if (noteLane)
     {
-        if (const auto* note = roll.getDocument().findWorkingNote (target))
+        if (const auto* note = ctx.document.findWorkingNote (target))
             curve = curveOf (*note, view.tab), startOffset = note->start, length = note->length;
     }
-    else if (const auto* lane = findLane (roll, target))
+    else if (const auto* lane = findLane (target))
     {
         curve = lane->points;
     }
@@ -947,8 +953,8 @@ void RollLanePresses::pressPoint (PianoRollEditor& roll, const View& view, const
 
         group.pressPosition = curve[(size_t) index].t;
         group.pressValue = curve[(size_t) index].value;
-        roll.setDragMode (RollGesture::DragMode::lanePoint);
-        roll.repaint();
+        gesture.setDragMode (RollGesture::DragMode::lanePoint);
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -963,9 +969,9 @@ void RollLanePresses::pressPoint (PianoRollEditor& roll, const View& view, const
         chosen.push_back (index);
 
     (noteLane ? noteLanePoint : ccPoint) = { true, target, index };
-    roll.setDragMode (RollGesture::DragMode::lanePoint);
-    roll.pointHold.armPointTap (noteLane ? 4 : 6, target, index, 0, e.position.x, e.position.y, e);
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::lanePoint);
+    pointHold.armPointTap (noteLane ? 4 : 6, target, index, 0, e.position.x, e.position.y, e);
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
@@ -998,21 +1004,21 @@ juce::PopupMenu RollLanePresses::buildPointMenu (int selected, bool noteLane, do
     return menu;
 }
 
-void RollLanePresses::showPointMenu (PianoRollEditor& roll, int target, int kind, std::vector<int> indices)
+void RollLanePresses::showPointMenu (int target, int kind, std::vector<int> indices)
 {
     std::sort (indices.begin(), indices.end());
     indices.erase (std::unique (indices.begin(), indices.end()), indices.end());
     const bool noteLane = kind != 4;
-    const auto& state = roll.getMenuState();
+    const auto& state = menuState;
     double value = 0.0;
 
     if (noteLane)
     {
-        if (const auto* note = roll.getDocument().findWorkingNote (target); note != nullptr && ! indices.empty())
+        if (const auto* note = ctx.document.findWorkingNote (target); note != nullptr && ! indices.empty())
             if (const auto& curve = curveOf (*note, kind); indices.front() >= 0 && indices.front() < (int) curve.size())
                 value = curve[(size_t) indices.front()].value;
     }
-    else if (const auto* lane = findLane (roll, target); lane != nullptr && ! indices.empty())
+    else if (const auto* lane = findLane (target); lane != nullptr && ! indices.empty())
     {
         if (indices.front() >= 0 && indices.front() < (int) lane->points.size())
             value = lane->points[(size_t) indices.front()].value;
@@ -1020,46 +1026,31 @@ void RollLanePresses::showPointMenu (PianoRollEditor& roll, int target, int kind
 
     const double clipboard = noteLane ? state.exprValueClipboard : state.laneValueClipboard;
     auto menu = buildPointMenu ((int) indices.size(), noteLane, value, clipboard);
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    const auto screen = juce::Desktop::getMousePosition();
-
-    menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-        [safe, target, kind, indices] (int result)
-        {
-            auto* editor = safe.getComponent();
-
-            if (editor == nullptr || result <= 0)
-                return;
-
-            if (kind == 4)
-                RollPointMenus::handleLanePointMenu (editor->getContext(), target, indices, result);
-            else
-                RollPointMenus::handleExpressionPointMenu (editor->getContext(), target, kind, indices, result);
-        });
+    canvas.showLaneMenuAtPointer (std::move (menu),
+                                  [this, target, kind, indices] (int result)
+                                  {
+                                      if (result > 0)
+                                          canvas.lanePointMenuChosen (target, kind, indices, result);
+                                  });
 }
 
-void RollLanePresses::showSegmentMenu (PianoRollEditor& roll, int target, int kind, int segment)
+void RollLanePresses::showSegmentMenu (int target, int kind, int segment)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Add LFO...");
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    const auto screen = juce::Desktop::getMousePosition();
-
-    menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-        [safe, target, kind, segment] (int result)
-        {
-            if (auto* editor = safe.getComponent(); editor != nullptr && result == 1)
-                openSegmentLfo (*editor, target, kind, segment);
-        });
+    canvas.showLaneMenuAtPointer (std::move (menu),
+                                  [this, target, kind, segment] (int result)
+                                  {
+                                      if (result == 1)
+                                          openSegmentLfo (target, kind, segment);
+                                  });
 }
 
-void RollLanePresses::openSegmentLfo (PianoRollEditor& roll, int target, int kind, int segment)
+void RollLanePresses::openSegmentLfo (int target, int kind, int segment)
 {
     // The LFO window on the segment's two points
     if (kind == 4)
-        roll.showLfoDialogForCcLane (target, segment, segment + 1, -1);
+        canvas.showLaneLfoDialogForCcLane (target, segment, segment + 1, -1);
     else
-        roll.showLfoDialogForExpression (target, kind, segment, segment + 1, -1);
+        canvas.showLaneLfoDialogForExpression (target, kind, segment, segment + 1, -1);
 }

@@ -5,12 +5,54 @@
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/CurvePoint.h"
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
-class PianoRollEditor;
+class RollGesture;
+class RollPointHold;
+struct RollMenuState;
+
+/**
+    What the lane presses ask of the canvas beyond its services: the velocity stems under the pointer, the
+    edit hooks that follow a lane change, the MPE expression a lane drag writes, and the menus and LFO windows
+    the presses open (all of which act on the canvas). The canvas implements it. Message thread only.
+*/
+class RollLanePressCanvas
+{
+public:
+    virtual ~RollLanePressCanvas() = default;
+
+    /** The note whose velocity stem lies under x (any height), and under (x, y); -1 for none. */
+    virtual int laneVelocityStemAtX (float x) const = 0;
+    virtual int laneVelocityStemAt (float x, float y) const = 0;
+
+    /** The hooks after an edit of a note's expression curves or of a CC lane. */
+    virtual void laneExpressionEdited (int noteId) = 0;
+    virtual void laneCcEdited (int laneId) = 0;
+
+    /** The MPE expression values (pressure, slide, pan) a drag on the lane writes. */
+    virtual std::array<double, 3>& laneMpeAutoExpression() noexcept = 0;
+
+    /** The LFO window on points of a note's curve (curve 1..3) or of a CC lane. */
+    virtual void showLaneLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex,
+                                                 int editIndex) = 0;
+    virtual void showLaneLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) = 0;
+
+    /** The menu of a lane LFO (of a note's curve, or of a CC lane) at a screen position. */
+    virtual void showLaneExprLfoMenu (int noteId, int index, juce::Point<int> screen) = 0;
+    virtual void showLaneCcLfoMenu (int laneId, int index, juce::Point<int> screen) = 0;
+
+    /** Shows a menu at the pointer over the canvas; onResult is called with the choice while the canvas exists. */
+    virtual void showLaneMenuAtPointer (juce::PopupMenu menu, std::function<void (int)> onResult) = 0;
+
+    /** The point menu's choice for the selected points of a curve (kind 1..3) or of a CC lane (kind 4). */
+    virtual void lanePointMenuChosen (int target, int kind, const std::vector<int>& indices, int result) = 0;
+};
 
 /**
     Presses in the value area of the expression panel under the roll: velocity painting, the Brush on a lane,
@@ -23,6 +65,19 @@ class PianoRollEditor;
 class RollLanePresses
 {
 public:
+    /** Edits the context's document; the handle drags and the hold are the gesture's and the point hold's, the
+        point selections and clipboards the menu state's (all must outlive it).
+    */
+    RollLanePresses (const RollContext& context, RollGesture& gestureState, RollPointHold& hold, RollMenuState& menus,
+                     RollLanePressCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , pointHold (hold)
+        , menuState (menus)
+        , canvas (canvasSide)
+    {
+    }
+
     /** What the panel shows, as a press reads it. */
     struct View
     {
@@ -94,22 +149,22 @@ public:
     };
 
     /** The press in the value area; every press there ends the press dispatch (always true). */
-    bool press (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
+    bool press (const View& view, const juce::MouseEvent& e);
 
     /** One drag event of velocity painting or of a single bar; false when neither runs. */
-    bool dragVelocity (PianoRollEditor& roll, const View& view, float x, float y);
+    bool dragVelocity (const View& view, float x, float y);
 
     /** One drag event of a lane point, a group of points, a segment's curve, a handle or a rubber band;
         false when none of them runs. Positions that are not finite are ignored.
     */
-    bool drag (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
+    bool drag (const View& view, const juce::MouseEvent& e);
 
     /** What the release commits for the gestures armed here (and the lane handle drags of the roll's
         gesture): the rubber bands' selections, the clicks on handles and segments, the refresh a throttled
         drag skipped, and the undo step of a gesture that changed nothing. True when one of them took the
         release; the state itself is reset by endGesture.
     */
-    bool release (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int releaseDistance);
+    bool release (const View& view, const juce::MouseEvent& e, int releaseDistance);
 
     /** The release: ends whatever the press armed here. */
     void endGesture() noexcept;
@@ -121,20 +176,20 @@ public:
         it, and its undo step when nothing came after it. Returns the value to put back when no entry opens
         (-1 when there is nothing to put back).
     */
-    int takeBackVelocityPress (PianoRollEditor& roll, int velocityMode);
+    int takeBackVelocityPress (int velocityMode);
 
     /** Puts back what takeBackVelocityPress took when the double click opened nothing: the first click's
         change stands, with its undo step.
     */
-    void restoreVelocityPress (PianoRollEditor& roll, int noteId, int value, int velocityMode);
+    void restoreVelocityPress (int noteId, int value, int velocityMode);
 
     /** The point menu for the selected points of a curve (note id and kind 1..3, or a CC lane with kind 4). */
-    static void showPointMenu (PianoRollEditor& roll, int target, int kind, std::vector<int> indices);
+    void showPointMenu (int target, int kind, std::vector<int> indices);
 
     /** The segment menu ("Add LFO...") of a curve's segment. */
-    static void showSegmentMenu (PianoRollEditor& roll, int target, int kind, int segment);
+    void showSegmentMenu (int target, int kind, int segment);
     /** The segment menu's "Add LFO...": the LFO window on segment's two points (kind 4: a CC lane). */
-    static void openSegmentLfo (PianoRollEditor& roll, int target, int kind, int segment);
+    void openSegmentLfo (int target, int kind, int segment);
 
     /** The point menu's model for N selected points; note lanes get items 5 and 6. */
     static juce::PopupMenu buildPointMenu (int selected, bool noteLane, double value, double clipboard);
@@ -161,25 +216,33 @@ public:
     bool refreshPending = false; ///< a throttled drag wrote the store without refreshing the roll
 
 private:
-    void pressVelocity (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
-    void pressNoteLane (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
-    void pressCcLane (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
-    void addNoteLanePoint (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e);
-    void pressPoint (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int target, int index,
-                     bool noteLane);
-    void armUndoCheck (const PianoRollEditor& roll);
-    void giveBackUnchangedUndo (PianoRollEditor& roll);
-    void dragCcPoint (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt);
-    void dragCcGroup (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt);
-    void dragNoteLanePoint (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool alt);
-    void dragNoteLaneGroup (PianoRollEditor& roll, const View& view, juce::Point<float> p);
-    void dragSegment (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool noteLane);
-    void dragMarquee (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool noteLane);
-    bool dragHandle (PianoRollEditor& roll, const View& view, juce::Point<float> p, bool shift, bool noteLane);
-    void writeNoteCurve (PianoRollEditor& roll, int noteId, int kind, CurvePointList curve, bool due);
-    void releaseMarquee (PianoRollEditor& roll, const View& view, bool noteLane);
-    void releaseClick (PianoRollEditor& roll, const View& view, bool click);
-    void releaseVelocityShape (PianoRollEditor& roll);
-    void resetOrPullHandles (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int target, int index,
-                             bool noteLane);
+    const CCAutomationLane* findLane (int laneId) const;
+
+    const RollContext ctx;
+    RollGesture& gesture;
+    RollPointHold& pointHold;
+    RollMenuState& menuState;
+    RollLanePressCanvas& canvas;
+
+    void pressVelocity (const View& view, const juce::MouseEvent& e);
+    void pressNoteLane (const View& view, const juce::MouseEvent& e);
+    void pressCcLane (const View& view, const juce::MouseEvent& e);
+    void addNoteLanePoint (const View& view, const juce::MouseEvent& e);
+    void pressPoint (const View& view, const juce::MouseEvent& e, int target, int index, bool noteLane);
+    void armUndoCheck();
+    void giveBackUnchangedUndo();
+    void dragCcPoint (const View& view, juce::Point<float> p, bool alt);
+    void dragCcGroup (const View& view, juce::Point<float> p, bool alt);
+    void dragNoteLanePoint (const View& view, juce::Point<float> p, bool alt);
+    void dragNoteLaneGroup (const View& view, juce::Point<float> p);
+    void dragSegment (const View& view, juce::Point<float> p, bool noteLane);
+    void dragMarquee (const View& view, juce::Point<float> p, bool noteLane);
+    bool dragHandle (const View& view, juce::Point<float> p, bool shift, bool noteLane);
+    void writeNoteCurve (int noteId, int kind, CurvePointList curve, bool due);
+    void releaseMarquee (const View& view, bool noteLane);
+    void releaseClick (const View& view, bool click);
+    void releaseVelocityShape();
+    void resetOrPullHandles (const View& view, const juce::MouseEvent& e, int target, int index, bool noteLane);
+
+    JUCE_DECLARE_NON_COPYABLE (RollLanePresses)
 };

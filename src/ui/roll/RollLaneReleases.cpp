@@ -1,9 +1,16 @@
 #include "ui/roll/RollLanePresses.h"
 
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteLanes.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,9 +66,9 @@ bool editNoteCurve (NoteSequence& store, int noteId, int kind, const std::functi
 } // namespace
 
 //==============================================================================
-void RollLanePresses::armUndoCheck (const PianoRollEditor& roll)
+void RollLanePresses::armUndoCheck()
 {
-    const auto* store = roll.getNoteSequence();
+    const auto* store = ctx.document.getStore();
     undoCheck = {};
 
     if (store == nullptr)
@@ -73,9 +80,9 @@ void RollLanePresses::armUndoCheck (const PianoRollEditor& roll)
     undoCheck.lanes = store->getCCLanes().copyLanes();
 }
 
-void RollLanePresses::giveBackUnchangedUndo (PianoRollEditor& roll)
+void RollLanePresses::giveBackUnchangedUndo()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const auto check = std::move (undoCheck);
     undoCheck = {};
 
@@ -87,72 +94,71 @@ void RollLanePresses::giveBackUnchangedUndo (PianoRollEditor& roll)
 
     store->revertToLastUndoState();
     velocity.undoPushed = false;
-    roll.syncNotesFromStore();
-    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+    ctx.document.syncNotesFromStore();
+    ctx.document.ccLanes = store->getCCLanes().copyLanes();
 }
 
 //==============================================================================
-bool RollLanePresses::release (PianoRollEditor& roll, const View& view, const juce::MouseEvent& e, int releaseDistance)
+bool RollLanePresses::release (const View& view, const juce::MouseEvent& e, int releaseDistance)
 {
-    auto& gesture = roll.getGesture();
     const bool click = gesture.press().maxDragDistance < 4.0f && releaseDistance < 4;
     bool taken = true;
     juce::ignoreUnused (e);
 
-    if (roll.getNoteSequence() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         taken = isGestureActive();
     else if (panelResize.active)
         taken = true;
     else if (ccMarquee.active)
-        releaseMarquee (roll, view, false);
+        releaseMarquee (view, false);
     else if (noteLaneMarquee.active)
-        releaseMarquee (roll, view, true);
+        releaseMarquee (view, true);
     else if (velocity.painting)
-        releaseVelocityShape (roll);
+        releaseVelocityShape();
     else if (gesture.ccHandleDrag().active || ccSegment.active || gesture.noteLaneHandleDrag().active
              || noteLaneSegment.active)
-        releaseClick (roll, view, click);
+        releaseClick (view, click);
     else if (noteLanePoint.active || noteLaneGroup.active)
     {
         // The last refresh a throttled drag may have skipped, for every note the drag moved
         for (const auto& [id, index] : addedLanePoints)
-            roll.expressionEdited (id);
+            canvas.laneExpressionEdited (id);
 
         addedLanePoints.clear();
-        roll.expressionEdited (noteLanePoint.active ? noteLanePoint.target : noteLaneGroup.target);
+        canvas.laneExpressionEdited (noteLanePoint.active ? noteLanePoint.target : noteLaneGroup.target);
     }
     else if (ccPoint.active || ccGroup.active)
     {
-        roll.laneEdited (ccPoint.active ? ccPoint.target : ccGroup.target);
-        roll.getDocument().ccLanes = roll.getNoteSequence()->getCCLanes().copyLanes();
+        canvas.laneCcEdited (ccPoint.active ? ccPoint.target : ccGroup.target);
+        ctx.document.ccLanes = ctx.document.getStore()->getCCLanes().copyLanes();
     }
     else
         taken = false;
 
     if (undoCheck.armed)
-        giveBackUnchangedUndo (roll);
+        giveBackUnchangedUndo();
 
     refreshPending = false;
 
     if (taken)
-        roll.repaint();
+        ctx.services.repaintCanvas();
 
     return taken;
 }
 
-void RollLanePresses::releaseMarquee (PianoRollEditor& roll, const View& view, bool noteLane)
+void RollLanePresses::releaseMarquee (const View& view, bool noteLane)
 {
     auto& band = noteLane ? noteLaneMarquee : ccMarquee;
-    auto& state = roll.getMenuState();
+    auto& state = menuState;
     auto& owner = noteLane ? state.exprPointOwner : state.lanePointOwner;
     auto& chosen = noteLane ? state.exprPointSelection : state.lanePointSelection;
-    const auto& viewport = roll.getViewport();
-    auto* store = roll.getNoteSequence();
+    const auto& viewport = ctx.viewport;
+    auto* store = ctx.document.getStore();
     band.active = false;
 
     if (noteLane)
     {
-        const int noteId = band.keptTaken ? owner : roll.getSelection().getPrimaryId();
+        const int noteId = band.keptTaken ? owner : ctx.selection.getPrimaryId();
         const auto note = NoteEdits::findNote (*store, noteId);
 
         if (! note)
@@ -203,10 +209,9 @@ void RollLanePresses::releaseMarquee (PianoRollEditor& roll, const View& view, b
                 chosen.push_back (i);
 }
 
-void RollLanePresses::releaseClick (PianoRollEditor& roll, const View& view, bool click)
+void RollLanePresses::releaseClick (const View& view, bool click)
 {
-    auto& gesture = roll.getGesture();
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     const auto& ccHandle = gesture.ccHandleDrag();
     const auto& noteHandle = gesture.noteLaneHandleDrag();
 
@@ -225,8 +230,8 @@ void RollLanePresses::releaseClick (PianoRollEditor& roll, const View& view, boo
                                                          clearHandle (lane.points, ccHandle.index, ccHandle.isIn);
                                                  });
 
-        roll.laneEdited (laneId);
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        canvas.laneCcEdited (laneId);
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
         return;
     }
 
@@ -241,14 +246,14 @@ void RollLanePresses::releaseClick (PianoRollEditor& roll, const View& view, boo
                        { clearHandle (curve, noteHandle.index, noteHandle.isIn); });
 
     if (NoteEdits::hasNote (*store, noteId))
-        roll.expressionEdited (noteId);
+        canvas.laneExpressionEdited (noteId);
     else
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
 }
 
-void RollLanePresses::releaseVelocityShape (PianoRollEditor& roll)
+void RollLanePresses::releaseVelocityShape()
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     int left = 0;
 
     // Notes whose velocity came from an expression layer and was painted by hand
@@ -270,5 +275,5 @@ void RollLanePresses::releaseVelocityShape (PianoRollEditor& roll)
     const auto title =
         left == 1 ? juce::String ("This note left the velocity shape - its velocity is set by hand now")
                   : juce::String (left) + " notes left the velocity shape - their velocities are set by hand now";
-    roll.showToast (title, modifier + "+Z puts " + (left == 1 ? "it" : "them") + " back", 0.0f);
+    ctx.services.showToast (title, modifier + "+Z puts " + (left == 1 ? "it" : "them") + " back", 0.0f);
 }

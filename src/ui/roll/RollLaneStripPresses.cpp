@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLanePresses.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/LaneValueEntry.h"
@@ -46,7 +47,7 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
 
     if (std::abs (p.y - rulerStrip.getY()) <= resizeEdgeReach)
     {
-        roll.lanePresses.panelResize = { true, p.y, roll.getViewport().getDockHeight() };
+        roll.getLanePresses().panelResize = { true, p.y, roll.getViewport().getDockHeight() };
         roll.setDragMode (RollGesture::DragMode::panelResize);
         roll.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
         return true;
@@ -181,14 +182,14 @@ bool RollLaneStripPresses::pressHeaderAndLanes (const juce::MouseEvent& e)
     if (p.y < roll.getExpressionPanelBounds().getY())
         return false;
 
-    return roll.lanePresses.press (roll, getLanePressView(), e);
+    return roll.getLanePresses().press (getLanePressView(), e);
 }
 
 bool RollLaneStripPresses::dragLanePanel (const juce::MouseEvent& e)
 {
-    if (roll.lanePresses.panelResize.active)
+    if (roll.getLanePresses().panelResize.active)
     {
-        const auto& resize = roll.lanePresses.panelResize;
+        const auto& resize = roll.getLanePresses().panelResize;
         roll.getViewport().setDockHeight (
             juce::jlimit (60, 400, resize.heightAtPress + juce::roundToInt (resize.pressY - e.position.y)));
         roll.repaint();
@@ -198,5 +199,5 @@ bool RollLaneStripPresses::dragLanePanel (const juce::MouseEvent& e)
     if (dragLaneRuler (e))
         return true;
 
-    return roll.lanePresses.dragVelocity (roll, getLanePressView(), e.position.x, e.position.y);
+    return roll.getLanePresses().dragVelocity (getLanePressView(), e.position.x, e.position.y);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPointHold.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -394,7 +395,7 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
     if (kindLayer != layer)
         return;
 
-    const auto elapsed = (juce::uint32) (roll.pointHold.pointTapNow() - roll.getGesture().hold().timeMs);
+    const auto elapsed = (juce::uint32) (roll.getPointHold().pointTapNow() - roll.getGesture().hold().timeMs);
 
     if (! holdFired && elapsed < 120u)
         return;

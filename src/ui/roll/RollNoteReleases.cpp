@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollSelectionBoxes.h"
 
 #include <cmath>
 
@@ -35,10 +36,10 @@ bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int relea
 {
     roll.curveGestures.releaseSegmentClick (e);
 
-    if (roll.selectionBoxes.releaseNoteBoxStretch())
+    if (roll.getSelectionBoxes().releaseNoteBoxStretch())
         return true;
 
-    if (roll.selectionBoxes.releasePointBox())
+    if (roll.getSelectionBoxes().releasePointBox())
         return true;
 
     if (roll.curveGestures.releaseLfoPoints())

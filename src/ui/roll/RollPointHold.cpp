@@ -1,7 +1,12 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPointHold.h"
 
+#include "model/notes/CCAutomationLane.h"
+#include "model/notes/ExprLfo.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 
 namespace
 {
@@ -45,11 +50,11 @@ bool toggleLaneHandleLink (CurvePoint& p, bool inSide) noexcept
 } // namespace
 
 //==============================================================================
-juce::uint32 RollPointHold::pointTapNow() const { return roll.getGesture().holdNow(); }
+juce::uint32 RollPointHold::pointTapNow() const { return gesture.holdNow(); }
 
 void RollPointHold::armPointTap (int kind, int target, int index, int side, float x, float y, const juce::MouseEvent& e)
 {
-    roll.getGesture().cancelHold();
+    gesture.cancelHold();
 
     const auto& m = e.mods;
     const bool plainLeft = m.isLeftButtonDown() && ! m.isShiftDown() && ! m.isCtrlDown() && ! m.isAltDown()
@@ -58,62 +63,62 @@ void RollPointHold::armPointTap (int kind, int target, int index, int side, floa
     if (! plainLeft || e.getNumberOfClicks() > 1 || target < 0 || index < 0)
         return;
 
-    roll.getGesture().armHold (kind, target, index, side, { x, y }, pointTapNow());
+    gesture.armHold (kind, target, index, side, { x, y }, pointTapNow());
 
-    if (roll.getGesture().isHoldArmed() && ! roll.getGesture().holdTicker().isTimerRunning())
-        roll.getGesture().holdTicker().startTimer (holdTickMs);
+    if (gesture.isHoldArmed() && ! gesture.holdTicker().isTimerRunning())
+        gesture.holdTicker().startTimer (holdTickMs);
 }
 
 void RollPointHold::pollPointTap() { pollPointTapAt (pointTapNow()); }
 
 void RollPointHold::pollPointTapAt (juce::uint32 nowMs)
 {
-    if (! roll.getGesture().isHoldArmed())
+    if (! gesture.isHoldArmed())
     {
-        roll.getGesture().holdTicker().stopTimer();
+        gesture.holdTicker().stopTimer();
         return;
     }
 
-    if (roll.getGesture().isHoldDue (nowMs, holdMs))
+    if (gesture.isHoldDue (nowMs, holdMs))
         firePointTap();
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 bool RollPointHold::trackPointTapMove (float x, float y)
 {
-    if (! roll.getGesture().isHoldArmed())
+    if (! gesture.isHoldArmed())
         return false;
 
-    if (roll.getGesture().holdSwallowsMove ({ x, y }, holdDriftPx))
+    if (gesture.holdSwallowsMove ({ x, y }, holdDriftPx))
         return true;
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return false;
 }
 
 //==============================================================================
 void RollPointHold::firePointTap()
 {
-    const auto tap = roll.getGesture().hold();
-    roll.getGesture().cancelHold();
+    const auto tap = gesture.hold();
+    gesture.cancelHold();
     const bool inSide = tap.side == RollGesture::HandleSide::in;
     using HoldKind = RollGesture::HoldKind;
     using LaneKind = RollGesture::LaneKind;
-    auto& handle = roll.getGesture().handleDrag();
-    auto& noteLane = roll.getGesture().noteLaneHandleDrag();
-    auto& cc = roll.getGesture().ccHandleDrag();
+    auto& handle = gesture.handleDrag();
+    auto& noteLane = gesture.noteLaneHandleDrag();
+    auto& cc = gesture.ccHandleDrag();
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
     {
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
     if (tap.kind == HoldKind::pitchHandle && handle.active && handle.noteId == tap.target && handle.index == tap.index)
     {
         handle.detachPair = { -1, -1 };
-        const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), tap.target);
+        const auto note = NoteEdits::findNote (*ctx.document.getStore(), tap.target);
 
         if (note && tap.index < (int) note->pitchPoints.size())
         {
@@ -123,28 +128,28 @@ void RollPointHold::firePointTap()
             if (p.broken)
             {
                 mirrorHandles (p, inSide);
-                NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), tap.target, tap.index, false);
-                NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), tap.target, tap.index, p.inX, p.inY,
-                                                 p.outX, p.outY);
+                NoteEdits::setPitchPointBroken (*ctx.document.getStore(), tap.target, tap.index, false);
+                NoteEdits::setPitchPointHandles (*ctx.document.getStore(), tap.target, tap.index, p.inX, p.inY, p.outX,
+                                                 p.outY);
                 message = "Handles linked";
             }
             else
             {
                 // The flag alone does not publish; publish so the working copy sees it too
-                NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), tap.target, tap.index, true);
-                roll.getDocument().getStore()->publish();
+                NoteEdits::setPitchPointBroken (*ctx.document.getStore(), tap.target, tap.index, true);
+                ctx.document.getStore()->publish();
                 message = "Handles independent";
             }
 
-            roll.showStatusMessage (message, holdMessageMs);
-            roll.syncNotesFromStore();
+            ctx.services.showStatusMessage (message, holdMessageMs);
+            ctx.document.syncNotesFromStore();
         }
     }
     else if (tap.kind == HoldKind::noteLaneHandle && noteLane.active && noteLane.target == tap.target
              && noteLane.index == tap.index)
     {
-        const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), tap.target);
-        const auto laneKind = roll.getGesture().getLaneKind();
+        const auto note = NoteEdits::findNote (*ctx.document.getStore(), tap.target);
+        const auto laneKind = gesture.getLaneKind();
         auto curve = ! note                           ? CurvePointList()
                      : laneKind == LaneKind::pressure ? note->pressurePoints
                      : laneKind == LaneKind::slide    ? note->slidePoints
@@ -157,39 +162,39 @@ void RollPointHold::firePointTap()
             const int lane = laneKind == LaneKind::pressure ? toIndex (ExprLane::pressure)
                              : laneKind == LaneKind::slide  ? toIndex (ExprLane::slide)
                                                             : toIndex (ExprLane::pan);
-            NoteEdits::setExpressionPoints (*roll.getDocument().getStore(), tap.target, lane, std::move (curve));
+            NoteEdits::setExpressionPoints (*ctx.document.getStore(), tap.target, lane, std::move (curve));
 
             noteLane.detach = false;
-            roll.syncNotesFromStore();
-            NoteEdits::refreshExprLfos (*roll.getDocument().getStore(), tap.target);
-            roll.syncNotesFromStore();
-            roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
+            ctx.document.syncNotesFromStore();
+            NoteEdits::refreshExprLfos (*ctx.document.getStore(), tap.target);
+            ctx.document.syncNotesFromStore();
+            ctx.services.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }
     else if (tap.kind == HoldKind::ccHandle && cc.active && cc.target == tap.target && cc.index == tap.index)
     {
         bool found = false, linked = false;
 
-        roll.getDocument().getStore()->getCCLanes().findLaneForEdit (tap.target,
-                                                                     [&] (CCAutomationLane& lane)
-                                                                     {
-                                                                         if (tap.index >= (int) lane.points.size())
-                                                                             return;
+        ctx.document.getStore()->getCCLanes().findLaneForEdit (tap.target,
+                                                               [&] (CCAutomationLane& lane)
+                                                               {
+                                                                   if (tap.index >= (int) lane.points.size())
+                                                                       return;
 
-                                                                         found = true;
-                                                                         linked = toggleLaneHandleLink (
-                                                                             lane.points[(size_t) tap.index], inSide);
-                                                                         rebakeNoteLfoRegions (lane);
-                                                                     });
+                                                                   found = true;
+                                                                   linked = toggleLaneHandleLink (
+                                                                       lane.points[(size_t) tap.index], inSide);
+                                                                   rebakeNoteLfoRegions (lane);
+                                                               });
 
         if (found)
         {
-            roll.getDocument().getStore()->getCCLanes().publishLanesIfChanged();
+            ctx.document.getStore()->getCCLanes().publishLanesIfChanged();
             cc.detach = false;
-            roll.getDocument().ccLanes = roll.getDocument().getStore()->getCCLanes().copyLanes();
-            roll.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
+            ctx.document.ccLanes = ctx.document.getStore()->getCCLanes().copyLanes();
+            ctx.services.showStatusMessage (linked ? "Handles linked" : "Handles independent", holdMessageMs);
         }
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }

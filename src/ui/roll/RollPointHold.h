@@ -2,17 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
 
-#include <array>
-#include <cstdint>
-#include <initializer_list>
-#include <utility>
-#include <vector>
-
-class PianoRollEditor;
+class RollGesture;
 
 /**
     Press-and-hold on curve handles: arms the hold on a press, follows the pointer's drift, polls the hold's
@@ -22,8 +14,12 @@ class PianoRollEditor;
 class RollPointHold
 {
 public:
-    explicit RollPointHold (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Edits the context's document and reports through its services; the hold's record is the gesture's
+        (both must outlive it).
+    */
+    RollPointHold (const RollContext& context, RollGesture& gestureState) noexcept
+        : ctx (context)
+        , gesture (gestureState)
     {
     }
 
@@ -40,7 +36,8 @@ public:
     void pollPointTapAt (juce::uint32 nowMs);
 
 private:
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollGesture& gesture;
 
     JUCE_DECLARE_NON_COPYABLE (RollPointHold)
 };

@@ -3,21 +3,54 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
 
 #include <array>
-#include <cstdint>
-#include <initializer_list>
-#include <utility>
-#include <vector>
 
-class PianoRollEditor;
+struct RollBoxGestures;
+class RollGesture;
+class RollKeyScale;
+class RollPreviews;
 
 namespace RollHeaderMetrics
 {
 struct SelectionState;
 }
+
+/**
+    What the selection boxes ask of the canvas beyond its services: the tool's cursor, the note box of the
+    rubber band, the edit hooks and the auto-scrolling end of a drag. The canvas implements it. Message thread
+    only.
+*/
+class RollSelectionBoxCanvas
+{
+public:
+    virtual ~RollSelectionBoxCanvas() = default;
+
+    /** Puts back the current tool's cursor. */
+    virtual void boxRestoreToolCursor() = 0;
+
+    /** Selects the notes in the rectangle of two canvas corners (add: to the selection). */
+    virtual void boxSelectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) = 0;
+
+    /** The hooks after an edit of a note and of its expression. */
+    virtual void boxNoteEdited (int noteId) = 0;
+    virtual void boxExpressionEdited (int noteId) = 0;
+
+    /** Ends a drag, scrolling the view while the pointer is past its edge. */
+    virtual void boxFinishDragWithAutoScroll (float x, float y, bool horizontalOnly) = 0;
+
+    /** The end badge of a note's pitch curve and the rectangle that takes its presses; false when it has none. */
+    virtual bool boxCurveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge,
+                                       juce::Rectangle<float>& hitRect) const = 0;
+
+    /** Arms the block move of the selection from a press on one of its notes (duplicate: Shift). */
+    virtual void boxArmBlockMove (int pressedId, float x, float y, bool duplicate) = 0;
+
+    /** The pitch-wheel value of a note at t (0..1 along it), and the live expression state sent on a channel. */
+    virtual int boxPitchBendValueAt (const NoteData& note, double t) const = 0;
+    virtual void boxSendLiveExpressionState (int channel) = 0;
+};
 
 /**
     The boxes around the selected pitch points and the selected notes: their extent, the handle under the
@@ -27,8 +60,19 @@ struct SelectionState;
 class RollSelectionBoxes
 {
 public:
-    explicit RollSelectionBoxes (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Edits the context's document and selection; the drags are the box gestures', the drag mode the
+        gesture's, the pitch snapping the key scale's; a press sounds through the previews (all must
+        outlive it).
+    */
+    RollSelectionBoxes (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
+                        const RollKeyScale& scale, RollPreviews& previewVoices,
+                        RollSelectionBoxCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , boxGestures (boxes)
+        , keyScale (scale)
+        , previews (previewVoices)
+        , canvas (canvasSide)
     {
     }
 
@@ -67,7 +111,12 @@ private:
     */
     bool endBoxDrag();
 
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollGesture& gesture;
+    RollBoxGestures& boxGestures;
+    const RollKeyScale& keyScale;
+    RollPreviews& previews;
+    RollSelectionBoxCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollSelectionBoxes)
 };

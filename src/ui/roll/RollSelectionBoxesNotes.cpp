@@ -1,4 +1,17 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollSelectionBoxes.h"
+
+#include "processor/plugin/RollHost.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderMetrics.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
@@ -40,9 +53,9 @@ bool RollSelectionBoxes::getSelectedNotesBox (std::array<double, 4>& box) const
     box = { { 0.0, 0.0, 0.0, 0.0 } };
     bool any = false;
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
-        if (! roll.getSelection().containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
+        if (! ctx.selection.containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
             continue;
 
         const double pitch = n.pitch;
@@ -60,60 +73,60 @@ int RollSelectionBoxes::noteBoxHandleAt (float x, float y) const
         return -1;
 
     const auto r = juce::Rectangle<float>::leftTopRightBottom (
-        roll.getViewport().beatToX (box[0]), roll.getViewport().pitchToY (box[3]), roll.getViewport().beatToX (box[1]),
-        roll.getViewport().pitchToY (box[2]) + roll.getViewport().getRowHeight());
+        ctx.viewport.beatToX (box[0]), ctx.viewport.pitchToY (box[3]), ctx.viewport.beatToX (box[1]),
+        ctx.viewport.pitchToY (box[2]) + ctx.viewport.getRowHeight());
 
     return RollBoxGestures::handleAt (r, { x, y }, false, handleTolerance);
 }
 
 void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)
 {
-    auto& drag = roll.getBoxGestures().noteBox;
+    auto& drag = boxGestures.noteBox;
     drag = {};
 
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y)
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y)
         || ! getSelectedNotesBox (drag.box))
         return;
 
-    roll.getDocument().getStore()->pushUndoState();
-    drag.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
+    ctx.document.getStore()->pushUndoState();
+    drag.undoSerial = ctx.document.getStore()->newestUndoSerial();
     drag.active = true;
     drag.handle = handle;
 
-    for (const auto& n : roll.getDocument().notes)
-        if (roll.getSelection().containsNote (n.id))
+    for (const auto& n : ctx.document.notes)
+        if (ctx.selection.containsNote (n.id))
             drag.originals[n.id] = n;
 
     // The grab keeps the pointer where it took the handle
     const auto edges = RollBoxGestures::edgesOf (handle);
     const double handleBeat = edges.start ? drag.box[0] : (edges.end ? drag.box[1] : (drag.box[0] + drag.box[1]) * 0.5);
     const double handlePitch = edges.high ? drag.box[3] : (edges.low ? drag.box[2] : (drag.box[2] + drag.box[3]) * 0.5);
-    drag.grabBeat = handleBeat - roll.getViewport().xToBeat (x);
-    drag.grabPitch = handlePitch - roll.getViewport().yToPitch (y - roll.getViewport().getRowHeight() * 0.5f);
+    drag.grabBeat = handleBeat - ctx.viewport.xToBeat (x);
+    drag.grabPitch = handlePitch - ctx.viewport.yToPitch (y - ctx.viewport.getRowHeight() * 0.5f);
 
     if (! std::isfinite (drag.grabBeat) || ! std::isfinite (drag.grabPitch))
         drag.grabBeat = drag.grabPitch = 0.0;
 
-    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
 void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
 {
-    const auto& drag = roll.getBoxGestures().noteBox;
+    const auto& drag = boxGestures.noteBox;
     const float x = e.position.x;
     const float y = e.position.y;
 
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     const bool ctrl = e.mods.isCtrlDown();
-    double b = roll.getViewport().xToBeat (x) + drag.grabBeat;
+    double b = ctx.viewport.xToBeat (x) + drag.grabBeat;
 
-    if (! ctrl && roll.getSnapping().isTimeSnapEnabled())
-        b = roll.snapBeat (b, false);
+    if (! ctrl && ctx.snapping.isTimeSnapEnabled())
+        b = ctx.snapBeat (b, false);
 
-    const double p = roll.getViewport().yToPitch (y - roll.getViewport().getRowHeight() * 0.5f) + drag.grabPitch;
-    const bool freePitch = ctrl || ! roll.getSnapping().isPitchSnapEnabled();
+    const double p = ctx.viewport.yToPitch (y - ctx.viewport.getRowHeight() * 0.5f) + drag.grabPitch;
+    const bool freePitch = ctrl || ! ctx.snapping.isPitchSnapEnabled();
 
     if (! std::isfinite (b) || ! std::isfinite (p))
         return;
@@ -143,9 +156,9 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
     // With the scale locked on a 12-tone grid the pitches move by scale degrees
     std::vector<int> scale;
 
-    if (! ctrl && roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && pitchChanged)
+    if (! ctrl && keyScale.snapsToScale() && ! keyScale.usesEdoGrid() && pitchChanged)
         for (int pitch = 0; pitch <= 127; ++pitch)
-            if (roll.isPitchInScale (pitch))
+            if (keyScale.contains (pitch))
                 scale.push_back (pitch);
 
     const bool byDegrees = scale.size() >= 2;
@@ -155,11 +168,11 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
     const double newHighDegree = byDegrees ? degreeOf (scale, box[3]) : 0.0;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
+            if (! NoteEdits::hasNote (*ctx.document.getStore(), id))
                 continue;
 
             int pitch = original.pitch;
@@ -183,9 +196,9 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
                     pitch = (int) std::clamp (std::lround (mapped), 0L, 127L);
                     micro = mapped - pitch;
                 }
-                else if (roll.usesEdoGrid())
+                else if (keyScale.usesEdoGrid())
                 {
-                    const double snapped = roll.snapPitchToEdo (mapped);
+                    const double snapped = keyScale.snapPitchToEdo (mapped);
                     pitch = (int) std::clamp (std::lround (snapped), 0L, 127L);
                     micro = snapped - pitch;
                 }
@@ -202,9 +215,9 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
             if (! std::isfinite (start) || ! std::isfinite (length) || ! std::isfinite (micro))
                 continue;
 
-            NoteEdits::moveNote (*roll.getDocument().getStore(), id, pitch, start);
-            NoteEdits::setNoteMicro (*roll.getDocument().getStore(), id, micro);
-            NoteEdits::setNoteLength (*roll.getDocument().getStore(), id, length);
+            NoteEdits::moveNote (*ctx.document.getStore(), id, pitch, start);
+            NoteEdits::setNoteMicro (*ctx.document.getStore(), id, micro);
+            NoteEdits::setNoteLength (*ctx.document.getStore(), id, length);
 
             if (! original.pitchPoints.empty())
             {
@@ -217,24 +230,24 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
                     point.outY *= k;
                 }
 
-                NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (points));
+                NoteEdits::setPitchPoints (*ctx.document.getStore(), id, std::move (points));
             }
         }
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 bool RollSelectionBoxes::releaseNoteBoxStretch()
 {
-    auto& drag = roll.getBoxGestures().noteBox;
+    auto& drag = boxGestures.noteBox;
 
     if (! drag.active)
         return false;
 
     // A stretch that changed nothing leaves no undo step
-    giveBackUnchangedUndoStep (roll.getDocument().getStore(), drag.undoSerial, drag.originals);
+    giveBackUnchangedUndoStep (ctx.document.getStore(), drag.undoSerial, drag.originals);
 
     drag = {};
     return endBoxDrag();
@@ -252,9 +265,93 @@ void RollSelectionBoxes::includeInBox (std::array<double, 4>& box, bool& any, do
 
 bool RollSelectionBoxes::endBoxDrag()
 {
-    roll.syncNotesFromStore();
-    roll.setDragMode (RollGesture::DragMode::none);
-    roll.restoreToolCursor();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    gesture.setDragMode (RollGesture::DragMode::none);
+    canvas.boxRestoreToolCursor();
+    ctx.services.repaintCanvas();
+    return true;
+}
+
+//==============================================================================
+bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y)
+{
+    const auto mods = e.mods;
+
+    if (ctx.tools.currentTool != RollTool::pencil || mods.isRightButtonDown() || ! boxGestures.selectionJustBoxed)
+        return false;
+
+    // With two or more notes selected a plain left press has already been offered to their end points
+    if (gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && ctx.selection.noteCount() >= 2
+        && mods.isLeftButtonDown() && ! mods.isShiftDown())
+        return false;
+
+    const int id = ctx.services.noteIdAt (x, y, false, false);
+
+    if (id < 0 || ! ctx.selection.containsNote (id))
+    {
+        boxGestures.selectionJustBoxed = false;
+        return false;
+    }
+
+    // End grips, end badges and the curve past the last point belong to their own gestures
+    for (const auto& n : ctx.document.notes)
+    {
+        if (! ctx.selection.containsNote (n.id))
+            continue;
+
+        const float left = ctx.viewport.beatToX (n.start);
+        const float width = (float) n.length * ctx.viewport.getPixelsPerBeat();
+        const float right = left + width;
+
+        if (n.pitchPoints.empty())
+        {
+            const float reach = std::max (std::min (6.0f, 0.15f * width), 3.0f);
+            const float top = ctx.viewport.noteNumberToY (n.pitch);
+
+            if (std::abs (x - right) <= reach && y >= top && y < top + ctx.viewport.getRowHeight())
+                return false;
+
+            continue;
+        }
+
+        juce::Rectangle<float> badge, badgeHit;
+
+        if (canvas.boxCurveEndBadgeRect (n, badge, badgeHit) && badgeHit.contains (x, y))
+            return false;
+
+        double lastT = 0.0;
+
+        for (const auto& p : n.pitchPoints)
+            lastT = std::max (lastT, p.t);
+
+        const double t = width > 0.0f ? (double) ((x - left) / width) : 0.0;
+
+        if (lastT < 0.95 && t > lastT + 0.02 && x >= left && x <= right)
+            return false;
+    }
+
+    canvas.boxArmBlockMove (id, x, y, mods.isShiftDown());
+    previews.auditionSelectionAt (x);
+    ctx.selection.setPrimaryId (id);
+    ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
+
+    // A single note sounds live at the pitch under the pointer
+    if (ctx.rollHost != nullptr && ctx.selection.noteCount() < 2)
+        if (const auto* n = ctx.document.findWorkingNote (id))
+        {
+            if (previews.auditionNote >= 0)
+                previews.sendPreviewMidi (0x8f, (std::uint8_t) previews.auditionNote, 0);
+
+            previews.auditionNote = n->pitch;
+            const float width = (float) n->length * ctx.viewport.getPixelsPerBeat();
+            const double t =
+                width > 0.0f ? std::clamp ((double) ((x - ctx.viewport.beatToX (n->start)) / width), 0.0, 1.0) : 0.0;
+            const int wheel = std::clamp (canvas.boxPitchBendValueAt (*n, t), 0, 16383);
+            previews.sendPreviewMidi (0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
+            canvas.boxSendLiveExpressionState (16);
+            previews.auditionNoteOn (n->pitch, 1, n->velocity);
+        }
+
+    ctx.services.repaintCanvas();
     return true;
 }

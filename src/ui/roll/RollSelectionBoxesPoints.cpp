@@ -1,4 +1,15 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollSelectionBoxes.h"
+
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderMetrics.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"
@@ -28,12 +39,12 @@ double mapLinear (double v, double a0, double a1, double b0, double b1, double n
 RollHeaderMetrics::SelectionState RollSelectionBoxes::getBoxSelectionState() const
 {
     RollHeaderMetrics::SelectionState state;
-    state.tool = (int) roll.getToolState().currentTool;
-    state.selectedNotes = (int) roll.getSelection().noteCount();
-    state.selectedPoints = (int) roll.getSelection().getPoints().size();
-    state.selectedSegments = (int) roll.getSelection().getSegments().size();
-    state.pointsBoxSelected = roll.getBoxGestures().pointsFromBox;
-    state.notesBoxSelectedWithPencil = roll.getBoxGestures().selectionJustBoxed;
+    state.tool = (int) ctx.tools.currentTool;
+    state.selectedNotes = (int) ctx.selection.noteCount();
+    state.selectedPoints = (int) ctx.selection.getPoints().size();
+    state.selectedSegments = (int) ctx.selection.getSegments().size();
+    state.pointsBoxSelected = boxGestures.pointsFromBox;
+    state.notesBoxSelectedWithPencil = boxGestures.selectionJustBoxed;
     state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
     return state;
 }
@@ -48,9 +59,9 @@ bool RollSelectionBoxes::getSelectedPointsBox (std::array<double, 4>& box) const
     box = { { 0.0, 0.0, 0.0, 0.0 } };
     bool any = false;
 
-    for (const auto& [id, index] : roll.getSelection().getPoints())
+    for (const auto& [id, index] : ctx.selection.getPoints())
     {
-        const auto* n = roll.getDocument().findWorkingNote (id);
+        const auto* n = ctx.document.findWorkingNote (id);
 
         if (n == nullptr || index < 0 || index >= (int) n->pitchPoints.size())
             continue;
@@ -75,10 +86,10 @@ int RollSelectionBoxes::pointBoxHandleAt (float x, float y) const
     if (! std::isfinite (x) || ! std::isfinite (y) || ! wantsPointBox() || ! getSelectedPointsBox (box))
         return -1;
 
-    const float half = roll.getViewport().getRowHeight() * 0.5f;
+    const float half = ctx.viewport.getRowHeight() * 0.5f;
     juce::Rectangle<float> r = juce::Rectangle<float>::leftTopRightBottom (
-        roll.getViewport().beatToX (box[0]), roll.getViewport().pitchToY (box[3]) + half,
-        roll.getViewport().beatToX (box[1]), roll.getViewport().pitchToY (box[2]) + half);
+        ctx.viewport.beatToX (box[0]), ctx.viewport.pitchToY (box[3]) + half, ctx.viewport.beatToX (box[1]),
+        ctx.viewport.pitchToY (box[2]) + half);
     r = r.expanded (boxPadding);
     r = r.withSizeKeepingCentre (std::max (smallestBoxSide, r.getWidth()), std::max (smallestBoxSide, r.getHeight()));
 
@@ -87,20 +98,20 @@ int RollSelectionBoxes::pointBoxHandleAt (float x, float y) const
 
 void RollSelectionBoxes::startPointBoxDrag (int handle)
 {
-    auto& drag = roll.getBoxGestures().pointBox;
+    auto& drag = boxGestures.pointBox;
     drag = {};
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    for (const auto& [id, index] : roll.getSelection().getPoints())
+    for (const auto& [id, index] : ctx.selection.getPoints())
         if (drag.before.count (id) == 0)
-            if (const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), id))
+            if (const auto note = NoteEdits::findNote (*ctx.document.getStore(), id))
                 drag.before[id] = *note;
 
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
     drag.undoTaken = true;
-    drag.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
+    drag.undoSerial = ctx.document.getStore()->newestUndoSerial();
     drag.active = true;
     drag.handle = handle;
 
@@ -108,53 +119,53 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
     bool changed = false;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
-        for (const auto& [id, index] : roll.getSelection().getPoints())
-            if (const auto* n = roll.getDocument().findWorkingNote (id);
+        for (const auto& [id, index] : ctx.selection.getPoints())
+            if (const auto* n = ctx.document.findWorkingNote (id);
                 n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
                 if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto)
-                    changed = NoteEdits::setPitchPointValue (*roll.getDocument().getStore(), id, index,
+                    changed = NoteEdits::setPitchPointValue (*ctx.document.getStore(), id, index,
                                                              evalPitchCurve (n->pitchPoints, p.t))
                               || changed;
     }
 
     if (changed)
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
 
     getSelectedPointsBox (drag.box);
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
-        const auto first = roll.getSelection().getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
+        const auto first = ctx.selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
 
-        if (first == roll.getSelection().getPoints().end() || first->first != n.id)
+        if (first == ctx.selection.getPoints().end() || first->first != n.id)
             continue;
 
         RollBoxGestures::PointBoxNote original { n.id, n.start, n.length, n.pitch, n.micro, n.pitchPoints, {} };
 
         for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
-            original.selected.push_back (roll.getSelection().containsPoint (n.id, i));
+            original.selected.push_back (ctx.selection.containsPoint (n.id, i));
 
         drag.originals[n.id] = std::move (original);
     }
 
-    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
 }
 
 void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 {
-    const auto& drag = roll.getBoxGestures().pointBox;
+    const auto& drag = boxGestures.pointBox;
     const float x = e.position.x;
     const float y = e.position.y;
 
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     const auto& old = drag.box;
     auto box = old;
-    const double pointerBeat = roll.getViewport().xToBeat (x);
-    const double pointerPitch = roll.getViewport().yToPitch (y - roll.getViewport().getRowHeight() * 0.5f);
+    const double pointerBeat = ctx.viewport.xToBeat (x);
+    const double pointerPitch = ctx.viewport.yToPitch (y - ctx.viewport.getRowHeight() * 0.5f);
 
     if (! std::isfinite (pointerBeat) || ! std::isfinite (pointerPitch))
         return;
@@ -166,7 +177,7 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
         double deltaBeat = pointerBeat - centreBeat;
 
         if (! e.mods.isAltDown())
-            deltaBeat = roll.snapBeat (centreBeat + deltaBeat, false) - centreBeat;
+            deltaBeat = ctx.snapBeat (centreBeat + deltaBeat, false) - centreBeat;
 
         const double deltaPitch = pointerPitch - centrePitch;
         box = { { old[0] + deltaBeat, old[1] + deltaBeat, old[2] + deltaPitch, old[3] + deltaPitch } };
@@ -193,11 +204,11 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
     std::set<std::pair<int, int>> newSelection;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         for (const auto& [id, original] : drag.originals)
         {
-            if (! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
+            if (! NoteEdits::hasNote (*ctx.document.getStore(), id))
                 continue;
 
             struct Placed
@@ -249,10 +260,10 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 
             if (std::abs (start - original.start) > 1.0e-4
                 || std::abs (start + length - original.start - original.length) > 1.0e-4)
-                NoteEdits::resizeNote (*roll.getDocument().getStore(), id, start, length);
-            else if (const auto now = NoteEdits::findNote (*roll.getDocument().getStore(), id);
+                NoteEdits::resizeNote (*ctx.document.getStore(), id, start, length);
+            else if (const auto now = NoteEdits::findNote (*ctx.document.getStore(), id);
                      now && (now->start != original.start || now->length != original.length))
-                NoteEdits::resizeNote (*roll.getDocument().getStore(), id, original.start, original.length);
+                NoteEdits::resizeNote (*ctx.document.getStore(), id, original.start, original.length);
 
             const double usedStart = std::abs (start - original.start) > 1.0e-4
                                              || std::abs (start + length - original.start - original.length) > 1.0e-4
@@ -284,35 +295,35 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
                     newSelection.insert ({ id, i });
             }
 
-            NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (points));
+            NoteEdits::setPitchPoints (*ctx.document.getStore(), id, std::move (points));
         }
 
         // Inside the batch, so that the LFO refits publish with the points: one publish per drag event
         for (const auto& [id, original] : drag.originals)
         {
-            if (! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
+            if (! NoteEdits::hasNote (*ctx.document.getStore(), id))
                 continue;
 
-            roll.noteEdited (id);
-            roll.expressionEdited (id);
+            canvas.boxNoteEdited (id);
+            canvas.boxExpressionEdited (id);
         }
     }
 
-    roll.getSelection().setPoints (std::move (newSelection));
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.selection.setPoints (std::move (newSelection));
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 bool RollSelectionBoxes::releasePointBox()
 {
-    auto& drag = roll.getBoxGestures().pointBox;
+    auto& drag = boxGestures.pointBox;
 
     if (! drag.active)
         return false;
 
     // A drag that changed nothing leaves no undo step
     if (drag.undoTaken)
-        giveBackUnchangedUndoStep (roll.getDocument().getStore(), drag.undoSerial, drag.before);
+        giveBackUnchangedUndoStep (ctx.document.getStore(), drag.undoSerial, drag.before);
 
     drag = {};
     return endBoxDrag();
@@ -321,27 +332,27 @@ bool RollSelectionBoxes::releasePointBox()
 //==============================================================================
 void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
 {
-    const auto& box = roll.getGesture().box();
+    const auto& box = gesture.box();
     const float x = e.position.x;
     const float y = e.position.y;
 
     if (! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    const juce::Point<float> start { roll.getViewport().beatToX (box.startBeat),
-                                     (float) ((box.startRow - roll.getViewport().getScrollRow())
-                                              * roll.getViewport().getRowHeight())
-                                         + roll.getViewport().getNoteArea().getY() };
+    const juce::Point<float> start { ctx.viewport.beatToX (box.startBeat),
+                                     (float) ((box.startRow - ctx.viewport.getScrollRow())
+                                              * ctx.viewport.getRowHeight())
+                                         + ctx.viewport.getNoteArea().getY() };
 
-    if (roll.getToolState().currentTool == RollTool::point || box.selectsPoints)
+    if (ctx.tools.currentTool == RollTool::point || box.selectsPoints)
     {
         if (! e.mods.isShiftDown())
-            roll.getSelection().clearCurveParts();
+            ctx.selection.clearCurveParts();
 
         const auto rect = juce::Rectangle<float> (start, e.position);
-        const float half = roll.getViewport().getRowHeight() * 0.5f;
+        const float half = ctx.viewport.getRowHeight() * 0.5f;
 
-        for (const auto& n : roll.getDocument().notes)
+        for (const auto& n : ctx.document.notes)
         {
             if (n.ghosted)
                 continue;
@@ -349,20 +360,20 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
             for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
             {
                 const auto& p = n.pitchPoints[(size_t) i];
-                const juce::Point<float> at { roll.getViewport().beatToX (n.start + p.t * n.length),
-                                              roll.getViewport().pitchToY (n.exactPitch() + p.value) + half };
+                const juce::Point<float> at { ctx.viewport.beatToX (n.start + p.t * n.length),
+                                              ctx.viewport.pitchToY (n.exactPitch() + p.value) + half };
 
                 if (rect.contains (at) || (rect.getRight() == at.x && rect.getBottom() == at.y))
-                    roll.getSelection().selectPoint (n.id, i);
+                    ctx.selection.selectPoint (n.id, i);
             }
         }
 
-        roll.getBoxGestures().pointsFromBox = ! roll.getSelection().getPoints().empty();
+        boxGestures.pointsFromBox = ! ctx.selection.getPoints().empty();
     }
     else
     {
-        roll.selectNotesInRect (start, e.position, e.mods.isShiftDown());
+        canvas.boxSelectNotesInRect (start, e.position, e.mods.isShiftDown());
     }
 
-    roll.noteDrags.finishDragWithAutoScroll (x, y, false);
+    canvas.boxFinishDragWithAutoScroll (x, y, false);
 }

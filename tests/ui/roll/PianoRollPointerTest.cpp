@@ -1,4 +1,6 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollPointHold.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -46,7 +48,7 @@ protected:
         roll.getGesture().handleDrag().active = true;
         roll.getGesture().handleDrag().noteId = id;
         roll.getGesture().handleDrag().index = 0;
-        roll.pointHold.armPointTap (1, id, 0, 0, 100.0f, 100.0f, pressEvent (roll, { 100.0f, 100.0f }, left));
+        roll.getPointHold().armPointTap (1, id, 0, 0, 100.0f, 100.0f, pressEvent (roll, { 100.0f, 100.0f }, left));
     }
 
     juce::uint32 clock = 0xfffffff0u; // the hold must survive a wrap of the millisecond counter
@@ -58,11 +60,11 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     armOutHandle (id);
     ASSERT_EQ (toInt (roll.getGesture().hold().kind), 1);
 
-    EXPECT_TRUE (roll.pointHold.trackPointTapMove (103.0f, 100.0f)) << "3 px keeps the hold and swallows the drag";
-    roll.pointHold.pollPointTapAt (clock + 399);
+    EXPECT_TRUE (roll.getPointHold().trackPointTapMove (103.0f, 100.0f)) << "3 px keeps the hold and swallows the drag";
+    roll.getPointHold().pollPointTapAt (clock + 399);
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 1);
 
-    roll.pointHold.pollPointTapAt (clock + 400);
+    roll.getPointHold().pollPointTapAt (clock + 400);
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
 
     // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
@@ -76,7 +78,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
 
     // A second hold breaks them again
     armOutHandle (id);
-    roll.pointHold.pollPointTapAt (clock + 400);
+    roll.getPointHold().pollPointTapAt (clock + 400);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
 }
 
@@ -85,11 +87,11 @@ TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
     const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0, -0.1, 0.5, 0.2, 1.5, true) }));
     armOutHandle (id);
 
-    EXPECT_FALSE (roll.pointHold.trackPointTapMove (103.1f, 100.0f));
+    EXPECT_FALSE (roll.getPointHold().trackPointTapMove (103.1f, 100.0f));
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0);
-    EXPECT_FALSE (roll.pointHold.trackPointTapMove (100.0f, 100.0f)) << "nothing armed any more";
+    EXPECT_FALSE (roll.getPointHold().trackPointTapMove (100.0f, 100.0f)) << "nothing armed any more";
 
-    roll.pointHold.pollPointTapAt (clock + 1000);
+    roll.getPointHold().pollPointTapAt (clock + 1000);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
 }
 
@@ -115,12 +117,12 @@ TEST_F (PointerFixture, OnlyAPlainFirstLeftPressOnAHandleArmsTheHold)
     for (const auto& c : cases)
     {
         roll.getGesture().hold().kind = RollGesture::HoldKind::pitchHandle;
-        roll.pointHold.armPointTap (c.kind, c.target, 0, 1, 10.0f, 10.0f,
-                                    pressEvent (roll, { 10.0f, 10.0f }, c.mods, c.clicks));
+        roll.getPointHold().armPointTap (c.kind, c.target, 0, 1, 10.0f, 10.0f,
+                                         pressEvent (roll, { 10.0f, 10.0f }, c.mods, c.clicks));
         EXPECT_EQ (toInt (roll.getGesture().hold().kind), 0) << c.name;
     }
 
-    roll.pointHold.armPointTap (5, 3, 2, 1, 10.0f, 10.0f, pressEvent (roll, { 10.0f, 10.0f }, left));
+    roll.getPointHold().armPointTap (5, 3, 2, 1, 10.0f, 10.0f, pressEvent (roll, { 10.0f, 10.0f }, left));
     EXPECT_EQ (toInt (roll.getGesture().hold().kind), 5);
     EXPECT_EQ (toInt (roll.getGesture().hold().side), 1);
 }
@@ -135,8 +137,8 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
     roll.getGesture().noteLaneHandleDrag().active = true;
     roll.getGesture().noteLaneHandleDrag().target = id;
     roll.getGesture().noteLaneHandleDrag().index = 0;
-    roll.pointHold.armPointTap (3, id, 0, 0, 50.0f, 50.0f, pressEvent (roll, { 50.0f, 50.0f }, left));
-    roll.pointHold.pollPointTapAt (clock + 400);
+    roll.getPointHold().armPointTap (3, id, 0, 0, 50.0f, 50.0f, pressEvent (roll, { 50.0f, 50.0f }, left));
+    roll.getPointHold().pollPointTapAt (clock + 400);
 
     const auto p = NoteEdits::findNote (store, id)->pressurePoints[0];
     EXPECT_FALSE (p.broken);
@@ -166,7 +168,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
         store.addNote (bentNote (60, 6, { CurvePoint (0, 3), CurvePoint (1, 3) }, toInt (BendMode::first)));
 
     roll.getSelection().setNoteIds ({ last, untouched, linked, added });
-    roll.baseNotes.rebaseEditedNotes();
+    roll.getBaseNotes().rebaseEditedNotes();
 
     const auto moved = *NoteEdits::findNote (store, last);
     EXPECT_EQ (moved.pitch, 67);
@@ -365,7 +367,7 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     const int undo = store.undoDepth();
 
     // "First point" on a selected note: the whole selection, linked notes left alone
-    roll.baseNotes.applyBaseNoteChoice (a, { a, b, linked }, 2);
+    roll.getBaseNotes().applyBaseNoteChoice (a, { a, b, linked }, 2);
     EXPECT_EQ (store.undoDepth(), undo + 1);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 62);
     EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 47);
@@ -373,7 +375,7 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     EXPECT_EQ (NoteEdits::findNote (store, linked)->bendMode, toInt (BendMode::global));
 
     // "Manual" key 64 for a: a moves there, b only takes the rule
-    roll.baseNotes.applyBaseNoteChoice (a, { a, b }, 100 + 64);
+    roll.getBaseNotes().applyBaseNoteChoice (a, { a, b }, 100 + 64);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 64);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pitchPoints[0].value, -2.0);
     EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 47);

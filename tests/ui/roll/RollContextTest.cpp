@@ -4,17 +4,24 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PitchCurveCleanup.h"
+#include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
@@ -387,6 +394,225 @@ TEST_F (RollContextFixture, TheSetPitchPromptAsksThroughTheServicesAndSetsTheDoc
     EXPECT_TRUE (facts.thisNoteExists);
     EXPECT_FALSE (facts.clipboardHasNotes);
     EXPECT_EQ (facts.soloLabel, "Solo Note");
+}
+
+TEST_F (RollContextFixture, CurvePointPressesPlaceAndDragAPressurePointWithoutACanvas)
+{
+    snapping.setGridDivision (1, false, false); // beats
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RollCurvePointPresses presses (context, gesture, previews);
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::addNoteAt (s, 72, 8.0, 2.0);
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int id = document.notes[0].id, other = document.notes[1].id;
+    selection.setPrimaryId (id);
+    selection.selectNote (id);
+
+    const auto* note = document.findWorkingNote (id);
+    const float rowHeight = viewport.getRowHeight();
+    const float halfway = RollCurvePointPresses::valueToY (viewport, *note, 0.5);
+    EXPECT_FLOAT_EQ (RollCurvePointPresses::baseLineY (viewport, *note) - halfway, 2.5f * rowHeight);
+    ASSERT_TRUE (RollCurvePointPresses::boxContains (viewport, *note, xOf (3.3), halfway));
+
+    // A press in the primary note's box adds a point there, snapped to beat 3 (a quarter along), and drags it
+    const int repaints = services.repaints;
+    presses.press (RollCurvePointPresses::pressure, eventAt ({ xOf (3.3), halfway }));
+    const auto& drag = presses.getDrag (RollCurvePointPresses::pressure);
+    ASSERT_TRUE (drag.active);
+    EXPECT_EQ (drag.noteId, id);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::pressure);
+    EXPECT_GT (services.repaints, repaints);
+    EXPECT_TRUE (store.canUndo());
+
+    note = document.findWorkingNote (id);
+    ASSERT_GE (drag.index, 0);
+    ASSERT_LT (drag.index, (int) note->pressurePoints.size());
+    EXPECT_NEAR (note->pressurePoints[(size_t) drag.index].t, 0.25, 1.0e-9);
+    EXPECT_NEAR (note->pressurePoints[(size_t) drag.index].value, 0.5, 1.0e-3);
+    const auto stored = NoteEdits::findNote (store, id);
+    ASSERT_TRUE (stored);
+    EXPECT_EQ (stored->pressurePoints, note->pressurePoints) << "the working copy follows the store";
+
+    // The drag moves it to beat 4 (halfway along) and value 0.8; Alt keeps the beat off the grid
+    ASSERT_TRUE (presses.drag (eventAt ({ xOf (4.2), RollCurvePointPresses::valueToY (viewport, *note, 0.8) })));
+    note = document.findWorkingNote (id);
+    EXPECT_NEAR (note->pressurePoints[(size_t) drag.index].t, 0.5, 1.0e-9);
+    EXPECT_NEAR (note->pressurePoints[(size_t) drag.index].value, 0.8, 1.0e-3);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+    ASSERT_TRUE (presses.drag (eventAt ({ xOf (4.2), RollCurvePointPresses::valueToY (viewport, *note, 0.8) }, alt)));
+    EXPECT_NEAR (document.findWorkingNote (id)->pressurePoints[(size_t) drag.index].t, 0.55, 1.0e-5);
+    presses.endGesture();
+    EXPECT_FALSE (presses.drag (eventAt ({ xOf (5.0), halfway }))) << "no drag after the gesture ended";
+
+    // A press in another note's box makes that note the primary one and adds nothing
+    const auto* second = document.findWorkingNote (other);
+    const auto pointsBefore = second->pressurePoints;
+    presses.press (RollCurvePointPresses::pressure,
+                   eventAt ({ xOf (9.0), RollCurvePointPresses::valueToY (viewport, *second, 0.5) }));
+    EXPECT_EQ (selection.getPrimaryId(), other);
+    EXPECT_TRUE (selection.isNoteSelected (other));
+    EXPECT_EQ (document.findWorkingNote (other)->pressurePoints, pointsBefore);
+    EXPECT_FALSE (presses.getDrag (RollCurvePointPresses::pressure).active);
+}
+
+/** The lane presses' side of a canvas that keeps what they hand it: no stems, no menus, the edit hooks counted. */
+struct RecordingLanePressCanvas : RollLanePressCanvas
+{
+    int laneVelocityStemAtX (float) const override { return -1; }
+    int laneVelocityStemAt (float, float) const override { return -1; }
+    void laneExpressionEdited (int noteId) override { expressionEdits.push_back (noteId); }
+    void laneCcEdited (int laneId) override { laneEdits.push_back (laneId); }
+    std::array<double, 3>& laneMpeAutoExpression() noexcept override { return mpe; }
+    void showLaneLfoDialogForExpression (int, int, int, int, int) override { ++windows; }
+    void showLaneLfoDialogForCcLane (int, int, int, int) override { ++windows; }
+    void showLaneExprLfoMenu (int, int, juce::Point<int>) override { ++menus; }
+    void showLaneCcLfoMenu (int, int, juce::Point<int>) override { ++menus; }
+    void showLaneMenuAtPointer (juce::PopupMenu, std::function<void (int)>) override { ++menus; }
+    void lanePointMenuChosen (int, int, const std::vector<int>&, int) override { ++menus; }
+
+    std::vector<int> expressionEdits, laneEdits;
+    std::array<double, 3> mpe { { -1.0, -1.0, -1.0 } };
+    int windows = 0, menus = 0;
+};
+
+TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPointHold hold (context, gesture);
+    RollMenuState menuState;
+    RecordingLanePressCanvas canvasSide;
+    RollLanePresses presses (context, gesture, hold, menuState, canvasSide);
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::addNoteAt (s, 64, 2.0, 4.0);
+        });
+    const int a = document.notes[0].id, b = document.notes[1].id;
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+    const auto pressureOf = [this] (int id) { return NoteEdits::findNote (store, id)->pressurePoints; };
+    const auto before = pressureOf (a);
+
+    RollLanePresses::View view;
+    view.tab = 1; // pressure
+    view.body = { 40.0f, 400.0f, 1000.0f, 150.0f };
+    const auto at = [&view] (double beat, double value) {
+        return juce::Point<float> { xOf (beat), rolllanes::laneValueToY (value, view.body) };
+    };
+
+    // A plain press off the points adds one a quarter along the primary note, and its copy on the other note
+    ASSERT_TRUE (presses.press (view, eventAt (at (3.0, 0.5))));
+    ASSERT_TRUE (presses.noteLanePoint.active);
+    EXPECT_EQ (presses.noteLanePoint.target, a);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::lanePoint);
+    EXPECT_EQ (menuState.exprPointOwner, a);
+    EXPECT_EQ (menuState.exprPointSelection, (std::vector<int> { presses.noteLanePoint.index }));
+    const int index = presses.noteLanePoint.index;
+    auto curve = pressureOf (a);
+    ASSERT_EQ (curve.size(), before.size() + 1);
+    EXPECT_NEAR (curve[(size_t) index].t, 0.25, 1.0e-6);
+    EXPECT_NEAR (curve[(size_t) index].value, 0.5, 1.0e-2);
+    ASSERT_EQ (presses.addedLanePoints.size(), 1u);
+    EXPECT_EQ (presses.addedLanePoints[0].first, b);
+    EXPECT_EQ (pressureOf (b).size(), curve.size());
+    EXPECT_TRUE (store.canUndo());
+
+    // The drag takes the point and its copy to halfway along at 0.75, and hands the value to the MPE expression
+    ASSERT_TRUE (presses.drag (view, eventAt (at (4.0, 0.75), juce::ModifierKeys::leftButtonModifier)));
+    curve = pressureOf (a);
+    EXPECT_NEAR (curve[(size_t) index].t, 0.5, 1.0e-6);
+    EXPECT_NEAR (curve[(size_t) index].value, 0.75, 1.0e-2);
+    const auto copy = pressureOf (b)[(size_t) presses.addedLanePoints[0].second];
+    EXPECT_NEAR (copy.t, 0.5, 1.0e-6);
+    EXPECT_NEAR (copy.value, 0.75, 1.0e-2);
+    EXPECT_NEAR (canvasSide.mpe[0], curve[(size_t) index].value, 1.0e-9);
+
+    // The release reports the edit through the canvas side and the gesture ends; no menu or window opened
+    presses.release (view, eventAt (at (4.0, 0.75)), 40);
+    presses.endGesture();
+    EXPECT_FALSE (presses.isGestureActive());
+    EXPECT_NE (std::find (canvasSide.expressionEdits.begin(), canvasSide.expressionEdits.end(), a),
+               canvasSide.expressionEdits.end());
+    EXPECT_EQ (canvasSide.menus + canvasSide.windows, 0);
+    EXPECT_EQ (pressureOf (a), document.findWorkingNote (a)->pressurePoints) << "the working copy follows the store";
+}
+
+/** The selection boxes' side of a canvas that only counts what they hand it. */
+struct RecordingSelectionBoxCanvas : RollSelectionBoxCanvas
+{
+    void boxRestoreToolCursor() override { ++cursorRestores; }
+    void boxSelectNotesInRect (juce::Point<float>, juce::Point<float>, bool) override { ++noteBoxes; }
+    void boxNoteEdited (int) override { ++edits; }
+    void boxExpressionEdited (int) override { ++edits; }
+    void boxFinishDragWithAutoScroll (float, float, bool) override { ++dragEnds; }
+    bool boxCurveEndBadgeRect (const NoteData&, juce::Rectangle<float>&, juce::Rectangle<float>&) const override
+    {
+        return false;
+    }
+    void boxArmBlockMove (int, float, float, bool) override { ++blockMoves; }
+    int boxPitchBendValueAt (const NoteData&, double) const override { return 8192; }
+    void boxSendLiveExpressionState (int) override {}
+
+    int cursorRestores = 0, noteBoxes = 0, edits = 0, dragEnds = 0, blockMoves = 0;
+};
+
+TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWithoutACanvas)
+{
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollKeyScale keyScale;
+    RollPreviews previews (context);
+    RecordingSelectionBoxCanvas canvasSide;
+    RollSelectionBoxes boxes (context, gesture, boxGestures, keyScale, previews, canvasSide);
+    tools.currentTool = RollTool::point;
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
+        });
+    const auto& note = document.notes.front();
+    ASSERT_EQ (note.pitchPoints.size(), 3u);
+    const float half = viewport.getRowHeight() * 0.5f;
+    const juce::Point<float> middle { xOf (4.0), viewport.pitchToY (62.0) + half };
+
+    // A band from 10 px above and left of the middle point to 10 px below and right of it
+    const juce::Point<float> from = middle - juce::Point<float> (10.0f, 10.0f);
+    auto& band = gesture.box();
+    band.startBeat = viewport.xToBeat (from.x);
+    band.startRow = (from.y - viewport.getNoteArea().getY()) / viewport.getRowHeight() + viewport.getScrollRow();
+    boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
+
+    EXPECT_TRUE (selection.containsPoint (note.id, 1));
+    EXPECT_FALSE (selection.containsPoint (note.id, 0));
+    EXPECT_FALSE (selection.containsPoint (note.id, 2));
+    EXPECT_TRUE (boxGestures.pointsFromBox);
+    EXPECT_EQ (canvasSide.noteBoxes, 0) << "the Point tool's band takes points, not notes";
+    EXPECT_EQ (canvasSide.dragEnds, 1);
+
+    // The box around the selected point: its beat and its pitch
+    std::array<double, 4> box {};
+    ASSERT_TRUE (boxes.getSelectedPointsBox (box));
+    EXPECT_NEAR (box[0], 4.0, 1.0e-9);
+    EXPECT_NEAR (box[1], 4.0, 1.0e-9);
+    EXPECT_NEAR (box[2], 62.0, 1.0e-9);
+    EXPECT_NEAR (box[3], 62.0, 1.0e-9);
+
+    // With the Pencil the band is the canvas's note box
+    tools.currentTool = RollTool::pencil;
+    band.selectsPoints = false;
+    boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
+    EXPECT_EQ (canvasSide.noteBoxes, 1);
+    EXPECT_EQ (canvasSide.dragEnds, 2);
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */

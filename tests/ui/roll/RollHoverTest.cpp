@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollSelectionBoxes.h"
 
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCursors.h"
@@ -106,7 +107,7 @@ TEST_F (HoverFixture, TheSelectionBoxesHandlesShowTheirCursorsAndHints)
 
     // Every handle the points box answers shows its own cursor and hint
     std::map<int, juce::Point<float>> found;
-    const auto& boxes = roll.selectionBoxes;
+    const auto& boxes = roll.getSelectionBoxes();
 
     for (float y = 150.0f; y < 450.0f; y += 2.0f)
         for (float x = 250.0f; x < 500.0f; x += 2.0f)

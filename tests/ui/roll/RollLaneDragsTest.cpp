@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollLaneGeometry.h"
 
 #include <gtest/gtest.h>
@@ -283,8 +284,9 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     const auto& note = *roll.getDocument().findWorkingNote (id);
     const auto before = store.copyNotes();
     const juce::Point<float> from { roll.getViewport().beatToX (3.0),
-                                    RollCurvePointPresses::valueToY (roll, note, 0.2) };
-    const juce::Point<float> to { roll.getViewport().beatToX (9.0), RollCurvePointPresses::valueToY (roll, note, 0.6) };
+                                    RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.2) };
+    const juce::Point<float> to { roll.getViewport().beatToX (9.0),
+                                  RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.6) };
 
     roll.mouseDown (laneMouse (roll, from, 0, from));
     roll.mouseDrag (laneMouse (roll, to, 0, from));

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -321,7 +322,10 @@ protected:
         roll.mouseUp (mouseEvent (roll, p, mods, clicks, p));
     }
 
-    float baseY() const { return RollCurvePointPresses::baseLineY (roll, *roll.getDocument().findWorkingNote (id)); }
+    float baseY() const
+    {
+        return RollCurvePointPresses::baseLineY (roll.getViewport(), *roll.getDocument().findWorkingNote (id));
+    }
 
     int id = -1;
 };
@@ -345,7 +349,7 @@ TEST_F (CurvePointPressFixture, AFirstPressSelectsAShiftPressAddsAPoint)
 
     // A press on the point drags it (one undo step for the gesture)
     roll.mouseDown (mouseEvent (roll, { x, baseY() - 5.0f * rowHeight }, 0, 1, { x, baseY() - 5.0f * rowHeight }));
-    EXPECT_EQ (roll.curvePointPresses.getDrag (RollCurvePointPresses::pressure).index, 1);
+    EXPECT_EQ (roll.getCurvePointPresses().getDrag (RollCurvePointPresses::pressure).index, 1);
     EXPECT_EQ (roll.getDragMode(), RollGesture::DragMode::pressure);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
 }
@@ -362,10 +366,12 @@ TEST_F (CurvePointPressFixture, ValuesFollowTheExpressionBox)
 {
     const auto& note = *roll.getDocument().findWorkingNote (id);
     const float rowHeight = roll.getViewport().getRowHeight();
-    EXPECT_DOUBLE_EQ (RollCurvePointPresses::yToValue (roll, note, baseY() - 5.0f * rowHeight), 1.0);
-    EXPECT_DOUBLE_EQ (RollCurvePointPresses::yToValue (roll, note, baseY() + 3.0f), 0.0);
-    EXPECT_TRUE (RollCurvePointPresses::boxContains (roll, note, roll.getViewport().beatToX (5.0), baseY()));
-    EXPECT_FALSE (RollCurvePointPresses::boxContains (roll, note, roll.getViewport().beatToX (5.1), baseY()));
+    EXPECT_DOUBLE_EQ (RollCurvePointPresses::yToValue (roll.getViewport(), note, baseY() - 5.0f * rowHeight), 1.0);
+    EXPECT_DOUBLE_EQ (RollCurvePointPresses::yToValue (roll.getViewport(), note, baseY() + 3.0f), 0.0);
+    EXPECT_TRUE (
+        RollCurvePointPresses::boxContains (roll.getViewport(), note, roll.getViewport().beatToX (5.0), baseY()));
+    EXPECT_FALSE (
+        RollCurvePointPresses::boxContains (roll.getViewport(), note, roll.getViewport().beatToX (5.1), baseY()));
 }
 
 //==============================================================================

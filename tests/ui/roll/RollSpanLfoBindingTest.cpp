@@ -408,7 +408,7 @@ TEST_F (RollSpanLfoBindingTest, TheAddLfoMenuItemsOpenTheWindowOnTheirSpans)
     EXPECT_EQ (edit().spanStart, 2);
     EXPECT_EQ (edit().spanEnd, 4);
 
-    RollLanePresses::openSegmentLfo (*roll, noteId, 3, 0);
+    roll->getLanePresses().openSegmentLfo (noteId, 3, 0);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (edit().exprKind, toIndex (ExprLane::pan));
     EXPECT_EQ (edit().spanEnd, 1);

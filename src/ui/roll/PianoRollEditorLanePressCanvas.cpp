@@ -1,0 +1,73 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollPointMenus.h"
+#include "ui/roll/RollSpanLfoMenus.h"
+
+namespace
+{
+/** The canvas's side of the lane presses: its stems, edit hooks, menus and LFO windows. */
+class LanePressCanvas final : public RollLanePressCanvas
+{
+public:
+    explicit LanePressCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    int laneVelocityStemAtX (float x) const override { return roll.velocityStemAtX (x); }
+    int laneVelocityStemAt (float x, float y) const override { return roll.velocityStemAt (x, y); }
+    void laneExpressionEdited (int noteId) override { roll.expressionEdited (noteId); }
+    void laneCcEdited (int laneId) override { roll.laneEdited (laneId); }
+    std::array<double, 3>& laneMpeAutoExpression() noexcept override { return roll.getMpeAutoExpression(); }
+
+    void showLaneLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override
+    {
+        roll.showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
+    }
+
+    void showLaneLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override
+    {
+        roll.showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
+    }
+
+    void showLaneExprLfoMenu (int noteId, int index, juce::Point<int> screen) override
+    {
+        rollspanlfomenus::showExprLfoMenu (roll, noteId, index, screen);
+    }
+
+    void showLaneCcLfoMenu (int laneId, int index, juce::Point<int> screen) override
+    {
+        rollspanlfomenus::showCcLaneLfoMenu (roll, laneId, index, screen);
+    }
+
+    void showLaneMenuAtPointer (juce::PopupMenu menu, std::function<void (int)> onResult) override
+    {
+        juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+        const auto screen = juce::Desktop::getMousePosition();
+
+        menu.showMenuAsync (
+            juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+            [safe, onResult = std::move (onResult)] (int result)
+            {
+                if (safe != nullptr)
+                    onResult (result);
+            });
+    }
+
+    void lanePointMenuChosen (int target, int kind, const std::vector<int>& indices, int result) override
+    {
+        if (kind == 4)
+            RollPointMenus::handleLanePointMenu (roll.getContext(), target, indices, result);
+        else
+            RollPointMenus::handleExpressionPointMenu (roll.getContext(), target, kind, indices, result);
+    }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollLanePressCanvas> PianoRollEditor::makeLanePressCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<LanePressCanvas> (canvas);
+}

@@ -1,0 +1,53 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollSelectionBoxes.h"
+
+namespace
+{
+/** The canvas's side of the selection boxes: its tool cursor, note box, edit hooks, auto-scroll, end badges,
+    block move and live pitch. */
+class SelectionBoxCanvas final : public RollSelectionBoxCanvas
+{
+public:
+    explicit SelectionBoxCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    void boxRestoreToolCursor() override { roll.restoreToolCursor(); }
+
+    void boxSelectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
+    {
+        roll.selectNotesInRect (cornerA, cornerB, add);
+    }
+
+    void boxNoteEdited (int noteId) override { roll.noteEdited (noteId); }
+    void boxExpressionEdited (int noteId) override { roll.expressionEdited (noteId); }
+
+    void boxFinishDragWithAutoScroll (float x, float y, bool horizontalOnly) override
+    {
+        roll.noteDrags.finishDragWithAutoScroll (x, y, horizontalOnly);
+    }
+
+    bool boxCurveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge,
+                               juce::Rectangle<float>& hitRect) const override
+    {
+        return roll.curveEndBadgeRect (roll.getViewport(), note, badge, hitRect);
+    }
+
+    void boxArmBlockMove (int pressedId, float x, float y, bool duplicate) override
+    {
+        roll.noteDrags.armBlockMove (pressedId, x, y, duplicate);
+    }
+
+    int boxPitchBendValueAt (const NoteData& note, double t) const override { return roll.pitchBendValueAt (note, t); }
+    void boxSendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollSelectionBoxCanvas> PianoRollEditor::makeSelectionBoxCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<SelectionBoxCanvas> (canvas);
+}

@@ -1,0 +1,31 @@
+#include "ui/roll/RollPointerRouter.h"
+
+#include <utility>
+
+bool RollPointerRouter::pressOn (RollPointerFamily& family, const juce::MouseEvent& e)
+{
+    if (owner != nullptr && owner != &family)
+        owner->cancel();
+
+    owner = nullptr;
+
+    if (! family.press (e))
+        return false;
+
+    owner = &family;
+    return true;
+}
+
+bool RollPointerRouter::drag (const juce::MouseEvent& e) { return owner != nullptr && owner->drag (e); }
+
+void RollPointerRouter::release (const juce::MouseEvent& e)
+{
+    if (auto* family = std::exchange (owner, nullptr))
+        family->release (e);
+}
+
+void RollPointerRouter::cancel()
+{
+    if (auto* family = std::exchange (owner, nullptr))
+        family->cancel();
+}
