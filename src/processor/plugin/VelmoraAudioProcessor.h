@@ -9,7 +9,7 @@
 #include "processor/plugin/ClapNoteOutput.h"
 #include "processor/plugin/HeldInputNotes.h"
 #include "processor/plugin/InstanceLinks.h"
-#include "processor/plugin/InstrumentFileLoader.h"
+#include "processor/plugin/InstrumentSource.h"
 #include "processor/plugin/LaneAutomationPlayer.h"
 #include "processor/plugin/MidiMonitorTap.h"
 #include "processor/plugin/MidiNoteRecorder.h"
@@ -35,11 +35,6 @@
 #include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/TriggerEngine.h"
 
-#include "engine/instruments/AuxOutputs.h"
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/KitPlayer.h"
-#include "engine/instruments/SoundFontPlayer.h"
 #include "engine/io/AudioRender.h"
 #include "engine/notes/MpeChannelAllocator.h"
 #include "engine/tuning/NoteNames.h"
@@ -50,9 +45,6 @@
 #include "model/arrangement/ArrangementXml.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/NoteSequence.h"
-#include "processor/hosting/FxChain.h"
-#include "processor/hosting/MidiGeneratorSlot.h"
-#include "processor/hosting/SynthHost.h"
 #include "processor/plugin/ArrangementPlaybackSource.h"
 #include "processor/plugin/ArrangementSnapshot.h"
 #include "processor/plugin/VoiceControlNote.h"
@@ -75,7 +67,7 @@
 class MappableParameter;
 class MidiIo;
 class VoiceInput;
-class PluginCatalog;
+class SoundSources;
 
 namespace velmora::spectral
 {
@@ -101,14 +93,7 @@ class VelmoraAudioProcessor : public juce::AudioProcessor
 public:
     //==============================================================================
     /** `InstrumentSource` values: what renders the block's audio. */
-    enum class InstrumentSource
-    {
-        hostedPlugin = 0,
-        builtInSynth = 1,
-        sampler = 2,
-        soundFont = 3,
-        kit = 4
-    };
+    using InstrumentSource = ::InstrumentSource;
 
     /** `playbackMode` values. */
     enum class PlaybackMode
@@ -253,15 +238,12 @@ public:
     int getLastAppliedState() const noexcept { return playbackRebuild.lastAppliedStateId; }
     void clearLastAppliedState() noexcept { playbackRebuild.lastAppliedStateId = 0; }
 
-    /** The built-in instruments whose files a read loads later: read on loader threads, applied on the message
-        thread (VelmoraAudioProcessorInstrumentLoads.cpp). Each read raises the instrument's load generation; a
-        deferred load whose generation is no longer current does nothing, so only the newest read's files are
-        applied. The loader keeps the "Could not read …" texts for the editor.
+    /** The hosted synth, effect chain, MIDI generator, built-in instruments and their file loads, aux outputs
+        and plug-in catalogue (SoundSources). The built-in instruments' files that a state read names are read on
+        loader threads and applied on the message thread (VelmoraAudioProcessorInstrumentLoads.cpp); each read
+        raises the instrument's load generation, so only the newest read's files are applied.
     */
-    BuiltInSampler& getSampler() noexcept { return sampler; }
-    SoundFontPlayer& getSoundFontPlayer() noexcept { return soundFontPlayer; }
-    KitPlayer& getKitPlayer() noexcept { return kitPlayer; }
-    InstrumentFileLoader& getInstrumentFiles() noexcept { return instrumentFiles; }
+    SoundSources& getSoundSources() noexcept { return *sources; }
     InstanceSettings& getSettings() noexcept { return scrivetState.settings; }
 
     //==============================================================================
@@ -400,9 +382,6 @@ public:
     NoteSequence& getMergedSequence() noexcept { return mergedSequence; }
     NoteEngine& getNoteEngine() noexcept { return noteEngine; }
     Arrangement& getArrangement() noexcept { return arrangement; }
-    SynthHost& getSynthHost() noexcept { return synthHost; }
-    FxChain& getFxChain() noexcept { return fxChain; }
-    BuiltInSynthEngine& getBuiltInSynth() noexcept { return *builtInSynth; }
 
     /** Sums the effect chain's latency (its loaded, unbypassed slots) and reports the total (ProcessorLatency). */
     void updateLatency();
@@ -410,8 +389,6 @@ public:
     bool reportLatency();
     int instrumentLatencySamples() const;
 
-    /** The installed plug-ins this instance knows of; made on first use (any thread). */
-    PluginCatalog& getPluginCatalog();
     juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
 
     /** Renders notes through the current instrument (and the effect chain when includeEffects) into file, on the
@@ -597,8 +574,6 @@ private:
     void renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept;
     void renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio);
     void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
     void updateDisplayValues() noexcept;
     void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept;
@@ -621,8 +596,7 @@ private:
     // may use the ones above it (the racks are wired to the
     // hosted synth). The plain values and atomics further down are grouped by the thread that writes them.
 
-    // Audio buffers of the auxiliary outputs and the input copy.
-    AuxOutputs auxOutputs;
+    // The input copy.
     juce::AudioBuffer<float> inputCopy;
 
     // Voice input: the recorder, the reader of the Audio Send's voice bus, the tracker and its routes.
@@ -650,25 +624,15 @@ private:
     std::unique_ptr<PlaybackSourceAsync> playbackSourceAsync;
     std::unique_ptr<InstanceLinks> instanceLinks { std::make_unique<InstanceLinks> (*this) };
 
-    // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
-    // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
+    // The note engine and the instruments (hosted synth, effect chain, MIDI generator, built-in players, aux
+    // outputs). Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
     NoteEngine noteEngine;
     NoteEngine::BlockSettings engineBlock; // what the next render plays with (audio thread)
     NoteOnTable playedNotes;
-    std::mutex pluginCatalogMutex;
-    std::unique_ptr<PluginCatalog> pluginCatalog;
-    SynthHost synthHost;
-    FxChain fxChain;
-    MidiGeneratorSlot midiGenerator;
-    std::unique_ptr<BuiltInSynthEngine> builtInSynth { std::make_unique<BuiltInSynthEngine>() };
     std::shared_ptr<ProcessorLifetime> lifetimeHandle { std::make_shared<ProcessorLifetime>() };
-    BuiltInSampler sampler;
-    SoundFontPlayer soundFontPlayer;
-    KitPlayer kitPlayer;
-    InstrumentFileLoader instrumentFiles { lifetimeHandle };
+    std::unique_ptr<SoundSources> sources; // made by the constructor, never null
 
-    // Locks. The block only try-enters the render lock.
-    juce::CriticalSection hostedSynthLock;
+    // The block only try-enters the render lock.
     juce::CriticalSection renderLock;
 
     // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
@@ -791,10 +755,7 @@ private:
     // The output channel rotation of multi-channel output (audio thread).
     ChannelRotationStage channelRotation;
 
-    ProcessorParameterMapping parameterMapping {
-        { mappableParams, synthHost, fxChain, *builtInSynth, [this] { return usesBuiltInInstrument(); },
-          [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }
-    };
+    ProcessorParameterMapping parameterMapping; // wired to the sound sources by the constructor
 
     ProcessorTriggerCues triggerCues;
 
@@ -805,12 +766,7 @@ private:
                                   { preview.started, preview.stopped, preview.position,
                                     triggerSwitch.clockStartedByTrigger, playStartBeat } };
 
-    ProcessorLatency latency {
-        { [this] (int& total) { return fxChain.tryGetLatencySamples (total); },
-          [this] { return fxChain.getLatencySamples(); }, [this] { return instrumentLatencySamples(); },
-          [this] { return rackSet.rackEffects.getTotalRackLatency(); }, [this] { return getLatencySamples(); },
-          [this] (int total) { setLatencySamples (total); } }
-    };
+    ProcessorLatency latency; // the effect chain, the instrument and the rack (set by the constructor)
 
     friend class VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

@@ -1,3 +1,4 @@
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/VoiceInput.h"
@@ -610,7 +611,7 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
     }
 
     // The render calls.
-    if (synthHost.warmUpFinished.exchange (false))
+    if (sources->getSynthHost().warmUpFinished.exchange (false))
         noteEngine.reinitRequest.store (true);
 
     engineBlock.playbackIsAuto = isAuto;

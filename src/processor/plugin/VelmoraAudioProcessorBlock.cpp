@@ -1,3 +1,4 @@
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/ClapNoteOutput.h"
@@ -93,30 +94,31 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     };
 
     // Which auxiliary buses are live in this block.
-    auxOutputs.lastBlockSize = numSamples;
-    auxOutputs.anyAuxOutActive = false;
+    sources->getAuxOutputs().lastBlockSize = numSamples;
+    sources->getAuxOutputs().anyAuxOutActive = false;
 
     const auto numOutputBuses = getBusCount (false);
 
     for (int n = 1; n <= AuxOutputs::numBuses; ++n)
     {
-        const auto live = numSamples <= auxOutputs.auxOutCapacity && isAuxOutReady (n, buffer.getNumChannels());
-        auxOutputs.auxOutActive[(size_t) (n - 1)] = live;
-        auxOutputs.anyAuxOutActive = auxOutputs.anyAuxOutActive || live;
+        const auto live =
+            numSamples <= sources->getAuxOutputs().auxOutCapacity && isAuxOutReady (n, buffer.getNumChannels());
+        sources->getAuxOutputs().auxOutActive[(size_t) (n - 1)] = live;
+        sources->getAuxOutputs().anyAuxOutActive = sources->getAuxOutputs().anyAuxOutActive || live;
     }
 
-    if (auxOutputs.anyAuxOutActive)
+    if (sources->getAuxOutputs().anyAuxOutActive)
     {
         // The auxiliary buffer starts silent.
-        if (! auxOutputs.auxOutBuffer.hasBeenCleared())
-            auxOutputs.auxOutBuffer.clear (0, numSamples);
+        if (! sources->getAuxOutputs().auxOutBuffer.hasBeenCleared())
+            sources->getAuxOutputs().auxOutBuffer.clear (0, numSamples);
 
         // Internal work on the main bus, then copy the auxiliary pairs out.
         const auto k = juce::jmin (buffer.getNumChannels(), getTotalNumInputChannels());
 
         if (k > inputCopy.getNumChannels() || numSamples > inputCopy.getNumSamples())
         {
-            auxOutputs.clearFlags();
+            sources->getAuxOutputs().clearFlags();
             blockEntry.currentInputCopy = nullptr;
             processBlockStaged (buffer, midi);
         }
@@ -138,10 +140,10 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
                 auto view = getBusBuffer (buffer, false, n);
 
-                if (auxOutputs.auxOutActive[(size_t) (n - 1)] && view.getNumChannels() >= 2)
+                if (sources->getAuxOutputs().auxOutActive[(size_t) (n - 1)] && view.getNumChannels() >= 2)
                 {
-                    view.copyFrom (0, 0, auxOutputs.auxOutBuffer, 2 * (n - 1), 0, numSamples);
-                    view.copyFrom (1, 0, auxOutputs.auxOutBuffer, 2 * (n - 1) + 1, 0, numSamples);
+                    view.copyFrom (0, 0, sources->getAuxOutputs().auxOutBuffer, 2 * (n - 1), 0, numSamples);
+                    view.copyFrom (1, 0, sources->getAuxOutputs().auxOutBuffer, 2 * (n - 1) + 1, 0, numSamples);
                 }
                 else if (! view.hasBeenCleared())
                 {
@@ -157,7 +159,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     // The flags are only valid inside the block.
-    auxOutputs.clearFlags();
+    sources->getAuxOutputs().clearFlags();
 
     // The MIDI monitors see the block's output.
     midiMonitor.captureEvents (midi, 0);
@@ -252,8 +254,9 @@ void VelmoraAudioProcessor::silenceBlock (juce::AudioBuffer<float>& audio) noexc
     if (! audio.hasBeenCleared())
         audio.clear();
 
-    if (auxOutputs.anyAuxOutActive && auxOutputs.lastBlockSize <= auxOutputs.auxOutBuffer.getNumSamples())
-        auxOutputs.auxOutBuffer.clear (0, auxOutputs.lastBlockSize);
+    if (sources->getAuxOutputs().anyAuxOutActive
+        && sources->getAuxOutputs().lastBlockSize <= sources->getAuxOutputs().auxOutBuffer.getNumSamples())
+        sources->getAuxOutputs().auxOutBuffer.clear (0, sources->getAuxOutputs().lastBlockSize);
 }
 
 void VelmoraAudioProcessor::keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept
@@ -368,7 +371,7 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     if (w.playbackMode == PlaybackMode::automatic)
     {
         auto* head = getPlayHead();
-        midiGenerator.processBlock (hostMidi, head != nullptr ? head : &playHead, numSamples);
+        sources->getMidiGenerator().processBlock (hostMidi, head != nullptr ? head : &playHead, numSamples);
     }
 
     // Bypass and suspension.
@@ -453,7 +456,10 @@ void VelmoraAudioProcessor::processBlockInternal (juce::AudioBuffer<float>& audi
     if (source != lastInstrumentSource)
     {
         if (lastInstrumentSource != InstrumentSource::hostedPlugin)
-            sendAllSoundOff (lastInstrumentSource, audio);
+        {
+            sources->sendAllSoundOff (lastInstrumentSource, audio, buffers.instrumentScratch);
+            silenceBlock (audio);
+        }
 
         lastInstrumentSource = source;
     }

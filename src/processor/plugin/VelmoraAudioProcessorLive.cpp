@@ -1,3 +1,4 @@
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/MidiIo.h"
@@ -6,7 +7,7 @@
 void VelmoraAudioProcessor::playLiveRings (const BlockWindow& w) noexcept
 {
     const auto& s = scrivetState.settings;
-    const auto pluginReady = synthHost.isPluginReady();
+    const auto pluginReady = sources->getSynthHost().isPluginReady();
     const auto singleChannel = s.midiOutputMode.load() == 1;
 
     ProcessorLivePlayer::RingContext context;

@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceRoutes.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/MidiBridgeOut.h"
@@ -65,16 +66,16 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         }
     }
 
-    synthHost.prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getSynthHost().prepareToPlay (sampleRate, samplesPerBlock);
     metronome.sounds.renderTones (sampleRate);
-    fxChain.prepareToPlay (sampleRate, samplesPerBlock);
-    midiGenerator.prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getFxChain().prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getMidiGenerator().prepareToPlay (sampleRate, samplesPerBlock);
 
-    builtInSynth->prepareToPlay (sampleRate > 0.0 ? sampleRate : 44100.0, samplesPerBlock);
-    sampler.prepareToPlay (sampleRate);
-    soundFontPlayer.prepareToPlay (sampleRate, samplesPerBlock);
-    kitPlayer.prepareToPlay (sampleRate, samplesPerBlock);
-    auxOutputs.prepare (samplesPerBlock);
+    sources->getBuiltInSynth().prepareToPlay (sampleRate > 0.0 ? sampleRate : 44100.0, samplesPerBlock);
+    sources->getSampler().prepareToPlay (sampleRate);
+    sources->getSoundFontPlayer().prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getKitPlayer().prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getAuxOutputs().prepare (samplesPerBlock);
     rackSet.rackRenderer.prepare (samplesPerBlock);
     rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
     rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);
@@ -110,7 +111,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     buffers.splitScratch.ensureSize (64 * 1024);
     buffers.instrumentScratch.ensureSize (64 * 1024);
     buffers.bypassMidi.ensureSize (64 * 1024);
-    fxChain.midiBuffer.ensureSize (64 * 1024);
+    sources->getFxChain().midiBuffer.ensureSize (64 * 1024);
     buffers.allocScratch.ensureSize (32 * 1024);
     echoPrefix.ensureSize (4 * 1024);
     outputMidiCopy.prepare (64 * 1024);
@@ -131,12 +132,12 @@ void VelmoraAudioProcessor::releaseResources()
 {
     const juce::ScopedLock sl (renderLock);
 
-    fxChain.releaseResources();
-    midiGenerator.releaseResources();
+    sources->getFxChain().releaseResources();
+    sources->getMidiGenerator().releaseResources();
     noteEngine.release();
-    builtInSynth->releaseResources();
-    synthHost.waitForAudioCallback (500);
-    synthHost.releaseResources();
+    sources->getBuiltInSynth().releaseResources();
+    sources->getSynthHost().waitForAudioCallback (500);
+    sources->getSynthHost().releaseResources();
 }
 
 //==============================================================================

@@ -6,21 +6,10 @@
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiBufferCopy.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 
 #include <cmath>
-
-namespace
-{
-void addAllSoundOff (juce::MidiBuffer& midi, int samplePos)
-{
-    for (int ch = 1; ch <= 16; ++ch)
-    {
-        midi.addEvent (juce::MidiMessage::controllerEvent (ch, 120, 0), samplePos);
-        midi.addEvent (juce::MidiMessage::controllerEvent (ch, 123, 0), samplePos);
-    }
-}
-} // namespace
 
 //==============================================================================
 void VelmoraAudioProcessor::applyEngineSettings()
@@ -42,25 +31,25 @@ void VelmoraAudioProcessor::applyEngineSettings()
     engineBlock.useNoteChannels = setup.keepChannels && ! setup.multiChannelOut;
     engineBlock.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
 
-    builtInSynth->setMpeBendRange ((double) perNote);
+    sources->getBuiltInSynth().setMpeBendRange ((double) perNote);
 
     if (const auto tempo = (double) s.tempoBpm.load(); tempo > 1.0)
-        builtInSynth->setTempo (tempo);
+        sources->getBuiltInSynth().setTempo (tempo);
 
-    sampler.setBendRanges (perNote);
-    sampler.setBendRanges (mono, singleChannel);
-    soundFontPlayer.setMpeBendRange ((double) perNote);
-    soundFontPlayer.setMonoBendRange ((double) mono, singleChannel);
-    kitPlayer.setPerNoteBendRange ((double) perNote);
+    sources->getSampler().setBendRanges (perNote);
+    sources->getSampler().setBendRanges (mono, singleChannel);
+    sources->getSoundFontPlayer().setMpeBendRange ((double) perNote);
+    sources->getSoundFontPlayer().setMonoBendRange ((double) mono, singleChannel);
+    sources->getKitPlayer().setPerNoteBendRange ((double) perNote);
     builtin::Plugin::processBendRange().store ((double) perNote); // the built-in plug-ins in rack layers
-    kitPlayer.setManagerBendRange ((double) manager, ! singleChannel);
+    sources->getKitPlayer().setManagerBendRange ((double) manager, ! singleChannel);
 }
 
 //==============================================================================
 
 void VelmoraAudioProcessor::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept
 {
-    metronome.sendCarriedNoteOff (out, samplePos, auxOutputs.lastBlockSize);
+    metronome.sendCarriedNoteOff (out, samplePos, sources->getAuxOutputs().lastBlockSize);
 }
 
 void VelmoraAudioProcessor::runMetronome (const BlockWindow& w, int numSamples) noexcept
@@ -80,68 +69,13 @@ void VelmoraAudioProcessor::runMetronome (const BlockWindow& w, int numSamples) 
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio,
-                                                     juce::MidiBuffer& midi)
-{
-    switch (source)
-    {
-        case InstrumentSource::sampler:
-            sampler.renderBlock (audio, midi);
-            break;
-        case InstrumentSource::soundFont:
-            soundFontPlayer.renderBlock (audio, midi);
-            break;
-        case InstrumentSource::kit:
-            kitPlayer.renderBlock (audio, midi);
-            break;
-        case InstrumentSource::builtInSynth:
-            builtInSynth->renderBlock (audio, midi);
-            break;
-        case InstrumentSource::hostedPlugin:
-        default:
-            break;
-    }
-}
-
 void VelmoraAudioProcessor::renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const ScopedPeakTimer timer (stageCosts.instrumentPeakMs, stageCosts.enabled.load());
-    const auto source = getInstrumentSource();
-
-    if (synthHost.isPluginReady())
-    {
-        synthHost.setPlayHead (&playHead);
-        renderRackBlock (audio, midi);
-        return;
-    }
-
-    if (rackSet.rackRenderer.anyLayerActive())
-    {
-        if (source == InstrumentSource::hostedPlugin)
-        {
-            renderRackBlock (audio, midi);
-            return;
-        }
-
-        auto& scratch = rackSet.rackScratch;
-
-        if (scratch.getNumSamples() >= audio.getNumSamples() && scratch.getNumChannels() >= audio.getNumChannels())
-        {
-            juce::AudioBuffer<float> builtIn (scratch.getArrayOfWritePointers(), audio.getNumChannels(),
-                                              audio.getNumSamples());
-            builtIn.clear();
-            renderBuiltInInstrument (source, builtIn, midi);
-            renderRackBlock (audio, midi);
-
-            for (int c = 0; c < audio.getNumChannels(); ++c)
-                audio.addFrom (c, 0, builtIn, c, 0, audio.getNumSamples());
-
-            return;
-        }
-    }
-
-    if (source != InstrumentSource::hostedPlugin)
-        renderBuiltInInstrument (source, audio, midi);
+    const SoundSources::RackPass rack { &rackSet, &playHead, this,
+                                        [] (void* context, juce::AudioBuffer<float>& a, juce::MidiBuffer& m)
+                                        { static_cast<VelmoraAudioProcessor*> (context)->renderRackBlock (a, m); } };
+    sources->render (getInstrumentSource(), audio, midi, rack);
 }
 
 void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -164,12 +98,12 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
 
     // With live auxiliary buses the block renders into the main bus alone, and the host's other buses are the
     // auxiliary pairs that the block copies out afterwards.
-    const auto busesApart = auxOutputs.anyAuxOutActive && audio.getNumChannels() <= 2;
-    block.hostBuses = busesApart ? &auxOutputs.auxOutBuffer : nullptr;
+    const auto busesApart = sources->getAuxOutputs().anyAuxOutActive && audio.getNumChannels() <= 2;
+    block.hostBuses = busesApart ? &sources->getAuxOutputs().auxOutBuffer : nullptr;
 
     for (size_t bus = 1; bus < block.hostBusEnabled.size(); ++bus)
     {
-        block.hostBusEnabled[bus] = busesApart ? auxOutputs.auxOutActive[bus - 1]
+        block.hostBusEnabled[bus] = busesApart ? sources->getAuxOutputs().auxOutActive[bus - 1]
                                                : rackSet.hostBusEnabled[bus].load (std::memory_order_relaxed);
         block.hostBusChannel[bus] = rackSet.hostBusChannel[bus].load (std::memory_order_relaxed);
     }
@@ -179,8 +113,8 @@ void VelmoraAudioProcessor::renderRackBlock (juce::AudioBuffer<float>& audio, ju
 
     if (! rackSet.rackRenderer.render (block))
     {
-        if (synthHost.isPluginReady())
-            synthHost.processBlock (audio, midi);
+        if (sources->getSynthHost().isPluginReady())
+            sources->getSynthHost().processBlock (audio, midi);
 
         return;
     }
@@ -220,15 +154,6 @@ void VelmoraAudioProcessor::keepIdleLayersAlive (int numSamples) noexcept
     }
 }
 
-void VelmoraAudioProcessor::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio)
-{
-    buffers.instrumentScratch.clear();
-    addAllSoundOff (buffers.instrumentScratch, 0);
-    renderBuiltInInstrument (source, audio, buffers.instrumentScratch);
-    buffers.instrumentScratch.clear();
-    silenceBlock (audio);
-}
-
 void VelmoraAudioProcessor::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi,
                                          const juce::MidiBuffer& echoReference)
 {
@@ -247,12 +172,12 @@ void VelmoraAudioProcessor::runPanicPath (juce::AudioBuffer<float>& audio, juce:
     livePlayer.releaseHeld (buffers.outMidi, scrivetState.settings.midiOutputMode.load() == 1);
     soundingNotes.releaseAll (buffers.outMidi);
     midiIo->getMpeAllocator().reset();
-    addAllSoundOff (buffers.outMidi, 0);
+    SoundSources::addAllSoundOff (buffers.outMidi, 0);
 
     silenceBlock (audio);
     const auto keepAudio =
         scrivetState.settings.internalAudioEnabled.load()
-        && ! (! synthHost.isPluginReady() && getInstrumentSource() == InstrumentSource::hostedPlugin);
+        && ! (! sources->getSynthHost().isPluginReady() && getInstrumentSource() == InstrumentSource::hostedPlugin);
     renderInstrumentBlock (audio, buffers.outMidi);
 
     if (! keepAudio)
@@ -296,7 +221,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     blockDone = true;
     silenceBlock (audio);
 
-    if (synthHost.isPluginReady() || getInstrumentSource() != InstrumentSource::hostedPlugin)
+    if (sources->getSynthHost().isPluginReady() || getInstrumentSource() != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
         renderInstrumentBlock (audio, buffers.outMidi);
@@ -309,7 +234,7 @@ void VelmoraAudioProcessor::runStopPath (juce::AudioBuffer<float>& audio, juce::
     laneAutomation.forgetSentValues();
 
     const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
-    fxChain.processBlock (audio, &playHead, nullptr);
+    sources->getFxChain().processBlock (audio, &playHead, nullptr);
 }
 
 void VelmoraAudioProcessor::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
@@ -375,7 +300,10 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 
     // Switching the internal audio off ends the instrument's notes once.
     if (lastInternalAudioEnabled && ! internalAudio)
-        sendAllSoundOff (source, audio);
+    {
+        sources->sendAllSoundOff (source, audio, buffers.instrumentScratch);
+        silenceBlock (audio);
+    }
 
     lastInternalAudioEnabled = internalAudio;
 
@@ -416,12 +344,12 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     receivedControls.follow (hostMidi, &rackSet.routingCompiler.controllerValues);
 
     // An effect slot that takes MIDI gets the block's notes.
-    const auto fxTakesMidi = fxChain.anySlotReceivesMidi();
+    const auto fxTakesMidi = sources->getFxChain().anySlotReceivesMidi();
 
     // The instrument hears the block's notes and the MIDI that came in.
     silenceBlock (audio);
 
-    if (synthHost.isPluginReady() || source != InstrumentSource::hostedPlugin)
+    if (sources->getSynthHost().isPluginReady() || source != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, numSamples, w.pos, w.effectivelyPlaying);
 
@@ -431,7 +359,7 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
 
     if (fxTakesMidi)
     {
-        midicopy::copyMidiBuffer (fxChain.midiBuffer, buffers.outMidi);
+        midicopy::copyMidiBuffer (sources->getFxChain().midiBuffer, buffers.outMidi);
     }
 
     outputMidiCopy.copyOutputMidi (buffers.outMidi);
@@ -455,7 +383,8 @@ void VelmoraAudioProcessor::instrumentRenderAndOutput (juce::AudioBuffer<float>&
     // The effect chain.
     {
         const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
-        fxChain.processBlock (audio, &playHead, fxTakesMidi ? &fxChain.midiBuffer : nullptr);
+        sources->getFxChain().processBlock (audio, &playHead,
+                                            fxTakesMidi ? &sources->getFxChain().midiBuffer : nullptr);
     }
 
     // The active scan layer's audio, heard with the instrument or in its place.

@@ -4,6 +4,7 @@
 #include "engine/io/AudioRenderNames.h"
 #include "engine/settings/AppSettings.h"
 #include "model/platform/SafeFileCopy.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/AudioExportCards.h"
 #include "ui/editor/WindowChrome.h"
@@ -16,7 +17,7 @@ constexpr double unboundedSongBeats = 100000.0;
 
 bool hasInstrument (VelmoraAudioProcessor& p)
 {
-    return p.getSynthHost().isPluginReady()
+    return p.getSoundSources().getSynthHost().isPluginReady()
            || p.getInstrumentSource() != VelmoraAudioProcessor::InstrumentSource::hostedPlugin;
 }
 
@@ -24,8 +25,8 @@ juce::String instrumentName (VelmoraAudioProcessor& p)
 {
     using Source = VelmoraAudioProcessor::InstrumentSource;
 
-    if (p.getSynthHost().isPluginReady())
-        return p.getSynthHost().getPluginName();
+    if (p.getSoundSources().getSynthHost().isPluginReady())
+        return p.getSoundSources().getSynthHost().getPluginName();
 
     switch (p.getInstrumentSource())
     {
@@ -145,7 +146,7 @@ void VelmoraAudioProcessorEditor::startAudioExportRender (bool forScan)
     if (state.running || forScan)
         return;
 
-    if (processor.getSynthHost().loading.load())
+    if (processor.getSoundSources().getSynthHost().loading.load())
     {
         getServices().showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
         return;

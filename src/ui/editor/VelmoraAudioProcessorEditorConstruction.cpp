@@ -10,6 +10,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/MetronomePopup.h"
@@ -144,7 +145,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     }
 
     currentPage = settings.uiTab.load() == 1 ? Page::sound : Page::pianoRoll;
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
     setSoundName (host.isPluginReady() ? host.getPluginName() : juce::String ("Sound"));
     setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
@@ -170,8 +171,8 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         platform::removeWheelHook();
 
     closeBuiltInSynthShell();
-    processor.getSynthHost().onBeforeRelease = nullptr;
-    processor.getSynthHost().onAudioFault = nullptr;
+    processor.getSoundSources().getSynthHost().onBeforeRelease = nullptr;
+    processor.getSoundSources().getSynthHost().onAudioFault = nullptr;
 
     // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
     // its file. The output it switched off comes back before the window goes.

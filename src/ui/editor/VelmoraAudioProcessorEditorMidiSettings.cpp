@@ -9,6 +9,7 @@
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/midi/MpeCheckDialog.h"
@@ -153,8 +154,8 @@ void VelmoraAudioProcessorEditor::installMidiSettingsCallbacks (RoutingDialog& d
 
         if (modeChanged || multiChannelChanged)
         {
-            processor.getSynthHost().setPendingMpeConfiguration (next.outputMode == 0 && ! next.multiChannelOut ? 15
-                                                                                                                : 0);
+            processor.getSoundSources().getSynthHost().setPendingMpeConfiguration (
+                next.outputMode == 0 && ! next.multiChannelOut ? 15 : 0);
             processor.getOutputCopies().outputSetupChanged.store (true);
         }
 

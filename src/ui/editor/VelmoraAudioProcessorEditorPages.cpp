@@ -7,6 +7,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/widgets/Fonts.h"
@@ -110,7 +111,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
 void VelmoraAudioProcessorEditor::refreshSoundPage()
 {
-    const bool pluginLoaded = processor.getSynthHost().isPluginReady();
+    const bool pluginLoaded = processor.getSoundSources().getSynthHost().isPluginReady();
 
     const auto showShellTab = [this] (int tab)
     {
@@ -157,7 +158,7 @@ juce::String VelmoraAudioProcessorEditor::currentSoundLabel() const
     if (processor.getRacks().getRackDocument().rackDrivesSound.load())
         return "Loomwork";
 
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
 
     if (host.isPluginReady())
         return host.getPluginName();
@@ -243,9 +244,9 @@ bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 
 void VelmoraAudioProcessorEditor::updateAutomationSidePanel()
 {
-    const bool wanted =
-        currentPage == Page::sound
-        && (pages->paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
+    const bool wanted = currentPage == Page::sound
+                        && (pages->paramMappingStrip.mpeGuideTitle.isNotEmpty()
+                            || processor.getSoundSources().getSynthHost().isPluginReady());
 
     if (wanted != pages->automationSidePanel.isVisible())
     {
@@ -364,7 +365,7 @@ void VelmoraAudioProcessorEditor::useBuiltInInstrument (int kind, bool unloadHos
     if (unloadHostedPlugin)
     {
         pages->hostedPluginEditor.hidePluginEditor();
-        processor.getSynthHost().unloadPlugin();
+        processor.getSoundSources().getSynthHost().unloadPlugin();
     }
 
     processor.setInstrumentSource (sources[tab]);
@@ -390,18 +391,18 @@ void VelmoraAudioProcessorEditor::wireSoundPage()
         repaint();
     };
 
-    pages->builtInSynthPanel.setEngine (&processor.getBuiltInSynth());
+    pages->builtInSynthPanel.setEngine (&processor.getSoundSources().getBuiltInSynth());
 
     // The synth browser lists the catalogue and loads only what it lists
-    auto& host = processor.getSynthHost();
-    pages->hostedPluginEditor.setCatalog (&processor.getPluginCatalog());
+    auto& host = processor.getSoundSources().getSynthHost();
+    pages->hostedPluginEditor.setCatalog (&processor.getSoundSources().getPluginCatalog());
     pages->hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
     pages->hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
     pages->hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
     pages->hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
-    pages->hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
+    pages->hostedPluginEditor.onCloseSynth = [this] { processor.getSoundSources().getSynthHost().unloadPlugin(); };
     pages->hostedPluginEditor.requestEditor = [this]
-    { return std::unique_ptr<juce::Component> (processor.getSynthHost().createPluginEditor()); };
+    { return std::unique_ptr<juce::Component> (processor.getSoundSources().getSynthHost().createPluginEditor()); };
 
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]

@@ -4,6 +4,7 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 namespace
@@ -21,8 +22,8 @@ const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93 "));
 juce::PopupMenu VelmoraAudioProcessorEditor::buildSynthMenu()
 {
     using Source = VelmoraAudioProcessor::InstrumentSource;
-    auto& host = processor.getSynthHost();
-    auto& catalog = processor.getPluginCatalog();
+    auto& host = processor.getSoundSources().getSynthHost();
+    auto& catalog = processor.getSoundSources().getPluginCatalog();
     const auto source = processor.getInstrumentSource();
     const bool ready = host.isPluginReady();
 
@@ -55,7 +56,7 @@ juce::PopupMenu VelmoraAudioProcessorEditor::buildSynthMenu()
 
 void VelmoraAudioProcessorEditor::showSynthMenu()
 {
-    auto& catalog = processor.getPluginCatalog();
+    auto& catalog = processor.getSoundSources().getPluginCatalog();
 
     if (! catalog.hasEntries() && ! catalog.loadScanResults())
         pages->hostedPluginEditor.startPluginScan (false);
@@ -72,7 +73,7 @@ void VelmoraAudioProcessorEditor::showSynthMenu()
 
 void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
 {
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
 
     switch (result)
     {
@@ -114,7 +115,7 @@ void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
             break;
     }
 
-    const auto entries = processor.getPluginCatalog().getEntries();
+    const auto entries = processor.getSoundSources().getPluginCatalog().getEntries();
     const int index = result - 100;
 
     if (index >= 0 && index < entries.size() && loadTargetOf (entries[index]).isNotEmpty())
@@ -124,7 +125,7 @@ void VelmoraAudioProcessorEditor::handleSynthMenuResult (int result)
 void VelmoraAudioProcessorEditor::loadChosenPluginFile (const juce::File& file)
 {
     // A bundle the user picked joins the catalogue first: plug-ins load only from what it lists
-    auto& catalog = processor.getPluginCatalog();
+    auto& catalog = processor.getSoundSources().getPluginCatalog();
 
     if (! catalog.listsPath (file.getFullPathName()))
     {
@@ -139,14 +140,14 @@ void VelmoraAudioProcessorEditor::loadChosenPluginFile (const juce::File& file)
 
 void VelmoraAudioProcessorEditor::loadHostedPluginFile (const juce::String& path, bool fromDetectedList)
 {
-    if (! processor.getPluginCatalog().listsPath (path))
+    if (! processor.getSoundSources().getPluginCatalog().listsPath (path))
         return;
 
     // A plug-in named by a URI (LV2) shows the name the catalogue lists it under
     auto shownName = pluginFileStem (path);
 
     if (! juce::File::isAbsolutePath (path))
-        for (const auto& entry : processor.getPluginCatalog().getEntries())
+        for (const auto& entry : processor.getSoundSources().getPluginCatalog().getEntries())
             if (loadTargetOf (entry) == path)
                 shownName = entry.name;
 
@@ -155,25 +156,25 @@ void VelmoraAudioProcessorEditor::loadHostedPluginFile (const juce::String& path
     setEditorView (Page::sound);
 
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> self (this);
-    processor.getSynthHost().loadPluginFromFile (path,
-                                                 [self, fromDetectedList] (bool success, const juce::String&)
-                                                 {
-                                                     // The result reaches the window on the message thread, or not at all once it is gone
-                                                     juce::MessageManager::callAsync (
-                                                         [self, fromDetectedList, success]
-                                                         {
-                                                             if (self == nullptr)
-                                                                 return;
+    processor.getSoundSources().getSynthHost().loadPluginFromFile (
+        path,
+        [self, fromDetectedList] (bool success, const juce::String&)
+        {
+            // The result reaches the window on the message thread, or not at all once it is gone
+            juce::MessageManager::callAsync (
+                [self, fromDetectedList, success]
+                {
+                    if (self == nullptr)
+                        return;
 
-                                                             if (fromDetectedList)
-                                                                 writeHostBreadcrumb (
-                                                                     "  [8b] callAsync callback entered (success="
-                                                                     + juce::String (success ? "true" : "false") + ")");
+                    if (fromDetectedList)
+                        writeHostBreadcrumb ("  [8b] callAsync callback entered (success="
+                                             + juce::String (success ? "true" : "false") + ")");
 
-                                                             auto& view = self->pages->hostedPluginEditor;
-                                                             view.setPlaceholder (0, {});
-                                                             view.setToolbarVisible (! view.hasPluginEditor());
-                                                             view.repaint();
-                                                         });
-                                                 });
+                    auto& view = self->pages->hostedPluginEditor;
+                    view.setPlaceholder (0, {});
+                    view.setToolbarVisible (! view.hasPluginEditor());
+                    view.repaint();
+                });
+        });
 }

@@ -2,6 +2,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
@@ -206,7 +207,7 @@ void VelmoraAudioProcessorEditor::showVoiceToast (const juce::String& title, con
 
 int VelmoraAudioProcessorEditor::getHostedSynthLatencySamples()
 {
-    auto& host = getProcessor().getSynthHost();
+    auto& host = getProcessor().getSoundSources().getSynthHost();
     return host.getPluginInstance() != nullptr ? juce::jmax (0, host.getPluginLatencySamples()) : 0;
 }
 
