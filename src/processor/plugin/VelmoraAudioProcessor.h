@@ -4,6 +4,7 @@
 #include "engine/notes/NoteOnTable.h"
 #include "engine/notes/SpscRing.h"
 #include "processor/plugin/BlockCallables.h"
+#include "processor/plugin/BlockPipeline.h"
 #include "processor/plugin/BlockStatistics.h"
 #include "processor/plugin/ChannelRotator.h"
 #include "processor/plugin/ClapNoteOutput.h"
@@ -83,10 +84,9 @@ class ScanLayerList;
 
     The class is split across files by concern: VelmoraAudioProcessorLifecycle.cpp (construction,
     buses, framework answers), ...Parameters.cpp (host parameters), ...Prepare.cpp (prepareToPlay,
-    releaseResources, output merge, recorded curves), ...Block.cpp (block entry, stage order and
-    output stage), ...BeatWindow.cpp (loop range, sequence choice, start beat, note render),
-    ...Render.cpp (engine settings, instrument render and output), ...Transport.cpp (loop ranges,
-    play head, time signature) and ...State*.cpp (the saved state).
+    releaseResources, output merge, recorded curves), ...Block.cpp (processBlock hands the block to
+    its BlockPipeline, whose files hold the stages), ...Transport.cpp (loop ranges, play head, time
+    signature) and ...State*.cpp (the saved state).
 */
 class VelmoraAudioProcessor : public juce::AudioProcessor
 {
@@ -409,7 +409,7 @@ public:
         signature, the block counters, arrangement playback and the song flag, and the display values (sounding
         notes 0..63 and 64..127, channels 1..16 with a sounding note and that note's pitch, output peaks). */
     const HostTransport& getHostTransport() const noexcept { return host; }
-    const BlockCounters& getBlockCounters() const noexcept { return counters; }
+    const BlockCounters& getBlockCounters() const noexcept { return pipeline.getCounters(); }
     ArrangementPlayback& getArrangementPlayback() noexcept { return arrangementPlay; }
     const DisplayValues& getDisplayValues() const noexcept { return display; }
 
@@ -539,50 +539,11 @@ private:
     void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
     void storeMidiPortSettings(); // before a save: the ports' names and rate into the settings (any thread)
     void adoptReadPlayback(); // after a state read: the roll's pattern and the playback source
-    void keepIdleLayersAlive (int numSamples) noexcept; // audio thread: open layer windows' own instances
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();
     void createHostParameters();
     void mappableParameterChanged (int index, float value);
-
-    // Block stages (Block / BeatWindow / Render).
-    void processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
-    void silenceBlock (juce::AudioBuffer<float>& audio) noexcept;
-    void feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept;
-    void keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept;
-    void releaseSoundingNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
-    void applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept;
-
-    struct BlockWindow;
-    void chooseSequenceAndRange (BlockWindow& w);
-    void readHostParameters();
-    void computeBeatWindow (BlockWindow& w, int numSamples);
-    double wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept;
-    notestore::NoteListView buildEngineNoteList (BlockWindow& w);
-    void runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, const PublishedTriggerCues* cues,
-                         const PublishedTriggerModRoutes* routes) noexcept;
-    void renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples);
-
-    void applyEngineSettings();
-    void runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
-    void runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone);
-    void runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
-    void instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, const BlockWindow& w);
-    void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
-    void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
-    void renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept;
-    void renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
-    void updateDisplayValues() noexcept;
-    void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept;
-    void runMetronome (const BlockWindow& w, int numSamples) noexcept;
-    void playLiveRings (const BlockWindow& w) noexcept;
-
-    bool mpeAllocatorBeginBlock();
-    void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat);
-    void mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
 
     // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
     void queueInstrumentLoads (const juce::XmlElement& root);
@@ -595,9 +556,6 @@ private:
     // Owned parts. They are built top to bottom and destroyed in reverse, and their order matters: a part
     // may use the ones above it (the racks are wired to the
     // hosted synth). The plain values and atomics further down are grouped by the thread that writes them.
-
-    // The input copy.
-    juce::AudioBuffer<float> inputCopy;
 
     // Voice input: the recorder, the reader of the Audio Send's voice bus, the tracker and its routes.
     std::unique_ptr<VoiceInput> voiceInput; // made by the constructor, never null
@@ -649,8 +607,8 @@ private:
     std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
     std::array<MappableParameter*, numMappableParameters> mappableParams {};
 
-    // The block's MIDI and audio work buffers, sized before the audio thread uses them.
-    BlockBuffers buffers;
+    // The block's stages, its work buffers and what it keeps from one block to the next (audio thread).
+    BlockPipeline pipeline { *this };
 
     // The play head given to hosted plug-ins (written by the block).
     VelmoraPlayHead playHead;
@@ -663,20 +621,7 @@ private:
     BlockStatistics blockStatistics;
 
     //==============================================================================
-    // Audio thread only: what the block keeps from one block to the next.
-
-    // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
-    BlockEntryState blockEntry;
-    static constexpr int maxCarriedNoteOffs = 1024;
-
-    // Instrument and output: the last instrument and internal-audio switch, the live MPE allocation.
-    InstrumentSource lastInstrumentSource = InstrumentSource::builtInSynth;
-    bool lastInternalAudioEnabled = true;
-    bool mpeAllocActive = false;
-    bool mpeAllocInitialised = false;
-
-    // The beat window: what it keeps from one block to the next.
-    BeatWindowState beatWindow;
+    // Audio thread only: what the block's parts keep from one block to the next.
 
     // Lane playback, the trigger keys' held keys and the MIDI capture's recording slots.
     LaneAutomationPlayer laneAutomation;
@@ -686,9 +631,8 @@ private:
     MidiNoteRecorder midiRecorder { recordingSlots, recordingPreview };
     ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
 
-    // Sounding notes per channel and the channels' bends; the test tone's phase.
+    // Sounding notes per channel and the channels' bends.
     SoundingNotes soundingNotes;
-    double testTonePhase = 0.0;
 
     //==============================================================================
     // Shared atomics: written on one thread, read on others.
@@ -702,9 +646,6 @@ private:
     // Requests to the next block.
     BlockRequests requests;
 
-    // The stages' costs, measured while enabled.
-    StageCosts stageCosts;
-
     // Copies of settings for the MIDI output that the block reads, and latencies.
     OutputSettingsCopy outputCopies;
 
@@ -717,9 +658,6 @@ private:
 
     // Loop and play ranges, written by the message thread under a sequence counter.
     TransportRanges transportRanges { scrivetState.settings };
-
-    // Clocks and counters of the block, and when audio and host notes last arrived.
-    BlockCounters counters;
 
     // The host's position, loop and time signature (written by the block).
     HostTransport host;
@@ -768,6 +706,7 @@ private:
 
     ProcessorLatency latency; // the effect chain, the instrument and the rack (set by the constructor)
 
+    friend class BlockPipeline;
     friend class VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };

@@ -195,7 +195,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     }
 
     // MIDI work buffers, so that the audio thread does not allocate.
-    buffers.outMidi.ensureSize (64 * 1024);
     channelRotation.prepare (64 * 1024);
     echoMerged.ensureSize (64 * 1024);
     echoPrefix.ensureSize (4 * 1024);
@@ -241,15 +240,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         std::call_once (priorityRaised, [] { juce::Process::setPriority (juce::Process::HighPriority); });
     }
 
-    // Output mode for the hosted synth, more MIDI buffers, the channel range.
+    // Output mode for the hosted synth.
     sources->getSynthHost().setOutputModeSources (&scrivetState.settings.midiOutputMode,
                                                   &scrivetState.settings.multiChannelOut);
-    buffers.splitScratch.ensureSize (32 * 1024);
-    buffers.instrumentScratch.ensureSize (32 * 1024);
-    buffers.allocScratch.ensureSize (16 * 1024);
-    buffers.allocEcho.ensureSize (64 * 1024);
-    buffers.carriedHostNoteOffs.ensureSize (4 * 1024);
-    buffers.bypassMidi.ensureSize (16 * 1024);
 
     // Copies of application settings (reading only).
     auto& settings = getAppSettings();

@@ -65,7 +65,7 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     const auto render = [this, includeEffects] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
     {
-        renderInstrumentBlock (audio, midi);
+        pipeline.renderInstrumentBlock (audio, midi);
 
         if (includeEffects)
             sources->getFxChain().processBlock (audio, &playHead, &midi);

@@ -25,6 +25,7 @@ void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
 //==============================================================================
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    auto& buffers = pipeline.getBuffers();
     buffers.carriedHostNoteOffs.ensureSize (16 * 1024);
 
     const juce::ScopedLock sl (renderLock);
@@ -101,7 +102,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     triggerEngine.requestRoomFor (mainSequence.copyNotes());
     triggerEngine.prepare (1024);
 
-    sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
+    sizeBuffer (pipeline.getInputCopy(), juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
 
     // Everything the block fills is sized here, so that a block never allocates.
     buffers.outMidi.ensureSize (64 * 1024);
@@ -122,7 +123,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     constexpr int eventBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
     const auto ringRoom = eventBytes
                           * (ProcessorMidiInputs::deviceRingCapacity + MidiIo::trackpadCapacity
-                             + MidiIo::recordKeyCapacity + maxCarriedNoteOffs);
+                             + MidiIo::recordKeyCapacity + BlockPipeline::maxCarriedNoteOffs);
     buffers.stagedHostRoom = 64 * 1024;
     buffers.stagedMidi.ensureSize ((size_t) (buffers.stagedHostRoom + ringRoom));
     midiIo->getInputs().prepareScaleLock (buffers.stagedHostRoom + ringRoom);
@@ -143,6 +144,8 @@ void VelmoraAudioProcessor::releaseResources()
 //==============================================================================
 juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
 {
+    auto& buffers = pipeline.getBuffers();
+
     if (dedupLeftOutputUnchanged())
         return buffers.outMidi;
 
