@@ -73,6 +73,8 @@ private:
     void renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept;
     void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
     void keepIdleLayersAlive (int numSamples) noexcept; // open layer windows' own instances
+    /** The MIDI that goes to the host and the output port: buffers.outMidi, or the echo merge of it. */
+    juce::MidiBuffer& mergeOutputMidi();
     void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
     void updateDisplayValues() noexcept;
     void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept;

@@ -10,6 +10,7 @@
 #include "processor/plugin/SoundSources.h"
 
 #include <cmath>
+#include <cstring>
 
 //==============================================================================
 void BlockPipeline::applyEngineSettings()
@@ -366,7 +367,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
     p.outputMidiCopy.copyOutputMidi (buffers.outMidi);
 
     // Merge, send to the port and to the host.
-    auto& toSend = p.mergeOutputMidi();
+    auto& toSend = mergeOutputMidi();
     handOutMidi (toSend, hostMidi, mpeAllocActive ? buffers.allocEcho : hostMidi);
     p.echoConsumed.clear();
     p.echoPrefix.clear();
@@ -412,6 +413,39 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
 
     // Test tone.
     addTestTone (audio);
+}
+
+juce::MidiBuffer& BlockPipeline::mergeOutputMidi()
+{
+    if (p.dedupLeftOutputUnchanged())
+        return buffers.outMidi;
+
+    p.echoMerged.clear();
+    midicopy::OrderedAppend merged (p.echoMerged);
+
+    for (const auto meta : p.echoPrefix)
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
+
+    auto cursor = p.echoConsumed.cbegin();
+    const auto end = p.echoConsumed.cend();
+
+    for (const auto meta : buffers.outMidi)
+    {
+        if (meta.samplePosition == 0 && cursor != end)
+        {
+            const auto sent = *cursor;
+
+            if (sent.numBytes == meta.numBytes && std::memcmp (sent.data, meta.data, (size_t) meta.numBytes) == 0)
+            {
+                ++cursor;
+                continue;
+            }
+        }
+
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
+    }
+
+    return p.echoMerged;
 }
 
 void BlockPipeline::addTestTone (juce::AudioBuffer<float>& audio) noexcept

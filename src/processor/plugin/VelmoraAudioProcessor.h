@@ -283,10 +283,7 @@ public:
     VelmoraPlayHead& getVelmoraPlayHead() noexcept { return playHead; }
 
     //==============================================================================
-    // Block utilities.
-    /** The MIDI that goes to the host and the output port: buffers.outMidi, or the echo merge of it. */
-    juce::MidiBuffer& mergeOutputMidi();
-
+    // Recorded curves.
     static void appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
                                      double minTimeStep, double minValueChange);
     static void applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length, bool withPitch,

@@ -142,42 +142,6 @@ void VelmoraAudioProcessor::releaseResources()
 }
 
 //==============================================================================
-juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
-{
-    auto& buffers = pipeline.getBuffers();
-
-    if (dedupLeftOutputUnchanged())
-        return buffers.outMidi;
-
-    echoMerged.clear();
-    midicopy::OrderedAppend merged (echoMerged);
-
-    for (const auto meta : echoPrefix)
-        merged.add (meta.data, meta.numBytes, meta.samplePosition);
-
-    auto cursor = echoConsumed.cbegin();
-    const auto end = echoConsumed.cend();
-
-    for (const auto meta : buffers.outMidi)
-    {
-        if (meta.samplePosition == 0 && cursor != end)
-        {
-            const auto sent = *cursor;
-
-            if (sent.numBytes == meta.numBytes && std::memcmp (sent.data, meta.data, (size_t) meta.numBytes) == 0)
-            {
-                ++cursor;
-                continue;
-            }
-        }
-
-        merged.add (meta.data, meta.numBytes, meta.samplePosition);
-    }
-
-    return echoMerged;
-}
-
-//==============================================================================
 void VelmoraAudioProcessor::appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
                                                  double minTimeStep, double minValueChange)
 {
