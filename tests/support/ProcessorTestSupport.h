@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -173,13 +174,13 @@ inline int countNoteOns (const juce::MidiBuffer& b, int note)
 inline bool loadSoundFontSynth (VelmoraAudioProcessor& p)
 {
     bool finished = false;
-    p.getSynthHost().loadPluginFromFile (builtin::Format::soundFontIdentifier,
-                                         [&finished] (bool, const juce::String&) { finished = true; });
+    p.getSoundSources().getSynthHost().loadPluginFromFile (
+        builtin::Format::soundFontIdentifier, [&finished] (bool, const juce::String&) { finished = true; });
 
     for (int i = 0; i < 2000 && ! finished; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
-    return p.getSynthHost().isPluginReady();
+    return p.getSoundSources().getSynthHost().isPluginReady();
 }
 
 /** How many rack undo steps there are: undoes them all, then redoes them. */

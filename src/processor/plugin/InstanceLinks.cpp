@@ -3,6 +3,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -178,7 +179,7 @@ NoteSequence::NoteList InstanceLinks::getNotesForSharing() const
 void InstanceLinks::restoreSynth (const juce::XmlElement& state, int instrumentSource)
 {
     processor.setInstrumentSource (static_cast<VelmoraAudioProcessor::InstrumentSource> (instrumentSource));
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
     host.unloadPlugin();
 
     if (! processor.usesBuiltInInstrument())
@@ -210,7 +211,7 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
         if (backup->synthState == nullptr)
         {
             savedNow = true;
-            backup->synthState = processor.getSynthHost().saveState();
+            backup->synthState = processor.getSoundSources().getSynthHost().saveState();
             backup->instrumentSource = (int) processor.getInstrumentSource();
             backup->mappings.assign ((size_t) VelmoraAudioProcessor::numMappableParameters, {});
 
@@ -223,7 +224,7 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
         }
     }
 
-    const auto otherState = other.getSynthHost().saveState();
+    const auto otherState = other.getSoundSources().getSynthHost().saveState();
 
     if (hasHostedPlugin (otherState.get()))
     {

@@ -1,6 +1,7 @@
 #include "processor/plugin/LoomworkActions.h"
 
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/page/RackCardIds.h"
 
@@ -97,7 +98,7 @@ juce::AudioProcessor* LoomworkActions::layerSynth (int layer) const
     if (! validLayer (layer))
         return nullptr;
 
-    return layer == 0 ? processor.getSynthHost().getPluginInstance()
+    return layer == 0 ? processor.getSoundSources().getSynthHost().getPluginInstance()
                       : processor.getRacks().getRackDocument().layers[(size_t) layer].plugin.get();
 }
 
@@ -494,7 +495,7 @@ void LoomworkActions::runLearnStep (double nowMs)
     if (learn.layer < 1)
     {
         // The hosted synth's own learn: it waits as long as that learn runs.
-        auto& host = processor.getSynthHost();
+        auto& host = processor.getSoundSources().getSynthHost();
         moved = host.pollParamLearn (name);
 
         if (moved < 0)

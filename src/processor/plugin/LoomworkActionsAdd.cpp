@@ -2,6 +2,7 @@
 
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/page/RackCardIds.h"
 
@@ -251,7 +252,7 @@ void LoomworkActions::finishLayerConnections (int layer, bool autoConnect)
             hooks.setLayerInput (layer, input, false);
     }
 
-    const auto name = layer == 0 ? processor.getSynthHost().getPluginName()
+    const auto name = layer == 0 ? processor.getSoundSources().getSynthHost().getPluginName()
                                  : (isLayerActive (layer) ? getLayerSynthName (layer) : juce::String());
     status ("Loomwork: layer " + juce::String (layer + 1) + " - " + name
                 + (autoConnect ? ", connected (every note)" : ", unconnected - wire it on the canvas"),
@@ -260,7 +261,7 @@ void LoomworkActions::finishLayerConnections (int layer, bool autoConnect)
 
 void LoomworkActions::useSingleSynthInstance()
 {
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
 
     if (host.getPluginInstance() == nullptr)
         return;

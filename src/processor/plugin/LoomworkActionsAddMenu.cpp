@@ -2,6 +2,7 @@
 
 #include "engine/instruments/KitPad.h"
 #include "engine/tuning/NoteNames.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -27,13 +28,14 @@ std::set<int> usedMacroLanes (const juce::XmlElement* graph)
 
 juce::String LoomworkActions::getLayerLabel (int layer) const
 {
-    const auto name = layer == 0 ? processor.getSynthHost().getPluginName() : getLayerSynthName (layer);
+    const auto name =
+        layer == 0 ? processor.getSoundSources().getSynthHost().getPluginName() : getLayerSynthName (layer);
     return "Layer " + juce::String (layer + 1) + "  " + name;
 }
 
 LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
 {
-    const bool hosted = processor.getSynthHost().getPluginInstance() != nullptr;
+    const bool hosted = processor.getSoundSources().getSynthHost().getPluginInstance() != nullptr;
     const auto c4 = midiNoteName (60, true);
     auto& doc = processor.getRacks().getRackDocument();
 

@@ -1,5 +1,6 @@
 #include "processor/plugin/LoomworkActions.h"
 
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/layers/RackReadDefaults.h"
 
@@ -220,7 +221,7 @@ std::vector<LoomworkActions::SourceRow> LoomworkActions::getSourceRows() const
             continue;
 
         const auto& rack = processor.getRacks().getRackLayer (i);
-        const auto name = i == 0 ? processor.getSynthHost().getPluginName() : getLayerSynthName (i);
+        const auto name = i == 0 ? processor.getSoundSources().getSynthHost().getPluginName() : getLayerSynthName (i);
         rows.push_back ({ i, "L" + juce::String (i + 1) + "  " + name, rack.settings.gain.load(), rack.getPeak(),
                           rack.settings.mute.load() });
     }

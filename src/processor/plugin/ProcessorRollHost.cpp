@@ -4,6 +4,7 @@
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -95,14 +96,14 @@ void ProcessorRollHost::setSoloCount (int count) { processor.getNoteEngine().sol
 
 juce::AudioProcessor* ProcessorRollHost::getHostedSynthInstance() const
 {
-    auto& synth = processor.getSynthHost();
+    auto& synth = processor.getSoundSources().getSynthHost();
     return synth.isPluginReady() ? synth.getPluginInstance() : nullptr;
 }
 
 RollHost::SynthSummary ProcessorRollHost::getSynthSummary() const
 {
     SynthSummary summary;
-    auto& synth = processor.getSynthHost();
+    auto& synth = processor.getSoundSources().getSynthHost();
     auto* instance = synth.isPluginReady() ? synth.getPluginInstance() : nullptr;
     summary.hosted = instance != nullptr;
 

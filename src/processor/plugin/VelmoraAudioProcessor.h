@@ -4,12 +4,13 @@
 #include "engine/notes/NoteOnTable.h"
 #include "engine/notes/SpscRing.h"
 #include "processor/plugin/BlockCallables.h"
+#include "processor/plugin/BlockPipeline.h"
 #include "processor/plugin/BlockStatistics.h"
 #include "processor/plugin/ChannelRotator.h"
 #include "processor/plugin/ClapNoteOutput.h"
 #include "processor/plugin/HeldInputNotes.h"
 #include "processor/plugin/InstanceLinks.h"
-#include "processor/plugin/InstrumentFileLoader.h"
+#include "processor/plugin/InstrumentSource.h"
 #include "processor/plugin/LaneAutomationPlayer.h"
 #include "processor/plugin/MidiMonitorTap.h"
 #include "processor/plugin/MidiNoteRecorder.h"
@@ -35,11 +36,6 @@
 #include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/TriggerEngine.h"
 
-#include "engine/instruments/AuxOutputs.h"
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/KitPlayer.h"
-#include "engine/instruments/SoundFontPlayer.h"
 #include "engine/io/AudioRender.h"
 #include "engine/notes/MpeChannelAllocator.h"
 #include "engine/tuning/NoteNames.h"
@@ -51,6 +47,8 @@
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/ArrangementPlaybackSource.h"
+#include "processor/plugin/ArrangementSnapshot.h"
 #include "processor/plugin/VoiceControlNote.h"
 #include "processor/plugin/VoiceInputFeed.h"
 #include "processor/rack/Rack.h"
@@ -72,7 +70,7 @@ class MappableParameter;
 class MidiIo;
 class VelmoraDocument;
 class VoiceInput;
-class PluginCatalog;
+class SoundSources;
 
 namespace velmora::spectral
 {
@@ -88,24 +86,16 @@ class ScanLayerList;
 
     The class is split across files by concern: VelmoraAudioProcessorLifecycle.cpp (construction,
     buses, framework answers), ...Parameters.cpp (host parameters), ...Prepare.cpp (prepareToPlay,
-    releaseResources, output merge, recorded curves), ...Block.cpp (block entry, stage order and
-    output stage), ...BeatWindow.cpp (loop range, sequence choice, start beat, note render),
-    ...Render.cpp (engine settings, instrument render and output), ...Transport.cpp (loop ranges,
-    play head, time signature) and ...State.cpp (the host's state calls, which the document answers).
+    releaseResources, output merge, recorded curves), ...Block.cpp (processBlock hands the block to
+    its BlockPipeline, whose files hold the stages), ...Transport.cpp (loop ranges, play head, time
+    signature) and ...State.cpp (the host's state calls, which the document answers).
 */
 class VelmoraAudioProcessor : public juce::AudioProcessor
 {
 public:
     //==============================================================================
     /** `InstrumentSource` values: what renders the block's audio. */
-    enum class InstrumentSource
-    {
-        hostedPlugin = 0,
-        builtInSynth = 1,
-        sampler = 2,
-        soundFont = 3,
-        kit = 4
-    };
+    using InstrumentSource = ::InstrumentSource;
 
     /** `playbackMode` values. */
     enum class PlaybackMode
@@ -200,15 +190,12 @@ public:
     /** The "State" parameter's named state: 0 off, else 1..8. */
     static int stateIndexFromParameter (float value) noexcept;
 
-    /** The built-in instruments whose files a read loads later: read on loader threads, applied on the message
-        thread (VelmoraAudioProcessorInstrumentLoads.cpp). Each read raises the instrument's load generation; a
-        deferred load whose generation is no longer current does nothing, so only the newest read's files are
-        applied. The loader keeps the "Could not read …" texts for the editor.
+    /** The hosted synth, effect chain, MIDI generator, built-in instruments and their file loads, aux outputs
+        and plug-in catalogue (SoundSources). The built-in instruments' files that a state read names are read on
+        loader threads and applied on the message thread (VelmoraAudioProcessorInstrumentLoads.cpp); each read
+        raises the instrument's load generation, so only the newest read's files are applied.
     */
-    BuiltInSampler& getSampler() noexcept { return sampler; }
-    SoundFontPlayer& getSoundFontPlayer() noexcept { return soundFontPlayer; }
-    KitPlayer& getKitPlayer() noexcept { return kitPlayer; }
-    InstrumentFileLoader& getInstrumentFiles() noexcept { return instrumentFiles; }
+    SoundSources& getSoundSources() noexcept { return *sources; }
     InstanceSettings& getSettings() noexcept { return scrivetState.settings; }
 
     //==============================================================================
@@ -248,10 +235,7 @@ public:
     VelmoraPlayHead& getVelmoraPlayHead() noexcept { return playHead; }
 
     //==============================================================================
-    // Block utilities.
-    /** The MIDI that goes to the host and the output port: buffers.outMidi, or the echo merge of it. */
-    juce::MidiBuffer& mergeOutputMidi();
-
+    // Recorded curves.
     static void appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
                                      double minTimeStep, double minValueChange);
     static void applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length, bool withPitch,
@@ -343,9 +327,6 @@ public:
     //==============================================================================
     // Accessors for the editor and the other parts of the processor.
     NoteEngine& getNoteEngine() noexcept { return noteEngine; }
-    SynthHost& getSynthHost() noexcept { return synthHost; }
-    FxChain& getFxChain() noexcept { return fxChain; }
-    BuiltInSynthEngine& getBuiltInSynth() noexcept { return *builtInSynth; }
 
     /** Sums the effect chain's latency (its loaded, unbypassed slots) and reports the total (ProcessorLatency). */
     void updateLatency();
@@ -353,8 +334,6 @@ public:
     bool reportLatency();
     int instrumentLatencySamples() const;
 
-    /** The installed plug-ins this instance knows of; made on first use (any thread). */
-    PluginCatalog& getPluginCatalog();
     juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
 
     /** Renders notes through the current instrument (and the effect chain when includeEffects) into file, on the
@@ -375,7 +354,7 @@ public:
         signature, the block counters, arrangement playback and the song flag, and the display values (sounding
         notes 0..63 and 64..127, channels 1..16 with a sounding note and that note's pitch, output peaks). */
     const HostTransport& getHostTransport() const noexcept { return host; }
-    const BlockCounters& getBlockCounters() const noexcept { return counters; }
+    const BlockCounters& getBlockCounters() const noexcept { return pipeline.getCounters(); }
     ArrangementPlayback& getArrangementPlayback() noexcept { return arrangementPlay; }
     const DisplayValues& getDisplayValues() const noexcept { return display; }
 
@@ -489,52 +468,11 @@ private:
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorParameters.cpp)
     void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
     void storeMidiPortSettings(); // before a save: the ports' names and rate into the settings (any thread)
-    void keepIdleLayersAlive (int numSamples) noexcept; // audio thread: open layer windows' own instances
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();
     void createHostParameters();
     void mappableParameterChanged (int index, float value);
-
-    // Block stages (Block / BeatWindow / Render).
-    void processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
-    void silenceBlock (juce::AudioBuffer<float>& audio) noexcept;
-    void feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept;
-    void keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept;
-    void releaseSoundingNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
-    void applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept;
-
-    struct BlockWindow;
-    void chooseSequenceAndRange (BlockWindow& w);
-    void readHostParameters();
-    void computeBeatWindow (BlockWindow& w, int numSamples);
-    double wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept;
-    notestore::NoteListView buildEngineNoteList (BlockWindow& w);
-    void runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, const PublishedTriggerCues* cues,
-                         const PublishedTriggerModRoutes* routes) noexcept;
-    void renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples);
-
-    void applyEngineSettings();
-    void runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
-    void runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone);
-    void runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
-    void instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, const BlockWindow& w);
-    void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
-    void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
-    void renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept;
-    void renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
-    void sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio);
-    void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
-    void updateDisplayValues() noexcept;
-    void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept;
-    void runMetronome (const BlockWindow& w, int numSamples) noexcept;
-    void playLiveRings (const BlockWindow& w) noexcept;
-
-    bool mpeAllocatorBeginBlock();
-    void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat);
-    void mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
 
     // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
     void queueInstrumentLoads (const juce::XmlElement& root);
@@ -548,10 +486,6 @@ private:
     // may use the ones above it (the racks are wired to the
     // hosted synth). The plain values and atomics further down are grouped by the thread that writes them.
 
-    // Audio buffers of the auxiliary outputs and the input copy.
-    AuxOutputs auxOutputs;
-    juce::AudioBuffer<float> inputCopy;
-
     // Voice input: the recorder, the reader of the Audio Send's voice bus, the tracker and its routes.
     std::unique_ptr<VoiceInput> voiceInput; // made by the constructor, never null
 
@@ -561,25 +495,15 @@ private:
     ScrivetState scrivetState;
     std::unique_ptr<InstanceLinks> instanceLinks { std::make_unique<InstanceLinks> (*this) };
 
-    // The note engine and the instruments: hosted synth, effect chain, MIDI generator and the built-in
-    // players. Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
+    // The note engine and the instruments (hosted synth, effect chain, MIDI generator, built-in players, aux
+    // outputs). Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
     NoteEngine noteEngine;
     NoteEngine::BlockSettings engineBlock; // what the next render plays with (audio thread)
     NoteOnTable playedNotes;
-    std::mutex pluginCatalogMutex;
-    std::unique_ptr<PluginCatalog> pluginCatalog;
-    SynthHost synthHost;
-    FxChain fxChain;
-    MidiGeneratorSlot midiGenerator;
-    std::unique_ptr<BuiltInSynthEngine> builtInSynth { std::make_unique<BuiltInSynthEngine>() };
     std::shared_ptr<ProcessorLifetime> lifetimeHandle { std::make_shared<ProcessorLifetime>() };
-    BuiltInSampler sampler;
-    SoundFontPlayer soundFontPlayer;
-    KitPlayer kitPlayer;
-    InstrumentFileLoader instrumentFiles { lifetimeHandle };
+    std::unique_ptr<SoundSources> sources; // made by the constructor, never null
 
-    // Locks. The block only try-enters the render lock.
-    juce::CriticalSection hostedSynthLock;
+    // The block only try-enters the render lock.
     juce::CriticalSection renderLock;
 
     // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
@@ -596,8 +520,8 @@ private:
     std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
     std::array<MappableParameter*, numMappableParameters> mappableParams {};
 
-    // The block's MIDI and audio work buffers, sized before the audio thread uses them.
-    BlockBuffers buffers;
+    // The block's stages, its work buffers and what it keeps from one block to the next (audio thread).
+    BlockPipeline pipeline { *this };
 
     // The play head given to hosted plug-ins (written by the block).
     VelmoraPlayHead playHead;
@@ -610,20 +534,7 @@ private:
     BlockStatistics blockStatistics;
 
     //==============================================================================
-    // Audio thread only: what the block keeps from one block to the next.
-
-    // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
-    BlockEntryState blockEntry;
-    static constexpr int maxCarriedNoteOffs = 1024;
-
-    // Instrument and output: the last instrument and internal-audio switch, the live MPE allocation.
-    InstrumentSource lastInstrumentSource = InstrumentSource::builtInSynth;
-    bool lastInternalAudioEnabled = true;
-    bool mpeAllocActive = false;
-    bool mpeAllocInitialised = false;
-
-    // The beat window: what it keeps from one block to the next.
-    BeatWindowState beatWindow;
+    // Audio thread only: what the block's parts keep from one block to the next.
 
     // Lane playback, the trigger keys' held keys and the MIDI capture's recording slots.
     LaneAutomationPlayer laneAutomation;
@@ -633,9 +544,8 @@ private:
     MidiNoteRecorder midiRecorder { recordingSlots, recordingPreview };
     ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
 
-    // Sounding notes per channel and the channels' bends; the test tone's phase.
+    // Sounding notes per channel and the channels' bends.
     SoundingNotes soundingNotes;
-    double testTonePhase = 0.0;
 
     //==============================================================================
     // Shared atomics: written on one thread, read on others.
@@ -649,9 +559,6 @@ private:
     // Requests to the next block.
     BlockRequests requests;
 
-    // The stages' costs, measured while enabled.
-    StageCosts stageCosts;
-
     // Copies of settings for the MIDI output that the block reads, and latencies.
     OutputSettingsCopy outputCopies;
 
@@ -664,9 +571,6 @@ private:
 
     // Loop and play ranges, written by the message thread under a sequence counter.
     TransportRanges transportRanges { scrivetState.settings };
-
-    // Clocks and counters of the block, and when audio and host notes last arrived.
-    BlockCounters counters;
 
     // The host's position, loop and time signature (written by the block).
     HostTransport host;
@@ -700,10 +604,7 @@ private:
     // The output channel rotation of multi-channel output (audio thread).
     ChannelRotationStage channelRotation;
 
-    ProcessorParameterMapping parameterMapping {
-        { mappableParams, synthHost, fxChain, *builtInSynth, [this] { return usesBuiltInInstrument(); },
-          [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }
-    };
+    ProcessorParameterMapping parameterMapping; // wired to the sound sources by the constructor
 
     ProcessorTriggerCues triggerCues;
 
@@ -714,13 +615,9 @@ private:
                                   { preview.started, preview.stopped, preview.position,
                                     triggerSwitch.clockStartedByTrigger, playStartBeat } };
 
-    ProcessorLatency latency {
-        { [this] (int& total) { return fxChain.tryGetLatencySamples (total); },
-          [this] { return fxChain.getLatencySamples(); }, [this] { return instrumentLatencySamples(); },
-          [this] { return rackSet.rackEffects.getTotalRackLatency(); }, [this] { return getLatencySamples(); },
-          [this] (int total) { setLatencySamples (total); } }
-    };
+    ProcessorLatency latency; // the effect chain, the instrument and the rack (set by the constructor)
 
+    friend class BlockPipeline;
     friend class VelmoraAudioProcessorTestAccess;
     friend class VelmoraDocument;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

@@ -1,3 +1,4 @@
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "model/notes/NoteEdits.h"
@@ -40,9 +41,9 @@ void VelmoraAudioProcessor::resetDocumentSections()
     loadGenerations.kitLoadGeneration.fetch_add (1);
     loadGenerations.samplerLoadGeneration.fetch_add (1);
     loadGenerations.soundFontLoadGeneration.fetch_add (1);
-    kitPlayer.resetToNewKit();
-    sampler.unloadSample();
-    soundFontPlayer.unload();
+    sources->getKitPlayer().resetToNewKit();
+    sources->getSampler().unloadSample();
+    sources->getSoundFontPlayer().unload();
 }
 
 //==============================================================================
@@ -56,19 +57,19 @@ void VelmoraAudioProcessor::resetToNewScrivet()
     triggerCues.getCues().clear();
     triggerCues.publishTriggerState();
 
-    synthHost.unloadPlugin();
+    sources->getSynthHost().unloadPlugin();
 
     // A rack preset still waiting for its synth is dropped with the synth
     {
-        const juce::ScopedLock sl (hostedSynthLock);
+        const juce::ScopedLock sl (sources->getHostedSynthLock());
         rackSet.pendingRackState.reset();
         rackSet.pendingHostedState.reset();
     }
 
     for (int slot = 0; slot < FxChain::numSlots; ++slot)
     {
-        fxChain.clearSlot (slot);
-        fxChain.getSlot (slot).bypass.store (false);
+        sources->getFxChain().clearSlot (slot);
+        sources->getFxChain().getSlot (slot).bypass.store (false);
     }
 
     updateLatency();

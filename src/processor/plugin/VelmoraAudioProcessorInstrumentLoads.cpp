@@ -1,3 +1,4 @@
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/VoiceInput.h"
@@ -46,7 +47,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         {
             auto kit = std::make_shared<const juce::XmlElement> (*element);
 
-            instrumentFiles.start (
+            sources->getInstrumentFiles().start (
                 [this, isCurrent, kit] (Load& load)
                 {
                     auto cache = std::make_shared<KitSampleCache> (KitSampleCache::prepare (
@@ -63,11 +64,11 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                             if (! isCurrent())
                                 return;
 
-                            kitPlayer.readKitDocument (*kit, {}, *cache);
-                            kitPlayer.setKitFilePath (path);
+                            sources->getKitPlayer().readKitDocument (*kit, {}, *cache);
+                            sources->getKitPlayer().setKitFilePath (path);
 
                             for (const auto& [file, reason] : cache->getUnreadable())
-                                instrumentFiles.reportUnreadable (file, reason);
+                                sources->getInstrumentFiles().reportUnreadable (file, reason);
                         });
                 },
                 isCurrent, true);
@@ -79,7 +80,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                 [this, isCurrent]
                 {
                     if (isCurrent())
-                        kitPlayer.resetToNewKit();
+                        sources->getKitPlayer().resetToNewKit();
                 },
                 false);
         }
@@ -105,21 +106,24 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
                     if (storedPath.isEmpty())
                     {
-                        soundFontPlayer.unload();
-                        soundFontPlayer.selectPreset (juce::jmax (0, preset));
-                        soundFontPlayer.markChanged();
+                        sources->getSoundFontPlayer().unload();
+                        sources->getSoundFontPlayer().selectPreset (juce::jmax (0, preset));
+                        sources->getSoundFontPlayer().markChanged();
                         return;
                     }
 
-                    if (soundFontPlayer.isLoaded() && soundFontPlayer.getFilePath().equalsIgnoreCase (storedPath))
+                    if (sources->getSoundFontPlayer().isLoaded()
+                        && sources->getSoundFontPlayer().getFilePath().equalsIgnoreCase (storedPath))
                     {
-                        soundFontPlayer.selectPreset (preset);
+                        sources->getSoundFontPlayer().selectPreset (preset);
                         return;
                     }
 
-                    const auto loadedPath = soundFontPlayer.isLoaded() ? soundFontPlayer.getFilePath() : juce::String();
+                    const auto loadedPath = sources->getSoundFontPlayer().isLoaded()
+                                                ? sources->getSoundFontPlayer().getFilePath()
+                                                : juce::String();
 
-                    instrumentFiles.start (
+                    sources->getInstrumentFiles().start (
                         [this, isCurrent, storedPath, preset, loadedPath] (Load& load)
                         {
                             const auto path = relocateMovedPath (storedPath);
@@ -129,7 +133,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                                     [this, isCurrent, preset]
                                     {
                                         if (isCurrent())
-                                            soundFontPlayer.selectPreset (preset);
+                                            sources->getSoundFontPlayer().selectPreset (preset);
                                     });
 
                             const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
@@ -145,19 +149,19 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                                     if (! isCurrent())
                                         return;
 
-                                    if (soundFontPlayer.adoptFont (file, std::move (*font)))
+                                    if (sources->getSoundFontPlayer().adoptFont (file, std::move (*font)))
                                     {
-                                        soundFontPlayer.selectPreset (preset);
+                                        sources->getSoundFontPlayer().selectPreset (preset);
                                         return;
                                     }
 
                                     // The font is missing or unreadable: the player stays empty but keeps the path,
                                     // so the next save still names it.
-                                    soundFontPlayer.unload();
-                                    soundFontPlayer.setFilePath (storedPath);
+                                    sources->getSoundFontPlayer().unload();
+                                    sources->getSoundFontPlayer().setFilePath (storedPath);
 
                                     if (file != juce::File() && error != "file not found")
-                                        instrumentFiles.reportUnreadable (file.getFullPathName(), error);
+                                        sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(), error);
                                 });
                         },
                         isCurrent, false);
@@ -188,7 +192,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         // No sample, or one that can't be read: the sampler is emptied and saves no file.
         const auto empty = [this]
         {
-            sampler.unloadSample();
+            sources->getSampler().unloadSample();
             scrivetState.settings.setText (&InstanceSettings::bisSmpFile, {});
         };
 
@@ -205,9 +209,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         }
         else
         {
-            const bool clean = sampler.getInterpolation() == 2;
+            const bool clean = sources->getSampler().getInterpolation() == 2;
 
-            instrumentFiles.start (
+            sources->getInstrumentFiles().start (
                 [this, isCurrent, empty, storedPath, settings, clean] (Load& load)
                 {
                     const auto path = relocateMovedPath (storedPath);
@@ -229,23 +233,23 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                                 empty();
 
                                 if (file != juce::File() && error != "file not found")
-                                    instrumentFiles.reportUnreadable (file.getFullPathName(), error);
+                                    sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(), error);
 
                                 return;
                             }
 
-                            sampler.adoptSample (file, std::move (*sample));
-                            sampler.setRootNote (settings.root);
-                            sampler.setLoopMode (settings.loopMode);
+                            sources->getSampler().adoptSample (file, std::move (*sample));
+                            sources->getSampler().setRootNote (settings.root);
+                            sources->getSampler().setLoopMode (settings.loopMode);
 
                             if (settings.loopStart < settings.loopEnd)
-                                sampler.setLoopRange (settings.loopStart, settings.loopEnd);
+                                sources->getSampler().setLoopRange (settings.loopStart, settings.loopEnd);
 
                             if (settings.start < settings.end)
-                                sampler.setPlayRange (settings.start, settings.end);
+                                sources->getSampler().setPlayRange (settings.start, settings.end);
 
                             if (settings.crossfade >= 0)
-                                sampler.setLoopCrossfade (settings.crossfade);
+                                sources->getSampler().setLoopCrossfade (settings.crossfade);
                         });
                 },
                 isCurrent, true);
@@ -295,17 +299,17 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
             if (loadGenerations.hostedRestoreGeneration.load() != generation)
                 return;
 
-            auto& formats = synthHost.getFormatManager();
+            auto& formats = sources->getSynthHost().getFormatManager();
 
             if (generator != nullptr)
-                midiGenerator.restoreState (*generator, formats, {});
+                sources->getMidiGenerator().restoreState (*generator, formats, {});
 
             if (chain != nullptr)
-                fxChain.restoreState (*chain, formats,
-                                      ProcessorLifetime::guard (lifetimeHandle, [this] { updateLatency(); }));
+                sources->getFxChain().restoreState (
+                    *chain, formats, ProcessorLifetime::guard (lifetimeHandle, [this] { updateLatency(); }));
 
             if (hosted != nullptr)
-                synthHost.restoreState (*hosted);
+                sources->getSynthHost().restoreState (*hosted);
 
             loadGenerations.hostedRestoresPending.store (0);
             updateLatency();
@@ -323,11 +327,11 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
     switch (element)
     {
         case Live::hostedPlugin:
-            return synthHost.saveState();
+            return sources->getSynthHost().saveState();
         case Live::fxChain:
-            return fxChain.writeState();
+            return sources->getFxChain().writeState();
         case Live::midiGenerator:
-            return midiGenerator.writeState();
+            return sources->getMidiGenerator().writeState();
         case Live::voiceRoutes:
             return voiceInput->writeRoutes();
         case Live::paramMappings:
@@ -346,7 +350,8 @@ bool VelmoraAudioProcessor::reportLatency() { return latency.report(); }
 int VelmoraAudioProcessor::instrumentLatencySamples() const
 {
     // The hosted synth's own latency counts while its sound is heard.
-    const auto* hosted = synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr;
+    const auto* hosted =
+        sources->getSynthHost().isPluginReady() ? sources->getSynthHost().getPluginInstance() : nullptr;
     return hosted != nullptr && scrivetState.settings.internalAudioEnabled.load()
                ? juce::jmax (0, hosted->getLatencySamples())
                : 0;
@@ -393,7 +398,7 @@ void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
             if (loadGenerations.synthStateGeneration.load() != generation)
                 return;
 
-            builtInSynth->readState (*settings);
+            sources->getBuiltInSynth().readState (*settings);
             loadGenerations.pendingSynthSettings.reset();
             loadGenerations.synthStatePending.store (false);
         },
@@ -409,7 +414,7 @@ bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
         if (const auto pending = loadGenerations.pendingSynthSettings)
         {
             juce::XmlElement order (root.getTagName());
-            builtInSynth->writeState (order);
+            sources->getBuiltInSynth().writeState (order);
 
             for (int i = 0; i < order.getNumAttributes(); ++i)
                 if (const auto& name = order.getAttributeName (i); pending->hasAttribute (name))
@@ -419,6 +424,6 @@ bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
         return false;
     }
 
-    builtInSynth->writeState (root);
+    sources->getBuiltInSynth().writeState (root);
     return true;
 }

@@ -96,7 +96,7 @@ void VelmoraAudioProcessor::insertBendResetBeforeNote (const juce::uint8* data, 
     if ((status & 0xF0) == 0x90 && size >= 3 && data[2] > 0 && noteEngine.isMonoBendResetPending())
     {
         const juce::uint8 centre[3] = { 0xE0, 0x00, 0x40 };
-        buffers.outMidi.addEvent (centre, 3, samplePosition);
+        pipeline.getBuffers().outMidi.addEvent (centre, 3, samplePosition);
         noteEngine.clearMonoBendResetPending();
     }
 }

@@ -17,6 +17,7 @@
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VoiceInput.h"
 
 namespace
@@ -68,13 +69,22 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     , voiceInput (std::make_unique<VoiceInput>())
     , document (std::make_unique<VelmoraDocument> (*this))
     , midiIo (std::make_unique<MidiIo>())
+    , sources (std::make_unique<SoundSources> (lifetimeHandle))
     , previewControl ({ preview, document->getPreviewSequence(), document->getMergedSequence(),
                         document->getMainSequence(), document->getArrangementSequence(), host.playing,
                         arrangementPlay.arrangementPlaybackActive, triggerSwitch.clockStartedByTrigger,
                         internalPlayStart })
+    , parameterMapping ({ mappableParams, sources->getSynthHost(), sources->getFxChain(), sources->getBuiltInSynth(),
+                          [this] { return usesBuiltInInstrument(); },
+                          [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } })
+    , latency ({ [this] (int& total) { return sources->getFxChain().tryGetLatencySamples (total); },
+                 [this] { return sources->getFxChain().getLatencySamples(); },
+                 [this] { return instrumentLatencySamples(); },
+                 [this] { return rackSet.rackEffects.getTotalRackLatency(); }, [this] { return getLatencySamples(); },
+                 [this] (int total) { setLatencySamples (total); } })
 {
     // What the rack asks of the processor.
-    rackSet.hostedSynth = &synthHost;
+    rackSet.hostedSynth = &sources->getSynthHost();
     rackSet.latencyChanged = [this] { updateLatency(); };
     rackSet.sourceOfPort = [this] (const juce::String& name) { return midiIo->getInputs().sourceOfPort (name); };
 
@@ -105,7 +115,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     };
 
     // Callbacks of the hosted synth and the rack layers.
-    synthHost.onPluginLoaded = [this, handle = lifetimeHandle]
+    sources->getSynthHost().onPluginLoaded = [this, handle = lifetimeHandle]
     {
         if (! handle->isAlive())
             return;
@@ -128,9 +138,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         {
             juce::PluginDescription description;
 
-            if (auto* instance = synthHost.getPluginInstance();
+            if (auto* instance = sources->getSynthHost().getPluginInstance();
                 instance == nullptr || ! pluginguard::getDescription (*instance, description))
-                description.name = synthHost.getPluginName();
+                description.name = sources->getSynthHost().getPluginName();
 
             const auto whole = isCatalogedPlugin (description);
             const juce::ScopedLock sl (rackSet.rackLock);
@@ -146,25 +156,19 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
 
     rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
     {
-        auto* instance = synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr;
+        auto* instance =
+            sources->getSynthHost().isPluginReady() ? sources->getSynthHost().getPluginInstance() : nullptr;
         return instance != nullptr && pluginguard::getDescription (*instance, out);
     };
     rackSet.presets.host.hostedInstance = [this]
-    { return synthHost.isPluginReady() ? synthHost.getPluginInstance() : nullptr; };
+    { return sources->getSynthHost().isPluginReady() ? sources->getSynthHost().getPluginInstance() : nullptr; };
     rackSet.presets.host.writeRack = [this] (juce::XmlElement& parent) { writeRackState (parent, true); };
     rackSet.presets.host.loadRackState = [this] (const juce::XmlElement& root) { loadRackState (root); };
     rackSet.presets.host.isTrustedSynthPath = [this] (const juce::String& path)
-    { return synthHost.isTrustedRestorePath (path); };
-
-    // A saved plug-in the catalogue lists may be restored, as may one in a scan folder; the effect and MIDI
-    // generator slots ask the same rule.
-    synthHost.isInCatalogue = [this] (const juce::String& realPath)
-    { return getPluginCatalog().holdsRealFile (juce::File (realPath)); };
-    fxChain.checkTrust = midiGenerator.checkTrust = [this] (const juce::String& reference, const juce::String& format)
-    { return synthHost.checkTrust (reference, format); };
+    { return sources->getSynthHost().isTrustedRestorePath (path); };
 
     // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
-    rackSet.setRackPluginFactory (&synthHost);
+    rackSet.setRackPluginFactory (&sources->getSynthHost());
     rackSet.rackEffects.onCompensationNeeded = [this] { rackSet.updateRackLatencyCompensation(); };
     rackSet.routingCompiler.touchCapture.liveValues = &rackSet.liveValues;
     rackSet.rackEffects.syncGraphStates = [this] { rackSet.syncRackGraphStates(); };
@@ -178,7 +182,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     {
         juce::String dropped;
 
-        if (synthHost.isPluginReady())
+        if (sources->getSynthHost().isPluginReady())
             rackSet.setMainLayerCopies (count, dropped);
     };
     rackSet.rebuilder.afterChange = [this]
@@ -188,7 +192,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     };
 
     rackSet.mainRack = &rackSet.racks[0];
-    rackSet.racks[0].processorGetter = [this] { return synthHost.getPluginInstance(); };
+    rackSet.racks[0].processorGetter = [this] { return sources->getSynthHost().getPluginInstance(); };
 
     for (auto& r : rackSet.racks)
     {
@@ -197,7 +201,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     }
 
     // MIDI work buffers, so that the audio thread does not allocate.
-    buffers.outMidi.ensureSize (64 * 1024);
     channelRotation.prepare (64 * 1024);
     echoMerged.ensureSize (64 * 1024);
     echoPrefix.ensureSize (4 * 1024);
@@ -206,10 +209,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     for (int layer = 1; layer < numRackLayers; ++layer)
         rackSet.racks[(size_t) layer].processorGetter = [this, layer]
         { return rackSet.rackDocument.layers[(size_t) layer].plugin.get(); };
-
-    // The auxiliary outputs go to the kit player and the hosted synth.
-    kitPlayer.setAuxOutputs (&auxOutputs);
-    synthHost.setAuxOutputs (&auxOutputs);
 
     // The octave name of middle C for this host.
     autoMiddleC.store (middleCOctaveForHost (wrapperType));
@@ -248,14 +247,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         std::call_once (priorityRaised, [] { juce::Process::setPriority (juce::Process::HighPriority); });
     }
 
-    // Output mode for the hosted synth, more MIDI buffers, the channel range.
-    synthHost.setOutputModeSources (&scrivetState.settings.midiOutputMode, &scrivetState.settings.multiChannelOut);
-    buffers.splitScratch.ensureSize (32 * 1024);
-    buffers.instrumentScratch.ensureSize (32 * 1024);
-    buffers.allocScratch.ensureSize (16 * 1024);
-    buffers.allocEcho.ensureSize (64 * 1024);
-    buffers.carriedHostNoteOffs.ensureSize (4 * 1024);
-    buffers.bypassMidi.ensureSize (16 * 1024);
+    // Output mode for the hosted synth.
+    sources->getSynthHost().setOutputModeSources (&scrivetState.settings.midiOutputMode,
+                                                  &scrivetState.settings.multiChannelOut);
 
     // Copies of application settings (reading only).
     auto& settings = getAppSettings();
@@ -310,16 +304,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
             ProcessorLifetime::guard (lifetimeHandle, [this, arguments] { selftest::runSelfTest (*this, arguments); }));
 }
 
-PluginCatalog& VelmoraAudioProcessor::getPluginCatalog()
-{
-    const std::lock_guard<std::mutex> lock (pluginCatalogMutex);
-
-    if (pluginCatalog == nullptr)
-        pluginCatalog = std::make_unique<PluginCatalog>();
-
-    return *pluginCatalog;
-}
-
 VelmoraAudioProcessor::~VelmoraAudioProcessor()
 {
     // First of all: wait for a posted job that is running on a message thread of the plug-in's own, and let
@@ -348,6 +332,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
             p->setCallback (nullptr);
 
     // Pending hosted-synth work.
+    auto& synthHost = sources->getSynthHost();
     synthHost.unloadPlugin();
     synthHost.waitForAudioCallback (500);
     synthHost.releaseResources();

@@ -1,4 +1,5 @@
 #include "engine/notes/NoteAudioRender.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 namespace
@@ -28,26 +29,26 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     const auto hostRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
     const auto hostBlock = currentBlockSize.load() >= 1 ? currentBlockSize.load() : 512;
     const auto source = getInstrumentSource();
-    const auto hosted = synthHost.isPluginReady();
+    const auto hosted = sources->getSynthHost().isPluginReady();
 
     const auto prepareAt = [&] (double rate, int block)
     {
         if (hosted)
         {
-            synthHost.setPlayHead (&playHead);
-            synthHost.prepareToPlay (rate, block);
+            sources->getSynthHost().setPlayHead (&playHead);
+            sources->getSynthHost().prepareToPlay (rate, block);
         }
         else if (source == InstrumentSource::sampler)
-            sampler.prepareToPlay (rate);
+            sources->getSampler().prepareToPlay (rate);
         else if (source == InstrumentSource::kit)
-            kitPlayer.prepareToPlay (rate, block);
+            sources->getKitPlayer().prepareToPlay (rate, block);
         else if (source == InstrumentSource::soundFont)
-            soundFontPlayer.prepareToPlay (rate, block);
+            sources->getSoundFontPlayer().prepareToPlay (rate, block);
         else
-            builtInSynth->prepareToPlay (rate, block);
+            sources->getBuiltInSynth().prepareToPlay (rate, block);
 
         if (includeEffects)
-            fxChain.prepareToPlay (rate, block);
+            sources->getFxChain().prepareToPlay (rate, block);
     };
 
     // The play head follows the render, and the lanes play with it.
@@ -64,10 +65,10 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     const auto render = [this, includeEffects] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
     {
-        renderInstrumentBlock (audio, midi);
+        pipeline.renderInstrumentBlock (audio, midi);
 
         if (includeEffects)
-            fxChain.processBlock (audio, &playHead, &midi);
+            sources->getFxChain().processBlock (audio, &playHead, &midi);
     };
 
     bool ok = false;
@@ -76,7 +77,8 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     {
         playHead.sampleRate.store (settings.sampleRate);
         prepareAt (settings.sampleRate, settings.blockSize);
-        ok = (! hosted || synthHost.isPluginReady()) && renderNotesToAudioFile (file, render, notes, settings, cancel);
+        ok = (! hosted || sources->getSynthHost().isPluginReady())
+             && renderNotesToAudioFile (file, render, notes, settings, cancel);
     }
     catch (...)
     {

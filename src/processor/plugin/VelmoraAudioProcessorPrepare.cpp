@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceRoutes.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -25,6 +26,7 @@ void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
 //==============================================================================
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    auto& buffers = pipeline.getBuffers();
     buffers.carriedHostNoteOffs.ensureSize (16 * 1024);
 
     const juce::ScopedLock sl (renderLock);
@@ -66,16 +68,16 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         }
     }
 
-    synthHost.prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getSynthHost().prepareToPlay (sampleRate, samplesPerBlock);
     metronome.sounds.renderTones (sampleRate);
-    fxChain.prepareToPlay (sampleRate, samplesPerBlock);
-    midiGenerator.prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getFxChain().prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getMidiGenerator().prepareToPlay (sampleRate, samplesPerBlock);
 
-    builtInSynth->prepareToPlay (sampleRate > 0.0 ? sampleRate : 44100.0, samplesPerBlock);
-    sampler.prepareToPlay (sampleRate);
-    soundFontPlayer.prepareToPlay (sampleRate, samplesPerBlock);
-    kitPlayer.prepareToPlay (sampleRate, samplesPerBlock);
-    auxOutputs.prepare (samplesPerBlock);
+    sources->getBuiltInSynth().prepareToPlay (sampleRate > 0.0 ? sampleRate : 44100.0, samplesPerBlock);
+    sources->getSampler().prepareToPlay (sampleRate);
+    sources->getSoundFontPlayer().prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getKitPlayer().prepareToPlay (sampleRate, samplesPerBlock);
+    sources->getAuxOutputs().prepare (samplesPerBlock);
     rackSet.rackRenderer.prepare (samplesPerBlock);
     rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
     rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);
@@ -101,7 +103,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     triggerEngine.requestRoomFor (document->getMainSequence().copyNotes());
     triggerEngine.prepare (1024);
 
-    sizeBuffer (inputCopy, juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
+    sizeBuffer (pipeline.getInputCopy(), juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
 
     // Everything the block fills is sized here, so that a block never allocates.
     buffers.outMidi.ensureSize (64 * 1024);
@@ -111,7 +113,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     buffers.splitScratch.ensureSize (64 * 1024);
     buffers.instrumentScratch.ensureSize (64 * 1024);
     buffers.bypassMidi.ensureSize (64 * 1024);
-    fxChain.midiBuffer.ensureSize (64 * 1024);
+    sources->getFxChain().midiBuffer.ensureSize (64 * 1024);
     buffers.allocScratch.ensureSize (32 * 1024);
     echoPrefix.ensureSize (4 * 1024);
     outputMidiCopy.prepare (64 * 1024);
@@ -122,7 +124,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     constexpr int eventBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + 3;
     const auto ringRoom = eventBytes
                           * (ProcessorMidiInputs::deviceRingCapacity + MidiIo::trackpadCapacity
-                             + MidiIo::recordKeyCapacity + maxCarriedNoteOffs);
+                             + MidiIo::recordKeyCapacity + BlockPipeline::maxCarriedNoteOffs);
     buffers.stagedHostRoom = 64 * 1024;
     buffers.stagedMidi.ensureSize ((size_t) (buffers.stagedHostRoom + ringRoom));
     midiIo->getInputs().prepareScaleLock (buffers.stagedHostRoom + ringRoom);
@@ -132,46 +134,12 @@ void VelmoraAudioProcessor::releaseResources()
 {
     const juce::ScopedLock sl (renderLock);
 
-    fxChain.releaseResources();
-    midiGenerator.releaseResources();
+    sources->getFxChain().releaseResources();
+    sources->getMidiGenerator().releaseResources();
     noteEngine.release();
-    builtInSynth->releaseResources();
-    synthHost.waitForAudioCallback (500);
-    synthHost.releaseResources();
-}
-
-//==============================================================================
-juce::MidiBuffer& VelmoraAudioProcessor::mergeOutputMidi()
-{
-    if (dedupLeftOutputUnchanged())
-        return buffers.outMidi;
-
-    echoMerged.clear();
-    midicopy::OrderedAppend merged (echoMerged);
-
-    for (const auto meta : echoPrefix)
-        merged.add (meta.data, meta.numBytes, meta.samplePosition);
-
-    auto cursor = echoConsumed.cbegin();
-    const auto end = echoConsumed.cend();
-
-    for (const auto meta : buffers.outMidi)
-    {
-        if (meta.samplePosition == 0 && cursor != end)
-        {
-            const auto sent = *cursor;
-
-            if (sent.numBytes == meta.numBytes && std::memcmp (sent.data, meta.data, (size_t) meta.numBytes) == 0)
-            {
-                ++cursor;
-                continue;
-            }
-        }
-
-        merged.add (meta.data, meta.numBytes, meta.samplePosition);
-    }
-
-    return echoMerged;
+    sources->getBuiltInSynth().releaseResources();
+    sources->getSynthHost().waitForAudioCallback (500);
+    sources->getSynthHost().releaseResources();
 }
 
 //==============================================================================

@@ -1,3 +1,4 @@
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/ProcessorRackSave.h"
@@ -160,7 +161,7 @@ bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& de
     if (wanted.isEmpty())
         return false;
 
-    for (const auto& entry : collectEntriesById (getPluginCatalog(), PluginListEntry::mpeCompatible))
+    for (const auto& entry : collectEntriesById (sources->getPluginCatalog(), PluginListEntry::mpeCompatible))
         if (rack::reducedName (entry.name) == wanted)
             return true;
 

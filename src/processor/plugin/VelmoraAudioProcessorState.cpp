@@ -1,3 +1,6 @@
+#include "engine/notes/InstanceSettingsTable.h"
+#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/TriggerModRoutesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "model/notes/NoteSequenceThread.h"
@@ -31,5 +34,5 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // On the message thread the sample and the kit's sounds are there when the read returns, unless their files
     // take longer than a moment: the wait holds no lock, and the loads go on without it.
-    instrumentFiles.finishStateReadLoads();
+    sources->getInstrumentFiles().finishStateReadLoads();
 }

@@ -7,6 +7,7 @@
 #include "engine/io/AudioRenderNames.h"
 #include "engine/settings/AppSettings.h"
 #include "model/platform/SafeFileCopy.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/AudioExportCards.h"
@@ -23,7 +24,7 @@ constexpr double unboundedSongBeats = 100000.0;
 
 bool hasInstrument (VelmoraAudioProcessor& p)
 {
-    return p.getSynthHost().isPluginReady()
+    return p.getSoundSources().getSynthHost().isPluginReady()
            || p.getInstrumentSource() != VelmoraAudioProcessor::InstrumentSource::hostedPlugin;
 }
 
@@ -31,8 +32,8 @@ juce::String instrumentName (VelmoraAudioProcessor& p)
 {
     using Source = VelmoraAudioProcessor::InstrumentSource;
 
-    if (p.getSynthHost().isPluginReady())
-        return p.getSynthHost().getPluginName();
+    if (p.getSoundSources().getSynthHost().isPluginReady())
+        return p.getSoundSources().getSynthHost().getPluginName();
 
     switch (p.getInstrumentSource())
     {
@@ -161,7 +162,7 @@ void AudioExporter::startAudioExportRender (bool forScan)
     if (state.running || forScan)
         return;
 
-    if (processor.getSynthHost().loading.load())
+    if (processor.getSoundSources().getSynthHost().loading.load())
     {
         getServices().showAlert ("Export Audio", "Please wait for the synth to finish loading, then render again.");
         return;

@@ -3,6 +3,7 @@
 
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -26,7 +27,7 @@ bool ask (const Hook& hook, Args... args)
 /** True when the catalogue lists a plug-in at this file (or folder, for a bundle), or of this LV2 URI. */
 bool isCataloguedFile (VelmoraAudioProcessor& processor, const juce::String& path)
 {
-    return processor.getPluginCatalog().listsPath (
+    return processor.getSoundSources().getPluginCatalog().listsPath (
         juce::File::isAbsolutePath (path) ? juce::File (path).getFullPathName() : path);
 }
 } // namespace
@@ -39,7 +40,10 @@ void LoomworkPageBridge::installWindowHooks()
     auto& processor = editor.getProcessor();
 
     h.isMpeReadySynth = [this, &processor] (const juce::String& name)
-    { return mpeCache.isMpeReady (name, [&processor] { return processor.getPluginCatalog().getEntries(); }); };
+    {
+        return mpeCache.isMpeReady (name, [&processor]
+                                    { return processor.getSoundSources().getPluginCatalog().getEntries(); });
+    };
 
     h.layerParameterName = [&processor] (int layer, int parameter)
     {
@@ -67,7 +71,7 @@ void LoomworkPageBridge::installWindowHooks()
 
 void LoomworkPageBridge::askLayerConnections (int layer)
 {
-    const auto name = layer == 0 ? editor.getProcessor().getSynthHost().getPluginName()
+    const auto name = layer == 0 ? editor.getProcessor().getSoundSources().getSynthHost().getPluginName()
                                  : (actions.isLayerActive (layer) ? actions.getLayerSynthName (layer) : juce::String());
     auto dialog = std::make_unique<ConfirmDialog> (
         "Connect " + name + "?",

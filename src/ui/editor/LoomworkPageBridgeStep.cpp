@@ -2,6 +2,7 @@
 #include "ui/editor/PageStack.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/SoundPage.h"
@@ -29,7 +30,7 @@ void LoomworkPageBridge::runRackStep()
 
 void LoomworkPageBridge::setRackPageSetAside (bool setAside)
 {
-    auto& host = editor.getProcessor().getSynthHost();
+    auto& host = editor.getProcessor().getSoundSources().getSynthHost();
     rackPageSetAside = setAside;
     rackPageSetAsideSynth = setAside && host.isPluginReady() ? host.getPluginName() : juce::String();
     showPageOrSynthView();
@@ -38,7 +39,7 @@ void LoomworkPageBridge::setRackPageSetAside (bool setAside)
 void LoomworkPageBridge::clearSetAsideOnNewSynth()
 {
     auto& processor = editor.getProcessor();
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
 
     if (! rackPageSetAside || ! host.isPluginReady() || processor.getRacks().getRackLayer (0).getCopySet() == nullptr)
         return;

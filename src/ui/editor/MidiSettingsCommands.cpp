@@ -11,6 +11,7 @@
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/RollPage.h"
@@ -164,8 +165,8 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
 
         if (modeChanged || multiChannelChanged)
         {
-            processor.getSynthHost().setPendingMpeConfiguration (next.outputMode == 0 && ! next.multiChannelOut ? 15
-                                                                                                                : 0);
+            processor.getSoundSources().getSynthHost().setPendingMpeConfiguration (
+                next.outputMode == 0 && ! next.multiChannelOut ? 15 : 0);
             processor.getOutputCopies().outputSetupChanged.store (true);
         }
 

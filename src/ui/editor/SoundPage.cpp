@@ -9,6 +9,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 
@@ -44,7 +45,7 @@ SoundPage::SoundPage (VelmoraAudioProcessorEditor& ownerEditor)
 
 void SoundPage::refreshSoundPage()
 {
-    const bool pluginLoaded = processor.getSynthHost().isPluginReady();
+    const bool pluginLoaded = processor.getSoundSources().getSynthHost().isPluginReady();
 
     const auto showShellTab = [this] (int tab)
     {
@@ -91,7 +92,7 @@ juce::String SoundPage::currentSoundLabel() const
     if (processor.getRacks().getRackDocument().rackDrivesSound.load())
         return "Loomwork";
 
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
 
     if (host.isPluginReady())
         return host.getPluginName();
@@ -169,8 +170,9 @@ void SoundPage::requestBuiltInTab (int tab) noexcept
 
 void SoundPage::updateAutomationSidePanel()
 {
-    const bool wanted = editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
-                        && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSynthHost().isPluginReady());
+    const bool wanted =
+        editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
+        && (paramMappingStrip.mpeGuideTitle.isNotEmpty() || processor.getSoundSources().getSynthHost().isPluginReady());
 
     if (wanted != automationSidePanel.isVisible())
     {
@@ -236,7 +238,7 @@ void SoundPage::useBuiltInInstrument (int kind, bool unloadHostedPlugin)
     if (unloadHostedPlugin)
     {
         hostedPluginEditor.hidePluginEditor();
-        processor.getSynthHost().unloadPlugin();
+        processor.getSoundSources().getSynthHost().unloadPlugin();
     }
 
     processor.setInstrumentSource (sources[tab]);
@@ -264,18 +266,18 @@ void SoundPage::wireSoundPage()
         editor.repaint();
     };
 
-    builtInSynthPanel.setEngine (&processor.getBuiltInSynth());
+    builtInSynthPanel.setEngine (&processor.getSoundSources().getBuiltInSynth());
 
     // The synth browser lists the catalogue and loads only what it lists
-    auto& host = processor.getSynthHost();
-    hostedPluginEditor.setCatalog (&processor.getPluginCatalog());
+    auto& host = processor.getSoundSources().getSynthHost();
+    hostedPluginEditor.setCatalog (&processor.getSoundSources().getPluginCatalog());
     hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
     hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
     hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
     hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
-    hostedPluginEditor.onCloseSynth = [this] { processor.getSynthHost().unloadPlugin(); };
+    hostedPluginEditor.onCloseSynth = [this] { processor.getSoundSources().getSynthHost().unloadPlugin(); };
     hostedPluginEditor.requestEditor = [this]
-    { return std::unique_ptr<juce::Component> (processor.getSynthHost().createPluginEditor()); };
+    { return std::unique_ptr<juce::Component> (processor.getSoundSources().getSynthHost().createPluginEditor()); };
 
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]

@@ -6,6 +6,7 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 namespace
@@ -23,8 +24,8 @@ const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93 "));
 juce::PopupMenu SoundPage::buildSynthMenu()
 {
     using Source = VelmoraAudioProcessor::InstrumentSource;
-    auto& host = processor.getSynthHost();
-    auto& catalog = processor.getPluginCatalog();
+    auto& host = processor.getSoundSources().getSynthHost();
+    auto& catalog = processor.getSoundSources().getPluginCatalog();
     const auto source = processor.getInstrumentSource();
     const bool ready = host.isPluginReady();
 
@@ -57,7 +58,7 @@ juce::PopupMenu SoundPage::buildSynthMenu()
 
 void SoundPage::showSynthMenu()
 {
-    auto& catalog = processor.getPluginCatalog();
+    auto& catalog = processor.getSoundSources().getPluginCatalog();
 
     if (! catalog.hasEntries() && ! catalog.loadScanResults())
         hostedPluginEditor.startPluginScan (false);
@@ -73,7 +74,7 @@ void SoundPage::showSynthMenu()
 
 void SoundPage::handleSynthMenuResult (int result)
 {
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
 
     switch (result)
     {
@@ -115,7 +116,7 @@ void SoundPage::handleSynthMenuResult (int result)
             break;
     }
 
-    const auto entries = processor.getPluginCatalog().getEntries();
+    const auto entries = processor.getSoundSources().getPluginCatalog().getEntries();
     const int index = result - 100;
 
     if (index >= 0 && index < entries.size() && loadTargetOf (entries[index]).isNotEmpty())
@@ -125,7 +126,7 @@ void SoundPage::handleSynthMenuResult (int result)
 void SoundPage::loadChosenPluginFile (const juce::File& file)
 {
     // A bundle the user picked joins the catalogue first: plug-ins load only from what it lists
-    auto& catalog = processor.getPluginCatalog();
+    auto& catalog = processor.getSoundSources().getPluginCatalog();
 
     if (! catalog.listsPath (file.getFullPathName()))
     {
@@ -140,14 +141,14 @@ void SoundPage::loadChosenPluginFile (const juce::File& file)
 
 void SoundPage::loadHostedPluginFile (const juce::String& path, bool fromDetectedList)
 {
-    if (! processor.getPluginCatalog().listsPath (path))
+    if (! processor.getSoundSources().getPluginCatalog().listsPath (path))
         return;
 
     // A plug-in named by a URI (LV2) shows the name the catalogue lists it under
     auto shownName = pluginFileStem (path);
 
     if (! juce::File::isAbsolutePath (path))
-        for (const auto& entry : processor.getPluginCatalog().getEntries())
+        for (const auto& entry : processor.getSoundSources().getPluginCatalog().getEntries())
             if (loadTargetOf (entry) == path)
                 shownName = entry.name;
 
@@ -156,25 +157,25 @@ void SoundPage::loadHostedPluginFile (const juce::String& path, bool fromDetecte
     editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 
     juce::WeakReference<SoundPage> self (this);
-    processor.getSynthHost().loadPluginFromFile (path,
-                                                 [self, fromDetectedList] (bool success, const juce::String&)
-                                                 {
-                                                     // The result reaches the window on the message thread, or not at all once it is gone
-                                                     juce::MessageManager::callAsync (
-                                                         [self, fromDetectedList, success]
-                                                         {
-                                                             if (self == nullptr)
-                                                                 return;
+    processor.getSoundSources().getSynthHost().loadPluginFromFile (
+        path,
+        [self, fromDetectedList] (bool success, const juce::String&)
+        {
+            // The result reaches the window on the message thread, or not at all once it is gone
+            juce::MessageManager::callAsync (
+                [self, fromDetectedList, success]
+                {
+                    if (self == nullptr)
+                        return;
 
-                                                             if (fromDetectedList)
-                                                                 writeHostBreadcrumb (
-                                                                     "  [8b] callAsync callback entered (success="
-                                                                     + juce::String (success ? "true" : "false") + ")");
+                    if (fromDetectedList)
+                        writeHostBreadcrumb ("  [8b] callAsync callback entered (success="
+                                             + juce::String (success ? "true" : "false") + ")");
 
-                                                             auto& view = self->hostedPluginEditor;
-                                                             view.setPlaceholder (0, {});
-                                                             view.setToolbarVisible (! view.hasPluginEditor());
-                                                             view.repaint();
-                                                         });
-                                                 });
+                    auto& view = self->hostedPluginEditor;
+                    view.setPlaceholder (0, {});
+                    view.setToolbarVisible (! view.hasPluginEditor());
+                    view.repaint();
+                });
+        });
 }

@@ -16,6 +16,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
@@ -157,7 +158,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     }
 
     currentPage = settings.uiTab.load() == 1 ? Page::sound : Page::pianoRoll;
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
     setSoundName (host.isPluginReady() ? host.getPluginName() : juce::String ("Sound"));
     setWantsKeyboardFocus (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
@@ -183,8 +184,8 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         platform::removeWheelHook();
 
     pages->sound->closeBuiltInSynthShell();
-    processor.getSynthHost().onBeforeRelease = nullptr;
-    processor.getSynthHost().onAudioFault = nullptr;
+    processor.getSoundSources().getSynthHost().onBeforeRelease = nullptr;
+    processor.getSoundSources().getSynthHost().onAudioFault = nullptr;
 
     // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
     // its file. The output it switched off comes back before the window goes.

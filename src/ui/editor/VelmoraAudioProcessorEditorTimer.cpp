@@ -6,6 +6,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
@@ -178,7 +179,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     checkPluginCover (state);
 
     // Files of the built-in instruments that a state named and that could not be read
-    if (const auto unreadable = processor.getInstrumentFiles().takeMessages(); ! unreadable.isEmpty())
+    if (const auto unreadable = processor.getSoundSources().getInstrumentFiles().takeMessages(); ! unreadable.isEmpty())
         getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
@@ -517,7 +518,7 @@ void adoptEditorOf (SynthHost& host, HostedPluginEditor& view)
 
 bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 {
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
     const bool ready = host.isPluginReady();
     const int count = host.loadCount.load();
 

@@ -4,6 +4,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
@@ -215,7 +216,7 @@ void VoiceCommands::showVoiceToast (const juce::String& title, const juce::Strin
 
 int VoiceCommands::getHostedSynthLatencySamples()
 {
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
     return host.getPluginInstance() != nullptr ? juce::jmax (0, host.getPluginLatencySamples()) : 0;
 }
 

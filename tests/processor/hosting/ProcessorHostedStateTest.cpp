@@ -1,3 +1,4 @@
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/SynthHostTestSupport.h"
 
@@ -25,7 +26,7 @@ juce::MemoryBlock stateBlock (VelmoraAudioProcessor& processor)
 void trustTestPlugins (VelmoraAudioProcessor& processor)
 {
     const auto folder = testsupport::testPlugin ("Velmora Test Sine").getParentDirectory();
-    processor.getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
+    processor.getSoundSources().getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
 }
 } // namespace
 
@@ -33,7 +34,7 @@ TEST (ProcessorHostedState, AReadPluginIsSavedAsReadUntilItsRestoreRunsThenByThe
 {
     VelmoraAudioProcessor source;
     trustTestPlugins (source);
-    ASSERT_TRUE (testsupport::loadAndWait (source.getSynthHost(),
+    ASSERT_TRUE (testsupport::loadAndWait (source.getSoundSources().getSynthHost(),
                                            testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
                      .ok);
     const auto saved = stateBlock (source);
@@ -57,8 +58,8 @@ TEST (ProcessorHostedState, AReadPluginIsSavedAsReadUntilItsRestoreRunsThenByThe
     EXPECT_TRUE (early->getChildByName ("HostedPlugin")->isEquivalentTo (savedHosted, false));
 
     // Once restored, the running host writes the plug-in.
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return reloaded.getSynthHost().isPluginReady(); }));
-    testsupport::pumpUntil ([&] { return ! reloaded.getSynthHost().loading.load(); });
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return reloaded.getSoundSources().getSynthHost().isPluginReady(); }));
+    testsupport::pumpUntil ([&] { return ! reloaded.getSoundSources().getSynthHost().loading.load(); });
     const auto later = stateRoot (reloaded);
     ASSERT_NE (later, nullptr);
     const auto* laterHosted = later->getChildByName ("HostedPlugin");
@@ -95,13 +96,13 @@ TEST (ProcessorHostedState, EffectSlotsThatCannotLoadHereStayInTheSavedState)
     ASSERT_NE (again, nullptr);
     ASSERT_NE (again->getChildByName ("FxChain"), nullptr);
     EXPECT_TRUE (again->getChildByName ("FxChain")->isEquivalentTo (chain, false));
-    EXPECT_TRUE (reloaded.getFxChain().getSlot (2).missing);
+    EXPECT_TRUE (reloaded.getSoundSources().getFxChain().getSlot (2).missing);
 }
 
 TEST (ProcessorHostedState, TheBuiltInSynthIsSavedAndRestoredWithTheScrivet)
 {
     VelmoraAudioProcessor source;
-    source.getBuiltInSynth().setFilterCutoff (1234.0);
+    source.getSoundSources().getBuiltInSynth().setFilterCutoff (1234.0);
     const auto saved = stateBlock (source);
     const auto savedRoot = stateRoot (source);
     ASSERT_NE (savedRoot, nullptr);
@@ -117,9 +118,9 @@ TEST (ProcessorHostedState, TheBuiltInSynthIsSavedAndRestoredWithTheScrivet)
     EXPECT_DOUBLE_EQ (early->getDoubleAttribute ("bisFiltCut"), 1234.0);
     EXPECT_NE (early->getChildByName ("BisModRoutes"), nullptr);
 
-    testsupport::pumpUntil ([&] { return reloaded.getBuiltInSynth().getParameterStore().engine.cutoff == 1234.0; },
-                            2000);
-    EXPECT_DOUBLE_EQ (reloaded.getBuiltInSynth().getParameterStore().engine.cutoff, 1234.0);
+    testsupport::pumpUntil (
+        [&] { return reloaded.getSoundSources().getBuiltInSynth().getParameterStore().engine.cutoff == 1234.0; }, 2000);
+    EXPECT_DOUBLE_EQ (reloaded.getSoundSources().getBuiltInSynth().getParameterStore().engine.cutoff, 1234.0);
 
     const auto later = stateRoot (reloaded);
     ASSERT_NE (later, nullptr);
@@ -147,21 +148,21 @@ TEST (ProcessorHostedState, ASoundLinkPlaysTheSourcesSynthFromOutsideThePluginFo
     // Neither instance trusts the test plug-ins' folder: the user loaded the synth into b by hand.
     VelmoraAudioProcessor a, b;
     const auto none = [] { return juce::Array<juce::File>(); };
-    a.getSynthHost().getScanFolders = none;
-    b.getSynthHost().getScanFolders = none;
+    a.getSoundSources().getSynthHost().getScanFolders = none;
+    b.getSoundSources().getSynthHost().getScanFolders = none;
     a.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
     b.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
-    ASSERT_TRUE (
-        testsupport::loadAndWait (b.getSynthHost(), testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
-            .ok);
+    ASSERT_TRUE (testsupport::loadAndWait (b.getSoundSources().getSynthHost(),
+                                           testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
+                     .ok);
 
     a.getInstanceLinks().linkSoundTo (b);
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), &b);
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return a.getSynthHost().isPluginReady(); }));
-    EXPECT_EQ (a.getSynthHost().getPluginName(), b.getSynthHost().getPluginName());
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return a.getSoundSources().getSynthHost().isPluginReady(); }));
+    EXPECT_EQ (a.getSoundSources().getSynthHost().getPluginName(), b.getSoundSources().getSynthHost().getPluginName());
 
     // a hosted nothing of its own: ending the link leaves it without a synth again.
     a.getInstanceLinks().endSoundLink();
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
-    EXPECT_FALSE (a.getSynthHost().isPluginReady());
+    EXPECT_FALSE (a.getSoundSources().getSynthHost().isPluginReady());
 }

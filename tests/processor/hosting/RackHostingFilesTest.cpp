@@ -4,6 +4,7 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/SynthHostTestSupport.h"
 
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ struct HostedProcessor
     HostedProcessor()
     {
         const auto folder = testPlugin ("Velmora Test Sine").getParentDirectory();
-        p.getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
+        p.getSoundSources().getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
         sine = describe ("Velmora Test Sine");
         delay = describe ("Velmora Test Delay 64");
         p.prepareToPlay (sampleRate, blockSize);
@@ -124,14 +125,14 @@ struct HostedProcessor
     juce::PluginDescription describe (const juce::String& name)
     {
         juce::OwnedArray<juce::PluginDescription> found;
-        p.getSynthHost().getFormatManager().getFormat (0)->findAllTypesForFile (found,
-                                                                                testPlugin (name).getFullPathName());
+        p.getSoundSources().getSynthHost().getFormatManager().getFormat (0)->findAllTypesForFile (
+            found, testPlugin (name).getFullPathName());
         return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
     }
 
     bool loadMainSynth()
     {
-        return loadAndWait (p.getSynthHost(), testPlugin ("Velmora Test Sine").getFullPathName()).ok;
+        return loadAndWait (p.getSoundSources().getSynthHost(), testPlugin ("Velmora Test Sine").getFullPathName()).ok;
     }
 
     /** The rack on, layer 2 playing the test instrument. */
@@ -179,7 +180,7 @@ TEST (RackHostingFiles, APresetAndAModuleFileBringBackTheInstrumentsSoundAndTheE
         ASSERT_TRUE (a.loadMainSynth());
         a.loadLayerTwo();
         ASSERT_NE (a.layerPlugin (2), nullptr);
-        auto* main = a.p.getSynthHost().getPluginInstance();
+        auto* main = a.p.getSoundSources().getSynthHost().getPluginInstance();
         ASSERT_NE (main, nullptr);
         setParameterValues (*main, mainValues);
         setParameterValues (*a.layerPlugin (2), layerValues);
@@ -212,7 +213,7 @@ TEST (RackHostingFiles, APresetAndAModuleFileBringBackTheInstrumentsSoundAndTheE
 
     HostedProcessor b;
     ASSERT_TRUE (b.loadMainSynth());
-    auto* main = b.p.getSynthHost().getPluginInstance();
+    auto* main = b.p.getSoundSources().getSynthHost().getPluginInstance();
     ASSERT_NE (main, nullptr);
 
     // The defaults sound different: the files must carry the instruments' states.

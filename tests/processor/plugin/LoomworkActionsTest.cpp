@@ -5,6 +5,7 @@
 
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/RackTestSupport.h"
 
@@ -225,7 +226,8 @@ TEST (LoomworkLayerMenu, RemovingTheMainLayerPassesThroughAFileOfItsOwnAndNeverR
     r.factory.known.add (path);
     r.factory.typesByFile[path] = { racktest::describe ("Recorder", path) };
     const auto synthFolder = synthFile.getFile().getParentDirectory();
-    r.p.getSynthHost().getScanFolders = [synthFolder] { return juce::Array<juce::File> { synthFolder }; };
+    r.p.getSoundSources().getSynthHost().getScanFolders = [synthFolder]
+    { return juce::Array<juce::File> { synthFolder }; };
     ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
     juce::String message;
     ASSERT_EQ (r.p.getRacks().addLayer (path, message), 1) << message;
@@ -321,7 +323,7 @@ TEST (LoomworkRackStep, ALearnOnTheHostedSynthWaitsAsLongAsItsOwnLearnRuns)
     EXPECT_FALSE (r.actions.isLearning());
 
     ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
-    auto& host = r.p.getSynthHost();
+    auto& host = r.p.getSoundSources().getSynthHost();
     host.startParamLearn();
     r.actions.startLayerParamLearn (0, 99, -1, 0.0);
     r.actions.runRackStep (1.0e7); // no time limit

@@ -1,3 +1,4 @@
+#include "processor/plugin/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST (ProcessorCallbacks, AutomationReachesTheSynthWhenAHostThreadBuiltTheProces
     builder.join();
 
     p->setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
-    const auto& s = p->getBuiltInSynth().getSettings();
+    const auto& s = p->getSoundSources().getBuiltInSynth().getSettings();
     auto& cutoff = static_cast<juce::AudioProcessorParameter&> (*p->getMappableParameter (0));
 
     std::thread host ([&cutoff] { cutoff.setValue (0.0f); });
@@ -52,7 +53,7 @@ namespace
 {
 void pumpUntilSynthReady (VelmoraAudioProcessor& p)
 {
-    for (int i = 0; i < 2000 && ! p.getSynthHost().isPluginReady(); ++i)
+    for (int i = 0; i < 2000 && ! p.getSoundSources().getSynthHost().isPluginReady(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
@@ -124,7 +125,7 @@ TEST (ProcessorCallbacks, AReloadedSynthKeepsTheMainLayersSavedCopies)
     p.prepareToPlay (48000.0, 256);
     p.setStateInformation (state.getData(), (int) state.getSize());
     pumpUntilSynthReady (p);
-    ASSERT_TRUE (p.getSynthHost().isPluginReady());
+    ASSERT_TRUE (p.getSoundSources().getSynthHost().isPluginReady());
     EXPECT_TRUE (p.getRacks().getRackDocument().rackDrivesSound.load());
     EXPECT_EQ (p.getRacks().getRackDocument().mainCopies, 4);
 

@@ -3,6 +3,7 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -50,8 +51,8 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
     for (int m = 0; m < 8; ++m)
         EXPECT_EQ (p.getParameterMapping().getMacro (m).hostSlot, -1) << m;
 
-    EXPECT_FALSE (p.getSampler().hasSample());
-    EXPECT_FALSE (p.getSoundFontPlayer().isLoaded());
+    EXPECT_FALSE (p.getSoundSources().getSampler().hasSample());
+    EXPECT_FALSE (p.getSoundSources().getSoundFontPlayer().isLoaded());
 }
 
 TEST (ProcessorDocumentReset, ANewWorkspaceDropsCustomNotesAndARackPresetWaitingForItsSynth)

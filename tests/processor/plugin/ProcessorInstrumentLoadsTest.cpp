@@ -1,4 +1,5 @@
 #include "engine/instruments/SynthStateText.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/BlockingFiles.h"
 #include "support/Sf2TestFonts.h"
@@ -85,7 +86,7 @@ void runUntilLoaded (VelmoraAudioProcessor& processor)
     auto* mm = juce::MessageManager::getInstance();
     mm->runDispatchLoopUntil (20);
 
-    for (int i = 0; i < 500 && processor.getInstrumentFiles().countRunning() > 0; ++i)
+    for (int i = 0; i < 500 && processor.getSoundSources().getInstrumentFiles().countRunning() > 0; ++i)
         mm->runDispatchLoopUntil (10);
 
     mm->runDispatchLoopUntil (20);
@@ -168,19 +169,19 @@ TEST (ProcessorInstrumentLoads, OnlyTheNewestOfTwoHostThreadReadsApplies)
     host.join();
 
     // Nothing is loaded off the message thread.
-    EXPECT_FALSE (processor.getSampler().hasSample());
-    EXPECT_FALSE (processor.getSoundFontPlayer().isLoaded());
+    EXPECT_FALSE (processor.getSoundSources().getSampler().hasSample());
+    EXPECT_FALSE (processor.getSoundSources().getSoundFontPlayer().isLoaded());
 
     runUntilLoaded (processor);
 
-    EXPECT_EQ (processor.getSampler().getSampleFile(), files.sampleB);
-    EXPECT_EQ (processor.getSampler().getRootNote(), 72);
-    EXPECT_EQ (processor.getSampler().getPlayRange(), juce::Range<int> (10, 4000));
-    EXPECT_EQ (processor.getSampler().getLoopRange(), juce::Range<int> (0, 4800));
-    EXPECT_EQ (processor.getSoundFontPlayer().getFilePath(), files.fontB.getFullPathName());
-    EXPECT_EQ (processor.getSoundFontPlayer().getSelectedPreset(), 3);
-    EXPECT_EQ (processor.getKitPlayer().getKitName(), "Second kit");
-    EXPECT_EQ (processor.getKitPlayer().getChangeCount(), 1);
+    EXPECT_EQ (processor.getSoundSources().getSampler().getSampleFile(), files.sampleB);
+    EXPECT_EQ (processor.getSoundSources().getSampler().getRootNote(), 72);
+    EXPECT_EQ (processor.getSoundSources().getSampler().getPlayRange(), juce::Range<int> (10, 4000));
+    EXPECT_EQ (processor.getSoundSources().getSampler().getLoopRange(), juce::Range<int> (0, 4800));
+    EXPECT_EQ (processor.getSoundSources().getSoundFontPlayer().getFilePath(), files.fontB.getFullPathName());
+    EXPECT_EQ (processor.getSoundSources().getSoundFontPlayer().getSelectedPreset(), 3);
+    EXPECT_EQ (processor.getSoundSources().getKitPlayer().getKitName(), "Second kit");
+    EXPECT_EQ (processor.getSoundSources().getKitPlayer().getChangeCount(), 1);
 }
 
 TEST (ProcessorInstrumentLoads, OnTheMessageThreadKitAndSamplerLoadAtOnceAndTheFontLater)
@@ -191,12 +192,12 @@ TEST (ProcessorInstrumentLoads, OnTheMessageThreadKitAndSamplerLoadAtOnceAndTheF
 
     processor.setStateInformation (block.getData(), (int) block.getSize());
 
-    EXPECT_TRUE (processor.getSampler().hasSample());
-    EXPECT_EQ (processor.getKitPlayer().getKitName(), "Kit");
-    EXPECT_FALSE (processor.getSoundFontPlayer().isLoaded());
+    EXPECT_TRUE (processor.getSoundSources().getSampler().hasSample());
+    EXPECT_EQ (processor.getSoundSources().getKitPlayer().getKitName(), "Kit");
+    EXPECT_FALSE (processor.getSoundSources().getSoundFontPlayer().isLoaded());
 
     runUntilLoaded (processor);
-    EXPECT_TRUE (processor.getSoundFontPlayer().isLoaded());
+    EXPECT_TRUE (processor.getSoundSources().getSoundFontPlayer().isLoaded());
 }
 
 TEST (ProcessorInstrumentLoads, MissingFilesEmptyTheInstrumentsAndTheFontKeepsItsPath)
@@ -206,20 +207,22 @@ TEST (ProcessorInstrumentLoads, MissingFilesEmptyTheInstrumentsAndTheFontKeepsIt
     const auto loaded = stateBlock (files.sampleA.getFullPathName(), files.fontA.getFullPathName(), "Kit");
     processor.setStateInformation (loaded.getData(), (int) loaded.getSize());
     runUntilLoaded (processor);
-    ASSERT_TRUE (processor.getSampler().hasSample());
-    ASSERT_TRUE (processor.getSoundFontPlayer().isLoaded());
+    ASSERT_TRUE (processor.getSoundSources().getSampler().hasSample());
+    ASSERT_TRUE (processor.getSoundSources().getSoundFontPlayer().isLoaded());
 
     const auto missingFont = files.folder.getChildFile ("gone.sf2").getFullPathName();
     const auto missing = stateBlock (files.folder.getChildFile ("gone.wav").getFullPathName(), missingFont, {});
     processor.setStateInformation (missing.getData(), (int) missing.getSize());
     runUntilLoaded (processor);
 
-    EXPECT_FALSE (processor.getSampler().hasSample());
-    EXPECT_EQ (processor.getSampler().getSampleFile(), juce::File());
-    EXPECT_FALSE (processor.getSoundFontPlayer().isLoaded());
-    EXPECT_EQ (processor.getSoundFontPlayer().getFilePath(), missingFont);
-    EXPECT_EQ (processor.getKitPlayer().countLoadedPads() + processor.getKitPlayer().countMissingSamples(), 0);
-    EXPECT_EQ (processor.getKitPlayer().getKitName(), "New kit");
+    EXPECT_FALSE (processor.getSoundSources().getSampler().hasSample());
+    EXPECT_EQ (processor.getSoundSources().getSampler().getSampleFile(), juce::File());
+    EXPECT_FALSE (processor.getSoundSources().getSoundFontPlayer().isLoaded());
+    EXPECT_EQ (processor.getSoundSources().getSoundFontPlayer().getFilePath(), missingFont);
+    EXPECT_EQ (processor.getSoundSources().getKitPlayer().countLoadedPads()
+                   + processor.getSoundSources().getKitPlayer().countMissingSamples(),
+               0);
+    EXPECT_EQ (processor.getSoundSources().getKitPlayer().getKitName(), "New kit");
 
     // The remembered font path is saved again.
     juce::MemoryBlock saved;
@@ -238,8 +241,8 @@ TEST (ProcessorInstrumentLoads, AFileThatIsNotASoundFontLeavesThePlayerEmpty)
     processor.setStateInformation (block.getData(), (int) block.getSize());
     runUntilLoaded (processor);
 
-    EXPECT_FALSE (processor.getSoundFontPlayer().isLoaded());
-    EXPECT_EQ (processor.getSoundFontPlayer().getFilePath(), files.sampleA.getFullPathName());
+    EXPECT_FALSE (processor.getSoundSources().getSoundFontPlayer().isLoaded());
+    EXPECT_EQ (processor.getSoundSources().getSoundFontPlayer().getFilePath(), files.sampleA.getFullPathName());
 }
 
 TEST (ProcessorInstrumentLoads, PostedLoadsOfADeletedProcessorDoNothing)
@@ -266,7 +269,7 @@ TEST (ProcessorInstrumentLoads, ASampleAHostThreadReadNamesLoadsAndPlays)
     host.join();
     runUntilLoaded (processor);
 
-    auto& sampler = processor.getSampler();
+    auto& sampler = processor.getSoundSources().getSampler();
     ASSERT_EQ (sampler.getSampleFile(), files.sampleA);
     sampler.prepareToPlay (48000.0);
 
@@ -315,20 +318,20 @@ TEST (ProcessorInstrumentLoads, AFifoNamedByAStateIsReportedAndHoldsNeitherTheSa
 
         runUntilLoaded (*processor);
 
-        const auto messages = processor->getInstrumentFiles().takeMessages();
+        const auto messages = processor->getSoundSources().getInstrumentFiles().takeMessages();
         EXPECT_EQ (messages.size(), 2) << messages.joinIntoString ("\n"); // the sampler's, the kit's (one sound)
 
         for (const auto& message : messages)
             EXPECT_EQ (message, "Could not read stuck.wav: not a regular file");
 
-        auto& kit = processor->getKitPlayer();
-        EXPECT_FALSE (processor->getSampler().hasSample());
+        auto& kit = processor->getSoundSources().getKitPlayer();
+        EXPECT_FALSE (processor->getSoundSources().getSampler().hasSample());
         EXPECT_EQ (kit.countLoadedPads(), 1);
         EXPECT_EQ (kit.getPad (1).filePath, files.sampleA.getFullPathName());
         EXPECT_EQ (kit.getPad (0).missingFile, fifoPath);
         EXPECT_EQ (kit.getSlicerSample(), nullptr);
-        EXPECT_EQ (processor->getBuiltInSynth().getOscillatorMode (0), 2);
-        EXPECT_EQ (processor->getBuiltInSynth().getOscillatorName (0), fifoPath);
+        EXPECT_EQ (processor->getSoundSources().getBuiltInSynth().getOscillatorMode (0), 2);
+        EXPECT_EQ (processor->getSoundSources().getBuiltInSynth().getOscillatorName (0), fifoPath);
 
         // The kit keeps naming the sound it could not read.
         std::unique_ptr<juce::XmlElement> root;
@@ -356,7 +359,7 @@ TEST (ProcessorInstrumentLoads, AFileThatNeverAnswersIsReportedAfterTheTimeLimit
         GTEST_SKIP() << "the temporary folder's file system takes no leases";
 
     auto processor = std::make_unique<VelmoraAudioProcessor>();
-    processor->getInstrumentFiles().setTimeLimitForTests (200);
+    processor->getSoundSources().getInstrumentFiles().setTimeLimitForTests (200);
     const auto block = stateNaming (file, files.sampleA);
 
     {
@@ -367,7 +370,8 @@ TEST (ProcessorInstrumentLoads, AFileThatNeverAnswersIsReportedAfterTheTimeLimit
     }
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (processor->getInstrumentFiles().countRunning(), 2); // the sampler's and the kit's, held in open()
+    EXPECT_EQ (processor->getSoundSources().getInstrumentFiles().countRunning(),
+               2); // the sampler's and the kit's, held in open()
 
     std::unique_ptr<juce::XmlElement> root;
     ASSERT_TRUE (saveWithin100Ms (*processor, root));
@@ -375,14 +379,14 @@ TEST (ProcessorInstrumentLoads, AFileThatNeverAnswersIsReportedAfterTheTimeLimit
     EXPECT_EQ (padFile (*root, 0), file.getFullPathName());
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
-    const auto messages = processor->getInstrumentFiles().takeMessages();
+    const auto messages = processor->getSoundSources().getInstrumentFiles().takeMessages();
     EXPECT_EQ (messages.size(), 2) << messages.joinIntoString ("\n");
 
     for (const auto& message : messages)
         EXPECT_EQ (message, "Could not read held.wav: no answer in 0.2 s");
 
-    EXPECT_FALSE (processor->getSampler().hasSample());
-    EXPECT_EQ (processor->getInstrumentFiles().countRunning(), 2);
+    EXPECT_FALSE (processor->getSoundSources().getSampler().hasSample());
+    EXPECT_EQ (processor->getSoundSources().getInstrumentFiles().countRunning(), 2);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     processor.reset();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/plugin/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/StubAudioProcessor.h"
 
@@ -47,7 +48,8 @@ TEST (ProcessorParameterMapping, ANewInstanceShowsTheDefaultMappingsWithoutTouch
 
     EXPECT_EQ (slotOf (fresh, 15).getName (100), "Param 16");
     fresh.getParameterMapping().applyPendingValues();
-    EXPECT_DOUBLE_EQ (fresh.getBuiltInSynth().getSettings().cutoff, reference.getBuiltInSynth().getSettings().cutoff);
+    EXPECT_DOUBLE_EQ (fresh.getSoundSources().getBuiltInSynth().getSettings().cutoff,
+                      reference.getSoundSources().getBuiltInSynth().getSettings().cutoff);
 
     // The defaults are saved like any other mapping, so a reload shows the same names.
     juce::MemoryBlock saved;
@@ -123,7 +125,7 @@ TEST (ProcessorParameterMapping, SlotsDriveTheBuiltInSynthWithoutAHostedPlugin)
     VelmoraAudioProcessor p;
     p.getParameterMapping().clearParameterMappings();
     p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
-    const auto& s = p.getBuiltInSynth().getSettings();
+    const auto& s = p.getSoundSources().getBuiltInSynth().getSettings();
 
     struct Case
     {
@@ -154,7 +156,7 @@ TEST (ProcessorParameterMapping, AutomationFromAnotherThreadWaitsForTheMessageTh
     VelmoraAudioProcessor p;
     p.getParameterMapping().clearParameterMappings();
     p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
-    const auto& s = p.getBuiltInSynth().getSettings();
+    const auto& s = p.getSoundSources().getBuiltInSynth().getSettings();
     setSlot (p, 13, 0.2f);
 
     std::thread host ([&p] { setSlot (p, 13, 0.9f); });
@@ -179,7 +181,7 @@ TEST (ProcessorParameterMapping, EffectMixMappingIsFoundAgainAndMovesTheMix)
     EXPECT_EQ (mapping.mapEffectMix (4, "x"), -1);
 
     setSlot (p, slot, 0.25f);
-    EXPECT_FLOAT_EQ (p.getFxChain().getSlot (1).mix.load(), 0.25f);
+    EXPECT_FLOAT_EQ (p.getSoundSources().getFxChain().getSlot (1).mix.load(), 0.25f);
     EXPECT_EQ (mapping.mapEffectMix (2, "Verb"), 16);
     EXPECT_EQ (slotOf (p, 16).getName (100), "Verb Mix");
 }
@@ -280,7 +282,8 @@ TEST (ProcessorParameterMapping, SaveAndReloadKeepEveryMapping)
     EXPECT_EQ (slotOf (q, 21).getFxSlot(), 3);
     EXPECT_EQ (slotOf (q, 40).getName (100), "Kept");
     EXPECT_EQ (slotOf (q, 3).getName (100), "Param 4");
-    EXPECT_NEAR (q.getBuiltInSynth().getSettings().velocityAmount, 0.3, 1.0e-4); // not overwritten by slot values
+    EXPECT_NEAR (q.getSoundSources().getBuiltInSynth().getSettings().velocityAmount, 0.3,
+                 1.0e-4); // not overwritten by slot values
     EXPECT_EQ (slotOf (q, 0).getName (100), "Cutoff");
 
     const auto mix = slotOf (q, 15).getBinding();

@@ -1,6 +1,7 @@
 #include "processor/plugin/ProcessorRackCommandRack.h"
 
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/graph/ModuleDefinitions.h"
 #include "processor/rack/graph/TreeDifferences.h"
@@ -338,7 +339,8 @@ TEST (ProcessorRackPresets, APresetOfTheLoadedSynthAppliesAtOnceAndAnotherSynthW
     EXPECT_EQ (error, "SoundFont is not in a scan folder or the catalogue - scan it first");
     EXPECT_FALSE (r.p.getRacks().getRackPresets().hasPendingPreset());
     const auto synthFolder = otherSynth.getFile().getParentDirectory();
-    r.p.getSynthHost().getScanFolders = [synthFolder] { return juce::Array<juce::File> { synthFolder }; };
+    r.p.getSoundSources().getSynthHost().getScanFolders = [synthFolder]
+    { return juce::Array<juce::File> { synthFolder }; };
 
     EXPECT_EQ (r.p.getRacks().getRackPresets().loadRackPreset (file, synthPath, error),
                rack::RackPresets::LoadResult::needsSynth);

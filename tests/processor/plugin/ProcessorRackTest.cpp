@@ -1,6 +1,7 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/graph/RackGraph.h"
 #include "processor/rack/graph/TreeDifferences.h"
@@ -172,7 +173,7 @@ TEST (ProcessorRack, TheHostIsToldTheRacksLatencyWithTheEffectChains)
 TEST (ProcessorRack, TheHostedSynthsLatencyCountsWhileItsSoundIsHeard)
 {
     VelmoraAudioProcessor p;
-    auto& host = p.getSynthHost();
+    auto& host = p.getSoundSources().getSynthHost();
     bool finished = false;
     host.loadPluginFromFile (builtin::Format::soundFontIdentifier,
                              [&finished] (bool, const juce::String&) { finished = true; });

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "engine/io/AudioRender.h"
+#include "processor/plugin/SoundSources.h"
 #include "ui/editor/AudioExportCards.h"
 #include "ui/editor/AudioExporter.h"
 #include "ui/roll/RollExportPanel.h"
@@ -53,9 +54,9 @@ TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
 {
     clearExportFolder();
     processor.setInstrumentSource (Source::builtInSynth);
-    processor.getSynthHost().loading.store (true);
+    processor.getSoundSources().getSynthHost().loading.store (true);
     editor->getAudioExporter().exportAudio();
-    processor.getSynthHost().loading.store (false);
+    processor.getSoundSources().getSynthHost().loading.store (false);
 
     EXPECT_EQ (alerts,
                juce::StringArray ("Export Audio|Please wait for the synth to finish loading, then render again."));

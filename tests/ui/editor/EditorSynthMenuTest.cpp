@@ -4,6 +4,7 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/SoundSources.h"
 
 using namespace editortest;
 
@@ -84,7 +85,7 @@ TEST_F (SynthMenu, ADetectedSynthLoadsFromTheCatalogueBehindTheLoadingScreen)
     entry.name = "My.Synth";
     entry.path = juce::File ("/nonexistent/Synths/My.Synth.vst3");
     entry.tier = PluginListEntry::unknown;
-    processor.getPluginCatalog().deliverEntries ({ entry });
+    processor.getSoundSources().getPluginCatalog().deliverEntries ({ entry });
 
     const auto items = menuItems (editor->getSoundPage().buildSynthMenu());
     ASSERT_EQ (items.at (100), "My.Synth");
@@ -109,7 +110,7 @@ TEST_F (SynthMenu, BrowseUnloadAndScanResultsReachTheChooserTheViewAndTheScanPro
     EXPECT_EQ (choosers[0].title, "Select a plug-in");
     EXPECT_TRUE (choosers[0].foldersToo);
     EXPECT_FALSE (choosers[0].saveMode);
-    EXPECT_TRUE (processor.getPluginCatalog().listsPath (nextChoice.getFullPathName()));
+    EXPECT_TRUE (processor.getSoundSources().getPluginCatalog().listsPath (nextChoice.getFullPathName()));
     EXPECT_TRUE (view().showsPlaceholder());
     EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
     view().setPlaceholder (0, {});
@@ -118,7 +119,7 @@ TEST_F (SynthMenu, BrowseUnloadAndScanResultsReachTheChooserTheViewAndTheScanPro
     view().setPluginEditor (std::make_unique<juce::Component>(), "Some Synth");
     editor->getSoundPage().handleSynthMenuResult (2);
     EXPECT_FALSE (view().hasPluginEditor());
-    EXPECT_FALSE (processor.getSynthHost().isPluginReady());
+    EXPECT_FALSE (processor.getSoundSources().getSynthHost().isPluginReady());
 
     // 3: the deep scan asks first
     editor->getSoundPage().handleSynthMenuResult (3);
@@ -130,7 +131,7 @@ TEST_F (SynthMenu, ADetectedSynthThatFailsToLoadLeavesItsBreadcrumbsAndTheBrowse
     PluginListEntry entry;
     entry.name = "Gone Synth";
     entry.path = temp.folder.getChildFile ("Gone Synth.vst3");
-    processor.getPluginCatalog().deliverEntries ({ entry });
+    processor.getSoundSources().getPluginCatalog().deliverEntries ({ entry });
 
     editor->getSoundPage().handleSynthMenuResult (100);
     ASSERT_TRUE (view().showsPlaceholder());
@@ -149,7 +150,7 @@ TEST_F (SynthMenu, ADetectedSynthThatFailsToLoadLeavesItsBreadcrumbsAndTheBrowse
 
 TEST_F (SynthMenu, ASynthThatCrashesWhilePlayingIsNamedToTheUserUntilTheWindowCloses)
 {
-    auto& host = processor.getSynthHost();
+    auto& host = processor.getSoundSources().getSynthHost();
     ASSERT_TRUE (host.onAudioFault != nullptr);
 
     host.onAudioFault ("[AUDIO-AV] 'Surge's Pad' faulted inside processBlock at pad.so+0x1a2b (sr=48000 block=64 "

@@ -7,6 +7,7 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
+#include "processor/plugin/SoundSources.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/loomwork/LoomworkChannelsInUse.h"
 #include "ui/editor/loomwork/LoomworkMpeCache.h"
@@ -134,7 +135,7 @@ TEST_F (LoomworkPageHooks, WindowsOfOtherPartsAskTheirHookOrSayTheyAreNotThereYe
 TEST_F (LoomworkPageHooks, AMainSynthOutsideTheCatalogueIsNotLoaded)
 {
     bridge().getActions().hooks.loadMainSynth ("/nowhere/Unknown.vst3");
-    EXPECT_FALSE (processor.getSynthHost().isPluginReady());
+    EXPECT_FALSE (processor.getSoundSources().getSynthHost().isPluginReady());
     ASSERT_EQ (statuses.size(), 1);
     EXPECT_TRUE (statuses[0].contains ("not in the scanned plug-ins")) << statuses[0];
 }

@@ -6,6 +6,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/FakeMidiPorts.h"
 #include "ui/midi/MpeCheckDialog.h"
@@ -82,7 +83,7 @@ TEST_F (MidiSettingsCallbacks, ChangedValuesReachTheProcessor)
     EXPECT_TRUE (s.multiChannelOut.load());
     EXPECT_EQ (s.multiChLo.load(), 3);
     EXPECT_EQ (s.multiChHi.load(), 6);
-    EXPECT_EQ (processor.getSynthHost().pendingMpeMembers.load(), -1); // no hosted synth to tell
+    EXPECT_EQ (processor.getSoundSources().getSynthHost().pendingMpeMembers.load(), -1); // no hosted synth to tell
 
     dialog.onThinRateChanged (64);
     EXPECT_EQ (s.midiOutRate.load(), 64);

@@ -3,6 +3,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/hosting/ParamMappingStrip.h"
 #include "ui/instruments/BuiltInSynthShell.h"
@@ -38,7 +39,7 @@ protected:
         processor.getSettings().loopEndBeat.store (8.0);
         processor.getSettings().loopMarkerGhosted.store (false);
         processor.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler);
-        processor.getFxChain().getSlot (2).bypass.store (true);
+        processor.getSoundSources().getFxChain().getSlot (2).bypass.store (true);
         saveAs (documents.getChildFile ("Song.vl"));
         oldId = processor.getScrivetState().getIdentity().scrivetId;
         ASSERT_TRUE (oldId.isNotEmpty());
@@ -116,7 +117,7 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     EXPECT_FALSE (processor.readTransport().playRangeActive);
 
     EXPECT_EQ (processor.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
-    EXPECT_FALSE (processor.getFxChain().getSlot (2).bypass.load());
+    EXPECT_FALSE (processor.getSoundSources().getFxChain().getSlot (2).bypass.load());
     EXPECT_EQ (editor->getPianoRoll().getViewport().getTimelineBeats(), 64);
     EXPECT_EQ (editor->getPianoRoll().getViewport().getScrollBeat(), 0.0f);
 

@@ -1,4 +1,5 @@
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
@@ -356,6 +357,6 @@ TEST_F (VoicePanelSource, AReopenedEditorShowsTheSwitchedOnRoutesAsRows)
 
 TEST_F (VoicePanelSource, TheHostedSynthsLatencyIsZeroWhileNoneIsLoaded)
 {
-    ASSERT_EQ (processor.getSynthHost().getPluginInstance(), nullptr);
+    ASSERT_EQ (processor.getSoundSources().getSynthHost().getPluginInstance(), nullptr);
     EXPECT_EQ (editor->getVoice().getHostedSynthLatencySamples(), 0);
 }

@@ -11,6 +11,7 @@
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/PluginCatalogLilv.h"
 #include "processor/hosting/SynthHostFormats.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/hosting/HostedPluginEditor.h"
 
@@ -173,8 +174,8 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxIsCataloguedLoadedPlaysAScrivetWithBendsA
 
     // The catalogue lists the instrument by its URI and its effects as effects; the synth browser shows no effect.
     VelmoraAudioProcessor processor;
-    EXPECT_FALSE (findLv2Format (processor.getSynthHost().getFormatManager())->isWorldLoaded());
-    auto& catalogue = processor.getPluginCatalog();
+    EXPECT_FALSE (findLv2Format (processor.getSoundSources().getSynthHost().getFormatManager())->isWorldLoaded());
+    auto& catalogue = processor.getSoundSources().getPluginCatalog();
     catalogue.runDeepScan();
 
     const auto zyn = entryFor (catalogue, zynUri);
@@ -202,11 +203,11 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxIsCataloguedLoadedPlaysAScrivetWithBendsA
 
     // Loaded from the catalogue as the browser does, with a parameter of its own moved.
     processor.prepareToPlay (rate, blockSize);
-    const auto loaded = loadAndWait (processor.getSynthHost(), loadTargetOf (*zyn));
+    const auto loaded = loadAndWait (processor.getSoundSources().getSynthHost(), loadTargetOf (*zyn));
     ASSERT_TRUE (loaded.ok) << loaded.message;
-    ASSERT_TRUE (processor.getSynthHost().isPluginReady());
-    EXPECT_EQ (processor.getSynthHost().getPluginName(), "ZynAddSubFX");
-    auto* instance = processor.getSynthHost().getPluginInstance();
+    ASSERT_TRUE (processor.getSoundSources().getSynthHost().isPluginReady());
+    EXPECT_EQ (processor.getSoundSources().getSynthHost().getPluginName(), "ZynAddSubFX");
+    auto* instance = processor.getSoundSources().getSynthHost().getPluginInstance();
     ASSERT_GE (slotOne (*instance), 0.0f);
 
     for (auto* parameter : instance->getParameters())
@@ -247,9 +248,13 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxIsCataloguedLoadedPlaysAScrivetWithBendsA
         opened.prepareToPlay (rate, blockSize);
         opened.setStateInformation (scrivet.getData(), (int) scrivet.getSize());
         ASSERT_TRUE (pumpUntil (
-            [&] { return opened.getSynthHost().isPluginReady() && ! opened.getSynthHost().loading.load(); }));
-        EXPECT_EQ (opened.getSynthHost().getPluginName(), "ZynAddSubFX");
-        EXPECT_FLOAT_EQ (slotOne (*opened.getSynthHost().getPluginInstance()), 0.25f);
+            [&]
+            {
+                return opened.getSoundSources().getSynthHost().isPluginReady()
+                       && ! opened.getSoundSources().getSynthHost().loading.load();
+            }));
+        EXPECT_EQ (opened.getSoundSources().getSynthHost().getPluginName(), "ZynAddSubFX");
+        EXPECT_FLOAT_EQ (slotOne (*opened.getSoundSources().getSynthHost().getPluginInstance()), 0.25f);
         playToWav (opened, first, 2.2);
         opened.getStateInformation (roundTrip);
     }
@@ -261,9 +266,13 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxIsCataloguedLoadedPlaysAScrivetWithBendsA
     reopened.prepareToPlay (rate, blockSize);
     reopened.setStateInformation (roundTrip.getData(), (int) roundTrip.getSize());
     ASSERT_TRUE (pumpUntil (
-        [&] { return reopened.getSynthHost().isPluginReady() && ! reopened.getSynthHost().loading.load(); }));
-    EXPECT_EQ (reopened.getSynthHost().getPluginName(), "ZynAddSubFX");
-    EXPECT_FLOAT_EQ (slotOne (*reopened.getSynthHost().getPluginInstance()), 0.25f);
+        [&]
+        {
+            return reopened.getSoundSources().getSynthHost().isPluginReady()
+                   && ! reopened.getSoundSources().getSynthHost().loading.load();
+        }));
+    EXPECT_EQ (reopened.getSoundSources().getSynthHost().getPluginName(), "ZynAddSubFX");
+    EXPECT_FLOAT_EQ (slotOne (*reopened.getSoundSources().getSynthHost().getPluginInstance()), 0.25f);
     playToWav (reopened, again, 2.2);
     expectBentA3 (again, "after the round trip");
 }

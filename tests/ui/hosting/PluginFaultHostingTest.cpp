@@ -10,6 +10,7 @@
 #include "processor/hosting/FxSlotLoading.h"
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/runtime/RackEffects.h"
 #include "support/ProcessorTestSupport.h"
@@ -60,8 +61,8 @@ juce::String descriptionXml (const juce::String& productName)
 void trustTestPlugins (VelmoraAudioProcessor& p)
 {
     const auto folder = juce::File (VELMORA_TEST_PLUGIN_DIR);
-    p.getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
-    p.getFxChain().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
+    p.getSoundSources().getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
+    p.getSoundSources().getFxChain().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
 }
 
 juce::MemoryBlock saveBlock (VelmoraAudioProcessor& p)
@@ -182,10 +183,11 @@ const juce::AudioProcessor* graphEffect (VelmoraAudioProcessor& p)
 bool sceneLoaded (VelmoraAudioProcessor& p, const Scene& scene)
 {
     if (scene.slot == "main")
-        return p.getSynthHost().isPluginReady() && ! p.getSynthHost().loading.load();
+        return p.getSoundSources().getSynthHost().isPluginReady()
+               && ! p.getSoundSources().getSynthHost().loading.load();
 
     if (scene.slot == "fxchain")
-        return p.getFxChain().getSlot (0).plugin != nullptr;
+        return p.getSoundSources().getFxChain().getSlot (0).plugin != nullptr;
 
     if (scene.slot == "graph")
         return graphEffect (p) != nullptr && p.getRacks().getRackDocument().layers[1].inUse;
@@ -206,14 +208,14 @@ bool sceneLoaded (VelmoraAudioProcessor& p, const Scene& scene)
 bool loadScene (VelmoraAudioProcessor& p, const Scene& scene)
 {
     if (scene.slot == "main")
-        return loadAndWait (p.getSynthHost(), testPlugin (scene.probeName()).getFullPathName()).ok;
+        return loadAndWait (p.getSoundSources().getSynthHost(), testPlugin (scene.probeName()).getFullPathName()).ok;
 
     if (scene.slot == "fxchain")
     {
         auto done = std::make_shared<int> (0);
-        p.getFxChain().loadSlot (0, testPlugin (scene.probeName()).getFullPathName(),
-                                 p.getSynthHost().getFormatManager(),
-                                 [done] (bool ok, const juce::String&) { *done = ok ? 1 : -1; });
+        p.getSoundSources().getFxChain().loadSlot (0, testPlugin (scene.probeName()).getFullPathName(),
+                                                   p.getSoundSources().getSynthHost().getFormatManager(),
+                                                   [done] (bool ok, const juce::String&) { *done = ok ? 1 : -1; });
         return pumpUntil ([done] { return *done != 0; }, 10000) && *done == 1;
     }
 
@@ -244,10 +246,10 @@ bool loadScene (VelmoraAudioProcessor& p, const Scene& scene)
 std::vector<const juce::AudioProcessor*> probeInstances (VelmoraAudioProcessor& p, const Scene& scene)
 {
     if (scene.slot == "main")
-        return { p.getSynthHost().getPluginInstance() };
+        return { p.getSoundSources().getSynthHost().getPluginInstance() };
 
     if (scene.slot == "fxchain")
-        return { p.getFxChain().getSlot (0).plugin.get() };
+        return { p.getSoundSources().getFxChain().getSlot (0).plugin.get() };
 
     if (scene.slot == "graph")
         return { graphEffect (p) };
@@ -388,7 +390,8 @@ void runScene (const Scene& scene)
 
     // The main instrument stays muted for two seconds after its load; its first blocks come after that.
     if (scene.slot == "main")
-        for (int b = 0; b < 48000 * 2 / blockSize + 8 && ! p.getSynthHost().warmUpFinished.load(); ++b)
+        for (int b = 0; b < 48000 * 2 / blockSize + 8 && ! p.getSoundSources().getSynthHost().warmUpFinished.load();
+             ++b)
             play (false);
 
     juce::MemoryBlock before;
@@ -472,7 +475,7 @@ void runConstructorScene (const juce::String& slot)
     trustTestPlugins (p);
     p.prepareToPlay (48000.0, blockSize);
     const auto path = testPlugin (constructorProbe).getFullPathName();
-    const auto description = describeWithoutLoading (p.getSynthHost(), constructorProbe, "Vts2");
+    const auto description = describeWithoutLoading (p.getSoundSources().getSynthHost(), constructorProbe, "Vts2");
     const auto descriptionText =
         description.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     juce::String message;
@@ -481,7 +484,7 @@ void runConstructorScene (const juce::String& slot)
     if (slot == "main")
     {
         getPluginCacheFile (path).deleteFile(); // its scan runs
-        const auto result = loadAndWait (p.getSynthHost(), path);
+        const auto result = loadAndWait (p.getSoundSources().getSynthHost(), path);
         refused = result.finished && ! result.ok;
         message = result.message;
     }
@@ -489,10 +492,10 @@ void runConstructorScene (const juce::String& slot)
     {
         saveCachedDescription (path, description);
         auto root = juce::parseXML ("<HostedPlugin filePath=\"" + path + "\">" + descriptionText + "</HostedPlugin>");
-        p.getSynthHost().restoreState (*root);
-        pumpUntil ([&] { return ! p.getSynthHost().loading.load(); }, 10000);
-        refused = ! p.getSynthHost().isPluginReady();
-        const auto saved = p.getSynthHost().saveState();
+        p.getSoundSources().getSynthHost().restoreState (*root);
+        pumpUntil ([&] { return ! p.getSoundSources().getSynthHost().loading.load(); }, 10000);
+        refused = ! p.getSoundSources().getSynthHost().isPluginReady();
+        const auto saved = p.getSoundSources().getSynthHost().saveState();
         message = saved != nullptr && saved->getChildByName ("PLUGIN") != nullptr ? "kept in the document"
                                                                                   : "dropped from the document";
     }
@@ -514,12 +517,12 @@ void runConstructorScene (const juce::String& slot)
     {
         auto done = std::make_shared<int> (0);
         auto reason = std::make_shared<juce::String>();
-        p.getFxChain().loadSlot (0, path, p.getSynthHost().getFormatManager(),
-                                 [done, reason] (bool ok, const juce::String& why)
-                                 {
-                                     *done = ok ? 1 : -1;
-                                     *reason = why;
-                                 });
+        p.getSoundSources().getFxChain().loadSlot (0, path, p.getSoundSources().getSynthHost().getFormatManager(),
+                                                   [done, reason] (bool ok, const juce::String& why)
+                                                   {
+                                                       *done = ok ? 1 : -1;
+                                                       *reason = why;
+                                                   });
         pumpUntil ([done] { return *done != 0; }, 10000);
         refused = *done == -1;
         message = *reason;
@@ -530,11 +533,12 @@ void runConstructorScene (const juce::String& slot)
     line ("MARKED", pluginguard::moduleFaulted (path) ? "yes" : "no");
 
     // The host goes on: the test sine loads in the main slot and plays.
-    const auto sine = loadAndWait (p.getSynthHost(), testPlugin ("Velmora Test Sine").getFullPathName());
-    renderPastWarmUp (p.getSynthHost(), blockSize);
+    const auto sine =
+        loadAndWait (p.getSoundSources().getSynthHost(), testPlugin ("Velmora Test Sine").getFullPathName());
+    renderPastWarmUp (p.getSoundSources().getSynthHost(), blockSize);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
-    const auto played = renderBlocks (p.getSynthHost(), blockSize, 4, midi);
+    const auto played = renderBlocks (p.getSoundSources().getSynthHost(), blockSize, 4, midi);
     line ("NEXT", sine.ok && played.getMagnitude (0, 0, played.getNumSamples()) > 0.0f ? "plays" : "fails");
     line ("SCENE-DONE", "constructor:" + slot);
     std::fflush (stdout);

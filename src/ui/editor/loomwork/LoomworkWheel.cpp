@@ -3,6 +3,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
 #include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/rack/canvas/RackStyle.h"
 
@@ -53,7 +54,7 @@ std::vector<Section> layerWheel (VelmoraAudioProcessor& processor, const Loomwor
 
 std::vector<Section> canvasWheel (VelmoraAudioProcessor& processor, const LoomworkActions& actions)
 {
-    if (processor.getSynthHost().getPluginInstance() == nullptr)
+    if (processor.getSoundSources().getSynthHost().getPluginInstance() == nullptr)
         return {};
 
     const auto& style = getRackStyle();

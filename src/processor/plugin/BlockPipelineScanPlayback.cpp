@@ -5,9 +5,9 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
-#include "processor/plugin/VelmoraAudioProcessorNested.h"
+#include "processor/plugin/BlockPipelineWindow.h"
 
-void VelmoraAudioProcessor::renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept
+void BlockPipeline::renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept
 {
     const auto numSamples = audio.getNumSamples();
 
@@ -15,16 +15,16 @@ void VelmoraAudioProcessor::renderScanPlayback (juce::AudioBuffer<float>& audio,
         return;
 
     // The message thread frees a replaced analyser only once this block no longer marks it
-    auto* analyser = scanLayers->markActiveForAudio();
+    auto* analyser = p.scanLayers->markActiveForAudio();
 
     if (analyser != nullptr && analyser->playbackEnabled.load())
     {
-        if (scanAudioOnly.load())
+        if (p.scanAudioOnly.load())
             audio.clear (0, numSamples);
 
         analyser->renderPlayback (audio.getArrayOfWritePointers(), audio.getNumChannels(), numSamples, w.pos,
                                   w.blockBeats / (double) numSamples);
     }
 
-    scanLayers->releaseActiveForAudio();
+    p.scanLayers->releaseActiveForAudio();
 }

@@ -1,27 +1,28 @@
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
-#include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 
-#include "processor/plugin/VelmoraAudioProcessorNested.h"
+#include "processor/plugin/BlockPipelineWindow.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include "model/notes/TimeSignature.h"
 
 #include <cmath>
 
 //==============================================================================
-void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
+void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
 {
     // The range playback wraps in.
     double start = 0.0, end = 0.0;
 
-    if (arrangementPlay.followArrangement.load() && arrangementPlay.arrangementPlaybackActive.load()
-        && w.playbackMode == PlaybackMode::automatic)
+    if (p.arrangementPlay.followArrangement.load() && p.arrangementPlay.arrangementPlaybackActive.load()
+        && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
     {
-        const auto songStart = arrangementPlay.songLoopStart.load();
-        const auto songEnd = arrangementPlay.songLoopEnd.load();
+        const auto songStart = p.arrangementPlay.songLoopStart.load();
+        const auto songEnd = p.arrangementPlay.songLoopEnd.load();
 
-        if (! beatWindow.wasPlaying && arrangementPlay.songLoopOn.load() && songStart + 1.0 <= songEnd)
+        if (! beatWindow.wasPlaying && p.arrangementPlay.songLoopOn.load() && songStart + 1.0 <= songEnd)
         {
             start = songStart;
             end = songEnd;
@@ -44,25 +45,25 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
     w.rangeStart = w.rangeValid ? juce::jmax (0.0, start) : 0.0;
 
     // The sequence that plays: preview, merged overlay, arrangement or main.
-    NoteSequence* chosen = &document->getMainSequence();
+    NoteSequence* chosen = &p.document->getMainSequence();
     std::atomic<std::uint64_t>* awaited = nullptr;
 
-    w.preview = preview.record.read();
+    w.preview = p.preview.record.read();
 
     if (w.preview.active)
     {
-        chosen = &document->getPreviewSequence();
-        awaited = &preview.awaitVersion;
+        chosen = &p.document->getPreviewSequence();
+        awaited = &p.preview.awaitVersion;
         w.sequenceIsPreview = true;
     }
-    else if (preview.mergedActive.load())
+    else if (p.preview.mergedActive.load())
     {
-        chosen = &document->getMergedSequence();
-        awaited = &preview.mergedAwaitVersion;
+        chosen = &p.document->getMergedSequence();
+        awaited = &p.preview.mergedAwaitVersion;
     }
-    else if (arrangementPlay.arrangementPlaybackActive.load())
+    else if (p.arrangementPlay.arrangementPlaybackActive.load())
     {
-        chosen = &document->getArrangementSequence();
+        chosen = &p.document->getArrangementSequence();
         w.sequenceTakesStates = true;
     }
     else
@@ -86,8 +87,8 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
     if (w.sequenceTakesStates)
     {
         const void* tag = snapshot->stateTag();
-        const auto timing = triggerSwitch.stateSwitchTiming.load();
-        const auto matches = tag != nullptr && tag == triggerSwitch.pendingStateTag.load();
+        const auto timing = p.triggerSwitch.stateSwitchTiming.load();
+        const auto matches = tag != nullptr && tag == p.triggerSwitch.pendingStateTag.load();
         const auto fires = beatWindow.loopWrappedPrev || ! beatWindow.wasPlaying
                            || (matches && (timing == 0 || (timing == 1 && beatWindow.barLineNext)));
 
@@ -103,7 +104,7 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
                 beatWindow.landedStateTag = tag;
 
                 if (beatWindow.wasPlaying)
-                    noteEngine.retriggerRequest.store (true);
+                    p.noteEngine.retriggerRequest.store (true);
             }
         }
         else if (fires)
@@ -114,12 +115,12 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
             const auto instant = matches && timing == 0 && beatWindow.wasPlaying && ! beatWindow.loopWrappedPrev;
 
             if (instant || (beatWindow.wasPlaying && (beatWindow.offsetBeats != 0.0 || beatWindow.loopSplitPrev)))
-                noteEngine.retriggerRequest.store (true);
+                p.noteEngine.retriggerRequest.store (true);
 
-            triggerSwitch.stateLandedFlag.store (true, std::memory_order_release);
+            p.triggerSwitch.stateLandedFlag.store (true, std::memory_order_release);
 
             if (beatWindow.lastStateParamIndex >= 1)
-                triggerSwitch.stateApplyFlag.store (true, std::memory_order_release);
+                p.triggerSwitch.stateApplyFlag.store (true, std::memory_order_release);
         }
 
         if (beatWindow.stateSwitchLanded && snapshot->stateNotes != nullptr)
@@ -130,7 +131,7 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
         auto want = awaited->load();
 
         if (want != 0 && snapshot->version >= want && awaited->compare_exchange_strong (want, 0))
-            noteEngine.retriggerRequest.store (true);
+            p.noteEngine.retriggerRequest.store (true);
     }
 
     if (w.notes.listIdentity() != beatWindow.lastNotesList || snapshot->version != beatWindow.lastNotesVersion)
@@ -141,50 +142,50 @@ void VelmoraAudioProcessor::chooseSequenceAndRange (BlockWindow& w)
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::readHostParameters()
+void BlockPipeline::readHostParameters()
 {
-    if (playTriggerParam != nullptr)
+    if (p.playTriggerParam != nullptr)
     {
-        const auto value = playTriggerParam->get();
-        const auto previous = triggerSwitch.lastPlayTriggerValue.exchange (value);
+        const auto value = p.playTriggerParam->get();
+        const auto previous = p.triggerSwitch.lastPlayTriggerValue.exchange (value);
 
         if (value >= 0.5f && previous < 0.5f)
         {
-            preview.stopped.store (false);
-            preview.position.store (0.0);
-            preview.started.store (true);
-            triggerSwitch.clockStartedByTrigger.store (0);
+            p.preview.stopped.store (false);
+            p.preview.position.store (0.0);
+            p.preview.started.store (true);
+            p.triggerSwitch.clockStartedByTrigger.store (0);
         }
         else if (value < 0.5f && previous >= 0.5f)
         {
-            preview.started.store (false);
-            preview.stopped.store (true);
+            p.preview.started.store (false);
+            p.preview.stopped.store (true);
         }
     }
 
-    if (stateParam != nullptr)
+    if (p.stateParam != nullptr)
     {
-        const auto n = stateIndexFromParameter (stateParam->get());
+        const auto n = p.stateIndexFromParameter (p.stateParam->get());
 
         if (n != beatWindow.lastStateParamIndex)
         {
             beatWindow.lastStateParamIndex = n;
 
             if (n >= 1)
-                triggerSwitch.requestedStateIndex.store (n);
+                p.triggerSwitch.requestedStateIndex.store (n);
         }
     }
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
+void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
 {
-    auto& settings = scrivetState.settings;
+    auto& settings = p.scrivetState.settings;
 
     // The host's position.
     w.tempo = (double) settings.tempoBpm.load();
 
-    if (auto* head = getPlayHead())
+    if (auto* head = p.getPlayHead())
     {
         if (const auto info = head->getPosition())
         {
@@ -208,14 +209,14 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
             {
                 w.hostLoopStartBeat = loop->ppqStart;
                 w.hostLoopEndBeat = loop->ppqEnd;
-                host.loopStart.store (loop->ppqStart);
-                host.loopEnd.store (loop->ppqEnd);
-                host.hasLoop.store (true);
+                p.host.loopStart.store (loop->ppqStart);
+                p.host.loopEnd.store (loop->ppqEnd);
+                p.host.hasLoop.store (true);
             }
             else
             {
                 w.hostIsLooping = false;
-                host.hasLoop.store (false);
+                p.host.hasLoop.store (false);
             }
 
             int packed = 0;
@@ -224,21 +225,21 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
                 if (isValidTimeSignature (sig->numerator, sig->denominator))
                     packed = packTimeSignature (sig->numerator, sig->denominator);
 
-            host.timeSignature.store (packed);
+            p.host.timeSignature.store (packed);
         }
     }
 
-    host.hasPosition.store (w.hostHasPpq);
-    host.position.store (w.hostHasPpq ? w.ppq : 0.0);
-    host.playing.store (w.hostIsPlaying);
-    host.looping.store (w.hostIsLooping);
+    p.host.hasPosition.store (w.hostHasPpq);
+    p.host.position.store (w.hostHasPpq ? w.ppq : 0.0);
+    p.host.playing.store (w.hostIsPlaying);
+    p.host.looping.store (w.hostIsLooping);
 
-    const auto sampleRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
+    const auto sampleRate = p.currentSampleRate.load() > 0.0 ? p.currentSampleRate.load() : 44100.0;
 
     // The start beat.
     double pos = 0.0;
 
-    if (w.playbackMode == PlaybackMode::automatic)
+    if (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
     {
         w.offsetStart = (w.loopStartBar - 1.0) * w.beatsPerBar;
         pos = w.ppq - w.offsetStart;
@@ -246,46 +247,47 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
         if (pos >= 0.0)
             pos = wrapIntoRange (w, pos, false);
 
-        if (w.hostIsPlaying && preview.started.load())
+        if (w.hostIsPlaying && p.preview.started.load())
         {
-            preview.started.store (false);
-            preview.record.endGeneration (w.preview.generation);
+            p.preview.started.store (false);
+            p.preview.record.endGeneration (w.preview.generation);
             w.preview.active = false;
-            preview.stopped.store (true);
-            playStartBeat.store (pos);
+            p.preview.stopped.store (true);
+            p.playStartBeat.store (pos);
         }
 
-        w.clockRunning = preview.started.load();
+        w.clockRunning = p.preview.started.load();
 
         // A host that rolls without a beat position (JACK's transport without a timebase master): the own
         // clock counts the position from the samples played since the roll started, from the pattern's start.
         const auto rollsWithoutPosition = w.hostIsPlaying && ! w.hostHasPpq;
 
         if (rollsWithoutPosition && ! beatWindow.hostRolledWithoutPosition)
-            preview.position.store (0.0);
+            p.preview.position.store (0.0);
 
         beatWindow.hostRolledWithoutPosition = rollsWithoutPosition;
         w.clockRunning = w.clockRunning || rollsWithoutPosition;
 
         if ((! w.hostIsPlaying || rollsWithoutPosition) && w.clockRunning)
-            pos = preview.position.load();
+            pos = p.preview.position.load();
 
         w.effectivelyPlaying = w.hostIsPlaying || (w.clockRunning && ! w.hostIsPlaying);
     }
     else
     {
         w.offsetStart = 0.0;
-        triggerEngine.applyRebase();
-        w.clockRunning = preview.started.load();
+        p.triggerEngine.applyRebase();
+        w.clockRunning = p.preview.started.load();
         w.effectivelyPlaying = w.clockRunning;
-        pos = preview.position.load();
+        pos = p.preview.position.load();
     }
 
     // The block's length in beats.
     w.blockBeats = w.tempo / 60.0 * numSamples / sampleRate;
 
     // The internal clock advances.
-    if (w.clockRunning && (w.playbackMode == PlaybackMode::trigger || ! w.hostIsPlaying || ! w.hostHasPpq))
+    if (w.clockRunning
+        && (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger || ! w.hostIsPlaying || ! w.hostHasPpq))
     {
         auto next = pos + w.blockBeats;
         const auto pStart = w.preview.start;
@@ -302,36 +304,37 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
                 else
                 {
                     // Ends only the preview this block read: one started meanwhile has a newer generation.
-                    preview.record.endGeneration (w.preview.generation);
+                    p.preview.record.endGeneration (w.preview.generation);
                     w.preview.active = false;
-                    preview.started.store (false);
-                    preview.stopped.store (true);
+                    p.preview.started.store (false);
+                    p.preview.stopped.store (true);
                 }
             }
         }
-        else if (w.playbackMode == PlaybackMode::trigger && triggerSwitch.clockStartedByTrigger.load() == 1)
+        else if (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger
+                 && p.triggerSwitch.clockStartedByTrigger.load() == 1)
         {
             // A clock the trigger keys started follows the playing cue.
-            next = triggerEngine.advanceClock (pos, next, w.trigger);
+            next = p.triggerEngine.advanceClock (pos, next, w.trigger);
         }
         else
         {
             const auto unwrapped = next;
             next = wrapIntoRange (w, next, true);
 
-            if (next < unwrapped && w.playbackMode == PlaybackMode::automatic)
+            if (next < unwrapped && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
                 beatWindow.discontinuity = true;
             else if (next < unwrapped)
-                triggerEngine.addRebaseShift (unwrapped - next);
+                p.triggerEngine.addRebaseShift (unwrapped - next);
         }
 
-        preview.position.store (next);
+        p.preview.position.store (next);
     }
 
     // The voice recorder follows the play position.
-    if (voiceInput->getRecorder().isArmed())
-        voiceInput->getRecorder().markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats
-                                                                         : preview.position.load());
+    if (p.voiceInput->getRecorder().isArmed())
+        p.voiceInput->getRecorder().markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats
+                                                                           : p.preview.position.load());
 
     // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
     bool headPlaying = w.effectivelyPlaying;
@@ -345,7 +348,7 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
         if (beatWindow.wasEffectivelyPlaying)
             beatWindow.stopTailSamples = (int) (4.0 * juce::jmax (8000.0, sampleRate));
 
-        if (w.playbackMode == PlaybackMode::trigger)
+        if (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger)
         {
             headPlaying = true;
         }
@@ -359,23 +362,23 @@ void VelmoraAudioProcessor::computeBeatWindow (BlockWindow& w, int numSamples)
     beatWindow.wasEffectivelyPlaying = w.effectivelyPlaying;
 
     // Publish the play head and the voice path's values.
-    playHead.bpm.store (w.tempo);
-    playHead.ppqPosition.store (pos);
-    playHead.isPlaying.store (headPlaying);
-    playHead.sampleRate.store (sampleRate);
-    voicePath.voiceTempo.store ((float) w.tempo);
-    voicePath.voiceBlockBeat.store (pos);
-    voicePath.voiceEffectivePlaying.store (w.effectivelyPlaying);
+    p.playHead.bpm.store (w.tempo);
+    p.playHead.ppqPosition.store (pos);
+    p.playHead.isPlaying.store (headPlaying);
+    p.playHead.sampleRate.store (sampleRate);
+    p.voicePath.voiceTempo.store ((float) w.tempo);
+    p.voicePath.voiceBlockBeat.store (pos);
+    p.voicePath.voiceEffectivePlaying.store (w.effectivelyPlaying);
 
     // The live voice tracker's transport, for re-notes locked to the beat
-    voiceInput->getTracker().tempoBpm.store (w.tempo);
-    voiceInput->getTracker().beatPosition.store (pos);
-    voiceInput->getTracker().beatPositionValid.store (w.effectivelyPlaying);
+    p.voiceInput->getTracker().tempoBpm.store (w.tempo);
+    p.voiceInput->getTracker().beatPosition.store (pos);
+    p.voiceInput->getTracker().beatPositionValid.store (w.effectivelyPlaying);
 
     w.pos = pos;
 }
 
-double VelmoraAudioProcessor::wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept
+double BlockPipeline::wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept
 {
     const auto rStart = w.transport.playRangeStart;
     const auto rEnd = w.transport.playRangeEnd;
@@ -403,14 +406,14 @@ double VelmoraAudioProcessor::wrapIntoRange (const BlockWindow& w, double pos, b
 }
 
 //==============================================================================
-notestore::NoteListView VelmoraAudioProcessor::buildEngineNoteList (BlockWindow& w)
+notestore::NoteListView BlockPipeline::buildEngineNoteList (BlockWindow& w)
 {
     // Outside TRIGGER mode no voices are kept across a chase. Notes without a channel play on the
     //     pattern's channel: the engine fills it in as it reads them, so the list is never copied.
-    const auto& s = scrivetState.settings;
-    const auto trigger = w.playbackMode == PlaybackMode::trigger;
-    noteEngine.keepVoicesOnChase.store (trigger && ! w.trigger.poly && s.triggerTieAtLoop.load());
-    engineBlock.defaultChannel = patternChannelOverride();
+    const auto& s = p.scrivetState.settings;
+    const auto trigger = w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger;
+    p.noteEngine.keepVoicesOnChase.store (trigger && ! w.trigger.poly && s.triggerTieAtLoop.load());
+    p.engineBlock.defaultChannel = p.patternChannelOverride();
 
     // POLY: the running slots' windows play instead of the pattern (silence while a slot rests).
     if (trigger && w.trigger.poly)
@@ -421,27 +424,26 @@ notestore::NoteListView VelmoraAudioProcessor::buildEngineNoteList (BlockWindow&
         const TriggerNotesTag tag { published != nullptr ? w.sequence : nullptr,
                                     published != nullptr ? published->version : 0, w.notes.listIdentity() };
 
-        if (triggerEngine.renderWindows (w.notes, w.pos, w.pos + w.blockBeats, s.triggerTieAtLoop.load(),
-                                         engineBlock.defaultChannel, w.trigger.cues, tag))
-            return triggerEngine.windowNotes();
+        if (p.triggerEngine.renderWindows (w.notes, w.pos, w.pos + w.blockBeats, s.triggerTieAtLoop.load(),
+                                           p.engineBlock.defaultChannel, w.trigger.cues, tag))
+            return p.triggerEngine.windowNotes();
     }
 
     // MONO: only the notes of the current cue's window play.
-    if (trigger && ! w.trigger.poly && triggerEngine.filterMonoWindow (w.notes, w.trigger))
-        return triggerEngine.monoWindowNotes();
+    if (trigger && ! w.trigger.poly && p.triggerEngine.filterMonoWindow (w.notes, w.trigger))
+        return p.triggerEngine.monoWindowNotes();
 
     return w.notes;
 }
 
-void VelmoraAudioProcessor::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi,
-                                            const PublishedTriggerCues* cues,
-                                            const PublishedTriggerModRoutes* routes) noexcept
+void BlockPipeline::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, const PublishedTriggerCues* cues,
+                                    const PublishedTriggerModRoutes* routes) noexcept
 {
-    const auto& s = scrivetState.settings;
+    const auto& s = p.scrivetState.settings;
     auto& t = w.trigger;
     t.cues = cues;
     t.routes = routes != nullptr ? &routes->routes : nullptr;
-    t.poly = w.playbackMode == PlaybackMode::trigger && s.triggerPolyMode.load() == 1;
+    t.poly = w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger && s.triggerPolyMode.load() == 1;
     t.loopWhileHeld = s.triggerLoopWhileHeld.load();
     t.triggerNote = s.triggerNote.load();
     t.barBeats = w.beatsPerBar;
@@ -449,19 +451,19 @@ void VelmoraAudioProcessor::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& ho
 
     // The "Adds" gestures take their keys first, in both modes.
     {
-        const auto sampleRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
+        const auto sampleRate = p.currentSampleRate.load() > 0.0 ? p.currentSampleRate.load() : 44100.0;
         const auto blockMs = 1000.0 * w.numSamples / sampleRate;
         const auto blockBeats = (double) s.tempoBpm.load() / 60.0 * blockMs * 0.001;
-        triggerEngine.getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs, engineBlock);
+        p.triggerEngine.getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs, p.engineBlock);
     }
 
-    if (w.playbackMode != PlaybackMode::trigger)
+    if (w.playbackMode != VelmoraAudioProcessor::PlaybackMode::trigger)
     {
-        triggerEngine.resetOutsideTrigger (buffers.outMidi);
+        p.triggerEngine.resetOutsideTrigger (buffers.outMidi);
         return;
     }
 
-    if (auto* head = getPlayHead())
+    if (auto* head = p.getPlayHead())
     {
         if (const auto info = head->getPosition())
         {
@@ -476,45 +478,47 @@ void VelmoraAudioProcessor::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& ho
     }
 
     // The song's trigger track plays its notes as channel-14 keys; once it stops, its sounding notes end.
-    auto& track = triggerEngine.getTriggerTrack();
-    const auto follows = arrangementPlay.followArrangement.load() && arrangementPlay.arrSeqHasNotes.load();
+    auto& track = p.triggerEngine.getTriggerTrack();
+    const auto follows = p.arrangementPlay.followArrangement.load() && p.arrangementPlay.arrSeqHasNotes.load();
 
     if (follows || track.anyVoiceActive())
     {
-        const auto tempo = juce::jlimit (20.0, 400.0, (double) scrivetState.settings.tempoBpm.load());
-        const auto sampleRate = juce::jmax (1.0, currentSampleRate.load());
+        const auto tempo = juce::jlimit (20.0, 400.0, (double) p.scrivetState.settings.tempoBpm.load());
+        const auto sampleRate = juce::jmax (1.0, p.currentSampleRate.load());
         const auto blockBeats = w.numSamples / sampleRate * tempo / 60.0;
-        const auto playing = follows && ! w.sequenceIsPreview && (t.hostPlaying || preview.started.load());
-        const auto blockStart = t.hostPlaying && t.hostHasPpq ? t.hostPpq : preview.position.load();
-        const auto guard = NoteSequence::acquirePublishedNotes (document->getArrangementTriggerSequence());
+        const auto playing = follows && ! w.sequenceIsPreview && (t.hostPlaying || p.preview.started.load());
+        const auto blockStart = t.hostPlaying && t.hostHasPpq ? t.hostPpq : p.preview.position.load();
+        const auto guard = NoteSequence::acquirePublishedNotes (p.document->getArrangementTriggerSequence());
         const auto notes = follows && guard.get() != nullptr ? notestore::NoteListView (guard.get()->notes)
                                                              : notestore::NoteListView();
         track.playTriggerTrack (playing, blockStart, blockBeats, w.numSamples, notes, hostMidi);
     }
 
-    triggerEngine.processKeys (hostMidi, buffers.outMidi, t);
+    p.triggerEngine.processKeys (hostMidi, buffers.outMidi, t);
 }
 
 //==============================================================================
-void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples)
+void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples)
 {
     const auto playing = w.effectivelyPlaying;
-    const auto isAuto = w.playbackMode == PlaybackMode::automatic;
+    const auto isAuto = w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic;
     const auto previewPlays = w.sequenceIsPreview;
     auto pos = w.pos;
     auto length = w.blockBeats;
 
     // The playback offset.
     if (playing && ! beatWindow.wasPlaying)
-        playStartBeat.store (
-            w.playbackMode == PlaybackMode::trigger && triggerSwitch.clockStartedByTrigger.load() == 1 ? -1.0 : pos);
+        p.playStartBeat.store (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger
+                                       && p.triggerSwitch.clockStartedByTrigger.load() == 1
+                                   ? -1.0
+                                   : pos);
 
-    const auto offsetMs = (int) scrivetState.settings.playOffsetMs.load();
+    const auto offsetMs = (int) p.scrivetState.settings.playOffsetMs.load();
     const auto offset = (playing && isAuto && ! previewPlays) ? -offsetMs * 0.001 * w.tempo / 60.0 : 0.0;
     const auto offsetUnchanged = offsetMs == beatWindow.prevOffsetMs;
 
     if (! offsetUnchanged && playing)
-        noteEngine.retriggerRequest.store (true);
+        p.noteEngine.retriggerRequest.store (true);
 
     beatWindow.prevOffsetMs = offsetMs;
     beatWindow.offsetBeats = offset;
@@ -605,18 +609,18 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
     {
         const auto unshifted = w.ppq - w.offsetStart + offset;
         const auto lastPassReached = wrapEnd - pos + unshifted >= lastPassLimit - 1.0e-9;
-        const auto statePending = triggerSwitch.pendingStateTag.load() != nullptr && ! beatWindow.stateSwitchLanded;
+        const auto statePending = p.triggerSwitch.pendingStateTag.load() != nullptr && ! beatWindow.stateSwitchLanded;
 
         split = ! lastPassReached && ! (offset == 0.0 && (hostRange || statePending));
     }
 
     // The render calls.
-    if (synthHost.warmUpFinished.exchange (false))
-        noteEngine.reinitRequest.store (true);
+    if (p.sources->getSynthHost().warmUpFinished.exchange (false))
+        p.noteEngine.reinitRequest.store (true);
 
-    engineBlock.playbackIsAuto = isAuto;
-    playedNotes.clear();
-    noteEngine.setPlayedNoteList (&playedNotes);
+    p.engineBlock.playbackIsAuto = isAuto;
+    p.playedNotes.clear();
+    p.noteEngine.setPlayedNoteList (&p.playedNotes);
 
     // A start index serves only its own list: the snapshot's notes, or the named state's notes it carries.
     const auto* snapshot = w.notesGuard.get();
@@ -628,37 +632,37 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
     else if (snapshot != nullptr && list != nullptr && list == snapshot->stateNotes.get())
         order = snapshot->stateStartOrder.get();
 
-    engineBlock.startOrder = order != nullptr ? order->data() : nullptr;
-    engineBlock.startOrderSize = order != nullptr ? (int) order->size() : 0;
+    p.engineBlock.startOrder = order != nullptr ? order->data() : nullptr;
+    p.engineBlock.startOrderSize = order != nullptr ? (int) order->size() : 0;
 
     // The trigger windows' copies come with their starts.
-    engineBlock.noteStarts = order == nullptr ? triggerEngine.windowStartsFor (notes) : nullptr;
+    p.engineBlock.noteStarts = order == nullptr ? p.triggerEngine.windowStartsFor (notes) : nullptr;
 
     if (! split)
     {
-        noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing, engineBlock);
+        p.noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing, p.engineBlock);
 
         if (playing)
-            renderLaneAutomation (pos, length, numSamples, buffers.outMidi);
+            p.renderLaneAutomation (pos, length, numSamples, buffers.outMidi);
     }
     else
     {
         const auto first =
             juce::jlimit (1, juce::jmax (1, numSamples - 1), (int) std::lround ((wrapEnd - pos) / length * numSamples));
 
-        noteEngine.renderNotes (buffers.outMidi, notes, pos, wrapEnd, first, playing, engineBlock);
+        p.noteEngine.renderNotes (buffers.outMidi, notes, pos, wrapEnd, first, playing, p.engineBlock);
 
         buffers.splitScratch.clear();
-        noteEngine.setSegmentOffset (first);
-        noteEngine.renderNotes (buffers.splitScratch, notes, wrapStart, wrapStart + length - (wrapEnd - pos),
-                                numSamples - first, playing, engineBlock);
-        noteEngine.setSegmentOffset (0);
+        p.noteEngine.setSegmentOffset (first);
+        p.noteEngine.renderNotes (buffers.splitScratch, notes, wrapStart, wrapStart + length - (wrapEnd - pos),
+                                  numSamples - first, playing, p.engineBlock);
+        p.noteEngine.setSegmentOffset (0);
 
         // The lanes play the two parts the same way.
         if (playing)
         {
-            renderLaneAutomation (pos, wrapEnd - pos, first, buffers.outMidi);
-            renderLaneAutomation (wrapStart, length - (wrapEnd - pos), numSamples - first, buffers.splitScratch);
+            p.renderLaneAutomation (pos, wrapEnd - pos, first, buffers.outMidi);
+            p.renderLaneAutomation (wrapStart, length - (wrapEnd - pos), numSamples - first, buffers.splitScratch);
         }
 
         for (const auto meta : buffers.splitScratch)
@@ -669,14 +673,14 @@ void VelmoraAudioProcessor::renderNoteWindow (BlockWindow& w, notestore::NoteLis
         beatWindow.discontinuity = true;
     }
 
-    engineBlock.startOrder = nullptr;
-    engineBlock.startOrderSize = 0;
-    engineBlock.noteStarts = nullptr;
+    p.engineBlock.startOrder = nullptr;
+    p.engineBlock.startOrderSize = 0;
+    p.engineBlock.noteStarts = nullptr;
     beatWindow.expectedNextStart = (playing && offset != 0.0) ? pos + length : -1.0;
 
     // Flags for the next block.
     beatWindow.loopWrappedPrev =
-        split || (playing && offset == 0.0 && w.clockRunning && pos > preview.position.load() + 1.0e-9)
+        split || (playing && offset == 0.0 && w.clockRunning && pos > p.preview.position.load() + 1.0e-9)
         || (beatWindow.prevWindowStart >= 0.0 && beatWindow.prevWindowStart > pos + 1.0e-9);
 
     beatWindow.barLineNext = false;

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "model/notes/NoteSequenceTypes.h"
+#include "processor/plugin/InstrumentSource.h"
+#include "processor/plugin/ProcessorBlockState.h"
+#include "processor/plugin/ProcessorSharedState.h"
+#include "processor/plugin/ProcessorStageCosts.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+class VelmoraAudioProcessor;
+struct PublishedTriggerCues;
+struct PublishedTriggerModRoutes;
+
+/** The processor's block, on the audio thread only: its entry (staging of the host's MIDI, auxiliary buses,
+    bypass, the render lock and the note-offs carried over), the beat window, the note render, the live input,
+    the instrument render and the output, in that order. It owns the block's work buffers, the state the block
+    keeps from one block to the next, the block counters and the stages' costs; everything else it reads and
+    writes on the processor.
+
+    Its stages: BlockPipeline.cpp (entry, stage order, output stage), BlockPipelineBeatWindow.cpp (loop range,
+    sequence choice, start beat, note render), BlockPipelineRender.cpp (engine settings, instrument render and
+    output), BlockPipelineLive.cpp (the live rings) and BlockPipelineScanPlayback.cpp (the scan layer's audio).
+*/
+class BlockPipeline
+{
+public:
+    explicit BlockPipeline (VelmoraAudioProcessor& processor);
+
+    /** One block (processBlock); bypassed runs it as a host-bypassed block. */
+    void run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void runBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+    /** The instrument's audio for midi (the hosted synth through the rack, or the built-in instrument), with its
+        cost measured; the offline render calls it too. */
+    void renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+
+    /** The work buffers (sized by prepareToPlay) and the input copy of the auxiliary-bus blocks. */
+    BlockBuffers& getBuffers() noexcept { return buffers; }
+    juce::AudioBuffer<float>& getInputCopy() noexcept { return inputCopy; }
+
+    /** Clocks and counters of the block, and when audio and host notes last arrived (any thread reads). */
+    const BlockCounters& getCounters() const noexcept { return counters; }
+
+    static constexpr int maxCarriedNoteOffs = 1024;
+
+private:
+    struct BlockWindow;
+
+    void processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void silenceBlock (juce::AudioBuffer<float>& audio) noexcept;
+    void feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept;
+    void keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept;
+    void releaseSoundingNotesForBypass (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept;
+
+    void chooseSequenceAndRange (BlockWindow& w);
+    void readHostParameters();
+    void computeBeatWindow (BlockWindow& w, int numSamples);
+    double wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept;
+    notestore::NoteListView buildEngineNoteList (BlockWindow& w);
+    void runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, const PublishedTriggerCues* cues,
+                         const PublishedTriggerModRoutes* routes) noexcept;
+    void renderNoteWindow (BlockWindow& w, notestore::NoteListView notes, int numSamples);
+
+    void applyEngineSettings();
+    void runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone);
+    void runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
+    void instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, const BlockWindow& w);
+    void passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing);
+    void addTestTone (juce::AudioBuffer<float>& audio) noexcept;
+    void renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept;
+    void renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void keepIdleLayersAlive (int numSamples) noexcept; // open layer windows' own instances
+    /** The MIDI that goes to the host and the output port: buffers.outMidi, or the echo merge of it. */
+    juce::MidiBuffer& mergeOutputMidi();
+    void handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi, const juce::MidiBuffer& echoReference);
+    void updateDisplayValues() noexcept;
+    void sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept;
+    void runMetronome (const BlockWindow& w, int numSamples) noexcept;
+    void playLiveRings (const BlockWindow& w) noexcept;
+
+    bool mpeAllocatorBeginBlock();
+    void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat);
+    void mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
+
+    VelmoraAudioProcessor& p;
+
+    // The block's MIDI and audio work buffers, sized before the audio thread uses them, and the input copy.
+    BlockBuffers buffers;
+    juce::AudioBuffer<float> inputCopy;
+
+    // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
+    BlockEntryState blockEntry;
+
+    // Instrument and output: the last instrument and internal-audio switch, the live MPE allocation.
+    InstrumentSource lastInstrumentSource = InstrumentSource::builtInSynth;
+    bool lastInternalAudioEnabled = true;
+    bool mpeAllocActive = false;
+    bool mpeAllocInitialised = false;
+
+    // The beat window: what it keeps from one block to the next.
+    BeatWindowState beatWindow;
+
+    // The test tone's phase.
+    double testTonePhase = 0.0;
+
+    // The stages' costs, measured while enabled.
+    StageCosts stageCosts;
+
+    // Clocks and counters of the block, and when audio and host notes last arrived.
+    BlockCounters counters;
+
+    JUCE_DECLARE_NON_COPYABLE (BlockPipeline)
+};

@@ -1,0 +1,582 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include "model/tuning/ScaleType.h"
+#include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/platform/PluginGuard.h"
+#include "processor/plugin/BlockPipelineWindow.h"
+#include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/MidiBufferCopy.h"
+#include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
+
+#include <cmath>
+#include <cstring>
+
+//==============================================================================
+void BlockPipeline::applyEngineSettings()
+{
+    auto& s = p.scrivetState.settings;
+    const auto& setup = p.outputCopies.outputSetup.current();
+    const auto perNote = setup.perNoteRange;
+    const auto mono = setup.monoRange;
+    const auto manager = setup.managerRange;
+    const auto singleChannel = setup.outputMode == 1;
+
+    p.noteEngine.setMemberBendRange (perNote);
+    p.noteEngine.setMasterBendRange (manager);
+    p.noteEngine.setSendMasterRange (setup.wheelEnabled);
+    p.noteEngine.setOutputMode (static_cast<NoteEngine::OutputMode> (setup.outputMode));
+    p.noteEngine.setMonoBendRange (mono);
+
+    p.noteEngine.setConfigPolicy (juce::jlimit (0, 2, setup.bendSetup));
+    p.engineBlock.useNoteChannels = setup.keepChannels && ! setup.multiChannelOut;
+    p.engineBlock.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
+
+    p.sources->getBuiltInSynth().setMpeBendRange ((double) perNote);
+
+    if (const auto tempo = (double) s.tempoBpm.load(); tempo > 1.0)
+        p.sources->getBuiltInSynth().setTempo (tempo);
+
+    p.sources->getSampler().setBendRanges (perNote);
+    p.sources->getSampler().setBendRanges (mono, singleChannel);
+    p.sources->getSoundFontPlayer().setMpeBendRange ((double) perNote);
+    p.sources->getSoundFontPlayer().setMonoBendRange ((double) mono, singleChannel);
+    p.sources->getKitPlayer().setPerNoteBendRange ((double) perNote);
+    builtin::Plugin::processBendRange().store ((double) perNote); // the built-in plug-ins in rack layers
+    p.sources->getKitPlayer().setManagerBendRange ((double) manager, ! singleChannel);
+}
+
+//==============================================================================
+
+void BlockPipeline::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept
+{
+    p.metronome.sendCarriedNoteOff (out, samplePos, p.sources->getAuxOutputs().lastBlockSize);
+}
+
+void BlockPipeline::runMetronome (const BlockWindow& w, int numSamples) noexcept
+{
+    if (! w.effectivelyPlaying)
+    {
+        p.metronome.stop();
+        return;
+    }
+
+    if (w.preview.active && p.preview.timelineMode.load() == 1)
+        return;
+
+    const auto [num, den] = p.getTimeSignature();
+    p.metronome.run ({ w.pos, w.blockBeats, w.tempo, num, den }, numSamples, p.currentSampleRate.load(),
+                     p.scrivetState.settings, buffers.outMidi);
+}
+
+//==============================================================================
+void BlockPipeline::renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    const ScopedPeakTimer timer (stageCosts.instrumentPeakMs, stageCosts.enabled.load());
+    const SoundSources::RackPass rack { &p.rackSet, &p.playHead, this,
+                                        [] (void* context, juce::AudioBuffer<float>& a, juce::MidiBuffer& m)
+                                        { static_cast<BlockPipeline*> (context)->renderRackBlock (a, m); } };
+    p.sources->render (p.getInstrumentSource(), audio, midi, rack);
+}
+
+void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    const auto& s = p.scrivetState.settings;
+    rack::RackBlock block;
+    block.audio = &audio;
+    block.midi = &midi;
+    block.notes = { p.playedNotes.note,          p.playedNotes.noteChannel,  p.playedNotes.source,
+                    p.playedNotes.outputChannel, p.playedNotes.inputChannel, p.playedNotes.size() };
+    block.pitchBendRange = p.effectivePitchBendRange();
+    block.keyRoot = s.scaleRoot.load (std::memory_order_relaxed);
+    block.scaleMask = ScaleType::get (s.scaleMode.load (std::memory_order_relaxed)).getPitchClassMask();
+    block.scaleLock = s.scaleLock.load (std::memory_order_relaxed);
+    block.multicore = p.rackSet.rackDocument.multicore.load (std::memory_order_relaxed);
+    block.playHead = &p.playHead;
+    block.sampleRate = p.currentSampleRate.load();
+    block.controllerValues = &p.rackSet.routingCompiler.controllerValues;
+    block.outputs = &p.rackSet.rackEffects.getBusCompensation();
+
+    // With live auxiliary buses the block renders into the main bus alone, and the host's other buses are the
+    // auxiliary pairs that the block copies out afterwards.
+    const auto busesApart = p.sources->getAuxOutputs().anyAuxOutActive && audio.getNumChannels() <= 2;
+    block.hostBuses = busesApart ? &p.sources->getAuxOutputs().auxOutBuffer : nullptr;
+
+    for (size_t bus = 1; bus < block.hostBusEnabled.size(); ++bus)
+    {
+        block.hostBusEnabled[bus] = busesApart ? p.sources->getAuxOutputs().auxOutActive[bus - 1]
+                                               : p.rackSet.hostBusEnabled[bus].load (std::memory_order_relaxed);
+        block.hostBusChannel[bus] = p.rackSet.hostBusChannel[bus].load (std::memory_order_relaxed);
+    }
+
+    if (p.rackSet.rackRenderer.anyLayerActive())
+        p.midiMonitor.captureEvents (midi, 1); // what reaches the rack
+
+    if (! p.rackSet.rackRenderer.render (block))
+    {
+        if (p.sources->getSynthHost().isPluginReady())
+            p.sources->getSynthHost().processBlock (audio, midi);
+
+        return;
+    }
+
+    keepIdleLayersAlive (audio.getNumSamples());
+}
+
+void BlockPipeline::keepIdleLayersAlive (int numSamples) noexcept
+{
+    for (int layer = 1; layer < p.numRackLayers; ++layer)
+    {
+        if (! p.rackSet.keepAlive[(size_t) layer].load (std::memory_order_relaxed))
+            continue;
+
+        const juce::ScopedTryLock tryLock (p.rackSet.rackLock);
+
+        if (! tryLock.isLocked())
+            continue;
+
+        auto* instance = p.rackSet.rackDocument.layers[(size_t) layer].plugin.get();
+
+        if (instance == nullptr)
+            continue;
+
+        const auto channels =
+            juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+
+        if (channels > p.rackSet.idleScratch.getNumChannels() || numSamples > p.rackSet.idleBlockLength
+            || numSamples > p.rackSet.idleScratch.getNumSamples())
+            continue;
+
+        // Its output is thrown away: the instance only keeps running while its window is open.
+        juce::AudioBuffer<float> silence (p.rackSet.idleScratch.getArrayOfWritePointers(), channels, numSamples);
+        silence.clear();
+        p.rackSet.idleMidi.clear();
+        pluginguard::processBlock (*instance, silence, p.rackSet.idleMidi);
+    }
+}
+
+void BlockPipeline::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi,
+                                 const juce::MidiBuffer& echoReference)
+{
+    p.midiIo->getBridge().pushFromAudio (toSend, echoReference);
+
+    if (p.scrivetState.settings.midiOutputEnabled.load())
+        replaceContents (hostMidi, toSend);
+    else
+        hostMidi.clear();
+}
+
+//==============================================================================
+void BlockPipeline::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
+{
+    p.noteEngine.reset (buffers.outMidi);
+    p.livePlayer.releaseHeld (buffers.outMidi, p.scrivetState.settings.midiOutputMode.load() == 1);
+    p.soundingNotes.releaseAll (buffers.outMidi);
+    p.midiIo->getMpeAllocator().reset();
+    SoundSources::addAllSoundOff (buffers.outMidi, 0);
+
+    silenceBlock (audio);
+    const auto keepAudio =
+        p.scrivetState.settings.internalAudioEnabled.load()
+        && ! (! p.sources->getSynthHost().isPluginReady() && p.getInstrumentSource() == InstrumentSource::hostedPlugin);
+    renderInstrumentBlock (audio, buffers.outMidi);
+
+    if (! keepAudio)
+        silenceBlock (audio);
+
+    handOutMidi (buffers.outMidi, hostMidi, hostMidi);
+    p.laneAutomation.forgetSentValues();
+
+    if (! p.scrivetState.settings.outputEnabled.load())
+        silenceBlock (audio);
+}
+
+void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone)
+{
+    const auto isAuto = static_cast<VelmoraAudioProcessor::PlaybackMode> (p.scrivetState.settings.playbackMode.load())
+                        == VelmoraAudioProcessor::PlaybackMode::automatic;
+
+    if (isAuto)
+        p.noteEngine.reset (buffers.outMidi);
+    else
+        p.noteEngine.releaseHeldChannels (buffers.outMidi);
+
+    beatWindow.prevBlockStart = -1.0;
+    beatWindow.expectedNextStart = -1.0;
+    beatWindow.discontinuity = false;
+
+    if (p.preview.started.load())
+    {
+        const auto record = p.preview.record.read();
+        p.preview.position.store (record.active ? record.start : p.internalPlayStart.load());
+    }
+
+    p.livePlayer.releaseHeld (buffers.outMidi, p.scrivetState.settings.midiOutputMode.load() == 1);
+    p.soundingNotes.releaseAll (buffers.outMidi);
+    p.midiIo->getMpeAllocator().reset();
+    sendCarriedNoteOff (buffers.outMidi, 0);
+
+    if (! isAuto)
+        return;
+
+    blockDone = true;
+    silenceBlock (audio);
+
+    if (p.sources->getSynthHost().isPluginReady() || p.getInstrumentSource() != InstrumentSource::hostedPlugin)
+    {
+        passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
+        renderInstrumentBlock (audio, buffers.outMidi);
+    }
+
+    if (! p.scrivetState.settings.internalAudioEnabled.load())
+        silenceBlock (audio);
+
+    handOutMidi (buffers.outMidi, hostMidi, hostMidi);
+    p.laneAutomation.forgetSentValues();
+
+    const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
+    p.sources->getFxChain().processBlock (audio, &p.playHead, nullptr);
+}
+
+void BlockPipeline::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
+{
+    p.host.playing.store (false);
+    p.midiIo->clearUiMidi();
+    silenceBlock (audio);
+    hostMidi.clear();
+
+    if (! p.metronome.hasCarriedNoteOff())
+        return;
+
+    sendCarriedNoteOff (buffers.outMidi, 0);
+    renderInstrumentBlock (audio, buffers.outMidi);
+    silenceBlock (audio);
+    p.midiIo->getBridge().pushFromAudio (buffers.outMidi, hostMidi);
+
+    if (p.scrivetState.settings.midiOutputEnabled.load())
+        replaceContents (hostMidi, buffers.outMidi);
+}
+
+//==============================================================================
+void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, double beat, bool playing)
+{
+    const auto allocating = mpeAllocatorBeginBlock();
+    const auto singleChannelStopped = ! playing && p.scrivetState.settings.midiOutputMode.load() == 1;
+
+    for (const auto meta : hostMidi)
+    {
+        if (meta.numBytes > 3)
+        {
+            buffers.outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+            continue;
+        }
+
+        const auto message = meta.getMessage();
+        p.midiIo->getInputs().recordNoteSource (p.playedNotes, meta.data, meta.numBytes, (meta.data[0] & 0x0f) + 1, -1);
+
+        // While stopped in single-channel output, a channel-1 note starts from a centred wheel.
+        if (singleChannelStopped && message.isNoteOn() && message.getChannel() == 1)
+            buffers.outMidi.addEvent (juce::MidiMessage::pitchWheel (1, 8192), meta.samplePosition);
+
+        if (allocating)
+        {
+            mpeAllocateEvent (message, meta.samplePosition, numSamples, beat);
+            continue;
+        }
+
+        buffers.outMidi.addEvent (meta.data, meta.numBytes, meta.samplePosition);
+        p.soundingNotes.track (message);
+    }
+
+    mpeAllocatorEndBlock (numSamples, hostMidi);
+}
+
+void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi,
+                                               const BlockWindow& w)
+{
+    const auto numSamples = audio.getNumSamples();
+    const auto internalAudio = (bool) p.scrivetState.settings.internalAudioEnabled.load();
+    const auto source = p.getInstrumentSource();
+
+    // Switching the internal audio off ends the instrument's notes once.
+    if (lastInternalAudioEnabled && ! internalAudio)
+    {
+        p.sources->sendAllSoundOff (source, audio, buffers.instrumentScratch);
+        silenceBlock (audio);
+    }
+
+    lastInternalAudioEnabled = internalAudio;
+
+    // Played notes are captured with their expression while the "Notes" switch is on and the block plays.
+    {
+        const auto& setup = p.outputCopies.outputSetup.current();
+        MidiNoteRecorder::Block capture;
+        capture.incoming = &hostMidi;
+        capture.startBeat = w.pos;
+        capture.beats = w.blockBeats;
+        capture.numSamples = numSamples;
+        capture.tempo = w.tempo;
+        capture.playing = w.effectivelyPlaying;
+        capture.previewActive = w.preview.active;
+        capture.nowMs = (double) platform::HighResClock::nowNanos() / 1.0e6;
+        capture.playRangeEnd = w.playRangeApplies ? w.transport.playRangeEnd : -1.0;
+        capture.rangeEnd = w.rangeValid ? w.rangeEnd : -1.0;
+        capture.settings.memberBendRange = p.effectivePitchBendRange();
+        capture.settings.managerBendRange = setup.managerRange;
+        capture.settings.wheelEnabled = setup.wheelEnabled;
+        capture.settings.keepChannel = setup.outputMode == 0 && (setup.keepChannels || setup.multiChannelOut);
+        capture.channelBends = p.soundingNotes.getChannelBends();
+        capture.rings = &p.midiIo->getLiveRings();
+        capture.resend = { this, [] (void* context, int channel, int note, int velocity) noexcept
+                           {
+                               // A key held when capture starts sounds again as the note being captured.
+                               auto& pipeline = *static_cast<BlockPipeline*> (context);
+                               auto& processor = pipeline.p;
+                               const std::uint8_t on[] = { (std::uint8_t) (0x90 | ((channel - 1) & 0x0f)),
+                                                           (std::uint8_t) note, (std::uint8_t) velocity };
+                               pipeline.buffers.outMidi.addEvent (on, 3, 0);
+                               processor.midiIo->getInputs().recordNoteSource (processor.playedNotes, on, 3, channel,
+                                                                               -1);
+                               processor.soundingNotes.noteOn (channel, note);
+                           } };
+        p.midiRecorder.recordBlock (capture);
+    }
+
+    // Controls for the rack's controller routes and the rack page's learn.
+    p.receivedControls.follow (hostMidi, &p.rackSet.routingCompiler.controllerValues);
+
+    // An effect slot that takes MIDI gets the block's notes.
+    const auto fxTakesMidi = p.sources->getFxChain().anySlotReceivesMidi();
+
+    // The instrument hears the block's notes and the MIDI that came in.
+    silenceBlock (audio);
+
+    if (p.sources->getSynthHost().isPluginReady() || source != InstrumentSource::hostedPlugin)
+    {
+        passHostMidiToOutput (hostMidi, numSamples, w.pos, w.effectivelyPlaying);
+
+        if (internalAudio)
+            renderInstrumentBlock (audio, buffers.outMidi);
+    }
+
+    if (fxTakesMidi)
+    {
+        midicopy::copyMidiBuffer (p.sources->getFxChain().midiBuffer, buffers.outMidi);
+    }
+
+    p.outputMidiCopy.copyOutputMidi (buffers.outMidi);
+
+    // Merge, send to the port and to the host.
+    auto& toSend = mergeOutputMidi();
+    handOutMidi (toSend, hostMidi, mpeAllocActive ? buffers.allocEcho : hostMidi);
+    p.echoConsumed.clear();
+    p.echoPrefix.clear();
+
+    if (&toSend != &buffers.outMidi)
+        buffers.outMidi.clear();
+
+    // Display values.
+    updateDisplayValues();
+
+    // The voice kit's one-shots.
+    p.voiceKitShots.takeRequests();
+    p.voiceKitShots.mix (audio);
+
+    // The effect chain.
+    {
+        const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
+        p.sources->getFxChain().processBlock (audio, &p.playHead,
+                                              fxTakesMidi ? &p.sources->getFxChain().midiBuffer : nullptr);
+    }
+
+    // The active scan layer's audio, heard with the instrument or in its place.
+    renderScanPlayback (audio, w);
+
+    // Meters.
+    float peak = 0.0f;
+
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        peak = juce::jmax (peak, audio.getMagnitude (ch, 0, numSamples));
+
+    p.display.outPeak.store (peak);
+    p.display.outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
+    p.display.outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples)
+                                                             : p.display.outPeakLeft.load());
+
+    // The metronome's samples (the MIDI clicks went out with the notes).
+    p.metronome.mixSamples (audio, numSamples, p.metronome.sounds, p.scrivetState.settings.metroSound.load(),
+                            p.scrivetState.settings.metroVol.load());
+
+    // Muted output keeps its MIDI.
+    if (p.requests.muteOutput.load())
+        silenceBlock (audio);
+
+    // Test tone.
+    addTestTone (audio);
+}
+
+juce::MidiBuffer& BlockPipeline::mergeOutputMidi()
+{
+    if (p.dedupLeftOutputUnchanged())
+        return buffers.outMidi;
+
+    p.echoMerged.clear();
+    midicopy::OrderedAppend merged (p.echoMerged);
+
+    for (const auto meta : p.echoPrefix)
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
+
+    auto cursor = p.echoConsumed.cbegin();
+    const auto end = p.echoConsumed.cend();
+
+    for (const auto meta : buffers.outMidi)
+    {
+        if (meta.samplePosition == 0 && cursor != end)
+        {
+            const auto sent = *cursor;
+
+            if (sent.numBytes == meta.numBytes && std::memcmp (sent.data, meta.data, (size_t) meta.numBytes) == 0)
+            {
+                ++cursor;
+                continue;
+            }
+        }
+
+        merged.add (meta.data, meta.numBytes, meta.samplePosition);
+    }
+
+    return p.echoMerged;
+}
+
+void BlockPipeline::addTestTone (juce::AudioBuffer<float>& audio) noexcept
+{
+    auto remaining = p.requests.testToneSamples.load();
+
+    if (remaining <= 0)
+        return;
+
+    const auto rate = p.currentSampleRate.load() > 0.0 ? p.currentSampleRate.load() : 44100.0;
+    const auto step = juce::MathConstants<double>::twoPi * 1000.0 / rate;
+    const auto fadeLength = juce::jmax (1.0, 0.002 * rate);
+    const auto n = juce::jmin (audio.getNumSamples(), remaining);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto left = (double) (remaining - i);
+        const auto gain = left < fadeLength ? left / fadeLength : 1.0;
+        const auto value = (float) (0.5 * gain * std::sin (testTonePhase));
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            audio.addSample (ch, i, value);
+
+        testTonePhase += step;
+
+        if (testTonePhase >= juce::MathConstants<double>::twoPi)
+            testTonePhase -= juce::MathConstants<double>::twoPi;
+    }
+
+    remaining -= n;
+    p.requests.testToneSamples.store (juce::jmax (0, remaining));
+
+    if (remaining <= 0)
+        testTonePhase = 0.0;
+}
+
+void BlockPipeline::updateDisplayValues() noexcept { p.soundingNotes.publish (p.display, p.effectivePitchBendRange()); }
+
+//==============================================================================
+bool BlockPipeline::mpeAllocatorBeginBlock()
+{
+    bool layerWants = false;
+
+    for (const auto& r : p.rackSet.racks)
+        layerWants = layerWants || r.wantsMpeAllocation();
+
+    const auto& setup = p.outputCopies.outputSetup.current();
+    const auto needed = (p.outputCopies.mpeAllocForced.load() || layerWants) && ! setup.multiChannelOut;
+    const auto mpeMode = setup.outputMode != 1;
+
+    if (needed && mpeAllocInitialised && p.midiIo->getMpeAllocator().mpeMode != mpeMode
+        && p.midiIo->getMpeAllocator().holdsVoices())
+        mpeAllocInitialised = false;
+
+    mpeAllocActive = needed;
+
+    if (! needed)
+    {
+        if (mpeAllocInitialised)
+        {
+            for (auto& v : p.midiIo->getMpeAllocator().voices)
+            {
+                if (! v.active)
+                    continue;
+
+                buffers.outMidi.addEvent (juce::MidiMessage::noteOff (juce::jlimit (1, 16, v.channel),
+                                                                      juce::jlimit (0, 127, v.note), (std::uint8_t) 0),
+                                          0);
+                p.soundingNotes.forget (juce::jlimit (1, 16, v.channel), juce::jlimit (0, 127, v.note));
+            }
+
+            p.midiIo->getMpeAllocator().reset();
+            p.engineBlock.reservedChannelMask = 0;
+            mpeAllocInitialised = false;
+        }
+
+        return false;
+    }
+
+    if (! mpeAllocInitialised)
+    {
+        p.midiIo->getMpeAllocator().firstMemberChannel = 2;
+        p.midiIo->getMpeAllocator().memberChannelCount = 14;
+        p.midiIo->getMpeAllocator().mpeMode = mpeMode;
+        p.midiIo->getMpeAllocator().channelOneRange = 2.0;
+        p.midiIo->getMpeAllocator().perNoteRange = (double) setup.perNoteRange;
+        p.midiIo->getMpeAllocator().singleChannelRange = (double) setup.monoRange;
+        mpeAllocInitialised = true;
+    }
+
+    buffers.allocScratch.clear();
+    return true;
+}
+
+void BlockPipeline::mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples, double beat)
+{
+    static constexpr double noGestures[6] {};
+    const auto fraction = numSamples > 0 ? (double) samplePos / numSamples : 0.0;
+    const auto channel = p.midiIo->getMpeAllocator().allocate (message, samplePos, fraction, buffers.allocScratch, beat,
+                                                               noGestures, false);
+
+    if (channel <= 0)
+        return;
+
+    if (message.isNoteOn())
+        p.soundingNotes.noteOn (channel, message.getNoteNumber());
+    else if (message.isNoteOff())
+        p.soundingNotes.track (juce::MidiMessage::noteOff (channel, message.getNoteNumber()));
+    else if (message.isPitchWheel())
+        p.soundingNotes.setBend (juce::jlimit (1, 16, channel), message.getPitchWheelValue());
+}
+
+void BlockPipeline::mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi)
+{
+    if (! mpeAllocActive)
+        return;
+
+    static constexpr double noGestures[6] {};
+    p.midiIo->getMpeAllocator().endBlock (buffers.allocScratch, numSamples, noGestures, false);
+    buffers.outMidi.addEvents (buffers.allocScratch, 0, -1, 0);
+
+    buffers.allocEcho.clear();
+    buffers.allocEcho.addEvents (hostMidi, 0, -1, 0);
+    buffers.allocEcho.addEvents (buffers.allocScratch, 0, -1, 0);
+
+    std::uint32_t mask = 0;
+
+    for (const auto& v : p.midiIo->getMpeAllocator().voices)
+        if (v.active && v.channel >= 1 && v.channel <= 16)
+            mask |= 1u << v.channel;
+
+    p.engineBlock.reservedChannelMask = mask;
+    buffers.allocScratch.clear();
+}

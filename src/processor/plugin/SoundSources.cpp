@@ -1,0 +1,111 @@
+#include "processor/plugin/SoundSources.h"
+
+#include "processor/hosting/PluginCatalog.h"
+#include "processor/plugin/ProcessorLifetime.h"
+#include "processor/plugin/ProcessorRacks.h"
+
+SoundSources::SoundSources (std::shared_ptr<ProcessorLifetime> lifetime)
+    : instrumentFiles (std::move (lifetime))
+{
+    // A saved plug-in the catalogue lists may be restored, as may one in a scan folder; the effect and MIDI
+    // generator slots ask the same rule.
+    synthHost.isInCatalogue = [this] (const juce::String& realPath)
+    { return getPluginCatalog().holdsRealFile (juce::File (realPath)); };
+    fxChain.checkTrust = midiGenerator.checkTrust = [this] (const juce::String& reference, const juce::String& format)
+    { return synthHost.checkTrust (reference, format); };
+
+    // The auxiliary outputs go to the kit player and the hosted synth.
+    kitPlayer.setAuxOutputs (&auxOutputs);
+    synthHost.setAuxOutputs (&auxOutputs);
+}
+
+SoundSources::~SoundSources() = default;
+
+PluginCatalog& SoundSources::getPluginCatalog()
+{
+    const std::lock_guard<std::mutex> lock (pluginCatalogMutex);
+
+    if (pluginCatalog == nullptr)
+        pluginCatalog = std::make_unique<PluginCatalog>();
+
+    return *pluginCatalog;
+}
+
+void SoundSources::addAllSoundOff (juce::MidiBuffer& midi, int samplePos)
+{
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        midi.addEvent (juce::MidiMessage::controllerEvent (ch, 120, 0), samplePos);
+        midi.addEvent (juce::MidiMessage::controllerEvent (ch, 123, 0), samplePos);
+    }
+}
+
+//==============================================================================
+void SoundSources::renderBuiltIn (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    switch (source)
+    {
+        case InstrumentSource::sampler:
+            sampler.renderBlock (audio, midi);
+            break;
+        case InstrumentSource::soundFont:
+            soundFontPlayer.renderBlock (audio, midi);
+            break;
+        case InstrumentSource::kit:
+            kitPlayer.renderBlock (audio, midi);
+            break;
+        case InstrumentSource::builtInSynth:
+            builtInSynth->renderBlock (audio, midi);
+            break;
+        case InstrumentSource::hostedPlugin:
+        default:
+            break;
+    }
+}
+
+void SoundSources::render (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi,
+                           const RackPass& rack)
+{
+    if (synthHost.isPluginReady())
+    {
+        synthHost.setPlayHead (rack.playHead);
+        rack.render (rack.context, audio, midi);
+        return;
+    }
+
+    if (rack.racks->rackRenderer.anyLayerActive())
+    {
+        if (source == InstrumentSource::hostedPlugin)
+        {
+            rack.render (rack.context, audio, midi);
+            return;
+        }
+
+        auto& scratch = rack.racks->rackScratch;
+
+        if (scratch.getNumSamples() >= audio.getNumSamples() && scratch.getNumChannels() >= audio.getNumChannels())
+        {
+            juce::AudioBuffer<float> builtIn (scratch.getArrayOfWritePointers(), audio.getNumChannels(),
+                                              audio.getNumSamples());
+            builtIn.clear();
+            renderBuiltIn (source, builtIn, midi);
+            rack.render (rack.context, audio, midi);
+
+            for (int c = 0; c < audio.getNumChannels(); ++c)
+                audio.addFrom (c, 0, builtIn, c, 0, audio.getNumSamples());
+
+            return;
+        }
+    }
+
+    if (source != InstrumentSource::hostedPlugin)
+        renderBuiltIn (source, audio, midi);
+}
+
+void SoundSources::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& scratch)
+{
+    scratch.clear();
+    addAllSoundOff (scratch, 0);
+    renderBuiltIn (source, audio, scratch);
+    scratch.clear();
+}
