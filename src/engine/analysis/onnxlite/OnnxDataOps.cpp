@@ -51,22 +51,44 @@ void copyRuns (const T* from, std::int64_t fromStride, T* to, std::int64_t toStr
         std::copy_n (from + k * fromStride, length, to + k * toStride);
 }
 
-/** batches of a rows x columns matrix written as columns x rows, in cache-sized blocks. */
+/** batches of a rows x columns matrix written as columns x rows, in cache-sized blocks. The work is split across
+    the run's threads by blocks of rows, and by spans of columns when there are few row blocks.
+*/
 template <typename T>
-void transposeMatrices (const T* from, T* to, std::int64_t batches, std::int64_t rows, std::int64_t columns)
+void transposeMatrices (const T* from, T* to, std::int64_t batches, std::int64_t rows, std::int64_t columns,
+                        OpContext& op)
 {
     constexpr std::int64_t block = 32;
+    const auto rowBlocks = (rows + block - 1) / block, columnBlocks = (columns + block - 1) / block;
+    const auto wanted = (std::int64_t) op.threads() * 6;
+    const auto spans = std::clamp<std::int64_t> ((wanted + batches * rowBlocks - 1) / (batches * rowBlocks), 1,
+                                                 std::max<std::int64_t> (1, columnBlocks));
+    const auto spanWidth = (columnBlocks + spans - 1) / spans * block;
 
-    for (std::int64_t b = 0; b < batches; ++b, from += rows * columns, to += rows * columns)
-        for (std::int64_t r0 = 0; r0 < rows; r0 += block)
-            for (std::int64_t c0 = 0; c0 < columns; c0 += block)
+    const auto run = [&] (std::int64_t first, std::int64_t end)
+    {
+        for (auto item = first; item < end; ++item)
+        {
+            const auto span = item % spans, rowBlock = item / spans;
+            const auto b = rowBlock / rowBlocks, r0 = (rowBlock % rowBlocks) * block;
+            const T* source = from + b * rows * columns;
+            T* target = to + b * rows * columns;
+            const auto r1 = std::min (rows, r0 + block);
+
+            for (auto c0 = span * spanWidth; c0 < std::min (columns, (span + 1) * spanWidth); c0 += block)
             {
-                const auto r1 = std::min (rows, r0 + block), c1 = std::min (columns, c0 + block);
+                const auto c1 = std::min (columns, c0 + block);
 
                 for (auto r = r0; r < r1; ++r)
                     for (auto c = c0; c < c1; ++c)
-                        to[c * rows + r] = from[r * columns + c];
+                        target[c * rows + r] = source[r * columns + c];
             }
+        }
+    };
+
+    // Parts of at least 16k elements: a smaller one costs less than handing it over.
+    const auto perItem = block * std::max<std::int64_t> (1, std::min (columns, spanWidth));
+    op.forEach (batches * rowBlocks * spans, std::max<std::int64_t> (1, 16384 / perItem), run);
 }
 
 /** The permutation as one of batches of matrix transposes, once axes of size 1 are dropped and axes that stay
@@ -282,19 +304,21 @@ bool transpose (OpContext& op)
         return true;
     }
 
-    op.out = emptyLike (data, dims);
     std::int64_t batches = 0, rows = 0, columns = 0;
 
     if (asMatrixTranspose (data.shape, perm, batches, rows, columns))
     {
+        op.out = data.kind == Tensor::floatKind ? makeFloatTensorToOverwrite (dims) : emptyLike (data, dims);
+
         if (data.kind == Tensor::floatKind)
-            transposeMatrices (data.floats.data(), op.out.floats.data(), batches, rows, columns);
+            transposeMatrices (data.floats.data(), op.out.floats.data(), batches, rows, columns, op);
         else
-            transposeMatrices (data.ints.data(), op.out.ints.data(), batches, rows, columns);
+            transposeMatrices (data.ints.data(), op.out.ints.data(), batches, rows, columns, op);
 
         return true;
     }
 
+    op.out = emptyLike (data, dims);
     const auto inner = dims.back(), step = sourceStrides.back();
     dims.pop_back();
     sourceStrides.pop_back();
@@ -362,22 +386,32 @@ bool concat (OpContext& op)
     for (std::int64_t a = axis + 1; a < rank; ++a)
         inner *= dims[(size_t) a];
 
-    op.out = emptyLike (first, dims);
+    // Every element is copied from one of the inputs. Each outer row takes its slab of every input in turn, the
+    // rows split across the run's threads.
+    op.out = first.kind == Tensor::floatKind ? makeFloatTensorToOverwrite (dims) : emptyLike (first, dims);
     const auto total = dims[(size_t) axis] * inner;
-    std::int64_t offset = 0;
 
-    for (const auto* t : op.in)
+    const auto copyRows = [&] (std::int64_t firstRow, std::int64_t endRow)
     {
-        const auto slab = t->shape[(size_t) axis] * inner;
+        std::int64_t offset = 0;
 
-        if (first.kind == Tensor::floatKind)
-            copyRuns (t->floats.data(), slab, op.out.floats.data() + offset, total, outer, slab);
-        else
-            copyRuns (t->ints.data(), slab, op.out.ints.data() + offset, total, outer, slab);
+        for (const auto* t : op.in)
+        {
+            const auto slab = t->shape[(size_t) axis] * inner;
 
-        offset += slab;
-    }
+            if (first.kind == Tensor::floatKind)
+                copyRuns (t->floats.data() + firstRow * slab, slab, op.out.floats.data() + firstRow * total + offset,
+                          total, endRow - firstRow, slab);
+            else
+                copyRuns (t->ints.data() + firstRow * slab, slab, op.out.ints.data() + firstRow * total + offset, total,
+                          endRow - firstRow, slab);
 
+            offset += slab;
+        }
+    };
+
+    // Parts of 64 rows at least, and of at least 16k elements.
+    op.forEach (outer, std::max<std::int64_t> (64, 16384 / std::max<std::int64_t> (1, total)), copyRows);
     return true;
 }
 

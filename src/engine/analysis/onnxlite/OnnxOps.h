@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis/onnxlite/OnnxGraph.h"
+#include "engine/analysis/onnxlite/OnnxPool.h"
 
 #include <string>
 #include <unordered_map>
@@ -19,8 +20,8 @@ struct OpContext
     /** Input 0 when this node is its last reader: an operator may take its elements instead of copying them. */
     Tensor* donor = nullptr;
 
-    /** Threads the operator may split its work across, the calling one included. */
-    int threads = 1;
+    /** The run's threads, which the operator may split its work across; null: the calling thread alone. */
+    RunPool* pool = nullptr;
 
     /** What the plan prepared for this node when the graph was loaded (a Conv's packed weights), or null. */
     const void* prepared = nullptr;
@@ -28,6 +29,19 @@ struct OpContext
     std::int64_t intAttr (const char* name, std::int64_t fallback) const;
     const std::vector<std::int64_t>* intsAttr (const char* name) const; // null when absent or empty
     std::string stringAttr (const char* name, const std::string& fallback) const;
+
+    /** The threads the operator may split its work across, the calling one included. */
+    int threads() const noexcept { return pool != nullptr ? pool->threads() : 1; }
+
+    /** Runs run (first, end) over [0, items) in parts of about grain items or more, across the run's threads. */
+    template <typename Run>
+    void forEach (std::int64_t items, std::int64_t grain, const Run& run)
+    {
+        if (pool != nullptr)
+            pool->forEach (items, grain, run);
+        else if (items > 0)
+            run (0, items);
+    }
 
     /** At least k inputs, the first one present; else "op: too few inputs". */
     bool requireInputs (size_t k);

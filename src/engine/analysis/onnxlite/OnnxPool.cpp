@@ -1,0 +1,156 @@
+#include "engine/analysis/onnxlite/OnnxPool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+#if defined(__x86_64__) || defined(__i386__)
+    #include <immintrin.h>
+#endif
+
+namespace onnxlite
+{
+namespace
+{
+// The ticket: the job's number in the top 24 bits, its part count in the next 20 and the next part in the low 20.
+constexpr std::uint64_t partBits = 20, partMask = (std::uint64_t { 1 } << partBits) - 1;
+constexpr std::uint32_t jobMask = (std::uint32_t { 1 } << 24) - 1;
+constexpr std::int64_t partsPerThread = 6;
+
+// How long a helper keeps looking for the next job before it sleeps: the serial operators between two parallel
+// ones take a few tens of microseconds.
+constexpr auto spinTime = std::chrono::microseconds (300);
+
+std::uint64_t makeTicket (std::uint32_t job, std::uint64_t parts, std::uint64_t next) noexcept
+{
+    return ((std::uint64_t) (job & jobMask) << (2 * partBits)) | (parts << partBits) | next;
+}
+
+void pause() noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+} // namespace
+
+RunPool::RunPool (int threads)
+{
+    for (int t = 1; t < threads; ++t)
+    {
+        try
+        {
+            helpers.emplace_back ([this] { helperLoop(); });
+        }
+        catch (const std::exception&)
+        {
+            break;
+        }
+    }
+}
+
+RunPool::~RunPool()
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        ending = true;
+    }
+
+    wake.notify_all();
+
+    for (auto& helper : helpers)
+        helper.join();
+}
+
+std::int64_t RunPool::partsFor (std::int64_t items, std::int64_t grain) const noexcept
+{
+    if (helpers.empty())
+        return 1;
+
+    const auto byGrain = items / std::max<std::int64_t> (1, grain);
+    return std::clamp<std::int64_t> (byGrain, 1, std::min<std::int64_t> (items, threads() * partsPerThread));
+}
+
+void RunPool::dispatch (std::int64_t items, std::int64_t parts, Part part, const void* context)
+{
+    jobNumber = (jobNumber + 1) & jobMask;
+    jobPart = part;
+    jobContext = context;
+    jobItems = items;
+    jobParts = parts;
+    partsDone.store (0);
+    ticket.store (makeTicket (jobNumber, (std::uint64_t) parts, 0));
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        published.store (jobNumber);
+    }
+
+    wake.notify_all();
+    takeParts (jobNumber);
+
+    // The parts the helpers took are running: wait for them, giving the processor up now and then in case a
+    // helper was put aside.
+    for (int spins = 0; partsDone.load() < parts; ++spins)
+    {
+        if (spins < 4096)
+            pause();
+        else
+            std::this_thread::yield();
+    }
+}
+
+void RunPool::takeParts (std::uint64_t job)
+{
+    for (;;)
+    {
+        auto current = ticket.load();
+        const auto next = current & partMask;
+        const auto parts = (current >> partBits) & partMask;
+
+        if ((current >> (2 * partBits)) != (job & jobMask) || next >= parts)
+            return;
+
+        if (! ticket.compare_exchange_weak (current, current + 1))
+            continue;
+
+        // Taking a part of this job keeps the job's fields as they are until the part is counted done.
+        const auto first = jobItems * (std::int64_t) next / jobParts;
+        const auto end = jobItems * ((std::int64_t) next + 1) / jobParts;
+        jobPart (jobContext, first, end);
+        partsDone.fetch_add (1);
+    }
+}
+
+void RunPool::helperLoop()
+{
+    std::uint32_t seen = 0;
+
+    for (;;)
+    {
+        auto job = published.load();
+        const auto spinUntil = std::chrono::steady_clock::now() + spinTime;
+
+        for (int spins = 0; job == seen; ++spins)
+        {
+            if ((spins & 63) == 63 && std::chrono::steady_clock::now() >= spinUntil)
+            {
+                std::unique_lock<std::mutex> guard (lock);
+                wake.wait (guard, [this, seen] { return ending || published.load() != seen; });
+
+                if (ending)
+                    return;
+            }
+            else
+                pause();
+
+            job = published.load();
+        }
+
+        seen = job;
+        takeParts (job);
+    }
+}
+} // namespace onnxlite
