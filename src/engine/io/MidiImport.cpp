@@ -105,9 +105,9 @@ NoteData convert (const PendingNote& p, double range, bool multiChannel, int& be
     return n;
 }
 
-bool timeBaseOf (const juce::MidiFile& file, TimeBase& base, std::unique_ptr<juce::MidiFile>& seconds)
+bool timeBaseOf (MidiFileEvents& file, TimeBase& base)
 {
-    const int format = file.getTimeFormat();
+    const int format = file.timeFormat;
 
     if (format > 0)
     {
@@ -116,20 +116,23 @@ bool timeBaseOf (const juce::MidiFile& file, TimeBase& base, std::unique_ptr<juc
     }
 
     // SMPTE time: frames per second in the high byte (negated), subframes in the low byte; either being 0 gives
-    // no time at all.
+    // no time at all. Times become seconds as the framework converts them.
     const int framesPerSecond = -(format >> 8), subframes = format & 0xff;
 
     if (format == 0 || framesPerSecond <= 0 || subframes <= 0)
         return false;
 
-    seconds = std::make_unique<juce::MidiFile> (file);
-    seconds->convertTimestampTicksToSeconds();
+    const int ticksPerSecond = framesPerSecond * subframes;
 
-    for (int t = 0; t < seconds->getNumTracks(); ++t)
-        for (auto* holder : *seconds->getTrack (t))
-            if (holder->message.isTempoMetaEvent())
+    for (auto& track : file.tracks)
+        for (auto& e : track)
+            e.time = e.time / ticksPerSecond;
+
+    for (const auto& track : file.tracks)
+        for (const auto& e : track)
+            if (e.isTempo)
             {
-                const double perQuarter = holder->message.getTempoSecondsPerQuarterNote();
+                const double perQuarter = e.secondsPerQuarter;
 
                 if (! (perQuarter > 0.0) || ! std::isfinite (perQuarter))
                     return false;
@@ -144,31 +147,30 @@ bool timeBaseOf (const juce::MidiFile& file, TimeBase& base, std::unique_ptr<juc
 } // namespace
 
 //==============================================================================
-ImportedMidi importMidiFile (const juce::MidiFile& source)
+ImportedMidi importMidiFile (const juce::MidiFile& source) { return importMidiEvents (midiFileEventsOf (source)); }
+
+ImportedMidi importMidiEvents (MidiFileEvents file)
 {
     ImportedMidi result;
     TimeBase base;
-    std::unique_ptr<juce::MidiFile> secondsCopy;
 
-    if (! timeBaseOf (source, base, secondsCopy))
+    if (! timeBaseOf (file, base))
         return result;
 
-    const auto& file = secondsCopy != nullptr ? *secondsCopy : source;
+    std::vector<const MidiFileEvent*> events;
+    size_t eventCount = 0;
 
-    std::vector<const juce::MidiMessageSequence::MidiEventHolder*> events;
-    int eventCount = 0;
+    for (const auto& track : file.tracks)
+        eventCount += track.size();
 
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        eventCount += file.getTrack (t)->getNumEvents();
+    events.reserve (eventCount);
 
-    events.reserve ((size_t) eventCount);
-
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        for (auto* holder : *file.getTrack (t))
-            events.push_back (holder);
+    for (const auto& track : file.tracks)
+        for (const auto& e : track)
+            events.push_back (&e);
 
     // One track (or tracks that follow each other) is in order already.
-    const auto earlier = [] (auto* a, auto* b) { return a->message.getTimeStamp() < b->message.getTimeStamp(); };
+    const auto earlier = [] (auto* a, auto* b) { return a->time < b->time; };
 
     if (! std::is_sorted (events.begin(), events.end(), earlier))
         std::stable_sort (events.begin(), events.end(), earlier);
@@ -187,44 +189,42 @@ ImportedMidi importMidiFile (const juce::MidiFile& source)
             fn (pending[(size_t) index]);
     };
 
-    for (auto* holder : events)
+    for (const auto* e : events)
     {
-        const auto& m = holder->message;
-        const auto* raw = m.getRawData();
-
-        if (m.getRawDataSize() < 1 || raw[0] >= 0xf0)
+        if (! e->isChannelMessage())
             continue;
 
         // A data byte with its top bit set is no channel message (a damaged file): a key above 127 would reach
         // another channel's notes.
-        const int length = juce::MidiMessage::getMessageLengthFromFirstByte (raw[0]);
+        const auto* raw = e->data;
 
-        if (m.getRawDataSize() < length || std::any_of (raw + 1, raw + length, [] (auto b) { return b > 127; }))
+        if (std::any_of (raw + 1, raw + e->size, [] (auto b) { return b > 127; }))
             continue;
 
-        const int ch = m.getChannel();
-        const double t = base.beatOf (m.getTimeStamp());
+        const int ch = (raw[0] & 0x0f) + 1;
+        const double t = base.beatOf (e->time);
 
         if (! std::isfinite (t))
             continue;
 
         auto& state = channels[(size_t) ch];
+        const int type = raw[0] & 0xf0;
 
-        if (m.isController())
+        if (type == 0xb0)
         {
-            const int number = m.getControllerNumber();
-            const double value = m.getControllerValue() / 127.0;
+            const int number = raw[1];
+            const double value = raw[2] / 127.0;
 
             if (number == 101)
-                state.rpnMsb = m.getControllerValue();
+                state.rpnMsb = raw[2];
             else if (number == 100)
-                state.rpnLsb = m.getControllerValue();
+                state.rpnLsb = raw[2];
             else if (number == 99 || number == 98)
                 state.rpnMsb = state.rpnLsb = 127; // a non-registered parameter: data entry no longer sets RPN 0
             else if (number == 6)
             {
                 if (state.rpnMsb == 0 && state.rpnLsb == 0)
-                    state.bendRange = m.getControllerValue();
+                    state.bendRange = raw[2];
             }
             else if (number == 74)
             {
@@ -239,31 +239,31 @@ ImportedMidi importMidiFile (const juce::MidiFile& source)
                 forChannel (ch, [&] (PendingNote& p) { addSample (p.panSamples, t, value); });
             }
         }
-        else if (m.isPitchWheel())
+        else if (type == 0xe0)
         {
-            state.bend = (m.getPitchWheelValue() - 8192) / 8192.0;
+            state.bend = ((raw[1] | (raw[2] << 7)) - 8192) / 8192.0;
             forChannel (ch, [&] (PendingNote& p) { addSample (p.bendSamples, t, state.bend); });
         }
-        else if (m.isChannelPressure())
+        else if (type == 0xd0)
         {
-            state.pressure = m.getChannelPressureValue() / 127.0;
+            state.pressure = raw[1] / 127.0;
             state.pressureTime = t;
             forChannel (ch, [&] (PendingNote& p) { addSample (p.pressureSamples, t, state.pressure); });
         }
-        else if (m.isAftertouch())
+        else if (type == 0xa0)
         {
-            auto& stack = stacks[(size_t) (ch * 128 + m.getNoteNumber())];
+            auto& stack = stacks[(size_t) (ch * 128 + raw[1])];
 
             if (! stack.empty())
-                addSample (pending[(size_t) stack.back()].pressureSamples, t, m.getAfterTouchValue() / 127.0);
+                addSample (pending[(size_t) stack.back()].pressureSamples, t, raw[2] / 127.0);
         }
-        else if (m.isNoteOn())
+        else if (e->isNoteOn())
         {
             noteChannels[(size_t) ch] = true;
 
             PendingNote p;
-            p.key = m.getNoteNumber();
-            p.velocity = m.getVelocity();
+            p.key = raw[1];
+            p.velocity = raw[2];
             p.channel = ch;
             p.start = t;
             p.bendAtStart = state.bend;
@@ -282,12 +282,12 @@ ImportedMidi importMidiFile (const juce::MidiFile& source)
             else
                 pending.push_back (std::move (p));
 
-            stacks[(size_t) (ch * 128 + m.getNoteNumber())].push_back (index);
+            stacks[(size_t) (ch * 128 + raw[1])].push_back (index);
             sounding[(size_t) ch].push_back (index);
         }
-        else if (m.isNoteOff (true))
+        else if (e->isNoteOff())
         {
-            auto& stack = stacks[(size_t) (ch * 128 + m.getNoteNumber())];
+            auto& stack = stacks[(size_t) (ch * 128 + raw[1])];
 
             if (stack.empty())
                 continue;
@@ -300,7 +300,7 @@ ImportedMidi importMidiFile (const juce::MidiFile& source)
 
             auto& p = pending[(size_t) index];
             p.end = t;
-            p.releaseVelocity = m.isNoteOn (true) ? 64 : m.getVelocity();
+            p.releaseVelocity = type == 0x90 ? 64 : raw[2];
             closed.push_back (std::move (p));
             freeSlots.push_back (index);
         }
@@ -329,6 +329,20 @@ bool readMidiFileFrom (const juce::File& source, juce::MidiFile& result, bool cr
 
     juce::FileInputStream in (source);
     return in.openedOk() && result.readFrom (in, createMatchingNoteOffs);
+}
+
+bool importMidiFileAt (const juce::File& source, ImportedMidi& result)
+{
+    result = ImportedMidi {};
+    juce::MemoryBlock bytes;
+    MidiFileEvents events;
+
+    if (! source.existsAsFile() || source.getSize() > maxMidiFileBytes || ! source.loadFileAsData (bytes)
+        || ! readMidiFileEvents (bytes.getData(), bytes.getSize(), events))
+        return false;
+
+    result = importMidiEvents (std::move (events));
+    return true;
 }
 
 std::pair<double, bool> readMidiFileTempo (const juce::String& path)
@@ -363,12 +377,12 @@ std::pair<double, bool> readMidiFileTempo (const juce::String& path)
 
 std::vector<NoteData> readMidiFileNotes (const juce::File& file)
 {
-    juce::MidiFile midi;
+    ImportedMidi imported;
 
-    if (! readMidiFileFrom (file, midi, true))
+    if (! importMidiFileAt (file, imported))
         return {};
 
-    auto notes = importMidiFile (midi).notes;
+    auto notes = std::move (imported.notes);
     shiftNotesToBeatZero (notes);
     return notes;
 }
