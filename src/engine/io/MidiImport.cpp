@@ -65,7 +65,7 @@ CurvePointList expressionCurve (const PendingNote& p, double length, double atSt
     return toPoints (simplifyTimedCurve (p.start, length, initial, samples, tolerance), true);
 }
 
-NoteData convert (const PendingNote& p, double range, bool multiChannel, int& bentCount)
+NoteData convert (PendingNote& p, double range, bool multiChannel, int& bentCount)
 {
     NoteData n;
     n.length = p.end - p.start;
@@ -85,12 +85,12 @@ NoteData convert (const PendingNote& p, double range, bool multiChannel, int& be
     if (bent)
     {
         ++bentCount;
-        Samples scaled = p.bendSamples;
-
-        for (auto& s : scaled)
+        // The pending note is converted once: its bend samples are scaled where they are.
+        for (auto& s : p.bendSamples)
             s.second *= range;
 
-        n.pitchPoints = toPoints (simplifyTimedCurve (p.start, n.length, range * p.bendAtStart, scaled, 0.01), false);
+        n.pitchPoints =
+            toPoints (simplifyTimedCurve (p.start, n.length, range * p.bendAtStart, p.bendSamples, 0.01), false);
     }
 
     n.pressurePoints = expressionCurve (p, n.length, p.pressureAtStart, p.pressureSamples, 0.006);
@@ -409,7 +409,12 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
     if (! (b > 0.0) || ! std::isfinite (a) || ! std::isfinite (b))
         return { { 0.0, initialValue }, { 1.0, initialValue } };
 
-    std::vector<double> gaps;
+    // The working lists are kept by the thread between curves: an import simplifies three curves per note.
+    thread_local std::vector<double> gaps;
+    thread_local Samples points;
+    thread_local std::vector<bool> keep;
+    thread_local std::vector<std::pair<size_t, size_t>> spans;
+    gaps.clear();
 
     for (size_t i = 1; i < samples.size(); ++i)
         if (const double d = samples[i].first - samples[i - 1].first; d > 1.0e-6)
@@ -423,7 +428,7 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
         e = gaps[gaps.size() / 2];
     }
 
-    Samples points { { 0.0, initialValue } };
+    points.assign (1, { 0.0, initialValue });
     double h = a, prev = initialValue;
 
     for (auto& [x, y] : samples)
@@ -470,9 +475,9 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
     points.emplace_back (1.0, c);
 
     // Ramer-Douglas-Peucker, without recursion.
-    std::vector<bool> keep (points.size(), false);
+    keep.assign (points.size(), false);
     keep.front() = keep.back() = true;
-    std::vector<std::pair<size_t, size_t>> spans { { 0, points.size() - 1 } };
+    spans.assign (1, { 0, points.size() - 1 });
 
     while (! spans.empty())
     {
@@ -509,6 +514,7 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
     }
 
     Samples out;
+    out.reserve ((size_t) std::count (keep.begin(), keep.end(), true));
 
     for (size_t k = 0; k < points.size(); ++k)
         if (keep[k])
