@@ -13,7 +13,7 @@
 bool MidiFileEvent::operator== (const MidiFileEvent& other) const noexcept
 {
     return time == other.time && size == other.size && std::memcmp (data, other.data, sizeof (data)) == 0
-           && isTempo == other.isTempo && secondsPerQuarter == other.secondsPerQuarter;
+           && isTempo == other.isTempo && std::memcmp (tempo, other.tempo, sizeof (tempo)) == 0;
 }
 
 namespace
@@ -59,12 +59,9 @@ MidiFileEvent systemEvent (const juce::MidiMessage& m)
     {
         const auto* d = m.getMetaEventData();
         const auto offset = d - raw;
-        std::uint32_t micros = 0;
 
         for (int k = 0; k < 3; ++k)
-            micros = (micros << 8) | (offset + k < size ? d[k] : 0u);
-
-        e.secondsPerQuarter = micros / 1000000.0;
+            e.tempo[k] = offset + k < size ? d[k] : 0;
     }
 
     return e;
@@ -78,14 +75,23 @@ void readTrack (const std::uint8_t* data, int size, std::vector<MidiFileEvent>& 
 
     while (size > 0)
     {
-        const auto delay = juce::MidiMessage::readVariableLengthValue (data, size);
+        // The delta time: at most four bytes, the last without its top bit (the framework's limit).
+        std::uint32_t delay = 0;
+        int delayBytes = 0;
+        bool complete = false;
 
-        if (! delay.isValid())
+        for (const int limit = std::min (size, 4); delayBytes < limit && ! complete; ++delayBytes)
+        {
+            delay = (delay << 7) + (data[delayBytes] & 0x7fu);
+            complete = (data[delayBytes] & 0x80) == 0;
+        }
+
+        if (! complete)
             break;
 
-        data += delay.bytesUsed;
-        size -= delay.bytesUsed;
-        time += delay.value;
+        data += delayBytes;
+        size -= delayBytes;
+        time += (int) delay;
 
         if (size <= 0)
             break;

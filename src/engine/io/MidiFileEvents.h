@@ -11,10 +11,16 @@
 struct MidiFileEvent
 {
     double time = 0.0; ///< ticks as read; seconds once an SMPTE file's times are converted
-    std::uint8_t data[3] {}; ///< a channel message's bytes (0 past its size); a system event's first byte
+    std::uint8_t data[3] {}; ///< a channel message's bytes, 0 past its size; a system event's first byte
     std::uint8_t size = 0; ///< a channel message's length; 0 for a system or meta event
     bool isTempo = false; ///< a tempo meta event
-    double secondsPerQuarter = 0.0; ///< a tempo meta event's beat; bytes a cut one lacks count as 0
+    std::uint8_t tempo[3] {}; ///< a tempo meta event's microseconds per quarter; bytes a cut one lacks are 0
+
+    /** A tempo meta event's beat, as the framework gives it. */
+    double secondsPerQuarter() const noexcept
+    {
+        return (((std::uint32_t) tempo[0] << 16) | ((std::uint32_t) tempo[1] << 8) | tempo[2]) / 1000000.0;
+    }
 
     bool isChannelMessage() const noexcept { return size > 0; }
     bool isNoteOn() const noexcept { return size > 0 && (data[0] & 0xf0) == 0x90 && data[2] != 0; }

@@ -50,7 +50,7 @@ const Bytes endOfTrack { 0, 0xff, 0x2f, 0 };
 std::string describe (const MidiFileEvent& e)
 {
     return juce::String::formatted ("%g [%02x %02x %02x] size %d tempo %d %g", e.time, e.data[0], e.data[1], e.data[2],
-                                    e.size, (int) e.isTempo, e.secondsPerQuarter)
+                                    e.size, (int) e.isTempo, e.secondsPerQuarter())
         .toStdString();
 }
 
@@ -251,7 +251,7 @@ print(json.dumps(out))
             for (const auto& e : ours.tracks[t])
             {
                 if (e.isTempo)
-                    fromOurs.emplace (e.time, std::vector<int> { -1, (int) std::lround (e.secondsPerQuarter * 1.0e6) });
+                    fromOurs.emplace (e.time, std::vector<int> { -1, (int) std::lround (e.secondsPerQuarter() * 1.0e6) });
                 else if (e.isChannelMessage())
                 {
                     std::vector<int> what { -2 };
