@@ -585,20 +585,7 @@ void simplifyTimedCurveInto (double a, double b, double initialValue, const Samp
 
     points.emplace_back (1.0, c);
 
-    // Ramer-Douglas-Peucker, without recursion. Each span's distances are taken in one pass over the points' times
-    // and values side by side (which vectorises, with the very sums of one point at a time), then the first
-    // farthest point is found.
-    thread_local std::vector<double> times, values, distances;
-    times.resize (points.size());
-    values.resize (points.size());
-    distances.resize (points.size());
-
-    for (size_t k = 0; k < points.size(); ++k)
-    {
-        times[k] = points[k].first;
-        values[k] = points[k].second;
-    }
-
+    // Ramer-Douglas-Peucker, without recursion.
     keep.assign (points.size(), false);
     keep.front() = keep.back() = true;
     spans.assign (1, { 0, points.size() - 1 });
@@ -611,27 +598,20 @@ void simplifyTimedCurveInto (double a, double b, double initialValue, const Samp
         if (j <= i + 1)
             continue;
 
-        const double ti = times[i], vi = values[i], tj = times[j], vj = values[j];
-        const double rise = vj - vi, run = tj - ti;
-        const double* const t = times.data();
-        const double* const v = values.data();
-        double* const d = distances.data();
-
-        if (std::abs (run) <= 1.0e-12)
-            for (size_t k = i + 1; k < j; ++k)
-                d[k] = std::abs (v[k] - vi);
-        else
-            for (size_t k = i + 1; k < j; ++k)
-                d[k] = std::abs (v[k] - (vi + rise * (t[k] - ti) / run));
-
+        const auto& [ti, vi] = points[i];
+        const auto& [tj, vj] = points[j];
         double largest = -1.0;
         size_t at = i;
 
         for (size_t k = i + 1; k < j; ++k)
         {
-            if (d[k] > largest)
+            const double line =
+                std::abs (tj - ti) <= 1.0e-12 ? vi : vi + (vj - vi) * (points[k].first - ti) / (tj - ti);
+            const double d = std::abs (points[k].second - line);
+
+            if (d > largest)
             {
-                largest = d[k];
+                largest = d;
                 at = k;
             }
         }
