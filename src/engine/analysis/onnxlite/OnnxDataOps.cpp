@@ -51,6 +51,54 @@ void copyRuns (const T* from, std::int64_t fromStride, T* to, std::int64_t toStr
         std::copy_n (from + k * fromStride, length, to + k * toStride);
 }
 
+/** Visits every index of the shape in row-major order with its offset by the strides, the indices split in
+    contiguous parts of at least grain across the run's threads.
+*/
+template <typename Visit>
+void walkRows (const std::vector<std::int64_t>& shape, const std::vector<std::int64_t>& strides, std::int64_t grain,
+               OpContext& op, const Visit& visit)
+{
+    std::int64_t count = 1;
+
+    for (auto d : shape)
+    {
+        if (d <= 0)
+            return;
+
+        count *= d;
+    }
+
+    op.forEach (count, grain,
+                [&] (std::int64_t first, std::int64_t end)
+                {
+                    std::vector<std::int64_t> index (shape.size(), 0);
+                    std::int64_t offset = 0, rest = first;
+
+                    for (size_t a = shape.size(); a-- > 0;)
+                    {
+                        index[a] = rest % shape[a];
+                        rest /= shape[a];
+                        offset += index[a] * strides[a];
+                    }
+
+                    for (auto k = first; k < end; ++k)
+                    {
+                        visit (k, offset, index);
+
+                        for (size_t a = shape.size(); a-- > 0;)
+                        {
+                            offset += strides[a];
+
+                            if (++index[a] < shape[a])
+                                break;
+
+                            offset -= strides[a] * shape[a];
+                            index[a] = 0;
+                        }
+                    }
+                });
+}
+
 /** batches of a rows x columns matrix written as columns x rows, in cache-sized blocks. The work is split across
     the run's threads by blocks of rows, and by spans of columns when there are few row blocks.
 */
@@ -475,7 +523,8 @@ bool slice (OpContext& op)
     for (size_t a = 0; a < offsets.size(); ++a)
         base += offsets[a] * strides[a];
 
-    op.out = emptyLike (data, dims);
+    // Every element is copied from the data.
+    op.out = data.kind == Tensor::floatKind ? makeFloatTensorToOverwrite (dims) : emptyLike (data, dims);
 
     if (op.out.floats.empty() && op.out.ints.empty())
         return true;
@@ -496,14 +545,14 @@ bool slice (OpContext& op)
     const std::vector<std::int64_t> outer (dims.begin(), dims.begin() + (std::ptrdiff_t) cut - 1);
     const std::vector<std::int64_t> outerStrides (strides.begin(), strides.begin() + (std::ptrdiff_t) cut - 1);
 
-    walkIndices (outer, { &outerStrides },
-                 [&] (std::int64_t k, const std::vector<std::int64_t>& o)
-                 {
-                     if (data.kind == Tensor::floatKind)
-                         std::copy_n (data.floats.data() + base + o[0], row, op.out.floats.data() + k * row);
-                     else
-                         std::copy_n (data.ints.data() + base + o[0], row, op.out.ints.data() + k * row);
-                 });
+    walkRows (outer, outerStrides, std::max<std::int64_t> (1, 16384 / std::max<std::int64_t> (1, row)), op,
+              [&] (std::int64_t k, std::int64_t offset, const std::vector<std::int64_t>&)
+              {
+                  if (data.kind == Tensor::floatKind)
+                      std::copy_n (data.floats.data() + base + offset, row, op.out.floats.data() + k * row);
+                  else
+                      std::copy_n (data.ints.data() + base + offset, row, op.out.ints.data() + k * row);
+              });
     return true;
 }
 
@@ -555,7 +604,8 @@ bool pad (OpContext& op)
 
     const bool reflect = mode == "reflect";
     const auto strides = contiguousStrides (data.shape);
-    op.out = makeFloatTensor (dims);
+    // Every row is filled or copied whole.
+    op.out = makeFloatTensorToOverwrite (dims);
 
     if (op.out.floats.empty())
         return true;
@@ -582,58 +632,49 @@ bool pad (OpContext& op)
         return reflect ? (q < 0 ? -q : 2 * (size - 1) - q) : -1;
     };
 
-    std::vector<std::int64_t> index (axis, 0);
-    float* target = op.out.floats.data();
-    const auto rows = numel (op.out) / (dims[axis] * block);
+    const std::vector<std::int64_t> outer (dims.begin(), dims.begin() + (std::ptrdiff_t) axis);
+    const std::vector<std::int64_t> noStrides (axis, 0);
+    const auto rowLength = dims[axis] * block;
 
-    for (std::int64_t r = 0; r < rows; ++r)
-    {
-        std::int64_t source = 0;
-        bool outside = false;
+    walkRows (outer, noStrides, std::max<std::int64_t> (1, 16384 / std::max<std::int64_t> (1, rowLength)), op,
+              [&] (std::int64_t r, std::int64_t, const std::vector<std::int64_t>& index)
+              {
+                  float* target = op.out.floats.data() + r * rowLength;
+                  std::int64_t source = 0;
+                  bool outside = false;
 
-        for (size_t a = 0; a < axis && ! outside; ++a)
-        {
-            const auto q = mapped (index[a] - begins[a], data.shape[a]);
-            outside = q < 0;
-            source += q * strides[a];
-        }
+                  for (size_t a = 0; a < axis && ! outside; ++a)
+                  {
+                      const auto q = mapped (index[a] - begins[a], data.shape[a]);
+                      outside = q < 0;
+                      source += q * strides[a];
+                  }
 
-        const auto rowLength = dims[axis] * block;
+                  if (outside)
+                  {
+                      std::fill_n (target, rowLength, constant);
+                      return;
+                  }
 
-        if (outside)
-            std::fill_n (target, rowLength, constant);
-        else
-        {
-            // The data's row in one copy, the padding on either side element block by element block.
-            std::copy_n (data.floats.data() + source, d * block, target + begin * block);
+                  // The data's row in one copy, the padding on either side element block by element block.
+                  std::copy_n (data.floats.data() + source, d * block, target + begin * block);
 
-            const auto padAt = [&] (std::int64_t x)
-            {
-                const auto q = mapped (x - begin, d);
+                  const auto padAt = [&] (std::int64_t x)
+                  {
+                      const auto q = mapped (x - begin, d);
 
-                if (q < 0)
-                    std::fill_n (target + x * block, block, constant);
-                else
-                    std::copy_n (data.floats.data() + source + q * block, block, target + x * block);
-            };
+                      if (q < 0)
+                          std::fill_n (target + x * block, block, constant);
+                      else
+                          std::copy_n (data.floats.data() + source + q * block, block, target + x * block);
+                  };
 
-            for (std::int64_t x = 0; x < begin; ++x)
-                padAt (x);
+                  for (std::int64_t x = 0; x < begin; ++x)
+                      padAt (x);
 
-            for (auto x = begin + d; x < dims[axis]; ++x)
-                padAt (x);
-        }
-
-        target += rowLength;
-
-        for (size_t a = axis; a-- > 0;)
-        {
-            if (++index[a] < dims[a])
-                break;
-
-            index[a] = 0;
-        }
-    }
+                  for (auto x = begin + d; x < dims[axis]; ++x)
+                      padAt (x);
+              });
 
     return true;
 }
