@@ -18,7 +18,8 @@ constexpr std::uint32_t jobMask = (std::uint32_t { 1 } << 24) - 1;
 constexpr std::int64_t partsPerThread = 6;
 
 // How long a helper keeps looking for the next job before it sleeps: the serial operators between two parallel
-// ones take a few tens of microseconds.
+// ones take a few tens of microseconds. While it looks it gives its processor up now and then, as on a busy machine
+// the thread that gives the jobs may be waiting for one.
 constexpr auto spinTime = std::chrono::microseconds (300);
 
 std::uint64_t makeTicket (std::uint32_t job, std::uint64_t parts, std::uint64_t next) noexcept
@@ -91,11 +92,11 @@ void RunPool::dispatch (std::int64_t items, std::int64_t parts, Part part, const
     wake.notify_all();
     takeParts (jobNumber);
 
-    // The parts the helpers took are running: wait for them, giving the processor up now and then in case a
-    // helper was put aside.
+    // The parts the helpers took are running: wait for them, soon giving the processor up in case a helper was
+    // put aside.
     for (int spins = 0; partsDone.load() < parts; ++spins)
     {
-        if (spins < 4096)
+        if (spins < 256)
             pause();
         else
             std::this_thread::yield();
@@ -135,7 +136,11 @@ void RunPool::helperLoop()
 
         for (int spins = 0; job == seen; ++spins)
         {
-            if ((spins & 63) == 63 && std::chrono::steady_clock::now() >= spinUntil)
+            if ((spins & 63) != 63)
+                pause();
+            else if (std::chrono::steady_clock::now() < spinUntil)
+                std::this_thread::yield();
+            else
             {
                 std::unique_lock<std::mutex> guard (lock);
                 wake.wait (guard, [this, seen] { return ending || published.load() != seen; });
@@ -143,8 +148,6 @@ void RunPool::helperLoop()
                 if (ending)
                     return;
             }
-            else
-                pause();
 
             job = published.load();
         }
