@@ -251,7 +251,8 @@ print(json.dumps(out))
             for (const auto& e : ours.tracks[t])
             {
                 if (e.isTempo)
-                    fromOurs.emplace (e.time, std::vector<int> { -1, (int) std::lround (e.secondsPerQuarter() * 1.0e6) });
+                    fromOurs.emplace (e.time,
+                                      std::vector<int> { -1, (int) std::lround (e.secondsPerQuarter() * 1.0e6) });
                 else if (e.isChannelMessage())
                 {
                     std::vector<int> what { -2 };
