@@ -67,3 +67,33 @@ TEST (OnnxPool, HelpersTakePartsAndWakeForAJobAfterSleeping)
         EXPECT_GT (seen.size(), 1u) << pauseMs;
     }
 }
+
+// A run on a machine too busy for its helpers goes on alone: after the helpers' parts have kept the calling
+// thread waiting long twice, the pool's later jobs run on the calling thread only.
+TEST (OnnxPool, AfterHelpersKeptTheCallerWaitingTwiceLaterJobsRunOnTheCallingThread)
+{
+    RunPool pool (4);
+    const auto caller = std::this_thread::get_id();
+    std::atomic<int> onHelpers { 0 };
+
+    for (int job = 0; job < 2; ++job)
+        pool.forEach (24, 1,
+                      [&] (std::int64_t, std::int64_t)
+                      {
+                          const bool helper = std::this_thread::get_id() != caller;
+                          onHelpers += helper ? 1 : 0;
+                          std::this_thread::sleep_for (std::chrono::milliseconds (helper ? 20 : 1));
+                      });
+
+    ASSERT_GT (onHelpers.load(), 0);
+    onHelpers = 0;
+
+    pool.forEach (24, 1,
+                  [&] (std::int64_t, std::int64_t)
+                  {
+                      onHelpers += std::this_thread::get_id() != caller ? 1 : 0;
+                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                  });
+
+    EXPECT_EQ (onHelpers.load(), 0);
+}

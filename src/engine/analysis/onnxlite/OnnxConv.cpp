@@ -505,7 +505,8 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
     const auto work = (double) m * (double) (oh * ow) * (double) taps;
     const auto itemGrain =
         work >= 2.0e5 ? std::max<std::int64_t> (1, (std::int64_t) (5.0e4 * (double) items / work)) : items;
-    const auto copyGrain = work >= 2.0e5 ? std::max<std::int64_t> (1, 16384 / phaseWidth) : c * phases * paddedRows;
+    const auto copyGrain =
+        work >= 2.0e5 ? std::max<std::int64_t> (1, elementsPerPart / phaseWidth) : c * phases * paddedRows;
 
     for (std::int64_t b = 0; b < n; ++b)
     {

@@ -134,9 +134,9 @@ void transposeMatrices (const T* from, T* to, std::int64_t batches, std::int64_t
         }
     };
 
-    // Parts of at least 16k elements: a smaller one costs less than handing it over.
+    // Parts of elementsPerPart elements or more.
     const auto perItem = block * std::max<std::int64_t> (1, std::min (columns, spanWidth));
-    op.forEach (batches * rowBlocks * spans, std::max<std::int64_t> (1, 16384 / perItem), run);
+    op.forEach (batches * rowBlocks * spans, std::max<std::int64_t> (1, elementsPerPart / perItem), run);
 }
 
 /** The permutation as one of batches of matrix transposes, once axes of size 1 are dropped and axes that stay
@@ -458,8 +458,8 @@ bool concat (OpContext& op)
         }
     };
 
-    // Parts of 64 rows at least, and of at least 16k elements.
-    op.forEach (outer, std::max<std::int64_t> (64, 16384 / std::max<std::int64_t> (1, total)), copyRows);
+    // Parts of 64 rows and elementsPerPart elements or more.
+    op.forEach (outer, std::max<std::int64_t> (64, elementsPerPart / std::max<std::int64_t> (1, total)), copyRows);
     return true;
 }
 
@@ -545,7 +545,7 @@ bool slice (OpContext& op)
     const std::vector<std::int64_t> outer (dims.begin(), dims.begin() + (std::ptrdiff_t) cut - 1);
     const std::vector<std::int64_t> outerStrides (strides.begin(), strides.begin() + (std::ptrdiff_t) cut - 1);
 
-    walkRows (outer, outerStrides, std::max<std::int64_t> (1, 16384 / std::max<std::int64_t> (1, row)), op,
+    walkRows (outer, outerStrides, std::max<std::int64_t> (1, elementsPerPart / std::max<std::int64_t> (1, row)), op,
               [&] (std::int64_t k, std::int64_t offset, const std::vector<std::int64_t>&)
               {
                   if (data.kind == Tensor::floatKind)
@@ -636,7 +636,7 @@ bool pad (OpContext& op)
     const std::vector<std::int64_t> noStrides (axis, 0);
     const auto rowLength = dims[axis] * block;
 
-    walkRows (outer, noStrides, std::max<std::int64_t> (1, 16384 / std::max<std::int64_t> (1, rowLength)), op,
+    walkRows (outer, noStrides, std::max<std::int64_t> (1, elementsPerPart / std::max<std::int64_t> (1, rowLength)), op,
               [&] (std::int64_t r, std::int64_t, const std::vector<std::int64_t>& index)
               {
                   float* target = op.out.floats.data() + r * rowLength;

@@ -31,8 +31,8 @@ bool unary (OpContext& op)
     op.takeFirstInput();
     float* const elements = op.out.floats.data();
 
-    // Parts of at least 32k elements across the run's threads.
-    op.forEach ((std::int64_t) op.out.floats.size(), 32768,
+    // Parts of elementsPerPart elements or more across the run's threads.
+    op.forEach ((std::int64_t) op.out.floats.size(), elementsPerPart,
                 [elements] (std::int64_t first, std::int64_t end)
                 {
                     for (auto k = first; k < end; ++k)
@@ -99,7 +99,7 @@ void floatRows (const Tensor& a, const Tensor& b, const std::vector<std::int64_t
         float* r = out.floats.data();
         const std::int64_t ia = aInOrder ? 1 : 0, ib = bInOrder ? 1 : 0;
 
-        op.forEach ((std::int64_t) out.floats.size(), 32768,
+        op.forEach ((std::int64_t) out.floats.size(), elementsPerPart,
                     [=] (std::int64_t first, std::int64_t end)
                     {
                         for (auto k = first; k < end; ++k)

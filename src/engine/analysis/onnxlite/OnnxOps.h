@@ -9,6 +9,11 @@
 
 namespace onnxlite
 {
+/** The fewest elements an operator that copies or maps elements gives one part of its work: a smaller part costs
+    about as much to hand to another thread as to do, and on a busy machine risks waiting for a thread put aside.
+*/
+constexpr std::int64_t elementsPerPart = 65536;
+
 /** One node's run: its attributes, its resolved inputs (null where omitted), the fresh result and the error. */
 struct OpContext
 {

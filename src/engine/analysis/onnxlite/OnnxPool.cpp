@@ -22,6 +22,11 @@ constexpr std::int64_t partsPerThread = 6;
 // the thread that gives the jobs may be waiting for one.
 constexpr auto spinTime = std::chrono::microseconds (300);
 
+// A wait this much longer than two parts' time for the helpers' parts means a helper was put aside for another
+// process's thread.
+constexpr auto stallTime = std::chrono::microseconds (50);
+constexpr int stallsBeforeAlone = 2;
+
 std::uint64_t makeTicket (std::uint32_t job, std::uint64_t parts, std::uint64_t next) noexcept
 {
     return ((std::uint64_t) (job & jobMask) << (2 * partBits)) | (parts << partBits) | next;
@@ -67,7 +72,7 @@ RunPool::~RunPool()
 
 std::int64_t RunPool::partsFor (std::int64_t items, std::int64_t grain) const noexcept
 {
-    if (helpers.empty())
+    if (helpers.empty() || alone)
         return 1;
 
     const auto byGrain = items / std::max<std::int64_t> (1, grain);
@@ -90,37 +95,71 @@ void RunPool::dispatch (std::int64_t items, std::int64_t parts, Part part, const
     }
 
     wake.notify_all();
-    takeParts (jobNumber);
+    const auto start = std::chrono::steady_clock::now();
+    const auto taken = takeParts (jobNumber);
 
     // The parts the helpers took are running: wait for them, soon giving the processor up in case a helper was
-    // put aside.
+    // put aside. A helper's last part should end within about a part's time of the calling thread's last; a wait
+    // much longer means the machine is too busy for the helpers, and after a few the run goes on alone, as one
+    // thread would.
+    std::chrono::steady_clock::time_point waitStart;
+
     for (int spins = 0; partsDone.load() < parts; ++spins)
     {
         if (spins < 256)
             pause();
         else
+        {
+            if (spins == 256)
+                waitStart = std::chrono::steady_clock::now();
+
             std::this_thread::yield();
+        }
     }
+
+    if (waitStart == std::chrono::steady_clock::time_point())
+        return;
+
+    const auto partTime = (waitStart - start) / std::max (1, taken);
+
+    if (std::chrono::steady_clock::now() - waitStart > 2 * partTime + stallTime && ++stalls >= stallsBeforeAlone)
+        alone = true;
 }
 
-void RunPool::takeParts (std::uint64_t job)
+std::int64_t RunPool::partStart (std::int64_t part) const noexcept
 {
-    for (;;)
+    if (part >= jobParts)
+        return jobItems;
+
+    // Parts shrink towards the job's end: the first about twice the even share, the last a small fraction of it,
+    // so that a part taken last keeps the others waiting only briefly.
+    const double rest = 1.0 - (double) part / (double) jobParts;
+    return std::min (jobItems, (std::int64_t) ((double) jobItems * (1.0 - rest * rest)));
+}
+
+int RunPool::takeParts (std::uint64_t job)
+{
+    for (int taken = 0;; ++taken)
     {
         auto current = ticket.load();
         const auto next = current & partMask;
         const auto parts = (current >> partBits) & partMask;
 
         if ((current >> (2 * partBits)) != (job & jobMask) || next >= parts)
-            return;
+            return taken;
 
         if (! ticket.compare_exchange_weak (current, current + 1))
+        {
+            --taken;
             continue;
+        }
 
         // Taking a part of this job keeps the job's fields as they are until the part is counted done.
-        const auto first = jobItems * (std::int64_t) next / jobParts;
-        const auto end = jobItems * ((std::int64_t) next + 1) / jobParts;
-        jobPart (jobContext, first, end);
+        const auto first = partStart ((std::int64_t) next), end = partStart ((std::int64_t) next + 1);
+
+        if (first < end)
+            jobPart (jobContext, first, end);
+
         partsDone.fetch_add (1);
     }
 }

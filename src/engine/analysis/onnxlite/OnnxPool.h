@@ -11,7 +11,9 @@ namespace onnxlite
 {
 /** The threads one run of a graph splits its operators' work across. The helpers start once when the run begins,
     take the parts of every operator's work that the pool is given, and end with the pool. Between jobs a helper
-    spins briefly, then sleeps until the next job. Only the thread that made the pool may give it jobs.
+    spins briefly, then sleeps until the next job. When the calling thread has waited long for the helpers' parts a
+    few times (the machine is busy and puts them aside), the pool's later jobs run on the calling thread alone. Only
+    the thread that made the pool may give it jobs.
 */
 class RunPool
 {
@@ -26,8 +28,9 @@ public:
     /** The calling thread and the helpers that started. */
     int threads() const noexcept { return (int) helpers.size() + 1; }
 
-    /** Runs run (first, end) over [0, items) in contiguous parts of about grain items or more, on the calling
-        thread and the helpers, and returns when every part has run. Each item is in exactly one part.
+    /** Runs run (first, end) over [0, items) in contiguous parts, on the calling thread and the helpers, and
+        returns when every part has run. Each item is in exactly one part; the parts average grain items or more
+        and shrink towards the end.
     */
     template <typename Run>
     void forEach (std::int64_t items, std::int64_t grain, const Run& run)
@@ -57,7 +60,8 @@ private:
 
     std::int64_t partsFor (std::int64_t items, std::int64_t grain) const noexcept;
     void dispatch (std::int64_t items, std::int64_t parts, Part part, const void* context);
-    void takeParts (std::uint64_t job);
+    std::int64_t partStart (std::int64_t part) const noexcept;
+    int takeParts (std::uint64_t job); // the parts taken
     void helperLoop();
 
     std::vector<std::thread> helpers;
@@ -71,6 +75,8 @@ private:
     std::atomic<std::uint32_t> published { 0 };
     std::atomic<std::int64_t> partsDone { 0 };
     std::uint32_t jobNumber = 0;
+    int stalls = 0; // jobs whose helpers' parts kept the calling thread waiting long
+    bool alone = false; // the machine is too busy: every job runs on the calling thread
     Part jobPart = nullptr;
     const void* jobContext = nullptr;
     std::int64_t jobItems = 0, jobParts = 0;
