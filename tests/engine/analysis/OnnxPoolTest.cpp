@@ -17,7 +17,7 @@ TEST (OnnxPool, EveryItemOfEveryJobRunsOnceAndTheJobEndsWithItsParts)
 {
     for (const int threads : { 1, 2, 4, 9 })
     {
-        RunPool pool (threads);
+        RunPool pool (threads, false);
         EXPECT_EQ (pool.threads(), threads);
 
         for (int job = 0; job < 2000; ++job)
@@ -48,7 +48,7 @@ TEST (OnnxPool, EveryItemOfEveryJobRunsOnceAndTheJobEndsWithItsParts)
 // slept (no job for a while) the next job wakes them.
 TEST (OnnxPool, HelpersTakePartsAndWakeForAJobAfterSleeping)
 {
-    RunPool pool (4);
+    RunPool pool (4, false);
 
     for (const int pauseMs : { 0, 20 })
     {
@@ -68,22 +68,21 @@ TEST (OnnxPool, HelpersTakePartsAndWakeForAJobAfterSleeping)
     }
 }
 
-// A run on a machine too busy for its helpers goes on alone: after the helpers' parts have kept the calling
-// thread waiting long twice, the pool's later jobs run on the calling thread only.
-TEST (OnnxPool, AfterHelpersKeptTheCallerWaitingTwiceLaterJobsRunOnTheCallingThread)
+// A run on a machine too busy for its helpers goes on alone: once the helpers' parts have kept the calling thread
+// waiting long, the pool's later jobs run on the calling thread only.
+TEST (OnnxPool, AfterHelpersKeptTheCallerWaitingLaterJobsRunOnTheCallingThread)
 {
-    RunPool pool (4);
+    RunPool pool (4, false);
     const auto caller = std::this_thread::get_id();
     std::atomic<int> onHelpers { 0 };
 
-    for (int job = 0; job < 2; ++job)
-        pool.forEach (24, 1,
-                      [&] (std::int64_t, std::int64_t)
-                      {
-                          const bool helper = std::this_thread::get_id() != caller;
-                          onHelpers += helper ? 1 : 0;
-                          std::this_thread::sleep_for (std::chrono::milliseconds (helper ? 20 : 1));
-                      });
+    pool.forEach (24, 1,
+                  [&] (std::int64_t, std::int64_t)
+                  {
+                      const bool helper = std::this_thread::get_id() != caller;
+                      onHelpers += helper ? 1 : 0;
+                      std::this_thread::sleep_for (std::chrono::milliseconds (helper ? 20 : 1));
+                  });
 
     ASSERT_GT (onHelpers.load(), 0);
     onHelpers = 0;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
     #include <immintrin.h>
@@ -25,7 +28,7 @@ constexpr auto spinTime = std::chrono::microseconds (300);
 // A wait this much longer than two parts' time for the helpers' parts means a helper was put aside for another
 // process's thread.
 constexpr auto stallTime = std::chrono::microseconds (50);
-constexpr int stallsBeforeAlone = 2;
+constexpr int stallsBeforeAlone = 1;
 
 std::uint64_t makeTicket (std::uint32_t job, std::uint64_t parts, std::uint64_t next) noexcept
 {
@@ -40,11 +43,28 @@ void pause() noexcept
     std::this_thread::yield();
 #endif
 }
+
+/** The processors the machine's other threads leave idle, by its load over the last minute. */
+int idleProcessors()
+{
+#if defined(__unix__) || defined(__APPLE__)
+    double load = 0.0;
+
+    if (getloadavg (&load, 1) == 1 && load >= 0.0)
+        return std::max (0, (int) std::thread::hardware_concurrency() - (int) std::ceil (load));
+#endif
+    return std::numeric_limits<int>::max();
+}
 } // namespace
 
-RunPool::RunPool (int threads)
+RunPool::RunPool (int threads, bool onlyOnIdleProcessors)
 {
-    for (int t = 1; t < threads; ++t)
+    // On a machine busier than its processors, a helper put aside for another process's thread keeps every job
+    // waiting for its part: the run starts only the helpers idle processors can take.
+    const auto wanted = threads - 1;
+    const auto helperCount = onlyOnIdleProcessors ? std::min (wanted, idleProcessors()) : wanted;
+
+    for (int t = 0; t < helperCount; ++t)
     {
         try
         {

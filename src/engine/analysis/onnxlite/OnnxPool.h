@@ -11,15 +11,17 @@ namespace onnxlite
 {
 /** The threads one run of a graph splits its operators' work across. The helpers start once when the run begins,
     take the parts of every operator's work that the pool is given, and end with the pool. Between jobs a helper
-    spins briefly, then sleeps until the next job. When the calling thread has waited long for the helpers' parts a
-    few times (the machine is busy and puts them aside), the pool's later jobs run on the calling thread alone. Only
+    spins briefly, then sleeps until the next job. When the calling thread has waited long for the helpers' parts
+    (the machine is busy and puts them aside), the pool's later jobs run on the calling thread alone. Only
     the thread that made the pool may give it jobs.
 */
 class RunPool
 {
 public:
-    /** threads counts the calling thread: threads - 1 helpers are started (fewer when one cannot be). */
-    explicit RunPool (int threads);
+    /** threads counts the calling thread: threads - 1 helpers are started, fewer when one cannot be or, unless
+        told otherwise, when the machine's load leaves fewer processors idle.
+    */
+    explicit RunPool (int threads, bool onlyOnIdleProcessors = true);
     ~RunPool();
 
     RunPool (const RunPool&) = delete;
