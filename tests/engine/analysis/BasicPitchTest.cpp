@@ -1,6 +1,7 @@
 #include "engine/analysis/basicpitch/BuiltInModel.h"
 #include "engine/analysis/basicpitch/ModelRunner.h"
 #include "engine/analysis/basicpitch/Resample.h"
+#include "engine/analysis/onnxlite/OnnxPool.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +241,10 @@ TEST (BasicPitchModel, TheEngineMatchesANumpyEvaluationOfTheModel)
     ASSERT_TRUE (graph->run (inputs, outputs, error, nullptr)) << error;
 
     // The run's threads share the operators' work without changing a single output.
-    ASSERT_TRUE (graph->run (inputs, outputsOnFour, error, nullptr, 4)) << error;
+    onnxlite::followMachineLoad (false);
+    const bool ranOnFour = graph->run (inputs, outputsOnFour, error, nullptr, 4);
+    onnxlite::followMachineLoad (true);
+    ASSERT_TRUE (ranOnFour) << error;
 
     for (const auto& name : graph->outputs)
         EXPECT_EQ (outputsOnFour.at (name).floats, outputs.at (name).floats) << name;

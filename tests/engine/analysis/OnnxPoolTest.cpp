@@ -11,13 +11,25 @@
 
 using onnxlite::RunPool;
 
+namespace
+{
+/** The pools start their helpers whatever the machine's load while it lives. */
+struct HelpersWhateverTheLoad
+{
+    HelpersWhateverTheLoad() { onnxlite::followMachineLoad (false); }
+    ~HelpersWhateverTheLoad() { onnxlite::followMachineLoad (true); }
+};
+} // namespace
+
 // Every item of every job runs exactly once, in contiguous parts, whatever the pool's size, the grain and how
 // closely the jobs follow each other (a helper late for one job must never take a part of the next).
 TEST (OnnxPool, EveryItemOfEveryJobRunsOnceAndTheJobEndsWithItsParts)
 {
+    const HelpersWhateverTheLoad helpers;
+
     for (const int threads : { 1, 2, 4, 9 })
     {
-        RunPool pool (threads, false);
+        RunPool pool (threads);
         EXPECT_EQ (pool.threads(), threads);
 
         for (int job = 0; job < 2000; ++job)
@@ -48,7 +60,8 @@ TEST (OnnxPool, EveryItemOfEveryJobRunsOnceAndTheJobEndsWithItsParts)
 // slept (no job for a while) the next job wakes them.
 TEST (OnnxPool, HelpersTakePartsAndWakeForAJobAfterSleeping)
 {
-    RunPool pool (4, false);
+    const HelpersWhateverTheLoad helpers;
+    RunPool pool (4);
 
     for (const int pauseMs : { 0, 20 })
     {
@@ -72,7 +85,8 @@ TEST (OnnxPool, HelpersTakePartsAndWakeForAJobAfterSleeping)
 // waiting long, the pool's later jobs run on the calling thread only.
 TEST (OnnxPool, AfterHelpersKeptTheCallerWaitingLaterJobsRunOnTheCallingThread)
 {
-    RunPool pool (4, false);
+    const HelpersWhateverTheLoad helpers;
+    RunPool pool (4);
     const auto caller = std::this_thread::get_id();
     std::atomic<int> onHelpers { 0 };
 

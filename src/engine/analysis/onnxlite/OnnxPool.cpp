@@ -44,6 +44,8 @@ void pause() noexcept
 #endif
 }
 
+std::atomic<bool> machineLoadFollowed { true };
+
 /** The processors the machine's other threads leave idle, by its load over the last minute. */
 int idleProcessors()
 {
@@ -57,12 +59,14 @@ int idleProcessors()
 }
 } // namespace
 
-RunPool::RunPool (int threads, bool onlyOnIdleProcessors)
+void followMachineLoad (bool followed) noexcept { machineLoadFollowed.store (followed); }
+
+RunPool::RunPool (int threads)
 {
     // On a machine busier than its processors, a helper put aside for another process's thread keeps every job
     // waiting for its part: the run starts only the helpers idle processors can take.
     const auto wanted = threads - 1;
-    const auto helperCount = onlyOnIdleProcessors ? std::min (wanted, idleProcessors()) : wanted;
+    const auto helperCount = machineLoadFollowed.load() ? std::min (wanted, idleProcessors()) : wanted;
 
     for (int t = 0; t < helperCount; ++t)
     {

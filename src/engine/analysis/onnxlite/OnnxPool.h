@@ -18,10 +18,10 @@ namespace onnxlite
 class RunPool
 {
 public:
-    /** threads counts the calling thread: threads - 1 helpers are started, fewer when one cannot be or, unless
-        told otherwise, when the machine's load leaves fewer processors idle.
+    /** threads counts the calling thread: threads - 1 helpers are started, fewer when one cannot be or when the
+        machine's load leaves fewer processors idle (unless followMachineLoad turned that off).
     */
-    explicit RunPool (int threads, bool onlyOnIdleProcessors = true);
+    explicit RunPool (int threads);
     ~RunPool();
 
     RunPool (const RunPool&) = delete;
@@ -83,4 +83,9 @@ private:
     const void* jobContext = nullptr;
     std::int64_t jobItems = 0, jobParts = 0;
 };
+
+/** Pools start only the helpers the machine's load leaves idle processors for unless this turned it off (tests
+    that must run the helpers whatever else the machine runs).
+*/
+void followMachineLoad (bool followed) noexcept;
 } // namespace onnxlite
