@@ -46,6 +46,18 @@ void pause() noexcept
 
 std::atomic<bool> machineLoadFollowed { true };
 
+// When a run last went on alone (steady clock ticks; 0: never). The load average follows a busier machine only
+// slowly: for a while after, the runs that follow start no helpers.
+std::atomic<std::int64_t> lastAloneTicks { 0 };
+constexpr auto aloneFor = std::chrono::seconds (2);
+
+bool wentAloneLately() noexcept
+{
+    const auto last = lastAloneTicks.load();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return last != 0 && now - last < std::chrono::duration_cast<std::chrono::steady_clock::duration> (aloneFor).count();
+}
+
 /** The processors the machine's other threads leave idle, by its load over the last minute. */
 int idleProcessors()
 {
@@ -64,9 +76,12 @@ void followMachineLoad (bool followed) noexcept { machineLoadFollowed.store (fol
 RunPool::RunPool (int threads)
 {
     // On a machine busier than its processors, a helper put aside for another process's thread keeps every job
-    // waiting for its part: the run starts only the helpers idle processors can take.
+    // waiting for its part: the run starts only the helpers idle processors can take, and none shortly after a run
+    // went on alone.
     const auto wanted = threads - 1;
-    const auto helperCount = machineLoadFollowed.load() ? std::min (wanted, idleProcessors()) : wanted;
+    const auto helperCount = ! machineLoadFollowed.load() ? wanted
+                             : wentAloneLately()          ? 0
+                                                          : std::min (wanted, idleProcessors());
 
     for (int t = 0; t < helperCount; ++t)
     {
@@ -147,7 +162,12 @@ void RunPool::dispatch (std::int64_t items, std::int64_t parts, Part part, const
     const auto partTime = (waitStart - start) / std::max (1, taken);
 
     if (std::chrono::steady_clock::now() - waitStart > 2 * partTime + stallTime && ++stalls >= stallsBeforeAlone)
+    {
         alone = true;
+
+        if (machineLoadFollowed.load())
+            lastAloneTicks.store (std::chrono::steady_clock::now().time_since_epoch().count());
+    }
 }
 
 std::int64_t RunPool::partStart (std::int64_t part) const noexcept

@@ -12,7 +12,8 @@ namespace onnxlite
 /** The threads one run of a graph splits its operators' work across. The helpers start once when the run begins,
     take the parts of every operator's work that the pool is given, and end with the pool. Between jobs a helper
     spins briefly, then sleeps until the next job. When the calling thread has waited long for the helpers' parts
-    (the machine is busy and puts them aside), the pool's later jobs run on the calling thread alone. Only
+    (the machine is busy and puts them aside), the pool's later jobs run on the calling thread alone, and pools
+    made in the next two seconds start no helpers. Only
     the thread that made the pool may give it jobs.
 */
 class RunPool
