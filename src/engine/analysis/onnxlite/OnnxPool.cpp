@@ -27,7 +27,7 @@ constexpr auto spinTime = std::chrono::microseconds (300);
 
 // A wait this much longer than two parts' time for the helpers' parts means a helper was put aside for another
 // process's thread.
-constexpr auto stallTime = std::chrono::microseconds (50);
+constexpr auto stallTime = std::chrono::microseconds (500);
 constexpr int stallsBeforeAlone = 1;
 
 std::uint64_t makeTicket (std::uint32_t job, std::uint64_t parts, std::uint64_t next) noexcept
@@ -47,9 +47,9 @@ void pause() noexcept
 std::atomic<bool> machineLoadFollowed { true };
 
 // When a run last went on alone (steady clock ticks; 0: never). The load average follows a busier machine only
-// slowly: for a while after, the runs that follow start no helpers.
+// slowly: for a second after, the runs that follow start no helpers.
 std::atomic<std::int64_t> lastAloneTicks { 0 };
-constexpr auto aloneFor = std::chrono::seconds (2);
+constexpr auto aloneFor = std::chrono::seconds (1);
 
 bool wentAloneLately() noexcept
 {

@@ -13,7 +13,7 @@ namespace onnxlite
     take the parts of every operator's work that the pool is given, and end with the pool. Between jobs a helper
     spins briefly, then sleeps until the next job. When the calling thread has waited long for the helpers' parts
     (the machine is busy and puts them aside), the pool's later jobs run on the calling thread alone, and pools
-    made in the next two seconds start no helpers. Only
+    made in the next second start no helpers. Only
     the thread that made the pool may give it jobs.
 */
 class RunPool
