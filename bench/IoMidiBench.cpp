@@ -71,7 +71,21 @@ static void BM_IoMpeExportOf10000CurvedNotes (benchmark::State& state)
 }
 BENCHMARK (BM_IoMpeExportOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
 
-// Reading that file back into notes with their curves.
+// Reading that file back into notes with their curves: the program's own reader (as a dropped or opened file is
+// read), and the framework's reader with the conversion of what it read (the goal is at most 100 ms).
+static void BM_IoMpeImportOwnReaderOf10000CurvedNotes (benchmark::State& state)
+{
+    const auto bytes = writtenFile (curvedNotes());
+
+    for (auto _ : state)
+    {
+        MidiFileEvents events;
+        readMidiFileEvents (bytes.getData(), bytes.getSize(), events);
+        benchmark::DoNotOptimize (importMidiEvents (std::move (events)).notes.size());
+    }
+}
+BENCHMARK (BM_IoMpeImportOwnReaderOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
+
 static void BM_IoMpeImportOf10000CurvedNotes (benchmark::State& state)
 {
     const auto bytes = writtenFile (curvedNotes());
@@ -90,6 +104,19 @@ static void BM_IoMpeFileReadOf10000CurvedNotes (benchmark::State& state)
         benchmark::DoNotOptimize (readBack (bytes)->getNumTracks());
 }
 BENCHMARK (BM_IoMpeFileReadOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
+
+static void BM_IoMpeOwnFileReadOf10000CurvedNotes (benchmark::State& state)
+{
+    const auto bytes = writtenFile (curvedNotes());
+
+    for (auto _ : state)
+    {
+        MidiFileEvents events;
+        readMidiFileEvents (bytes.getData(), bytes.getSize(), events);
+        benchmark::DoNotOptimize (events.tracks.size());
+    }
+}
+BENCHMARK (BM_IoMpeOwnFileReadOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
 
 static void BM_IoMpeConversionOf10000CurvedNotes (benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -43,6 +44,9 @@ struct TimeBase
     double beatOf (double stamp) const { return ticksPerQuarter > 0.0 ? stamp / ticksPerQuarter : stamp * bpm / 60.0; }
 };
 
+void simplifyTimedCurveInto (double a, double b, double initialValue, const Samples& samples, double tolerance,
+                             Samples& out);
+
 CurvePointList toPoints (const Samples& curve, bool clampValues)
 {
     CurvePointList points;
@@ -54,6 +58,14 @@ CurvePointList toPoints (const Samples& curve, bool clampValues)
     return points;
 }
 
+/** The simplified curve in a list the thread keeps (valid until its next call). */
+const Samples& simplified (double a, double b, double initialValue, const Samples& samples, double tolerance)
+{
+    thread_local Samples curve;
+    simplifyTimedCurveInto (a, b, initialValue, samples, tolerance, curve);
+    return curve;
+}
+
 /** A 0..1 curve of a note from its value at the start and its samples. */
 CurvePointList expressionCurve (const PendingNote& p, double length, double atStartValue, const Samples& samples,
                                 double tolerance)
@@ -62,10 +74,10 @@ CurvePointList expressionCurve (const PendingNote& p, double length, double atSt
         return {};
 
     const double initial = atStartValue >= 0.0 ? atStartValue : samples.front().second;
-    return toPoints (simplifyTimedCurve (p.start, length, initial, samples, tolerance), true);
+    return toPoints (simplified (p.start, length, initial, samples, tolerance), true);
 }
 
-NoteData convert (const PendingNote& p, double range, bool multiChannel, int& bentCount)
+NoteData convert (PendingNote& p, double range, bool multiChannel, int& bentCount)
 {
     NoteData n;
     n.length = p.end - p.start;
@@ -85,12 +97,11 @@ NoteData convert (const PendingNote& p, double range, bool multiChannel, int& be
     if (bent)
     {
         ++bentCount;
-        Samples scaled = p.bendSamples;
-
-        for (auto& s : scaled)
+        // The pending note is converted once: its bend samples are scaled where they are.
+        for (auto& s : p.bendSamples)
             s.second *= range;
 
-        n.pitchPoints = toPoints (simplifyTimedCurve (p.start, n.length, range * p.bendAtStart, scaled, 0.01), false);
+        n.pitchPoints = toPoints (simplified (p.start, n.length, range * p.bendAtStart, p.bendSamples, 0.01), false);
     }
 
     n.pressurePoints = expressionCurve (p, n.length, p.pressureAtStart, p.pressureSamples, 0.006);
@@ -105,9 +116,118 @@ NoteData convert (const PendingNote& p, double range, bool multiChannel, int& be
     return n;
 }
 
-bool timeBaseOf (const juce::MidiFile& file, TimeBase& base, std::unique_ptr<juce::MidiFile>& seconds)
+/** Whether the import reads the event, with its beat: a channel message whose data bytes are below 128 (a key
+    above 127 in a damaged file would reach another channel's notes) at a finite beat.
+*/
+inline bool readableAt (const MidiFileEvent& e, const TimeBase& base, double& t)
 {
-    const int format = file.getTimeFormat();
+    // An event's bytes past its size are 0.
+    if (! e.isChannelMessage() || ((e.data[1] | e.data[2]) & 0x80) != 0)
+        return false;
+
+    t = base.beatOf (e.time);
+    return std::isfinite (t);
+}
+
+/** Follows the controllers of registered parameter 0 (101, 100, data entry 6: the bend range; 99 or 98 selects a
+    non-registered parameter, so data entry no longer sets RPN 0); false for any other controller.
+*/
+bool followRegisteredParameter (ChannelState& state, int number, int value)
+{
+    if (number == 101)
+        state.rpnMsb = value;
+    else if (number == 100)
+        state.rpnLsb = value;
+    else if (number == 99 || number == 98)
+        state.rpnMsb = state.rpnLsb = 127;
+    else if (number == 6)
+    {
+        if (state.rpnMsb == 0 && state.rpnLsb == 0)
+            state.bendRange = value;
+    }
+    else
+        return false;
+
+    return true;
+}
+
+/** The file's events in time order: its tracks one after another when that is their order, else merged by time
+    with the order of the tracks and within them kept for events of one time.
+*/
+struct TimeOrder
+{
+    explicit TimeOrder (const MidiFileEvents& f)
+        : file (f)
+    {
+        double last = -std::numeric_limits<double>::infinity();
+        size_t count = 0;
+
+        for (const auto& track : file.tracks)
+            for (const auto& e : track)
+            {
+                inOrder = inOrder && ! (e.time < last);
+                last = e.time;
+                ++count;
+            }
+
+        if (inOrder)
+            return;
+
+        merged.reserve (count);
+
+        for (const auto& track : file.tracks)
+            for (const auto& e : track)
+                merged.push_back (&e);
+
+        std::stable_sort (merged.begin(), merged.end(), [] (auto* a, auto* b) { return a->time < b->time; });
+    }
+
+    template <typename Visit>
+    void forEach (Visit&& visit) const
+    {
+        if (inOrder)
+        {
+            for (const auto& track : file.tracks)
+                for (const auto& e : track)
+                    visit (e);
+        }
+        else
+            for (const auto* e : merged)
+                visit (*e);
+    }
+
+    const MidiFileEvents& file;
+    bool inOrder = true;
+    std::vector<const MidiFileEvent*> merged;
+};
+
+/** Each channel's bend range as the file leaves it (its last RPN 0, else -1), and whether notes start on it. */
+void scanChannels (const TimeOrder& events, const TimeBase& base, std::array<ChannelState, 17>& channels,
+                   std::array<bool, 17>& noteChannels, size_t& noteOns)
+{
+    events.forEach (
+        [&] (const MidiFileEvent& e)
+        {
+            double t = 0.0;
+
+            if (! readableAt (e, base, t))
+                return;
+
+            const int ch = (e.data[0] & 0x0f) + 1;
+
+            if ((e.data[0] & 0xf0) == 0xb0)
+                followRegisteredParameter (channels[(size_t) ch], e.data[1], e.data[2]);
+            else if (e.isNoteOn())
+            {
+                noteChannels[(size_t) ch] = true;
+                ++noteOns;
+            }
+        });
+}
+
+bool timeBaseOf (MidiFileEvents& file, TimeBase& base)
+{
+    const int format = file.timeFormat;
 
     if (format > 0)
     {
@@ -116,20 +236,23 @@ bool timeBaseOf (const juce::MidiFile& file, TimeBase& base, std::unique_ptr<juc
     }
 
     // SMPTE time: frames per second in the high byte (negated), subframes in the low byte; either being 0 gives
-    // no time at all.
+    // no time at all. Times become seconds as the framework converts them.
     const int framesPerSecond = -(format >> 8), subframes = format & 0xff;
 
     if (format == 0 || framesPerSecond <= 0 || subframes <= 0)
         return false;
 
-    seconds = std::make_unique<juce::MidiFile> (file);
-    seconds->convertTimestampTicksToSeconds();
+    const int ticksPerSecond = framesPerSecond * subframes;
 
-    for (int t = 0; t < seconds->getNumTracks(); ++t)
-        for (auto* holder : *seconds->getTrack (t))
-            if (holder->message.isTempoMetaEvent())
+    for (auto& track : file.tracks)
+        for (auto& e : track)
+            e.time = e.time / ticksPerSecond;
+
+    for (const auto& track : file.tracks)
+        for (const auto& e : track)
+            if (e.isTempo)
             {
-                const double perQuarter = holder->message.getTempoSecondsPerQuarterNote();
+                const double perQuarter = e.secondsPerQuarter();
 
                 if (! (perQuarter > 0.0) || ! std::isfinite (perQuarter))
                     return false;
@@ -144,42 +267,37 @@ bool timeBaseOf (const juce::MidiFile& file, TimeBase& base, std::unique_ptr<juc
 } // namespace
 
 //==============================================================================
-ImportedMidi importMidiFile (const juce::MidiFile& source)
+ImportedMidi importMidiFile (const juce::MidiFile& source) { return importMidiEvents (midiFileEventsOf (source)); }
+
+ImportedMidi importMidiEvents (MidiFileEvents file)
 {
     ImportedMidi result;
     TimeBase base;
-    std::unique_ptr<juce::MidiFile> secondsCopy;
 
-    if (! timeBaseOf (source, base, secondsCopy))
+    if (! timeBaseOf (file, base))
         return result;
 
-    const auto& file = secondsCopy != nullptr ? *secondsCopy : source;
-
-    std::vector<const juce::MidiMessageSequence::MidiEventHolder*> events;
-    int eventCount = 0;
-
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        eventCount += file.getTrack (t)->getNumEvents();
-
-    events.reserve ((size_t) eventCount);
-
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        for (auto* holder : *file.getTrack (t))
-            events.push_back (holder);
-
     // One track (or tracks that follow each other) is in order already.
-    const auto earlier = [] (auto* a, auto* b) { return a->message.getTimeStamp() < b->message.getTimeStamp(); };
+    const TimeOrder events (file);
 
-    if (! std::is_sorted (events.begin(), events.end(), earlier))
-        std::stable_sort (events.begin(), events.end(), earlier);
+    // A note is converted at its note-off with its channel's bend range as the file leaves it, so a first pass
+    // finds those ranges and the channels with notes.
+    std::array<ChannelState, 17> ranges {};
+    std::array<bool, 17> noteChannels {};
+    size_t noteOns = 0;
+    scanChannels (events, base, ranges, noteChannels, noteOns);
+    const int channelCount = (int) std::count (noteChannels.begin(), noteChannels.end(), true);
+    const auto rangeOf = [&] (int ch) {
+        return ranges[(size_t) ch].bendRange >= 0.0 ? ranges[(size_t) ch].bendRange : channelCount < 2 ? 2.0 : 48.0;
+    };
+
+    result.notes.reserve (noteOns);
 
     std::array<ChannelState, 17> channels {};
-    std::array<bool, 17> noteChannels {};
-    std::vector<PendingNote> pending;
+    std::vector<PendingNote> pending; // a converted note's place, with its sample lists kept, is taken again
     std::vector<int> freeSlots;
     std::vector<std::vector<int>> stacks (17 * 128); // (channel, key) -> pending indices, newest last
     std::array<std::vector<int>, 17> sounding; // channel -> pending indices
-    std::vector<PendingNote> closed;
 
     auto forChannel = [&] (int ch, auto&& fn)
     {
@@ -187,136 +305,114 @@ ImportedMidi importMidiFile (const juce::MidiFile& source)
             fn (pending[(size_t) index]);
     };
 
-    for (auto* holder : events)
-    {
-        const auto& m = holder->message;
-        const auto* raw = m.getRawData();
-
-        if (m.getRawDataSize() < 1 || raw[0] >= 0xf0)
-            continue;
-
-        // A data byte with its top bit set is no channel message (a damaged file): a key above 127 would reach
-        // another channel's notes.
-        const int length = juce::MidiMessage::getMessageLengthFromFirstByte (raw[0]);
-
-        if (m.getRawDataSize() < length || std::any_of (raw + 1, raw + length, [] (auto b) { return b > 127; }))
-            continue;
-
-        const int ch = m.getChannel();
-        const double t = base.beatOf (m.getTimeStamp());
-
-        if (! std::isfinite (t))
-            continue;
-
-        auto& state = channels[(size_t) ch];
-
-        if (m.isController())
+    events.forEach (
+        [&] (const MidiFileEvent& e)
         {
-            const int number = m.getControllerNumber();
-            const double value = m.getControllerValue() / 127.0;
+            double t = 0.0;
 
-            if (number == 101)
-                state.rpnMsb = m.getControllerValue();
-            else if (number == 100)
-                state.rpnLsb = m.getControllerValue();
-            else if (number == 99 || number == 98)
-                state.rpnMsb = state.rpnLsb = 127; // a non-registered parameter: data entry no longer sets RPN 0
-            else if (number == 6)
+            if (! readableAt (e, base, t))
+                return;
+
+            const auto* raw = e.data;
+            const int ch = (raw[0] & 0x0f) + 1;
+            auto& state = channels[(size_t) ch];
+            const int type = raw[0] & 0xf0;
+
+            if (type == 0xb0)
             {
-                if (state.rpnMsb == 0 && state.rpnLsb == 0)
-                    state.bendRange = m.getControllerValue();
+                const int number = raw[1];
+                const double value = raw[2] / 127.0;
+
+                if (followRegisteredParameter (state, number, raw[2]))
+                    return;
+
+                if (number == 74)
+                {
+                    state.slide = value;
+                    state.slideTime = t;
+                    forChannel (ch, [&] (PendingNote& p) { addSample (p.slideSamples, t, value); });
+                }
+                else if (number == 10)
+                {
+                    state.pan = value;
+                    state.panTime = t;
+                    forChannel (ch, [&] (PendingNote& p) { addSample (p.panSamples, t, value); });
+                }
             }
-            else if (number == 74)
+            else if (type == 0xe0)
             {
-                state.slide = value;
-                state.slideTime = t;
-                forChannel (ch, [&] (PendingNote& p) { addSample (p.slideSamples, t, value); });
+                state.bend = ((raw[1] | (raw[2] << 7)) - 8192) / 8192.0;
+                forChannel (ch, [&] (PendingNote& p) { addSample (p.bendSamples, t, state.bend); });
             }
-            else if (number == 10)
+            else if (type == 0xd0)
             {
-                state.pan = value;
-                state.panTime = t;
-                forChannel (ch, [&] (PendingNote& p) { addSample (p.panSamples, t, value); });
+                state.pressure = raw[1] / 127.0;
+                state.pressureTime = t;
+                forChannel (ch, [&] (PendingNote& p) { addSample (p.pressureSamples, t, state.pressure); });
             }
-        }
-        else if (m.isPitchWheel())
-        {
-            state.bend = (m.getPitchWheelValue() - 8192) / 8192.0;
-            forChannel (ch, [&] (PendingNote& p) { addSample (p.bendSamples, t, state.bend); });
-        }
-        else if (m.isChannelPressure())
-        {
-            state.pressure = m.getChannelPressureValue() / 127.0;
-            state.pressureTime = t;
-            forChannel (ch, [&] (PendingNote& p) { addSample (p.pressureSamples, t, state.pressure); });
-        }
-        else if (m.isAftertouch())
-        {
-            auto& stack = stacks[(size_t) (ch * 128 + m.getNoteNumber())];
-
-            if (! stack.empty())
-                addSample (pending[(size_t) stack.back()].pressureSamples, t, m.getAfterTouchValue() / 127.0);
-        }
-        else if (m.isNoteOn())
-        {
-            noteChannels[(size_t) ch] = true;
-
-            PendingNote p;
-            p.key = m.getNoteNumber();
-            p.velocity = m.getVelocity();
-            p.channel = ch;
-            p.start = t;
-            p.bendAtStart = state.bend;
-            p.pressureAtStart = atStart (state.pressure, state.pressureTime, t);
-            p.slideAtStart = atStart (state.slide, state.slideTime, t);
-            p.panAtStart = atStart (state.pan, state.panTime, t);
-
-            int index = (int) pending.size();
-
-            if (! freeSlots.empty())
+            else if (type == 0xa0)
             {
-                index = freeSlots.back();
-                freeSlots.pop_back();
-                pending[(size_t) index] = std::move (p);
+                auto& stack = stacks[(size_t) (ch * 128 + raw[1])];
+
+                if (! stack.empty())
+                    addSample (pending[(size_t) stack.back()].pressureSamples, t, raw[2] / 127.0);
             }
-            else
-                pending.push_back (std::move (p));
+            else if (e.isNoteOn())
+            {
+                PendingNote p;
+                p.key = raw[1];
+                p.velocity = raw[2];
+                p.channel = ch;
+                p.start = t;
+                p.bendAtStart = state.bend;
+                p.pressureAtStart = atStart (state.pressure, state.pressureTime, t);
+                p.slideAtStart = atStart (state.slide, state.slideTime, t);
+                p.panAtStart = atStart (state.pan, state.panTime, t);
 
-            stacks[(size_t) (ch * 128 + m.getNoteNumber())].push_back (index);
-            sounding[(size_t) ch].push_back (index);
-        }
-        else if (m.isNoteOff (true))
-        {
-            auto& stack = stacks[(size_t) (ch * 128 + m.getNoteNumber())];
+                int index = (int) pending.size();
 
-            if (stack.empty())
-                continue;
+                if (! freeSlots.empty())
+                {
+                    index = freeSlots.back();
+                    freeSlots.pop_back();
+                    auto& slot = pending[(size_t) index];
+                    p.bendSamples = std::move (slot.bendSamples);
+                    p.pressureSamples = std::move (slot.pressureSamples);
+                    p.slideSamples = std::move (slot.slideSamples);
+                    p.panSamples = std::move (slot.panSamples);
+                    slot = std::move (p);
+                }
+                else
+                    pending.push_back (std::move (p));
 
-            const int index = stack.back();
-            stack.pop_back();
+                stacks[(size_t) (ch * 128 + raw[1])].push_back (index);
+                sounding[(size_t) ch].push_back (index);
+            }
+            else if (e.isNoteOff())
+            {
+                auto& stack = stacks[(size_t) (ch * 128 + raw[1])];
 
-            auto& list = sounding[(size_t) ch];
-            list.erase (std::find (list.begin(), list.end(), index));
+                if (stack.empty())
+                    return;
 
-            auto& p = pending[(size_t) index];
-            p.end = t;
-            p.releaseVelocity = m.isNoteOn (true) ? 64 : m.getVelocity();
-            closed.push_back (std::move (p));
-            freeSlots.push_back (index);
-        }
-    }
+                const int index = stack.back();
+                stack.pop_back();
 
-    const int channelCount = (int) std::count (noteChannels.begin(), noteChannels.end(), true);
-    result.notes.reserve (closed.size());
+                auto& list = sounding[(size_t) ch];
+                list.erase (std::find (list.begin(), list.end(), index));
 
-    for (auto& p : closed)
-    {
-        const double range = channels[(size_t) p.channel].bendRange >= 0.0 ? channels[(size_t) p.channel].bendRange
-                             : channelCount < 2                            ? 2.0
-                                                                           : 48.0;
-        result.bendRange = range;
-        result.notes.push_back (convert (p, range, channelCount >= 2, result.bentNoteCount));
-    }
+                auto& p = pending[(size_t) index];
+                p.end = t;
+                p.releaseVelocity = type == 0x90 ? 64 : raw[2];
+                result.bendRange = rangeOf (p.channel);
+                result.notes.push_back (convert (p, result.bendRange, channelCount >= 2, result.bentNoteCount));
+
+                for (auto* samples : { &p.bendSamples, &p.pressureSamples, &p.slideSamples, &p.panSamples })
+                    samples->clear();
+
+                freeSlots.push_back (index);
+            }
+        });
 
     return result;
 }
@@ -329,6 +425,20 @@ bool readMidiFileFrom (const juce::File& source, juce::MidiFile& result, bool cr
 
     juce::FileInputStream in (source);
     return in.openedOk() && result.readFrom (in, createMatchingNoteOffs);
+}
+
+bool importMidiFileAt (const juce::File& source, ImportedMidi& result)
+{
+    result = ImportedMidi {};
+    juce::MemoryBlock bytes;
+    MidiFileEvents events;
+
+    if (! source.existsAsFile() || source.getSize() > maxMidiFileBytes || ! source.loadFileAsData (bytes)
+        || ! readMidiFileEvents (bytes.getData(), bytes.getSize(), events))
+        return false;
+
+    result = importMidiEvents (std::move (events));
+    return true;
 }
 
 std::pair<double, bool> readMidiFileTempo (const juce::String& path)
@@ -363,12 +473,12 @@ std::pair<double, bool> readMidiFileTempo (const juce::String& path)
 
 std::vector<NoteData> readMidiFileNotes (const juce::File& file)
 {
-    juce::MidiFile midi;
+    ImportedMidi imported;
 
-    if (! readMidiFileFrom (file, midi, true))
+    if (! importMidiFileAt (file, imported))
         return {};
 
-    auto notes = importMidiFile (midi).notes;
+    auto notes = std::move (imported.notes);
     shiftNotesToBeatZero (notes);
     return notes;
 }
@@ -392,10 +502,30 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
                                                            const std::vector<std::pair<double, double>>& samples,
                                                            double tolerance)
 {
-    if (! (b > 0.0) || ! std::isfinite (a) || ! std::isfinite (b))
-        return { { 0.0, initialValue }, { 1.0, initialValue } };
+    Samples out;
+    simplifyTimedCurveInto (a, b, initialValue, samples, tolerance, out);
+    return out;
+}
 
-    std::vector<double> gaps;
+namespace
+{
+void simplifyTimedCurveInto (double a, double b, double initialValue, const Samples& samples, double tolerance,
+                             Samples& out)
+{
+    out.clear();
+
+    if (! (b > 0.0) || ! std::isfinite (a) || ! std::isfinite (b))
+    {
+        out.assign ({ { 0.0, initialValue }, { 1.0, initialValue } });
+        return;
+    }
+
+    // The working lists are kept by the thread between curves: an import simplifies three curves per note.
+    thread_local std::vector<double> gaps;
+    thread_local Samples points;
+    thread_local std::vector<bool> keep;
+    thread_local std::vector<std::pair<size_t, size_t>> spans;
+    gaps.clear();
 
     for (size_t i = 1; i < samples.size(); ++i)
         if (const double d = samples[i].first - samples[i - 1].first; d > 1.0e-6)
@@ -409,7 +539,7 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
         e = gaps[gaps.size() / 2];
     }
 
-    Samples points { { 0.0, initialValue } };
+    points.assign (1, { 0.0, initialValue });
     double h = a, prev = initialValue;
 
     for (auto& [x, y] : samples)
@@ -456,9 +586,9 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
     points.emplace_back (1.0, c);
 
     // Ramer-Douglas-Peucker, without recursion.
-    std::vector<bool> keep (points.size(), false);
+    keep.assign (points.size(), false);
     keep.front() = keep.back() = true;
-    std::vector<std::pair<size_t, size_t>> spans { { 0, points.size() - 1 } };
+    spans.assign (1, { 0, points.size() - 1 });
 
     while (! spans.empty())
     {
@@ -494,11 +624,8 @@ std::vector<std::pair<double, double>> simplifyTimedCurve (double a, double b, d
         }
     }
 
-    Samples out;
-
     for (size_t k = 0; k < points.size(); ++k)
         if (keep[k])
             out.push_back (points[k]);
-
-    return out;
 }
+} // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/io/MidiFileEvents.h"
 #include "model/notes/NoteData.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -26,6 +27,14 @@ constexpr int maxSamplesPerNoteCurve = 65536;
     format that gives no beats (0, or SMPTE with no frame rate, subframes or tempo), gives nothing.
 */
 ImportedMidi importMidiFile (const juce::MidiFile& file);
+
+/** The same conversion of a file's events (readMidiFileEvents gives those of its bytes). */
+ImportedMidi importMidiEvents (MidiFileEvents events);
+
+/** Reads a standard MIDI file of at most maxMidiFileBytes with readMidiFileEvents and converts it; false when it
+    cannot be read (the same files the framework's reader refuses).
+*/
+bool importMidiFileAt (const juce::File& source, ImportedMidi& result);
 
 /** Reads a standard MIDI file of at most maxMidiFileBytes; false when it cannot be read. */
 bool readMidiFileFrom (const juce::File& source, juce::MidiFile& result, bool createMatchingNoteOffs);

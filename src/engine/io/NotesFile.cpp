@@ -177,8 +177,8 @@ std::vector<NoteData> readNotesFile (const juce::String& path)
 
     if (! file.hasFileExtension ("mpe"))
     {
-        juce::MidiFile midi;
-        return readMidiFileFrom (file, midi, true) ? importMidiFile (midi).notes : std::vector<NoteData>();
+        ImportedMidi imported;
+        return importMidiFileAt (file, imported) ? std::move (imported.notes) : std::vector<NoteData>();
     }
 
     return readMpeNotesText (loadMpeText (file));

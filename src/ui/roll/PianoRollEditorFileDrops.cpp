@@ -37,11 +37,8 @@ FileNotes readDroppedNotes (const juce::File& file)
         return read;
     }
 
-    juce::MidiFile midi;
-
-    if (readMidiFileFrom (file, midi, true))
+    if (ImportedMidi imported; importMidiFileAt (file, imported))
     {
-        auto imported = importMidiFile (midi);
         read.notes = std::move (imported.notes);
         read.fromMidi = true;
         read.bentNoteCount = imported.bentNoteCount;

@@ -1,6 +1,7 @@
 #include "engine/analysis/basicpitch/BuiltInModel.h"
 #include "engine/analysis/basicpitch/ModelRunner.h"
 #include "engine/analysis/basicpitch/Resample.h"
+#include "engine/analysis/onnxlite/OnnxPool.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -234,10 +235,19 @@ TEST (BasicPitchModel, TheEngineMatchesANumpyEvaluationOfTheModel)
     const auto graph = loadModel (error);
     ASSERT_NE (graph, nullptr) << error;
 
-    std::map<std::string, onnxlite::Tensor> inputs, outputs;
+    std::map<std::string, onnxlite::Tensor> inputs, outputs, outputsOnFour;
     inputs[graph->inputs[0]] = onnxlite::makeFloatTensor ({ 1, windowInputSamples, 1 });
     inputs[graph->inputs[0]].floats = window;
     ASSERT_TRUE (graph->run (inputs, outputs, error, nullptr)) << error;
+
+    // The run's threads share the operators' work without changing a single output.
+    onnxlite::followMachineLoad (false);
+    const bool ranOnFour = graph->run (inputs, outputsOnFour, error, nullptr, 4);
+    onnxlite::followMachineLoad (true);
+    ASSERT_TRUE (ranOnFour) << error;
+
+    for (const auto& name : graph->outputs)
+        EXPECT_EQ (outputsOnFour.at (name).floats, outputs.at (name).floats) << name;
 
     for (size_t k = 0; k < graph->outputs.size(); ++k)
     {

@@ -156,6 +156,7 @@ TEST (OnnxConv, VectorAndPortableKernelsAgreeWithADirectSum)
 // A large convolution split across threads gives the very sums of one thread, on both kernels.
 TEST (OnnxConv, ThreadsShareALargeConvolutionWithoutChangingIt)
 {
+    followMachineLoad (false);
     const auto x = wave ({ 1, 8, 20, 64 }, 0.07f);
     const auto w = wave ({ 9, 8, 3, 39 }, 0.31f); // 10.8 million taps: past the size worth a thread
     const auto b = wave ({ 9 }, 2.1f);
@@ -172,6 +173,8 @@ TEST (OnnxConv, ThreadsShareALargeConvolutionWithoutChangingIt)
 
     const auto expected = referenceConv (x, w, &b, pads, strides);
     const auto shared = convolve (x, w, &b, pads, strides, 4);
+
+    followMachineLoad (true);
 
     for (size_t k = 0; k < shared.floats.size(); ++k)
         ASSERT_NEAR (shared.floats[k], expected.floats[k], 1e-4f * (1.0f + std::abs (expected.floats[k]))) << k;

@@ -58,6 +58,13 @@ def midi(tempo_meta: bytes) -> bytes:
     return b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) + b"MTrk" + struct.pack(">I", len(track)) + track
 
 
+def midi_file(division: int, *tracks: bytes, kind: int = 1) -> bytes:
+    out = b"MThd" + struct.pack(">IHHH", 6, kind, len(tracks), division)
+    for t in tracks:
+        out += b"MTrk" + struct.pack(">I", len(t)) + t
+    return out
+
+
 def zipped(entries: dict) -> bytes:
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
@@ -153,6 +160,20 @@ def reader_seeds():
             "equal.bin": b"\1" + doubles(440 * 2 ** ((n - 69) / 12) for n in range(128)) * 2 + b"12-TET\0",
             "hostile-frequencies.bin": b"\3" + doubles([5e-324, 1e308, -1.0, float("nan"), float("inf"), 0.0] * 43)
                                        + b"\xff" * 300,
+        },
+        # The own MIDI file reader beside the framework's: running status, a note-off after a note-on of its
+        # time, a repeated key, key bytes past 127, meta and system events, SMPTE time, cut and damaged tracks.
+        "midi_file_events_fuzzer": {
+            "notes-and-curves.bin": midi_file(96, b"\0\xff\x51\x03\x07\xa1\x20\0\xb0\x65\0\0\x64\0\0\x06\x30"
+                                              b"\0\x90\x3c\x40\x08\xe0\x10\x50\x04\xd0\x40\x04\xb0\x4a\x20"
+                                              b"\x10\x80\x3c\x20\0\xff\x2f\0"),
+            "same-time-order.bin": midi_file(96, b"\0\x90\x3c\x64\x04\x90\x40\x5a\0\xb0\x4a\x03\0\x80\x3c\0"
+                                               b"\0\x90\x3c\x46\0\x80\x40\x05\x08\x80\x3c\0", kind=0),
+            "repeated-keys.bin": midi_file(96, b"\0\x90\x3c\x64\x04\x3c\x5a\x02\x90\x85\x50\x01\x90\x05\x40"
+                                             b"\x01\x90\x85\x30\x03\x80\x3c\0", kind=0),
+            "two-tracks-smpte.bin": midi_file(0xE728, b"\0\xff\x51\x03\x07\xa1\x20\0\xf0\x03\x01\x02\xf7\0\xf7",
+                                              b"\0\x91\x3e\x5a\x0a\x81\x3e\x28\0\xff\x2f\0"),
+            "cut-track.bin": midi_file(480, b"\0\x90\x3c\x64\x0a\x80\x3c\0\0\xff\x51\x09\x07")[:-1] + b"\x07",
         },
         "midi_file_tempo_fuzzer": {
             "tempo-120.bin": midi(b"\xff\x51\x03\x07\xa1\x20"),

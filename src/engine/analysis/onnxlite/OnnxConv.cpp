@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
-#include <thread>
 #include <vector>
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
@@ -18,8 +17,9 @@
 // (4 channels by up to 24 columns, or 1 channel by up to 32) is summed in registers over every tap (channel,
 // kernel row, kernel column) and stored once. The tap loop has an AVX2/FMA form chosen at run time on the
 // processors that have it, and a portable form the compiler vectorises for the baseline instruction set; both
-// have a double-precision variant for the front end's long single-row kernels. A large convolution's tiles are
-// split by output row and channel group across the threads the run was given.
+// have a double-precision variant for the front end's long single-row kernels. A convolution's padded copy is
+// split by row and its tiles by output row, channel group and column span across the run's threads; a span is a
+// whole number of the widest tiles, so every output is summed the same way however the work is split.
 
 // The kernels' array bounds come from their int template parameters, the type the loops that index them count in;
 // gcc reads each such bound as a sign conversion.
@@ -31,6 +31,10 @@ namespace
 {
 constexpr int lanes = 8;
 constexpr int blockChannels = 4;
+
+// A span of output columns one work item covers: a whole number of every tile width (24 and 32 columns, and 8 for
+// the narrow tiles).
+constexpr std::int64_t spanUnit = 96;
 
 std::atomic<bool> vectorKernelsAllowed { true };
 
@@ -343,37 +347,6 @@ void runTiles (Tile& tile, int channels, std::int64_t columns, bool avx2)
         tile.out[j] = rowOut[j];
 }
 
-/** Runs run(first, end) over [0, items) in contiguous parts: one on the calling thread and one on each of up to
-    helpers threads started for it (fewer when a thread cannot be started).
-*/
-template <typename Run>
-void runInParallel (std::int64_t items, std::int64_t helpers, const Run& run)
-{
-    std::vector<std::thread> started;
-    const auto parts = helpers + 1;
-    const auto partEnd = [items, parts] (std::int64_t part) { return items * part / parts; };
-    std::int64_t part = 1;
-
-    for (; part < parts; ++part)
-    {
-        try
-        {
-            started.emplace_back ([&run, from = partEnd (part), to = partEnd (part + 1)] { run (from, to); });
-        }
-        catch (const std::exception&)
-        {
-            break;
-        }
-    }
-
-    // The calling thread takes the first part and whatever no thread was started for.
-    run (0, partEnd (1));
-    run (partEnd (part), items);
-
-    for (auto& thread : started)
-        thread.join();
-}
-
 /** a x b, or -1 when either is negative or the product passes maxElements. */
 std::int64_t checkedProduct (std::int64_t a, std::int64_t b) noexcept
 {
@@ -483,7 +456,9 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
         packed = &local;
     }
 
-    op.out = makeFloatTensor ({ n, m, oh, ow });
+    // Every output is stored by its tile (or filled below when there are no taps), and every row of the padded
+    // copy is written.
+    op.out = makeFloatTensorToOverwrite ({ n, m, oh, ow });
 
     if (op.out.floats.empty())
         return true;
@@ -505,45 +480,63 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
                 offsets[(size_t) t++] =
                     (std::int32_t) (ci * channelSize + ((kx % sw) * paddedRows + ky) * phaseWidth + kx / sw);
 
-    auto copy = takeFloats ((size_t) copySize);
+    auto copy = takeFloatsToOverwrite ((size_t) copySize);
     const bool avx2 = vectorKernelsInUse();
     // The front end's long kernels sum in double precision: in single precision the model's log scaling lifts
     // their rounding to 1e-3 in its posteriors.
     const bool precise = kw >= 32 && c * kh == 1;
     const auto fullBlocks = m / blockChannels;
 
+    // Items of the work: one output row of one channel group (a block of four, or one of the channels past them)
+    // over one span of columns. A convolution with few rows and groups has its rows cut into spans, so that its
+    // work still reaches every thread.
+    const auto groups = fullBlocks + (m - fullBlocks * blockChannels);
+    const auto rowItems = oh * groups;
+    const auto threads = (std::int64_t) op.threads();
+    const auto wantedItems = threads > 1 ? threads * 6 : 1;
+    const auto maxSpans = (ow + spanUnit - 1) / spanUnit;
+    const auto spansWanted = std::clamp<std::int64_t> ((wantedItems + rowItems - 1) / rowItems, 1, maxSpans);
+    const auto spanWidth = (ow + spansWanted - 1) / spansWanted + spanUnit - 1;
+    const auto span = spanWidth - spanWidth % spanUnit;
+    const auto spans = (ow + span - 1) / span;
+    const auto items = rowItems * spans;
+
+    // Small convolutions stay on the calling thread: a part handed to a helper costs a few microseconds.
+    const auto work = (double) m * (double) (oh * ow) * (double) taps;
+    const auto itemGrain =
+        work >= 2.0e5 ? std::max<std::int64_t> (1, (std::int64_t) (5.0e4 * (double) items / work)) : items;
+    const auto copyGrain =
+        work >= 2.0e5 ? std::max<std::int64_t> (1, elementsPerPart / phaseWidth) : c * phases * paddedRows;
+
     for (std::int64_t b = 0; b < n; ++b)
     {
-        for (std::int64_t ci = 0; ci < c; ++ci)
+        const auto copyRows = [&] (std::int64_t first, std::int64_t end)
         {
-            for (std::int64_t p = 0; p < phases; ++p)
+            for (auto r = first; r < end; ++r)
             {
-                for (std::int64_t y = 0; y < paddedRows; ++y)
+                const auto ci = r / (phases * paddedRows), p = (r / paddedRows) % phases, y = r % paddedRows;
+                float* row = copy.data() + ci * channelSize + (p * paddedRows + y) * phaseWidth;
+                const auto sourceRow = y - top;
+
+                if (sourceRow < 0 || sourceRow >= h)
                 {
-                    float* row = copy.data() + ci * channelSize + (p * paddedRows + y) * phaseWidth;
-                    const auto sourceRow = y - top;
+                    std::fill (row, row + phaseWidth, 0.0f);
+                    continue;
+                }
 
-                    if (sourceRow < 0 || sourceRow >= h)
-                    {
-                        std::fill (row, row + phaseWidth, 0.0f);
-                        continue;
-                    }
+                const float* source = x.floats.data() + ((b * c + ci) * h + sourceRow) * wd;
 
-                    const float* source = x.floats.data() + ((b * c + ci) * h + sourceRow) * wd;
-
-                    for (std::int64_t j = 0; j < phaseWidth; ++j)
-                    {
-                        const auto column = j * sw + p - left;
-                        row[j] = column >= 0 && column < wd ? source[column] : 0.0f;
-                    }
+                for (std::int64_t j = 0; j < phaseWidth; ++j)
+                {
+                    const auto column = j * sw + p - left;
+                    row[j] = column >= 0 && column < wd ? source[column] : 0.0f;
                 }
             }
-        }
+        };
 
-        // Work items: one output row of one channel group (a block of four, or one of the channels past them).
+        op.forEach (c * phases * paddedRows, copyGrain, copyRows);
+
         float* image = op.out.floats.data() + b * m * oh * ow;
-        const auto groups = fullBlocks + (m - fullBlocks * blockChannels);
-        const auto items = oh * groups;
 
         const auto runItems = [&] (std::int64_t first, std::int64_t end)
         {
@@ -554,25 +547,23 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
 
             for (auto item = first; item < end; ++item)
             {
-                const auto oy = item / groups, tileGroup = item % groups;
+                const auto row = item / spans, x0 = (item % spans) * span;
+                const auto oy = row / groups, tileGroup = row % groups;
                 const int channels = tileGroup < fullBlocks ? blockChannels : 1;
                 const auto mo = tileGroup < fullBlocks ? tileGroup * blockChannels
                                                        : fullBlocks * blockChannels + tileGroup - fullBlocks;
-                tile.source = copy.data() + oy * sh * phaseWidth;
+                tile.source = copy.data() + oy * sh * phaseWidth + x0;
                 tile.weights = packed->weights.data() + mo * taps;
                 tile.bias = bias != nullptr ? bias->floats.data() + mo : nullptr;
 
                 for (int j = 0; j < channels; ++j)
-                    tile.out[j] = image + ((mo + j) * oh + oy) * ow;
+                    tile.out[j] = image + ((mo + j) * oh + oy) * ow + x0;
 
-                runTiles (tile, channels, ow, avx2);
+                runTiles (tile, channels, std::min (span, ow - x0), avx2);
             }
         };
 
-        // Small convolutions stay on the calling thread: starting a thread costs about as much as 10^5 taps.
-        const auto work = (double) m * (double) (oh * ow) * (double) taps;
-        const auto helpers = work >= 4.0e6 ? std::clamp<std::int64_t> (op.threads, 1, items) - 1 : 0;
-        runInParallel (items, helpers, runItems);
+        op.forEach (items, itemGrain, runItems);
     }
 
     returnFloats (std::move (copy));

@@ -51,22 +51,92 @@ void copyRuns (const T* from, std::int64_t fromStride, T* to, std::int64_t toStr
         std::copy_n (from + k * fromStride, length, to + k * toStride);
 }
 
-/** batches of a rows x columns matrix written as columns x rows, in cache-sized blocks. */
+/** Visits every index of the shape in row-major order with its offset by the strides, the indices split in
+    contiguous parts of at least grain across the run's threads.
+*/
+template <typename Visit>
+void walkRows (const std::vector<std::int64_t>& shape, const std::vector<std::int64_t>& strides, std::int64_t grain,
+               OpContext& op, const Visit& visit)
+{
+    std::int64_t count = 1;
+
+    for (auto d : shape)
+    {
+        if (d <= 0)
+            return;
+
+        count *= d;
+    }
+
+    op.forEach (count, grain,
+                [&] (std::int64_t first, std::int64_t end)
+                {
+                    std::vector<std::int64_t> index (shape.size(), 0);
+                    std::int64_t offset = 0, rest = first;
+
+                    for (size_t a = shape.size(); a-- > 0;)
+                    {
+                        index[a] = rest % shape[a];
+                        rest /= shape[a];
+                        offset += index[a] * strides[a];
+                    }
+
+                    for (auto k = first; k < end; ++k)
+                    {
+                        visit (k, offset, index);
+
+                        for (size_t a = shape.size(); a-- > 0;)
+                        {
+                            offset += strides[a];
+
+                            if (++index[a] < shape[a])
+                                break;
+
+                            offset -= strides[a] * shape[a];
+                            index[a] = 0;
+                        }
+                    }
+                });
+}
+
+/** batches of a rows x columns matrix written as columns x rows, in cache-sized blocks. The work is split across
+    the run's threads by blocks of rows, and by spans of columns when there are few row blocks.
+*/
 template <typename T>
-void transposeMatrices (const T* from, T* to, std::int64_t batches, std::int64_t rows, std::int64_t columns)
+void transposeMatrices (const T* from, T* to, std::int64_t batches, std::int64_t rows, std::int64_t columns,
+                        OpContext& op)
 {
     constexpr std::int64_t block = 32;
+    const auto rowBlocks = (rows + block - 1) / block, columnBlocks = (columns + block - 1) / block;
+    const auto wanted = (std::int64_t) op.threads() * 6;
+    const auto spans = std::clamp<std::int64_t> ((wanted + batches * rowBlocks - 1) / (batches * rowBlocks), 1,
+                                                 std::max<std::int64_t> (1, columnBlocks));
+    const auto spanWidth = (columnBlocks + spans - 1) / spans * block;
 
-    for (std::int64_t b = 0; b < batches; ++b, from += rows * columns, to += rows * columns)
-        for (std::int64_t r0 = 0; r0 < rows; r0 += block)
-            for (std::int64_t c0 = 0; c0 < columns; c0 += block)
+    const auto run = [&] (std::int64_t first, std::int64_t end)
+    {
+        for (auto item = first; item < end; ++item)
+        {
+            const auto span = item % spans, rowBlock = item / spans;
+            const auto b = rowBlock / rowBlocks, r0 = (rowBlock % rowBlocks) * block;
+            const T* source = from + b * rows * columns;
+            T* target = to + b * rows * columns;
+            const auto r1 = std::min (rows, r0 + block);
+
+            for (auto c0 = span * spanWidth; c0 < std::min (columns, (span + 1) * spanWidth); c0 += block)
             {
-                const auto r1 = std::min (rows, r0 + block), c1 = std::min (columns, c0 + block);
+                const auto c1 = std::min (columns, c0 + block);
 
                 for (auto r = r0; r < r1; ++r)
                     for (auto c = c0; c < c1; ++c)
-                        to[c * rows + r] = from[r * columns + c];
+                        target[c * rows + r] = source[r * columns + c];
             }
+        }
+    };
+
+    // Parts of elementsPerPart elements or more.
+    const auto perItem = block * std::max<std::int64_t> (1, std::min (columns, spanWidth));
+    op.forEach (batches * rowBlocks * spans, std::max<std::int64_t> (1, elementsPerPart / perItem), run);
 }
 
 /** The permutation as one of batches of matrix transposes, once axes of size 1 are dropped and axes that stay
@@ -282,19 +352,21 @@ bool transpose (OpContext& op)
         return true;
     }
 
-    op.out = emptyLike (data, dims);
     std::int64_t batches = 0, rows = 0, columns = 0;
 
     if (asMatrixTranspose (data.shape, perm, batches, rows, columns))
     {
+        op.out = data.kind == Tensor::floatKind ? makeFloatTensorToOverwrite (dims) : emptyLike (data, dims);
+
         if (data.kind == Tensor::floatKind)
-            transposeMatrices (data.floats.data(), op.out.floats.data(), batches, rows, columns);
+            transposeMatrices (data.floats.data(), op.out.floats.data(), batches, rows, columns, op);
         else
-            transposeMatrices (data.ints.data(), op.out.ints.data(), batches, rows, columns);
+            transposeMatrices (data.ints.data(), op.out.ints.data(), batches, rows, columns, op);
 
         return true;
     }
 
+    op.out = emptyLike (data, dims);
     const auto inner = dims.back(), step = sourceStrides.back();
     dims.pop_back();
     sourceStrides.pop_back();
@@ -362,22 +434,32 @@ bool concat (OpContext& op)
     for (std::int64_t a = axis + 1; a < rank; ++a)
         inner *= dims[(size_t) a];
 
-    op.out = emptyLike (first, dims);
+    // Every element is copied from one of the inputs. Each outer row takes its slab of every input in turn, the
+    // rows split across the run's threads.
+    op.out = first.kind == Tensor::floatKind ? makeFloatTensorToOverwrite (dims) : emptyLike (first, dims);
     const auto total = dims[(size_t) axis] * inner;
-    std::int64_t offset = 0;
 
-    for (const auto* t : op.in)
+    const auto copyRows = [&] (std::int64_t firstRow, std::int64_t endRow)
     {
-        const auto slab = t->shape[(size_t) axis] * inner;
+        std::int64_t offset = 0;
 
-        if (first.kind == Tensor::floatKind)
-            copyRuns (t->floats.data(), slab, op.out.floats.data() + offset, total, outer, slab);
-        else
-            copyRuns (t->ints.data(), slab, op.out.ints.data() + offset, total, outer, slab);
+        for (const auto* t : op.in)
+        {
+            const auto slab = t->shape[(size_t) axis] * inner;
 
-        offset += slab;
-    }
+            if (first.kind == Tensor::floatKind)
+                copyRuns (t->floats.data() + firstRow * slab, slab, op.out.floats.data() + firstRow * total + offset,
+                          total, endRow - firstRow, slab);
+            else
+                copyRuns (t->ints.data() + firstRow * slab, slab, op.out.ints.data() + firstRow * total + offset, total,
+                          endRow - firstRow, slab);
 
+            offset += slab;
+        }
+    };
+
+    // Parts of 64 rows and elementsPerPart elements or more.
+    op.forEach (outer, std::max<std::int64_t> (64, elementsPerPart / std::max<std::int64_t> (1, total)), copyRows);
     return true;
 }
 
@@ -441,7 +523,8 @@ bool slice (OpContext& op)
     for (size_t a = 0; a < offsets.size(); ++a)
         base += offsets[a] * strides[a];
 
-    op.out = emptyLike (data, dims);
+    // Every element is copied from the data.
+    op.out = data.kind == Tensor::floatKind ? makeFloatTensorToOverwrite (dims) : emptyLike (data, dims);
 
     if (op.out.floats.empty() && op.out.ints.empty())
         return true;
@@ -462,14 +545,14 @@ bool slice (OpContext& op)
     const std::vector<std::int64_t> outer (dims.begin(), dims.begin() + (std::ptrdiff_t) cut - 1);
     const std::vector<std::int64_t> outerStrides (strides.begin(), strides.begin() + (std::ptrdiff_t) cut - 1);
 
-    walkIndices (outer, { &outerStrides },
-                 [&] (std::int64_t k, const std::vector<std::int64_t>& o)
-                 {
-                     if (data.kind == Tensor::floatKind)
-                         std::copy_n (data.floats.data() + base + o[0], row, op.out.floats.data() + k * row);
-                     else
-                         std::copy_n (data.ints.data() + base + o[0], row, op.out.ints.data() + k * row);
-                 });
+    walkRows (outer, outerStrides, std::max<std::int64_t> (1, elementsPerPart / std::max<std::int64_t> (1, row)), op,
+              [&] (std::int64_t k, std::int64_t offset, const std::vector<std::int64_t>&)
+              {
+                  if (data.kind == Tensor::floatKind)
+                      std::copy_n (data.floats.data() + base + offset, row, op.out.floats.data() + k * row);
+                  else
+                      std::copy_n (data.ints.data() + base + offset, row, op.out.ints.data() + k * row);
+              });
     return true;
 }
 
@@ -521,7 +604,8 @@ bool pad (OpContext& op)
 
     const bool reflect = mode == "reflect";
     const auto strides = contiguousStrides (data.shape);
-    op.out = makeFloatTensor (dims);
+    // Every row is filled or copied whole.
+    op.out = makeFloatTensorToOverwrite (dims);
 
     if (op.out.floats.empty())
         return true;
@@ -548,58 +632,49 @@ bool pad (OpContext& op)
         return reflect ? (q < 0 ? -q : 2 * (size - 1) - q) : -1;
     };
 
-    std::vector<std::int64_t> index (axis, 0);
-    float* target = op.out.floats.data();
-    const auto rows = numel (op.out) / (dims[axis] * block);
+    const std::vector<std::int64_t> outer (dims.begin(), dims.begin() + (std::ptrdiff_t) axis);
+    const std::vector<std::int64_t> noStrides (axis, 0);
+    const auto rowLength = dims[axis] * block;
 
-    for (std::int64_t r = 0; r < rows; ++r)
-    {
-        std::int64_t source = 0;
-        bool outside = false;
+    walkRows (outer, noStrides, std::max<std::int64_t> (1, elementsPerPart / std::max<std::int64_t> (1, rowLength)), op,
+              [&] (std::int64_t r, std::int64_t, const std::vector<std::int64_t>& index)
+              {
+                  float* target = op.out.floats.data() + r * rowLength;
+                  std::int64_t source = 0;
+                  bool outside = false;
 
-        for (size_t a = 0; a < axis && ! outside; ++a)
-        {
-            const auto q = mapped (index[a] - begins[a], data.shape[a]);
-            outside = q < 0;
-            source += q * strides[a];
-        }
+                  for (size_t a = 0; a < axis && ! outside; ++a)
+                  {
+                      const auto q = mapped (index[a] - begins[a], data.shape[a]);
+                      outside = q < 0;
+                      source += q * strides[a];
+                  }
 
-        const auto rowLength = dims[axis] * block;
+                  if (outside)
+                  {
+                      std::fill_n (target, rowLength, constant);
+                      return;
+                  }
 
-        if (outside)
-            std::fill_n (target, rowLength, constant);
-        else
-        {
-            // The data's row in one copy, the padding on either side element block by element block.
-            std::copy_n (data.floats.data() + source, d * block, target + begin * block);
+                  // The data's row in one copy, the padding on either side element block by element block.
+                  std::copy_n (data.floats.data() + source, d * block, target + begin * block);
 
-            const auto padAt = [&] (std::int64_t x)
-            {
-                const auto q = mapped (x - begin, d);
+                  const auto padAt = [&] (std::int64_t x)
+                  {
+                      const auto q = mapped (x - begin, d);
 
-                if (q < 0)
-                    std::fill_n (target + x * block, block, constant);
-                else
-                    std::copy_n (data.floats.data() + source + q * block, block, target + x * block);
-            };
+                      if (q < 0)
+                          std::fill_n (target + x * block, block, constant);
+                      else
+                          std::copy_n (data.floats.data() + source + q * block, block, target + x * block);
+                  };
 
-            for (std::int64_t x = 0; x < begin; ++x)
-                padAt (x);
+                  for (std::int64_t x = 0; x < begin; ++x)
+                      padAt (x);
 
-            for (auto x = begin + d; x < dims[axis]; ++x)
-                padAt (x);
-        }
-
-        target += rowLength;
-
-        for (size_t a = axis; a-- > 0;)
-        {
-            if (++index[a] < dims[a])
-                break;
-
-            index[a] = 0;
-        }
-    }
+                  for (auto x = begin + d; x < dims[axis]; ++x)
+                      padAt (x);
+              });
 
     return true;
 }

@@ -112,9 +112,15 @@ std::int64_t checkedElementCount (const std::vector<std::int64_t>& shape) noexce
 /** A float tensor of zeros; its elements may reuse a list the thread's runs let go of. */
 Tensor makeFloatTensor (const std::vector<std::int64_t>& shape);
 
+/** The same tensor with elements of no set value, for an operator that writes every one of them. */
+Tensor makeFloatTensorToOverwrite (const std::vector<std::int64_t>& shape);
+
 /** count zeros, in a list the thread let go of when one is large enough; returnFloats hands a list back. */
 std::vector<float> takeFloats (size_t count);
 void returnFloats (std::vector<float>&& floats);
+
+/** count elements of no set value, for a caller that writes every one of them. */
+std::vector<float> takeFloatsToOverwrite (size_t count);
 
 /** Frees the lists the calling thread keeps (up to 32 MiB); a thread's own are freed when it ends. */
 void releaseKeptFloats();

@@ -29,34 +29,88 @@ bool unary (OpContext& op)
     }
 
     op.takeFirstInput();
+    float* const elements = op.out.floats.data();
 
-    for (auto& x : op.out.floats)
-    {
-        if constexpr (kind == Unary::neg)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, &x, 4);
-            bits ^= 0x80000000u;
-            std::memcpy (&x, &bits, 4);
-        }
-        else if constexpr (kind == Unary::relu)
-            x = x > 0.0f ? x : 0.0f;
-        else if constexpr (kind == Unary::sigmoid)
-            x = 1.0f / (std::exp (-x) + 1.0f);
-        else if constexpr (kind == Unary::sqrt)
-            x = std::sqrt (x);
-        else
-            x = std::log (x);
-    }
+    // Parts of elementsPerPart elements or more across the run's threads.
+    op.forEach ((std::int64_t) op.out.floats.size(), elementsPerPart,
+                [elements] (std::int64_t first, std::int64_t end)
+                {
+                    for (auto k = first; k < end; ++k)
+                    {
+                        auto& x = elements[k];
+
+                        if constexpr (kind == Unary::neg)
+                        {
+                            std::uint32_t bits;
+                            std::memcpy (&bits, &x, 4);
+                            bits ^= 0x80000000u;
+                            std::memcpy (&x, &bits, 4);
+                        }
+                        else if constexpr (kind == Unary::relu)
+                            x = x > 0.0f ? x : 0.0f;
+                        else if constexpr (kind == Unary::sigmoid)
+                            x = 1.0f / (std::exp (-x) + 1.0f);
+                        else if constexpr (kind == Unary::sqrt)
+                            x = std::sqrt (x);
+                        else
+                            x = std::log (x);
+                    }
+                });
 
     return true;
 }
 
-/** a op b over rows of the result's last axis, both operands float. */
+/** Whether an operand's broadcast strides read it element by element in the result's order (its shape is the
+    result's), or read its one element everywhere.
+*/
+bool readsInOrder (const std::vector<std::int64_t>& strides, const std::vector<std::int64_t>& shape)
+{
+    const auto order = contiguousStrides (shape);
+
+    for (size_t d = 0; d < shape.size(); ++d)
+        if (shape[d] != 1 && strides[d] != order[d])
+            return false;
+
+    return true;
+}
+
+bool readsOneElement (const std::vector<std::int64_t>& strides, const std::vector<std::int64_t>& shape)
+{
+    for (size_t d = 0; d < shape.size(); ++d)
+        if (shape[d] != 1 && strides[d] != 0)
+            return false;
+
+    return true;
+}
+
+/** a op b over rows of the result's last axis, both operands float. An operand that has the result's shape or a
+    single element is read in one run over the result, split across the run's threads.
+*/
 template <char kind>
 void floatRows (const Tensor& a, const Tensor& b, const std::vector<std::int64_t>& shape,
-                const std::vector<std::int64_t>& sa, const std::vector<std::int64_t>& sb, Tensor& out)
+                const std::vector<std::int64_t>& sa, const std::vector<std::int64_t>& sb, Tensor& out, OpContext& op)
 {
+    const bool aInOrder = readsInOrder (sa, shape), bInOrder = readsInOrder (sb, shape);
+
+    if ((aInOrder || readsOneElement (sa, shape)) && (bInOrder || readsOneElement (sb, shape)))
+    {
+        const float* x = a.floats.data();
+        const float* y = b.floats.data();
+        float* r = out.floats.data();
+        const std::int64_t ia = aInOrder ? 1 : 0, ib = bInOrder ? 1 : 0;
+
+        op.forEach ((std::int64_t) out.floats.size(), elementsPerPart,
+                    [=] (std::int64_t first, std::int64_t end)
+                    {
+                        for (auto k = first; k < end; ++k)
+                        {
+                            const float u = x[k * ia], v = y[k * ib];
+                            r[k] = kind == '*' ? u * v : kind == '+' ? u + v : kind == '-' ? u - v : u / v;
+                        }
+                    });
+        return;
+    }
+
     const auto inner = shape.empty() ? std::int64_t { 1 } : shape.back();
     const auto ia = shape.empty() ? 0 : sa.back(), ib = shape.empty() ? 0 : sb.back();
     const std::vector<std::int64_t> outer (shape.begin(), shape.end() - (shape.empty() ? 0 : 1));
@@ -111,8 +165,8 @@ bool binary (OpContext& op)
 
     if (a.kind == Tensor::floatKind && b.kind == Tensor::floatKind)
     {
-        op.out = makeFloatTensor (shape);
-        floatRows<kind> (a, b, shape, sa, sb, op.out);
+        op.out = makeFloatTensorToOverwrite (shape);
+        floatRows<kind> (a, b, shape, sa, sb, op.out, op);
         return true;
     }
 

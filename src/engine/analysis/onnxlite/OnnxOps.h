@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis/onnxlite/OnnxGraph.h"
+#include "engine/analysis/onnxlite/OnnxPool.h"
 
 #include <string>
 #include <unordered_map>
@@ -8,6 +9,11 @@
 
 namespace onnxlite
 {
+/** The fewest elements an operator that copies or maps elements gives one part of its work: a smaller part costs
+    about as much to hand to another thread as to do, and on a busy machine risks waiting for a thread put aside.
+*/
+constexpr std::int64_t elementsPerPart = 65536;
+
 /** One node's run: its attributes, its resolved inputs (null where omitted), the fresh result and the error. */
 struct OpContext
 {
@@ -19,8 +25,8 @@ struct OpContext
     /** Input 0 when this node is its last reader: an operator may take its elements instead of copying them. */
     Tensor* donor = nullptr;
 
-    /** Threads the operator may split its work across, the calling one included. */
-    int threads = 1;
+    /** The run's threads, which the operator may split its work across; null: the calling thread alone. */
+    RunPool* pool = nullptr;
 
     /** What the plan prepared for this node when the graph was loaded (a Conv's packed weights), or null. */
     const void* prepared = nullptr;
@@ -28,6 +34,19 @@ struct OpContext
     std::int64_t intAttr (const char* name, std::int64_t fallback) const;
     const std::vector<std::int64_t>* intsAttr (const char* name) const; // null when absent or empty
     std::string stringAttr (const char* name, const std::string& fallback) const;
+
+    /** The threads the operator may split its work across, the calling one included. */
+    int threads() const noexcept { return pool != nullptr ? pool->threads() : 1; }
+
+    /** Runs run (first, end) over [0, items) in parts of about grain items or more, across the run's threads. */
+    template <typename Run>
+    void forEach (std::int64_t items, std::int64_t grain, const Run& run)
+    {
+        if (pool != nullptr)
+            pool->forEach (items, grain, run);
+        else if (items > 0)
+            run (0, items);
+    }
 
     /** At least k inputs, the first one present; else "op: too few inputs". */
     bool requireInputs (size_t k);

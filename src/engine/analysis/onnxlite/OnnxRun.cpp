@@ -35,7 +35,8 @@ std::int64_t checkedElementCount (const std::vector<std::int64_t>& shape) noexce
 namespace
 {
 /** Large element lists a thread's runs have let go of, kept for its next tensors: fresh pages cost a fault
-    each, reused ones only their zeroing.
+    each, reused ones only their zeroing. A kept list keeps its elements, so that a tensor whose every element
+    will be written can take one without the zeroing.
 */
 struct FloatPool
 {
@@ -53,7 +54,9 @@ FloatPool& floatPool()
 }
 } // namespace
 
-std::vector<float> takeFloats (size_t count)
+namespace
+{
+std::vector<float> takeKeptFloats (size_t count)
 {
     auto& pool = floatPool();
     std::vector<float> floats;
@@ -76,7 +79,21 @@ std::vector<float> takeFloats (size_t count)
         }
     }
 
+    return floats;
+}
+} // namespace
+
+std::vector<float> takeFloats (size_t count)
+{
+    auto floats = takeKeptFloats (count);
     floats.assign (count, 0.0f);
+    return floats;
+}
+
+std::vector<float> takeFloatsToOverwrite (size_t count)
+{
+    auto floats = takeKeptFloats (count);
+    floats.resize (count);
     return floats;
 }
 
@@ -88,7 +105,6 @@ void returnFloats (std::vector<float>&& floats)
     if (capacity < FloatPool::smallest || pool.keptElements + capacity > FloatPool::mostKept)
         return;
 
-    floats.clear();
     pool.keptElements += capacity;
     pool.kept.push_back (std::move (floats));
 }
@@ -107,6 +123,15 @@ Tensor makeFloatTensor (const std::vector<std::int64_t>& shape)
     t.kind = Tensor::floatKind;
     t.shape = shape;
     t.floats = takeFloats ((size_t) std::max<std::int64_t> (0, checkedElementCount (shape)));
+    return t;
+}
+
+Tensor makeFloatTensorToOverwrite (const std::vector<std::int64_t>& shape)
+{
+    Tensor t;
+    t.kind = Tensor::floatKind;
+    t.shape = shape;
+    t.floats = takeFloatsToOverwrite ((size_t) std::max<std::int64_t> (0, checkedElementCount (shape)));
     return t;
 }
 
@@ -362,6 +387,12 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
 
     std::vector<const Tensor*> resolved;
 
+    // The run's helper threads start once here and serve every operator.
+    std::unique_ptr<RunPool> pool;
+
+    if (threads > 1)
+        pool = std::make_unique<RunPool> (threads);
+
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         const auto& node = nodes[i];
@@ -398,7 +429,7 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
         Tensor result;
         OpContext op { node, resolved, result, runError };
         op.prepared = step.packed.get();
-        op.threads = threads;
+        op.pool = pool.get();
 
         if (step.mayDonate && owned[(size_t) step.inputs.front()])
             op.donor = &values[(size_t) step.inputs.front()];

@@ -1,0 +1,112 @@
+#include "engine/analysis/onnxlite/OnnxPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+using onnxlite::RunPool;
+
+namespace
+{
+/** The pools start their helpers whatever the machine's load while it lives. */
+struct HelpersWhateverTheLoad
+{
+    HelpersWhateverTheLoad() { onnxlite::followMachineLoad (false); }
+    ~HelpersWhateverTheLoad() { onnxlite::followMachineLoad (true); }
+};
+} // namespace
+
+// Every item of every job runs exactly once, in contiguous parts, whatever the pool's size, the grain and how
+// closely the jobs follow each other (a helper late for one job must never take a part of the next).
+TEST (OnnxPool, EveryItemOfEveryJobRunsOnceAndTheJobEndsWithItsParts)
+{
+    const HelpersWhateverTheLoad helpers;
+
+    for (const int threads : { 1, 2, 4, 9 })
+    {
+        RunPool pool (threads);
+        EXPECT_EQ (pool.threads(), threads);
+
+        for (int job = 0; job < 2000; ++job)
+        {
+            const std::int64_t items = job % 97, grain = 1 + job % 5;
+            std::vector<std::atomic<int>> runs ((size_t) items);
+            std::atomic<int> badParts { 0 };
+
+            pool.forEach (items, grain,
+                          [&] (std::int64_t first, std::int64_t end)
+                          {
+                              if (first < 0 || end > items || first >= end)
+                                  ++badParts;
+
+                              for (auto k = first; k < end; ++k)
+                                  ++runs[(size_t) k];
+                          });
+
+            ASSERT_EQ (badParts.load(), 0) << threads << " threads, job " << job;
+
+            for (std::int64_t k = 0; k < items; ++k)
+                ASSERT_EQ (runs[(size_t) k].load(), 1) << threads << " threads, job " << job << ", item " << k;
+        }
+    }
+}
+
+// The helpers take parts: a job of many slow items runs on more than one thread, and after the helpers have
+// slept (no job for a while) the next job wakes them.
+TEST (OnnxPool, HelpersTakePartsAndWakeForAJobAfterSleeping)
+{
+    const HelpersWhateverTheLoad helpers;
+    RunPool pool (4);
+
+    for (const int pauseMs : { 0, 20 })
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (pauseMs));
+        std::mutex lock;
+        std::set<std::thread::id> seen;
+
+        pool.forEach (24, 1,
+                      [&] (std::int64_t, std::int64_t)
+                      {
+                          std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                          const std::lock_guard<std::mutex> guard (lock);
+                          seen.insert (std::this_thread::get_id());
+                      });
+
+        EXPECT_GT (seen.size(), 1u) << pauseMs;
+    }
+}
+
+// A run on a machine too busy for its helpers goes on alone: once the helpers' parts have kept the calling thread
+// waiting long, the pool's later jobs run on the calling thread only.
+TEST (OnnxPool, AfterHelpersKeptTheCallerWaitingLaterJobsRunOnTheCallingThread)
+{
+    const HelpersWhateverTheLoad helpers;
+    RunPool pool (4);
+    const auto caller = std::this_thread::get_id();
+    std::atomic<int> onHelpers { 0 };
+
+    pool.forEach (24, 1,
+                  [&] (std::int64_t, std::int64_t)
+                  {
+                      const bool helper = std::this_thread::get_id() != caller;
+                      onHelpers += helper ? 1 : 0;
+                      std::this_thread::sleep_for (std::chrono::milliseconds (helper ? 20 : 1));
+                  });
+
+    ASSERT_GT (onHelpers.load(), 0);
+    onHelpers = 0;
+
+    pool.forEach (24, 1,
+                  [&] (std::int64_t, std::int64_t)
+                  {
+                      onHelpers += std::this_thread::get_id() != caller ? 1 : 0;
+                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                  });
+
+    EXPECT_EQ (onHelpers.load(), 0);
+}
