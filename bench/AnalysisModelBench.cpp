@@ -5,6 +5,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace velmora::engine;
+
 // The built-in polyphonic model over a 10 s clip at 22050 Hz (7 windows): on one thread, on four (against
 // BM_AnalysisModelTenSecondsOnnxRuntime) and on max(1, cores - 1) threads, where the goal is at most 1 s (0.1x real
 // time) on 4 or more cores.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <unordered_map>
 
+using namespace velmora::engine;
+
 // One window of the built-in polyphonic model on one thread (with the convolution's vector kernel, and with the
 // portable one), against the same graph run node by node with every convolution done by a direct six-deep loop
 // (batch, output channel, row, column, input channel, kernel row and column, bounds checked per tap). The goal is

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::engine;
+
 // The yardstick for our engine: onnxruntime (the npm package onnxruntime-node, fetched by scripts/setup.sh --bench-peers into the
 // build's deps folder) on the same model file and the same input, one window and the 10 s clip's 7 windows, on one
 // and on four of its threads. Compare with BM_AnalysisModelWindowEngine (one window, one thread) and

@@ -8,6 +8,8 @@
     #include <aubio/aubio.h>
 #endif
 
+using namespace velmora::engine;
+
 // The monophonic audio-to-notes path over a 10 s sung-like line at 44.1 kHz: the goal is at most 0.1 s of
 // tracking per second of audio on one core (1 s for the whole clip); the decode is reported beside it.
 // The tracker's peer is aubio's YIN over the same line, as aubiopitch runs it (a 2048-sample window every 256
@@ -38,11 +40,12 @@ void BM_AnalysisYinTenSeconds (benchmark::State& state)
 {
     const auto& line = tenSecondLine();
 
-    velmora::extract::PitchEvidence evidence;
+    velmora::engine::extract::PitchEvidence evidence;
 
     for (auto _ : state)
     {
-        evidence = velmora::extract::trackPitchYin (line.data(), (std::int64_t) line.size(), 44100.0, {}, nullptr);
+        evidence =
+            velmora::engine::extract::trackPitchYin (line.data(), (std::int64_t) line.size(), 44100.0, {}, nullptr);
         benchmark::DoNotOptimize (evidence.frames.data());
     }
 
@@ -86,11 +89,11 @@ void BM_AnalysisMonophonicDecodeTenSeconds (benchmark::State& state)
 {
     const auto& line = tenSecondLine();
     const auto evidence =
-        velmora::extract::trackPitchYin (line.data(), (std::int64_t) line.size(), 44100.0, {}, nullptr);
+        velmora::engine::extract::trackPitchYin (line.data(), (std::int64_t) line.size(), 44100.0, {}, nullptr);
 
     for (auto _ : state)
     {
-        auto notes = velmora::extract::decodeMonophonicNotes (evidence, {}, 120.0, 0.0, nullptr);
+        auto notes = velmora::engine::extract::decodeMonophonicNotes (evidence, {}, 120.0, 0.0, nullptr);
         benchmark::DoNotOptimize (notes.data());
     }
 }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 // The playback flattening of a song: 64 patterns of 100 notes (each with an 8-point pitch curve) played
 // by 500 clips on 8 tracks. Budget: 5 ms per flattening.
 

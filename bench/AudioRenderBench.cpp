@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace velmora::engine;
+
 /** The built-in synth rendered offline to a 24-bit 48 kHz file: 16 voices held through 8 bars at 120 bpm
     (16 seconds of audio with the tail). "realtime_factor" is audio seconds per second of render; the goal is at
     least 10. range(0): 0 WAV, 1 FLAC.

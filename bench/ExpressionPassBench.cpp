@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace velmora::ui;
+
 // One Expression tool preview step over a 1,000-note phrase (spread across the phrase, 4 cycles of the swell).
 // The goal is a quarter of a 16.7 ms frame, about 4 ms.
 

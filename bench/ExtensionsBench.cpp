@@ -13,11 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace velmora::ui;
+
 namespace
 {
-extensions::PackageFiles makePackage (const juce::String& main)
+velmora::ui::extensions::PackageFiles makePackage (const juce::String& main)
 {
-    extensions::PackageFiles package;
+    velmora::ui::extensions::PackageFiles package;
     package.files = { "main.js", "manifest.json" };
     const juce::String manifest = "{\"id\":\"bench\",\"name\":\"Bench\"}";
     package.scripts["manifest.json"] = juce::MemoryBlock (manifest.toRawUTF8(), manifest.getNumBytesAsUTF8());
@@ -95,7 +97,7 @@ BENCHMARK (BM_ExtensionToolCall200Notes)->Unit (benchmark::kMillisecond);
 static void BM_ExtensionToolPreview200NotesInTheRoll (benchmark::State& state)
 {
     // The tool installed and approved in the benchmark's own home, as the review leaves it
-    const auto folder = extensions::getExtensionsFolder().getChildFile ("bench-shift");
+    const auto folder = velmora::ui::extensions::getExtensionsFolder().getChildFile ("bench-shift");
     folder.createDirectory();
     folder.getChildFile ("manifest.json").replaceWithText ("{\"id\":\"bench-shift\",\"name\":\"Shift\"}");
     folder.getChildFile ("main.js").replaceWithText (

@@ -4,6 +4,8 @@
 #include "ui/editor/HeaderDisplays.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
+using namespace velmora::ui;
+
 // One repaint of every header control at its default layout size, and one of the status bar, each into an
 // image of its own size. Target: at most 0.5 ms each.
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::engine;
+
 namespace
 {
 void buildFactoryWavetable (benchmark::State& state)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace velmora::engine;
+
 namespace
 {
 /** The kit at 32 sounding voices, every pad with routes from all four sources (the first argument 1:

@@ -10,6 +10,8 @@
     #include <fluidsynth.h>
 #endif
 
+using namespace velmora::engine;
+
 // The SoundFont player against libfluidsynth: the same General MIDI font, the same held notes (a sustaining
 // preset, so every voice keeps sounding), 48 kHz, blocks of 64 samples, no reverb or chorus. Each run reports
 // the active voices of both engines (they must agree) and the share of a block's real time one block takes.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace velmora::engine;
+
 namespace
 {
 /** 10,000 notes, about eight sounding at once, each with 64-point pitch, pressure and slide curves. */

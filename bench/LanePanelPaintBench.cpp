@@ -5,6 +5,8 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
 
+using namespace velmora::ui;
+
 // The expression panel's lane views painted into an image the size of a roll, as one panel paint.
 
 namespace

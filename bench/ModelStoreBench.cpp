@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 // The note store at document scale: 1,000 to 20,000 notes, each with a 32-point pitch curve.
 
 namespace

@@ -3,6 +3,8 @@
 #include "model/notes/NoteSequenceHooks.h"
 #include "model/notes/NotesXml.h"
 
+using namespace velmora::model;
+
 namespace
 {
 /** 10,000 notes as a pattern holds them: a bent pitch curve, the three lanes, every tenth note with

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::engine;
+
 // The note engine in MPE mode over a document of 1,000 notes, each with a 64-point pitch curve and a 64-point
 // pressure curve, about 14 of them sounding at once; 64-sample blocks at 48 kHz and 120 BPM. One iteration is
 // one block (target: 13 us or less).

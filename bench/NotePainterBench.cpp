@@ -3,6 +3,8 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 
+using namespace velmora::ui;
+
 // One paint of 5,000 notes through the single-note painter on a 1400 x 850 canvas, half of them bent.
 
 namespace

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <random>
 
+using namespace velmora::model;
+
 // Each preview step of a note tool runs inside a quarter of a 16.7 ms frame (4 ms): a Quantize preview of
 // 2,000 notes, a Musical simplify of a 4,000-point curve. A vibrato search over 10 s of capture fits in one
 // frame (16.7 ms).

@@ -5,6 +5,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollTool.h"
 
+using namespace velmora::ui;
+
 // One drag event over 1,000 selected notes, the store's publish included: a block move of the selection (the
 // Highlight tool's press on one of them) and a stretch of their right edges (a press on a selected note's end).
 // Each event alternates between two pointer positions so that every one of them changes every note.

@@ -4,6 +4,8 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 
+using namespace velmora::ui;
+
 // One pointer move through the hover walk over a 1400 x 850 roll showing 5,000 notes, with the pointer
 // sweeping across notes, edges and empty rows under the Pencil (the longest walk).
 

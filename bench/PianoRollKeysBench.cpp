@@ -5,6 +5,8 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 
+using namespace velmora::ui;
+
 // Routing one key press through the roll: every step of the precedence order is asked before the key
 // reaches the roll's commands (F5, which none takes), or is taken by the last of them (Ctrl+D, nothing
 // selected) or by the first command test (Ctrl+A over 2000 notes, which also repaints).

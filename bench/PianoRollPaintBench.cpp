@@ -3,6 +3,8 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 
+using namespace velmora::ui;
+
 // Full frames of the piano roll painted into an image, as the host's window would get them.
 
 namespace

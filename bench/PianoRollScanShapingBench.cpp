@@ -5,20 +5,22 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 // One move of a shaping slider of the audio-to-notes preview: 500 analysed notes re-shaped into preview notes,
 // with their sampled pitch and loudness curves thinned by the curve fitter. The goal is half a 16.7 ms frame,
 // 8 ms. The fits are shared among worker threads, so the times are wall-clock times.
 
 namespace
 {
-velmora::extract::ExtractionResult phraseOf (int count)
+velmora::engine::extract::ExtractionResult phraseOf (int count)
 {
-    velmora::extract::ExtractionResult result;
-    result.status = velmora::extract::ExtractStatus::notes;
+    velmora::engine::extract::ExtractionResult result;
+    result.status = velmora::engine::extract::ExtractStatus::notes;
 
     for (int i = 0; i < count; ++i)
     {
-        velmora::extract::ExtractedNote note;
+        velmora::engine::extract::ExtractedNote note;
         note.pitch = 48 + (i * 7) % 36;
         note.startBeat = i * 0.5;
         note.lengthBeats = 0.5 + (i % 4) * 0.25;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 // The playlist at 1400 x 300 showing a song of 64 patterns of 100 notes (each with an 8-point pitch curve)
 // played by 500 clips on 8 tracks.
 //   - A full paint: the static layer rendered again into the background image (2.2 screens of song) and

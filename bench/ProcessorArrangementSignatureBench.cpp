@@ -4,6 +4,8 @@
 
 #include "processor/plugin/ArrangementSnapshot.h"
 
+using namespace velmora::processor;
+
 // The snapshot timer's change check: the signature of 64 patterns (100 notes and a 32-point lane each)
 // played by 500 clips on 8 tracks. Budget: 50 us.
 

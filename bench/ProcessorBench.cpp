@@ -7,6 +7,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace velmora::processor;
+
 // One processor block at 48 kHz in 64-sample blocks: 1,000 notes, each with 64-point pitch and pressure
 // curves, MPE output, the host transport playing through a 64-beat loop. Argument 0 measures the block with
 // its MIDI output only; argument 1 also renders the notes through the built-in synth.

@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+using namespace velmora::processor;
+
 // The idle plug-in beside ZynAddSubFX's (the Debian zynaddsubfx-lv2 package, in the bare host of
 // support/ZynLv2Host.h): 48 kHz in 64-sample blocks, the host transport playing, no notes and no voice input.
 // Each iteration is half a second of blocks paced at real time; every period runs one block of each, so both

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace velmora::processor;
+
 // The lane renderer at 48 kHz in 64-sample blocks with 64 lanes of 32 points each (controllers, pitch bend
 // and channel pressure, a quarter of them on all channels), the window moving on at 120 BPM. Budget: 13 us
 // a block (1 % of the 1.333 ms block), no allocation; "heapBytes" is the heap's growth over the run and

@@ -5,6 +5,8 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+using namespace velmora::processor;
+
 // The editor timer's playback-source call when nothing changed: a song of 64 patterns (100 notes each) played by
 // 500 clips on 8 tracks, already flattened once. Budget: 50 us.
 

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <memory>
 
+using namespace velmora::processor;
+
 // Making the plug-in's processor beside instantiating ZynAddSubFX (the Debian zynaddsubfx-lv2 package, in the
 // bare host of support/ZynLv2Host.h) at 48 kHz, one after the other in each iteration. Counters: the
 // milliseconds of each, their ratio, and first_ms, the first processor of the process (what a host's first

@@ -10,6 +10,8 @@
 #include <memory>
 #include <unistd.h>
 
+using namespace velmora::processor;
+
 // The plug-in state at 1k, 10k and 20k notes, each with a 32-point pitch curve: a save with the digest
 // already known, a save right after a one-note edit (the digest is worked out again), the first save after a
 // load and an edit (no note's text is known yet), a load, and the

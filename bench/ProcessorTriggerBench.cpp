@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+using namespace velmora::processor;
+
 // TRIGGER mode, POLY: eight slots play their windows over 1,000 notes with 64-point curves, the output spread
 // over channels by the channel rotation, and the host automating all 128 slots in every block; 48 kHz, 64 samples.
 // Both with the automation from the message thread and, as a plug-in host runs it, from the audio thread. Then the

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** A silent instrument stand-in with a short state. */

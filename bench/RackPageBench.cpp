@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 struct FixedHost final : LoomworkPageHost

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;

@@ -3,6 +3,8 @@
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
+using namespace velmora::ui;
+
 // The synth browser's search over 2,000 catalogue entries (target: at most 2 ms), and a full paint of the rack
 // canvas with 8 layers, 14 copies each, effects and outputs at 1400 x 850 (target: at most 8 ms).
 

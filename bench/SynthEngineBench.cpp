@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace velmora::engine;
+
 /** The built-in synth under full load at 48 kHz in 512-sample blocks: every voice sounding, both
     oscillators on with 8 unison copies each. The "core_share" counter is the share of one core the
     render takes (render time / audio time of the block).

@@ -3,6 +3,8 @@
 #include "model/tuning/KeyboardMap.h"
 #include "model/tuning/TuningLibrary.h"
 
+using namespace velmora::model;
+
 // The tuning offset is asked for every visible row and note while the roll paints, and for every note when notes
 // are retuned: each call must stay well under 50 ns and allocate nothing.
 

@@ -5,6 +5,8 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollTuningSnap.h"
 
+using namespace velmora::ui;
+
 // RETUNE of a long pattern of flat notes with a just tuning whose roots come from the bass: one undo step, one
 // publish, well under 100 ms for 5,000 notes.
 

@@ -3,6 +3,8 @@
 #include "model/tuning/TuningLibrary.h"
 #include "ui/tuning/TuningSnapPanel.h"
 
+using namespace velmora::ui;
+
 // The Tuning Snap panel repaints on every pointer move while it is open. With 200 user tunings in the folder a
 // paint must stay within 2 ms (an eighth of a 60 Hz frame) and read no file: the list is read when the panel opens.
 

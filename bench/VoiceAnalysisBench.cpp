@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace velmora::engine;
+
 // One analysis hop of the live voice: 128 samples at 48 kHz pushed, then the hop analysed. Live input runs 375
 // hops a second, so a hop must stay under 5 % of its 2.67 ms (133 µs).
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace velmora::engine;
+
 // One audio block crossing the voice bus: the sender writes 256 samples, the receiver reads them back. Both run
 // on real-time audio threads, so the pair must stay within about a microsecond.
 
@@ -39,7 +41,7 @@ void BM_VoiceBusWriteRead (benchmark::State& state)
         }
     }
 
-    platform::SharedMemoryRegion::remove (VoiceBus::blockName (0));
+    velmora::engine::platform::SharedMemoryRegion::remove (VoiceBus::blockName (0));
     VoiceBus::setNameSuffix (before);
 }
 } // namespace

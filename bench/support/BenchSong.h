@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 /** The song the playlist and arrangement benches share: 64 patterns of 100 notes (16 beats each) played by 500
     clips on 8 tracks. With bentNotes every note has an 8-point pitch curve; with lanePoints > 0 every pattern
     has a CC lane of that many points.

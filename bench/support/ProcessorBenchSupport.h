@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace velmora::processor;
+
 namespace benchsupport
 {
 /** A host transport that plays at 120 BPM from ppq, which the block loop moves on. */

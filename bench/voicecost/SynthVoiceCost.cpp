@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace velmora::engine;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;

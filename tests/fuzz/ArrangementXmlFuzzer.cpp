@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <set>
 
+using namespace velmora::model;
+
 namespace
 {
 juce::String textOf (const Arrangement& arrangement, const PlaylistViewState& view)

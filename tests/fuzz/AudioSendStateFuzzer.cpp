@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::ui;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     fuzzrun::keepFrameworkForTheRun();

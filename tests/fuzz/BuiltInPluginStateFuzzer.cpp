@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::MemoryBlock stateOf (builtin::Plugin& plugin)

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace velmora::engine;
+
 namespace
 {
 void write (const juce::File& file, const std::uint8_t* data, std::size_t size)

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+using namespace velmora::engine;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     if (size > 128 * 1024)

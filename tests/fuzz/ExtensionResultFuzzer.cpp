@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** The framework, and folders of the run's own (the applier writes its skipped entries to the extension log). */

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::engine;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     // Text from outside reaches the readers as valid UTF-8 (a script engine's JSON always is)

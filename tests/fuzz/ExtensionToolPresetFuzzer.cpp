@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+using namespace velmora::engine;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     if (size > (std::size_t) extensions::maxToolPresetFileBytes)

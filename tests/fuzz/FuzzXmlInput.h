@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+using namespace velmora::model;
+
 /** A fuzz input read as a saved state's XML, through the capped readers a state read uses; null for inputs over
     256 KiB and for text that is not well-formed UTF-8 XML.
 */

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::File makeHome()

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** A number row's value, widened to a double; NaN for the rows that hold no number. */

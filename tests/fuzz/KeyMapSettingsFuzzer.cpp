@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace velmora::ui;
+
 namespace
 {
 void requireSameTable (const KeyMap& a, const KeyMap& b)

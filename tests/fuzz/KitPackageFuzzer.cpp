@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+using namespace velmora::engine;
+
 namespace
 {
 int64_t sizeOfTree (const juce::File& folder)

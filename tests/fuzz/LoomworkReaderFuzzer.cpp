@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** An instrument that plays nothing; it keeps the state it was given. */

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::engine;
+
 namespace
 {
 bool finite (const CurvePointList& points)

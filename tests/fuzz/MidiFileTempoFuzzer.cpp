@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+using namespace velmora::engine;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static const auto folder = juce::File::createTempFile ("midi-file-tempo-fuzz");

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::model;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     using SetMaster = void (*) (const std::uint8_t*, std::size_t);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace velmora::model;
+
 namespace
 {
 bool finite (const CurvePointList& points)

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace velmora::model;
+
 namespace
 {
 std::string notesText (const std::vector<NoteData>& notes)

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+using namespace velmora::processor;
+
 namespace
 {
 void checkBindings (VelmoraAudioProcessor& p)

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::ui;
+
 namespace
 {
 void drawPicture (PlayheadPicture& picture)

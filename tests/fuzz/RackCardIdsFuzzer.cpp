@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace velmora::ui;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     const auto* bytes = reinterpret_cast<const char*> (data);
@@ -18,38 +20,38 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto id = juce::String::fromUTF8 (bytes, (int) size);
 
-    if (rack::parseCardPortIndex (id) < -1 && ! id.startsWithChar ('X') && ! id.startsWithChar ('B'))
+    if (velmora::ui::rack::parseCardPortIndex (id) < -1 && ! id.startsWithChar ('X') && ! id.startsWithChar ('B'))
         std::abort();
 
-    rack::parseCardIndex (id);
-    rack::parseIdSuffix (id);
-    rack::parseIdSuffixOrNone (id);
-    rack::parseOutputOrBusIndex (id);
-    rack::isCurveOrMathCardId (id);
-    rack::stripModulePrefix (id);
+    velmora::ui::rack::parseCardIndex (id);
+    velmora::ui::rack::parseIdSuffix (id);
+    velmora::ui::rack::parseIdSuffixOrNone (id);
+    velmora::ui::rack::parseOutputOrBusIndex (id);
+    velmora::ui::rack::isCurveOrMathCardId (id);
+    velmora::ui::rack::stripModulePrefix (id);
 
-    const auto [pair, channel] = rack::parseOutputNodeId (id);
+    const auto [pair, channel] = velmora::ui::rack::parseOutputNodeId (id);
 
     if (pair < -1 || pair > 15 || channel < 0 || channel > 16)
         std::abort();
 
-    if (rack::parseOutputNodeId (rack::outputNodeId (pair, channel))
+    if (velmora::ui::rack::parseOutputNodeId (velmora::ui::rack::outputNodeId (pair, channel))
         != std::make_pair (channel > 0 ? 0 : pair, channel))
         std::abort();
 
-    const auto node = rack::graphNodeIdForCard (id);
+    const auto node = velmora::ui::rack::graphNodeIdForCard (id);
 
     if (node.isNotEmpty() && ! node.startsWithChar ('G') && ! node.startsWithChar ('L')
-        && ! rack::isOutputNodeId (node))
+        && ! velmora::ui::rack::isOutputNodeId (node))
         std::abort();
 
-    const rack::WiringFacts facts;
+    const velmora::ui::rack::WiringFacts facts;
     const auto from = id.upToFirstOccurrenceOf ("\n", false, false), to = id.fromFirstOccurrenceOf ("\n", false, false);
 
-    for (const auto& made : rack::decideConnect (facts, from, 0, to, 1))
-        if (made.kind == rack::WiringCall::Kind::refuse && made.texts.size() != 1)
+    for (const auto& made : velmora::ui::rack::decideConnect (facts, from, 0, to, 1))
+        if (made.kind == velmora::ui::rack::WiringCall::Kind::refuse && made.texts.size() != 1)
             std::abort();
 
-    rack::decideDisconnect (facts, from, 1, to, 0);
+    velmora::ui::rack::decideDisconnect (facts, from, 1, to, 0);
     return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+using namespace velmora::processor;
+
 namespace
 {
 using namespace rack::graph;

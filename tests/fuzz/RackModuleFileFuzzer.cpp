@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+using namespace velmora::processor;
+
 namespace
 {
 using namespace rack::graph;

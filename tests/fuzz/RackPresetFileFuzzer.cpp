@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+using namespace velmora::processor;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))

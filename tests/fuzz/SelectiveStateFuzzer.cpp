@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+using namespace velmora::processor;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     if (size < 1 || size > 256 * 1024)

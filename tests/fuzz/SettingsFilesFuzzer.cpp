@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::String valuesOf (const AppSettings& settings)

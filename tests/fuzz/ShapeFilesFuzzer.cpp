@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::model;
+
 namespace
 {
 void requireClean (const CurvePointList& points, double minValue, double maxValue)

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::processor;
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     fuzzrun::keepFrameworkForTheRun();

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::engine;
+
 namespace
 {
 bool within (double v, double low, double high) { return std::isfinite (v) && v >= low && v <= high; }

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::processor;
+
 namespace
 {
 void checkCues (const std::vector<TriggerCue>& cues)

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::processor;
+
 namespace
 {
 void checkRoutes (const std::vector<TriggerModRoute>& routes)

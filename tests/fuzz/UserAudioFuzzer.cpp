@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::engine;
+
 namespace
 {
 void requireFinite (const SampleData& sample)

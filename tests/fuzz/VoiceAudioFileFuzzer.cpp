@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+using namespace velmora::engine;
+
 namespace
 {
 const juce::File& scratchFile()

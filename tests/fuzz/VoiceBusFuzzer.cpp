@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace
 {
 struct Buses
@@ -25,13 +27,14 @@ struct Buses
         VoiceBus::setNameSuffix ("_fuzz" + juce::String ((int) getpid()));
         receiver.open (0);
         sender.open (0);
-        raw.open (VoiceBus::blockName (0), VoiceBus::blockBytes, platform::SharedMemoryRegion::Mode::openExisting);
+        raw.open (VoiceBus::blockName (0), VoiceBus::blockBytes,
+                  velmora::engine::platform::SharedMemoryRegion::Mode::openExisting);
     }
 
-    ~Buses() { platform::SharedMemoryRegion::remove (VoiceBus::blockName (0)); }
+    ~Buses() { velmora::engine::platform::SharedMemoryRegion::remove (VoiceBus::blockName (0)); }
 
     VoiceBus receiver, sender;
-    platform::SharedMemoryRegion raw;
+    velmora::engine::platform::SharedMemoryRegion raw;
 };
 } // namespace
 

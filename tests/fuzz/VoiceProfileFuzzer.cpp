@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace velmora::engine;
+
 namespace
 {
 const juce::File& scratchFile()

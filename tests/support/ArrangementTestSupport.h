@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace velmora::model;
+
 namespace arrangementtest
 {
 /** Adds a note of that start and length to a pattern's store; returns its id. */

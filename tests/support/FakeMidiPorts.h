@@ -7,15 +7,17 @@
 #include <mutex>
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace testsupport
 {
 /** MIDI ports that exist only in the test: installed for the scope's life, with inputs the test plays into and
     outputs that keep what was sent to them.
 */
-class FakeMidiPorts final : public platform::MidiPorts
+class FakeMidiPorts final : public velmora::engine::platform::MidiPorts
 {
 public:
-    struct Output final : platform::MidiOutputPort
+    struct Output final : velmora::engine::platform::MidiOutputPort
     {
         Output (FakeMidiPorts& o, juce::String n)
             : owner (o)
@@ -38,9 +40,9 @@ public:
         juce::String name;
     };
 
-    struct Input final : platform::MidiInputPort
+    struct Input final : velmora::engine::platform::MidiInputPort
     {
-        Input (FakeMidiPorts& o, juce::String n, platform::MidiInputCallback cb)
+        Input (FakeMidiPorts& o, juce::String n, velmora::engine::platform::MidiInputCallback cb)
             : owner (o)
             , name (std::move (n))
             , callback (std::move (cb))
@@ -54,7 +56,7 @@ public:
 
         FakeMidiPorts& owner;
         juce::String name;
-        platform::MidiInputCallback callback;
+        velmora::engine::platform::MidiInputCallback callback;
         std::atomic<bool> started { false };
     };
 
@@ -68,20 +70,20 @@ public:
         : inputNames (std::move (inputs))
         , outputNames (std::move (outputs))
     {
-        platform::setMidiPorts (this);
+        velmora::engine::platform::setMidiPorts (this);
     }
 
     /** The ports must outlive every port opened on them: a port closed later would write into freed memory. */
     ~FakeMidiPorts() override
     {
-        platform::setMidiPorts (nullptr);
+        velmora::engine::platform::setMidiPorts (nullptr);
         EXPECT_TRUE (openInputs.empty() && openOutputs.empty()) << "ports still open as the fake ports end";
     }
 
-    juce::Array<platform::MidiPortInfo> listInputs() override { return infos (inputNames, "in:"); }
-    juce::Array<platform::MidiPortInfo> listOutputs() override { return infos (outputNames, "out:"); }
+    juce::Array<velmora::engine::platform::MidiPortInfo> listInputs() override { return infos (inputNames, "in:"); }
+    juce::Array<velmora::engine::platform::MidiPortInfo> listOutputs() override { return infos (outputNames, "out:"); }
 
-    std::unique_ptr<platform::MidiOutputPort> openOutput (const juce::String& identifier) override
+    std::unique_ptr<velmora::engine::platform::MidiOutputPort> openOutput (const juce::String& identifier) override
     {
         if (! identifier.startsWith ("out:") || ! outputNames.contains (identifier.substring (4)))
             return {};
@@ -93,8 +95,8 @@ public:
         return port;
     }
 
-    std::unique_ptr<platform::MidiInputPort> openInput (const juce::String& identifier,
-                                                        platform::MidiInputCallback callback) override
+    std::unique_ptr<velmora::engine::platform::MidiInputPort>
+        openInput (const juce::String& identifier, velmora::engine::platform::MidiInputCallback callback) override
     {
         if (! identifier.startsWith ("in:") || ! inputNames.contains (identifier.substring (3)))
             return {};
@@ -142,9 +144,10 @@ public:
     int inputOpens = 0, outputOpens = 0;
 
 private:
-    static juce::Array<platform::MidiPortInfo> infos (const juce::StringArray& names, const juce::String& prefix)
+    static juce::Array<velmora::engine::platform::MidiPortInfo> infos (const juce::StringArray& names,
+                                                                       const juce::String& prefix)
     {
-        juce::Array<platform::MidiPortInfo> list;
+        juce::Array<velmora::engine::platform::MidiPortInfo> list;
 
         for (const auto& n : names)
             list.add ({ n, prefix + n });

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+using namespace velmora::ui;
+
 /*  Finds the characters a paint draws as the missing-glyph box.
 
     The framework draws a character its font lacks as the font's empty box and never looks in another font, so

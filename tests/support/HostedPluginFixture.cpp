@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+using namespace velmora::model;
+
 namespace testsupport
 {
 namespace

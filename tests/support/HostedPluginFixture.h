@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+using namespace velmora::model;
+
 namespace testsupport
 {
 /** A play head that moves forward by one block each time the test advances it. */

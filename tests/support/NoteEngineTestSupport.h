@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::engine;
+
 /** Small helpers for the note engine tests: notes, MIDI buffers as text lines, expected streams. */
 namespace enginetest
 {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 /** A curve point at t with value, every other field at its default. */
 inline CurvePoint point (double t, double value)
 {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::processor;
+
 /** Reaches the processor's private block state for the tests. */
 class VelmoraAudioProcessorTestAccess
 {

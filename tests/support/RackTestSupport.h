@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace racktest
 {
 /** What every stand-in processor of these tests answers alike: MIDI in, no editor, one program, a kept state. */

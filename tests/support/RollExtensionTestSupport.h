@@ -7,13 +7,15 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 /** Writes one extension folder (manifest and main.js) under the Extensions folder, approves whatever the scan
     holds for review, and loads the roll's extensions again.
 */
 inline void installApprovedExtension (PianoRollEditor& roll, const juce::String& folderName,
                                       const juce::String& manifest, const juce::String& script)
 {
-    const auto folder = extensions::getExtensionsFolder().getChildFile (folderName);
+    const auto folder = velmora::ui::extensions::getExtensionsFolder().getChildFile (folderName);
     folder.createDirectory();
     folder.getChildFile ("manifest.json").replaceWithText (manifest);
     folder.getChildFile ("main.js").replaceWithText (script);

@@ -3,6 +3,8 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/tuning/NoteNames.h"
 
+using namespace velmora::engine;
+
 namespace testsupport
 {
 /** Sets the middle-C setting and the host's default for one test and puts both back afterwards. */

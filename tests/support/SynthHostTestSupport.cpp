@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace testsupport
 {
 juce::File testPlugin (const juce::String& productName)

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+using namespace velmora::processor;
+
 namespace testsupport
 {
 /** A built test instrument bundle (tests/plugins), by its product name. */

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace velmora::engine;
+
 namespace themetest
 {
 /** Puts the process-wide theme table back to its first-use state. */

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+using namespace velmora::engine;
+
 namespace testsupport
 {
 class ScopedVoiceBusNames
@@ -23,7 +25,7 @@ public:
     ~ScopedVoiceBusNames()
     {
         for (int bus = 0; bus < 8; ++bus)
-            platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
+            velmora::engine::platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
 
         // The run's own suffix comes back, so later tests never meet a musician's buses
         VoiceBus::setNameSuffix (previousSuffix);
@@ -33,7 +35,7 @@ public:
     VoiceBusHeader* rawHeader (int bus)
     {
         if (! raw.open (VoiceBus::blockName (bus), VoiceBus::blockBytes,
-                        platform::SharedMemoryRegion::Mode::openExisting))
+                        velmora::engine::platform::SharedMemoryRegion::Mode::openExisting))
             return nullptr;
 
         return static_cast<VoiceBusHeader*> (raw.getData());
@@ -41,6 +43,6 @@ public:
 
 private:
     juce::String previousSuffix;
-    platform::SharedMemoryRegion raw;
+    velmora::engine::platform::SharedMemoryRegion raw;
 };
 } // namespace testsupport

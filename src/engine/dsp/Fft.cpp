@@ -3,6 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 void fftInPlace (std::complex<double>* data, int size, bool inverse) noexcept
 {
     if (data == nullptr || size < 2 || (size & (size - 1)) != 0)
@@ -53,3 +58,5 @@ void fftInPlace (std::complex<double>* data, int size, bool inverse) noexcept
             data[i] *= scale;
     }
 }
+
+} // namespace velmora::engine

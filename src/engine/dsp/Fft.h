@@ -3,6 +3,11 @@
 #include <complex>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Our own radix-2 complex FFT, in place.
 
     The size must be a power of two (other sizes, and sizes below 2, leave the data unchanged).
@@ -17,3 +22,5 @@ inline void fftInPlace (std::vector<std::complex<double>>& data, bool inverse) n
 {
     fftInPlace (data.data(), (int) data.size(), inverse);
 }
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 
@@ -305,3 +310,5 @@ std::vector<WavetableSpectrum> makeSpectra (int count)
     return std::vector<WavetableSpectrum> ((size_t) std::max (0, count),
                                            WavetableSpectrum ((size_t) Wavetable::frameSize));
 }
+
+} // namespace velmora::engine

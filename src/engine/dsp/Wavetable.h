@@ -7,6 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** One spectrum of a wavetable frame: Wavetable::frameSize complex bins. */
 using WavetableSpectrum = std::vector<std::complex<double>>;
 
@@ -173,3 +178,5 @@ inline float Wavetable::readCubic (const float* frameA, const float* frameB, flo
 
     return wavetable_detail::catmullRom (c, d, e, f, t);
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double pi = juce::MathConstants<double>::pi;
@@ -272,3 +277,5 @@ std::vector<float> makeRectifyFrames()
             return 2.0 * (2.0 * t - 1.0) * v + 2.0 * (2.0 - 2.0 * t) * u;
         });
 }
+
+} // namespace velmora::engine

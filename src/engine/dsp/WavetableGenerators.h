@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Generators of the built-in synth's wavetables: the five one-frame basic tables and the factory
     tables that are built from the harmonic series of this file. All run on the message thread.
 
@@ -50,4 +55,6 @@ std::vector<WavetableSpectrum> buildScatterTable(); ///< 16 "Scatter"
 /** Raw frames of the factory tables generated here (64 x 2048 samples each). */
 std::vector<float> makeSoftClipFrames(); ///< 13 "Soft Clip"
 std::vector<float> makeRingModFrames(); ///< 14 "Ring Mod"
-std::vector<float> makeRectifyFrames(); ///< 17 "Rectify"
+std::vector<float> makeRectifyFrames();
+
+} // namespace velmora::engine

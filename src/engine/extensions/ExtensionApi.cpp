@@ -4,6 +4,11 @@
 
 #include <array>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int maxMessages = 200;
@@ -546,3 +551,5 @@ void buildExtensionApi (ExtensionHost::Engine& engine)
 
     JS_FreeValue (context, result);
 }
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int maxCollectedPitches = 4096;
@@ -506,3 +511,5 @@ void installStoreNatives (JSContext* context, JSValueConst vlm)
     setFunction (context, store, "set", storeSet, 2);
     JS_SetPropertyStr (context, vlm, "store", store);
 }
+
+} // namespace velmora::engine

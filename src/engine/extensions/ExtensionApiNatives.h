@@ -3,6 +3,11 @@
 // The vlm natives that query the song and keep data for a script: included only by the extension runtime's sources.
 #include "engine/extensions/ScriptValues.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Sets a native function of the given declared argument count as object[name]. */
 void setFunction (JSContext* context, JSValueConst object, const char* name, JSCFunction* fn, int length);
 
@@ -17,3 +22,5 @@ void installMidiNatives (JSContext* context, JSValueConst vlm);
 
 /** Installs vlm.store on vlm. */
 void installStoreNatives (JSContext* context, JSValueConst vlm);
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
 
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 namespace
@@ -211,3 +216,5 @@ juce::String commandSaveName (const juce::var& save)
     return legal.isEmpty() || legal == "." || legal == ".." ? juce::String ("export.txt") : legal;
 }
 } // namespace extensions
+
+} // namespace velmora::engine

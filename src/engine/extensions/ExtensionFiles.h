@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Where the extension machinery keeps its files, the extension log and the library settings ("library.json"). */
 namespace extensions
 {
@@ -90,3 +95,5 @@ juce::var getToolUiState (juce::var& states, const juce::String& toolId);
 /** Writes the states whole through a temporary file, up to 5 attempts 100 ms apart. */
 bool saveToolUiStates (const juce::String& extensionId, const juce::var& states);
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -1,5 +1,10 @@
 #include "engine/extensions/ExtensionFiles.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 juce::File toolUiStateFile (const juce::String& extensionId)
@@ -45,3 +50,5 @@ bool saveToolUiStates (const juce::String& extensionId, const juce::var& states)
     return false;
 }
 } // namespace extensions
+
+} // namespace velmora::engine

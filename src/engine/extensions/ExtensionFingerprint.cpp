@@ -6,6 +6,11 @@
 
 #include <sys/stat.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 namespace
@@ -285,3 +290,5 @@ juce::String checkFolderLimits (const juce::File& folder)
     return walkLimits (folder, folder, fileCount, total);
 }
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <map>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The fingerprint of an extension package and the limits of an installed package's folder. */
 namespace extensions
 {
@@ -43,3 +48,5 @@ bool isLink (const juce::File& file);
 /** The package-relative form of a path below folder, with "/" between parts. */
 juce::String packageRelativePath (const juce::File& file, const juce::File& folder);
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include "engine/extensions/ScriptValues.h"
 #include "model/platform/SafeJson.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 /** The main script's path inside the package with "." and ".." resolved; empty when it leaves the package. */
@@ -233,3 +238,5 @@ void ExtensionHost::loadPresets (const extensions::PackageFiles* package)
         }
     }
 }
+
+} // namespace velmora::engine

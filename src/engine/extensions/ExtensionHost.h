@@ -10,8 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
 struct JSRuntime;
 struct JSContext;
+
+namespace velmora::engine
+{
 
 /** A value handed to scripts as JSON written once: a tool's previews all take the same context, and writing it
     afresh for every call would cost more than the call. Held in a var, a script gets it as it gets the value.
@@ -160,3 +165,5 @@ private:
 
 /** The text of a failed call that ran past its deadline. */
 extern const char* const scriptOverrunText;
+
+} // namespace velmora::engine

@@ -2,6 +2,11 @@
 
 #include <chrono>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 const char* const scriptOverrunText = "took longer than 2 s - stopped";
 
 namespace
@@ -168,3 +173,5 @@ juce::var ExtensionHost::runCommand (const juce::String& commandId, const juce::
 {
     return call ("cmd:" + commandId, { context, extra }, error);
 }
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include "model/platform/SafeText.h"
 #include "model/platform/Trash.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 using namespace extensions;
@@ -351,3 +356,5 @@ juce::String installExtensionZip (const juce::File& zipFile, const PackageInfo& 
 
     return {};
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** What the inspection of an extension zip found; read by the installation of the same file. */
 struct PackageInfo
 {
@@ -35,3 +40,5 @@ using MoveToTrash = std::function<bool (const juce::File&)>;
 */
 juce::String installExtensionZip (const juce::File& zipFile, const PackageInfo& info,
                                   const MoveToTrash& moveToTrash = {});
+
+} // namespace velmora::engine

@@ -1,5 +1,10 @@
 #include "engine/extensions/ExtensionJobs.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 ExtensionJobs::ExtensionJobs (int teardownWaitMs)
     : teardownWait (teardownWaitMs)
 {
@@ -73,3 +78,5 @@ int ExtensionJobs::getNumJobs() const
     const std::lock_guard<std::mutex> lock (jobLock);
     return (int) jobs.size();
 }
+
+} // namespace velmora::engine

@@ -9,6 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A small pool of background threads for the extension state's network work (catalogue and image fetches,
     downloads): at most six at a time, no queue. A job must hand its results to the message thread through a
     weak reference and touch nothing of its owner.
@@ -47,3 +52,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ExtensionJobs)
 };
+
+} // namespace velmora::engine

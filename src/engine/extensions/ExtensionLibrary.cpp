@@ -5,6 +5,11 @@
 
 #include <algorithm>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 const char* const idRuleMessage = "manifest.json: the id must be lowercase letters, digits, - or _ (e.g. \"my-tool\")";
@@ -193,3 +198,5 @@ bool ExtensionLibrary::retrustIfIdentityUnchanged (const juce::String& id)
     saveTrust();
     return true;
 }
+
+} // namespace velmora::engine

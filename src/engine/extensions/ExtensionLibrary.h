@@ -5,6 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A package that failed to list or to load: its folder's own name and the message. */
 struct LoadError
 {
@@ -52,3 +57,5 @@ public:
     std::vector<PendingExtension> pending;
     juce::var trust;
 };
+
+} // namespace velmora::engine

@@ -7,4 +7,11 @@
     #define VELMORA_EXTENSIONS_INDEX_ADDRESS "https://extensions.velmora.app/index.json"
 #endif
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 inline constexpr const char* extensionsIndexAddress = VELMORA_EXTENSIONS_INDEX_ADDRESS;
+
+} // namespace velmora::engine

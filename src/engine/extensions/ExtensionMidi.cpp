@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 namespace
@@ -358,3 +363,5 @@ juce::var midiFileToScript (const void* data, size_t size, juce::String& error)
     return juce::var (result);
 }
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 #include "model/platform/SafeJson.h"
 #include "model/platform/SafeText.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 juce::String textOf (const juce::MemoryBlock& bytes)
@@ -62,3 +67,5 @@ juce::var parseManifest (const juce::MemoryBlock& bytes)
     return manifest;
 }
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The rules of an extension package: its manifest, the id rule, permissions and the size limits. */
 namespace extensions
 {
@@ -43,3 +48,5 @@ juce::String textOf (const juce::MemoryBlock& bytes);
 /** Parses a manifest's bytes (UTF-8) with the safe JSON reader; void unless they hold a JSON object. */
 juce::var parseManifest (const juce::MemoryBlock& bytes);
 } // namespace extensions
+
+} // namespace velmora::engine

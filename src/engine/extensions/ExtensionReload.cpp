@@ -3,6 +3,11 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionPackage.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 namespace
@@ -119,3 +124,5 @@ void openWithDesktop (const juce::File& fileOrFolder)
     process.start (juce::StringArray { "xdg-open", fileOrFolder.getFullPathName() }, 0);
 }
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -2,6 +2,11 @@
 
 #include "engine/extensions/ExtensionLibrary.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The parts of loading, reloading and the folder watch that need no roll: the folder stamp, the notices after a
     reload, the library file's first writing and the log of load failures.
 */
@@ -50,3 +55,5 @@ juce::String describeMenuReload (const ExtensionLibrary& library);
 /** Opens a file or folder with the desktop's default application (xdg-open, with an argument list). */
 void openWithDesktop (const juce::File& fileOrFolder);
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 ExtensionWorker::ExtensionWorker() = default;
 
 ExtensionWorker::~ExtensionWorker() { stop(); }
@@ -243,3 +248,5 @@ HostCallbacks extensions::onMessageThread (HostCallbacks services, ExtensionWork
     s.synthOptions = onMessageThread (std::move (s.synthOptions), worker);
     return services;
 }
+
+} // namespace velmora::engine

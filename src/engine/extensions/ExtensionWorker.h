@@ -10,6 +10,11 @@
 #include <thread>
 #include <type_traits>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 struct HostCallbacks;
 
 /** The thread one extension's scripts run on, so a script that runs to its deadline never holds the message thread.
@@ -120,3 +125,5 @@ std::function<Result (Args...)> onMessageThread (std::function<Result (Args...)>
 /** Every service of the table, called from the worker, runs on the message thread. */
 HostCallbacks onMessageThread (HostCallbacks services, ExtensionWorker& worker);
 } // namespace extensions
+
+} // namespace velmora::engine

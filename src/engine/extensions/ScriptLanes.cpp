@@ -3,6 +3,11 @@
 #include "engine/extensions/ScriptNotes.h"
 #include "model/notes/CCLaneTitle.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 namespace
@@ -72,3 +77,5 @@ juce::var ccLanesToScript (const std::vector<CCAutomationLane>& lanes)
     return list;
 }
 } // namespace extensions
+
+} // namespace velmora::engine

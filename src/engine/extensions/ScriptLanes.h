@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A pattern's CC lanes as plain script data. Plain functions on values; no lock, no store. */
 namespace extensions
 {
@@ -20,3 +25,5 @@ constexpr size_t maxScriptLanePointsPerLane = 20000;
 */
 juce::var ccLanesToScript (const std::vector<CCAutomationLane>& lanes);
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 namespace
@@ -601,3 +606,5 @@ juce::String applyScriptModulation (NoteSequence& store, int noteId, const juce:
     return {};
 }
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -5,7 +5,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::model
+{
 class NoteSequence;
+} // namespace velmora::model
+
+namespace velmora::engine
+{
 
 /** A note's pitch LFOs, lane LFOs and chop as a script's result gives them ("lfos", "laneLfos", "chop"): read and
     checked whole, then anchored on the note's curves in its store. Message thread only; every change goes through
@@ -69,3 +77,5 @@ bool applyNoteChop (NoteSequence& store, int noteId, const ChopSpec& spec, juce:
 */
 juce::String applyScriptModulation (NoteSequence& store, int noteId, const juce::var& entry, double& budget);
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 namespace
@@ -439,3 +444,5 @@ juce::String colourToText (std::uint32_t colour)
     return "#" + juce::String::toHexString ((int) (colour & 0xffffffu)).toLowerCase().paddedLeft ('0', 6);
 }
 } // namespace extensions
+
+} // namespace velmora::engine

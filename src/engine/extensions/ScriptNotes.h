@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Notes as plain script data and back: the Note object a script reads, the NoteFields object it hands back,
     and the small readers and writers that every script-value conversion shares. Plain functions on values; no
     lock, no store.
@@ -44,3 +49,5 @@ bool parseColourText (const juce::var& value, std::uint32_t& colour);
 /** "#" and the low 24 bits as six lower-case hexadecimal digits. */
 juce::String colourToText (std::uint32_t colour);
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 namespace
@@ -172,3 +177,5 @@ CurvePointList readScriptShape (const juce::var& value, const CurvePointList& fa
     return points;
 }
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Curves as scripts give them: a shape name ("sine", "decay") or a list of points, for LFO waves, envelopes and
     Expression shapes; and the number rule every reader of script objects uses.
 */
@@ -21,3 +26,5 @@ double scriptNumber (const juce::var& object, const juce::Identifier& key, doubl
 CurvePointList readScriptShape (const juce::var& value, const CurvePointList& fallback, juce::String& error,
                                 const juce::String& label);
 } // namespace extensions
+
+} // namespace velmora::engine

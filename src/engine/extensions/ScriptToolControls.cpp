@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 namespace
@@ -249,3 +254,5 @@ void boundToolControls (const juce::var& controls, juce::Array<juce::var>& out) 
 
 juce::var findToolControl (const juce::var& controls, const juce::String& id) { return findControl (controls, id, 0); }
 } // namespace extensions
+
+} // namespace velmora::engine

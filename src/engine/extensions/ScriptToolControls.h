@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A tool's description of its panel (the "controls" list it gives vlm.tool) read before the panel is built:
     rows dissolved into a flat list, each control's default value, and the controls bound to synth parameters.
     Plain functions on script values; nothing here fails, a bad description only gives fewer controls.
@@ -26,3 +31,5 @@ void boundToolControls (const juce::var& controls, juce::Array<juce::var>& out);
 /** The first control with that id, rows searched too; void when none has it. */
 juce::var findToolControl (const juce::var& controls, const juce::String& id);
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -2,6 +2,11 @@
 
 #include "model/platform/SafeJson.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace extensions
 {
 juce::String buildToolPresetText (const juce::String& extensionId, const juce::String& toolId,
@@ -88,3 +93,5 @@ juce::String uniqueToolPresetName (const juce::var& presets, const juce::String&
 
 juce::String toolPresetName (const juce::String& typed) { return typed.trim().substring (0, maxToolPresetNameLength); }
 } // namespace extensions
+
+} // namespace velmora::engine

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A tool panel's presets as values: the preset file's text both ways and the user's presets kept in the tool's
     remembered panel state. Plain functions; no files, no panel.
 */
@@ -54,3 +59,5 @@ juce::String uniqueToolPresetName (const juce::var& presets, const juce::String&
 /** A typed preset name as kept: trimmed, its first 60 characters. */
 juce::String toolPresetName (const juce::String& typed);
 } // namespace extensions
+
+} // namespace velmora::engine

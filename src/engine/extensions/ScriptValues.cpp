@@ -3,6 +3,11 @@
 #include "model/platform/SafeJson.h"
 #include "model/platform/SafeText.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr size_t maxResultJsonBytes = 16777216;
@@ -137,3 +142,5 @@ ExtensionHost* hostOf (JSContext* context)
 {
     return context == nullptr ? nullptr : static_cast<ExtensionHost*> (JS_GetContextOpaque (context));
 }
+
+} // namespace velmora::engine

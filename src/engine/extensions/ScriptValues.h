@@ -7,6 +7,11 @@
 
 #include <map>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The functions registered by vlm.command and vlm.tool, each with one reference of its own. */
 struct ExtensionHost::Engine::FunctionTable
 {
@@ -39,3 +44,5 @@ void buildExtensionApi (ExtensionHost::Engine& engine);
 
 /** The engine's answer to "stop now?": true once the engine's deadline has passed. */
 int extensionInterruptHandler (JSRuntime* runtime, void* engine);
+
+} // namespace velmora::engine

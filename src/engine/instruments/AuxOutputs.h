@@ -4,6 +4,11 @@
 
 #include <array>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The processor's auxiliary stereo outputs ("Out 3-4" ... "Out 31-32").
 
     The block decides at its start which of the 15 buses are live; the kit player, the hosted
@@ -50,3 +55,5 @@ struct AuxOutputs
         anyAuxOutActive = false;
     }
 };
+
+} // namespace velmora::engine

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 /** value limited to lo..hi; a value that is not finite gives fallback. */
@@ -397,3 +402,5 @@ int BuiltInSampler::getLoopCrossfade() const noexcept
     const auto* sample = current.load();
     return sample != nullptr ? sample->crossfadeLength : SampleData::defaultCrossfadeLength;
 }
+
+} // namespace velmora::engine

@@ -11,6 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The sampler's voice modes ("Poly", "Mono", "Legato"). */
 enum class SamplerVoiceMode
 {
@@ -233,3 +238,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (BuiltInSampler)
 };
+
+} // namespace velmora::engine

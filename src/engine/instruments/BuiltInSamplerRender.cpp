@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int noteOff = 0x80, noteOn = 0x90, controller = 0xB0, channelPressure = 0xD0, pitchBend = 0xE0;
@@ -457,3 +462,5 @@ void BuiltInSampler::fastReleaseKeyboardVoices() noexcept
     for (auto& voice : voices)
         cutVoice (voice);
 }
+
+} // namespace velmora::engine

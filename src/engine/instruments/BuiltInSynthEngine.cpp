@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 double synthLfoDivisionBeats (int division) noexcept
 {
     static constexpr double beats[] = { 16.0, 8.0, 4.0, 2.0, 1.0, 2.0 / 3.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125 };
@@ -292,3 +297,5 @@ void BuiltInSynthEngine::rebuildEffects()
 }
 
 void BuiltInSynthEngine::releaseRetiredEffectConfigs() { effectConfig.freeRetired(); }
+
+} // namespace velmora::engine

@@ -18,6 +18,11 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 //==============================================================================
 /** Hands one 512-entry curve table (a drawn LFO shape or an expression response) from the message
     thread to the voices.
@@ -491,3 +496,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (BuiltInSynthEngine)
 };
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 double bendOf (int lsb, int msb, double range) noexcept
@@ -408,3 +413,5 @@ void BuiltInSynthEngine::handleMemberChannel (int channel, const juce::uint8* da
             break;
     }
 }
+
+} // namespace velmora::engine

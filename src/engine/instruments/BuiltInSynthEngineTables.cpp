@@ -7,6 +7,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 int oscIndex (int oscillator) noexcept { return std::clamp (oscillator, 0, 1); }
@@ -287,3 +292,5 @@ std::vector<float> BuiltInSynthEngine::getWavetableFrames (int oscillator) const
 
     return table->rawFrames;
 }
+
+} // namespace velmora::engine

@@ -1,5 +1,10 @@
 #include "engine/instruments/BuiltInSynthEngine.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 int BuiltInSynthEngine::getNewestVoiceStage() const noexcept
 {
     for (int v = numPolyVoices - 1; v >= 0; --v)
@@ -45,3 +50,5 @@ void BuiltInSynthEngine::initializePatch()
 
     applyModRoutes();
 }
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 
 #include <algorithm>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 //==============================================================================
 int BuiltInSynthEngine::addModRoute (int source, int target, double newDepth, bool bipolar)
 {
@@ -120,3 +125,5 @@ const juce::String& BuiltInSynthEngine::getStoredMacroName (int index) const noe
     static const juce::String none;
     return index >= 0 && index < 4 ? macroNames[(size_t) index] : none;
 }
+
+} // namespace velmora::engine

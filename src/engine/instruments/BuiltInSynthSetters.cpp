@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 double clampOr (double value, double low, double high, double fallback) noexcept
@@ -458,3 +463,5 @@ void BuiltInSynthEngine::setLfoSmoothing (double amount, int index) noexcept
 {
     changeLfo (index, [=] (SynthLfoSettings& l) { l.smoothing = clampOr (amount, 0.0, 1.0, 0.0); });
 }
+
+} // namespace velmora::engine

@@ -10,6 +10,11 @@
 #include <array>
 #include <atomic>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The settings of one of the synth's four LFOs. */
 struct SynthLfoSettings
 {
@@ -132,3 +137,5 @@ private:
     int back = 0, front = 1;
     std::atomic<int> middle { 2 };
 };
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 const juce::String lfoPrefix (int lfo) { return lfo == 0 ? juce::String ("bisLfo") : "bisL" + juce::String (lfo + 1); }
@@ -449,3 +454,5 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
     setFilterKeyTracking (r.d ("bisFiltKey", 0.0));
     return true;
 }
+
+} // namespace velmora::engine

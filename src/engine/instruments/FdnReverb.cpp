@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
@@ -410,3 +415,5 @@ float FdnReverb::getDampingCoefficient (int line) const noexcept
 {
     return lines[(size_t) std::clamp (line, 0, maxLines - 1)].dampingCoefficient;
 }
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The settings a reverb takes once per block. */
 struct FdnReverbParams
 {
@@ -158,3 +163,5 @@ private:
 
 /** The name the synth's effect code uses for its reverb. */
 using SynthReverb = FdnReverb;
+
+} // namespace velmora::engine

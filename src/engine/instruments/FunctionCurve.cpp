@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 CurvePointList sampleFunctionToCurve (const std::function<double (double)>& fn, int count)
 {
     count = std::max (2, count);
@@ -44,3 +49,5 @@ CurvePointList sampleFunctionToCurve (const std::function<double (double)>& fn, 
 
     return points;
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Turns a shape given as a function of x in -1..1 into an editable point curve of count points
     (at least 2) spread evenly over t 0..1, so that a built-in shape can be shown and edited like a
     drawn one.
@@ -15,3 +20,5 @@
     the last none out. A function value that is not finite counts as 0.
 */
 CurvePointList sampleFunctionToCurve (const std::function<double (double)>& fn, int count);
+
+} // namespace velmora::engine

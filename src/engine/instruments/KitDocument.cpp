@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 /** The sound decoded for a kit is capped at 2 channels and 120 seconds, and at this much audio. */
@@ -523,3 +528,5 @@ void KitPlayer::readSlicer (const juce::XmlElement& e, const juce::File& baseFol
     slicerSourcePath = resolved;
     slicerCuts = parseCuts (e.getStringAttribute ("cuts"));
 }
+
+} // namespace velmora::engine

@@ -10,6 +10,11 @@
 #include <cstring>
 #include <map>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int64_t maxKitFileBytes = 16 << 20;
@@ -514,3 +519,5 @@ int writeKitPackage (const KitPlayer& kit, const juce::File& file)
 
     return temp.overwriteTargetFileWithTemporary() ? count : -1;
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The "Kits" folder in the user's Documents folder of the product; created when missing. */
 juce::File getKitsFolder();
 
@@ -47,3 +52,5 @@ struct ZipUnpackLimits
     limit is exceeded (entries already unpacked stay).
 */
 bool unpackZipSafely (juce::ZipFile& zip, const juce::File& folder, const ZipUnpackLimits& limits = {});
+
+} // namespace velmora::engine

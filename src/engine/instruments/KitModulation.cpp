@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double ln1000 = 6.907755278982137;
@@ -146,3 +151,5 @@ float kitRouteTargetValue (int target, float x) noexcept
             return 0.0f;
     }
 }
+
+} // namespace velmora::engine

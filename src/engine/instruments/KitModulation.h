@@ -5,6 +5,11 @@
 
 #include <array>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 using PadRouteSums = std::array<float, numPadRouteTargets>;
 
 /** A voice's four source values (velocity, pressure, slide 0..1 and bend -1..1). */
@@ -26,3 +31,5 @@ void applyPadEnvelope (SampleVoice& voice, const KitPadSnapshot& snapshot, const
 
 /** The value of target (0..9) at normalised position x (clamped 0..1); 0 for other targets. */
 float kitRouteTargetValue (int target, float x) noexcept;
+
+} // namespace velmora::engine

@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** How a pad plays its sound. */
 enum class PadPlayMode
 {
@@ -145,3 +150,5 @@ using KitPadSnapshots = std::array<KitPadSnapshot, 16>;
 
 /** "Main" for n <= 0, else "Out 3-4" .. "Out 31-32". */
 juce::String kitOutputBusName (int n);
+
+} // namespace velmora::engine

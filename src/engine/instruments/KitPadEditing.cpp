@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 bool isPadIndex (int pad) noexcept { return pad >= 0 && pad < KitPlayer::numPads; }
@@ -372,3 +377,5 @@ std::vector<int> KitPlayer::detectSliceHits (int maxSlices, float sensitivity) c
     std::sort (cuts.begin(), cuts.end());
     return cuts;
 }
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 const KitPadDefault padDefaults[16] = {
@@ -295,3 +300,5 @@ void KitPlayer::reclaimRetired (bool all)
                                    [all, now] (const RetiredItem& item) { return all || item.epoch + 2 <= now; }),
                    retired.end());
 }
+
+} // namespace velmora::engine

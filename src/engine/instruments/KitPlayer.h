@@ -13,6 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 class KitPlayer;
 
 /** Decodes sounds for one kit read or one locate pass, so a sound several pads use is decoded once.
@@ -288,3 +293,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (KitPlayer)
 };
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int noteOff = 0x80, noteOn = 0x90, controller = 0xB0, pressureStatus = 0xD0, pitchBend = 0xE0;
@@ -546,3 +551,5 @@ void KitPlayer::startPadVoice (int pad, int channel, int key, float velocity, bo
                                                         1.0) };
     applyPadEnvelope (q, s, computePadRouteSums (sources, s));
 }
+
+} // namespace velmora::engine

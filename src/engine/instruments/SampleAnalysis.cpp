@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 int findNearestZeroCrossing (const SampleData& sample, int position, int radius) noexcept
 {
     if (sample.length < 2 || sample.channel0 == nullptr || radius < 0)
@@ -99,3 +104,5 @@ int detectRootNote (const float* x, int count, double rate) noexcept
     const double note = std::round (12.0 * std::log2 (rate / (double) bestLag / 440.0) + 69.0);
     return (int) std::clamp (note, 0.0, 127.0);
 }
+
+} // namespace velmora::engine

@@ -6,6 +6,11 @@
     note is guessed. Both run on the message thread and allocate nothing.
 */
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The index just after the sign change of channel 0 nearest to position within radius (ties go to
     the lower index), or position itself when there is none. A sign change counts only when both
     samples lie beyond +-1e-6, so a signal that merely touches zero has no crossing.
@@ -17,3 +22,5 @@ int findNearestZeroCrossing (const SampleData& sample, int position, int radius)
     (silence, too short, no correlation of 0.5 or more).
 */
 int detectRootNote (const float* samples, int count, double sampleRate) noexcept;
+
+} // namespace velmora::engine

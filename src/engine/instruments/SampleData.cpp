@@ -4,6 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 void SampleData::setBuffer (BufferPtr newBuffer) noexcept
 {
     buffer = std::move (newBuffer);
@@ -133,3 +138,5 @@ void rebuildSamplePlaybackData (SampleData& sample)
         source = next.get();
     }
 }
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** One decoded sound as the built-in instruments play it: the audio, the playback settings that belong
     to the sound (root note, loop, play range) and two buffers derived from them ahead of playback.
 
@@ -74,3 +79,5 @@ void rebuildSamplePlaybackData (SampleData& sample);
 */
 const float* getHalfBandKernel() noexcept;
 constexpr int halfBandKernelSize = 31;
+
+} // namespace velmora::engine

@@ -10,6 +10,11 @@
 #include <limits>
 #include <new>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr float sampleValueLimit = 64.0f;
@@ -125,3 +130,5 @@ std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const Samp
         return nullptr;
     }
 }
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** How much of a file a loader reads; 0 means no limit of its own. */
 struct SampleDecodeLimits
 {
@@ -30,3 +35,5 @@ void registerSampleFormats (juce::AudioFormatManager& manager);
 */
 std::unique_ptr<SampleData> decodeSampleFile (const juce::File& file, const SampleDecodeLimits& limits,
                                               juce::String& error);
+
+} // namespace velmora::engine

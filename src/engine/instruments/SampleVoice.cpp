@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double silenceLevel = 0.0001;
@@ -488,3 +493,5 @@ void SampleVoice::render (float* left, float* right, int numSamples) noexcept
 
     step = s;
 }
+
+} // namespace velmora::engine

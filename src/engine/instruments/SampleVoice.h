@@ -3,6 +3,11 @@
 #include "engine/instruments/SampleData.h"
 #include "engine/instruments/VoiceFilter.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Catmull-Rom interpolation between y0 and y1 at t (0..1), with the outer neighbours ym1 and y2. */
 inline float cubicInterpolate (float ym1, float y0, float y1, float y2, float t) noexcept
 {
@@ -173,3 +178,5 @@ private:
     StereoValue readLooped (int64_t j, float t) const noexcept;
     StereoValue readBandLimited (double readPosition, const BlockPlan& plan) const noexcept;
 };
+
+} // namespace velmora::engine

@@ -6,6 +6,11 @@
 // The three sample reads of SampleVoice: direct, looped (with the forward loop's crossfade region) and
 // band-limited. All read-only and allocation-free.
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 /** index wrapped into start .. end - 1 (end > start), as repeated adding or subtracting of the length. */
@@ -150,3 +155,5 @@ SampleVoice::StereoValue SampleVoice::readBandLimited (double readPosition, cons
     const float value = cubicInterpolate (l[0], l[1], l[2], l[3], t);
     return { value, stereo ? cubicInterpolate (r[0], r[1], r[2], r[3], t) : value };
 }
+
+} // namespace velmora::engine

@@ -6,6 +6,11 @@
 #include <new>
 #include <stdexcept>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 //==============================================================================
 namespace
 {
@@ -808,3 +813,5 @@ std::unique_ptr<Sf2Synth> Sf2Synth::loadFromMemory (const void* data, uint32_t s
     auto stream = memory.stream();
     return load (stream);
 }
+
+} // namespace velmora::engine

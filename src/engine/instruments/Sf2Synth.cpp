@@ -4,6 +4,11 @@
 #include <cmath>
 #include <new>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr float slowExponent = -9.226f;
@@ -602,3 +607,5 @@ void Sf2Synth::setChannelVolume (int ch, float gain) noexcept
 
     c->gainDb = db;
 }
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 struct Sf2VoiceLane;
 struct Sf2LanePoints;
 
@@ -128,3 +133,5 @@ void lowpassSetup (Sf2Lowpass& f, double fc) noexcept;
 void lfoSetup (Sf2Lfo& l, float delay, int freqCents, float rate) noexcept;
 void lfoProcess (Sf2Lfo& l, int n) noexcept;
 } // namespace sf2detail
+
+} // namespace velmora::engine

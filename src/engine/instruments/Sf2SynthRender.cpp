@@ -10,6 +10,11 @@
 
 // Rendering: voices play in groups whose lanes run side by side (see renderVoices).
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int renderStep = 64;
@@ -544,3 +549,5 @@ void Sf2Synth::render (float* out, int n) noexcept
     if (count > 0)
         renderVoices (group, count, out, n);
 }
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 
 /** The records of a loaded SoundFont 2 font and of the voices that play it (see Sf2Synth). */
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A byte source for the reader: read copies up to count bytes and returns how many (0 = failure or end);
     skip moves on count bytes and returns non-zero on success. */
 struct Sf2Stream
@@ -130,3 +135,5 @@ struct Sf2Channel
 
     static constexpr uint16_t sustainBit = 0x4000;
 };
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 // A bent note handed over to the zone recorded nearest its bent pitch: a second voice starts on that zone,
 // lined up in time, phase and loudness with the first, and the two crossfade.
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int energyBlock = 240;
@@ -376,3 +381,5 @@ Sf2Voice* Sf2Synth::trySwitchZone (Sf2Voice& voice, int n) noexcept
     nv.switchCountdown = (int32_t) (rate * 0.1f);
     return &nv;
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 int nearest (double x) noexcept { return (int) std::nearbyint (x); }
@@ -620,3 +625,5 @@ void SoundFontPlayer::resetVoices() noexcept
     emptyHeldNotes();
     settingsChanged.store (true);
 }
+
+} // namespace velmora::engine

@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The built-in SoundFont 2 instrument: one font, one chosen preset played on all 16 MIDI channels, so
     that every MPE note keeps its own bend and pressure.
 
@@ -176,3 +181,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SoundFontPlayer)
 };
+
+} // namespace velmora::engine

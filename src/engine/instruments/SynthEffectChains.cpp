@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
@@ -260,3 +265,5 @@ void SynthMasterEffects::process (const SynthEffectConfig& config, float* left, 
         right[i] = r;
     }
 }
+
+} // namespace velmora::engine

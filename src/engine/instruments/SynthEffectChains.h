@@ -7,6 +7,11 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The two smoothing coefficients of the synth's voices and master chain. */
 struct SynthSmoothing
 {
@@ -130,3 +135,5 @@ private:
     SynthEffectListModulation storedModulation {};
     bool hasStoredModulation = false;
 };
+
+} // namespace velmora::engine

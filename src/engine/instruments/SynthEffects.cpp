@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 using ParamSet = std::array<float, numSynthEffectParams>;
@@ -172,3 +177,5 @@ const SynthEffectConfig* publishSynthEffectConfig (SynthEffectConfigExchange& ex
     exchange.publish (std::move (config));
     return published;
 }
+
+} // namespace velmora::engine

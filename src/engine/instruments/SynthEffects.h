@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The built-in synth's effects: two lists of at most six items each. List 0 holds the insert effects
     that every voice runs on its own signal; list 1 is the master chain that the engine runs on the
     mixed output. The lists are edited on the message thread and turned into a SynthEffectConfig with
@@ -201,3 +206,5 @@ private:
     ScopedSynthEffectConfig (const ScopedSynthEffectConfig&) = delete;
     ScopedSynthEffectConfig& operator= (const ScopedSynthEffectConfig&) = delete;
 };
+
+} // namespace velmora::engine

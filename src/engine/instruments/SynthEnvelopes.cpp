@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double sixtyDecibels = 6.907755; // ln (1000)
@@ -242,3 +247,5 @@ void SynthFilterEnvelope::step() noexcept
             break;
     }
 }
+
+} // namespace velmora::engine

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The states of the synth's envelopes (the filter envelope has no hold). */
 enum class SynthEnvelopeState
 {
@@ -112,3 +117,5 @@ struct SynthFilterEnvelope
 private:
     double attackStep = 1.0, sustainLevel = 0.0;
 };
+
+} // namespace velmora::engine

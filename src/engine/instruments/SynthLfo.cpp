@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
@@ -148,3 +153,5 @@ void SynthLfo::processBlock (int numSamples, double sampleRate, SynthRandom& ran
         }
     }
 }
+
+} // namespace velmora::engine

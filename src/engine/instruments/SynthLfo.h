@@ -5,6 +5,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The random numbers of a synth voice: a 32-bit linear congruential generator
     (seed = seed x 1664525 + 1013904223) whose top 24 bits give a value in 0..1.
 */
@@ -88,3 +93,5 @@ struct SynthLfo
     /** One render call of numSamples samples: value, smoothing, then the phase advance. */
     void processBlock (int numSamples, double sampleRate, SynthRandom& random) noexcept;
 };
+
+} // namespace velmora::engine

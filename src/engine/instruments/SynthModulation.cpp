@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 double velocityAmountOf (const SynthModulationSettings& s) noexcept
@@ -291,3 +296,5 @@ void applyModRoutesToVoice (SynthVoiceModulation& voice, const SynthModRoute* ro
     voice.routeCount = n;
     voice.usesFilterEnvSource = readsFilterEnv;
 }
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 
 #include <array>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Modulation sources of the synth's routes; every value is 0..1. */
 enum class ModSource
 {
@@ -248,3 +253,5 @@ private:
     audio starts).
 */
 void applyModRoutesToVoice (SynthVoiceModulation& voice, const SynthModRoute* routes, int count) noexcept;
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int lastIndex = synthShaperTableSize - 1;
@@ -156,3 +161,5 @@ float processShaper (const PreparedSynthEffect& item, const ShaperParams& params
 
     return out;
 }
+
+} // namespace velmora::engine

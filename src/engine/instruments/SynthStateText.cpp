@@ -8,6 +8,11 @@
 #include <limits>
 #include <string>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 /** A number of a point list: not finite or no number reads as 0, others are limited to +-1e6. */
@@ -151,3 +156,5 @@ std::vector<float> decodeSampleArray (const juce::String& text)
 
     return samples;
 }
+
+} // namespace velmora::engine

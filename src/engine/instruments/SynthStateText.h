@@ -8,6 +8,11 @@
 
 /** The text forms of the synth's saved state: point lists and custom wavetable samples. */
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A number of the saved state: text that is not a number reads as 0; "nan" and "inf" read as not
     finite (the setters then take their defaults); other values are limited to +-maxSynthStateNumber.
 */
@@ -39,3 +44,5 @@ juce::String encodeSampleArray (const std::vector<float>& samples);
 */
 std::vector<float> decodeSampleArray (const juce::String& text);
 constexpr int maxWavetableTextBytes = 256 * 2048 * 2;
+
+} // namespace velmora::engine

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 /** Position of copy i of n in -1..1 (positive positions pulled in slightly). */
@@ -373,3 +378,5 @@ void SynthVoice::rebuildUnison (int oscillator) noexcept
     for (int i = n; i < SynthOscillator::maxUnison; ++i)
         o.unison[(size_t) i].isCentre = true;
 }
+
+} // namespace velmora::engine

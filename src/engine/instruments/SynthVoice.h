@@ -10,6 +10,11 @@
 
 #include <array>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** How the unison copies spread between -1 and 1. */
 enum class UnisonMode
 {
@@ -280,3 +285,5 @@ private:
     float currentSend = 0.0f;
     bool sendFirstBlock = true;
 };
+
+} // namespace velmora::engine

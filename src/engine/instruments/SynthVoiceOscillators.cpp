@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
@@ -463,3 +468,5 @@ void SynthVoice::renderOscillatorChunk (int index, const OscBlock& b, int firstS
         outRight[i] *= b.gainRight;
     }
 }
+
+} // namespace velmora::engine

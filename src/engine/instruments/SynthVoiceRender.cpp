@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
@@ -533,3 +538,5 @@ void SynthVoice::renderByChunks (const OscBlock (&blocks)[2], const MixBlock& mi
         }
     }
 }
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr double pi = juce::MathConstants<double>::pi;
@@ -362,3 +367,5 @@ std::optional<Wavetable> makeCustomWavetable (const std::vector<float>& samples,
 
     return Wavetable::fromSamples (samples, name);
 }
+
+} // namespace velmora::engine

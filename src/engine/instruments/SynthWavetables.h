@@ -13,6 +13,11 @@
     on the message thread; the finished tables reach the audio thread through a WavetableSlot.
 */
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The basic shapes, by wave type. */
 enum class BasicWaveType
 {
@@ -80,3 +85,5 @@ SharedWavetable sharedFactoryWavetable (int index);
     named. Nothing for fewer than 2048 samples. Samples that are not finite count as 0.
 */
 std::optional<Wavetable> makeCustomWavetable (const std::vector<float>& samples, const juce::String& name);
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 juce::String getFilterTypeLabel (int type)
 {
     static const char* const labels[numFilterTypes] = { "LP 12", "LP 24", "HP 12", "BP 12",  "Notch",
@@ -254,3 +259,5 @@ void VoiceFilter::processBlockOfType (float* left, float* right, int numSamples)
     stage1 = s1;
     stage2 = s2;
 }
+
+} // namespace velmora::engine

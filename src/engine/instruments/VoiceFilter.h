@@ -8,6 +8,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The filter types of every built-in voice (the labels are the synth panel's). */
 enum class FilterType
 {
@@ -255,3 +260,5 @@ inline void VoiceFilter::processStereo (float& left, float& right) noexcept
     left = (float) y[0];
     right = (float) y[1];
 }
+
+} // namespace velmora::engine

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 WavetableSlot::WavetableSlot (const Wavetable* initial) noexcept
     : latest (initial)
     , inUse (initial)
@@ -61,3 +66,5 @@ const Wavetable* WavetableSlot::takePending() noexcept
 
     return table;
 }
+
+} // namespace velmora::engine

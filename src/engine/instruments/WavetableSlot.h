@@ -5,6 +5,11 @@
 #include <atomic>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Hands one oscillator's wavetable from the message thread to the audio thread.
 
     The message thread publishes either a table it keeps for its own life (a basic table) or a shared
@@ -64,3 +69,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (WavetableSlot)
 };
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 /** A RIFF or RF64 file's chunks: where its "data" chunk begins (-1 when none is found), and whether every other
@@ -124,3 +129,5 @@ juce::int64 readableFrames (const juce::AudioFormatReader& reader, const juce::F
         std::max<juce::int64> (1, (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8));
     return std::clamp<juce::int64> ((file.getSize() - dataStart) / bytesPerFrame, 0, stated);
 }
+
+} // namespace velmora::engine

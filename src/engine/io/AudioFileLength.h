@@ -2,6 +2,11 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The framework's reader for an audio file, or null when it can't be read. Only a regular file is opened (a FIFO
     or a device could block the open or never end). A WAV file whose chunks (other than its data) claim more bytes
     than the file holds is refused before the framework reads it: it would allocate what a damaged chunk size says,
@@ -21,3 +26,5 @@ constexpr unsigned int maxAudioFileChannels = 64;
     length.
 */
 juce::int64 readableFrames (const juce::AudioFormatReader& reader, const juce::File& file);
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 int fileBitDepth (const AudioRenderSettings& settings) noexcept
@@ -242,3 +247,5 @@ juce::File getAudioExportFolder()
     folder.createDirectory();
     return folder;
 }
+
+} // namespace velmora::engine

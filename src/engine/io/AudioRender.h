@@ -5,6 +5,11 @@
 #include <atomic>
 #include <functional>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** How renderNotesToAudioFile renders: the file's format, the beat range and the note engine's settings, which
     the caller copies from the processor's own.
 */
@@ -54,3 +59,5 @@ bool renderBlocksToAudioFile (const juce::File& file, const AudioRenderCallback&
 
 /** "Velmora_AudioExport" in the system's temporary folder, created when missing. */
 juce::File getAudioExportFolder();
+
+} // namespace velmora::engine

@@ -1,5 +1,10 @@
 #include "engine/io/AudioRenderFiles.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 juce::File makeTemporarySibling (const juce::File& target)
 {
     return target.getSiblingFile (target.getFileName() + ".tmp-" + juce::Uuid().toString());
@@ -59,3 +64,5 @@ bool CheckedFileOutputStream::write (const void* data, size_t numBytes)
     check.furthest = std::max (check.furthest, (std::int64_t) inner->getPosition());
     return ok;
 }
+
+} // namespace velmora::engine

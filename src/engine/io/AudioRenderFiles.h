@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A fresh temporary sibling of target: in target's folder, named target's name + ".tmp-" + 32 hex digits. */
 juce::File makeTemporarySibling (const juce::File& target);
 
@@ -39,3 +44,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (CheckedFileOutputStream)
 };
+
+} // namespace velmora::engine

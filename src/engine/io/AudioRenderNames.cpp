@@ -3,6 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 juce::String rateText (double sampleRate)
@@ -73,3 +78,5 @@ juce::String formatAudioExportEstimate (const AudioExportEstimateInput& input)
 
     return text;
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The text that names a render's format: "24-bit 48kHz WAV", "24-bit 44.1kHz FLAC, normalized, dry (no FX)",
     "32-bit float 48kHz WAV". A FLAC render deeper than 24 bits is named at the 24 bits it is written at.
 */
@@ -30,3 +35,5 @@ struct AudioExportEstimateInput
     size has one decimal under 10 MB; whole numbers (beats, larger sizes) round an exact half to the even one.
 */
 juce::String formatAudioExportEstimate (const AudioExportEstimateInput& input);
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int maxScreenSide = 16384;
@@ -380,3 +385,5 @@ bool decodeAnimatedGif (std::vector<GifFrame>& frames, const void* bytes, std::s
 
     return appended > 0;
 }
+
+} // namespace velmora::engine

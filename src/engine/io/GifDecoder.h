@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** One composed frame of an animated picture: the whole logical screen and how long it shows. */
 struct GifFrame
 {
@@ -30,3 +35,5 @@ bool decodeAnimatedGif (std::vector<GifFrame>& frames, const void* bytes, std::s
 */
 void gifLzwDecode (const std::vector<std::uint8_t>& codeBytes, std::vector<std::uint8_t>& output, int minimumCodeSize,
                    std::size_t pixelCount);
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 std::vector<ExportNote> collectExportNotes (const std::vector<NoteData>& notes, const MidiExportOptions& o,
                                             std::vector<NoteData>& pieces)
 {
@@ -285,3 +290,5 @@ juce::String buildExportMidiFile (const MidiExportOptions& options, const std::v
 
     return destination.getFullPathName();
 }
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The ways the notes' expression is written into plain MIDI. */
 enum class MidiExportMode
 {
@@ -96,3 +101,5 @@ juce::String buildExportMidiFile (const MidiExportOptions& options, const std::v
 
 /** The time signature meta event with 24 MIDI clocks per click and 8 thirty-seconds per quarter. */
 juce::MidiMessage exportTimeSignatureEvent (int numerator, int denominator);
+
+} // namespace velmora::engine

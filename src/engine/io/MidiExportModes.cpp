@@ -7,6 +7,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace midiexport
 {
 int roundEven (double v) noexcept
@@ -840,3 +845,5 @@ void addLaneEvents (ExportEvents& seq, const std::vector<CCAutomationLane>& lane
     }
 }
 } // namespace midiexport
+
+} // namespace velmora::engine

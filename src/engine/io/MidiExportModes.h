@@ -4,6 +4,11 @@
 
 #include <set>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 // The note writers of each export mode; internal to the exporter.
 namespace midiexport
 {
@@ -44,3 +49,5 @@ juce::MemoryBlock midiFileBytesOfOneTrack (const ExportEvents& events, int ppq);
 void addLaneEvents (ExportEvents& seq, const std::vector<CCAutomationLane>& lanes, const MidiExportOptions& options,
                     const std::set<int>& noteChannels);
 } // namespace midiexport
+
+} // namespace velmora::engine

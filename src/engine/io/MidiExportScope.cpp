@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 MidiExportSettings MidiExportSettings::fromAppSettings()
 {
     const auto& s = getAppSettings();
@@ -164,3 +169,5 @@ juce::String dragTileTextFor (bool hasContent, int selectedCount, const MidiExpo
 
     return "Drag into your DAW: " + scope + ", " + modeText + "  |  Click: export options";
 }
+
+} // namespace velmora::engine

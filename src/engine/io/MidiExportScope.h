@@ -5,6 +5,11 @@
 #include <functional>
 #include <optional>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The user's export settings ("exportMidiFormat", "exportBendRange", "exportInclude...", "exportMidiRange"). */
 struct MidiExportSettings
 {
@@ -90,3 +95,5 @@ juce::String exportModeName (int mode);
 */
 juce::String dragTileTextFor (bool hasContent, int selectedCount, const MidiExportSettings& settings,
                               const MidiExportSources& sources);
+
+} // namespace velmora::engine

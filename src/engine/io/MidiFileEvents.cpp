@@ -10,6 +10,11 @@
 // time, and the note-off made before a note-on of a key still sounding. System and meta events are parsed by the
 // framework's own message constructor, so their lengths are its lengths.
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 bool MidiFileEvent::operator== (const MidiFileEvent& other) const noexcept
 {
     return time == other.time && size == other.size && std::memcmp (data, other.data, sizeof (data)) == 0
@@ -381,3 +386,5 @@ MidiFileEvents midiFileEventsOf (const juce::MidiFile& file)
 
     return result;
 }
+
+} // namespace velmora::engine

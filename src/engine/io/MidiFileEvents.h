@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** One event of a standard MIDI file as the import reads it: a channel message's bytes, or a system or meta
     event reduced to its time and its tempo.
 */
@@ -47,3 +52,5 @@ bool readMidiFileEvents (const void* data, size_t size, MidiFileEvents& result);
 
 /** The events of a file the framework's reader has read (or a file made in memory), in its order. */
 MidiFileEvents midiFileEventsOf (const juce::MidiFile& file);
+
+} // namespace velmora::engine

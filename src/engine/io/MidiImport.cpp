@@ -6,6 +6,11 @@
 #include <limits>
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 using Samples = std::vector<std::pair<double, double>>;
@@ -629,3 +634,5 @@ void simplifyTimedCurveInto (double a, double b, double initialValue, const Samp
             out.push_back (points[k]);
 }
 } // namespace
+
+} // namespace velmora::engine

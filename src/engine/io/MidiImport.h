@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The notes of an imported MIDI file. */
 struct ImportedMidi
 {
@@ -54,3 +59,5 @@ std::vector<NoteData> readMidiFileNotes (const juce::File& file);
 std::vector<std::pair<double, double>> simplifyTimedCurve (double start, double length, double initialValue,
                                                            const std::vector<std::pair<double, double>>& samples,
                                                            double tolerance);
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 const juce::Identifier idNotes ("notes"), idNoteNumber ("noteNumber"), idStartBeat ("startBeat"),
@@ -284,3 +289,5 @@ std::vector<NoteData> sanitiseFileNotes (std::vector<NoteData> notes)
 
     return out;
 }
+
+} // namespace velmora::engine

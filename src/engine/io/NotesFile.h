@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The largest ".mpe" notes file the program reads. */
 constexpr juce::int64 maxMpeNotesFileBytes = 32 * 1024 * 1024;
 
@@ -42,3 +47,5 @@ bool writeMpeNotesFile (const juce::File& file, const std::vector<NoteData>& not
     clamped to their ranges; curve points that are not finite are dropped.
 */
 std::vector<NoteData> sanitiseFileNotes (std::vector<NoteData> notes);
+
+} // namespace velmora::engine

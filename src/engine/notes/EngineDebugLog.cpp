@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 std::int64_t steadyNanos() noexcept
@@ -214,3 +219,5 @@ void EngineDebugLog::setStartTime (std::chrono::steady_clock::time_point time) n
         (std::int64_t) std::chrono::duration_cast<std::chrono::nanoseconds> (time.time_since_epoch()).count(),
         std::memory_order_release);
 }
+
+} // namespace velmora::engine

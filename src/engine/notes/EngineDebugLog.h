@@ -8,6 +8,11 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The process-wide trace of what the note engine and the block send as MIDI (the MPE record log).
 
     It is off unless switched on; while off a write costs one flag test. Each line starts with the whole
@@ -110,3 +115,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (EngineDebugLog)
 };
+
+} // namespace velmora::engine

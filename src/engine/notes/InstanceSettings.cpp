@@ -5,6 +5,11 @@
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 bool keyReadsBetterInFlats (int rootPitchClass, int scaleIndex)
@@ -51,3 +56,5 @@ void InstanceSettings::setText (juce::String InstanceSettings::*field, const juc
     const juce::SpinLock::ScopedLockType sl (textLock);
     std::swap (this->*field, copy);
 }
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Every setting that a Scrivet carries as an attribute of its root element.
 
     Each field is named like its attribute and starts at the value a new processor has. Numbers and
@@ -187,3 +192,5 @@ private:
 */
 using ScaleFlatsChooser = bool (*) (int rootPitchClass, int scaleIndex);
 extern std::atomic<ScaleFlatsChooser> scaleFlatsChooserHook;
+
+} // namespace velmora::engine

@@ -9,6 +9,11 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 using S = InstanceSettings;
@@ -707,3 +712,5 @@ void readInstanceSettingsTable (const juce::XmlElement& root, InstanceSettings& 
         }
     }
 }
+
+} // namespace velmora::engine

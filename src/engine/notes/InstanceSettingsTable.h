@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** One settings attribute of the Scrivet root: its name, kind, write rule, read default and range,
     and the field of InstanceSettings it carries. The table lists them in the order they are written.
 */
@@ -122,3 +127,5 @@ double readReal (const juce::XmlElement& e, const char* name, double fallback);
 bool readBool (const juce::XmlElement& e, const char* name, bool fallback);
 const char* boolText (bool on) noexcept;
 } // namespace scrivetvalues
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 int clampRange (int semitones) noexcept { return juce::jlimit (1, 96, semitones); }
@@ -80,3 +85,5 @@ const MidiOutputSetup& MidiOutputSetupReader::read (const InstanceSettings& sett
 
     return setup;
 }
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 struct InstanceSettings;
 
 /** How the notes leave as MIDI: the output mode, the bend ranges and the channels, read together. */
@@ -54,3 +59,5 @@ private:
     MidiOutputSetup setup;
     bool readOnce = false;
 };
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <array>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Re-channels incoming MIDI onto MPE member channels, as the processor drives it.
 
     For now it keeps each message on its own channel: allocate() copies the message unchanged and
@@ -50,3 +55,5 @@ public:
         return false;
     }
 };
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 int clampRange (double semitones) noexcept { return juce::jlimit (1, 96, (int) semitones); }
@@ -50,3 +55,5 @@ bool renderNotesToAudioFile (const juce::File& file, const AudioRenderCallback& 
 
     return renderBlocksToAudioFile (file, render, blockMidi, release, settings, cancel);
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <cstdio>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 using namespace noteengine;
 
 namespace
@@ -364,3 +369,5 @@ void NoteEngine::traceNoteOn (const NoteData& note, int channel, int sample, dou
                    note.id, note.pitch, channel, sample, note.start, startBeat, endBeat);
     log.write (line);
 }
+
+} // namespace velmora::engine

@@ -12,6 +12,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Number helpers of the note engine. */
 namespace noteengine
 {
@@ -421,3 +426,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (NoteEngine)
 };
+
+} // namespace velmora::engine

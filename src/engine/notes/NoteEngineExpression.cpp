@@ -3,6 +3,11 @@
 
 #include "engine/notes/NoteEngine.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 using namespace noteengine;
 
 namespace
@@ -216,3 +221,5 @@ void NoteEngine::finishRender (int numSamples) noexcept
         v.noteOnSample = -1;
     }
 }
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 
 #include "engine/notes/NoteEngine.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 using namespace noteengine;
 
 namespace
@@ -544,3 +549,5 @@ bool NoteEngine::hasMonoVoiceFor (int noteId) const noexcept
 
     return false;
 }
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 
 #include <cstdio>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 using namespace noteengine;
 
 //==============================================================================
@@ -438,3 +443,5 @@ void NoteEngine::startNote (juce::MidiBuffer& out, int i, double windowStart, do
     appendNoteOn (note, slot + 2);
     recountActive();
 }
+
+} // namespace velmora::engine

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The note-ons of one block, in the order they were sent: up to 256 rows of five byte columns.
 
     The note engine and the input marks append to it, the rack render reads it, and the block clears it
@@ -52,3 +57,5 @@ private:
         return (std::uint8_t) (value < 0 ? 0 : (value > high ? high : value));
     }
 };
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A single-producer, single-consumer ring of N slots (N a power of two).
 
     The producer owns the write index and the consumer the read index; each index is published
@@ -82,3 +87,5 @@ struct ShortMidi
     std::uint8_t bytes[3] {};
     std::uint8_t size = 0;
 };
+
+} // namespace velmora::engine

@@ -2,6 +2,11 @@
 
 #include <atomic>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace platform
 {
 namespace
@@ -114,3 +119,5 @@ MidiPorts& getMidiPorts()
 
 void setMidiPorts (MidiPorts* ports) noexcept { installedPorts.store (ports); }
 } // namespace platform
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace platform
 {
 /** One MIDI port the system offers: the name users see and the identifier it opens by. */
@@ -67,3 +72,5 @@ MidiPorts& getMidiPorts();
 /** Installs ports to use instead of the framework's (null: the framework's again); the caller keeps them alive. */
 void setMidiPorts (MidiPorts* ports) noexcept;
 } // namespace platform
+
+} // namespace velmora::engine

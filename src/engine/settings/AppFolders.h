@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The user's folders: where Velmora keeps its own files (the app-data folder), the user's documents (the
     product's Documents folder), and the one-time move from the old folder layout.
 
@@ -163,3 +168,5 @@ int runFolderMigrationOnce();
     shows the "files moved" notice. Message thread.
 */
 bool hasFolderMovedNotice();
+
+} // namespace velmora::engine

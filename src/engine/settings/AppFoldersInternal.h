@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Pieces shared by the folder files; not for use outside them. */
 namespace appfolders
 {
@@ -35,3 +40,5 @@ MoveOutcome moveWithoutReplacing (const juce::File& from, const juce::File& to);
 /** Records the migration's layout decision for the current app-data root. */
 void setLayoutDecision (bool maker);
 } // namespace appfolders
+
+} // namespace velmora::engine

@@ -9,6 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 /** Deeper than any folder a user makes; stops a pathological tree from recursing forever. */
@@ -494,3 +499,5 @@ bool hasFolderMovedNotice()
     const auto marker = appData.getChildFile (AppFolders::noticeMarkerName);
     return marker.existsAsFile() && marker.deleteFile();
 }
+
+} // namespace velmora::engine

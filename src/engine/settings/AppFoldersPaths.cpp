@@ -5,6 +5,11 @@
 
 #include <mutex>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 struct OverrideRoot
@@ -179,3 +184,5 @@ juce::Array<appfolders::FolderPair> appfolders::getMovedFolders()
     pairs.add ({ documents.getChildFile (product + " Recordings"), newDocuments.getChildFile ("Recordings") });
     return pairs;
 }
+
+} // namespace velmora::engine

@@ -10,6 +10,11 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 std::atomic<int> middleCSetting { -1 };
 
 namespace
@@ -668,3 +673,5 @@ juce::uint32 resolveUiColour (int role, juce::uint32 defaultColour)
     const auto colour = getColourOverrideHook() (role);
     return colour != 0 ? colour : defaultColour;
 }
+
+} // namespace velmora::engine

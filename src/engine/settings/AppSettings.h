@@ -8,6 +8,11 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 //==============================================================================
 /** The user's middle-C octave: 3, 4 or 5 is the octave number of MIDI note 60, -1 means automatic.
     Kept in step with the "middleC" setting; safe to read on any thread, including the audio thread.
@@ -491,3 +496,5 @@ private:
 //==============================================================================
 /** The process-wide settings object, created on first use (thread-safe); never fails. */
 AppSettings& getAppSettings();
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
     private state.
 */
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 //==============================================================================
 namespace appsettings
 {
@@ -135,3 +140,5 @@ const ThemeMapDef* findThemeMap (const juce::String& mapKey);
 /** The most theme names one map keeps. */
 constexpr int maxThemeEntries = 256;
 } // namespace appsettings
+
+} // namespace velmora::engine

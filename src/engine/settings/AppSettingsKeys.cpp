@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace appsettings
 {
 namespace
@@ -721,3 +726,5 @@ bool sameValue (const juce::var& a, const juce::var& b)
 
 juce::var deepCopy (const juce::var& value) { return value.clone(); }
 } // namespace appsettings
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 
 #include <mutex>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 using namespace appsettings;
@@ -518,3 +523,5 @@ int AppSettings::getDesignThemeEditIndex() const
     const juce::ScopedLock sl (state->lock);
     return state->designThemeEditIndex;
 }
+
+} // namespace velmora::engine

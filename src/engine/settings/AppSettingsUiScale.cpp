@@ -1,5 +1,10 @@
 #include "engine/settings/AppSettingsInternal.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int minimumScale = 75;
@@ -136,3 +141,5 @@ void AppSettings::applyUiScaleDefaults (bool isPluginWindow, int recommendedPerc
     state->fittedPluginScale = fitted;
     state->pluginDefaultScale = juce::jlimit (minimumScale, maximumScale, juce::jmin (recommendedPercent, fitted));
 }
+
+} // namespace velmora::engine

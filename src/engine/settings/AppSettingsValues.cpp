@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 using namespace appsettings;
@@ -404,3 +409,5 @@ void AppSettings::setSynthTierOverride (const juce::String& pluginName, int tier
 
     save();
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 inline int channel (std::uint32_t c, int shift) noexcept { return (int) ((c >> shift) & 0xffu); }
@@ -301,3 +306,5 @@ void sortColourStops (ColourStopList& stops)
     std::stable_sort (stops.begin(), stops.end(),
                       [] (const ColourStop& a, const ColourStop& b) { return a.position < b.position; });
 }
+
+} // namespace velmora::engine

@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A list of colour stops, ordered by position (0 = top / start, 1 = bottom / end). */
 using ColourStopList = std::vector<ColourStop>;
 
@@ -188,3 +193,5 @@ juce::String colourToHexText (std::uint32_t argb);
     colour unchanged, when the text is empty, holds anything but hexadecimal digits, or has more than 8 digits.
 */
 bool colourFromHexText (const juce::String& text, std::uint32_t& colour);
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 //==============================================================================
 /**
     The process-wide table of colour themes: 17 built-in themes and the user's "Custom" theme at index 12,
@@ -301,3 +306,5 @@ constexpr std::uint32_t lightText() noexcept { return 0xffcbd5e1; }
 constexpr std::uint32_t softText() noexcept { return 0xffa0aec0; }
 constexpr std::uint32_t mutedText() noexcept { return 0xff555568; }
 } // namespace widgetColours
+
+} // namespace velmora::engine

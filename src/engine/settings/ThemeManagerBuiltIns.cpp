@@ -8,6 +8,11 @@
 // Dark themes mostly leave the optional colours at 0 (derived); light themes set all of them, with a bright
 // button colour so that every button rule takes its bright-button branch.
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 struct BuiltInThemeRow
@@ -185,3 +190,5 @@ bool ThemeManager::isHiddenTheme (int index) const noexcept
     auto& rows = getRows();
     return index >= 0 && index < (int) rows.size() && index != customThemeIndex && rows[(size_t) index].hidden;
 }
+
+} // namespace velmora::engine

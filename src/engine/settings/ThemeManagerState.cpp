@@ -12,6 +12,11 @@
 // The theme table's state: the current index, the Custom slot, the saved "Theme" element and the
 // "current-theme.xml" file that every instance shares.
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 // Attribute names of the Custom theme's colours, by colour kind.
@@ -351,3 +356,5 @@ void makeCurrentThemeCustom()
 
     themes.copyCurrentThemeToCustom();
 }
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
 
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 std::atomic<int> autoMiddleC { 5 };
 
 int effectiveMiddleCOctave() noexcept
@@ -45,3 +50,5 @@ juce::String tuningChangeLabel (const NoteData& note, const TuningPreset& preset
     return name + "   " + (cents > 0.0 ? "+" : "") + juce::String (cents, 1)
            + juce::String (juce::CharPointer_UTF8 ("\xc2\xa2")) + "  (" + (cents > 0.0 ? "sharper" : "flatter") + ")";
 }
+
+} // namespace velmora::engine

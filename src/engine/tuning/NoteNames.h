@@ -4,6 +4,17 @@
 
 #include <atomic>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::model
+{
+struct NoteData;
+struct TuningPreset;
+} // namespace velmora::model
+
+namespace velmora::engine
+{
+
 /** The octave number that names MIDI note 60 when the user has not chosen one (5 standalone and FL Studio, 4 REAPER,
     3 elsewhere). Every processor constructor sets it; readers load it anywhere.
 */
@@ -31,12 +42,11 @@ juce::String midiNoteName (int note, bool withOctave);
 /** The same text as midiNoteName with the octave. */
 juce::String noteNameWithOctave (int note);
 
-struct NoteData;
-struct TuningPreset;
-
 /** One line telling what a tuning would do to a note: its name with octave, then "   no change", or the offset in
     cents with one decimal and "(sharper)" or "(flatter)". key is the 12-TET key to look at; -1 is the note's own
     pitch.
 */
 juce::String tuningChangeLabel (const NoteData& note, const TuningPreset& preset, int rootPitchClass, double refHz,
                                 int key = -1);
+
+} // namespace velmora::engine

@@ -2,6 +2,14 @@
 
 #include "engine/settings/AppFolders.h"
 
+#include "engine/EngineNamespace.h"
+#include "model/tuning/TuningLibrary.h"
+
+namespace velmora::engine
+{
+using velmora::model::loadUserTunings;
+using velmora::model::saveUserTuning;
+
 juce::File getTuningsFolder()
 {
     const auto appData = getAppDataFolder();
@@ -17,3 +25,5 @@ juce::File getTuningsFolder()
 std::vector<TuningPreset> loadUserTunings() { return loadUserTunings (getTuningsFolder()); }
 
 juce::Result saveUserTuning (const TuningPreset& preset) { return saveUserTuning (preset, getTuningsFolder()); }
+
+} // namespace velmora::engine

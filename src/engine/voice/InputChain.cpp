@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 InputChain::InputChain()
 {
     Curve identity {};
@@ -209,3 +214,5 @@ void InputChain::copyCurveInto (InputChain& target) const
 
     target.publishCurve (curve.data(), curvePoints);
 }
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <array>
 #include <atomic>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The recorder's fixed input chain after the mono mix: input gain, low-pass, high-pass, automatic gain and
     the dynamics curve, run in place on one block on the audio thread (nothing allocated, nothing locked).
 */
@@ -61,3 +66,5 @@ private:
     TwoSlot<Curve> inputCurve;
     std::array<std::atomic<float>, curvePoints> publishedCurve {};
 };
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 //==============================================================================
 void InputRecorder::audioDeviceAboutToStart (juce::AudioIODevice* device)
 {
@@ -287,3 +292,5 @@ void InputRecorder::copyRecentInput (float* dst, int count) const noexcept
     for (int i = 0; i < count; ++i)
         dst[i] = recent[(size_t) ((end - count + i + recentSize) % recentSize)];
 }
+
+} // namespace velmora::engine

@@ -13,6 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The recorder's pitch smoothing: from the third confident pitch in a row on, the median of the last three;
     a frame without a confident pitch starts it again.
 */
@@ -261,3 +266,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (InputRecorder)
 };
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** "Velmora Voice Analysis": drains the FIFO and runs the analyser. */
 class InputRecorder::AnalysisThread : public juce::Thread
 {
@@ -161,3 +166,5 @@ void InputRecorder::setAnalysisCallback (AnalysisCallback callback)
     analysisCallback = std::move (callback);
     callbackSwapping.store (false);
 }
+
+} // namespace velmora::engine

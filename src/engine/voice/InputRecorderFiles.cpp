@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 bool InputRecorder::startBackgroundJob (std::function<void()> job)
 {
     if (jobBusy.exchange (true))
@@ -332,3 +337,5 @@ void InputRecorder::analyseLoadedAudio (std::vector<PitchTracker::Frame>& out, i
         tracker->analyseBlock (block.data(), n, out);
     }
 }
+
+} // namespace velmora::engine

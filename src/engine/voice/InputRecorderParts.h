@@ -7,6 +7,11 @@
 #include <memory>
 #include <thread>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The two file slots and the worker of the recorder's background jobs. */
 struct InputRecorder::FileSlots
 {
@@ -30,3 +35,5 @@ struct InputRecorder::TakeWriter
     std::atomic<juce::AudioFormatWriter::ThreadedWriter*> liveWriter { nullptr };
     juce::File takeFile;
 };
+
+} // namespace velmora::engine

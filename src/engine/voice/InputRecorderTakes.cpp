@@ -5,6 +5,11 @@
 
 #include "engine/voice/InputRecorderParts.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::File& file, const double* startSource,
                                bool analyse)
 {
@@ -168,3 +173,5 @@ void InputRecorder::addTakeFrame (const PitchTracker::Frame& frame) noexcept
     slot.samplePos += droppedSinceStart.load();
     takeFrameCount.store (count + 1, std::memory_order_release);
 }
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int frameLength = PitchTracker::windowSize;
@@ -257,3 +262,5 @@ float PitchTracker::PeriodStage::updateGrowl (const float* x, int chosen) noexce
     growlHold = std::max (growlHold * 0.985f, sorted[1]);
     return growlHold;
 }
+
+} // namespace velmora::engine

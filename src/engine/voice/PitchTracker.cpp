@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr float decimationTaps[9] = { 0.0119f, 0.0451f, 0.101f, 0.158f, 0.184f, 0.158f, 0.101f, 0.0451f, 0.0119f };
@@ -307,3 +312,5 @@ void PitchTracker::runFormantGate (Frame& frame) noexcept
     formants->analyse (window.data(), in, frame);
     vowelBanks.release();
 }
+
+} // namespace velmora::engine

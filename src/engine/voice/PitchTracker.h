@@ -12,6 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The per-hop voice analyser: a stream of mono samples in, one Frame per hop out.
 
     Each hop looks at the newest 1024 samples: level, clipping, brightness, air, spectral flux and transients
@@ -152,3 +157,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PitchTracker)
 };
+
+} // namespace velmora::engine

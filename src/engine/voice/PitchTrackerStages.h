@@ -7,6 +7,11 @@
 
 #include <array>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Pitch period by normalised autocorrelation, with the octave guard and growl. */
 class PitchTracker::PeriodStage
 {
@@ -113,3 +118,5 @@ private:
     int previousLabel = -1;
     int labelRun = 0;
 };
+
+} // namespace velmora::engine

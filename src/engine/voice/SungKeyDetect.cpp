@@ -4,6 +4,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 // How strongly each degree above the root belongs to a major and to a minor key (listening-test profiles)
@@ -64,3 +69,5 @@ std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int 
     keys.resize (std::min ((size_t) count, keys.size()));
     return keys;
 }
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** One key that sung notes may be in: its root (0 = C), major or minor, and how well the notes' pitch classes
     match the key's profile (a correlation, -1..1).
 */
@@ -18,3 +23,5 @@ struct SungKey
     or are all alike (nothing to tell keys apart). Ties keep the lower root, major before minor.
 */
 std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int count);
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <array>
 #include <atomic>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Two copies of a block of data: one writer fills the idle copy and publishes it with one index store; one
     reader takes the published copy for a while and gives it back.
 
@@ -72,3 +77,5 @@ private:
     std::atomic<int> active { -1 };
     std::atomic<int> inUse { -1 };
 };
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 // The header lives in memory another process maps: its fields are reached with the compiler's atomic
@@ -472,3 +477,5 @@ bool VoiceBus::reclaimIfAbandoned (double nowMs) noexcept
     versionMismatch.store (false, std::memory_order_relaxed);
     return false;
 }
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The first 120 bytes of a voice bus block. Each field has one writer; the ring of samples follows. */
 struct VoiceBusHeader
 {
@@ -163,3 +168,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (VoiceBus)
 };
+
+} // namespace velmora::engine

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 void butterflies (float* __restrict ar, float* __restrict ai, float* __restrict br, float* __restrict bi,
@@ -72,3 +77,5 @@ void VoiceFft::perform (float* re, float* im, bool inverse) const noexcept
             butterflies (re + start, im + start, re + start + half, im + start + half, wc, ws, sign, half);
     }
 }
+
+} // namespace velmora::engine

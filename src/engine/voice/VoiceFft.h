@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** A small in-place radix-2 complex FFT for the voice analyser's fixed sizes (separate real and imaginary
     arrays). The tables are made in the constructor; perform allocates nothing. Unscaled both ways.
 */
@@ -19,3 +24,5 @@ private:
     std::vector<int> bitReversed;
     std::vector<float> cosTable, sinTable;
 };
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 /** Profiles are a few kilobytes; anything far larger is not one. */
@@ -182,3 +187,5 @@ bool loadNamedVoiceProfile (const juce::File& folder, const juce::String& name, 
     return loadVoiceProfileFile (folder.getChildFile (name + ".vvc"), profile)
            || loadVoiceProfileFile (folder.getChildFile (name + ".xml"), profile);
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** One measured voice: the room's noise floor, how loud the voice gets, its gates and gain, its pitch range
     and the five calibrated vowels (OO, OH, AH, EH, EE) with the shapes taught at a low and a high pitch.
     Levels are dB (20 log10 of a linear level, floored at -100).
@@ -83,3 +88,5 @@ bool saveNamedVoiceProfile (const VoiceProfile& profile, const juce::File& folde
 
 /** Loads the named profile from folder: the name with ".vvc" first, then with ".xml" (older saves). */
 bool loadNamedVoiceProfile (const juce::File& folder, const juce::String& name, VoiceProfile& profile);
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int routeOrder[] { VoiceRouteEngine::loud,   VoiceRouteEngine::mouth, VoiceRouteEngine::jaw,
@@ -359,3 +364,5 @@ void VoiceRouteEngine::sendRoute (int target, float value, int& sent, int index,
     if (toChannel16)
         emit (juce::MidiMessage::controllerEvent (16, controller, d));
 }
+
+} // namespace velmora::engine

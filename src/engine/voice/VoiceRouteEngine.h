@@ -10,6 +10,11 @@
 #include <atomic>
 #include <functional>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The live tracker's expression routes: while a note sounds, eleven measured voice features become
     continuous MIDI controllers (channel pressure or control changes), each through its own response curve,
     smoothing and output options. Routes are indexed in the fixed order of `voiceroutes::names`.
@@ -115,3 +120,5 @@ private:
     // Published for the panel
     std::array<std::atomic<float>, numRoutes> publishedInput {}, publishedOutput {};
 };
+
+} // namespace velmora::engine

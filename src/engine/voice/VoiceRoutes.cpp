@@ -1,6 +1,11 @@
 #include "engine/voice/VoiceRoutes.h"
 #include "model/notes/NumberText.h"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace voiceroutes
 {
 Route route (VoiceTrackerSettings& s, int index) noexcept
@@ -103,3 +108,5 @@ void readElement (const juce::XmlElement& element, VoiceTrackerSettings& setting
         spacing = element.getStringAttribute ("spacing");
 }
 } // namespace voiceroutes
+
+} // namespace velmora::engine

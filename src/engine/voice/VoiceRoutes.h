@@ -8,6 +8,11 @@
 #include <atomic>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The eleven expression routes of the voice, in their fixed order, and where each keeps its switch, its
     target and its smoothing among the tracker's settings.
 */
@@ -41,3 +46,5 @@ std::unique_ptr<juce::XmlElement> writeElement (VoiceTrackerSettings& settings, 
 void readElement (const juce::XmlElement& element, VoiceTrackerSettings& settings, juce::String& slots,
                   juce::String& spacing);
 } // namespace voiceroutes
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 constexpr int numBands = 16;
@@ -653,3 +658,5 @@ VoiceSoundTriggers::HitInfo VoiceSoundTriggers::getLastHit() const noexcept
     const auto& h = published->hit;
     return { h.slot.load(), h.velocity.load(), h.cutSelf.load(), h.count.load() };
 }
+
+} // namespace velmora::engine

@@ -12,6 +12,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** One voice sound the tracker listens for: its taught feature vectors, the windows a hit must fall in and the
     note it plays. The panel compiles its sound pads into up to eight of these.
 */
@@ -168,3 +173,5 @@ private:
     std::unique_ptr<Published> published;
     std::atomic<int> lastFiredSlot { -1 };
 };
+
+} // namespace velmora::engine

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Holds the tracker for one frame or one command. Only the analysis thread and the message thread contend,
     each for a few microseconds, so a waiting owner just yields.
 */
@@ -455,3 +460,5 @@ void VoiceTracker::releaseNow (std::int64_t samplesAgo)
     routes->startReleaseCountdowns (hopMs.load());
     s.releaseFrames = 0;
 }
+
+} // namespace velmora::engine

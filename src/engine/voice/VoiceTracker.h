@@ -13,6 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The processor's live voice-to-MIDI tracker. Its settings are its leading members (`VoiceTrackerSettings`),
     which the voice panel and the editor write and the tracker reads on the voice analysis thread.
 
@@ -189,3 +194,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (VoiceTracker)
 };
+
+} // namespace velmora::engine

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 float noisiness (float air, float confidence) noexcept
@@ -591,3 +596,5 @@ void VoiceTracker::runRelease()
         releaseNow (samplesAgo);
     }
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Every voice-to-MIDI setting of the live voice tracker, with its default. The voice panel and the editor
     write them on the message thread (one atomic store each); the tracker reads each once per use on the
     voice analysis thread. Member names are the voice preset keys. The routes' per-route arrays follow the
@@ -109,3 +114,5 @@ struct VoiceTrackerSettings
     std::atomic<bool> muteRoutes { false };
     std::atomic<bool> muteTriggerNotes { false };
 };
+
+} // namespace velmora::engine

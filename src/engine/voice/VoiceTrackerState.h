@@ -5,6 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The live tracker's note state, carried from frame to frame. Only the thread that owns the tracker (the
     analysis thread in a frame, or the message thread running a command) touches it.
 */
@@ -113,3 +118,5 @@ struct VoiceTracker::State
         return pitchHistory[(size_t) (((historyWrite - 1 - back) % historySize + historySize) % historySize)];
     }
 };
+
+} // namespace velmora::engine

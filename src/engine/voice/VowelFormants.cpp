@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 using Envelope = std::array<double, PitchTracker::FormantStage::points>;
@@ -544,3 +549,5 @@ void PitchTracker::FormantStage::matchVowel (const FormantHopInputs& in, Frame& 
     frame.vowelStability = juce::jlimit (0.0f, 1.0f, (float) labelRun * 0.125f);
     frame.vowelConfidence = loudness * frame.vowelMargin;
 }
+
+} // namespace velmora::engine

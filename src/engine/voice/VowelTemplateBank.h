@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Up to 16 taught vowel templates, copied as one block. Labels are vowel indexes 0..4 (OO, OH, AH, EH, EE). */
 struct VowelTemplateBank
 {
@@ -15,3 +20,5 @@ struct VowelTemplateBank
     float jaw[maxTemplates] {};
     std::int32_t label[maxTemplates] {};
 };
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <atomic>
 #include <set>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 double patternLengthFrom (double length) noexcept
@@ -322,3 +327,5 @@ double Arrangement::songExtent() const noexcept
 
     return extent;
 }
+
+} // namespace velmora::model

@@ -10,6 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 //==============================================================================
 /** A pattern of the playlist: a note store (its own, or the processor's main sequence after bindTo) with
     a length, loop settings, a MIDI channel and a trigger flag.
@@ -276,3 +281,5 @@ void Pattern::forEachClipPass (const PlaylistClip& clip, int cap, Visitor&& visi
             return;
     }
 }
+
+} // namespace velmora::model

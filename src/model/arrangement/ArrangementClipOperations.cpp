@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace clipops
 {
 namespace
@@ -543,3 +548,5 @@ std::vector<int> ClipClipboard::paste (Arrangement& arrangement, double beat, in
     step.commit (arrangement);
     return ids;
 }
+
+} // namespace velmora::model

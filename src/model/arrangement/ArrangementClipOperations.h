@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The edits of the playlist that change clips, on the model: stacking rows, the undo step of a gesture,
     the start of a move (with duplication), the knife cut and the erase. The clip clipboard is ClipClipboard
     below. Message thread only; the view keeps its selection and calls these with it.
@@ -180,3 +185,5 @@ private:
     std::uint64_t sourceScope = 0;
     std::map<std::pair<std::uint64_t, int>, int> pastedCopies; ///< (scope, copied id) -> the added pattern's id
 };
+
+} // namespace velmora::model

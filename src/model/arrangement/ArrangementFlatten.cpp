@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 //==============================================================================
 std::size_t NoteIdRemap::PassIds::slotOf (int c) const noexcept
 {
@@ -402,3 +407,5 @@ void PatternChain::appendPattern (int patternId, double offset, int key)
     if (chainEnd != nullptr)
         *chainEnd = std::max (*chainEnd, end);
 }
+
+} // namespace velmora::model

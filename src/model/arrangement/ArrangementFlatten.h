@@ -9,6 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Gives every flattened note an id that stays the same from one rebuild to the next, so that the note
     engine takes an unchanged note for the same note. The processor keeps one for its whole life; beside
     the ids it holds the per-pattern revisions that its playback rebuild compares.
@@ -175,3 +180,5 @@ struct PatternChain
     */
     void appendPattern (int patternId, double offset, int key);
 };
+
+} // namespace velmora::model

@@ -9,6 +9,11 @@
     of a clip, and the undo snapshot of an arrangement. See Arrangement.h for the model that holds them.
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 //==============================================================================
 /** One recorded cue of a take. */
 struct TakeCue
@@ -180,3 +185,5 @@ struct ArrangementUndoState
     /** True when a summary names that pattern id. */
     bool namesPattern (int patternId) const noexcept;
 };
+
+} // namespace velmora::model

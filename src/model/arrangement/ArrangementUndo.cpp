@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 bool sameTrack (const PlaylistTrack& a, const PlaylistTrack& b) noexcept
@@ -165,3 +170,5 @@ void Arrangement::restoreSnapshot (const ArrangementUndoState& snapshot)
     armedPatternId = findPattern (snapshot.armedPatternId) != nullptr ? snapshot.armedPatternId : 0;
     changed = true;
 }
+
+} // namespace velmora::model

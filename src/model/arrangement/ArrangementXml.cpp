@@ -9,6 +9,11 @@
 #include <map>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 using namespace notesxml;
 namespace ax = arrangementxml;
 
@@ -564,3 +569,5 @@ bool isEmptyArrangement (const Arrangement& a) noexcept
     return a.patterns.empty() && a.tracks.empty() && a.markers.empty() && a.nextPatternId == 1 && a.nextClipId == 1
            && a.nextTrackId == 1 && a.armedPatternId == 0;
 }
+
+} // namespace velmora::model

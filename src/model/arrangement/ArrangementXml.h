@@ -7,6 +7,11 @@
 #include <memory>
 #include <set>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The playlist's view state that the Scrivet keeps on the `Arrangement` element. */
 struct PlaylistViewState
 {
@@ -74,3 +79,5 @@ void readArrangementXml (Arrangement& arrangement, const juce::XmlElement* eleme
 
 /** True when the arrangement holds nothing (no patterns, tracks or markers, counters at 1, nothing armed). */
 bool isEmptyArrangement (const Arrangement& arrangement) noexcept;
+
+} // namespace velmora::model

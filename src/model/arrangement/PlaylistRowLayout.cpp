@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 void PlaylistRowLayout::layout (const std::vector<PlaylistClipSpan>& clips)
 {
     constexpr double eps = 1.0e-9;
@@ -63,3 +68,5 @@ void PlaylistRowLayout::layout (const std::vector<PlaylistClipSpan>& clips)
 
     rowCount = std::max (used, 1);
 }
+
+} // namespace velmora::model

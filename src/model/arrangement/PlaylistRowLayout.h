@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** A clip's span and stacking row, as the row layout reads it. */
 struct PlaylistClipSpan
 {
@@ -40,3 +45,5 @@ private:
     std::vector<int> order;
     int rowCount = 1;
 };
+
+} // namespace velmora::model

@@ -12,6 +12,11 @@
 #include <numeric>
 #include <utility>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr double eps = 1.0e-9;
@@ -468,3 +473,5 @@ TriggerClipBake bakeTriggerClip (Arrangement& arrangement, int clipId, const Tri
     outcome.message = bakeReport (result, noteCount);
     return outcome;
 }
+
+} // namespace velmora::model

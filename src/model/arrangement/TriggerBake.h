@@ -7,6 +7,11 @@
 #include <functional>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One key press of a trigger clip. */
 struct TriggerHit
 {
@@ -55,3 +60,5 @@ struct TriggerClipBake
     trigger clip, when the source reports no cues, or when nothing sounds.
 */
 TriggerClipBake bakeTriggerClip (Arrangement& arrangement, int clipId, const TriggerConfigurationSource& configure);
+
+} // namespace velmora::model

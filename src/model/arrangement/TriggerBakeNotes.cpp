@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr double eps = 1.0e-9;
@@ -245,3 +250,5 @@ NoteData loopGesture (const NoteData& note, int times, bool* droppedLayers)
     result.reanchorPitchLfos();
     return result;
 }
+
+} // namespace velmora::model

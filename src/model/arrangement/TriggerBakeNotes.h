@@ -6,6 +6,11 @@
     holding a note's last values over a longer length, and writing LFOs into points.
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Places the note at beat a (so that it would end at a + length), keeps the part that sounds from b to c
     and returns it starting at b, its LFOs written into its points. A note that ends before c is held on
     at its last values until c. Gate end, curve origin and link group are cleared; the id is left as it was.
@@ -35,3 +40,5 @@ void bakeNoteLfos (NoteData& note);
     moved 1e-5 later (at most to t 1).
 */
 void appendCurvePoint (CurvePointList& curve, CurvePoint point);
+
+} // namespace velmora::model

@@ -14,6 +14,11 @@
     this copy; the bake never reads the processor.
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The fields of one trigger cue that the bake reads (the processor's cue keys in brackets). */
 struct TriggerBakeCue
 {
@@ -104,3 +109,5 @@ struct TriggerConfiguration
 
 /** Fills a configuration from the processor's trigger state; returns whether any cue exists. */
 using TriggerConfigurationSource = std::function<bool (TriggerConfiguration&)>;
+
+} // namespace velmora::model

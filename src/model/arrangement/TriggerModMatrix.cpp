@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 bool TriggerModAccumulator::operator== (const TriggerModAccumulator& o) const noexcept
 {
     return pitch == o.pitch && pressure == o.pressure && slide == o.slide && velocity == o.velocity
@@ -389,3 +394,5 @@ TriggerModBakeCounts bakeModMatrix (std::vector<NoteData>& notes, const std::vec
 
     return counts;
 }
+
+} // namespace velmora::model

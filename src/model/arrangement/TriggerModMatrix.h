@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One hit as the bake played it: when, which key and velocity, the cue it fired (an index into the
     configuration's cues) and the voice slot it took.
 */
@@ -70,3 +75,5 @@ struct TriggerModBakeCounts
 TriggerModBakeCounts bakeModMatrix (std::vector<NoteData>& notes, const std::vector<int>& slots,
                                     const TriggerConfiguration& configuration,
                                     const std::vector<TriggerPlayedHit>& hits);
+
+} // namespace velmora::model

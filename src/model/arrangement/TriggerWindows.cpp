@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 NoteData TriggerEmittedNote::toNote() const
 {
     NoteData note = source;
@@ -623,3 +628,5 @@ const NoteData* findGestureNote (notestore::NoteListView notes, int gestureId, i
 
     return nullptr;
 }
+
+} // namespace velmora::model

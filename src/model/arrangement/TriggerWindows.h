@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One fired trigger cue in a voice slot: a window of a pattern that plays from the moment of the hit,
     repeats while the cue loops, and cuts each played note at the end of its pass.
 */
@@ -198,3 +203,5 @@ bool anyTriggerSlotActive (const SlotRange& slots) noexcept
 
     return false;
 }
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include "model/notes/ModelHelpers.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 int applyGlobalBaseNoteRule (NoteSequence& store, int rule)
 {
     defaultBaseNoteRule.store (juce::jlimit (0, 2, rule));
@@ -26,3 +31,5 @@ int applyGlobalBaseNoteRule (NoteSequence& store, int rule)
     store.pushUndoState();
     return store.replaceNotesById (moved);
 }
+
+} // namespace velmora::model

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Controller codes of a lane's cc field. */
 namespace lanecc
 {
@@ -94,3 +99,5 @@ struct CCAutomationLane
     bool operator== (const CCAutomationLane& o) const;
     bool operator!= (const CCAutomationLane& o) const { return ! (*this == o); }
 };
+
+} // namespace velmora::model

@@ -12,6 +12,11 @@
 
 // The pattern's CC lanes. Every change bumps the lane version and publishes the lanes.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr double anchorTolerance = 1.0e-6;
@@ -623,3 +628,5 @@ bool CCLaneStore::bakeLaneLfo (int laneId, int index)
     changedLocked();
     return true;
 }
+
+} // namespace velmora::model

@@ -14,6 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The CC lanes of one pattern: the live lanes, their ids and version, and the immutable snapshots they
     publish for the audio thread. Owned by the pattern's NoteSequence and guarded by its (recursive) mutex,
     which every member here takes itself except those whose names end in "Locked".
@@ -168,3 +173,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (CCLaneStore)
 };
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include "model/notes/ModelHelpers.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 juce::String ccLaneTitle (const CCAutomationLane& lane)
 {
     if (lane.name.isNotEmpty())
@@ -15,3 +20,5 @@ juce::String ccLaneTitle (const CCAutomationLane& lane)
 
     return controllerName (lane.cc);
 }
+
+} // namespace velmora::model

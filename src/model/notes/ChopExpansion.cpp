@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notecuts
 {
 CurvePointList cutCurve (const CurvePointList& curve, double lo, double hi, bool isPitchCurve)
@@ -325,3 +330,5 @@ std::vector<NoteData> expandChoppedNotes (const std::vector<NoteData>& notes)
 
     return result;
 }
+
+} // namespace velmora::model

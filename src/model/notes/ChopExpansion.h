@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The notes a chopped note plays as: a lead-in before the chop's range, one note per slice (its gap
     left silent), and a tail after the range.
 
@@ -17,3 +22,5 @@ std::vector<NoteData> chopNoteIntoPieces (const NoteData& note);
 
 /** The list with every chopped note replaced by its pieces; the other notes unchanged. */
 std::vector<NoteData> expandChoppedNotes (const std::vector<NoteData>& notes);
+
+} // namespace velmora::model

@@ -1,5 +1,10 @@
 #include "model/notes/ChordTypes.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 const std::array<std::vector<ChordType>, 6> builtInChordFamilies {
     std::vector<ChordType> { { "Single", { 0 } } },
     std::vector<ChordType> { { "Power", { 0, 7 } }, { "Octave", { 0, 12 } } },
@@ -39,3 +44,5 @@ const std::vector<ChordType>& builtInChordFamily (int number) noexcept
     const auto family = number >= 1 && number <= 5 ? (std::size_t) number : (std::size_t) 0;
     return builtInChordFamilies[family];
 }
+
+} // namespace velmora::model

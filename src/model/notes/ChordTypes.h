@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One built-in chord of the chord tool: its name and its notes as semitones above the root (strictly rising,
     the first always 0). */
 struct ChordType
@@ -19,3 +24,5 @@ extern const std::array<std::vector<ChordType>, 6> builtInChordFamilies;
 
 /** A built-in family by number: 1 to 5 give those families, any other number family 0 (the single note). */
 const std::vector<ChordType>& builtInChordFamily (int number) noexcept;
+
+} // namespace velmora::model

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr double narrowSegment = 1e-4;
@@ -446,3 +451,5 @@ std::vector<int> sortCurvePointsByT (CurvePointList& points)
     points = std::move (sorted);
     return oldToNew;
 }
+
+} // namespace velmora::model

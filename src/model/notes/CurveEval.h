@@ -6,6 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 struct NoteLfo;
 
 //==============================================================================
@@ -109,3 +114,5 @@ struct CurvePoints
     anchors held as indices can follow their points).
 */
 std::vector<int> sortCurvePointsByT (CurvePointList& points);
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One point of every note curve, CC lane, LFO list and tool shape.
 
     t runs 0..1 across a note (or is a beat on a CC lane). value is in semitones over pitch + micro on a
@@ -65,3 +70,5 @@ using PitchPoint = CurvePoint;
 
 /** A list of points ordered by t. */
 using CurvePointList = std::vector<CurvePoint>;
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr juce::int64 maxCustomChordsFileSize = 4 * 1024 * 1024;
@@ -112,3 +117,5 @@ std::vector<ChordType> chordTypesOfCustomChords (const std::vector<CustomChord>&
 
     return types;
 }
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One of the user's own chords of the chord tool, shown in its "Custom" family. */
 struct CustomChord
 {
@@ -36,3 +41,5 @@ bool saveCustomChordsFile (const juce::File& file, const std::vector<CustomChord
 /** The Custom family's chord types: one per chord, same order, each naming its chord's text (valid while the
     chord's name is unchanged) with the intervals copied. */
 std::vector<ChordType> chordTypesOfCustomChords (const std::vector<CustomChord>& chords);
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** How an expression layer combines its curve with the lane value under it. */
 enum class ExprCombine
 {
@@ -114,3 +119,5 @@ struct ShapeSpec
     /** The same test as isNeutral. */
     bool isFlat() const { return isNeutral(); }
 };
+
+} // namespace velmora::model

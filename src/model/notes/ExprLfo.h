@@ -4,6 +4,11 @@
 
 #include "model/notes/NoteLfo.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The expression lanes of a note, in the order every lane index uses. */
 enum class ExprLane
 {
@@ -48,3 +53,5 @@ struct ExprLfo
     bool operator== (const ExprLfo& o) const;
     bool operator!= (const ExprLfo& o) const { return ! (*this == o); }
 };
+
+} // namespace velmora::model

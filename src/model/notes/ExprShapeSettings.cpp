@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 ExprLayer makeExprLayer (const ShapeSpec& settings, std::pair<double, double> span, int group, double noteLength,
                          std::pair<double, double> part)
 {
@@ -151,3 +156,5 @@ ShapeSpec makeDefaultExprSettings()
     spec.speedEnv = makeFlatShapePoints();
     return spec;
 }
+
+} // namespace velmora::model

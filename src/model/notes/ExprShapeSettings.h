@@ -8,6 +8,11 @@
 
 /** The Expression tool's settings as layers, and the point lists behind its buttons. */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The cycle lengths in beats that the tool's length slider steps through. */
 constexpr std::array<double, 16> exprCycleLengths { 1.0 / 16, 1.0 / 8, 3.0 / 16, 1.0 / 4, 3.0 / 8, 1.0 / 2,
                                                     3.0 / 4,  1.0,     1.5,      2.0,     3.0,     4.0,
@@ -42,3 +47,5 @@ int nearestExprCycleLengthIndex (double lengthBeats);
 
 /** The settings a new tool window starts from: the swell shape and flat envelopes. */
 ShapeSpec makeDefaultExprSettings();
+
+} // namespace velmora::model

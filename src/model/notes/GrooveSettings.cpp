@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 double nearestInteger (double v) noexcept
@@ -160,3 +165,5 @@ void applyGrooveToNotes (std::vector<NoteData>& notes, const GrooveSettings& gro
         note.start = std::max (0.0, remove ? b : c);
     }
 }
+
+} // namespace velmora::model

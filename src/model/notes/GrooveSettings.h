@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The grid groove of the roll: a swing or a template of per-step pushes applied to the grid. */
 struct GrooveSettings
 {
@@ -39,3 +44,5 @@ double removeGrooveWarp (double beat, const GrooveSettings& groove) noexcept;
     of the push (a length that would not stay above 0.001 is kept). Nothing when the groove is not active.
 */
 void applyGrooveToNotes (std::vector<NoteData>& notes, const GrooveSettings& groove, bool remove);
+
+} // namespace velmora::model

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <utility>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr double minSpeed = 0.01;
@@ -615,3 +620,5 @@ void rebakeLaneLfoRegions (CCAutomationLane& lane)
         region = rebakeLaneLfoRegion (lane.points, std::move (region));
     }
 }
+
+} // namespace velmora::model

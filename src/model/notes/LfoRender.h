@@ -8,6 +8,11 @@
 #include <functional>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The speed plan of an LFO: what its speed envelope does to its cycles. */
 struct SpeedEnvelopePlan
 {
@@ -113,3 +118,5 @@ void rebakeLaneLfoRegions (CCAutomationLane& lane);
 
 /** Another name of rebakeLaneLfoRegions. */
 inline void rebakeNoteLfoRegions (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); }
+
+} // namespace velmora::model

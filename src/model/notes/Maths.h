@@ -6,6 +6,11 @@
 
 /** Small numeric helpers shared by the model and the instruments. Free of JUCE, safe on the audio thread. */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 //==============================================================================
 /** v when it is finite, else fallback. */
 inline double finiteOr (double v, double fallback) noexcept { return std::isfinite (v) ? v : fallback; }
@@ -37,3 +42,5 @@ constexpr int toIndex (Enum value) noexcept
 {
     return static_cast<int> (value);
 }
+
+} // namespace velmora::model

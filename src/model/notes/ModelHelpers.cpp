@@ -4,6 +4,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 std::atomic<int> defaultBaseNoteRule { 0 };
 
 namespace
@@ -279,3 +284,5 @@ int nextFreeId (int after, std::vector<int> usedIds)
 
     return firstFreeFrom (1);
 }
+
+} // namespace velmora::model

@@ -9,6 +9,11 @@
 #include <limits>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 //==============================================================================
 /** The display name of a controller: the standard name of a CC 0..127 when the table has one, else
     "CC" followed by the number (negative numbers included, e.g. "CC-1").
@@ -67,3 +72,5 @@ constexpr int idAfter (int id) noexcept { return id < std::numeric_limits<int>::
     Id counters fall back on it once they have reached INT_MAX.
 */
 int nextFreeId (int after, std::vector<int> usedIds);
+
+} // namespace velmora::model

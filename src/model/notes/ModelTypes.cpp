@@ -9,6 +9,11 @@
 
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** A curve's value by straight segments only (handles ignored). */
@@ -136,3 +141,5 @@ bool CCAutomationLane::operator== (const CCAutomationLane& o) const
            && highLabel == o.highLabel && colour == o.colour && defaultValue == o.defaultValue && points == o.points
            && regions == o.regions;
 }
+
+} // namespace velmora::model

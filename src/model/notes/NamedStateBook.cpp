@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notestore
 {
 const NamedState* NamedStateBook::find (int id) const noexcept
@@ -62,3 +67,5 @@ void NamedStateBook::restore (const SequenceState& entry, int maxStates)
     clearPendingSwitch();
 }
 } // namespace notestore
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include "model/notes/NoteSequenceTypes.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notestore
 {
 /** A NoteSequence's named states: the list (shared, replaced whole on every change), the current state, the
@@ -31,3 +36,5 @@ struct NamedStateBook
     void restore (const SequenceState& entry, int maxStates);
 };
 } // namespace notestore
+
+} // namespace velmora::model

@@ -5,6 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The chop of a note: the note stays one note and plays as slices until it is baked.
 
     The comments give the key each field is stored under.
@@ -41,3 +46,5 @@ struct NoteChop
     bool operator== (const NoteChop& o) const;
     bool operator!= (const NoteChop& o) const { return ! (*this == o); }
 };
+
+} // namespace velmora::model

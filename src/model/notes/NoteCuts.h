@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Cutting a note's curves, LFOs and layers into parts of its length: what splitting a note and
     baking a chop into separate notes share. Positions are t values 0..1 across the note.
 */
@@ -72,3 +77,5 @@ void splitLfoBySpan (const Lfo& lfo, double split, Lfo& left, Lfo& right)
     right.renderedPoints = cutSpanPoints (lfo.renderedPoints, split, 1.0, split, 1.0 - split);
 }
 } // namespace notecuts
+
+} // namespace velmora::model

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 inline int clampVelocity (int v) noexcept { return v < 1 ? 1 : (v > 127 ? 127 : v); }
@@ -399,3 +404,5 @@ bool NoteData::operator== (const NoteData& o) const
            && widthCCLane == o.widthCCLane && widthRange == o.widthRange && widthInvert == o.widthInvert && vc == o.vc
            && gateEnd == o.gateEnd && originStart == o.originStart && rawCapture == o.rawCapture;
 }
+
+} // namespace velmora::model

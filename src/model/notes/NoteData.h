@@ -13,6 +13,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One stop of a colour gradient: a position 0..1 and an ARGB colour. */
 struct ColourStop
 {
@@ -300,3 +305,5 @@ struct NoteData
 
 /** The smallest note length the setters allow, in beats. */
 static constexpr double minimumNoteLength = 1.0 / 64.0;
+
+} // namespace velmora::model

@@ -9,6 +9,11 @@
 #include <cstring>
 #include <limits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr double anchorTolerance = 0.001;
@@ -404,3 +409,5 @@ bool NoteData::sanitise()
 
     return changed;
 }
+
+} // namespace velmora::model

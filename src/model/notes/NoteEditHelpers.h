@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Small helpers the store's note edits share. */
 namespace noteedit
 {
@@ -64,3 +69,5 @@ inline void fillDefaultCurves (NoteData& note)
         note.panPoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) };
 }
 } // namespace noteedit
+
+} // namespace velmora::model

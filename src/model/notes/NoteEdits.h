@@ -9,6 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The edits of single notes of a NoteSequence: fields, timing, the pitch and expression curves, LFOs,
     link groups and splits. Each runs inside an edit of the store (NoteSequence::Edit):
 
@@ -351,3 +356,5 @@ std::set<int> withAttachedNotes (const NoteSequence& store, const std::set<int>&
 std::vector<std::pair<int, int>> findKeyswitchPairs (const NoteSequence& store, const std::set<int>& selected,
                                                      int pressedId);
 } // namespace NoteEdits
+
+} // namespace velmora::model

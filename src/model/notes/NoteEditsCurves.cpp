@@ -10,6 +10,11 @@
 
 // Edits of a note's pitch curve, its base note and its pressure, slide and pan curves.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 using namespace noteedit;
 
 namespace
@@ -441,3 +446,5 @@ bool NoteEdits::removeExpressionPoint (Scope scope, int id, int lane, int index)
                                return true;
                            });
 }
+
+} // namespace velmora::model

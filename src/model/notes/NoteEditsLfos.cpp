@@ -14,6 +14,11 @@
 // anchor point. Every operation that removes or replaces pitch LFOs takes those offsets off the curve
 // first and puts the offsets of the resulting list back on.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 using namespace noteedit;
 
 namespace
@@ -312,3 +317,5 @@ bool NoteEdits::bakeExprLfo (Scope scope, int id, int index)
 
     return found;
 }
+
+} // namespace velmora::model

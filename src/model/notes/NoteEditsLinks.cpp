@@ -9,6 +9,11 @@
 
 // Link groups (smart copies share length, curves, LFOs, layers and chop) and attached notes.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** Copies the shared fields of a link-group member onto a mate. Layer groups are shown negated on a
@@ -298,3 +303,5 @@ std::vector<std::pair<int, int>> NoteEdits::findKeyswitchPairs (const NoteSequen
 
     return pairs;
 }
+
+} // namespace velmora::model

@@ -9,6 +9,11 @@
 // Edits of one note's fields, look and timing. Each takes the lock, finds the note by id, changes it
 // and publishes; a missing id changes nothing.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 using namespace noteedit;
 
 bool NoteEdits::setNoteVelocity (Scope scope, int id, int velocity)
@@ -203,7 +208,7 @@ bool NoteEdits::refitCurvesAfterResize (Scope scope, int id, const NoteData& ini
     return scope.editNote (id,
                            [&] (NoteData& n)
                            {
-                               ::refitCurvesAfterResize (n, initial, stretch);
+                               ::velmora::model::refitCurvesAfterResize (n, initial, stretch);
                                return true;
                            });
 }
@@ -277,3 +282,5 @@ void NoteEdits::scaleTimes (Scope scope, double origin, double factor)
 
     scope.publish();
 }
+
+} // namespace velmora::model

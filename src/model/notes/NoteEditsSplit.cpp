@@ -10,6 +10,11 @@
 
 // Splitting a note in two, and baking a chop into separate notes.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** Sends each LFO to the part it lies in, splitting the ones that cross the cut. */
@@ -201,3 +206,5 @@ std::set<int> NoteEdits::expandChop (Scope scope, int id)
     scope.publish();
     return ids;
 }
+
+} // namespace velmora::model

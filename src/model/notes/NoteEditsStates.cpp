@@ -8,6 +8,11 @@
 // Named note states: whole sets of notes and lanes a pattern can switch between. The list is immutable
 // and replaced whole on every change, so readers holding it are never disturbed.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** Takes the next state id from the counter. Once the counter has reached INT_MAX (a state read from a state
@@ -301,3 +306,5 @@ void NoteEdits::setNamedStates (Scope scope, NoteSequence::StateListPtr newState
     book.clearPendingSwitch();
     scope.publish();
 }
+
+} // namespace velmora::model

@@ -9,6 +9,11 @@
 
 // Edits of the whole store: the repair every note from outside gets, solo, and the tool marks.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 void NoteEdits::repairNoteNumbers (NoteData& note)
 {
     note.pitch = juce::jlimit (0, 127, note.pitch);
@@ -103,3 +108,5 @@ std::optional<NoteData> NoteEdits::findNote (const NoteSequence& store, int id)
 }
 
 void NoteEdits::clearNotes (NoteSequence& store) { store.replaceAllNotes ({}); }
+
+} // namespace velmora::model

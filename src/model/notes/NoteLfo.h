@@ -4,6 +4,11 @@
 
 #include "model/notes/CurvePoint.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One fade of an LFO's edge envelope (lengths and positions in cycles). */
 struct LfoEdgeFade
 {
@@ -88,3 +93,5 @@ struct NoteLfo
 
 /** Gives an existing LFO record every field of another, its shape, envelopes and rendered wave included. */
 inline void copyNoteLfo (NoteLfo& destination, const NoteLfo& source) { destination = source; }
+
+} // namespace velmora::model

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 int justRatioOf (const std::vector<NoteData>& notes, const NoteData& note)
 {
     if (note.ratioFrom <= 0)
@@ -140,3 +145,5 @@ std::map<int, int> addInPlaceCopies (NoteSequence& store, const std::set<int>& i
 
     return copies;
 }
+
+} // namespace velmora::model

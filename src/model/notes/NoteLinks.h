@@ -7,6 +7,11 @@
 #include <set>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 class NoteSequence;
 
 /** The index in notes of the note that note is ratio-tuned from, or -1.
@@ -52,3 +57,5 @@ void remapNoteLinkIds (NoteRemapContext& context, NoteData& note);
     that are gone or that the store refuses are left out.
 */
 std::map<int, int> addInPlaceCopies (NoteSequence& store, const std::set<int>& ids);
+
+} // namespace velmora::model

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr double stackReach = 1.0 / 64.0;
@@ -95,3 +100,5 @@ std::map<int, double> groupNotesByOnset (const std::vector<NoteData>& notes, boo
 
     return positions;
 }
+
+} // namespace velmora::model

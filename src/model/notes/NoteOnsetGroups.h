@@ -5,6 +5,11 @@
 #include <map>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Each note's place 0..1 among the notes that sound with it, for shapes spread across pitch.
 
     Notes are taken in order of onset (the start before a trigger window re-timed the note, else the start), equal
@@ -14,3 +19,5 @@
     else (pitch - lowest) / (highest - lowest); a stack of one distinct pitch gives 0.5. Keys are note ids.
 */
 std::map<int, double> groupNotesByOnset (const std::vector<NoteData>& notes, bool byOrder, bool perStack);
+
+} // namespace velmora::model

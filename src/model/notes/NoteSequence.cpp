@@ -17,6 +17,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 std::vector<int> notestore::startOrderOf (NoteListView notes)
 {
     // Sorted by (start, index), which orders ties in list order. The starts are read once (a snapshot's notes
@@ -526,3 +531,5 @@ void NoteSequence::applyStackMap (NoteList& list) const
             note.velocity = mark.unshapedVelocity;
     }
 }
+
+} // namespace velmora::model

@@ -19,6 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The notes of one pattern: its live notes and their ids, the lock, the immutable snapshots it publishes for
     the audio thread, the undo and redo histories, the named note states, and its CC lanes (a CCLaneStore under
     the same lock). The edits of single notes, links, splits and named states are free functions over an edit
@@ -398,3 +403,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (Edit)
 };
+
+} // namespace velmora::model

@@ -11,6 +11,11 @@
 
 // The store's edit: one lock, one batch level and at most one undo step for a group of changes.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 NoteSequence::Edit NoteSequence::edit (UndoStep undoStep)
 {
     notestore::assertEditThread();
@@ -181,3 +186,5 @@ int NoteSequence::Edit::newStackGroupId()
 
     return store->fallbackStackGroupId = nextFreeId (store->fallbackStackGroupId, std::move (used));
 }
+
+} // namespace velmora::model

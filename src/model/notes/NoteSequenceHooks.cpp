@@ -2,6 +2,11 @@
 
 #include "model/notes/ShapeRender.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 std::atomic<ExprLayerRenderHook> exprLayerRenderHook { &renderExprLayerPoints };
 std::atomic<ChordPositionHook> chordPositionHook { nullptr };
 std::atomic<ExprLfoSplitHook> exprLfoSplitHook { nullptr };
@@ -9,3 +14,5 @@ std::atomic<ExprLfoSplitHook> exprLfoSplitHook { nullptr };
 static_assert (std::atomic<ExprLayerRenderHook>::is_always_lock_free, "hooks must be lock-free");
 
 void installNoteSequenceHooks() { exprLayerRenderHook.store (&renderExprLayerPoints); }
+
+} // namespace velmora::model

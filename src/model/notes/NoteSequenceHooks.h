@@ -16,6 +16,11 @@
     an empty hook: it leaves out the step that would need it.
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Renders an expression layer for a note of the given length into the layer's rendered curve. */
 using ExprLayerRenderHook = void (*) (ExprLayer& layer, double noteLengthBeats);
 
@@ -42,3 +47,5 @@ extern std::atomic<ExprLfoSplitHook> exprLfoSplitHook;
 
 /** Stores the module's hook values again (what every processor constructor calls). */
 void installNoteSequenceHooks();
+
+} // namespace velmora::model

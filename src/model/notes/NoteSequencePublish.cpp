@@ -13,6 +13,11 @@
 // Each pass reads the notes and edits only those it changes, so the notes the last snapshot shares stay
 // shared.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** Ratio-tuned notes follow their roots. */
@@ -290,3 +295,5 @@ void NoteSequence::publishNowLocked()
     notesExchange.publish (std::move (snapshot));
     notesVersion.fetch_add (1);
 }
+
+} // namespace velmora::model

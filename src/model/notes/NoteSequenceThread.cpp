@@ -2,6 +2,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notestore
 {
 namespace
@@ -22,3 +27,5 @@ NoteSequenceRestoreScope::NoteSequenceRestoreScope() noexcept { ++restoreDepth; 
 
 NoteSequenceRestoreScope::~NoteSequenceRestoreScope() { --restoreDepth; }
 } // namespace notestore
+
+} // namespace velmora::model

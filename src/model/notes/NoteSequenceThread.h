@@ -1,5 +1,10 @@
 #pragma once
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The thread rule of the note sequences (NoteSequence and its CCLaneStore): they are edited on the message thread,
     or, while a NoteSequenceRestoreScope lives on it, on the thread of a host that restores the plug-in's state. The
     audio thread only reads their published snapshots.
@@ -28,3 +33,5 @@ public:
     NoteSequenceRestoreScope& operator= (const NoteSequenceRestoreScope&) = delete;
 };
 } // namespace notestore
+
+} // namespace velmora::model

@@ -11,6 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The records of NoteSequence, which names each of them as its own member type:
     NoteSequence::PublishedNotes, NoteSequence::NamedState, NoteSequence::SequenceState and so on.
 */
@@ -129,3 +134,5 @@ struct PitchPointEdit
     double value = 0.0;
 };
 } // namespace notestore
+
+} // namespace velmora::model

@@ -8,6 +8,11 @@
 // Undo and redo: two histories of whole states of the store (notes, lanes, groove, named states). A saved
 // state shares its unchanged notes, and the runs of them, with the live notes and the other saved states.
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 NoteSequence::SequenceState NoteSequence::captureStateLocked (std::uint64_t stateSerial,
                                                               const SequenceState* like) const
 {
@@ -159,3 +164,5 @@ std::uint64_t NoteSequence::newestRedoSerial() const
     ScopedLock lock (mutex);
     return history.newestSerial (UndoHistory::Direction::redo);
 }
+
+} // namespace velmora::model

@@ -7,6 +7,11 @@
 #include <future>
 #include <thread>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notesxml
 {
 namespace
@@ -201,3 +206,5 @@ void NoteTextCache::writeNotesTextInPieces (const notestore::SharedNoteList& not
         consume (text.data(), text.size());
 }
 } // namespace notesxml
+
+} // namespace velmora::model

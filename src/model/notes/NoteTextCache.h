@@ -11,6 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The text of every note of a store's list as the notes document lays it out, kept per shared note so that a
     save formats only the notes it has not met before: after a one-note edit, that one note.
 
@@ -86,3 +91,5 @@ private:
     std::uint32_t round = 0;
 };
 } // namespace notesxml
+
+} // namespace velmora::model

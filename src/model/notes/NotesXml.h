@@ -23,6 +23,11 @@
     writeSequenceStatesXml and readSequenceStatesXml, which go through the store's own operations.
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 //==============================================================================
 /** Caps of the readers (see docs/formats.md). */
 namespace notesxml
@@ -160,6 +165,8 @@ bool saveNotesFile (const juce::File& file, const std::vector<NoteData>& notes, 
 /** Reads a notes file (at most notesxml::maxNotesFileBytes). */
 bool loadNotesFile (const juce::File& file, std::vector<NoteData>& notes, NotesDocumentHeader& header,
                     juce::String& error);
+
+} // namespace velmora::model
 
 //==============================================================================
 /* parseXmlSafely and isXmlTextSafeToParse (platform/SafeXml.h) guard every read of outside XML text. */

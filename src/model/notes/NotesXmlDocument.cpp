@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 using namespace notesxml;
 
 namespace
@@ -293,3 +298,5 @@ bool loadNotesFile (const juce::File& file, std::vector<NoteData>& notes, NotesD
                                             : juce::String::fromUTF8 (text, (int) textSize),
                               notes, header, error);
 }
+
+} // namespace velmora::model

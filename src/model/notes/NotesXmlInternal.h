@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Shared pieces of the model's XML writers and readers (NotesXml*.cpp and the arrangement's ArrangementXml.cpp
     only).
 */
@@ -369,3 +374,5 @@ NoteChop chopFromXml (const juce::XmlElement& element);
 /** The controller code of a lane element, when it is storable. */
 bool readLaneCode (const juce::XmlElement& element, int& cc);
 } // namespace notesxml
+
+} // namespace velmora::model

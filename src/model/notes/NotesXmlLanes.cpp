@@ -3,6 +3,11 @@
 
 #include <climits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 using namespace notesxml;
 
 namespace
@@ -173,3 +178,5 @@ std::vector<CCAutomationLane> lanesFromXml (const juce::XmlElement* lanesElement
 
     return lanes;
 }
+
+} // namespace velmora::model

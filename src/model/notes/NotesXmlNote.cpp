@@ -6,6 +6,11 @@
 #include <climits>
 #include <cstring>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 std::atomic<RatioTextParser> ratioTextParserHook { nullptr };
 
 using namespace notesxml;
@@ -595,3 +600,5 @@ std::vector<NoteData> notesFromXml (const juce::XmlElement* notesElement)
 
     return notes;
 }
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
 #include <deque>
 #include <string>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notesxml
 {
 namespace
@@ -549,3 +554,5 @@ bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& e
     return true;
 }
 } // namespace notesxml
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** A fast road for reading the notes of large states. The state writer gives its notes in one plain form, which
     these functions read straight from the text, with the same rules as the readers of XmlElements; text in any
     other form is left to the framework's parser.
@@ -38,3 +43,5 @@ using NoteTextRanges = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes,
                          NoteTextRanges* ranges = nullptr);
 } // namespace notesxml
+
+} // namespace velmora::model

@@ -4,6 +4,11 @@
 
 #include <climits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 using namespace notesxml;
 
 namespace
@@ -448,3 +453,5 @@ NoteChop chopFromXml (const juce::XmlElement& e)
     return chop;
 }
 } // namespace notesxml
+
+} // namespace velmora::model

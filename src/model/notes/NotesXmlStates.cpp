@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 using namespace notesxml;
 
 //==============================================================================
@@ -123,3 +128,5 @@ void readSequenceStatesXml (NoteSequence& sequence, const juce::XmlElement* stat
     NoteEdits::setNamedStates (sequence, states->empty() ? nullptr : NoteSequence::StateListPtr (std::move (states)),
                                currentId, nextId);
 }
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include <array>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notesxml
 {
 namespace
@@ -283,3 +288,5 @@ void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<
         consume (text.data(), text.size());
 }
 } // namespace notesxml
+
+} // namespace velmora::model

@@ -10,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Fast text writers for large documents: the same bytes as the framework's XmlElement::writeTo, written into
     a std::string without going through a stream, one note at a time, so that a document of many thousand
     notes is never held as a tree.
@@ -87,3 +92,5 @@ void appendIndented (std::string& out, const char* text, size_t size, int indent
 /** The text of appendNotesText, handed to consume in pieces of about pieceBytes, in order. */
 void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume);
 } // namespace notesxml
+
+} // namespace velmora::model

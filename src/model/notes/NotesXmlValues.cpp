@@ -9,6 +9,11 @@
 #include <cstring>
 #include <limits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notesxml
 {
 namespace
@@ -564,5 +569,7 @@ void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept
         a0 = a1 = -1;
 }
 } // namespace notesxml
+
+} // namespace velmora::model
 
 //==============================================================================

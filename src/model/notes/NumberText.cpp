@@ -6,6 +6,11 @@
 #include <cstring>
 #include <limits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
@@ -164,3 +169,5 @@ float readFloatAttribute (const juce::XmlElement& element, juce::StringRef name,
 {
     return narrowToFloat (readNumberAttribute (element, name, (double) fallback), lo, hi, fallback);
 }
+
+} // namespace velmora::model

@@ -10,6 +10,11 @@
     nothing and never gives a value that is not finite.
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** What a number too large for a double (or an infinity) reads as. */
 enum class BeyondDouble
 {
@@ -48,3 +53,5 @@ float narrowToFloat (double v, float fallback) noexcept;
 /** The number of an attribute as a float within lo..hi (rules of readNumberAttribute and narrowToFloat). */
 float readFloatAttribute (const juce::XmlElement& element, juce::StringRef name, float fallback, float lo,
                           float hi) noexcept;
+
+} // namespace velmora::model

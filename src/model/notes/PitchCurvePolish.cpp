@@ -7,6 +7,11 @@
 #include <cmath>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 bool NoteData::clearFlatPitchCurve()
 {
     if (! lfos.empty() || pitchPoints.empty())
@@ -390,3 +395,5 @@ bool polishLaneCurve (CurvePointList& lane, const LanePolishParams& p)
         lane = std::move (out);
     return changed || refitted;
 }
+
+} // namespace velmora::model

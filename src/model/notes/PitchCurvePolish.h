@@ -2,6 +2,11 @@
 
 #include "model/notes/CurvePoint.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 struct NoteData;
 
 /** The thresholds of a pitch-curve polish. */
@@ -47,3 +52,5 @@ bool polishPitchCurve (NoteData& note, double gridStep, const PolishSettings& se
     True when a run was made flat or a span refitted.
 */
 bool polishLaneCurve (CurvePointList& lane, const LanePolishParams& params);
+
+} // namespace velmora::model

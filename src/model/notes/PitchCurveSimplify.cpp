@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 double pitchToleranceFromStrength (double strength) noexcept
 {
     return std::pow (10.0, std::clamp (strength, 0.0, 1.0)) * 0.008;
@@ -812,3 +817,5 @@ void NoteData::simplifyPitchCurve (bool highSample, int mode, double gridStep, d
                            0.0);
     }
 }
+
+} // namespace velmora::model

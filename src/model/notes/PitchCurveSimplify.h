@@ -6,6 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The thresholds of one Musical reduction of a curve. */
 struct MusicalSimplifyParams
 {
@@ -53,3 +58,5 @@ void simplifyLaneCurve (CurvePointList& lane, int mode, double strength, double 
 
 /** The points of a curve that douglasPeuckerKeep marks at a tolerance, in order. */
 CurvePointList douglasPeuckerReduce (const CurvePointList& points, double tolerance);
+
+} // namespace velmora::model

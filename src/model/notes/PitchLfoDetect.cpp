@@ -9,6 +9,11 @@
 #include <cmath>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 struct Extremum
@@ -752,3 +757,5 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
 
     return (int) accepted.size();
 }
+
+} // namespace velmora::model

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 struct NoteData;
 
 /** How strict the search for vibrato in a pitch curve is. */
@@ -42,3 +47,5 @@ struct LfoDetectStats
     the number captured; with 0 the note is unchanged. Needs at least 16 points and no pitch LFO.
 */
 int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectStats* stats = nullptr);
+
+} // namespace velmora::model

@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 double parsePitchText (const juce::String& text)
 {
     const auto s = text.trim();
@@ -89,3 +94,5 @@ double parsePitchText (const juce::String& text)
 
     return pitch;
 }
+
+} // namespace velmora::model

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace shapeedits
 {
 namespace
@@ -142,3 +147,5 @@ bool sanitise (CurvePointList& points, double minValue, double maxValue)
     return changed;
 }
 } // namespace shapeedits
+
+} // namespace velmora::model

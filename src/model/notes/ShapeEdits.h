@@ -2,6 +2,11 @@
 
 #include "model/notes/CurvePoint.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Whole-shape edits of a one-cycle shape (t 0..1), as the shape canvas's buttons offer them. */
 namespace shapeedits
 {
@@ -24,3 +29,5 @@ bool nudge (CurvePointList& points, double fraction);
 */
 bool sanitise (CurvePointList& points, double minValue, double maxValue);
 } // namespace shapeedits
+
+} // namespace velmora::model

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace shapefiles
 {
 namespace
@@ -402,3 +407,5 @@ bool loadWaveformFile (const juce::File& file, double minValue, double maxValue,
     return waveformFromJsonText (loadTextFileStrictly (file, maxShapeFileBytes), minValue, maxValue, points);
 }
 } // namespace shapefiles
+
+} // namespace velmora::model

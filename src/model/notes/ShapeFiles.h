@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The saved-shape library (".vshape" files) and the LFO preset files (".vllfop"): one JSON object each, written
     through a temporary file that then takes the target's place, and read through the capped JSON reader. Points
     read from a file are sanitised (finite, times 0..1, values in the curve's range, sorted) before anyone uses
@@ -147,3 +152,5 @@ juce::Result saveWaveformFile (const juce::File& chosen, const CurvePointList& p
 /** Reads a waveform file: false when it is no file, can't be read or holds no usable points. */
 bool loadWaveformFile (const juce::File& file, double minValue, double maxValue, CurvePointList& points);
 } // namespace shapefiles
+
+} // namespace velmora::model

@@ -1,5 +1,10 @@
 #include "model/notes/ShapePresets.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 CurvePoint at (double t, double v) { return CurvePoint (t, v); }
@@ -52,3 +57,5 @@ CurvePointList makeDecayShapePoints() { return { withOut (0.0, 1.0, 0.12, -0.8),
 CurvePointList makeTriangleEnvelopePoints() { return { at (0.0, 0.0), at (0.5, 1.0), at (1.0, 0.0) }; }
 
 CurvePointList makeFlatShapePoints() { return { at (0.0, 1.0), at (1.0, 1.0) }; }
+
+} // namespace velmora::model

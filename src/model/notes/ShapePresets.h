@@ -2,6 +2,11 @@
 
 #include "model/notes/CurvePoint.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The built-in shapes behind the tool windows' shape and envelope buttons. Points are one cycle (t 0..1); waves
     have values -1..1, envelopes 0..1. The default sine is makeDefaultSineShape (LfoRender.h).
 */
@@ -19,3 +24,5 @@ CurvePointList makeFadeInShapePoints();
 CurvePointList makeDecayShapePoints();
 CurvePointList makeTriangleEnvelopePoints();
 CurvePointList makeFlatShapePoints();
+
+} // namespace velmora::model

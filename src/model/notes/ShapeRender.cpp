@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr double maxShapeCycles = 512.0;
@@ -405,3 +410,5 @@ void renderExprLayerPoints (ExprLayer& layer, double noteLength)
     layer.renderedCurve = renderShapeSegment (spec, layer.from, layer.to, noteLength, layer.partFrom, layer.partTo);
     layer.renderedLength = noteLength;
 }
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
 #include <optional>
 #include <utility>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Renders a shape over its cycles with its depth and envelopes (t 0..1).
 
     Empty with fewer than 2 shape points or cycles < 0.05 or not finite; more than 512 cycles are
@@ -78,3 +83,5 @@ private:
 
 /** Renders a layer for a note of noteLength beats into its renderedCurve and records the length. */
 void renderExprLayerPoints (ExprLayer& layer, double noteLength);
+
+} // namespace velmora::model

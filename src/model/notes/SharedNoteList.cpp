@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notestore
 {
 namespace
@@ -269,3 +274,5 @@ SharedNoteList SavedNoteList::restore() const
     return SharedNoteList (std::move (pointers));
 }
 } // namespace notestore
+
+} // namespace velmora::model

@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The lists the NoteSequence keeps its notes in. Each note is held by a shared pointer and never changed
     once another list holds it: the live notes, the published snapshots and the saved undo states share
     every note they have in common, and an edit copies only the note it changes.
@@ -337,3 +342,5 @@ private:
     std::size_t count = 0;
 };
 } // namespace notestore
+
+} // namespace velmora::model

@@ -5,6 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Hands immutable snapshots from one writer to lock-free readers.
 
     The writer (always serialised by its owner, on a thread that may allocate) swaps in a new snapshot
@@ -207,3 +212,5 @@ private:
     SnapshotReadGuard (const SnapshotReadGuard&) = delete;
     SnapshotReadGuard& operator= (const SnapshotReadGuard&) = delete;
 };
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 bool isValidTimeSignature (int numerator, int denominator) noexcept
 {
     if (numerator < 1 || numerator > 32)
@@ -67,3 +72,5 @@ TimeSignature readStoredTimeSignature (int stored) noexcept
 
     return {};
 }
+
+} // namespace velmora::model

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** A time signature: numerator over denominator. */
 struct TimeSignature
 {
@@ -35,3 +40,5 @@ TimeSignature unpackTimeSignature (int packed) noexcept;
     denominator packed) as numerator / 4; anything else as 4/4.
 */
 TimeSignature readStoredTimeSignature (int stored) noexcept;
+
+} // namespace velmora::model

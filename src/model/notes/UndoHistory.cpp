@@ -1,5 +1,10 @@
 #include "model/notes/UndoHistory.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notestore
 {
 void UndoHistory::trim (std::deque<SequenceState>& states) const
@@ -47,3 +52,5 @@ SequenceState UndoHistory::takeNewestUndo()
     return entry;
 }
 } // namespace notestore
+
+} // namespace velmora::model

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <deque>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace notestore
 {
 /** The undo and redo histories of a NoteSequence: whole saved states (sharing their unchanged notes), newest last, each history keeping at
@@ -64,3 +69,5 @@ private:
     std::deque<SequenceState> redoStates;
 };
 } // namespace notestore
+
+} // namespace velmora::model

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 /** What a thread holds while it belongs to an audio workgroup. Releasing it (or destroying it) leaves the
@@ -59,3 +64,5 @@ private:
     bool valid = false;
 };
 } // namespace platform
+
+} // namespace velmora::model

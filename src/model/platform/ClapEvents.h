@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The host's CLAP output event list and the two CLAP events the processor sends on it, in the CLAP standard's
     binary layout (natural alignment; each event 40 bytes, its closing double at byte 32). */
 namespace platform
@@ -63,3 +68,5 @@ inline constexpr const char* clapNotAvailable = "not available here";
     plug-in, which is always the case in this build (clapNotAvailable). */
 inline const ClapOutputEvents* hostClapOutputEvents() noexcept { return nullptr; }
 } // namespace platform
+
+} // namespace velmora::model

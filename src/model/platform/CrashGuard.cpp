@@ -11,6 +11,11 @@
     #include <xmmintrin.h>
 #endif
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr int guardedSignals[] = { SIGSEGV, SIGBUS, SIGILL, SIGFPE };
@@ -155,3 +160,5 @@ juce::String crashguard::describeAddress (std::uintptr_t address)
 
     return "0x" + juce::String::toHexString ((juce::int64) address) + " (no module)";
 }
+
+} // namespace velmora::model

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Keeps the process alive when code we call into (an outside plug-in) faults.
 
     One process-wide handler for SIGSEGV, SIGBUS, SIGILL and SIGFPE, installed once and chained to whatever
@@ -43,3 +48,5 @@ int lastFaultSignal() noexcept;
 */
 juce::String describeAddress (std::uintptr_t address);
 } // namespace crashguard
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include <time.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 int64_t HighResClock::nowNanos() noexcept
@@ -19,3 +24,5 @@ double HighResClock::millisecondsSinceStart() noexcept
     return (double) (nowNanos() - start) * 1.0e-6;
 }
 } // namespace platform
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 /** A monotonic high-resolution clock, safe to read on the audio thread (no allocation, no lock). */
@@ -17,3 +22,5 @@ struct HighResClock
     static double millisecondsSinceStart() noexcept;
 };
 } // namespace platform
+
+} // namespace velmora::model

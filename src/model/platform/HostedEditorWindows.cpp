@@ -2,6 +2,11 @@
 
 #include <juce_events/juce_events.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 
@@ -69,3 +74,5 @@ void registerNativeEditorWindow (HostedEditorWindows::Handle window)
 }
 
 } // namespace platform
+
+} // namespace velmora::model

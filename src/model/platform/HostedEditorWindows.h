@@ -3,6 +3,11 @@
 #include <functional>
 #include <set>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 
@@ -59,3 +64,5 @@ private:
 void registerNativeEditorWindow (HostedEditorWindows::Handle window);
 
 } // namespace platform
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
     #include <sys/mman.h>
 #endif
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 void adviseLargeBuffer (void* data, size_t numBytes) noexcept
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -21,3 +26,5 @@ void adviseLargeBuffer (void* data, size_t numBytes) noexcept
     (void) numBytes;
 #endif
 }
+
+} // namespace velmora::model

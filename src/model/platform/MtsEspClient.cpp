@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 namespace
@@ -168,3 +173,5 @@ double MtsEspClient::getFingerprint() const
     return sum;
 }
 } // namespace platform
+
+} // namespace velmora::model

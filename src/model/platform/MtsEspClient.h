@@ -5,6 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 /** A client of an MTS-ESP tuning master: loads the master's shared library (libMTS.so), registers with it for the
@@ -77,3 +82,5 @@ private:
     juce::String libraryPath;
 };
 } // namespace platform
+
+} // namespace velmora::model

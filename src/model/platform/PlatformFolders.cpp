@@ -1,5 +1,10 @@
 #include "model/platform/PlatformFolders.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 juce::File Folders::userAppDataRoot()
@@ -31,3 +36,5 @@ juce::File Folders::documentsFolder() { return juce::File::getSpecialLocation (j
 
 juce::File Folders::desktopFolder() { return juce::File::getSpecialLocation (juce::File::userDesktopDirectory); }
 } // namespace platform
+
+} // namespace velmora::model

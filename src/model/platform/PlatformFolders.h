@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 /** The user's folders, as this system lays them out (XDG on Linux, through JUCE's special locations).
@@ -37,3 +42,5 @@ struct Folders
     static bool isIsolated();
 };
 } // namespace platform
+
+} // namespace velmora::model

@@ -7,6 +7,11 @@
     #include <sys/stat.h>
 #endif
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 bool isRegularFile (const juce::File& file)
@@ -44,3 +49,5 @@ void keepThisBinaryLoaded()
 #endif
 }
 } // namespace platform
+
+} // namespace velmora::model

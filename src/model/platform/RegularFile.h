@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 /** True when file is a regular file (a symbolic link counts as what it leads to): never a folder, a FIFO, a socket
@@ -17,3 +22,5 @@ bool isRegularFile (const juce::File& file);
 */
 void keepThisBinaryLoaded();
 } // namespace platform
+
+} // namespace velmora::model

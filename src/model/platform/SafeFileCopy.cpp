@@ -2,6 +2,11 @@
 
 #include <functional>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 bool writeStreamChecked (const juce::File& target, juce::int64 expectedSize,
@@ -74,3 +79,5 @@ bool writeTextChecked (const juce::File& target, const juce::String& text, const
     utf8.writeText (text, false, false, lineEndings);
     return writeFileChecked (target, utf8.getData(), utf8.getDataSize());
 }
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Puts a copy of source at destination through a temporary sibling (the destination's name, ".tmp-" and 32 hex
     digits) that then takes the destination's place in one step; the destination's folder is made when missing.
     False, with the destination as it was and no temporary file left, when any step fails, a short write included.
@@ -24,3 +29,5 @@ bool writeFileChecked (const juce::File& target, const void* data, size_t size);
     line break of the text is written as it.
 */
 bool writeTextChecked (const juce::File& target, const juce::String& text, const char* lineEndings = nullptr);
+
+} // namespace velmora::model

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** The character of a one-letter escape: the JSON ones, and "\a" as the framework's writer uses it; 0 for any
@@ -414,3 +419,5 @@ juce::Result parseJsonSafely (const juce::String& text, juce::var& result, int m
 
     return outcome;
 }
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The deepest nesting of arrays and objects our readers accept from outside text. */
 constexpr int maxSafeJsonDepth = 64;
 
@@ -14,3 +19,5 @@ constexpr int maxSafeJsonDepth = 64;
     Gives the reason, with its line, when the text is refused; result is then void.
 */
 juce::Result parseJsonSafely (const juce::String& text, juce::var& result, int maxDepth = maxSafeJsonDepth);
+
+} // namespace velmora::model

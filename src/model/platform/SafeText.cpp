@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** The length of the well-formed character at p (1..4), or 0 when the bytes there are not one. */
@@ -181,3 +186,5 @@ juce::StringArray splitLinesAtAnyBreak (const juce::String& text)
         ++p;
     }
 }
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** True when the bytes are well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates,
     nothing above U+10FFFF, and no zero byte.
 */
@@ -26,3 +31,5 @@ juce::String loadTextFileStrictly (const juce::File& file, juce::int64 maxBytes 
 
 /** Splits text into lines at LF, CR LF or a lone CR; a text that ends with a line break gives a final empty line. */
 juce::StringArray splitLinesAtAnyBreak (const juce::String& text);
+
+} // namespace velmora::model

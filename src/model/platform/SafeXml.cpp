@@ -6,6 +6,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** Byte classes of the scanner, looked up once a byte instead of compared in turn. */
@@ -366,3 +371,5 @@ std::unique_ptr<juce::XmlElement> xmlFromBinaryStateSafely (const void* data, in
 
     return parseXmlSafely (stringFromUtf8Strictly (bytes + 8, length));
 }
+
+} // namespace velmora::model

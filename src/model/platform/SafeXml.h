@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The deepest element nesting our readers accept from outside text. */
 constexpr int maxSafeXmlDepth = 64;
 
@@ -24,3 +29,5 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int 
     with parseXmlSafely. Nothing when the block is malformed, unsafe or does not parse.
 */
 std::unique_ptr<juce::XmlElement> xmlFromBinaryStateSafely (const void* data, int sizeInBytes);
+
+} // namespace velmora::model

@@ -7,6 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 namespace
@@ -305,3 +310,5 @@ bool SharedMemoryRegion::remove (const juce::String& name)
     return isValidName (name) && shm_unlink (posixName (name).toRawUTF8()) == 0;
 }
 } // namespace platform
+
+} // namespace velmora::model

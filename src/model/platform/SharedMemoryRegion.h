@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace platform
 {
 /** A named region of memory shared between processes (POSIX shm_open and mmap).
@@ -79,3 +84,5 @@ private:
     bool mapPrivate (int fd, size_t numBytes, const juce::String& name);
 };
 } // namespace platform
+
+} // namespace velmora::model

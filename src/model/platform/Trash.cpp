@@ -2,6 +2,11 @@
 
 #include <gio/gio.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace trash
 {
 bool moveToTrash (const juce::File& file)
@@ -35,3 +40,5 @@ Outcome removeFile (const juce::File& file, const AskPermanentDelete& askPermane
     return gone ? Outcome::deleted : Outcome::failed;
 }
 } // namespace trash
+
+} // namespace velmora::model

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Moving the user's files to the desktop's trash, from where they can be restored. */
 namespace trash
 {
@@ -29,3 +34,5 @@ using AskPermanentDelete = std::function<bool (const juce::File&)>;
 */
 Outcome removeFile (const juce::File& file, const AskPermanentDelete& askPermanentDelete);
 } // namespace trash
+
+} // namespace velmora::model

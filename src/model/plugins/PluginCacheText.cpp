@@ -2,6 +2,11 @@
 
 #include "model/platform/SafeXml.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 std::unique_ptr<juce::XmlElement> readCachedDescriptionXml (const juce::String& text, const PluginBinaryStamp& current,
                                                             bool& stale)
 {
@@ -22,3 +27,5 @@ std::unique_ptr<juce::XmlElement> readCachedDescriptionXml (const juce::String& 
 
     return xml;
 }
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** What a cached plug-in description is checked against: its binary's size and last-write time. */
 struct PluginBinaryStamp
 {
@@ -20,3 +25,5 @@ struct PluginBinaryStamp
 */
 std::unique_ptr<juce::XmlElement> readCachedDescriptionXml (const juce::String& text, const PluginBinaryStamp& current,
                                                             bool& stale);
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr juce::juce_wchar stepSeparator = 0x1f;
@@ -488,3 +493,5 @@ int majorVersionOf (const juce::String& versionText)
     const auto major = readCacheInteger (versionText);
     return major >= 1 && major <= 99 ? major : 0;
 }
+
+} // namespace velmora::model

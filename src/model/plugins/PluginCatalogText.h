@@ -8,6 +8,11 @@
     and guide files. Nothing here touches the file system, so every reader can be fed outside text directly.
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 //==============================================================================
 /** @name Format codes: 0 VST3, 1 Audio Unit, 2 VST 2.4, 3 CLAP, 4 LV2 */
 ///@{
@@ -120,4 +125,6 @@ bool moduleInfoNamesEffect (const juce::String& moduleInfoText);
 
 /** The major version in a version text's leading integer when it is 1 to 99, else 0. */
 int majorVersionOf (const juce::String& versionText);
+
+} // namespace velmora::model
 ///@}

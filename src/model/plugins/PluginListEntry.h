@@ -4,6 +4,11 @@
 
 #include <map>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One known copy of a plug-in: its format code and file, and the identifier it loads by when the file alone does
     not name it (an LV2 plug-in's URI; its file is the bundle folder).
 */
@@ -135,3 +140,5 @@ const Row* findHint (const std::map<juce::String, Row>& table, const juce::Strin
 
     return best;
 }
+
+} // namespace velmora::model

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <random>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 struct ArpStep
@@ -341,3 +346,5 @@ std::vector<NoteData> arpeggiateNotes (const std::vector<NoteData>& sources, con
 
     return result;
 }
+
+} // namespace velmora::model

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** What the Arp window sets and the arpeggiator reads. */
 struct ArpSettings
 {
@@ -44,3 +49,5 @@ NoteData makeArpNote (const NoteData& source);
     curve when the pitch moves by more than 0.005 semitone.
 */
 void sampleNoteCurvesInto (const NoteData& source, double start, double length, bool wholeShape, NoteData& target);
+
+} // namespace velmora::model

@@ -1,5 +1,10 @@
 #include "model/tools/NoteSortOrders.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace NoteOrders
 {
 double startingPitch (const NoteData& note) noexcept
@@ -78,3 +83,5 @@ void strumOrder (std::vector<NoteData>& notes, int direction)
 
 void byPointTimeStable (CurvePointList& points) { std::stable_sort (points.begin(), points.end(), byPointTime); }
 } // namespace NoteOrders
+
+} // namespace velmora::model

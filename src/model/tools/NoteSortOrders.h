@@ -6,6 +6,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The orders in which the note tools sort notes, points and the records they build from them.
 
     Every comparison here is a strict weak order, so any sort may use it. The orders that treat near
@@ -133,3 +138,5 @@ void byFormerIndex (std::vector<Record>& records, FormerIndexOf formerIndexOf)
 /** Re-orders curve points by t, equal t keeping their order. */
 void byPointTimeStable (CurvePointList& points);
 } // namespace NoteOrders
+
+} // namespace velmora::model

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <random>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 bool QuantizeSettings::operator== (const QuantizeSettings& o) const noexcept
 {
     return gridEnabled == o.gridEnabled && startDivisions == o.startDivisions && startAuto == o.startAuto
@@ -376,3 +381,5 @@ QuantizeResult quantizeNotes (std::vector<NoteData> notes, const QuantizeSetting
     result.notes = std::move (notes);
     return result;
 }
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** What the Quantize window sets and the quantize engine reads. A plain value, copied whole. */
 struct QuantizeSettings
 {
@@ -68,3 +73,5 @@ void warpNoteTimes (NoteData& note, const std::vector<std::pair<double, double>>
 
 /** The 32-bit FNV-1a hash of the note ids in order: the humanize seed both quantize callers pass. */
 std::uint32_t quantizeSeedForNotes (const std::vector<NoteData>& notes) noexcept;
+
+} // namespace velmora::model

@@ -3,6 +3,11 @@
 #include <cmath>
 #include <random>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** Random numbers of the note tools that come out the same on every platform (the standard library's
     distributions do not).
 */
@@ -17,3 +22,5 @@ inline double normal (std::mt19937& generator)
     return std::sqrt (-2.0 * std::log (u1)) * std::cos (twoPi * u2);
 }
 } // namespace ToolRandom
+
+} // namespace velmora::model

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 std::vector<double> unisonOffsets (int voices, double detune)
 {
     std::vector<double> offsets;
@@ -145,3 +150,5 @@ std::vector<NoteData> makeUnisonNotes (const NoteData& source, int voices, doubl
 
     return result;
 }
+
+} // namespace velmora::model

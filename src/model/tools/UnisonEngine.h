@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The pitch offsets in semitones of n unison voices spread over +-detune, ascending. Odd counts
     have a centre voice; the outermost voices sit at exactly -detune and +detune.
 */
@@ -15,3 +20,5 @@ std::vector<double> unisonOffsets (int voices, double detune);
 */
 std::vector<NoteData> makeUnisonNotes (const NoteData& source, int voices, double detune,
                                        const CurvePointList& depthEnvelope);
+
+} // namespace velmora::model

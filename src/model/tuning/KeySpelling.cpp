@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr int naturalPitchClass[7] = { 0, 2, 4, 5, 7, 9, 11 };
@@ -254,3 +259,5 @@ juce::String PublishedKeySpelling::pitchClassName (int pitchClass) const
 {
     return published ? spellPitchClassInKey (current, pitchClass) : sharpPitchClassName (pitchClass);
 }
+
+} // namespace velmora::model

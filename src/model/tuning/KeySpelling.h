@@ -9,6 +9,11 @@
     Pitch classes are reduced into 0..11 first, so any whole number may be passed.
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** How one key spells the twelve pitch classes: a plain value that a roll keeps, copies to the processor and
     publishes to its read-outs.
 */
@@ -122,3 +127,5 @@ private:
     KeySpelling current;
     bool published = false;
 };
+
+} // namespace velmora::model

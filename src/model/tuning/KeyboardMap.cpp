@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** Keyboard maps are small text; anything far larger is not one. */
@@ -102,3 +107,5 @@ TuningPreset applyKeyboardMap (TuningPreset tuning, const KeyboardMapInfo& info,
     tuning.name = tuning.name + " @ " + kbmName;
     return tuning;
 }
+
+} // namespace velmora::model

@@ -2,6 +2,11 @@
 
 #include "model/tuning/Tuning.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The header of a Scala keyboard map (".kbm"): on which MIDI note a scale's 1/1 sits, and which note sounds at
     which frequency. Only these values place a tuning; the key-by-key mapping lines after the header are not read
     (keys snap to the nearest degree of the scale).
@@ -44,3 +49,5 @@ KeyboardMapInfo readKeyboardMapFile (const juce::File& file);
     in, not root dependent. A tuning without a scale (a 12-note offset table) becomes one first.
 */
 TuningPreset applyKeyboardMap (TuningPreset tuning, const KeyboardMapInfo& info, const juce::String& kbmName);
+
+} // namespace velmora::model

@@ -9,6 +9,11 @@
 #include <limits>
 #include <numeric>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr std::int64_t productLimit = 9000000000000000000LL;
@@ -584,3 +589,5 @@ juce::String suggestJustRatio (double semitones)
 }
 
 void installRatioTextParser() { ratioTextParserHook.store (&parseRatioTextHook); }
+
+} // namespace velmora::model

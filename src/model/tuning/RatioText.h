@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** A just ratio read from text: a reduced whole-number ratio and, for an expression whose value is not such a ratio,
     the real value with its best whole-number approximation in numerator/denominator.
 */
@@ -80,3 +85,5 @@ juce::String suggestJustRatio (double semitones);
 
 /** Points the note reader's ratio-text hook at parseRatioText (what every processor constructor calls). */
 void installRatioTextParser();
+
+} // namespace velmora::model

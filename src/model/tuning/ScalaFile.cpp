@@ -7,6 +7,11 @@
 #include <cstring>
 #include <limits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** Scala files are small text; anything far larger is not one. */
@@ -322,3 +327,5 @@ TuningPreset loadScalaFile (const juce::String& path)
 
     return readScalaFile (juce::File (path)).tuning;
 }
+
+} // namespace velmora::model

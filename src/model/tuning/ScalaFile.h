@@ -10,6 +10,11 @@
     (lines that are not pitches are skipped, too few pitches are used as read), and says so.
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The text of a Scala scale or keyboard-map file: the bytes as UTF-8 when they are well-formed UTF-8 (a leading
     byte-order mark dropped), else as Latin-1. Bytes that hold a zero byte are not text: the result is then empty
     and zeroByteLine the line of the first zero byte (else 0).
@@ -80,3 +85,5 @@ TuningPreset parseScalaText (const juce::String& text, const juce::String& fallb
 
 /** The tuning of readScalaFile for the file at path. */
 TuningPreset loadScalaFile (const juce::String& path);
+
+} // namespace velmora::model

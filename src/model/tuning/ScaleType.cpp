@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 constexpr bool y = true;
@@ -46,3 +51,5 @@ int countScaleDegrees (std::uint16_t mask) noexcept
 
     return count;
 }
+
+} // namespace velmora::model

@@ -3,6 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One entry of the scale table: a name, a short name and 12 in-scale flags indexed by the
     interval above the key root.
 */
@@ -31,3 +36,5 @@ constexpr int reducePitchClass (int n) noexcept { return ((n % 12) + 12) % 12; }
 
 /** The number of degrees (bits 0..11) set in a pitch-class mask. */
 int countScaleDegrees (std::uint16_t mask) noexcept;
+
+} // namespace velmora::model

@@ -3,6 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** One chord of the naming table: its suffix, its intervals above the root (14 is the ninth and counts as 2),
@@ -94,3 +99,5 @@ juce::String nameChord (const std::set<int>& pitchClasses, const PublishedKeySpe
 
     return classNames.joinIntoString (" ");
 }
+
+} // namespace velmora::model

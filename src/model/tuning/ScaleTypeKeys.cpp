@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 std::vector<KeyCandidate> detectKeys (const std::array<int, 12>& bins, int maxCandidates)
 {
     static constexpr std::array<int, 7> majorDegrees { 0, 2, 4, 5, 7, 9, 11 };
@@ -53,3 +58,5 @@ std::vector<KeyCandidate> detectKeys (const std::array<int, 12>& bins, int maxCa
 
     return candidates;
 }
+
+} // namespace velmora::model

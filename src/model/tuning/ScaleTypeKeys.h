@@ -3,6 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One key that a set of pitch classes may be in: its root (0 = C), major or natural minor, and the share of the
     counted notes that lie in its scale, 0..100.
 */
@@ -18,3 +23,5 @@ struct KeyCandidate
     one; none for counts that add up to 0.
 */
 std::vector<KeyCandidate> detectKeys (const std::array<int, 12>& bins, int maxCandidates);
+
+} // namespace velmora::model

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** The nearest whole number, an exact half going away from zero. */
@@ -266,3 +271,5 @@ double hzToMidiNote (double hz, double a4Hz) noexcept
 }
 
 double midiNoteToHz (double note, double a4Hz) noexcept { return a4Hz * std::pow (2.0, (note - 69.0) / 12.0); }
+
+} // namespace velmora::model

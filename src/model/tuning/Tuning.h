@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** One tuning: how far each MIDI note sounds from twelve-tone equal temperament (A4 = note 69 = 440 Hz).
 
     Which table decides: mtsPitches with exactly 128 entries; else a non-empty scaleCents; else a non-empty
@@ -140,3 +145,5 @@ double hzToMidiNote (double hz, double a4Hz) noexcept;
 
 /** a4Hz x 2^((note - 69) / 12). */
 double midiNoteToHz (double note, double a4Hz) noexcept;
+
+} // namespace velmora::model

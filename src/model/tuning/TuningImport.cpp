@@ -4,6 +4,11 @@
 #include "model/tuning/ScalaFile.h"
 #include "model/tuning/TuningLibrary.h"
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 TuningImport messageOnly (const juce::String& message, int ms)
@@ -64,3 +69,5 @@ TuningImport importTuningFile (const juce::File& file, const TuningPreset& baseT
     result.saved = true;
     return result;
 }
+
+} // namespace velmora::model

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** What importing a Scala scale or keyboard map into the tunings folder did. */
 struct TuningImport
 {
@@ -29,3 +34,5 @@ struct TuningImport
 */
 TuningImport importTuningFile (const juce::File& file, const TuningPreset& baseTuning, const juce::File& folder,
                                const std::function<juce::String (int)>& noteName);
+
+} // namespace velmora::model

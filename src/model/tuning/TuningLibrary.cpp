@@ -10,6 +10,11 @@
 #include <cmath>
 #include <limits>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 /** User tuning files are a few hundred bytes; anything far larger is not one. */
@@ -466,3 +471,5 @@ int resolveStoredTuningIndex (int storedIndex, const juce::String& storedName,
     const int found = findTuningIndexByName (builtIns, users, storedName);
     return found >= 0 ? found : storedIndex;
 }
+
+} // namespace velmora::model

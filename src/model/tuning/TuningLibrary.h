@@ -7,6 +7,11 @@
     tuning's name beside the index: the name wins when a tuning of that name is found (docs/formats.md).
 */
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 /** The stored tuning index that means: follow the MTS-ESP master. */
 constexpr int followMtsEspTuningIndex = 900000;
 
@@ -60,3 +65,5 @@ int findTuningIndexByName (const std::vector<TuningPreset>& builtIns, const std:
 */
 int resolveStoredTuningIndex (int storedIndex, const juce::String& storedName,
                               const std::vector<TuningPreset>& builtIns, const std::vector<TuningPreset>& users);
+
+} // namespace velmora::model

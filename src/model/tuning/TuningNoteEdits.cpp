@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace tuningedits
 {
 namespace
@@ -337,3 +342,5 @@ int removeRatioTuning (NoteSequence& store, const std::set<int>& ids, const std:
     return count;
 }
 } // namespace tuningedits
+
+} // namespace velmora::model

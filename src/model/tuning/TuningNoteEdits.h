@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 class NoteSequence;
 
 /** One row's result of the Tune from dialog: tune noteId from fromId by a ratio, or make it a root (fromId < 0). */
@@ -76,3 +81,5 @@ RatioEditResult applyRatioEdits (NoteSequence& store, const std::vector<jilink::
 */
 int removeRatioTuning (NoteSequence& store, const std::set<int>& ids, const std::function<double (double)>* snapPitch);
 } // namespace tuningedits
+
+} // namespace velmora::model

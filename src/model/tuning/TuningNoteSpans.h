@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace tuningsnap
 {
 /** Finds, by start, the notes of a list that may sound within a span: a note's root is looked for only within its
@@ -23,3 +28,5 @@ private:
     double longest = 0.0;
 };
 } // namespace tuningsnap
+
+} // namespace velmora::model

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace tuningsnap
 {
 namespace
@@ -598,3 +603,5 @@ void applyTuningToNotes (NoteSequence& store, const std::set<int>& ids, const Tu
     }
 }
 } // namespace tuningsnap
+
+} // namespace velmora::model

@@ -7,6 +7,11 @@
 #include <set>
 #include <vector>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 class NoteSequence;
 
 /** Putting notes onto the pitches of a tuning: the roll's pitch grid (12-TET or an equal division of the octave),
@@ -119,3 +124,5 @@ bool snapNoteToTuning (NoteSequence& store, int noteId, const std::vector<NoteDa
 void applyTuningToNotes (NoteSequence& store, const std::set<int>& ids, const TuningPreset& tuning, bool useFixedRoot,
                          int rootPitchClass, double refHz);
 } // namespace tuningsnap
+
+} // namespace velmora::model

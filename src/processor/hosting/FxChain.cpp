@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool differsFromOne (float g) noexcept { return ! (g == 1.0f); } // a NaN differs too
@@ -478,3 +483,5 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
                   });
     }
 }
+
+} // namespace velmora::processor

@@ -11,6 +11,11 @@
 #include <functional>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The four insert effect slots after the instrument, run in series over its audio.
 
     Each slot has its own bypass, dry/wet mix and output gain, may take the block's MIDI, and has its
@@ -122,3 +127,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (FxChain)
 };
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 
 #include <thread>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace fxslots
 {
 void take (std::atomic<int>& flag) noexcept
@@ -119,3 +124,5 @@ juce::MemoryBlock decodeState (const juce::String& text)
     return block;
 }
 } // namespace fxslots
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 
 #include <atomic>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** What the effect chain and the MIDI-generator slot share: the spin flag that guards their plug-in
     pointers, finding a file's plug-in descriptions behind the scan sentinel and the dead-man record, and the trust rule
     a document's plug-in passes before it is opened.
@@ -64,3 +69,5 @@ bool isTrustedDocumentPlugin (const juce::String& path, const juce::Array<juce::
 /** The state block as the framework's own size-prefixed text; empty when it does not decode or is too large. */
 juce::MemoryBlock decodeState (const juce::String& text);
 } // namespace fxslots
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Suspends a graph's processing and holds its callback lock for the scope: every change of the hosted node
     happens gated, and is ungated afterwards also when it fails.
 */
@@ -24,3 +29,5 @@ struct GraphGate
 
     JUCE_DECLARE_NON_COPYABLE (GraphGate)
 };
+
+} // namespace velmora::processor

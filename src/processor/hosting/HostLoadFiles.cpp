@@ -6,6 +6,11 @@
 #include <mutex>
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr juce::int64 maxBreadcrumbLogBytes = 2097152;
@@ -293,3 +298,5 @@ bool passesRestoreCheck (const juce::String& name, const juce::String& path)
 
     return true;
 }
+
+} // namespace velmora::processor

@@ -9,6 +9,11 @@
     the dead-man file. Writes that fail are ignored: the load goes on without them.
 */
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Appends one timestamped line to "plugin_load_breadcrumbs.log" (any thread; lines never interleave). The
     process's first line into a log file rotates that file when it is over 2 MiB.
 */
@@ -59,3 +64,5 @@ void writeDeadmanFile (const juce::PluginDescription& description, const juce::S
     taken the process down during its last load.
 */
 bool passesRestoreCheck (const juce::String& name, const juce::String& path);
+
+} // namespace velmora::processor

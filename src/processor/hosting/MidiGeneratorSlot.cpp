@@ -4,6 +4,11 @@
 #include "processor/hosting/FxSlotLoading.h"
 #include "processor/hosting/HostLoadFiles.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 MidiGeneratorSlot::MidiGeneratorSlot()
     : alive (std::make_shared<std::atomic<bool>> (true))
 {
@@ -238,3 +243,5 @@ void MidiGeneratorSlot::restoreState (const juce::XmlElement& element, juce::Aud
                         onRestored();
                 });
 }
+
+} // namespace velmora::processor

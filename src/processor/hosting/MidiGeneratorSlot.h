@@ -9,6 +9,11 @@
 #include <functional>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** One outside MIDI-generator plug-in that rewrites the block's MIDI before the instrument renders.
 
     The plug-in pointer and every call into it are guarded by a spin flag that the audio thread only tries
@@ -71,3 +76,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MidiGeneratorSlot)
 };
+
+} // namespace velmora::processor

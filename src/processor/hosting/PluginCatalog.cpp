@@ -6,6 +6,11 @@
 #include "processor/hosting/PluginCatalogLilv.h"
 #include "processor/hosting/PluginCatalogTrust.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr juce::int64 maxGuideFileBytes = 1024 * 1024;
@@ -763,3 +768,5 @@ juce::Array<PluginListEntry> collectEntriesById (const PluginCatalog& catalogue,
 
     return result;
 }
+
+} // namespace velmora::processor

@@ -15,6 +15,12 @@ namespace juce
 class PopupMenu;
 }
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+using velmora::model::mergeEntriesByName;
+
 /** The outside instrument and effect plug-ins installed on the machine, found without loading any of them.
 
     The quick scan tests a few file names per known synth in each scan folder (a cache file, or another
@@ -182,3 +188,5 @@ juce::Array<PluginListEntry> collectEntriesOfKind (const PluginCatalog& catalogu
 
 /** Copies of the catalogue's entries of one tier, in catalogue order (taken under the catalogue's lock). */
 juce::Array<PluginListEntry> collectEntriesById (const PluginCatalog& catalogue, int tier);
+
+} // namespace velmora::processor

@@ -6,6 +6,13 @@
 #include "model/platform/SafeText.h"
 #include "processor/hosting/HostLoadFiles.h"
 
+#include "model/plugins/PluginCatalogText.h"
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+using velmora::model::mergeEntriesByName;
+
 namespace
 {
 constexpr juce::int64 maxCatalogueFileBytes = 16 * 1024 * 1024;
@@ -246,3 +253,5 @@ void publishQuickResults (const juce::String& signature, const juce::Array<Plugi
     share.entries = entries;
     share.hasResults = true;
 }
+
+} // namespace velmora::processor

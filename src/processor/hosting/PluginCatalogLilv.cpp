@@ -9,6 +9,11 @@
 #include <memory>
 #include <mutex>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr const char* lv2Core = "http://lv2plug.in/ns/lv2core#";
@@ -207,3 +212,5 @@ juce::Array<PluginListEntry> listLv2Plugins()
 
     return entries;
 }
+
+} // namespace velmora::processor

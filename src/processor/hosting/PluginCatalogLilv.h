@@ -6,6 +6,11 @@
 
 /** The LV2 part of the catalogue: the plug-ins on lilv's search path, read from their bundles' data. */
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The folders lilv searches: those LV2_PATH names (':'-separated, "~" for the home folder) when it is set, else
     ~/.lv2, /usr/lib/lv2 and /usr/local/lib/lv2. Folders that do not exist are left out.
 */
@@ -26,3 +31,5 @@ juce::Array<PluginListEntry> listLv2Plugins();
     loaded); empty when no bundle in those folders has it. The folders' data is read once and again on a miss.
     Any thread. */
 juce::File findLv2Library (const juce::String& uri);
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <climits>
 #include <cstdlib>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace plugintrust
 {
 namespace
@@ -169,3 +174,5 @@ Verdict checkAndLog (const juce::String& reference, const juce::String& formatNa
     return verdict;
 }
 } // namespace plugintrust
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The rule every plug-in named by a document, a preset, a rack or a link passes before anything of it is loaded:
     the main slot, the rack's layers and effects, the effect slots and the MIDI generator slot all ask it.
 
@@ -65,3 +70,5 @@ Verdict checkAndLog (const juce::String& fileOrIdentifier, const juce::String& f
 /** A trust check as the slots are handed it: a reference and its format name. */
 using Check = std::function<Verdict (const juce::String& fileOrIdentifier, const juce::String& formatName)>;
 } // namespace plugintrust
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <initializer_list>
 
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
 namespace
 {
 struct HintGroup
@@ -186,3 +191,5 @@ const SynthHintTable& getBuiltInSynthHints()
 
     return table;
 }
+
+} // namespace velmora::model

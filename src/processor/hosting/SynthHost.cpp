@@ -8,6 +8,11 @@
 
 #include <chrono>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 using Graph = juce::AudioProcessorGraph;
@@ -518,3 +523,5 @@ void SynthHost::reportAudioFault()
     if (onAudioFault)
         onAudioFault (text);
 }
+
+} // namespace velmora::processor

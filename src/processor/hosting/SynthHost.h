@@ -13,6 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The host of one outside instrument plug-in for one processor.
 
     The instance lives in a node of a graph the host owns (which prepares it and whose callback lock is the
@@ -260,3 +265,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SynthHost)
 };
+
+} // namespace velmora::processor

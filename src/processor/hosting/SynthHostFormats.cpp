@@ -9,6 +9,11 @@
 #include <dlfcn.h>
 #include <sys/utsname.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** dlopen as JUCE's DynamicLibrary does, once per file; the handle is never closed. */
@@ -198,3 +203,5 @@ LazyLv2Format* findLv2Format (juce::AudioPluginFormatManager& manager)
 
     return nullptr;
 }
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <memory>
 #include <mutex>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** JUCE's VST3 format, with its plug-ins' creation and scans (a scan makes an instance of each class) behind the
     plug-in guard (pluginguard::createInstance, findAllTypes). The bundle's module is loaded first, outside the guard
     (loadVst3Module): what faults in the system's loader ends the process, and the dead-man and scan records name it.
@@ -103,3 +108,5 @@ void addHostedPluginFormats (juce::AudioPluginFormatManager& manager);
 
 /** The host's LV2 format, or null when it has none. */
 LazyLv2Format* findLv2Format (juce::AudioPluginFormatManager& manager);
+
+} // namespace velmora::processor

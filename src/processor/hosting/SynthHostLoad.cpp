@@ -5,6 +5,11 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/platform/PluginGuard.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 using Graph = juce::AudioProcessorGraph;
@@ -458,3 +463,5 @@ void SynthHost::addRecentPath (const juce::String& path)
     while (recentPaths.size() > 10)
         recentPaths.remove (recentPaths.size() - 1);
 }
+
+} // namespace velmora::processor

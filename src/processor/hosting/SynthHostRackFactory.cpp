@@ -3,6 +3,11 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/rack/layers/PluginLoadGuard.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 bool SynthHost::isKnownPlugin (const juce::PluginDescription& description)
 {
     return checkTrust (description.fileOrIdentifier, description.pluginFormatName).trusted;
@@ -64,3 +69,5 @@ juce::Array<juce::PluginDescription> SynthHost::findTypesInFile (const juce::Str
 
     return types;
 }
+
+} // namespace velmora::processor

@@ -10,6 +10,11 @@
 
 #include <utility>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** A plug-in's saved path that no longer exists, found again by its name in the standard folders. */
@@ -634,3 +639,5 @@ bool SynthHost::setVitalMpeAndBendRange (double semitones)
 
     return finished && bendSet;
 }
+
+} // namespace velmora::processor

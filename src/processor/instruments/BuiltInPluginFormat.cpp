@@ -4,6 +4,11 @@
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace builtin
 {
 namespace
@@ -418,3 +423,5 @@ void Plugin::fillInPluginDescription (juce::PluginDescription& description) cons
     description = Format::describe (kind == Kind::kit);
 }
 } // namespace builtin
+
+} // namespace velmora::processor

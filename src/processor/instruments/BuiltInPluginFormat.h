@@ -9,6 +9,11 @@
 #include <functional>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The kit and SoundFont players as plug-ins of a format of our own, so that the plug-in host and the rack
     load them like outside instruments: identifiers "velmora:kit" and "velmora:soundfont".
 
@@ -140,3 +145,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin)
 };
 } // namespace builtin
+
+} // namespace velmora::processor

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <mutex>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** One recorded fault: the instance is published last, so a reader that finds it finds the rest. */
@@ -321,3 +326,5 @@ void InstanceDeleter::operator() (juce::AudioProcessor* instance) const noexcept
         call (*instance, "destructor", [instance] { delete instance; });
 }
 } // namespace pluginguard
+
+} // namespace velmora::processor

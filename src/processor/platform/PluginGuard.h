@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Every call into an outside plug-in instance goes through here: behind the crash guard, and never again into
     an instance that faulted once.
 
@@ -170,3 +175,5 @@ struct InstanceDeleter
 template <typename Type = juce::AudioProcessor>
 using InstancePtr = std::unique_ptr<Type, InstanceDeleter>;
 } // namespace pluginguard
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 bool ArmedLanes::Snapshot::isArmed (int controller, int channel) const noexcept
 {
     const Lane wanted { controller, channel };
@@ -56,3 +61,5 @@ void ArmedLanes::copyArmedLanes (Snapshot& into) noexcept
     into.count = n;
     unlockArmedLanes();
 }
+
+} // namespace velmora::processor

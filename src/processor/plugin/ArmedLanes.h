@@ -4,6 +4,11 @@
 #include <mutex>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The lanes armed for recording controllers: each a controller (CC 0..127, -1 pitch wheel, -2 channel pressure)
     on a MIDI channel 1..16. The message thread replaces the list under its mutex; the audio thread only
     try-enters the mutex (tryLockArmedLanes) and, when it got it, copies the list into a fixed table.
@@ -52,3 +57,5 @@ private:
     std::mutex mutex;
     std::vector<Lane> lanes;
 };
+
+} // namespace velmora::processor

@@ -10,6 +10,11 @@
 #include <map>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** What the arrangement playback reaches outside the processor's arrangement: the trigger cues and their
     publishing, and the roll's state-switch blocker. Each one is empty until its owner installs it, and an
     empty one means no cues, nothing to publish and nothing that blocks. Message thread.
@@ -49,3 +54,5 @@ struct PlaybackRebuildState
     bool arrangementRead = false; ///< a state read restored the arrangement: its posted step rebinds the cues
     PlaybackLinks links;
 };
+
+} // namespace velmora::processor

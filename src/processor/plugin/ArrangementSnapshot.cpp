@@ -3,6 +3,11 @@
 
 #include <cstring>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr std::uint64_t prime = 0x100000001B3ull;
@@ -132,3 +137,5 @@ std::uint64_t computeArrangementSignature (const Arrangement& arrangement, int b
 
     return chain.h;
 }
+
+} // namespace velmora::processor

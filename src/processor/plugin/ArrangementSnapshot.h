@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** What a save needs of the arrangement, taken on the message thread so that a host thread never walks the
     live model: the `Arrangement` element with the playlist view's attributes, and the facts about the bound
     pattern.
@@ -46,3 +51,5 @@ struct ArrangementSnapshot
     notes and allocates nothing. Message thread (it reads the live model).
 */
 std::uint64_t computeArrangementSignature (const Arrangement& arrangement, int boundPatternId);
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 #include "engine/notes/NoteEngine.h"
 #include "processor/plugin/MidiBufferCopy.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 int noteOnMemberChannel (const NoteEngine& engine, int channel) noexcept
 {
     if (channel < 2 || channel > 15)
@@ -163,3 +168,5 @@ void ReceivedControls::follow (const juce::MidiBuffer& hostMidi, rack::Controlle
         counter.fetch_add (1);
     }
 }
+
+} // namespace velmora::processor

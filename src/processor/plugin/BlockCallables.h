@@ -10,7 +10,15 @@
 #include <climits>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::engine
+{
 class NoteEngine;
+} // namespace velmora::engine
+
+namespace velmora::processor
+{
 
 /** True when the note sounds somewhere in [rangeStart, rangeEnd). */
 inline bool noteOverlaps (double rangeStart, double rangeEnd, const NoteData& note) noexcept
@@ -127,3 +135,5 @@ struct ReceivedControls
     std::atomic<int> lastChannel { 0 }; ///< 1..16
     std::atomic<int> counter { 0 }; ///< bumped with every control received
 };
+
+} // namespace velmora::processor

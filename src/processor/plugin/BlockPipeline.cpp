@@ -14,6 +14,11 @@
 
 #include <cstdio>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** Copies input channels into the copy buffer, keeping the buffers' "clear" marks. */
@@ -601,3 +606,5 @@ void BlockPipeline::feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept
     p.voiceInput->getFeed().feed (p.voiceInput->getBusReader(), views.data(), numInputs, p.voiceInput->getRecorder(),
                                   audio.getNumSamples(), p.currentSampleRate.load());
 }
+
+} // namespace velmora::processor

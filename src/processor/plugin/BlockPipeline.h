@@ -8,6 +8,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class VelmoraAudioProcessor;
 struct PublishedTriggerCues;
 struct PublishedTriggerModRoutes;
@@ -114,3 +119,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (BlockPipeline)
 };
+
+} // namespace velmora::processor

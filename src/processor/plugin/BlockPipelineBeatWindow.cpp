@@ -10,6 +10,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 //==============================================================================
 void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
 {
@@ -699,3 +704,5 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
     beatWindow.loopSplitPrev = playing && split;
     beatWindow.wasPlaying = playing;
 }
+
+} // namespace velmora::processor

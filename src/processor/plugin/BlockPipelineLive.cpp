@@ -4,6 +4,11 @@
 #include "processor/plugin/BlockPipelineWindow.h"
 #include "processor/plugin/MidiIo.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void BlockPipeline::playLiveRings (const BlockWindow& w) noexcept
 {
     const auto& s = p.scrivetState.settings;
@@ -51,3 +56,5 @@ void BlockPipeline::playLiveRings (const BlockWindow& w) noexcept
         platform::HighResClock::nowNanos(),
         [&] (const ShortMidi& m) { p.livePlayer.placeTimedMessage (m, pluginReady, singleChannel, buffers.outMidi); });
 }
+
+} // namespace velmora::processor

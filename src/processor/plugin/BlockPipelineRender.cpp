@@ -12,6 +12,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 //==============================================================================
 void BlockPipeline::applyEngineSettings()
 {
@@ -580,3 +585,5 @@ void BlockPipeline::mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer
     p.engineBlock.reservedChannelMask = mask;
     buffers.allocScratch.clear();
 }
+
+} // namespace velmora::processor

@@ -7,6 +7,11 @@
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "processor/plugin/BlockPipelineWindow.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void BlockPipeline::renderScanPlayback (juce::AudioBuffer<float>& audio, const BlockWindow& w) noexcept
 {
     const auto numSamples = audio.getNumSamples();
@@ -28,3 +33,5 @@ void BlockPipeline::renderScanPlayback (juce::AudioBuffer<float>& audio, const B
 
     p.scanLayers->releaseActiveForAudio();
 }
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 #include "processor/plugin/BlockPipeline.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The per-block working values of processBlockInternal (locals of one block, never kept). */
 struct BlockPipeline::BlockWindow
 {
@@ -43,3 +48,5 @@ struct BlockPipeline::BlockWindow
 
     TriggerBlockContext trigger; // TRIGGER mode: the block's cues, routes and transport for the trigger keys
 };
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void BlockStatistics::reset() noexcept
 {
     lastBlockSize.store (0);
@@ -140,3 +145,5 @@ void BlockStats::finish() noexcept
         stats.load.store (stats.load.load() * 0.999f);
     }
 }
+
+} // namespace velmora::processor

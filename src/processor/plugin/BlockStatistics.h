@@ -6,6 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** What the performance report shows of the blocks: their timing, overruns, the peak level and audible
     clicks (with the samples around the first click of a block and the block's first events).
 
@@ -91,3 +96,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (BlockStats)
 };
+
+} // namespace velmora::processor

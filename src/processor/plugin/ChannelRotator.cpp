@@ -2,6 +2,11 @@
 
 #include "processor/plugin/MidiBufferCopy.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void ChannelRotator::configure (int firstChannel, int lastChannel) noexcept
 {
     first = juce::jlimit (1, 15, firstChannel);
@@ -184,3 +189,5 @@ void ChannelRotator::rewrite (juce::MidiBuffer& buffer, int bendRange,
     buffer.swapWith (scratch);
     scratch.clear();
 }
+
+} // namespace velmora::processor

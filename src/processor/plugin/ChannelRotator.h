@@ -4,6 +4,11 @@
 
 #include <array>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /**
     Spreads the member-channel notes of the block's output MIDI over a fixed range of output channels
     [first, last]: every new note on MIDI channels 2 to 15 lands on the next free channel of the range, its later
@@ -110,3 +115,5 @@ struct ChannelRotationStage
     int lastLo = 0, lastHi = 0;
     juce::MidiBuffer withReset;
 };
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <limits>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr std::int32_t tuning = 2, pressure = 6, brightness = 5, pan = 1;
@@ -167,3 +172,5 @@ void ClapNoteOutput::convert (const juce::MidiBuffer& midi, const platform::Clap
         }
     }
 }
+
+} // namespace velmora::processor

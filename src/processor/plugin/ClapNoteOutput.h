@@ -7,6 +7,11 @@
 #include <array>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** One note the CLAP output tracks on a channel: the id it was given at its note-on and its key. */
 struct ClapNote
 {
@@ -60,3 +65,5 @@ private:
     ClapChannelStates channels {};
     std::int32_t nextNoteId = 0;
 };
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 int cueCountOf (const PublishedTriggerCues* cues) noexcept
@@ -206,3 +211,5 @@ void GestureVoices::process (juce::MidiBuffer& midi, const PublishedTriggerCues*
     summedLastBlock = summed > 0;
     summedCount.store (summed, std::memory_order_relaxed);
 }
+
+} // namespace velmora::processor

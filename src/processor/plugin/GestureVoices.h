@@ -9,6 +9,11 @@
 #include <array>
 #include <atomic>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /**
     The "Adds" gestures: while the key of a cue with a gesture note and gAdd = 1 is held, the pitch, pressure and
     slide movement of its gesture note is added to every sounding voice; on release the addition fades out over
@@ -55,3 +60,5 @@ private:
     bool summedLastBlock = false;
     std::atomic<int> summedCount { 0 };
 };
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/plugin/HeldInputNotes.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void HeldInputNotes::scan (const juce::MidiBuffer& midi) noexcept
 {
     bool changed = false;
@@ -45,3 +50,5 @@ void HeldInputNotes::reset() noexcept
 
     published.store (0, std::memory_order_relaxed);
 }
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <atomic>
 #include <bitset>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The notes held at the processor's MIDI input (host, keyboard and live inputs as the block hears them), per
     channel; the count is published for the editor's stuck-note warning. Audio thread, except the count.
 */
@@ -25,3 +30,5 @@ private:
     std::array<std::bitset<128>, 16> held;
     std::atomic<int> published { 0 };
 };
+
+} // namespace velmora::processor

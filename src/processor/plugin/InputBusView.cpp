@@ -1,5 +1,10 @@
 #include "processor/plugin/InputBusView.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 juce::AudioBuffer<float> getInputBusBuffer (juce::AudioProcessor& processor, juce::AudioBuffer<float>& block,
                                             juce::AudioBuffer<float>* activeInputCopy, int busIndex) noexcept
 {
@@ -25,3 +30,5 @@ juce::AudioBuffer<float> getInputBusBuffer (juce::AudioProcessor& processor, juc
         activeInputCopy != nullptr ? std::min (block.getNumSamples(), source.getNumSamples()) : block.getNumSamples();
     return juce::AudioBuffer<float> (source.getArrayOfWritePointers() + offset, count, samples);
 }
+
+} // namespace velmora::processor

@@ -7,6 +7,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool isRegistered (const VelmoraAudioProcessor* instance)
@@ -331,3 +336,5 @@ void InstanceLinks::instanceRemoved (const void* instance)
     if (instance != nullptr && instance == notes)
         endNotesLink();
 }
+
+} // namespace velmora::processor

@@ -10,6 +10,11 @@
 #include <mutex>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class VelmoraAudioProcessor;
 
 /**
@@ -77,3 +82,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (InstanceLinks)
 };
+
+} // namespace velmora::processor

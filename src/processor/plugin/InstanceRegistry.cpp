@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void InstanceRegistry::registerInstance (Id instance, VersionCallback version, NotesCallback notes)
 {
     const std::lock_guard<std::recursive_mutex> lock (mutex);
@@ -179,3 +184,5 @@ InstanceRegistry& getInstanceRegistry()
     static InstanceRegistry registry;
     return registry;
 }
+
+} // namespace velmora::processor

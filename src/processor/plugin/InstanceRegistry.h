@@ -11,6 +11,11 @@
 #include <set>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /**
     The process-wide list of live Velmora instances: each one's name and tint, the notes the others read as ghost
     notes (fetched again only when the instance's version moves), the ghost notes each instance's roll hides, and
@@ -101,3 +106,5 @@ private:
 
 /** The registry of this process, made on first use. */
 InstanceRegistry& getInstanceRegistry();
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr int maxMessages = 16;
@@ -262,3 +267,5 @@ void InstrumentFileLoader::timerCallback()
             }
         });
 }
+
+} // namespace velmora::processor

@@ -12,6 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Reads the files a state names for the built-in instruments (the sampler's sample, the kit's sounds, the
     SoundFont) on threads of their own, so that no file system ever holds the host's calls.
 
@@ -109,3 +114,5 @@ private:
     juce::StringArray messages;
     std::atomic<int> limitMs { timeLimitMs };
 };
+
+} // namespace velmora::processor

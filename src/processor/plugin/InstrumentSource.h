@@ -1,5 +1,10 @@
 #pragma once
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** What renders the block's audio: the hosted plug-in or one of the built-in instruments (the setting's values). */
 enum class InstrumentSource
 {
@@ -9,3 +14,5 @@ enum class InstrumentSource
     soundFont = 3,
     kit = 4
 };
+
+} // namespace velmora::processor

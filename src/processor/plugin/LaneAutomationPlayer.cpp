@@ -3,6 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 int roundHalfUp (double value) noexcept { return (int) std::floor (value + 0.5); }
@@ -163,3 +168,5 @@ void LaneAutomationPlayer::emit (const Event& event, juce::MidiBuffer& out, int&
             addShortMessage (out, lastPosition, 0xB0 | low, cc & 0x7F, event.value & 0x7F, event.samplePosition);
     }
 }
+
+} // namespace velmora::processor

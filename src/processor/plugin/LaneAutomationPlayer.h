@@ -7,6 +7,11 @@
 #include <array>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Plays a pattern's CC and automation lanes during playback.
 
     Each block samples the published lanes up to eight times and turns every change of a lane's output
@@ -71,3 +76,5 @@ private:
 
     std::array<float, numBuiltInParameters> builtInParameters {};
 };
+
+} // namespace velmora::processor

@@ -11,6 +11,11 @@
     #include <sys/stat.h>
 #endif
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr int levelDbs[] = { 6, 3, 0, -3, -6, -12, -18 };
@@ -581,3 +586,5 @@ void LoomworkActions::runRackStep (double nowMs)
                          "It closed Velmora the last time it loaded, so this scrivet opened without it (it is kept in "
                          "the rack - saving is safe). Reopen the scrivet, or load it again, to retry.");
 }
+
+} // namespace velmora::processor

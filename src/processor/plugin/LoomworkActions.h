@@ -10,6 +10,11 @@
 #include <map>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class VelmoraAudioProcessor;
 
 /** What the rack page and its menus do to the running rack: the layer menu and its items, the Add menu and the
@@ -270,3 +275,5 @@ private:
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;
 };
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/page/RackCardIds.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool inRange (int id, int lo, int hi) noexcept { return id >= lo && id <= hi; }
@@ -331,3 +336,5 @@ void LoomworkActions::useSingleSynthInstance()
     if (hooks.showSoundPage)
         hooks.showSoundPage();
 }
+
+} // namespace velmora::processor

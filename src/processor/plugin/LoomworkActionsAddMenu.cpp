@@ -8,6 +8,11 @@
 
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 const char* const expressionNames[] = { "Pressure", "Slide", "Pan", "Velocity", "Key" };
@@ -162,3 +167,5 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
 
     return menu;
 }
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 
 #include <string>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
@@ -457,3 +462,5 @@ void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int 
 
     rack::applyZoneLayout (layout, &processor.getRacks().getRackLayer (0), numLayers);
 }
+
+} // namespace velmora::processor

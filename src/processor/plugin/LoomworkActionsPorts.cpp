@@ -2,6 +2,11 @@
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
@@ -144,3 +149,5 @@ void LoomworkActions::swapEffects (int target, int a, int b)
     chains.swapEffects (target, a, b);
     repaint();
 }
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
@@ -124,3 +129,5 @@ void LoomworkActions::toggleMulticore()
     const Gesture gesture (processor);
     processor.getRacks().setRackMulticore (! processor.getRacks().getRackDocument().multicore.load());
 }
+
+} // namespace velmora::processor

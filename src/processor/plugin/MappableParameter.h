@@ -7,6 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** One of the 128 generic host parameters ("Param 1" ... "Param 128", IDs "mappedParam0" ...).
 
     A slot carries at most one binding: a parameter of the instrument (mapped index >= 0 with effect slot -1),
@@ -132,3 +137,5 @@ private:
     std::atomic<std::uint64_t> binding { pack ({}) };
     std::shared_ptr<const Names> names;
 };
+
+} // namespace velmora::processor

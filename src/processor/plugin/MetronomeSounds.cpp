@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void renderMetronomeTone (juce::AudioBuffer<float>& buffer, double sampleRate, double frequency)
 {
     const auto sr = sampleRate > 0.0 ? sampleRate : 44100.0;
@@ -115,3 +120,5 @@ juce::MemoryBlock builtInClickWav (bool accent)
     }
     return data;
 }
+
+} // namespace velmora::processor

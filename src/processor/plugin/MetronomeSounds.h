@@ -2,6 +2,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Renders one metronome tone: 150 ms of a sine at frequency at gain 0.55, a 3 ms fade-in and a 30 ms fade-out.
     The buffer becomes one channel of that length when it is not already (its contents are all rewritten).
 */
@@ -34,3 +39,5 @@ struct MetronomeSounds
 
 /** The built-in click files: 16-bit mono WAV data at 48 kHz, 4500 frames, accent first. */
 juce::MemoryBlock builtInClickWav (bool accent);
+
+} // namespace velmora::processor

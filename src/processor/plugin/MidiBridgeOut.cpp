@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 MidiBridgeOut::MidiBridgeOut()
     : juce::Thread ("Velmora MIDI out")
     , sysexPool (sysexPoolBytes)
@@ -207,3 +212,5 @@ juce::String MidiBridgeOut::getDeviceName() const
     const juce::ScopedLock sl (nameLock);
     return deviceName;
 }
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 #include "engine/platform/MidiPorts.h"
 #include "processor/plugin/MidiOutThinner.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Sends the block's MIDI to a MIDI output port on its own thread ("Velmora MIDI out").
 
     The audio thread copies each block's outgoing MIDI into a lock-free ring (pushFromAudio); the thread drains
@@ -75,3 +80,5 @@ private:
     MidiOutThinner thinner;
     MidiOutThinner::Sink sink;
 };
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Copies and appends of MIDI buffers for the block: juce::MidiBuffer::addEvent searches the buffer from its
     start for every event, so filling a buffer of n events costs n * n. These give the same buffer with one pass.
     None allocates while the target's storage has the room (as addEvent would not).
@@ -97,3 +102,5 @@ private:
     int lastOffset = 0, knownSize = -1;
 };
 } // namespace midicopy
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include "processor/plugin/MidiBridgeOut.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** Messages that end a sound: dropping one of them would leave a note hanging. */
@@ -102,3 +107,5 @@ bool MidiIo::pushTimedMidi (const juce::MidiMessage& message)
 {
     return liveRings.pushTimed (message, juce::MessageManager::existsAndIsCurrentThread());
 }
+
+} // namespace velmora::processor

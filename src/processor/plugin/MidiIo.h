@@ -10,6 +10,11 @@
 #include <deque>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class MidiBridgeOut;
 
 /** The processor's MIDI paths: the output port bridge, the input devices, the rings other threads fill for the
@@ -109,3 +114,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MidiIo)
 };
+
+} // namespace velmora::processor

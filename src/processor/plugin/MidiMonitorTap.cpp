@@ -1,5 +1,10 @@
 #include "processor/plugin/MidiMonitorTap.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void MidiMonitorTap::captureEvents (const juce::MidiBuffer& midi, std::uint8_t sourceTag,
                                     const std::uint8_t* channelTags, const std::uint8_t* alternativeTags) noexcept
 {
@@ -56,3 +61,5 @@ int MidiMonitorTap::read (Entry* dest, int maxEntries) noexcept
 
     return copied;
 }
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Copies the short MIDI events of each block into a FIFO for the editor's MIDI monitors.
 
     The audio thread feeds it (captureEvents) and moves its running sample count on (advance); one
@@ -54,3 +59,5 @@ private:
     juce::AbstractFifo fifo { capacity };
     std::array<Entry, capacity> entries;
 };
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 template <typename... Args>
@@ -305,3 +310,5 @@ void MidiNoteRecorder::wrapVoices (const Block& block, double beat) noexcept
         voice.pitchOffset = offset;
     }
 }
+
+} // namespace velmora::processor

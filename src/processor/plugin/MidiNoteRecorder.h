@@ -15,6 +15,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Captures played MIDI as notes with their expression, shows the notes being captured, and records the
     controllers of armed lanes.
 
@@ -221,3 +226,5 @@ private:
 
     void takeFinished (std::vector<NoteData>& out, std::vector<std::uint32_t>* takes);
 };
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 
 #include <cstdio>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 void traceEvent (const juce::MidiMessage& m, double beat, double captureBeat, bool active, bool playing) noexcept
@@ -251,3 +256,5 @@ int MidiNoteRecorder::addFinishedNotesTo (NoteSequence& sequence)
 
     return added;
 }
+
+} // namespace velmora::processor

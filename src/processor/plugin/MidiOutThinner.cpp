@@ -1,5 +1,10 @@
 #include "processor/plugin/MidiOutThinner.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 int MidiOutThinner::thinSlotOf (const std::uint8_t* data, int size) noexcept
 {
     if (size < 2)
@@ -129,3 +134,5 @@ int MidiOutThinner::pendingCount() const noexcept
 
     return n;
 }
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Thins the continuous streams of the MIDI going to an output port to a rate (the MIDI output bridge's thread).
 
     Each channel has 131 slots: control changes 0..127, pitch bend (128), channel pressure (129) and one unused.
@@ -49,3 +54,5 @@ private:
     std::array<std::uint8_t, numSlots> pendingFlag {};
     std::array<std::uint32_t, numSlots> lastSentMs {};
 };
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace midiportchoices
 {
 std::optional<MidiPortNotice> toggleInput (VelmoraAudioProcessor& processor, const juce::String& name, bool on,
@@ -69,3 +74,5 @@ std::optional<MidiPortNotice> chooseOutput (VelmoraAudioProcessor& processor, co
     return MidiPortNotice { "Could not open " + name, "Another program may hold that port. Free it and try again." };
 }
 } // namespace midiportchoices
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <optional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class VelmoraAudioProcessor;
 
 /** What a port switch tells the user: a toast's title and text. */
@@ -37,3 +42,5 @@ std::optional<MidiPortNotice> toggleInput (VelmoraAudioProcessor& processor, con
 std::optional<MidiPortNotice> chooseOutput (VelmoraAudioProcessor& processor, const juce::String& name,
                                             MidiPortSelection& selection);
 } // namespace midiportchoices
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** What the block's entry keeps (audio thread only): the input copy of the block under way, the block count,
     bypass, and how many note-offs are carried over from blocks that could not render.
 */
@@ -61,3 +66,5 @@ struct BlockBuffers
     juce::MidiBuffer bypassMidi;
     juce::AudioBuffer<float> renderBuffer;
 };
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/plugin/ProcessorKeyTables.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void HeldKeyTable::resetHeldKeys() noexcept
 {
     heldCue.fill (-1);
@@ -103,3 +108,5 @@ void blockutil::raiseToMax (std::atomic<float>& slot, float value) noexcept
     {
     }
 }
+
+} // namespace velmora::processor

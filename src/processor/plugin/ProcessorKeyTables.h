@@ -8,6 +8,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The trigger keys' table of held keys: the cue each held key launched (-1 while the key is up), the
     count of held keys, the key-down and swallowed note-off flags, and the latched key with its release
     flag. Audio thread only.
@@ -98,3 +103,5 @@ static constexpr int maxLaneNameLength = 24;
 /** Stores value when it is greater than the slot's value. */
 void raiseToMax (std::atomic<float>& slot, float value) noexcept;
 } // namespace blockutil
+
+} // namespace velmora::processor

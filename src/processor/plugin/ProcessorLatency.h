@@ -2,6 +2,11 @@
 
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The latency the processor reports to the host: the effect chain's, the hosted instrument's while its sound is
     heard, and the rack's compensation. A report never waits for the effect chain (a busy chain keeps its last
     sum) and tells the host only when the total changed. Message thread.
@@ -66,3 +71,5 @@ private:
     int fxLatency = 0;
     int lastTotal = -1;
 };
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 #include <memory>
 #include <mutex>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Lets work posted to the message thread run only while the processor lives.
 
     A plug-in's message thread need not be the thread that deletes it (an LV2 instance on Linux runs its own
@@ -51,3 +56,5 @@ private:
     mutable std::recursive_mutex mutex;
     bool alive = true;
 };
+
+} // namespace velmora::processor

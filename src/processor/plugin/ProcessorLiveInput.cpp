@@ -1,5 +1,10 @@
 #include "processor/plugin/ProcessorLiveInput.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void ProcessorLiveInput::followVoiceKey (const juce::MidiBuffer& hostMidi) noexcept
 {
     for (const auto meta : hostMidi)
@@ -60,3 +65,5 @@ void ProcessorLiveInput::captureOutputExpression (const juce::MidiBuffer& outMid
             lastOutBend.store (d[1] | (d[2] << 7));
     }
 }
+
+} // namespace velmora::processor

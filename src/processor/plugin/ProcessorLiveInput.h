@@ -4,6 +4,11 @@
 
 #include <atomic>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /**
     What the block keeps of live playing for the editor: the voice key (a MIDI key that starts and stops voice
     input; the voice controls arm its learn) and the last expression values sent on the member channels, for
@@ -28,3 +33,5 @@ struct ProcessorLiveInput
     /** Audio thread: the last channel pressure, CC 74, CC 10 and pitch wheel the block sent on channels 2..15. */
     void captureOutputExpression (const juce::MidiBuffer& outMidi) noexcept;
 };
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr std::uint8_t noteOffStatus = 0x80, noteOnStatus = 0x90, controllerStatus = 0xb0, pressureStatus = 0xd0,
@@ -297,3 +302,5 @@ ProcessorLivePlayer::StatisticsEvent ProcessorLivePlayer::statisticsEventOf (con
 
     return e;
 }
+
+} // namespace velmora::processor

@@ -8,7 +8,16 @@
 #include <bitset>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::engine
+{
 struct NoteOnTable;
+} // namespace velmora::engine
+
+namespace velmora::processor
+{
+
 class ProcessorMidiInputs;
 
 /**
@@ -111,3 +120,5 @@ private:
     std::bitset<128> liveHeldNotes; // held on channel 16 by live input
     std::bitset<128> liveHeldMask; // held through the live player and passed to the host
 };
+
+} // namespace velmora::processor

@@ -9,6 +9,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The rings of timed live MIDI (voice and other live inputs, stamped with the high-resolution clock at the push)
     and of the recorded notes and lane points the block hands back to the editor.
 
@@ -105,3 +110,5 @@ struct ProcessorLiveRings
     std::atomic<std::uint32_t> capturedNotes { 0 };
     std::atomic<double> queueLatencyMs { 0.0 };
 };
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 ProcessorMetronome::ProcessorMetronome() noexcept
 {
     for (size_t i = 0; i < clickBeatInBar.size(); ++i)
@@ -156,3 +161,5 @@ void ProcessorMetronome::mixSamples (juce::AudioBuffer<float>& audio, int numSam
     addClick (clickPos, clickStart, tones ? set.beatTone : set.beatClick);
     addClick (accentPos, accentStart, tones ? set.accentTone : set.accentClick);
 }
+
+} // namespace velmora::processor

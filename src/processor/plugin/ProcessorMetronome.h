@@ -9,6 +9,11 @@
 #include <array>
 #include <atomic>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The processor's metronome: the switch, the ring of clicks the editor shows, where the click sounds of a
     block start, and a MIDI click's note-off that falls into a later block.
 
@@ -107,3 +112,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorMetronome)
 };
+
+} // namespace velmora::processor

@@ -7,6 +7,11 @@
 #include <cstring>
 #include <thread>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** Real-time and transport messages a port sends that the block never sees. */
@@ -340,3 +345,5 @@ void ProcessorMidiInputs::applyInputScaleLock (juce::MidiBuffer& midi, bool enab
 
     scaleScratch.clear();
 }
+
+} // namespace velmora::processor

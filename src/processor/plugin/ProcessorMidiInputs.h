@@ -10,6 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The MIDI input devices the processor listens to itself, and the block's bookkeeping of where notes came from.
 
     Message thread: which ports are enabled and open, and the port table (the ports the editor lists, whose
@@ -122,3 +127,5 @@ private:
     bool anyRemapActive = false;
     juce::MidiBuffer scaleScratch;
 };
+
+} // namespace velmora::processor

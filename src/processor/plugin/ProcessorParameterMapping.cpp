@@ -8,6 +8,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 struct DefaultMapping
@@ -895,3 +900,5 @@ void ProcessorParameterMapping::readMacros (const juce::XmlElement& synthMacros,
         restoreSlotValue (*slot, *e, named);
     }
 }
+
+} // namespace velmora::processor

@@ -10,7 +10,16 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::engine
+{
 class BuiltInSynthEngine;
+} // namespace velmora::engine
+
+namespace velmora::processor
+{
+
 class FxChain;
 class SynthHost;
 
@@ -163,3 +172,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorParameterMapping)
 };
+
+} // namespace velmora::processor

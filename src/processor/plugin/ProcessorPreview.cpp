@@ -8,6 +8,11 @@
 #include <cstring>
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr std::uint64_t hashSeed = 0x14650FB0739D0383ull;
@@ -309,3 +314,5 @@ void ProcessorPreview::writeLoadBreadcrumb (const juce::String& text)
     if (out.openedOk())
         out.writeText (line.replace ("\r\n", "\n").replace ("\n", "\r\n"), false, false, nullptr);
 }
+
+} // namespace velmora::processor

@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /**
     The message-thread side of the processor's own playback: previews of a note list (the editor's auditions,
     the chord tool, extension panels), the internal clock's start and stop by hand, and the merged sequence of
@@ -128,3 +133,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorPreview)
 };
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** What a running preview is: whether it plays, its range, whether it wraps and its generation. */
 struct PreviewRecord
 {
@@ -87,3 +92,5 @@ private:
     PreviewRecord written; // message thread only
     PreviewRecord lastRead; // audio thread only
 };
+
+} // namespace velmora::processor

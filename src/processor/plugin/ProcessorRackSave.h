@@ -5,6 +5,11 @@
 #include <memory>
 #include <optional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class VelmoraAudioProcessor;
 
 /** What a save from a thread other than the message thread (a host's) does first, before the processor's lifetime
@@ -37,3 +42,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RackSaveScope)
 };
+
+} // namespace velmora::processor

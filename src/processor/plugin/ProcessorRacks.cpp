@@ -5,6 +5,11 @@
 #include "processor/rack/layers/LayerInputMasks.h"
 #include "processor/rack/layers/RackGraphStates.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void ProcessorRacks::setRackPluginFactory (rack::RackPluginFactory* factory) noexcept
 {
     rackIO.setFactory (factory);
@@ -226,3 +231,5 @@ void ProcessorRacks::setRackEditorCallbacks (rack::RackEditorCallbacks callbacks
     rackIO.onRoutesRebound = std::move (callbacks.routesRebound);
     rackIO.onCopiesRebuilt = std::move (callbacks.copiesRebuilt);
 }
+
+} // namespace velmora::processor

@@ -21,6 +21,11 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class SynthHost;
 
 /** The processor's rack: its layers (the first is the main rack, wired to the hosted synth), the key and
@@ -226,3 +231,5 @@ struct ProcessorRacks
     std::array<std::atomic<bool>, 16> hostBusEnabled {};
     std::array<std::atomic<int>, 16> hostBusChannel {};
 };
+
+} // namespace velmora::processor

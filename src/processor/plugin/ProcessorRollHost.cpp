@@ -11,6 +11,11 @@
 #include <cmath>
 #include <utility>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 bool ProcessorRollHost::isTransportRunning() const
 {
     return processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
@@ -289,3 +294,5 @@ std::vector<RollHost::PinnedMacro> ProcessorRollHost::getPinnedMacros() const
 
     return pinned;
 }
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <memory>
 #include <mutex>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class VelmoraAudioProcessor;
 
 /** The processor's side of the piano roll's RollHost: answers from its transport atomics and settings,
@@ -74,3 +79,5 @@ private:
     mutable std::mutex heldPatternLock;
     std::shared_ptr<const HeldPatternNotes> heldPattern; // under heldPatternLock
 };
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace selftest
 {
 void SelfTestReport::addSelfTestResult (const juce::String& name, bool ok, const juce::String& detail)
@@ -77,3 +82,5 @@ void runSelfTest (juce::AudioProcessor& processor, const juce::StringArray& argu
     std::_Exit (report.passed ? 0 : 1);
 }
 } // namespace selftest
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The standalone program's "--selftest" run: a few checks of a freshly built processor, one line per check in a
     text file and on standard output, and an exit code that says whether every check passed.
 */
@@ -40,3 +45,5 @@ bool writeReport (const SelfTestReport& report, const juce::File& file);
 */
 [[noreturn]] void runSelfTest (juce::AudioProcessor& processor, const juce::StringArray& arguments);
 } // namespace selftest
+
+} // namespace velmora::processor

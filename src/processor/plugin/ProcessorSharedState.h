@@ -13,6 +13,11 @@
 // The processor's shared atomics, grouped by what they are about: each is written on one thread and read on
 // others.
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Preview and merged-overlay playback: the message thread starts and stops them, the block plays them
     and reports where it is.
 */
@@ -154,3 +159,5 @@ struct LoadGenerations
     /** Those settings while they wait (under the processor's lifetime guard, like the state calls). */
     std::shared_ptr<const juce::XmlElement> pendingSynthSettings;
 };
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/plugin/ProcessorSoundingNotes.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void SoundingNotes::track (const juce::MidiMessage& m) noexcept
 {
     const auto ch = m.getChannel();
@@ -87,3 +92,5 @@ void SoundingNotes::publish (DisplayValues& display, int bendRange) const noexce
     display.noteMaskHigh.store (high);
     display.channelPitchMask.store (mask);
 }
+
+} // namespace velmora::processor

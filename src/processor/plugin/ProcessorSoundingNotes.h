@@ -7,6 +7,11 @@
 #include <array>
 #include <bitset>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The notes that sound on each MIDI channel and the channels' pitch bends, as the block's output MIDI left
     them (audio thread only). The block releases them when it stops and reports them to the editor.
 */
@@ -47,3 +52,5 @@ private:
     std::bitset<17 * 256> notes;
     std::array<float, 17> bends {};
 };
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/plugin/ProcessorStageCosts.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 ScopedPeakTimer::ScopedPeakTimer (std::atomic<float>& targetMs, bool isEnabled) noexcept
     : target (targetMs)
     , enabled (isEnabled)
@@ -14,3 +19,5 @@ ScopedPeakTimer::~ScopedPeakTimer()
         target.store (
             juce::jmax (target.load() * 0.995f, (float) (juce::Time::getMillisecondCounterHiRes() - startMs)));
 }
+
+} // namespace velmora::processor

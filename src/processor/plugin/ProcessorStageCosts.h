@@ -4,6 +4,11 @@
 
 #include <atomic>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The costs of the block's stages: a slowly decaying peak in milliseconds of each, measured while enabled. */
 struct StageCosts
 {
@@ -26,3 +31,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedPeakTimer)
 };
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/plugin/ProcessorTransportRanges.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void TransportRanges::setLoopRange (double wrapStart, double effectiveEnd)
 {
     if (wrapStart == settings.loopWrapStart.load() && effectiveEnd == settings.loopEndEffective.load())
@@ -53,3 +58,5 @@ TransportRanges::Record TransportRanges::read() noexcept
 
     return lastRead;
 }
+
+} // namespace velmora::processor

@@ -7,6 +7,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+class VelmoraAudioProcessorTestAccess;
+
+namespace velmora::processor
+{
+
 /** The loop range (kept in the settings, which save it) and the play range, written by the message thread
     and read by the block under a sequence counter: odd while a write is under way. A reader that finds it
     odd or changed tries again, at most four times, and otherwise keeps the last good copy.
@@ -46,6 +53,8 @@ private:
     // Audio thread only: the last copy read under the counter.
     Record lastRead;
 
-    friend class VelmoraAudioProcessorTestAccess;
+    friend class ::VelmoraAudioProcessorTestAccess;
     JUCE_DECLARE_NON_COPYABLE (TransportRanges)
 };
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 //==============================================================================
 void ensureDefaultModRoutePoint (TriggerModRoute& route)
 {
@@ -384,3 +389,5 @@ bool ProcessorTriggerCues::fillTriggerConfiguration (TriggerConfiguration& confi
 
     return ! cues.empty();
 }
+
+} // namespace velmora::processor

@@ -10,9 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::model
+{
 class NoteSequence;
 struct TriggerBakeCue;
 struct TriggerConfiguration;
+} // namespace velmora::model
+
+namespace velmora::processor
+{
 
 /** One published cue as the block reads it (the cue's name and pattern stay on the message thread). */
 struct PublishedTriggerCue
@@ -241,3 +249,5 @@ private:
     ProcessorTriggerCues (const ProcessorTriggerCues&) = delete;
     ProcessorTriggerCues& operator= (const ProcessorTriggerCues&) = delete;
 };
+
+} // namespace velmora::processor

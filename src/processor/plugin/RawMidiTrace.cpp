@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 bool formatRawMidiTrace (const std::uint8_t* data, int size, char* line, std::size_t capacity) noexcept
 {
     if (data == nullptr || size < 2 || capacity == 0)
@@ -37,3 +42,5 @@ bool formatRawMidiTrace (const std::uint8_t* data, int size, char* line, std::si
 
     return false;
 }
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Adds one recorded point (time, value) to a list of points whose time lives in timeField:
     - a list that reached thinAt points first keeps every other point (in place, no allocation);
     - a point less than 0.003 after the last of two or more points replaces that last point;
@@ -41,3 +46,5 @@ bool appendRecordedPointTo (std::vector<Point>& points, double Point::*timeField
     points.push_back (p);
     return true;
 }
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr int freshBit = 4;
@@ -100,3 +105,5 @@ const RecordingPreviewSlots& RecordingPreview::read() noexcept
 
     return buffers[(size_t) reading];
 }
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** One point of a note shown while it is recorded: where along the note so far (0 to 1) and its value. */
 struct PreviewPoint
 {
@@ -63,3 +68,5 @@ private:
     std::atomic<std::int32_t> version { 0 };
     bool anyShown = false;
 };
+
+} // namespace velmora::processor

@@ -14,6 +14,11 @@ class AudioProcessor;
 class AudioProcessorParameter;
 } // namespace juce
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /**
     What the piano roll asks of the processor that plays its notes: the transport's state, the host's
     beat and time signature, the output's channel mode and bend ranges, and a path for preview MIDI.
@@ -261,3 +266,5 @@ inline double tempoFollowedBy (const RollHost* host)
     const double tempo = host != nullptr ? host->getCurrentTempo() : 120.0;
     return std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
 }
+
+} // namespace velmora::processor

@@ -1,6 +1,11 @@
 #include "processor/plugin/ScrivetStateInternal.h"
 #include "processor/plugin/ScrivetStatePlainCarry.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 juce::String newUuidText() { return juce::Uuid().toDashedString().toLowerCase(); }
@@ -265,3 +270,5 @@ juce::String ScrivetState::getLastReadError() const
     const juce::ScopedLock sl (identityLock);
     return lastReadError;
 }
+
+} // namespace velmora::processor

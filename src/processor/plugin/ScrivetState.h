@@ -18,7 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::model
+{
 class NoteSequence;
+} // namespace velmora::model
+
+namespace velmora::processor
+{
 
 namespace scrivetcarry
 {
@@ -423,3 +431,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrivetState)
 };
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 
 #include <optional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The values of one state, checked and ready to apply. Building it changes nothing. */
 struct ScrivetState::Staged
 {
@@ -83,3 +88,5 @@ int countPatterns (const juce::XmlElement* arrangement);
 const juce::XmlElement* findPattern (const juce::XmlElement* arrangement, int patternId);
 const juce::XmlElement* firstMainPattern (const juce::XmlElement* arrangement);
 } // namespace scrivetxml
+
+} // namespace velmora::processor

@@ -1,6 +1,11 @@
 #include "engine/notes/InstanceSettingsTable.h"
 #include "processor/plugin/ScrivetStateInternal.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 using namespace scrivetvalues;
@@ -330,3 +335,5 @@ void migrateLegacyWidthSource (juce::XmlElement& root)
     if (widthSource >= 1 && widthSource <= 3)
         setWidthSourceOfNotes (root, widthSource + 3);
 }
+
+} // namespace velmora::processor

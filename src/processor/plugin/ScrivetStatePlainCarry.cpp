@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace scrivetcarry
 {
 namespace
@@ -356,3 +361,5 @@ std::vector<std::unique_ptr<juce::XmlElement>> parseChildren (const std::string&
     return elements;
 }
 } // namespace scrivetcarry
+
+} // namespace velmora::processor

@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** What a state's reader keeps of its root without knowing it, taken from the text before the rest goes through
     the framework's parser (which would build a tree of it, at a cost that grows with it, only for it to be written
     back as it was).
@@ -40,3 +45,5 @@ bool cutRootUnknowns (const std::string& text, const std::function<bool (const j
 /** The elements of children's text (CarriedText::children), in one parse. */
 std::vector<std::unique_ptr<juce::XmlElement>> parseChildren (const std::string& children);
 } // namespace scrivetcarry
+
+} // namespace velmora::processor

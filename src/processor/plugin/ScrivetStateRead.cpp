@@ -13,6 +13,11 @@
 
 #include <future>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 using namespace scrivetvalues;
@@ -802,3 +807,5 @@ bool ScrivetState::takeReadArrangement (std::unique_ptr<juce::XmlElement>& eleme
     element = std::move (readArrangement);
     return true;
 }
+
+} // namespace velmora::processor

@@ -15,6 +15,11 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 using G = InstanceSettingSpec::Group;
@@ -774,3 +779,5 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
         return;
     }
 }
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 const char* const patternSideNames[] { "loopStartBar",
@@ -182,3 +187,5 @@ std::unique_ptr<juce::XmlElement> savedNotesToAdd (const juce::XmlElement& saved
 
     return taken;
 }
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class VelmoraAudioProcessor;
 
 /** Applies a saved state block to the processor in part: its notes and arrangement, its sound, or both; with
@@ -35,3 +40,5 @@ void editStateForSelectiveApply (juce::XmlElement& saved, const juce::XmlElement
     with keepLook the notes' look taken off; null when the root has no notes.
 */
 std::unique_ptr<juce::XmlElement> savedNotesToAdd (const juce::XmlElement& savedRoot, bool keepLook);
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include "model/notes/NoteLinks.h"
 #include "model/notes/NotesXml.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void applyStateSelectively (VelmoraAudioProcessor& processor, const void* data, int sizeInBytes, bool applyNotes,
                             bool applySound, bool addNotesOnly, bool keepLook)
 {
@@ -65,3 +70,5 @@ void applyStateSelectively (VelmoraAudioProcessor& processor, const void* data, 
     juce::AudioProcessor::copyXmlToBinary (*saved, edited);
     processor.setStateInformation (edited.getData(), (int) edited.getSize());
 }
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 #include "processor/plugin/ProcessorLifetime.h"
 #include "processor/plugin/ProcessorRacks.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 SoundSources::SoundSources (std::shared_ptr<ProcessorLifetime> lifetime)
     : instrumentFiles (std::move (lifetime))
 {
@@ -109,3 +114,5 @@ void SoundSources::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<f
     renderBuiltIn (source, audio, scratch);
     scratch.clear();
 }
+
+} // namespace velmora::processor

@@ -17,6 +17,11 @@
 #include <memory>
 #include <mutex>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class PluginCatalog;
 class ProcessorLifetime;
 struct ProcessorRacks;
@@ -98,3 +103,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SoundSources)
 };
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <atomic>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace standaloneaudio
 {
 namespace
@@ -60,3 +65,5 @@ bool ensureStandaloneInputChannels()
 
     return hasActiveInput (*manager);
 }
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** What the standalone application lends the plug-in: its audio device manager (the voice input records from
     it) and its audio settings window. The application sets both while its window lives and clears them before
     the window goes; inside a plug-in host neither is ever set.
@@ -26,3 +31,5 @@ bool showAudioSettings();
     has no input.
 */
 bool ensureStandaloneInputChannels();
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 bool rebindTriggerCue (int patternId, int pitch, double startBeat, int& noteId, int boundPatternId,
                        const PatternNotesSource& notesOf)
 {
@@ -22,3 +27,5 @@ bool rebindTriggerCue (int patternId, int pitch, double startBeat, int& noteId, 
 
     return false;
 }
+
+} // namespace velmora::processor

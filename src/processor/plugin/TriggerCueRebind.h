@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Gives a copy of a pattern's notes, taken under that store's lock (the main store's when the pattern is not
     found). */
 using PatternNotesSource = std::function<NoteSequence::NoteList (int patternId)>;
@@ -16,3 +21,5 @@ using PatternNotesSource = std::function<NoteSequence::NoteList (int patternId)>
 */
 bool rebindTriggerCue (int patternId, int pitch, double startBeat, int& noteId, int boundPatternId,
                        const PatternNotesSource& notesOf);
+
+} // namespace velmora::processor

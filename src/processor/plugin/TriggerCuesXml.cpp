@@ -2,6 +2,11 @@
 
 #include "engine/notes/InstanceSettingsTable.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 using namespace scrivetvalues;
 
 namespace
@@ -126,3 +131,5 @@ std::unique_ptr<juce::XmlElement> writeTriggerCuesXml (const std::vector<Trigger
 
     return element;
 }
+
+} // namespace velmora::processor

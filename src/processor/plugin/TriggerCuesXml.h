@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The id a read cue keeps for its gesture note until the note is found again by pitch and start (note ids are
     not saved with the notes). */
 constexpr int unresolvedGestureNote = INT_MAX;
@@ -23,3 +28,5 @@ void readTriggerCuesXml (const juce::XmlElement& element, std::vector<TriggerCue
 */
 std::unique_ptr<juce::XmlElement> writeTriggerCuesXml (const std::vector<TriggerCue>& cues,
                                                        const NoteSequence::NoteList* notes);
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr int launchHold = 0, launchOnce = 1, launchToggle = 2;
@@ -631,3 +636,5 @@ double TriggerEngine::advanceClock (double pos, double next, const TriggerBlockC
 
     return next;
 }
+
+} // namespace velmora::processor

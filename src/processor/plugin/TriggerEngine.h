@@ -15,7 +15,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::engine
+{
 class NoteEngine;
+} // namespace velmora::engine
+
+namespace velmora::processor
+{
 
 /** The processor's own clock as the trigger keys drive it. */
 struct TriggerClock
@@ -249,3 +257,5 @@ private:
         std::array<int, numSlots> segmentBegin {}, segmentEnd {}; ///< each slot's places in the list
     } standingWindows;
 };
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** Hands what a window emits to the engine's copies. */
@@ -270,3 +275,5 @@ void TriggerEngine::evaluateRoutes (const std::vector<TriggerModRoute>* routes, 
     sources.velocity = lastVelocity.load (std::memory_order_relaxed);
     evaluateTriggerModRoutes (engineBlock, routes, active, poly, sources, routeSlots);
 }
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 juce::String routeKey (int index, const char* suffix) { return "triggerModRoute" + juce::String (index) + suffix; }
@@ -146,3 +151,5 @@ void writeTriggerModRoutes (const std::vector<TriggerModRoute>& routes, juce::Xm
         }
     }
 }
+
+} // namespace velmora::processor

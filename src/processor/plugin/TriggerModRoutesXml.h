@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Replaces routes with the trigger modulation routes a state root holds: "triggerModRouteCount" routes (at most
     max) of eleven "triggerModRoute" + n + suffix attributes and an optional "triggerModRoute" + n + "Curve"
     element each; without the count, the older four-route form ("triggerModRoute0En" present) or the three
@@ -18,3 +23,5 @@ void readTriggerModRoutes (const juce::XmlElement& root, std::vector<TriggerModR
     whose curve has more than one point. At most max routes are written.
 */
 void writeTriggerModRoutes (const std::vector<TriggerModRoute>& routes, juce::XmlElement& root, int max = 16);
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 enum Source
@@ -194,3 +199,5 @@ void evaluateTriggerModRoutes (NoteEngine::BlockSettings& settings, const std::v
         }
     }
 }
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <array>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The live values the trigger modulation routes read: the trigger channel's pitch wheel (note bend, 14-bit),
     channel pressure and CC74 (slide), the pitch wheel on channel 1 (14-bit), the 128 controllers and the last
     trigger key's velocity.
@@ -64,3 +69,5 @@ struct TriggerRouteSlot
 void evaluateTriggerModRoutes (NoteEngine::BlockSettings& settings, const std::vector<TriggerModRoute>* routes,
                                bool triggerLatched, bool poly, const TriggerRouteSources& live,
                                const std::array<TriggerRouteSlot, 8>& slots) noexcept;
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/plugin/TriggerNotePlayer.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 int triggerBeatToSample (double beat, double blockStartBeat, double blockLengthBeats, int numSamples) noexcept
 {
     if (blockLengthBeats <= 0.000000000001 || numSamples <= 1)
@@ -61,3 +66,5 @@ bool TriggerNotePlayer::play (int note, int velocity, double startBeat, double e
     *free = { true, note, startBeat, endBeat, true };
     return true;
 }
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <array>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The trigger notes that sound, as the trigger note player keeps them: 16 held notes, each with its start and end
     in beats and a mark set when the player started it in the current block. Trigger notes go out on MIDI
     channel 14. Audio thread; allocates nothing. */
@@ -40,3 +45,5 @@ struct TriggerNotePlayer
 /** The sample of a beat within a block: trunc ((beat - block start) / block length × samples), clamped to the
     block; 0 for a block of at most one sample or no length in beats. */
 int triggerBeatToSample (double beat, double blockStartBeat, double blockLengthBeats, int numSamples) noexcept;
+
+} // namespace velmora::processor

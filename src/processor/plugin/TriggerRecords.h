@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** One trigger cue: a key that launches a stretch of the playing pattern, or a whole pattern. The defaults are a
     new cue's; the state keys are in brackets.
 */
@@ -60,3 +65,5 @@ void ensureDefaultModRoutePoint (TriggerModRoute& route);
     1 two beats, 2..7 one to 32 bars, 8 the cue's own length (endBeat - beat, else loopDur, else none).
 */
 double triggerSyncPeriod (int sync, const TriggerCue& cue, double barBeats) noexcept;
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr int trackChannel = 14;
@@ -186,3 +191,5 @@ void TriggerTrackPlayer::playTriggerTrack (bool playing, double blockStart, doub
     previousEnd = blockEnd;
     havePrevious = true;
 }
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 
 #include <array>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** One note of the trigger track that sounds as a channel-14 key. */
 struct TriggerTrackVoice
 {
@@ -61,3 +66,5 @@ private:
     bool havePrevious = false;
     double previousEnd = 0.0;
 };
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void TriggerWindowPool::prepare (int capacity)
 {
     const auto n = (size_t) juce::jmax (16, capacity);
@@ -393,3 +398,5 @@ bool TriggerWindowPool::filterNotes (notestore::NoteListView notes, double from,
 
     return true;
 }
+
+} // namespace velmora::processor

@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** Calls fn with list number index (0..8) of a note: its four curves, pitch and lane LFOs, expression layers and
     the two colour-stop lists.
 */
@@ -179,3 +184,5 @@ private:
     std::array<int, numNoteLists> reservedListRoom {}; ///< each list's room in every copy (set under the render lock)
     std::array<std::atomic<int>, numNoteLists> neededListRoom {};
 };
+
+} // namespace velmora::processor

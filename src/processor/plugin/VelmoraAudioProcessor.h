@@ -66,16 +66,23 @@
 #include <set>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::engine::spectral
+{
+class ScanLayerList;
+} // namespace velmora::engine::spectral
+
+class VelmoraAudioProcessorTestAccess;
+
+namespace velmora::processor
+{
+
 class MappableParameter;
 class MidiIo;
 class VelmoraDocument;
 class VoiceInput;
 class SoundSources;
-
-namespace velmora::spectral
-{
-class ScanLayerList;
-}
 
 /** The host-facing processor of the Velmora plug-in, one per plug-in instance.
 
@@ -95,7 +102,7 @@ class VelmoraAudioProcessor : public juce::AudioProcessor
 public:
     //==============================================================================
     /** `InstrumentSource` values: what renders the block's audio. */
-    using InstrumentSource = ::InstrumentSource;
+    using InstrumentSource = ::velmora::processor::InstrumentSource;
 
     /** `playbackMode` values. */
     enum class PlaybackMode
@@ -429,7 +436,7 @@ public:
     RollHost& getRollHost() noexcept { return rollHost; }
 
     /** The roll's audio scan layers: the editor hands them to the roll (message thread). */
-    velmora::spectral::ScanLayerList& getScanLayers() noexcept { return *scanLayers; }
+    velmora::engine::spectral::ScanLayerList& getScanLayers() noexcept { return *scanLayers; }
 
     /** Set while a scan layer is heard as audio only: the block then plays the layer's audio without the
         instrument. The scan panel sets it; it is cleared when the last scan layer goes.
@@ -590,7 +597,7 @@ private:
     LoadGenerations loadGenerations;
 
     ProcessorRollHost rollHost { *this };
-    std::unique_ptr<velmora::spectral::ScanLayerList> scanLayers; // made by the constructor, never null
+    std::unique_ptr<velmora::engine::spectral::ScanLayerList> scanLayers; // made by the constructor, never null
     std::atomic<bool> scanAudioOnly { false };
     HeldInputNotes heldInputNotes;
     ProcessorLiveInput liveInput;
@@ -618,7 +625,9 @@ private:
     ProcessorLatency latency; // the effect chain, the instrument and the rack (set by the constructor)
 
     friend class BlockPipeline;
-    friend class VelmoraAudioProcessorTestAccess;
+    friend class ::VelmoraAudioProcessorTestAccess;
     friend class VelmoraDocument;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)
 };
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 //==============================================================================
 void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -50,3 +55,5 @@ void VelmoraAudioProcessor::setInternalClockRunning (bool shouldRun)
         preview.stopped.store (true);
     }
 }
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 #include "model/notes/NotesXml.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 //==============================================================================
 // A new Scrivet: the sections of the document that live in the processor go back to their empty state.
 void VelmoraAudioProcessor::resetDocumentSections()
@@ -85,3 +90,5 @@ void VelmoraAudioProcessor::resetToNewScrivet()
     // Nothing of the old document carries over, and the empty one counts as saved
     scrivetState.startNewScrivet (document->getMainSequence());
 }
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool isMessageThread() noexcept
@@ -47,3 +52,5 @@ bool VelmoraAudioProcessor::pollAudioToUi (NoteData& note)
 
     return midiIo->getLiveRings().recordedNotes.pop (note);
 }
+
+} // namespace velmora::processor

@@ -9,6 +9,11 @@
 #include <limits>
 #include <unordered_map>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** Runs a job now when this is the message thread, else posts it; either way only while the processor lives. */
@@ -427,3 +432,5 @@ bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
     sources->getBuiltInSynth().writeState (root);
     return true;
 }
+
+} // namespace velmora::processor

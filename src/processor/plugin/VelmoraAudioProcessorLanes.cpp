@@ -6,6 +6,11 @@
 // Lane playback and the block's small utilities: lane names, the pitch-bend range, the pattern channel,
 // the solo count and the single-channel bend reset.
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 juce::String InstanceSettings::*laneNameField (int index) noexcept
@@ -100,3 +105,5 @@ void VelmoraAudioProcessor::insertBendResetBeforeNote (const juce::uint8* data, 
         noteEngine.clearMonoBendResetPending();
     }
 }
+
+} // namespace velmora::processor

@@ -20,6 +20,11 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VoiceInput.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool isStandalone (juce::AudioProcessor::WrapperType type)
@@ -88,7 +93,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     rackSet.latencyChanged = [this] { updateLatency(); };
     rackSet.sourceOfPort = [this] (const juce::String& name) { return midiIo->getInputs().sourceOfPort (name); };
 
-    scanLayers = std::make_unique<velmora::spectral::ScanLayerList>();
+    scanLayers = std::make_unique<velmora::engine::spectral::ScanLayerList>();
 
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
     installNoteSequenceHooks();
@@ -376,3 +381,5 @@ juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
 
     return nullptr;
 }
+
+} // namespace velmora::processor

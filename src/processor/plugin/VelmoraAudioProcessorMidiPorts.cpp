@@ -3,6 +3,11 @@
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void VelmoraAudioProcessor::applyReadMidiPorts()
 {
     auto& s = scrivetState.settings;
@@ -36,3 +41,5 @@ void VelmoraAudioProcessor::storeMidiPortSettings()
     s.setText (&InstanceSettings::midiOutDev, midiIo->getBridge().getDeviceName());
     s.setText (&InstanceSettings::midiInDev, midiIo->getInputs().getEnabledNamesJoined());
 }
+
+} // namespace velmora::processor

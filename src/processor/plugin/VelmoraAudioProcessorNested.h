@@ -4,6 +4,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The message-thread side of a named-state switch that the "State" parameter asked for, and of a queued switch
     that landed in the block while the parameter was set.
 
@@ -33,3 +38,5 @@ inline void replaceContents (juce::MidiBuffer& target, const juce::MidiBuffer& s
 {
     midicopy::copyMidiBuffer (target, source);
 }
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** Sets the offline-render flag for a scope, whatever ends it. */
@@ -105,3 +110,5 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     return ok;
 }
+
+} // namespace velmora::processor

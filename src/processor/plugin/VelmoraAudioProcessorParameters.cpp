@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void VelmoraAudioProcessor::createHostParameters()
 {
     for (int i = 0; i < numMappableParameters; ++i)
@@ -99,3 +104,5 @@ void VelmoraAudioProcessor::applyRequestedState()
         NoteEdits::switchToState (mainSequence, id);
     }
 }
+
+} // namespace velmora::processor

@@ -11,6 +11,11 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VoiceInput.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 /** Resizes an audio buffer only when its shape changes, so that it keeps its memory otherwise. */
@@ -224,3 +229,5 @@ void VelmoraAudioProcessor::setVoiceBus (int bus)
 
     voiceInput->openBus (clamped, [this] (bool suspend) { suspendProcessing (suspend); });
 }
+
+} // namespace velmora::processor

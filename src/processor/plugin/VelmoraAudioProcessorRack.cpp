@@ -11,6 +11,11 @@
 
 #include <optional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 thread_local const juce::XmlElement* rackWrittenBySave = nullptr;
@@ -167,3 +172,5 @@ bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& de
 
     return false;
 }
+
+} // namespace velmora::processor

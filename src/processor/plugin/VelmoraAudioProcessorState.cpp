@@ -7,6 +7,11 @@
 #include "processor/plugin/ProcessorRackSave.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 // The host may call these on a thread of its own while the plug-in's message thread runs posted jobs (an LV2
 // instance on Linux): the lifetime guard keeps the two apart.
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -36,3 +41,5 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     // take longer than a moment: the wait holds no lock, and the loads go on without it.
     sources->getInstrumentFiles().finishStateReadLoads();
 }
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 //==============================================================================
 juce::Optional<juce::AudioPlayHead::PositionInfo> VelmoraAudioProcessor::VelmoraPlayHead::getPosition() const
 {
@@ -47,3 +52,5 @@ double VelmoraAudioProcessor::wrapLoopPosition (double p, double b, double c, do
 
     return b + std::fmod (p - c, c);
 }
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 bool VelmoraAudioProcessor::changeBitwigPerNote (bool on)
 {
     auto& s = scrivetState.settings;
@@ -26,3 +31,5 @@ void VelmoraAudioProcessor::setBitwigPerNote (bool on)
 {
     outputCopies.livePerNoteExpression.store (on && isBitwigHost());
 }
+
+} // namespace velmora::processor

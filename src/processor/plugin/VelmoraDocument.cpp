@@ -10,6 +10,11 @@
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 #include "processor/plugin/VoiceInput.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool isBitwigStudioHost()
@@ -303,3 +308,5 @@ void VelmoraDocument::setPlaylistWindowBounds (juce::Rectangle<int> bounds)
     view.windowHeight = bounds.getHeight();
     setPlaylistViewState (view);
 }
+
+} // namespace velmora::processor

@@ -15,6 +15,11 @@
 #include <set>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class VelmoraAudioProcessor;
 
 /** The processor's live Scrivet: the note sequences, the arrangement with its playlist view state, the snapshot of
@@ -164,3 +169,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraDocument)
 };
+
+} // namespace velmora::processor

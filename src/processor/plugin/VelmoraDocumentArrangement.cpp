@@ -2,6 +2,11 @@
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 bool onMessageThread()
@@ -13,7 +18,7 @@ bool onMessageThread()
 
 std::unique_ptr<juce::XmlElement> VelmoraDocument::writeArrangementXml() const
 {
-    return ::writeArrangementXml (arrangement);
+    return ::velmora::model::writeArrangementXml (arrangement);
 }
 
 ArrangementSnapshot VelmoraDocument::buildArrangementSnapshot() const
@@ -43,7 +48,7 @@ ArrangementSnapshot VelmoraDocument::buildArrangementSnapshot() const
     {
         // A tool previewing into a pattern's own store leaves the notes it opened with in the save
         const auto held = processor.rollHost.getHeldPatternNotes();
-        snapshot.element = ::writeArrangementXml (arrangement, held.get());
+        snapshot.element = ::velmora::model::writeArrangementXml (arrangement, held.get());
         writePlaylistViewState (*snapshot.element, playlistView);
     }
 
@@ -84,7 +89,7 @@ void VelmoraDocument::resetArrangementSnapshot()
 
 std::uint64_t VelmoraDocument::computeArrangementSignature() const
 {
-    return ::computeArrangementSignature (arrangement, processor.scrivetState.boundPattern.load());
+    return ::velmora::processor::computeArrangementSignature (arrangement, processor.scrivetState.boundPattern.load());
 }
 
 void VelmoraDocument::refreshArrangementSnapshot (bool force)
@@ -156,7 +161,7 @@ void VelmoraDocument::readArrangementElement (const juce::XmlElement* element)
     arrangementLoading.store (true);
 
     PlaylistViewState view;
-    ::readArrangementXml (arrangement, element, mainSequence, view);
+    ::velmora::model::readArrangementXml (arrangement, element, mainSequence, view);
     playlistView = view;
     arrangement.markChanged();
 
@@ -172,3 +177,5 @@ void VelmoraDocument::readArrangementElement (const juce::XmlElement* element)
 
     postSnapshotRefresh();
 }
+
+} // namespace velmora::processor

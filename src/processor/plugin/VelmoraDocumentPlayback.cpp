@@ -10,6 +10,11 @@
 #include <cmath>
 #include <utility>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace
 {
 constexpr double loopTolerance = 1.0e-6;
@@ -442,3 +447,5 @@ void VelmoraDocument::resyncGestureNotes()
         [&] (int patternId, int pitch, double start, int& noteId)
         { return rebindTriggerCue (patternId, pitch, start, noteId, boundPatternId, notesOf); });
 }
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/plugin/VoiceControlNote.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void VoiceControlNote::handleIncoming (const juce::MidiBuffer& midi, std::atomic<bool>& gate) noexcept
 {
     for (const auto meta : midi)
@@ -37,3 +42,5 @@ void VoiceControlNote::armLatencyProbe (double sampleRate) noexcept
 {
     latencyProbeCountdown.store ((int) (0.2 * (sampleRate > 0.0 ? sampleRate : 44100.0)));
 }
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <atomic>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The voice panel's control note and latency figures, kept by the processor: a key of a MIDI controller
     learned as the control note switches the live tracker's auto-tune (toggling, or while held), and the
     latency test's probe and its smoothed result. The message thread sets them; the audio thread learns
@@ -49,3 +54,5 @@ private:
     std::atomic<int> latencyProbeCountdown { 0 };
     std::atomic<float> measuredLatencyMs { 0.0f };
 };
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include "engine/voice/VoiceRoutes.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void VoiceInput::openBusIfClosed (int bus)
 {
     const std::lock_guard<std::mutex> lock (busOpenLock);
@@ -65,3 +70,5 @@ void VoiceInput::setRouteTexts (const juce::String& slots, const juce::String& s
     routeSlots = slots;
     routeSpacing = spacing;
 }
+
+} // namespace velmora::processor

@@ -12,6 +12,11 @@
 #include <memory>
 #include <mutex>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The processor's voice input: the recorder of the block's input, the reader of the Audio Send's voice bus and
     the feed that picks sidechain or bus each block, the voice tracker with its routes (and the panel's route
     texts that travel with them), and the voice panel's control note.
@@ -83,3 +88,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (VoiceInput)
 };
+
+} // namespace velmora::processor

@@ -9,6 +9,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** One input bus of the block as the voice feed sees it: its channels, or none. */
 struct VoiceInputView
 {
@@ -203,3 +208,5 @@ private:
         voiceFeedBlocks.fetch_add (1, std::memory_order_relaxed);
     }
 };
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace voicelive
 {
 VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor)
@@ -72,3 +77,5 @@ void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on)
     }
 }
 } // namespace voicelive
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 class VelmoraAudioProcessor;
 
 /** The callbacks that join the voice analysis to the live tracker and the tracker to the processor's timed
@@ -38,3 +43,5 @@ void switchOff (VelmoraAudioProcessor& processor);
 */
 void sendLatencyTestNote (VelmoraAudioProcessor& processor, bool on);
 } // namespace voicelive
+
+} // namespace velmora::processor

@@ -14,6 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -281,3 +286,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

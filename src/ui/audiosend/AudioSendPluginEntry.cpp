@@ -1,3 +1,7 @@
 #include "ui/audiosend/VoiceSendProcessor.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VoiceSendProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    using namespace velmora::ui;
+    return new VoiceSendProcessor();
+}

@@ -2,6 +2,11 @@
 
 #include "ui/audiosend/VoiceSendProcessor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 VoiceSendEditor::VoiceSendEditor (VoiceSendProcessor& p)
     : juce::AudioProcessorEditor (p)
     , processor (p)
@@ -19,3 +24,5 @@ void VoiceSendEditor::paint (juce::Graphics& g)
     const auto busName = juce::String::charToString ((juce::juce_wchar) ('A' + processor.getBus()));
     g.drawFittedText ("Velmora Audio Send - Bus " + busName, getLocalBounds(), juce::Justification::centred, 1);
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class VoiceSendProcessor;
 
 /** The Audio Send plug-in window. */
@@ -18,3 +23,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSendEditor)
 };
+
+} // namespace velmora::ui

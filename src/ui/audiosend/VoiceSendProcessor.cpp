@@ -7,6 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr const char* stateRootTag = "VelmoraFX";
@@ -160,3 +165,5 @@ void VoiceSendProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     gainDb.store (clampedGain (readNumberAttribute (*xml, "gainDb", 0.0)), std::memory_order_relaxed);
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 
 #include <mutex>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The Velmora Audio Send plug-in: passes its track through unchanged and writes a trimmed mono copy of
     it to one of the eight voice buses that Velmora's voice input reads.
 */
@@ -87,3 +92,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSendProcessor)
 };
+
+} // namespace velmora::ui

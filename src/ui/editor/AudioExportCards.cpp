@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::Colour argb (std::uint32_t c) { return juce::Colour (c); }
@@ -259,3 +264,5 @@ void AudioExportResultComp::paint (juce::Graphics& g)
     paintCardButton (g, getSaveAsBounds(), "SAVE AS...", hoveredButton == 1);
     paintCardButton (g, getShowInFolderBounds(), "SHOW IN FOLDER", hoveredButton == 2);
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <atomic>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The progress card's content: the render's percentage and bar, repainted every 66 ms from the progress value
     the render thread writes. 360 x 62.
 */
@@ -90,3 +95,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioExportResultComp)
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <memory>
 #include <thread>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The export options the roll's export panel edits in place. */
 struct AudioExportOptions
 {
@@ -41,3 +46,5 @@ struct AudioExportState
     HouseModal* progressCard = nullptr; ///< owned as the editor's child while shown
     HouseModal* resultCard = nullptr;
 };
+
+} // namespace velmora::ui

@@ -18,6 +18,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double unboundedSongBeats = 100000.0;
@@ -349,3 +354,5 @@ void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double e
     card->setBounds (editor.getLocalBounds());
     card->toFront (true);
 }
+
+} // namespace velmora::ui

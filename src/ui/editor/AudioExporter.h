@@ -3,7 +3,16 @@
 #include "ui/editor/AudioExportState.h"
 #include "ui/editor/EditorServices.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 class VelmoraAudioProcessorEditor;
 
 /** The audio export: the notes rendered offline through the current instrument on a worker thread, with a progress
@@ -36,3 +45,5 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (AudioExporter)
     JUCE_DECLARE_NON_COPYABLE (AudioExporter)
 };
+
+} // namespace velmora::ui

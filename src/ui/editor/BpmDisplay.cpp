@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace headerpaint;
 
 BpmDisplay::BpmDisplay()
@@ -355,3 +360,5 @@ void BpmDisplay::TapTempoComp::paint (juce::Graphics& g)
                               juce::Justification::centred, false);
     }
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -24,3 +29,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DesignHostPanel)
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The cards and dialogs the window shows over itself, one slot each: while present they cover the whole window
     (the Sound page's set-up card, the rack guide, the MIDI Settings dialog with the tab it showed last, the MPE
     set-up guide and check cards, the in-window alert or confirmation) and the look of the header's call-outs.
@@ -24,3 +29,5 @@ struct EditorDialogs
     std::unique_ptr<ConfirmDialog> inWindowAlert;
     std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
 };
+
+} // namespace velmora::ui

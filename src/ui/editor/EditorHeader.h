@@ -3,6 +3,11 @@
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/HeaderDisplays.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The header across the top of the window: every header widget, the record of the last layout pass and the
     measurements painting writes back. The widgets are children of the editor, which adds them in its order, lays
     them out (layoutHeader in VelmoraAudioProcessorEditorLayout.cpp), wires their actions
@@ -70,3 +75,5 @@ struct EditorHeader
     float titleEnd = 0.0f, logoEnd = 0.0f;
     juce::Rectangle<int> transportGroupArea;
 };
+
+} // namespace velmora::ui

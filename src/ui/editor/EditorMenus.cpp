@@ -18,6 +18,11 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollMenuModel.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 namespace filemenu
@@ -464,3 +469,5 @@ void EditorMenus::handleFollowMenuResult (int result, bool rollTicked, bool time
     if (editor.getHeader().followButton.followMode != 0)
         editor.setFollowPlayback (true);
 }
+
+} // namespace velmora::ui

@@ -4,7 +4,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 class VelmoraAudioProcessorEditor;
 
 /** The header's menus and what their results do: the File menu (below the File button), the Settings button's
@@ -51,3 +60,5 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (EditorMenus)
     JUCE_DECLARE_NON_COPYABLE (EditorMenus)
 };
+
+} // namespace velmora::ui

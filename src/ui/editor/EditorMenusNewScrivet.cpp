@@ -17,6 +17,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Where a ghosted loop marker lets playback wrap: nowhere in practice. */
@@ -131,3 +136,5 @@ void EditorMenus::newScrivet (bool confirmed)
     editor.getPages().roll->pianoRoll.repaint();
     editor.repaint();
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** What the editor's commands ask of the world around the window: file choosers, the open dialog's question,
     alerts, the status line, toasts, the clock, the state block to write and the mouse buttons. The window answers
     them itself (VelmoraAudioProcessorEditor::WindowServices); a test installs its own answers with
@@ -59,3 +64,5 @@ public:
     /** The once-a-second diagnostic poll (the MPE record log's marker files and its flush). */
     virtual void pollDebugMarkers() = 0;
 };
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The union of every display's total area (empty without displays). */
@@ -320,3 +325,5 @@ void EditorWindowFrame::endWindowDrag()
     flushWindowDrag();
     drag.dragging = false;
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The window's frame: its resizing grips and their drag, full screen, the UI scale and the size limits.
 
     Everything in the window lays out and paints in logical units; the frame applies the user's UI scale (the
@@ -149,3 +154,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Grip)
 };
+
+} // namespace velmora::ui

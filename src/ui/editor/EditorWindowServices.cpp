@@ -7,6 +7,11 @@
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/editor/SoundPage.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 VelmoraAudioProcessorEditor::WindowServices::WindowServices (VelmoraAudioProcessorEditor& ownerEditor)
     : owner (&ownerEditor)
     , openDialog (std::make_shared<std::unique_ptr<ScrivetOpenDialog>>())
@@ -111,3 +116,5 @@ bool VelmoraAudioProcessorEditor::WindowServices::isMouseButtonDown()
 }
 
 void VelmoraAudioProcessorEditor::WindowServices::pollDebugMarkers() { EngineDebugLog::instance().pollMarkerFiles(); }
+
+} // namespace velmora::ui

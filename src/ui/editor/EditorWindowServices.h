@@ -5,6 +5,11 @@
 
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class ScrivetOpenDialog;
 
 /** The window's own answers to what the commands ask: JUCE's file choosers (one open and one save slot), the open
@@ -35,3 +40,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (WindowServices)
 };
+
+} // namespace velmora::ui

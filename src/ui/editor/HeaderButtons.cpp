@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace headerpaint;
 
 namespace
@@ -537,3 +542,5 @@ void RevealButton::mouseDown (const juce::MouseEvent&)
     repaint();
     call (onClick);
 }
+
+} // namespace velmora::ui

@@ -5,7 +5,15 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
 
 /**
     The tip bubble under the page switch: "Click here to switch between the sound page and the piano roll".
@@ -167,3 +175,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderScope)
 };
+
+} // namespace velmora::ui

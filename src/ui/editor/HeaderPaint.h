@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Colour arithmetic and the shared face of the header's controls (buttons, tempo display). */
 namespace headerpaint
 {
@@ -76,3 +81,5 @@ inline juce::PathStrokeType roundStroke (float width)
     return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 }
 } // namespace headerpaint
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace headerpaint;
 
 namespace
@@ -344,3 +349,5 @@ void MetronomeButton::paint (juce::Graphics& g)
 }
 
 void MetronomeButton::mouseUp (const juce::MouseEvent& e) { clickOrRightClick (*this, e, onClick, onRightClick); }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 HouseModal::HouseModal (juce::String titleText, std::unique_ptr<juce::Component> body, juce::String label)
     : title (std::move (titleText))
     , content (std::move (body))
@@ -125,3 +130,5 @@ void HouseModal::dismiss()
     if (onDismiss)
         onDismiss();
 }
+
+} // namespace velmora::ui

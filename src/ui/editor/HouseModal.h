@@ -5,6 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The editor's own modal card: covers the whole window, dims it, and shows one centred card with a title, one
     content component (owned, kept at its own size) and a dismiss label at the bottom right.
@@ -47,3 +52,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HouseModal)
 };
+
+} // namespace velmora::ui

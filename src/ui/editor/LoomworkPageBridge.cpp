@@ -10,6 +10,11 @@
 #include "ui/editor/loomwork/LoomworkWheel.h"
 #include "ui/rack/LoomworkPage.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, LoomworkPage& p)
     : editor (e)
     , page (p)
@@ -232,3 +237,5 @@ void LoomworkPageBridge::onToggleMulticore()
     actions.toggleMulticore();
     page.repaint();
 }
+
+} // namespace velmora::ui

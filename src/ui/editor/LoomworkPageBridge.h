@@ -8,6 +8,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class LoomworkPage;
 class VelmoraAudioProcessorEditor;
 
@@ -179,3 +184,5 @@ private:
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include "ui/rack/LoomworkPage.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Calls a hook when it is set; false when it is not. */
@@ -166,3 +171,5 @@ void LoomworkPageBridge::onSetOneInstance (int layer, bool on)
     if (! ask (actions.hooks.setOneInstance, layer, on))
         notAvailableYet ("switching between one instance and copies");
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The kit that plays a layer (0 the hosted synth), or null when the layer plays no kit. */
@@ -150,3 +155,5 @@ void LoomworkPageBridge::onSetModuleLevel (const juce::String& modulePath, const
     if (modulePath.isNotEmpty() && control.isNotEmpty())
         editor.getProcessor().getRacks().setModuleMacroValue (modulePath, control, value);
 }
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void LoomworkPageBridge::runRackStep()
 {
     auto& processor = editor.getProcessor();
@@ -102,3 +107,5 @@ void LoomworkPageBridge::showPageOrSynthView()
             hosted.setVisible (true);
     }
 }
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const juce::Colour dimText (0xff555568);
@@ -288,3 +293,5 @@ std::unique_ptr<GlassCallOutLookAndFeel> makeGlassCallOutLookAndFeel()
 {
     return std::make_unique<GlassCallOutLookAndFeel>();
 }
+
+} // namespace velmora::ui

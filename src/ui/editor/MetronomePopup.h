@@ -5,6 +5,11 @@
 #include <array>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The metronome's pop-up, shown in a call-out box by a right-click on the metronome button. The upper
     section picks the click's sound ("CLICK", "TONE" or "MIDI") and its volume (0..2, 1 is 100 %); the lower
@@ -87,3 +92,5 @@ public:
 
 /** A new GlassCallOutLookAndFeel, owned by the caller. */
 std::unique_ptr<GlassCallOutLookAndFeel> makeGlassCallOutLookAndFeel();
+
+} // namespace velmora::ui

@@ -20,6 +20,11 @@
 #include "ui/midi/MpeCheckDialog.h"
 #include "ui/midi/MpeGuideDialog.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** How long the per-note bend notices stay up: they explain a set-up the user has to finish elsewhere. */
@@ -272,3 +277,5 @@ void MidiSettingsCommands::openMpeCheckDialog()
     if (check.isShowing())
         check.grabKeyboardFocus();
 }
+
+} // namespace velmora::ui

@@ -2,8 +2,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class RoutingDialog;
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
+class RoutingDialog;
 class VelmoraAudioProcessorEditor;
 
 /** The MIDI Settings dialog over the window: its values from the processor, the callbacks that carry its changes
@@ -37,3 +46,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (MidiSettingsCommands)
 };
+
+} // namespace velmora::ui

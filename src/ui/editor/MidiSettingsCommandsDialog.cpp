@@ -14,6 +14,11 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::StringArray namesOf (const juce::Array<platform::MidiPortInfo>& ports)
@@ -140,3 +145,5 @@ RoutingDialog* MidiSettingsCommands::getMidiSettingsDialog() const noexcept
 {
     return editor.getDialogs().routingDialog.get();
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 PageStack::PageStack (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor)
     : mixer (std::make_unique<MixerPage> (processor))
     , playlist (std::make_unique<PlaylistPage> (editor, processor))
@@ -16,3 +21,5 @@ PageStack::PageStack (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor
 }
 
 PageStack::~PageStack() = default;
+
+} // namespace velmora::ui

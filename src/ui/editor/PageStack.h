@@ -2,12 +2,21 @@
 
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
+class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 class MixerPage;
 class PlaylistPage;
 class RackPage;
 class RollPage;
 class SoundPage;
-class VelmoraAudioProcessor;
 class VelmoraAudioProcessorEditor;
 
 /** The window's pages below the header, each the component (or components) that fills it: the Piano Roll page
@@ -38,3 +47,5 @@ struct PageStack
 
     JUCE_DECLARE_NON_COPYABLE (PageStack)
 };
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double coverTolerance = 1.0e-9;
@@ -262,3 +267,5 @@ void PlaybackModeController::restartOwnPlayback (double beat)
 
     processor.togglePreviewPlayback (beat);
 }
+
+} // namespace velmora::ui

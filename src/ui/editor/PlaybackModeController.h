@@ -6,8 +6,16 @@
 
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 class Arrangement;
 class NoteSequence;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
 
 /** The editor's playback mode and its edited pattern.
 
@@ -200,3 +208,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PlaybackModeController)
 };
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 /** What the playback mode and the edited pattern reach the processor, the roll and the playlist through.
     It keeps nothing of its own: the shown store, its offset, loop and marks are the roll's.
@@ -322,3 +327,5 @@ void PlaylistPage::PlaybackModeLink::repaintRoll() { owner.editor.getPages().rol
 void PlaylistPage::PlaybackModeLink::repaintPlaylist() { owner.playlistView.repaint(); }
 
 void PlaylistPage::PlaybackModeLink::repaintEditor() { owner.editor.repaint(); }
+
+} // namespace velmora::ui

@@ -7,7 +7,16 @@
 #include <memory>
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 class VelmoraAudioProcessorEditor;
 
 /** The docked playlist and the playback mode: the playlist's view of the processor's arrangement and what its
@@ -67,3 +76,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PlaylistPage)
 };
+
+} // namespace velmora::ui

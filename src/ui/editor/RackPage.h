@@ -2,6 +2,11 @@
 
 #include "ui/rack/LoomworkPage.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The rack page: the Loomwork page, whose host is the editor's LoomworkPageBridge (snapshots and rack actions).
     The PageStack holds it; its page is a child of the editor, which shows it in the rack step.
 */
@@ -18,3 +23,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE (RackPage)
 };
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 RollPage::RollPage (VelmoraAudioProcessor& processor)
     : pianoRoll (processor.getDocument().getMainSequence())
     , designHostPanel (pianoRoll)
@@ -26,3 +31,5 @@ void RollPage::showPendingRollToast (bool rollShown)
     pendingToastTitle.clear();
     pendingToastText.clear();
 }
+
+} // namespace velmora::ui

@@ -3,7 +3,15 @@
 #include "ui/editor/DesignHostPanel.h"
 #include "ui/roll/PianoRollEditor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
 
 /** The Piano Roll page: the roll over the processor's main sequence, the design panel that floats over it, and the
     toast queued for the roll while another page is current (RollPage.cpp). The PageStack holds it; its components
@@ -31,3 +39,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollPage)
 };
+
+} // namespace velmora::ui

@@ -13,6 +13,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr const char* autosaveMarker = "-autosave-";
@@ -162,3 +167,5 @@ void ScrivetAutosave::pruneAutosaves (const juce::File& folder, const juce::Stri
     for (int i = 0; i < files.size() - keep; ++i)
         files.getReference (i).deleteFile();
 }
+
+} // namespace velmora::ui

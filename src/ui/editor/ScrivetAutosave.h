@@ -2,7 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 class VelmoraAudioProcessorEditor;
 
 /** The window's autosaves: on the timer's ticks, an edited Scrivet with notes is written every few minutes (as the
@@ -40,3 +49,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScrivetAutosave)
 };
+
+} // namespace velmora::ui

@@ -13,6 +13,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr const char* scrivetPattern = "*.vl";
@@ -306,3 +311,5 @@ void ScrivetFileCommands::restoreOutputAfterRender()
     if (wasOn)
         processor.setOutputEnabled (true);
 }
+
+} // namespace velmora::ui

@@ -7,7 +7,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 class VelmoraAudioProcessorEditor;
 
 /** The window's file commands: opening, saving and writing Scrivets, Import and Merge of notes files, the MIDI and
@@ -93,3 +102,5 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (ScrivetFileCommands)
     JUCE_DECLARE_NON_COPYABLE (ScrivetFileCommands)
 };
+
+} // namespace velmora::ui

@@ -22,6 +22,11 @@
 #include <cmath>
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr const char* notesFilePattern = "*.mid;*.midi;*.mpe";
@@ -253,3 +258,5 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
                 addNotes();
         });
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include "ui/widgets/ConfirmDialog.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 struct Choice
@@ -248,3 +253,5 @@ std::unique_ptr<ConfirmDialog> makeNewScrivetConfirmation()
         "Clears all notes, curves, expression lanes and trigger cues, and unloads the hosted synth. Cannot be undone.",
         "New Workspace", true, "Cancel");
 }
+
+} // namespace velmora::ui

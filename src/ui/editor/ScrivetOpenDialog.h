@@ -5,6 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class ConfirmDialog;
 
 /**
@@ -55,3 +60,5 @@ private:
 
 /** The "New Workspace?" confirmation: destructive, "New Workspace" or "Cancel". The caller owns and shows it. */
 std::unique_ptr<ConfirmDialog> makeNewScrivetConfirmation();
+
+} // namespace velmora::ui

@@ -13,6 +13,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Shows a built-in instrument's tab: 0 synth, 1 sampler, 2 SoundFont loader, 3 kit. */
@@ -330,3 +335,5 @@ void SoundPage::fitHostedContent()
     else
         hostedPluginEditor.refitDockedEditor();
 }
+
+} // namespace velmora::ui

@@ -12,7 +12,16 @@
 
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 class VelmoraAudioProcessorEditor;
 
 /** The Sound page: its components (the hosted plug-in's view, the built-in instrument shell with its panels, the
@@ -107,3 +116,5 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (SoundPage)
     JUCE_DECLARE_NON_COPYABLE (SoundPage)
 };
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** A plug-in file's name without folder and extension (after the last separator, up to the last dot). */
@@ -179,3 +184,5 @@ void SoundPage::loadHostedPluginFile (const juce::String& path, bool fromDetecte
                 });
         });
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 TransportView TransportView::read (VelmoraAudioProcessor& processor)
 {
     const auto& settings = processor.getSettings();
@@ -43,3 +48,5 @@ void TransportView::clearLoop() noexcept
     loopEndManual = false;
     loopMarkerGhosted = true;
 }
+
+} // namespace velmora::ui

@@ -1,6 +1,14 @@
 #pragma once
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
 
 /** What the window shows of the processor's transport and the Scrivet's loop and metre: one copy, read from the
     processor on each timer tick (and when the window opens), handed to the header and the pages. The tempo is the
@@ -25,3 +33,5 @@ struct TransportView
     /** No loop: the marker is ghosted, so playback never wraps. */
     void clearLoop() noexcept;
 };
+
+} // namespace velmora::ui

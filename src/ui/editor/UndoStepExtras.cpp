@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void UndoStepExtras::attach (std::uint64_t serial, Extra extra)
 {
     if (serial == 0 || extra == nullptr)
@@ -32,3 +37,5 @@ bool UndoStepExtras::stepped (std::uint64_t serial, bool redone) const
 
     return false;
 }
+
+} // namespace velmora::ui

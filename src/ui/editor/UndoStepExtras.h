@@ -4,6 +4,11 @@
 #include <deque>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What undoing or redoing a step of a note store does beyond the store: an import that also set the tempo, say.
     An extra is kept under the serial of the step it belongs to (a step keeps its serial in either history, and no
@@ -36,3 +41,5 @@ private:
 
     std::deque<Entry> extras;
 };
+
+} // namespace velmora::ui

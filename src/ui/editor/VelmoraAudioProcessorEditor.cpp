@@ -8,6 +8,11 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto& theme = getThemeManager().getCurrentTheme();
@@ -47,3 +52,5 @@ void VelmoraAudioProcessorEditor::setTitleMeasurements (float newTitleEnd, float
             });
     }
 }
+
+} // namespace velmora::ui

@@ -12,8 +12,17 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
-class EditorHeader;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
+struct EditorHeader;
 class EditorWindowFrame;
 class LoomworkPage;
 class PianoRollEditor;
@@ -294,3 +303,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessorEditor)
 };
+
+} // namespace velmora::ui

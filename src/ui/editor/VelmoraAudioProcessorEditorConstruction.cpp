@@ -31,6 +31,11 @@
 #include "ui/widgets/ConfirmDialog.h"
 #include "ui/widgets/SafeFontLookAndFeel.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Fits the editor's size to the display its window is on (nothing without a window); lateDelayMs > 0 fits
@@ -373,3 +378,5 @@ void VelmoraAudioProcessorEditor::setServices (EditorServices* replacement) noex
 {
     services = replacement != nullptr ? replacement : windowServices.get();
 }
+
+} // namespace velmora::ui

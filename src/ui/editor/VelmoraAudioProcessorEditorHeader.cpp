@@ -8,6 +8,11 @@
 #include "ui/editor/MetronomePopup.h"
 #include "ui/editor/RollPage.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 {
     header->bpmDisplay.onHostDrivenMouse = [this] (const juce::MouseEvent&)
@@ -79,3 +84,5 @@ void VelmoraAudioProcessorEditor::showMetronomePopup()
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), header->metronomeButton.getBounds(), this);
     box.setLookAndFeel (dialogs->glassCallOutLookAndFeel.get());
 }
+
+} // namespace velmora::ui

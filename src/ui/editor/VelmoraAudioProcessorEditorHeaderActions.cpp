@@ -17,6 +17,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/roll/RollMenuModel.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void VelmoraAudioProcessorEditor::wireHeaderActions()
 {
@@ -114,3 +119,5 @@ void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
     header->playlistNavButton.repaint();
     resized();
 }
+
+} // namespace velmora::ui

@@ -16,6 +16,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The tempo display's width in logical units: 50 for a whole tempo, else 7 per character + 29. */
@@ -407,3 +412,5 @@ void VelmoraAudioProcessorEditor::placeStatusBar()
     statusBar->setBounds (x, y, std::max (100, statusAnchor.getWidth()), barHeight + 20);
     statusBar->centreX = (float) getWidth() / 2.0f - (float) x;
 }
+
+} // namespace velmora::ui

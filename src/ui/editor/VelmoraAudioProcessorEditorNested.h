@@ -7,6 +7,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The click target over the output-mode pill's first-run call-out. It has no look of its own; the
     editor gives it a rectangle and shows it only while that rectangle is not empty.
@@ -213,3 +218,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollLink)
 };
+
+} // namespace velmora::ui

@@ -15,6 +15,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
@@ -139,3 +144,5 @@ PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return p
 LoomworkPage& VelmoraAudioProcessorEditor::getLoomworkPage() noexcept { return pages->rack->loomworkPage; }
 SoundPage& VelmoraAudioProcessorEditor::getSoundPage() noexcept { return *pages->sound; }
 PlaylistPage& VelmoraAudioProcessorEditor::getPlaylistPage() noexcept { return *pages->playlist; }
+
+} // namespace velmora::ui

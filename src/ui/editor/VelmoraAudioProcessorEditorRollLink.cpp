@@ -10,6 +10,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 // The window around the roll. The anchors, steps, overlays and side windows the roll asks about are not
 // part of the window yet.
@@ -147,3 +152,5 @@ juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::Stri
 juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames() { return {}; }
 
 void VelmoraAudioProcessorEditor::RollLink::addMacroLane (int) {}
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using StatusBar = VelmoraAudioProcessorEditor::StatusBar;
 
 namespace
@@ -330,3 +335,5 @@ void StatusBar::paintHint (juce::Graphics& g, float e)
         x += pieceWidth;
     }
 }
+
+} // namespace velmora::ui

@@ -22,6 +22,11 @@
 #include <cmath>
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The timer's per-window state. Values that all windows of the process share live in statics below. */
 struct VelmoraAudioProcessorEditor::TimerState
 {
@@ -562,3 +567,5 @@ void VelmoraAudioProcessorEditor::updateTimerRate()
     if (const auto hz = editortimer::rateToRestartAt (getTimerInterval(), wanted); hz != 0)
         startTimerHz (hz);
 }
+
+} // namespace velmora::ui

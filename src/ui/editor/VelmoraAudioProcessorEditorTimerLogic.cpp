@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace editortimer
 {
 //==============================================================================
@@ -173,3 +178,5 @@ std::array<std::uint32_t, 5> popupMenuColours (const ThemeManager& themes)
              themes.getSecondaryTextColour() };
 }
 } // namespace editortimer
+
+} // namespace velmora::ui

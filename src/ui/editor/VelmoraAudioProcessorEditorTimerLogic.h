@@ -6,7 +6,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::engine
+{
 class ThemeManager;
+} // namespace velmora::engine
+
+namespace velmora::ui
+{
 
 /** The decisions of the editor's timer that need no window: its rate, its tick counters, the shared
     theme file, the voice warnings, the status line text and the pop-up menu colours. The editor's
@@ -182,3 +190,5 @@ juce::String findCoverName (const juce::Component& parent, const juce::Component
 */
 std::array<std::uint32_t, 5> popupMenuColours (const ThemeManager& themes);
 } // namespace editortimer
+
+} // namespace velmora::ui

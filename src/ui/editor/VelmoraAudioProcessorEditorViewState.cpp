@@ -5,6 +5,11 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void VelmoraAudioProcessorEditor::pushViewStateToRoll()
 {
     const auto& settings = processor.getSettings();
@@ -127,3 +132,5 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
 
     settings.uiTab.store (currentPage == Page::sound ? 1 : 0);
 }
+
+} // namespace velmora::ui

@@ -14,6 +14,11 @@
 //==============================================================================
 // Detached plug-in window stacking
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::MouseEvent&)
 {
     auto& hosted = owner->pages->sound->hostedPluginEditor;
@@ -70,3 +75,5 @@ void VelmoraAudioProcessorEditor::showInWindowConfirmation (std::unique_ptr<Conf
     dialogs->inWindowAlert->setBounds (getLocalBounds());
     dialogs->inWindowAlert->toFront (true);
 }
+
+} // namespace velmora::ui

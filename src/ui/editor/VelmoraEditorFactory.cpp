@@ -11,6 +11,11 @@
 
 #include <mutex>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The UI-scale defaults of the display under the pointer, worked out once per process. */
@@ -46,3 +51,5 @@ juce::AudioProcessorEditor* createEditor (VelmoraAudioProcessor& processor)
 } // namespace
 
 void installVelmoraEditorFactory() { VelmoraAudioProcessor::setEditorFactory (&createEditor); }
+
+} // namespace velmora::ui

@@ -3,6 +3,8 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+    using namespace velmora::ui;
+
     installVelmoraEditorFactory();
     return new VelmoraAudioProcessor();
 }

@@ -3,6 +3,11 @@
 #include "ui/editor/HeaderPaint.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 struct Bubble
@@ -115,3 +120,5 @@ void ViewSwitchTip::paint (juce::Graphics& g)
     g.drawLine (centre.x - 4.0f, centre.y - 4.0f, centre.x + 4.0f, centre.y + 4.0f, 1.7f);
     g.drawLine (centre.x + 4.0f, centre.y - 4.0f, centre.x - 4.0f, centre.y + 4.0f, 1.7f);
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 VoiceBusStatus::VoiceBusStatus (VelmoraAudioProcessor& p)
     : processor (p)
 {
@@ -55,3 +60,5 @@ double VoiceBusStatus::getHostSampleRate() const noexcept
     const double rate = processor.getSampleRate();
     return rate > 0.0 ? rate : 44100.0;
 }
+
+} // namespace velmora::ui

@@ -2,7 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
 
 /** What the voice panel reads of the voice bus and the host through the editor: the bus chosen, what the
     Audio Send on it reports, other receivers on it, and the take-over of a bus of another version.
@@ -48,3 +56,5 @@ public:
 private:
     VelmoraAudioProcessor& processor;
 };
+
+} // namespace velmora::ui

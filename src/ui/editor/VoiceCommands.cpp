@@ -12,6 +12,11 @@
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** In a host the recorder takes the fed voice blocks only while the voice input is on or its panel is open: an
@@ -297,3 +302,5 @@ void VoiceCommands::restoreVoicePanelState()
     refreshVoiceSettingsWindow();
     editor.repaint();
 }
+
+} // namespace velmora::ui

@@ -4,7 +4,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 class VelmoraAudioProcessorEditor;
 
 /** The window's voice input commands: the "Voice / Input Settings" window, voice input and voice record on and
@@ -52,3 +61,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (VoiceCommands)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 VoiceKnob::VoiceKnob (const juce::String& captionText)
     : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox)
     , caption (captionText)
@@ -40,3 +45,5 @@ void VoiceKnob::paint (juce::Graphics& g)
     g.drawText (getTextFromValue (getValue()), area.withTrimmedTop (area.getHeight() - captionHeight),
                 juce::Justification::centred, false);
 }
+
+} // namespace velmora::ui

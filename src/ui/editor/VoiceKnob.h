@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The voice panel's knob: a rotary slider that draws its caption and its value itself (no text box). Dragging
     up raises the value; a double-click returns it to the value it was built with.
 */
@@ -19,3 +24,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceKnob)
 };
+
+} // namespace velmora::ui

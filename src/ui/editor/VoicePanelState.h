@@ -6,6 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One point of a voice response curve. */
 struct CurvePadPoint
 {
@@ -43,3 +48,5 @@ struct VoicePanelState
     bool soundsActive = false; ///< the voice sounds listen and fire
     std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;
 };
+
+} // namespace velmora::ui

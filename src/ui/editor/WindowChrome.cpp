@@ -1,5 +1,10 @@
 #include "ui/editor/WindowChrome.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace windowchrome
 {
 void removeAndDeleteLater (juce::Component& parent, juce::Component* child)
@@ -86,3 +91,5 @@ void resizeToFitDisplay (juce::Component& component, int width, int height, int 
     clampSizeToDisplay (component, w, h, minWidth, minHeight, margin);
     component.setSize (w, h);
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
     the display it is on. Message thread only.
 */
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace windowchrome
 {
 /** Takes the component out of its parent at once (when it is a child of it) and deletes it through a message
@@ -56,3 +61,5 @@ bool clampSizeToDisplay (juce::Component& component, int& width, int& height, in
     area is under 200 pixels either way, the component keeps its size.
 */
 void resizeToFitDisplay (juce::Component& component, int width, int height, int minWidth, int minHeight, int margin);
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 ExtButton::ExtButton()
     : GlowButton (juce::String())
 {
@@ -137,3 +142,5 @@ void drawExtIcon (juce::Graphics& g, const juce::String& name, juce::Rectangle<f
         g.fillPath (path);
     }
 }
+
+} // namespace velmora::ui

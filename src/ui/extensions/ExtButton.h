@@ -2,6 +2,11 @@
 
 #include "ui/widgets/GlowButton.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The push button of extension tool panels: a GlowButton that can show one of ten small line icons before its
     text, with two more looks: primary (the panel's accent-filled main action) and quiet (text only, no face).
 */
@@ -35,3 +40,5 @@ bool isKnownIcon (const juce::String& name);
 
 /** Draws one icon by name into the area in the colour; an unknown name draws nothing. */
 void drawExtIcon (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> area, juce::Colour colour);
+
+} // namespace velmora::ui

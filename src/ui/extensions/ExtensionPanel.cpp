@@ -5,6 +5,11 @@
 #include "ui/extensions/ExtButton.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int maxControls = 200;
@@ -980,3 +985,5 @@ void ExtensionPanel::Body::mouseUp (const juce::MouseEvent& e)
         panel.selectTab (juce::jlimit (0, (int) panel.tabs.size() - 1, (e.x - 12) / each));
     }
 }
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Shows the hints of an extension window as tooltips in the hint-box look while the window is open. */
 struct ExtensionTooltipHost
 {
@@ -192,3 +197,5 @@ bool showIfValueMatches (const juce::var& current, const juce::var& wanted);
 
 /** A colour name or "#RRGGBB" / "#AARRGGBB" text; fallback for anything else. */
 juce::Colour parsePanelColour (const juce::var& text, juce::Colour fallback);
+
+} // namespace velmora::ui

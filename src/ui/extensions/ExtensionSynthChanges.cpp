@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace extensions
 {
 double mapBindPosition (double position, double from, double to, const juce::String& curve)
@@ -109,3 +114,5 @@ std::vector<std::pair<int, double>> synthSetTargets (juce::AudioProcessor& insta
 }
 
 } // namespace extensions
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** What extensions change on the hosted synth plug-in: a result's "set" list turned into targets, a bind's mapping
     from a control or macro position to a setting, and the host-driven change of one parameter. Message thread.
 */
@@ -30,3 +35,5 @@ void setSynthParameter (juce::AudioProcessorParameter& parameter, double value);
 std::vector<std::pair<int, double>> synthSetTargets (juce::AudioProcessor& instance, const juce::var& set,
                                                      double bendRange, juce::StringArray& notFound);
 } // namespace extensions
+
+} // namespace velmora::ui

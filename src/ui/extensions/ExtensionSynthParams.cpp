@@ -3,6 +3,11 @@
 
 #include "processor/platform/PluginGuard.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace extensions
 {
 namespace
@@ -212,3 +217,5 @@ juce::var listSynthParameters (juce::AudioProcessor& instance, const juce::var& 
                                 [&] { return listIn (instance, options); });
 }
 } // namespace extensions
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** What extensions read of the hosted synth plug-in: its parameters found by reference, described, worded and
     read back. A reference is a parameter ID, an exact name, a name in another case, or "~" and name patterns
     split at "|". Message thread; nothing here changes the synth.
@@ -30,3 +35,5 @@ juce::String synthParameterId (const juce::AudioProcessorParameter& parameter);
 */
 juce::var listSynthParameters (juce::AudioProcessor& instance, const juce::var& options);
 } // namespace extensions
+
+} // namespace velmora::ui

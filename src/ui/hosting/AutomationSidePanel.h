@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The Sound page's left column for automation and parameter mapping. It can hold the four controls
     that the mapping strip lends out; this frame keeps the slots and draws nothing yet.
@@ -23,3 +28,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutomationSidePanel)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void PluginCatalog::addEntriesToMenu (juce::PopupMenu& menu) const
 {
     const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
@@ -10,3 +15,5 @@ void PluginCatalog::addEntriesToMenu (juce::PopupMenu& menu) const
         if (entries.getReference (i).kind != PluginListEntry::effect)
             menu.addItem (100 + i, entries.getReference (i).name, true, false);
 }
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 DetachedSynthWindow::DetachedSynthWindow (const juce::String& title)
     : juce::DocumentWindow (title + " - Velmora", juce::Colour (getThemeManager().adaptOverlayColour (0xff0a0e1a)),
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
@@ -74,3 +79,5 @@ void DetachedSynthWindow::resized()
         content->setBounds ((area / contentScale).toNearestInt());
     }
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     A desktop window for a floating instrument panel or plug-in editor: titled with the name followed by
     " - Velmora", with minimise and close buttons on a drawn title bar, a border resizer, on top of other windows
@@ -41,3 +46,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetachedSynthWindow)
 };
+
+} // namespace velmora::ui

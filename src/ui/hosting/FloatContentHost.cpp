@@ -5,6 +5,11 @@
 #include "processor/platform/PluginGuard.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::Colour adapted (juce::uint32 argb) { return juce::Colour (getThemeManager().adaptOverlayColour (argb)); }
@@ -246,3 +251,5 @@ void FloatContentHost::checkUiScale()
     resized();
     repaint();
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <array>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The floating window's toolbar height: 32 x the UI scale, in pixels. */
 int getFloatToolbarHeight();
 
@@ -76,3 +81,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FloatContentHost)
 };
+
+} // namespace velmora::ui

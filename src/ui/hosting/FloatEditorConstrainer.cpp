@@ -3,6 +3,11 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "ui/hosting/FloatContentHost.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void FloatEditorConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                                           const juce::Rectangle<int>& limits, bool isStretchingTop,
                                           bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight)
@@ -51,3 +56,5 @@ void FloatEditorConstrainer::checkBounds (juce::Rectangle<int>& bounds, const ju
 
     bounds = { x, y, newWidth, newHeight };
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The size rule of a floating plug-in window: the base limits first, then the plug-in's own size rule decides
     the editor's size and the window is that plus its frame and the toolbar. The edge opposite the dragged one
@@ -25,3 +30,5 @@ public:
 private:
     int logCount = 0;
 };
+
+} // namespace velmora::ui

@@ -2,7 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
 
 /**
     The mixer panel that floats over the Piano Roll page: effect slots, generator slot and gains of the
@@ -38,3 +46,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxMixerPanel)
 };
+
+} // namespace velmora::ui

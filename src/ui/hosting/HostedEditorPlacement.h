@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the hosted plug-in view remembers while it places a plug-in's editor: the shrink-to-fit of the docked
     editor (and the plug-in's answer to it), the floating window following the editor's size ("hug") and
@@ -38,3 +43,5 @@ struct HostedEditorPlacement
 
     juce::int64 now() const { return clock ? clock() : juce::Time::currentTimeMillis(); }
 };
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 struct ColumnLook
@@ -661,3 +666,5 @@ void HostedPluginEditor::wireFloatToolbar()
                 onRecipes (screenBounds);
         };
 }
+
+} // namespace velmora::ui

@@ -14,7 +14,15 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class PluginCatalog;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
 
 /**
     The Sound page's view of the hosted instrument plug-in. It shows one of four faces, chosen at every paint:
@@ -340,3 +348,5 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (HostedPluginEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostedPluginEditor)
 };
+
+} // namespace velmora::ui

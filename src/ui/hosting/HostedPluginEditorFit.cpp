@@ -15,6 +15,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::AudioProcessorEditor* asResizable (juce::Component* c)
@@ -222,3 +227,5 @@ void HostedPluginEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::
 
     juce::Component::mouseWheelMove (e, wheel);
 }
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::AudioProcessorEditor* asResizable (juce::Component* c)
@@ -387,3 +392,5 @@ void HostedPluginEditor::logFloatBreadcrumb (const juce::String& text)
     if (--placement.breadcrumbBudget == 0)
         appendHostBreadcrumb ("float: breadcrumb budget for this detach spent");
 }
+
+} // namespace velmora::ui

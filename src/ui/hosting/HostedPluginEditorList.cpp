@@ -6,6 +6,11 @@
 #include "ui/hosting/SynthBrowserRefresh.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const juce::String samplerSentinel ("__velmora_sampler_sentinel__");
@@ -313,3 +318,5 @@ void refreshBrowserAfterRelease (HostedPluginEditor& view)
     if (! listed)
         view.startPluginScan (false);
 }
+
+} // namespace velmora::ui

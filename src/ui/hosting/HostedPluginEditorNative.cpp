@@ -5,6 +5,11 @@
 
 #include "engine/settings/AppSettings.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool HostedPluginEditor::needsNativeWindow (const juce::String& name)
 {
     const auto mode = getAppSettings().getInt ("pluginHostingMode");
@@ -143,3 +148,5 @@ void HostedPluginEditor::syncNativeEditor()
     positionNativeEditor();
     syncNativeEditorVisibility();
 }
+
+} // namespace velmora::ui

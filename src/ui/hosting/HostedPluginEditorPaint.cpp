@@ -7,6 +7,11 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace hostedview
 {
 juce::Font pillFont() { return makeUiFontSemiBold (10.0f); }
@@ -559,3 +564,5 @@ void HostedPluginEditor::GearBtnLF::drawButtonText (juce::Graphics& g, juce::Tex
     g.setColour (adapt (highlighted ? 0xffffffff : 0xffcbd5e1));
     g.strokePath (gear, juce::PathStrokeType (1.5f * k));
 }
+
+} // namespace velmora::ui

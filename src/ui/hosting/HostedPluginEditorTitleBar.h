@@ -2,6 +2,11 @@
 
 #include "ui/hosting/HostedPluginEditor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The docked card's title-bar items of the last paint, by item (empty: not shown). */
 struct HostedPluginEditor::TitleBar
 {
@@ -34,3 +39,5 @@ juce::String spaceLockText();
 /** The tier's colour: 0 green, 1 amber, 2 red, else grey. */
 juce::uint32 tierColour (int tier);
 } // namespace hostedview
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The Sound page's parameter-mapping strip. It lends four controls (its parameter selector and three
     buttons) to whichever panel hosts them. This frame keeps those controls as plain children-to-be and
@@ -41,3 +46,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamMappingStrip)
 };
+
+} // namespace velmora::ui

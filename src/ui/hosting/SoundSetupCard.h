@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The "Set up your sound" card that covers the window on a first visit of the Sound page. This frame
     only holds its standalone flag and its done callback; it draws nothing yet.
@@ -19,3 +24,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundSetupCard)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void appendSvgArc (juce::Path& path, juce::Point<float> from, juce::Point<float> to, float radius, bool sweep)
 {
     const double x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
@@ -36,3 +41,5 @@ void appendSvgArc (juce::Path& path, juce::Point<float> from, juce::Point<float>
     path.cubicTo ((float) (x1 - arm * std::sin (a1)), (float) (y1 + arm * std::cos (a1)),
                   (float) (x2 + arm * std::sin (a2)), (float) (y2 - arm * std::cos (a2)), (float) x2, (float) y2);
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include "model/plugins/PluginCatalogText.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::Colour adapted (juce::uint32 colour) { return juce::Colour (getThemeManager().adaptOverlayColour (colour)); }
@@ -374,3 +379,5 @@ void TierPanel::paint (juce::Graphics& g)
     g.setFont (countFont);
     g.drawText (count, pill, juce::Justification::centred, false);
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <map>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One column's list of the synth browser: a row per plug-in with its name, format badges and a "?" dot whose
     colour says what its notes tell about MPE. A click picks the synth, the dot opens its guide, a badge switches
     its format, a right-click offers another column. Message thread only.
@@ -77,3 +82,5 @@ private:
     juce::Viewport viewport;
     juce::uint32 lastScrollAccent = 0;
 };
+
+} // namespace velmora::ui

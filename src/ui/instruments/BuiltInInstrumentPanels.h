@@ -4,6 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The editing panels of the four built-in instruments, shown as tabs of BuiltInSynthShell. The
     sampler, SoundFont and kit frames draw nothing yet.
@@ -34,3 +39,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInKitPanel)
 };
+
+} // namespace velmora::ui

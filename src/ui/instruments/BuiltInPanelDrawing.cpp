@@ -1,5 +1,10 @@
 #include "ui/instruments/BuiltInPanelDrawing.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 juce::String builtInInstrumentTitle (int tab)
 {
     static const char* const titles[] = { "Velmora Synth", "Velmora Sampler", "Velmora SF Loader", "Velmora Kit" };
@@ -37,3 +42,5 @@ void drawEngineTabStrip (juce::Graphics& g, float x, float y, int activeTab, con
         g.drawText (labels[i], r.toNearestInt(), juce::Justification::centred, true);
     }
 }
+
+} // namespace velmora::ui

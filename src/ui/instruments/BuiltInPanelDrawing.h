@@ -4,6 +4,11 @@
 
 /*  Drawing that the four built-in instrument panels share. */
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The number of engine tabs (synth, sampler, SoundFont loader, kit) and the strip's size in canvas units. */
 constexpr int engineTabCount = 4;
 constexpr float engineTabWidth = 72.0f, engineTabHeight = 24.0f;
@@ -24,3 +29,5 @@ juce::Font uiScaledFont (const juce::Font& font);
 */
 void drawEngineTabStrip (juce::Graphics& g, float x, float y, int activeTab, const juce::Font& font,
                          juce::Rectangle<float>* outBounds = nullptr);
+
+} // namespace velmora::ui

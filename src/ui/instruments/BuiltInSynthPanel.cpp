@@ -8,6 +8,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The settings gear on a 24-unit grid, shared by the built-in panels' headers. */
@@ -325,3 +330,5 @@ void BuiltInSynthPanel::timerCallback()
     if ((engine != nullptr && engine->getNewestVoiceStage() != 0) || hoverControl >= 0)
         repaint();
 }
+
+} // namespace velmora::ui

@@ -5,7 +5,15 @@
 #include <array>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::engine
+{
 class BuiltInSynthEngine;
+} // namespace velmora::engine
+
+namespace velmora::ui
+{
 
 /**
     The editing panel of the built-in synth, the SYNTH tab of the built-in instrument shell. It has no child
@@ -120,3 +128,5 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (BuiltInSynthPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "engine/instruments/BuiltInSynthEngine.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 struct TuningPreset
@@ -137,3 +142,5 @@ std::pair<juce::String, juce::String> BuiltInSynthPanel::tooltipFor (int id)
 
     return {};
 }
+
+} // namespace velmora::ui

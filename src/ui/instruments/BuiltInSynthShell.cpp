@@ -4,6 +4,11 @@
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float defaultCardWidth = 1004.0f, defaultCardHeight = 816.0f;
@@ -337,3 +342,5 @@ void BuiltInSynthShell::mouseDrag (const juce::MouseEvent& e)
 }
 
 void BuiltInSynthShell::mouseUp (const juce::MouseEvent&) { dragMode = ShellDragMode::none; }
+
+} // namespace velmora::ui

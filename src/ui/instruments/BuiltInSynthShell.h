@@ -7,6 +7,11 @@
 #include <array>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The Sound page's shell for the built-in instruments: a movable, resizable card with a title bar (title,
     pop-out and close buttons) and a resize grip, showing the panel of the current tab (0 synth, 1 sampler,
@@ -96,3 +101,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthShell)
 };
+
+} // namespace velmora::ui

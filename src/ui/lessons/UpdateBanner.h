@@ -2,6 +2,11 @@
 
 #include "ui/widgets/PlaceholderPanel.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The one-line banner under the header that announces a new version. It stays hidden. Not built yet (see
     PlaceholderPanel).
@@ -9,3 +14,5 @@
 class UpdateBanner : public PlaceholderPanel
 {
 };
+
+} // namespace velmora::ui

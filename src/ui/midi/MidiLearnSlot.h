@@ -3,6 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The last controller, pitch-wheel or channel-pressure message seen, for MIDI learn: its number (a CC number,
     -1 pitch wheel, -2 channel pressure), its channel and a counter that moves with every message.
@@ -41,3 +46,5 @@ public:
 private:
     std::atomic<std::uint64_t> word { 8u << 16 };
 };
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Darkening by a multiplies each channel by 1 / (1 + a); brightening by a moves it to 255 - (255 - c) / (1 + a). */
@@ -246,3 +251,5 @@ bool MpeCheckDialog::keyPressed (const juce::KeyPress& key)
 
     return true;
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One result row of the MPE check card. */
 struct MpeCheckRow
 {
@@ -76,3 +81,5 @@ private:
     int hoverIndex = -1;
     bool closed = false;
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Darkening by a multiplies each channel by 1 / (1 + a); brightening by a moves it to 255 - (255 - c) / (1 + a). */
@@ -210,3 +215,5 @@ void MpeGuideDialog::close()
     if (onClose)
         onClose();
 }
+
+} // namespace velmora::ui

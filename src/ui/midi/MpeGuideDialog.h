@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The modal card that tells the user, in numbered steps, how to set up one synth for MPE (or, for a synth
     without MPE, for pitch-wheel output); it also serves as a general numbered-steps card. It covers its
@@ -52,3 +57,5 @@ private:
     const juce::StringArray steps;
     bool closeHover = false, okHover = false;
 };
+
+} // namespace velmora::ui

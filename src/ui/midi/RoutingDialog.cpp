@@ -6,6 +6,11 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace routingpaint;
 
 RoutingDialog::RoutingDialog() { setWantsKeyboardFocus (true); }
@@ -326,3 +331,5 @@ void RoutingDialog::timerCallback()
 
     repaint();
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <array>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The MIDI Settings dialog that covers the window (output mode, bend ranges, inputs and outputs).
 
@@ -172,3 +177,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoutingDialog)
 };
+
+} // namespace velmora::ui

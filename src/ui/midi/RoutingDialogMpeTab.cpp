@@ -7,6 +7,11 @@
 #include "ui/midi/RoutingDialogPaint.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace routingpaint;
 
 namespace
@@ -426,3 +431,5 @@ bool RoutingDialog::clickMpeTab (juce::Point<float> p)
 
     return false;
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace routingpaint
 {
 inline const juce::Colour backdrop { 0xcc000000 }, panelTop { 0xf2141418 }, panelBottom { 0xf20a0a0e },
@@ -60,3 +65,5 @@ inline void drawBox (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour f
     g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 0.8f);
 }
 } // namespace routingpaint
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include "ui/midi/RoutingDialogPaint.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace routingpaint;
 
 namespace
@@ -402,3 +407,5 @@ void RoutingDialog::showPortMenu()
                             safe->repaint();
                         });
 }
+
+} // namespace velmora::ui

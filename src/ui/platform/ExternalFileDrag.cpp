@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 ExternalFileDragHandler& replacedHandler()
@@ -20,3 +25,5 @@ bool startExternalFileDrag (const juce::StringArray& files)
 }
 
 void setExternalFileDragHandler (ExternalFileDragHandler handler) { replacedHandler() = std::move (handler); }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** What starts an external drag of files; tests put their own in place of the desktop's. */
 using ExternalFileDragHandler = std::function<bool (const juce::StringArray& files)>;
 
@@ -15,3 +20,5 @@ bool startExternalFileDrag (const juce::StringArray& files);
 
 /** Replaces the desktop's drag until reset with an empty handler. Message thread. */
 void setExternalFileDragHandler (ExternalFileDragHandler handler);
+
+} // namespace velmora::ui

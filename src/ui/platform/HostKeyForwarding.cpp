@@ -3,6 +3,11 @@
 
 #include "ui/platform/NativeChildWindows.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -51,3 +56,5 @@ bool postSpaceToHostWindow (juce::Component& component)
 bool postSpaceToHostWindow (juce::Component&) { return false; }
 #endif
 } // namespace platform
+
+} // namespace velmora::ui

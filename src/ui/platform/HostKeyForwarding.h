@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 /** Posts one Space press (key down, then key up) to the top-level window of the host that holds the
@@ -9,3 +14,5 @@ namespace platform
     parent, or its top-level ancestor is its own window; false then. */
 bool postSpaceToHostWindow (juce::Component& component);
 } // namespace platform
+
+} // namespace velmora::ui

@@ -1,5 +1,10 @@
 #include "ui/platform/HostMenuBar.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 bool endHostMenuBarMenuOver (juce::Rectangle<int>)
@@ -8,3 +13,5 @@ bool endHostMenuBarMenuOver (juce::Rectangle<int>)
     return false;
 }
 } // namespace platform
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 /** Ends a host's menu-bar menu that was left open while the mouse is inside `screenArea` (a pop-up or
@@ -10,3 +15,5 @@ namespace platform
 */
 bool endHostMenuBarMenuOver (juce::Rectangle<int> screenArea);
 } // namespace platform
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -60,3 +65,5 @@ bool postMouseWheelToWindow (void* nativeWindow, juce::Point<int> positionInWind
 bool postMouseWheelToWindow (void*, juce::Point<int>, float) { return false; }
 #endif
 } // namespace platform
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 /** Posts a mouse wheel turn (the vertical delta as the framework measures it; positive turns away from the user)
@@ -11,3 +16,5 @@ namespace platform
 */
 bool postMouseWheelToWindow (void* nativeWindow, juce::Point<int> positionInWindow, float deltaY);
 } // namespace platform
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
     #include "ui/platform/X11Display.h"
 #endif
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -123,3 +128,5 @@ void raiseNativeChildWindow (juce::Component&) {}
 bool hasNativeChildFocus (juce::Component&) { return false; }
 #endif
 } // namespace platform
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** A plug-in's own native window inside a component's top-level window (an embedded editor), found by where it
     sits: what the hosted plug-in view needs to bring a clicked embedded editor above its neighbours.
 */
@@ -21,3 +26,5 @@ void raiseNativeChildWindow (juce::Component& component);
 /** True when the window with the keyboard focus is that child or lies inside it. */
 bool hasNativeChildFocus (juce::Component& component);
 } // namespace platform
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
     #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -113,3 +118,5 @@ void WindowEventPump::timerCallback()
         });
 }
 } // namespace platform
+
+} // namespace velmora::ui

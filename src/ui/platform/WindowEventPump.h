@@ -4,6 +4,11 @@
 
 #include <atomic>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Input that the window system has already handed to the process but that waits unseen.
 
     On X11 the message loop reads the display connection only when its socket has data. Painting asks the server
@@ -56,3 +61,5 @@ private:
     std::shared_ptr<std::atomic<bool>> dispatchPosted = std::make_shared<std::atomic<bool>> (false);
 };
 } // namespace platform
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
     #include <windows.h>
 #endif
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 namespace
@@ -130,3 +135,5 @@ void makeWindowTopmost (juce::Component& window)
 #endif
 }
 } // namespace platform
+
+} // namespace velmora::ui

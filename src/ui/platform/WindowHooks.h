@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Window services of the editor's chrome that differ by system.
 
     The wheel hook: in a host that keeps the keyboard focus in its own window, Windows sends wheel messages to
@@ -28,3 +33,5 @@ void placeWindowBehind (juce::Component& window, juce::Component& reference);
 /** Makes a window top-most without moving, sizing or activating it. */
 void makeWindowTopmost (juce::Component& window);
 } // namespace platform
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 // Include after juce_gui_basics with JUCE_GUI_BASICS_INCLUDE_XHEADERS set (Linux and BSD only).
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace platform
 {
 /** The X display connection JUCE's windows use; null before JUCE opened one or without an X server. */
@@ -11,3 +16,5 @@ inline ::Display* juceX11Display()
     return system != nullptr ? system->getDisplay() : nullptr;
 }
 } // namespace platform
+
+} // namespace velmora::ui

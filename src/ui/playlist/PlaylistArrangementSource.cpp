@@ -3,6 +3,11 @@
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/NoteEdits.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 PlaylistPatternInfo PlaylistArrangementSource::describe (const Pattern& pattern)
 {
     PlaylistPatternInfo info;
@@ -159,3 +164,5 @@ std::vector<NoteData> PlaylistArrangementSource::copyClipNotes (int trackIndex, 
 
     return pattern->notesOfState (*clip);
 }
+
+} // namespace velmora::ui

@@ -2,9 +2,17 @@
 
 #include "ui/playlist/PlaylistSource.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 class Arrangement;
 class Pattern;
 struct PlaylistClip;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
 
 /** The playlist view's reading of an Arrangement: tracks, clips and patterns as they are in the model,
     the passes of a clip walked by its pattern, and the notes a clip plays from its pattern's store.
@@ -49,3 +57,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PlaylistArrangementSource)
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double eps = 1.0e-9;
@@ -215,3 +220,5 @@ void PlaylistBackgroundCache::drop()
     lastZoom = -1.0;
     lastHeight = -1;
 }
+
+} // namespace velmora::ui

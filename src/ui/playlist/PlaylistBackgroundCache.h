@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PlaylistSource;
 class PlaylistTimeline;
 class PlaylistSelection;
@@ -80,3 +85,5 @@ private:
     int lastWidth = 0, lastHeight = -1;
     int renderCount = 0;
 };
+
+} // namespace velmora::ui

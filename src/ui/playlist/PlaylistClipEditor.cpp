@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void PlaylistClipEditor::setArrangement (Arrangement* newArrangement) noexcept
 {
     arrangement = newArrangement;
@@ -105,3 +110,5 @@ bool PlaylistClipEditor::eraseClipAt (juce::Point<float> point, std::vector<Clip
     arrangement->changed = true;
     return true;
 }
+
+} // namespace velmora::ui

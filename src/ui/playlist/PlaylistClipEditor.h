@@ -8,6 +8,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The clip edits of the playlist view over the arrangement it edits: the edit snapshot that makes each
     gesture one undo step, copy and paste through the process-wide clipboard, the start of a move, the knife
@@ -65,3 +70,5 @@ private:
     ArrangementEditStep editStep;
     PlaylistDeleteGhosts ghosts;
 };
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double eps = 1.0e-9;
@@ -236,3 +241,5 @@ void PlaylistClipNotePainter::draw (juce::Graphics& g, juce::Rectangle<float> ar
     if (! plainNotes.isEmpty())
         g.fillPath (plainNotes);
 }
+
+} // namespace velmora::ui

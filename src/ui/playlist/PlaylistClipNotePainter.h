@@ -10,9 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
+struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
 class PlaylistSource;
 struct PlaylistClipInfo;
-struct NoteData;
 
 /** The miniature of the notes a clip plays, drawn inside the clip on the timeline: plain notes as short
     bars, bent notes as thin lines along their pitch curves, repeated for each pass of the clip.
@@ -90,3 +99,5 @@ private:
     juce::Path plainNotes;
     juce::Path bends;
 };
+
+} // namespace velmora::ui

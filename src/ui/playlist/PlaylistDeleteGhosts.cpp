@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 PlaylistDeleteGhosts::~PlaylistDeleteGhosts() { stopTimer(); }
 
 bool PlaylistDeleteGhosts::isAnimationOn() { return getAppSettings().getBool ("deleteAnimation"); }
@@ -121,3 +126,5 @@ void PlaylistDeleteGhosts::timerCallback()
     if (ghosts.empty())
         stopTimer();
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The fading outline a deleted clip leaves behind for a moment: its painted area, colour and name. */
 struct PlaylistDeleteGhost
 {
@@ -64,3 +69,5 @@ private:
 
     std::vector<PlaylistDeleteGhost> ghosts;
 };
+
+} // namespace velmora::ui

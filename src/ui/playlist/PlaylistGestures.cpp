@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float edgeGrab = 6.0f;
@@ -801,3 +806,5 @@ void PlaylistGestures::updateHoverCursor (juce::Point<float> p)
     view.setMouseCursor (cursor == juce::MouseCursor() ? juce::MouseCursor (juce::MouseCursor::CrosshairCursor)
                                                        : cursor);
 }
+
+} // namespace velmora::ui

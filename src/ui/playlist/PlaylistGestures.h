@@ -4,6 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PlaylistView;
 
 /**
@@ -74,3 +79,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PlaylistGestures)
 };
+
+} // namespace velmora::ui

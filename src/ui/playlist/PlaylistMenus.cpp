@@ -1,5 +1,10 @@
 #include "ui/playlist/PlaylistMenus.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 const PlaylistClipColour playlistClipPalette[8] = {
     { "Blue", 0xff60a5fa },  { "Pink", 0xfff472b6 }, { "Amber", 0xfffbbf24 }, { "Violet", 0xffa78bfa },
     { "Green", 0xff34d399 }, { "Red", 0xfff87171 },  { "Cyan", 0xff22d3ee },  { "Orange", 0xfffb923c },
@@ -81,3 +86,5 @@ juce::PopupMenu PlaylistMenuModel::toPopupMenu() const
     addTo (menu, entries);
     return menu;
 }
+
+} // namespace velmora::ui

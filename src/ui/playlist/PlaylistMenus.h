@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One entry of a playlist pop-up menu: an item (id > 0), a separator (id 0, no sub-items) or a submenu
     (id 0 with sub-items).
 */
@@ -43,3 +48,5 @@ struct PlaylistClipColour
     juce::uint32 argb;
 };
 extern const PlaylistClipColour playlistClipPalette[8];
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float rowHeight = (float) PlaylistViewport::rowHeight;
@@ -278,3 +283,5 @@ void PlaylistChromePainter::paint (juce::Graphics& g, const Inputs& in, const Pl
         }
     }
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PlaylistSource;
 
 /** What the gestures in progress show over the timeline: the marquee, the cut preview, the pattern
@@ -118,3 +123,5 @@ public:
 private:
     juce::Rectangle<float> track, thumb, border, playhead;
 };
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float buttonWidth = 20.0f, buttonHeight = 17.0f, buttonTop = 3.0f;
@@ -502,3 +507,5 @@ void PlaylistPatternList::mouseDoubleClick (const juce::MouseEvent& event)
     if (patternId >= 0 && onRenamePattern)
         onRenamePattern (patternId);
 }
+
+} // namespace velmora::ui

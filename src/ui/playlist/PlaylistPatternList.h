@@ -6,7 +6,15 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 class Arrangement;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
 
 /** One pattern as the patterns list shows it. */
 struct PatternListEntry
@@ -171,3 +179,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistPatternList)
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int channelMenuBase = 3000;
@@ -173,3 +178,5 @@ bool applyPatternChannelResult (Arrangement& arrangement, int patternId, int res
     clipops::setPatternChannel (arrangement, patternId, result - channelMenuBase);
     return step.commit (arrangement);
 }
+
+} // namespace velmora::ui

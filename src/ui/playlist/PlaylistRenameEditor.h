@@ -5,7 +5,15 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 class Arrangement;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
 
 /**
     The playlist's in-place text field that renames a pattern (over its row in the patterns list) or a clip
@@ -71,3 +79,5 @@ void addPatternChannelMenu (juce::PopupMenu& menu, const Arrangement* arrangemen
     one of the submenu's or nothing changed.
 */
 bool applyPatternChannelResult (Arrangement& arrangement, int patternId, int result);
+
+} // namespace velmora::ui

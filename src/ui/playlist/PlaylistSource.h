@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One clip as the playlist view reads it. */
 struct PlaylistClipInfo
 {
@@ -99,3 +104,5 @@ public:
     */
     virtual std::vector<NoteData> copyClipNotes (int trackIndex, int clipIndex) const = 0;
 };
+
+} // namespace velmora::ui

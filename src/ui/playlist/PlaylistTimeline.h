@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The playlist's metre and loops as the editor hands them over: beats per bar, the counted beat, the
     number of the first bar, the host's loop and the song loop; and the snapping they give.
 */
@@ -83,3 +88,5 @@ private:
     bool loopOn = false;
     double loopStart = 0.0, loopEnd = 0.0;
 };
+
+} // namespace velmora::ui

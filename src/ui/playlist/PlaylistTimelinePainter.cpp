@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float rulerHeight = (float) PlaylistViewport::rulerHeight;
@@ -539,3 +544,5 @@ void PlaylistTimelinePainter::paintClip (juce::Graphics& g, int trackIndex, int 
         in.notes->draw (g, PlaylistClipNotePainter::getNoteArea (r), view, *in.source, trackIndex, clipIndex, clip,
                         colour, selected);
 }
+
+} // namespace velmora::ui

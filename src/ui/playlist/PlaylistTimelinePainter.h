@@ -9,6 +9,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PlaylistClipNotePainter;
 class PlaylistSource;
 struct PlaylistClipInfo;
@@ -145,3 +150,5 @@ private:
     double loopStart = 0, loopEnd = 0;
     bool loopShown = false;
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 PlaylistView::PlaylistView()
 {
     setOpaque (true);
@@ -225,3 +230,5 @@ void PlaylistView::visibilityChanged()
     if (! isVisible())
         backgroundCache.drop();
 }
+
+} // namespace velmora::ui

@@ -20,6 +20,11 @@
 #include <memory>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PlaylistSource;
 
 /**
@@ -277,3 +282,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistView)
 };
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool PlaylistView::handleEditKey (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
@@ -116,3 +121,5 @@ void PlaylistView::mouseMagnify (const juce::MouseEvent& event, float scale)
     clampScroll (0.25);
     repaint();
 }
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int channelFirst = 3000, channelLast = 3015;
@@ -469,7 +474,7 @@ int PlaylistView::bakeTriggerClip (int clipId)
         return -1;
 
     takeEditSnapshot();
-    const auto baked = ::bakeTriggerClip (*arrangement, clipId, fillTriggerConfig);
+    const auto baked = ::velmora::model::bakeTriggerClip (*arrangement, clipId, fillTriggerConfig);
     commitEditSnapshot();
 
     if (baked.clipId >= 0)
@@ -480,3 +485,5 @@ int PlaylistView::bakeTriggerClip (int clipId)
 
     return baked.clipId;
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void PlaylistView::setArrangement (Arrangement* newArrangement)
 {
     renameEditor.end (false);
@@ -189,3 +194,5 @@ void PlaylistView::mouseExit (const juce::MouseEvent&)
         repaint (left + 4, getHeight() - 17, std::max (getWidth() - left - 8, 0), 14);
     }
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 double PlaylistView::getContentEnd() const
 {
     double end = std::max (source != nullptr ? source->songExtent() : 0.0, PlaylistViewport::minContentEnd);
@@ -110,3 +115,5 @@ void PlaylistView::clearLoop()
     timeline.setSongLoop (false, 0.0, 0.0);
     repaint();
 }
+
+} // namespace velmora::ui

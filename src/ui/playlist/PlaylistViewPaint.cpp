@@ -2,6 +2,11 @@
 
 #include "ui/playlist/PlaylistSource.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The gestures during which the static layer doesn't change, so the background image is drawn. */
@@ -87,3 +92,5 @@ void PlaylistView::paint (juce::Graphics& g)
         scrollbar.isHovered() || dragMode == PlaylistDragMode::dragThumb || scrollbar.isShownAt (now);
     chromePainter.paint (g, { viewport, getScrollbarThumb(), strongScrollbar, playback.getPlayheadBeat() }, colours);
 }
+
+} // namespace velmora::ui

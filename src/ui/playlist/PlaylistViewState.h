@@ -4,6 +4,11 @@
 
 #include <set>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The playlist's gesture in progress; the numbers are stable. */
 enum class PlaylistDragMode
 {
@@ -124,3 +129,5 @@ private:
     bool fadePending = false;
     bool hovered = false;
 };
+
+} // namespace velmora::ui

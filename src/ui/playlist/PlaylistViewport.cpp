@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void PlaylistViewport::setSize (int newWidth, int newHeight) noexcept
 {
     width = newWidth;
@@ -120,3 +125,5 @@ int PlaylistViewport::getMaxListScroll (int patterns) const noexcept
 {
     return std::max (patterns * listRowHeight - std::max (height - 26, 1), 0);
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The playlist's view of the song: its size, the patterns list's width, the horizontal scroll and zoom,
     and the vertical scrolls of the rows and of the patterns list; every beat <-> x and row <-> y
     conversion, and the limits of the scrolls.
@@ -107,3 +112,5 @@ private:
     int verticalScroll = 0;
     float listScroll = 0.0f;
 };
+
+} // namespace velmora::ui

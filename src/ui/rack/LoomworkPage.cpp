@@ -10,6 +10,11 @@
 #include "ui/rack/page/LoomworkGraphNodes.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The wiring rules' view of the page's cards and snapshot. */
 struct LoomworkPage::Facts final : rack::WiringFacts
 {
@@ -24,8 +29,11 @@ struct LoomworkPage::Facts final : rack::WiringFacts
     }
 
     bool isModuleNode (const juce::String& id) const override { return isTopNodeOfType (page.snapshot, id, "module"); }
-    bool isLaneNode (const juce::String& id) const override { return ::isLaneNode (page.snapshot, id); }
-    bool isNoteModuleNode (const juce::String& id) const override { return ::isNoteModuleNode (page.snapshot, id); }
+    bool isLaneNode (const juce::String& id) const override { return ::velmora::ui::isLaneNode (page.snapshot, id); }
+    bool isNoteModuleNode (const juce::String& id) const override
+    {
+        return ::velmora::ui::isNoteModuleNode (page.snapshot, id);
+    }
     bool isDeviceInputNode (const juce::String& id) const override
     {
         return isTopNodeOfType (page.snapshot, id, "devin");
@@ -33,12 +41,12 @@ struct LoomworkPage::Facts final : rack::WiringFacts
 
     juce::String topNodePortName (const juce::String& id, int port, bool isOutput) const override
     {
-        return ::topNodePortName (page.snapshot, id, port, ! isOutput);
+        return ::velmora::ui::topNodePortName (page.snapshot, id, port, ! isOutput);
     }
 
     juce::String graphPortName (const juce::String& cardId, int port, bool isOutput) const override
     {
-        return ::graphPortName (page.findViewNode (rack::stripModulePrefix (cardId)), port, ! isOutput);
+        return ::velmora::ui::graphPortName (page.findViewNode (rack::stripModulePrefix (cardId)), port, ! isOutput);
     }
 
     InputRole inputPortRole (const juce::String& id, int port) const override
@@ -491,3 +499,5 @@ void LoomworkPage::showMidiLogMenu (int monitorId, juce::Rectangle<int> screenAr
                             page->repaint();
                         });
 }
+
+} // namespace velmora::ui

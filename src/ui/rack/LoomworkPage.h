@@ -13,6 +13,11 @@
 #include <map>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The rack page of the Sound page: the Loomwork rack as cards joined by wires on a LoomworkCanvas, with a header
     across the top and a breadcrumb while the user is inside a module.
@@ -148,3 +153,5 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPage)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkPage)
 };
+
+} // namespace velmora::ui

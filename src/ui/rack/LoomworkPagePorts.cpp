@@ -7,6 +7,11 @@
 
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** "Out 3-4" up to "Out 31-32" for the output pairs 1 to 15. */
@@ -262,3 +267,5 @@ void LoomworkPage::showPortMenu (const juce::String& cardId, int port, bool isOu
             break;
     }
 }
+
+} // namespace velmora::ui

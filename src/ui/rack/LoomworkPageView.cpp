@@ -6,6 +6,11 @@
 #include "ui/rack/page/LoomworkGraphNodes.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void LoomworkPage::installCanvasCallbacks()
 {
     canvas.onCardDoubleClicked = [this] (const juce::String& id)
@@ -448,3 +453,5 @@ void LoomworkPage::Crumb::mouseUp (const juce::MouseEvent& e)
     if (index >= 0 && onCrumbClicked != nullptr)
         onCrumbClicked (index);
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void drawGuideLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour,
                     float thickness, bool dashed, float dashScale)
 {
@@ -58,3 +63,5 @@ void drawSparkle (juce::Graphics& g, juce::Point<float> centre, float outerRadiu
         g.strokePath (star, juce::PathStrokeType (outlineThickness));
     }
 }
+
+} // namespace velmora::ui

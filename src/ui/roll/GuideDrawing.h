@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** A straight guide line, or a dashed one (dash 4 x dashScale, gap 3 x dashScale) when dashed is set. */
 void drawGuideLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour,
                     float thickness, bool dashed, float dashScale = 1.0f);
@@ -11,3 +16,5 @@ void drawGuideLine (juce::Graphics& g, juce::Point<float> from, juce::Point<floa
 */
 void drawSparkle (juce::Graphics& g, juce::Point<float> centre, float outerRadius, juce::Colour colour,
                   float outlineAlpha, float outlineThickness);
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const char* const commandIds[] = { "toolPencil",
@@ -657,3 +662,5 @@ bool KeyMap::isModifierHeld (ModifierBinding binding, const juce::ModifierKeys& 
 {
     return getKeyBindingMap().isModeModifierDown ((int) binding, mods.getRawFlags() & 7);
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <array>
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One key-bindable command of the roll: its current (or default) key. */
 struct KeyBinding
 {
@@ -220,3 +225,5 @@ juce::String keyLabel (int character);
 
 /** "Ctrl+", "Alt+", "Shift+" in this order for the set bits. */
 juce::String modifierPrefix (int modifiers);
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace LaneNames
 {
 namespace
@@ -270,3 +275,5 @@ bool handleUnitsResult (PianoRollEditor& roll, int id, int exprTab, juce::Point<
     return true;
 }
 } // namespace LaneNames
+
+} // namespace velmora::ui

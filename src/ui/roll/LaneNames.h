@@ -2,8 +2,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class PianoRollEditor;
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class RollHost;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
+class PianoRollEditor;
 class RollMenu;
 
 /**
@@ -93,3 +102,5 @@ juce::String renameMessage (int lane);
 */
 juce::String nameToStore (int lane, const juce::String& typed);
 } // namespace LaneNames
+
+} // namespace velmora::ui

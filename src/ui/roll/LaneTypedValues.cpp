@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace LaneTypedValues
 {
 namespace
@@ -146,3 +151,5 @@ std::vector<int> pickVelocityTargets (int foundNoteId, int focusedNoteId, const 
     return { foundNoteId };
 }
 } // namespace LaneTypedValues
+
+} // namespace velmora::ui

@@ -5,7 +5,15 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 class NoteSequence;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
 
 /**
     Writes a typed lane value into the note store: a note-on or release velocity on several notes, one value on
@@ -64,3 +72,5 @@ std::vector<int> pickPointTargets (int foundOwner, int foundIndex, int selection
 */
 std::vector<int> pickVelocityTargets (int foundNoteId, int focusedNoteId, const std::set<int>& selectedNoteIds);
 } // namespace LaneTypedValues
+
+} // namespace velmora::ui

@@ -13,6 +13,11 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace LaneValueEntry
 {
 namespace
@@ -168,3 +173,5 @@ bool openLaneValueEntry (const RollContext& ctx, const PanelView& view, float x,
     return false;
 }
 } // namespace LaneValueEntry
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 struct RollContext;
 
 /**
@@ -30,3 +35,5 @@ struct PanelView
 */
 bool openLaneValueEntry (const RollContext& ctx, const PanelView& view, float x, float y);
 } // namespace LaneValueEntry
+
+} // namespace velmora::ui

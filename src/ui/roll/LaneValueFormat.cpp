@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double edgeBand = 0.0005;
@@ -257,3 +262,5 @@ bool LaneValueFormat::parse (const juce::String& text, double& out) const
     out = std::clamp (d, lower, 1.0);
     return true;
 }
+
+} // namespace velmora::ui

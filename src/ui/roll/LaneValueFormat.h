@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The scale a lane under the roll shows its 0..1 values in. Any number above SynthUnits reads as Percent. */
 enum class LaneValueKind : int
 {
@@ -67,3 +72,5 @@ int toMidi127 (double value) noexcept;
     the leading number is read. False (out untouched) for anything else.
 */
 bool parseLaneNumber (const juce::String& text, double& out);
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int parameterTextLength = 24;
@@ -194,3 +199,5 @@ void LaneValuePrompt::show (const juce::String& name, int count, double initial,
     services.showConfirmDialog ("Set Value", messageText (format, name, count), "Set", format.valueText (initial),
                                 "Value", std::move (handler));
 }
+
+} // namespace velmora::ui

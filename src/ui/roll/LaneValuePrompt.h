@@ -6,9 +6,22 @@
 
 #include <functional>
 
-class RollCanvasServices;
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class RollHost;
+} // namespace velmora::processor
+
+namespace velmora::model
+{
 struct CCAutomationLane;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
+class RollCanvasServices;
 
 //==============================================================================
 // Lane formats
@@ -79,3 +92,5 @@ private:
     RollCanvasServices& services;
     LaneValueFormat format;
 };
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** A component that covers the piano roll's native playhead overlay. The roll asks it where it drew last,
     whether its picture changed, and whether it has painted since, to hand its playhead over without flicker.
 */
@@ -21,3 +26,5 @@ public:
     /** The number of paints so far. */
     virtual int getPaintCount() const = 0;
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
     #include <emmintrin.h>
 #endif
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 size_t bytesOf (int pixels) noexcept { return (size_t) std::max (0, pixels) * 4 + 256; }
@@ -392,3 +397,5 @@ void NoteSpriteCache::blit (const Sprite& sprite, const juce::Image::BitmapData&
         }
     }
 }
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Pictures of single notes, painted once and then copied frame after frame while the note and the look
     around it stay the same.
 
@@ -123,3 +128,5 @@ private:
     void dropEntry (std::unordered_map<std::int64_t, Entry>::iterator it) noexcept;
     void evictUntilFits (size_t bytesNeeded);
 };
+
+} // namespace velmora::ui

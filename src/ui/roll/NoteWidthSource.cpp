@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 bool laneHasShape (const NoteData& note, int lane)
@@ -125,3 +130,5 @@ double NoteWidthSource::valueAt (double t) const
     const double floor = note.widthRange == 1 ? 0.5 : note.widthRange == 2 ? 0.75 : 0.0;
     return floor + (1.0 - floor) * v;
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The expression that sets a note's body thickness along the note, built from the note's width fields.
 
     It has a value only when its source holds something to show: a pitch curve that moves more than a
@@ -33,3 +38,5 @@ private:
     double scale = 1.0;
     double fixedValue = 1.0;
 };
+
+} // namespace velmora::ui

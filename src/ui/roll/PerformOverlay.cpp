@@ -2,6 +2,11 @@
 
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr juce::uint32 red = 0xffef4444, slate = 0xff334155, soft = 0xff7c8aa0;
@@ -248,3 +253,5 @@ PerformOverlayHits drawPerformOverlay (juce::Graphics& g, const PerformOverlayVi
 
     return hits;
 }
+
+} // namespace velmora::ui

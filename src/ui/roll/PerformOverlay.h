@@ -7,6 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One sample of a Perform stroke: where the playhead was and the pitch the pointer held there. */
 struct PerformStrokeSample
 {
@@ -55,3 +60,5 @@ PerformOverlayHits drawPerformOverlay (juce::Graphics& g, const PerformOverlayVi
     " -15¢") when it is at least half a cent.
 */
 juce::String performPointerText (const juce::String& noteName, float rowMiddleY, float pointerY, float rowHeight);
+
+} // namespace velmora::ui

@@ -99,6 +99,21 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::engine::spectral
+{
+class ScanLayerList;
+} // namespace velmora::engine::spectral
+
+namespace velmora::processor
+{
+class RollHost;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 struct LanePalette;
 
 namespace RollHeaderMetrics
@@ -106,15 +121,9 @@ namespace RollHeaderMetrics
 struct SelectionState;
 }
 
-namespace velmora::spectral
-{
-class ScanLayerList;
-}
-
 class ConfirmDialog;
 class RollBaseNotes;
 class RollCurvePointPresses;
-class RollHost;
 class RollClipboard;
 class RollLanePressCanvas;
 class RollLanePresses;
@@ -312,7 +321,7 @@ public:
     //==============================================================================
     // Audio scan layers and their conversion into preview notes (scan/RollScan)
     RollScan& getScan() noexcept { return *scan; }
-    void setScanLayers (velmora::spectral::ScanLayerList* list);
+    void setScanLayers (velmora::engine::spectral::ScanLayerList* list);
     void startExtraction (bool remake);
     void rebuildExtractPreview();
     void acceptExtractPreview();
@@ -1677,3 +1686,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool PianoRollEditor::isAnyGestureActive() const noexcept
 {
     const auto& g = gesture;
@@ -20,3 +25,5 @@ bool PianoRollEditor::isBusy() const noexcept
     return isAnyGestureActive() || (confirmDialog != nullptr && confirmDialog->isVisible())
            || toolWindows.isAnyShowing();
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr std::uint32_t defaultButtonTop = 0xf00a0e18, defaultButtonBottom = 0xf0050810;
@@ -291,3 +296,5 @@ juce::Rectangle<int> PianoRollEditor::navBarMarkerRect (double beat) const
     const double span = (double) (getWidth() - viewport.getKeyWidth() - 36);
     return { (int) (beat / end * span + viewport.getKeyWidth() + 18) - 2, bar.getY(), 5, bar.getHeight() };
 }
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 // Rail bounds, the canvas body and transient marks
 juce::Rectangle<float> PianoRollEditor::getQuickActionRailBounds() const
@@ -249,3 +254,5 @@ int PianoRollEditor::attachBadgeAt (float x, float y) const
 {
     return RollLinkBadges::badgeAt (viewport, document.notes, makeBadgeLook (*this, -1.0), x, y);
 }
+
+} // namespace velmora::ui

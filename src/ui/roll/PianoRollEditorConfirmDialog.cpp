@@ -2,6 +2,11 @@
 
 #include "ui/widgets/ConfirmDialog.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::String& message,
                                          const juce::String& confirmLabel, const juce::String& initialText,
                                          const juce::String& placeholder,
@@ -31,3 +36,5 @@ void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::
     dialog->setBounds (getLocalBounds());
     dialog->grabKeyboardFocus();
 }
+
+} // namespace velmora::ui

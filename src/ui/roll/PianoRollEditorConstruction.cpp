@@ -22,6 +22,11 @@
 
 #include <atomic>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int canvasTimerMs = 33;
@@ -133,3 +138,5 @@ void PianoRollEditor::restorePlayheadImage()
 
     playheadPictureName = "Playhead";
 }
+
+} // namespace velmora::ui

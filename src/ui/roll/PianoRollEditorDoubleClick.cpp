@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr juce::uint32 pointAddGuardMs = 500;
@@ -239,3 +244,5 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         repaint();
     }
 }
+
+} // namespace velmora::ui

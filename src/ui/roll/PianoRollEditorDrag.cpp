@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
@@ -306,3 +311,5 @@ bool PianoRollEditor::dragRulerRange (const juce::MouseEvent& e)
     repaint();
     return true;
 }
+
+} // namespace velmora::ui

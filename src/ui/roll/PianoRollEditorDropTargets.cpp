@@ -4,6 +4,11 @@
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/RollHost.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 // What dropped audio and pictures open: a scan layer for an audio file, the playhead picture for a picture
 // dropped on the Design modal's picture box.
@@ -62,3 +67,5 @@ bool PianoRollEditor::loadPlayheadImage (const juce::File& picture)
     repaint();
     return true;
 }
+
+} // namespace velmora::ui

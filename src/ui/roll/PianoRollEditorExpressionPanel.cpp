@@ -10,6 +10,11 @@
 #include "ui/roll/RollLaneViews.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::setExpressionPanelOpen (bool open) noexcept
 {
@@ -250,3 +255,5 @@ void PianoRollEditor::drawLaneView (juce::Graphics& g, const LanePalette& palett
     g.reduceClipRegion (c.body.toNearestInt());
     noteLayer.drawHoldRing (g, ccLane ? 2 : 1);
 }
+
+} // namespace velmora::ui

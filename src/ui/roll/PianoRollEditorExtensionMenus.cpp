@@ -4,6 +4,11 @@
 #include "engine/extensions/ExtensionReload.h"
 #include "engine/settings/AppFolders.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int firstEntryId = 30000;
@@ -326,3 +331,5 @@ void PianoRollEditor::releaseExtensionUi()
     // Closes the open tool panel without applying; the About, review and Library panels follow once they exist
     closeToolPanel (*this, false);
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include "engine/io/MidiImport.h"
 #include "engine/io/NotesFile.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 // Files dragged onto the roll: a MIDI or ".mpe" file previews its notes where they would land and adds
 // them in one undo step; Scrivet and notes files go to the main editor, pictures to the playhead or the image
@@ -166,3 +171,5 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
 
     repaint();
 }
+
+} // namespace velmora::ui

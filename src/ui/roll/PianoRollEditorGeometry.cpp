@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float edgeZone = 60.0f;
@@ -48,3 +53,5 @@ void PianoRollEditor::autoScrollAtEdges (float x, float y, bool horizontalOnly)
                                std::max ((float) viewport.getTimelineBeats() - viewport.getVisibleBeatCount(), 0.0f)));
     viewport.setScrollRow (viewport.clampVerticalScroll (viewport.getScrollRow()));
 }
+
+} // namespace velmora::ui

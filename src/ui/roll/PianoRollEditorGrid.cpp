@@ -9,6 +9,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** FNV-1a over whole 64-bit words. */
@@ -165,3 +170,5 @@ void PianoRollEditor::drawGrid (juce::Graphics& g)
 
     gridCache.draw (g, signature, getWidth(), getHeight(), [this] (juce::Graphics& target) { drawGridBody (target); });
 }
+
+} // namespace velmora::ui

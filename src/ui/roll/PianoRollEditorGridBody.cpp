@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float predictorWeights[12] = { 1.0f, 0.1f, 0.35f, 0.65f, 0.7f, 0.8f, 0.08f, 0.9f, 0.4f, 0.5f, 0.3f, 0.15f };
@@ -552,3 +557,5 @@ void PianoRollEditor::drawGridBody (juce::Graphics& g)
         }
     }
 }
+
+} // namespace velmora::ui

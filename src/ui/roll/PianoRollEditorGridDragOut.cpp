@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 float PianoRollEditor::getBottomControlsBase() const noexcept
 {
@@ -115,3 +120,5 @@ void PianoRollEditor::drawMidiDragOutButton (juce::Graphics& g)
     g.setColour (icon);
     g.strokePath (arrow, juce::PathStrokeType (1.7f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const char* const divisionLabels[] = { "12-TET (Standard)",     "17-EDO", "19-EDO", "22-EDO",
@@ -281,3 +286,5 @@ void PianoRollEditor::handleGridMenuResult (int id)
             break;
     }
 }
+
+} // namespace velmora::ui

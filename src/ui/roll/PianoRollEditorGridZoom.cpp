@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float minVerticalZoomAt = 0.5f;
@@ -86,3 +91,5 @@ float PianoRollEditor::scrollResponse (bool smooth, float delta, float linearFac
     const float magnitude = std::abs (delta);
     return speed * (delta < 0.0f ? -1.0f : 1.0f) * (15.0f * magnitude + 1.0f) * magnitude;
 }
+
+} // namespace velmora::ui

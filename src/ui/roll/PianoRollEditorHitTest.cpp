@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float segmentTolerance = 12.0f;
@@ -489,3 +494,5 @@ bool PianoRollEditor::isPitchCellOccupied (double pitch, double beat) const
 
     return false;
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float curveReach = 12.0f;
@@ -111,3 +116,5 @@ std::pair<int, int> PianoRollEditor::pitchLfoRegionAt (float x, float y) const
 
     return { -1, -1 };
 }
+
+} // namespace velmora::ui

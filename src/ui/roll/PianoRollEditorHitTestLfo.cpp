@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float lfoMinPixelsPerBeat = 8.0f;
@@ -368,3 +373,5 @@ bool PianoRollEditor::isOverActiveLfoZone (float x, float y) const
     const float x0 = nx + (float) l.t0 * nw, x1 = nx + (float) l.t1 * nw;
     return x >= x0 - 10.0f && x <= x1 + 10.0f && y >= highest - 22.0f && y <= lowest + 22.0f;
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "engine/settings/AppSettings.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::beginHoldErase (int keyCode)
 {
@@ -96,3 +101,5 @@ void PianoRollEditor::updateModifierTip()
 {
     // The modifier tip next to the pointer is rebuilt here once it is drawn (see hideModifierTip)
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/roll/PianoRollEditor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the piano roll asks of its owner: the window around it, the document, the arrangement, the
     preview transport and the panels that live outside the canvas.
@@ -165,3 +170,5 @@ public:
     juce::StringArray getRackMacroNames() override { return {}; }
     void addMacroLane (int) override {}
 };
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Hints = RollHoverHints::Lfo;
@@ -657,3 +662,5 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
     setMouseCursor (cursors.moveCursor);
     pointerHover.setDragHintText (RollHoverHints::pencilPoint (key));
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key) { return keys.route (*this, key); }
 
 //==============================================================================
@@ -95,3 +100,5 @@ void PianoRollEditor::forgetSoundingPreviews()
     previews.scrubVoices.clear();
     previews.chordPreviewVoices.clear();
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSpanLfoMenus.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The canvas's side of the lane presses: its stems, edit hooks, menus and LFO windows. */
@@ -71,3 +76,5 @@ std::unique_ptr<RollLanePressCanvas> PianoRollEditor::makeLanePressCanvas (Piano
 {
     return std::make_unique<LanePressCanvas> (canvas);
 }
+
+} // namespace velmora::ui

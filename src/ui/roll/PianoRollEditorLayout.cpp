@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float initialScrollRow = 55.0f;
@@ -158,3 +163,5 @@ juce::Rectangle<int> PianoRollEditor::getBottomBarBounds() const noexcept
     const int top = std::max (viewport.getHeaderHeight(), getHeight() - viewport.getBottomBarHeight());
     return clippedBand (getLocalBounds(), 0, top, getWidth(), getHeight() - top);
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 // MIDI export: the roll's notes, selection, loop and lanes with the export settings and the processor's values.
 namespace
@@ -32,13 +37,13 @@ int PianoRollEditor::exportMode() const
 
 bool PianoRollEditor::isExportRangeAvailable (MidiExportScope scope) const
 {
-    return ::isExportRangeAvailable (
+    return ::velmora::engine::isExportRangeAvailable (
         scope, exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
 
 MidiExportOptions PianoRollEditor::makeExportOptions() const
 {
-    return ::makeExportOptions (
+    return ::velmora::engine::makeExportOptions (
         MidiExportSettings::fromAppSettings(),
         exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()));
 }
@@ -49,7 +54,7 @@ juce::String PianoRollEditor::buildExportMidiFile (const MidiExportOptions& opti
 {
     const auto lanes =
         document.getStore() != nullptr ? document.getStore()->getCCLanes().copyLanes() : NoteSequence::LaneList();
-    return ::buildExportMidiFile (options, exportNotes, lanes, baseName);
+    return ::velmora::engine::buildExportMidiFile (options, exportNotes, lanes, baseName);
 }
 
 juce::String PianoRollEditor::dragTileText() const
@@ -109,3 +114,5 @@ juce::String PianoRollEditor::writeExportMidi (MidiExportRequest request)
         request, MidiExportSettings::fromAppSettings(),
         exportSourcesOf (*this, snapping.getTimeSigNumerator(), snapping.getTimeSigDenominator()), from);
 }
+
+} // namespace velmora::ui

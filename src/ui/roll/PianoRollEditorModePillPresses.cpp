@@ -8,6 +8,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int divisionMenuWidth = 160;
@@ -138,3 +143,5 @@ bool PianoRollEditor::pressModePills (const juce::MouseEvent& e, juce::Point<flo
 
     return true;
 }
+
+} // namespace velmora::ui

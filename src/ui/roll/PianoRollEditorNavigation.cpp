@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool PianoRollEditor::isViewFollowingPlayhead() const noexcept
 {
     return follow.getMode() > 0 && (isPlaybackRunning() || (rollHost != nullptr && rollHost->getLastHostBeat() >= 0.0));
@@ -70,3 +75,5 @@ double PianoRollEditor::computeContentEndBeat() const
     const double bar = std::max (1.0e-6, getBeatsPerBar());
     return std::max (bar, std::ceil (end / bar - 1.0e-9) * bar);
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Where a bent note's ribbon lies (inputs: the note's x, y, width and row height) and how it was built. */
 struct RollNotePainter::RibbonGeometry
 {
@@ -56,3 +61,5 @@ void fillRibbonBands (juce::Graphics& g, const NoteColours& colours, float thick
 /** The stroked outline of a centre line with thickness T; E (0..2) sets how round its ends are. */
 void strokeCurveOutline (juce::Path& outline, const juce::Path& centreLine, float thickness, float roundEnds);
 } // namespace notepaint
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::noteEdited (int noteId)
 {
@@ -43,3 +48,5 @@ void PianoRollEditor::laneEdited (int laneId)
 }
 
 void PianoRollEditor::syncLfoDialogToNote() { toolLaunchers.getPitchLfo().syncLfoDialogToNote(); }
+
+} // namespace velmora::ui

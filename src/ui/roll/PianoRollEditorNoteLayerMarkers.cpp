@@ -9,6 +9,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notelayer;
 
 void PianoRollEditor::drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots,
@@ -107,3 +112,5 @@ void PianoRollEditor::drawEquationPreview (juce::Graphics& g)
     // The equation dialog keeps no preview notes yet
     juce::ignoreUnused (g);
 }
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notelayer;
 
 namespace
@@ -315,3 +320,5 @@ void PianoRollEditor::drawDeletePopsAt (juce::Graphics& g, double now)
         }
     }
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Small helpers shared by the note layer's files. */
 namespace notelayer
 {
@@ -72,3 +77,5 @@ inline float perceivedBrightness (juce::Colour c) noexcept
     return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
 }
 } // namespace notelayer
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelectionMenu.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::showNoteContextMenu (int noteId, juce::Point<float> position)
 {
@@ -39,3 +44,5 @@ void PianoRollEditor::showSelectionMenu (int thisNoteId, juce::Point<float> posi
                 roll->handleSelectionMenuResult (result, thisNoteId);
         });
 }
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelectionMenu.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 std::vector<int> toVector (const std::set<int>& ids) { return { ids.begin(), ids.end() }; }
@@ -292,3 +297,5 @@ void PianoRollEditor::handleSelectionMenuResult (int result, int thisNoteId)
             break;
     }
 }
+
+} // namespace velmora::ui

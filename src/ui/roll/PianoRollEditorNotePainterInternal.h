@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Small pieces shared by the note painters (the painter, the flat body and the bent ribbon). */
 namespace notepaint
 {
@@ -84,3 +89,5 @@ void appendMidpointQuadratics (juce::Path& path, int n, PointAt&& at)
     path.lineTo (at (n - 1));
 }
 } // namespace notepaint
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 double nowMs() noexcept { return juce::Time::getMillisecondCounterHiRes(); }
@@ -186,3 +191,5 @@ const RollPaintSettings& PianoRollEditor::getPaintSettings() const
     notePainter.paintSettings.refresh (getAppSettings());
     return notePainter.paintSettings;
 }
+
+} // namespace velmora::ui

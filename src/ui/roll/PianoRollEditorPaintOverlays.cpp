@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void PianoRollEditor::drawKeyStripShadow (juce::Graphics& g)
 {
     const auto area = viewport.getNoteArea();
@@ -84,3 +89,5 @@ void PianoRollEditor::drawToastCard (juce::Graphics& g)
 
     toast.setCloseBounds (mark.expanded (7.0f));
 }
+
+} // namespace velmora::ui

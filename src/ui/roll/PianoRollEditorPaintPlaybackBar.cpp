@@ -5,6 +5,11 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollPlaybackBar.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
 {
@@ -50,3 +55,5 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
     look.hovered = gesture.hover().playbackBarButton;
     RollPlaybackBar::paint (g, layout, look);
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The row the camera path's offsets are counted from. */
@@ -116,3 +121,5 @@ void PianoRollEditor::updateScrollForFrame()
 
     viewport.setScrollBeat (clampHorizontalScroll (viewport.getScrollBeat(), maxScroll));
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/widgets/ConfirmDialog.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 // The shown pattern: its store and offset, its loop and marks
 void PianoRollEditor::setSequence (NoteSequence& store, double offsetBeats)
@@ -84,3 +89,5 @@ void PianoRollEditor::setTimelineSwitch (bool timelineShown)
     headerStripPresses.timelineSourceIsTimeline = timelineShown;
     repaint();
 }
+
+} // namespace velmora::ui

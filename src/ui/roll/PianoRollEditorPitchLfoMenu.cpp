@@ -2,6 +2,11 @@
 
 #include "ui/roll/RollNoteCommands.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 namespace pitchlfomenu
@@ -95,3 +100,5 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
             break;
     }
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The row label of the nearest key, then the cents off it from half a cent ("C4 +25¢"). */
@@ -72,3 +77,5 @@ juce::String PianoRollEditor::formatPitchName (double pitch) const
     const int degree = ((whole % divisions) + divisions) % divisions;
     return juce::String (degree) + "\\" + juce::String (divisions) + " " + getRowLabel ((int) std::lround (pitch));
 }
+
+} // namespace velmora::ui

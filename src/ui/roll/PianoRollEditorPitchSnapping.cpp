@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 double PianoRollEditor::snapPitchOffsetToScale (int b, double x) const noexcept
 {
     if (! keyScale.snapsToScale() || ! std::isfinite (x))
@@ -117,3 +122,5 @@ int PianoRollEditor::pitchBendValueAt (const NoteData& note, double t) const
 
     return (int) std::clamp (value, 0.0, 16383.0);
 }
+
+} // namespace velmora::ui

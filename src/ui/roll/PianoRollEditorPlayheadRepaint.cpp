@@ -4,6 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 int PianoRollEditor::getPlayheadHeadroom() const noexcept
 {
     // The band around the line, the head's triangle on the ruler, or the head's picture, whichever is widest
@@ -68,3 +73,5 @@ juce::RectangleList<int> PianoRollEditor::advancePlayhead (double beat)
 
     return area;
 }
+
+} // namespace velmora::ui

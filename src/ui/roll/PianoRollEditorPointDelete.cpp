@@ -5,6 +5,11 @@
 #include <map>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::deletePitchPointsAt (int noteId, int pointIndex)
 {
@@ -99,3 +104,5 @@ void PianoRollEditor::deletePitchPoints (const RollSelection::PointSet& points)
 
     repaint();
 }
+
+} // namespace velmora::ui

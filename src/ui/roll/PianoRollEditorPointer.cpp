@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int noValue = std::numeric_limits<int>::min();
@@ -196,3 +201,5 @@ void PianoRollEditor::finishLaneStroke()
     // Strokes over the lane are applied by a later part of the roll; the pending stroke is dropped.
     gesture.laneStroke() = {};
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <array>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double sameSpot = 0.000001;
@@ -161,3 +166,5 @@ double PianoRollEditor::snapNearWhole (double v) noexcept
     const double r = std::round (v);
     return (r >= 1.0 && std::abs (v - r) <= 0.12) ? r : v;
 }
+
+} // namespace velmora::ui

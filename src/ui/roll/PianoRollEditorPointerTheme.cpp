@@ -3,6 +3,11 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::computeThemeSignature()
 {
@@ -64,3 +69,5 @@ void PianoRollEditor::applyThemeToNotes (int oldBottomColour, int oldTopColour)
 
     syncNotesFromStore();
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int pressTimerMs = 33;
@@ -142,3 +147,5 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     canvasPresses.pressKeyStrip (e, x, y);
 }
+
+} // namespace velmora::ui

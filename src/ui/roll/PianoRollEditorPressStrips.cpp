@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 float PianoRollEditor::getSongEndX() const noexcept
 {
@@ -18,3 +23,5 @@ float PianoRollEditor::getSongEndX() const noexcept
     song.denominator = snapping.getTimeSigDenominator();
     return RollHeaderMetrics::songEndFlagX (viewport, song, document.notes);
 }
+
+} // namespace velmora::ui

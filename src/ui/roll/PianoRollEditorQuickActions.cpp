@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int notAvailableMs = 2500;
@@ -214,3 +219,5 @@ void PianoRollEditor::openQuickActionSettings (int action)
 
     showNotAvailableYet (juce::String (quickActionName (action >= 0 && action <= 7 ? action : 0)) + " settings");
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Distance in whole pixels between where the button went down and where it came up. */
@@ -115,3 +120,5 @@ void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point
 
 //==============================================================================
 void PianoRollEditor::restoreToolCursor() { setMouseCursor (cursors.forTool ((int) toolState.currentTool)); }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 int PianoRollEditor::noteStartEdgeAt (float x, float y) const
 {
@@ -71,3 +76,5 @@ bool PianoRollEditor::designPanelControlAt (float x, float y) const
 
     return false;
 }
+
+} // namespace velmora::ui

@@ -1,6 +1,11 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void PianoRollEditor::applyRowColourToNote (int noteId, int pitch)
 {
     const auto row = rowSettings.find (juce::jlimit (0, 127, pitch));
@@ -14,3 +19,5 @@ void PianoRollEditor::applyRowColourToNote (int noteId, int pitch)
         document.getStore()->replaceNoteById (noteId, *live);
     }
 }
+
+} // namespace velmora::ui

@@ -6,7 +6,12 @@
 
 // The roll's scan operations are its RollScan's (scan/RollScan.cpp paints the conversion's preview).
 
-void PianoRollEditor::setScanLayers (velmora::spectral::ScanLayerList* list) { scan->setScanLayers (list); }
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void PianoRollEditor::setScanLayers (velmora::engine::spectral::ScanLayerList* list) { scan->setScanLayers (list); }
 void PianoRollEditor::startExtraction (bool remake) { scan->startExtraction (remake); }
 void PianoRollEditor::rebuildExtractPreview() { scan->rebuildExtractPreview(); }
 void PianoRollEditor::acceptExtractPreview() { scan->acceptExtractPreview(); }
@@ -14,3 +19,5 @@ void PianoRollEditor::clearExtractPreview() { scan->clearExtractPreview(); }
 void PianoRollEditor::extractSliderChanged (int index) { scan->extractSliderChanged (index); }
 void PianoRollEditor::applyExtractPreset (int index) { scan->applyExtractPreset (index); }
 void PianoRollEditor::drawExtractPreview (juce::Graphics& g) { scan->drawExtractPreview (g); }
+
+} // namespace velmora::ui

@@ -1,6 +1,11 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The canvas's side of the selection boxes: its tool cursor, note box, edit hooks, auto-scroll, end badges,
@@ -51,3 +56,5 @@ std::unique_ptr<RollSelectionBoxCanvas> PianoRollEditor::makeSelectionBoxCanvas 
 {
     return std::make_unique<SelectionBoxCanvas> (canvas);
 }
+
+} // namespace velmora::ui

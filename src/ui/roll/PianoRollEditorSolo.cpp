@@ -3,6 +3,11 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 std::set<int> PianoRollEditor::soloTargets (int noteId) const
 {
@@ -70,3 +75,5 @@ void PianoRollEditor::clearSolo()
     showStatusMessage ("Solo off", 1500);
     repaint();
 }
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::showStatusMessage (const juce::String& text, int durationMs)
 {
@@ -154,3 +159,5 @@ void PianoRollEditor::showLayerHint()
     pointerHover.setCard (card);
     repaint();
 }
+
+} // namespace velmora::ui

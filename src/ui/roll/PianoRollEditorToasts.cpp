@@ -1,5 +1,10 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::showToast (const juce::String& title, const juce::String& text, float level)
 {
@@ -18,3 +23,5 @@ void PianoRollEditor::hideToast()
     toast.hide();
     repaint();
 }
+
+} // namespace velmora::ui

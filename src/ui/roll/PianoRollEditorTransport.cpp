@@ -5,6 +5,11 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/platform/HostKeyForwarding.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 RollSpaceFacts transportFacts (const PianoRollEditor& roll, const RollHost* host, bool fromHeader)
@@ -142,3 +147,5 @@ void PianoRollEditor::advanceCountIn()
             return;
     }
 }
+
+} // namespace velmora::ui

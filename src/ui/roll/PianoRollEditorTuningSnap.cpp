@@ -10,6 +10,11 @@
 #include "model/tuning/ScaleType.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::String countText (int count, const char* one, const char* many)
@@ -399,3 +404,5 @@ void PianoRollEditor::closeJiRatioDialog()
 }
 
 void PianoRollEditor::showEdoRootDialog() { getTuningPanels().showEdoRootDialog(); }
+
+} // namespace velmora::ui

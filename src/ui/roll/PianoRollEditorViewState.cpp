@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 // Zoom range accepted from a restored view: from four screens of rows down to a single row
@@ -142,3 +147,5 @@ double PianoRollEditor::getSongLengthBeats() const noexcept
 
     return std::ceil (latestEnd / bar) * bar;
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/roll/PianoRollEditor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 int PianoRollEditor::paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
                                           bool continuesTake)
 {
@@ -22,3 +27,5 @@ int PianoRollEditor::paintPitchFromVoice (const std::vector<VoiceTakeFrame>& fra
 
     return made;
 }
+
+} // namespace velmora::ui

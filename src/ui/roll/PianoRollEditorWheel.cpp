@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
@@ -138,3 +143,5 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
 
     repaint();
 }
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::String noteCount (int n) { return juce::String (n) + (n == 1 ? " note" : " notes"); }
@@ -284,3 +289,5 @@ int PitchCurveCleanup::removeDuplicateNotes (const RollContext& ctx, const std::
     ctx.services.repaintCanvas();
     return n;
 }
+
+} // namespace velmora::ui

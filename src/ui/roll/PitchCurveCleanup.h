@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 struct RollContext;
 
 /**
@@ -33,3 +38,5 @@ struct PitchCurveCleanup
     */
     static int removeDuplicateNotes (const RollContext& ctx, const std::vector<int>& scope);
 };
+
+} // namespace velmora::ui

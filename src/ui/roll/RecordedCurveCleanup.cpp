@@ -5,6 +5,11 @@
 #include "model/notes/PitchCurvePolish.h"
 #include "model/notes/PitchLfoDetect.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 int cleanNoteCurve (NoteSequence& store, int noteId, bool precise, bool captureLfos)
 {
     auto found = NoteEdits::findNote (store, noteId);
@@ -43,3 +48,5 @@ int cleanNoteCurve (NoteSequence& store, int noteId, bool precise, bool captureL
 
     return lfos;
 }
+
+} // namespace velmora::ui

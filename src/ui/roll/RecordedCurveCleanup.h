@@ -2,6 +2,11 @@
 
 #include "model/notes/NoteSequence.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The clean-up every freshly recorded note's pitch curve goes through (the Perform tool, MPE recording, imported
     recordings and voice takes): steady vibrato captured as pitch LFOs when asked and "recordCaptureLFOs" is on,
     the curve reduced with the "recordSimplifyMode" and strengths, and, Musical at full strength, polished onto
@@ -9,3 +14,5 @@
     Returns the number of pitch LFOs made; 0 for a note that is no longer there.
 */
 int cleanNoteCurve (NoteSequence& store, int noteId, bool precise, bool captureLfos);
+
+} // namespace velmora::ui

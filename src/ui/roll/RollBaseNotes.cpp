@@ -16,6 +16,11 @@
 #include <cstring>
 #include <set>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr std::uint64_t hashPrime = 0x100000001b3ULL;
@@ -279,3 +284,5 @@ void RollBaseNotes::applyBaseNoteChoice (int noteId, const std::vector<int>& tar
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
 }
+
+} // namespace velmora::ui

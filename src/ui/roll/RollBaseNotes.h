@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollGesture;
 
 /**
@@ -46,3 +51,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollBaseNotes)
 };
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <map>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The roll's presses and drags on the selected-points box, the Pencil's curve presses that come before the
     tool branches, and the Point tool's segment double press.
 */
@@ -118,3 +123,5 @@ struct RollBoxGestures
     std::function<double()> clock;
     double nowMs() const { return clock ? clock() : juce::Time::getMillisecondCounterHiRes(); }
 };
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace rolllanes
 {
 namespace
@@ -234,3 +239,5 @@ void paintCCLane (juce::Graphics& g, const LaneViewContext& c)
     paintLaneMarquee (g, c.marquee);
 }
 } // namespace rolllanes
+
+} // namespace velmora::ui

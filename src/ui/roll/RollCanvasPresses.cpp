@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double shortestDrawnLength = 1.0 / 32.0;
@@ -330,3 +335,5 @@ void RollCanvasPresses::beginLfoSpanDrag (const NoteData& note, int lfoIndex, fl
     span.pitchPointsBackup = note.pitchPoints;
     roll.setDragMode (RollGesture::DragMode::pitchPoints);
 }
+
+} // namespace velmora::ui

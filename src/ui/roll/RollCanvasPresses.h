@@ -12,6 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -110,3 +115,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPresses)
 };
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 bool hasPitchCurve (const NoteData& note)
@@ -265,3 +270,5 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     roll.repaint();
     return true;
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int outOfRangeMessageMs = 4000;
@@ -344,3 +349,5 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
     roll.repaint();
     return true;
 }
+
+} // namespace velmora::ui

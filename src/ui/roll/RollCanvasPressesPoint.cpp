@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double doublePressMs = 400.0;
@@ -196,3 +201,5 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
     roll.repaint();
     return true;
 }
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 bool isPointEditingTool (RollTool tool) noexcept
@@ -237,3 +242,5 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     roll.repaint();
     return true;
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int probeMessageMs = 4000;
@@ -80,3 +85,5 @@ void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float
         roll.previews.auditionNote = key;
     }
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double emptyRange = 0.000001;
@@ -104,3 +109,5 @@ void RollCanvasPresses::endStripPresses() noexcept
     strip.rangeSelectActive = strip.rangeEdgeDrag = strip.rangeSelectClickPending = false;
     strip.playheadDrag = false;
 }
+
+} // namespace velmora::ui

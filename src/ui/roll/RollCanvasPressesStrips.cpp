@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float songEndStripHeight = 14.0f;
@@ -282,3 +287,5 @@ bool RollCanvasPresses::isCurvePartAt (float x, float y, bool alt) const
 
     return false;
 }
+
+} // namespace velmora::ui

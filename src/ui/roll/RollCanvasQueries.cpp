@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace RollCanvasQueries
 {
 namespace
@@ -174,3 +179,5 @@ std::vector<ReadoutPitch> readoutPitches (const std::vector<NoteData>& notes, do
     return list;
 }
 } // namespace RollCanvasQueries
+
+} // namespace velmora::ui

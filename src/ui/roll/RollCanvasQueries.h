@@ -6,8 +6,17 @@
 #include <utility>
 #include <vector>
 
-class RollViewport;
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
+class RollViewport;
 
 /**
     Small questions the roll's neighbours ask about the canvas: where a note's expression curve points are
@@ -70,3 +79,5 @@ struct ReadoutPitch
 std::vector<ReadoutPitch> readoutPitches (const std::vector<NoteData>& notes, double playPosition,
                                           const std::vector<int>& selectedIds);
 } // namespace RollCanvasQueries
+
+} // namespace velmora::ui

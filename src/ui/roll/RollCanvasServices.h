@@ -6,6 +6,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the roll's parts ask of the canvas they draw on: repaints, the pointer's cursor, the status line and
     the toast card, and what only the canvas has (its text dialog, delete pops, hint line, labels, expression
@@ -99,3 +104,5 @@ public:
     /** Shows the card that asks for the pitch layer before notes are placed (nothing without a card). */
     virtual void showPitchLayerHint() {}
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 const std::vector<ChordType>& RollChordTool::getChordFamilyList (int family) const noexcept
 {
     return family == customFamily ? customChordTypes : builtInChordFamily (family);
@@ -36,3 +41,5 @@ void RollChordTool::setCustomChords (std::vector<CustomChord> chords)
 }
 
 void RollChordTool::rebuildCustomChordTypes() { customChordTypes = chordTypesOfCustomChords (customChords); }
+
+} // namespace velmora::ui

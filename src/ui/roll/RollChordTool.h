@@ -2,6 +2,11 @@
 
 #include "model/notes/CustomChords.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's chord tool choice: the family, the chord type within it and the inversion, and the user's custom
     chords that make the "Custom" family (family 6), loaded from and saved to "custom_chords.json".
@@ -39,3 +44,5 @@ private:
     std::vector<CustomChord> customChords;
     std::vector<ChordType> customChordTypes;
 };
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 #include <limits>
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The earliest start and the latest end of the selected notes of the roll's copy; false without any. */
@@ -442,3 +447,5 @@ void RollClipboard::expandSelectionToStackGroups()
         if (note.stackGroup > 0 && groups.count (note.stackGroup) != 0)
             ctx.selection.selectNote (note.id);
 }
+
+} // namespace velmora::ui

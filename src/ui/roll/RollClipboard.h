@@ -11,6 +11,11 @@ namespace juce
 class KeyPress;
 }
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's note clipboard and the selection and clipboard commands that the keys and the menus run:
     channel keys, Select All, Deselect All, Copy, Cut, Paste, Duplicate After / Before and Delete.
@@ -98,3 +103,5 @@ private:
     std::uint64_t lastChannelStore = 0;
     bool selectedByAll = false;
 };
+
+} // namespace velmora::ui

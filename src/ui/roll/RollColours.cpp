@@ -4,6 +4,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 std::uint32_t RollColours::deriveShade (std::uint32_t colour, int kind) noexcept
 {
     if (kind < 0 || kind > 3)
@@ -27,3 +32,5 @@ std::uint32_t RollColours::deriveShade (std::uint32_t colour, int kind) noexcept
     static constexpr float lightFactors[] = { 0.98039216f, 0.9345794f, 0.94786733f, 0.9009009f };
     return colourmath::scaled (colour, lightFactors[kind]);
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Colour rules of the roll's canvas shared by its painters. */
 struct RollColours
 {
@@ -13,3 +18,5 @@ struct RollColours
     */
     static std::uint32_t deriveShade (std::uint32_t colour, int kind) noexcept;
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 double RollContext::snapBeat (double beat, bool bypass) const
 {
     return snapping.snap (beat, bypass, viewport.getPixelsPerBeat(), snapping.getBeatsPerBar());
@@ -22,3 +27,5 @@ double RollContext::getBendUnitsPerSemitone() const noexcept
 
     return 8192.0 / range;
 }
+
+} // namespace velmora::ui

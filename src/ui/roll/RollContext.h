@@ -1,8 +1,17 @@
 #pragma once
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
+class RollHost;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
 class RollCanvasServices;
 class RollDocument;
-class RollHost;
 class RollKeyScale;
 class RollPlayback;
 class RollSelection;
@@ -43,3 +52,5 @@ struct RollContext
     /** Pitch-wheel units per semitone of the MPE output's bend range (48 semitones without a processor). */
     double getBendUnitsPerSemitone() const noexcept;
 };
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr std::uint32_t ink = 0xff04140a;
@@ -474,3 +479,5 @@ juce::MouseCursor RollCursors::forTool (int tool) const
             return juce::MouseCursor::CrosshairCursor;
     }
 }
+
+} // namespace velmora::ui

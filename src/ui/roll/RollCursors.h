@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's own mouse cursors, drawn in code as small vector pictures on a 24- or 32-unit grid (images at
     twice that size, used at scale 2). The picture functions are plain; RollCursors holds the built set and
@@ -80,3 +85,5 @@ private:
     std::uint32_t pencilCursorColour = 0;
     std::uint32_t brushCursorColour = 0;
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float railReach = 4.0f;
@@ -333,3 +338,5 @@ void RollCurveGestures::beginSegmentBend (std::pair<int, int> segment, juce::Poi
     roll.getSelection().selectPoint (segment.first, segment.second);
     roll.getSelection().selectPoint (segment.first, segment.second + 1);
 }
+
+} // namespace velmora::ui

@@ -13,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -132,3 +137,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollCurveGestures)
 };
+
+} // namespace velmora::ui

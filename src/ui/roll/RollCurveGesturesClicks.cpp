@@ -8,6 +8,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float clickReachPx = 4.0f;
@@ -327,3 +332,5 @@ void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int release
 
     roll.syncNotesFromStore();
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float pullSidePx = 4.0f;
@@ -299,3 +304,5 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
     roll.noteEdited (bend.noteId);
     roll.repaint();
 }
+
+} // namespace velmora::ui

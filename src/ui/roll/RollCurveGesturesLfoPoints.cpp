@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float pointSnapStartPx = 3.0f;
@@ -292,3 +297,5 @@ bool RollCurveGestures::releaseLfoPoints()
     roll.repaint();
     return true;
 }
+
+} // namespace velmora::ui

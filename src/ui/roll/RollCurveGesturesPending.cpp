@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float handlePullStartPx = 8.0f;
@@ -113,3 +118,5 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
     roll.syncNotesFromStore();
     return false;
 }
+
+} // namespace velmora::ui

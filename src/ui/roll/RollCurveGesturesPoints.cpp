@@ -9,6 +9,11 @@
 #include <limits>
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 bool RollCurveGestures::pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y)
 {
@@ -189,3 +194,5 @@ void RollCurveGestures::auditionPickedPoint (const NoteData& note, int index)
     // The note's own expression at the point is sent once the roll has a per-note expression output
     roll.previews.auditionNoteOn (note.pitch, 2, note.velocity);
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double smallestDrawnDepth = 0.05;
@@ -200,3 +205,5 @@ void RollCurveGestures::handBackToPencil()
     roll.setMouseCursor (roll.getCursors().pencilCursor);
     roll.showStatusMessage ("Back to the Pencil for the next step", 1800);
 }
+
+} // namespace velmora::ui

@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float pointReach = 8.0f;
@@ -322,3 +327,5 @@ void RollCurvePointPresses::giveBackUnchangedUndo()
         d.before.reset();
     }
 }
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <optional>
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollGesture;
 class RollPreviews;
 
@@ -98,3 +103,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollCurvePointPresses)
 };
+
+} // namespace velmora::ui

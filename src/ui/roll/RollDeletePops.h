@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One pop: a snapshot of a deleted note that shrinks and fades, with a swelling outline. */
 struct RollDeletePop
 {
@@ -74,3 +79,5 @@ private:
     std::vector<RollDeletePop> pops; ///< oldest first
     std::unique_ptr<juce::VBlankAttachment> refresh;
 };
+
+} // namespace velmora::ui

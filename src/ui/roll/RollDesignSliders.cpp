@@ -7,6 +7,11 @@
 #include <cmath>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollDesignSliders::markToggleChanged (int toggle) noexcept
 {
     if (toggle == 0 || toggle == 1)
@@ -16,7 +21,7 @@ void RollDesignSliders::markToggleChanged (int toggle) noexcept
 void RollDesignSliders::commit()
 {
     auto& settings = getAppSettings();
-    const auto theme = ::getCurrentThemeName();
+    const auto theme = ::velmora::engine::getCurrentThemeName();
 
     auto commitOne = [this] (Slider slider, float low, float high, const std::function<void (float)>& write)
     {
@@ -49,3 +54,5 @@ void RollDesignSliders::commit()
         toggleChanged = {};
     }
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include <array>
 #include <cstddef>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The Design panel's sliders that a release commits to the settings: each slider's live value and whether
     it was dragged since the last commit, and which of the panel's two toggles changed.
@@ -50,3 +55,5 @@ private:
     std::array<Value, sliderCount> values {};
     std::array<bool, 2> toggleChanged {};
 };
+
+} // namespace velmora::ui

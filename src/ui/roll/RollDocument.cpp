@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The MIDI row nearest to a pitch in semitones (halves away from zero), clamped to 0..127. */
@@ -115,3 +120,5 @@ std::vector<int> RollDocument::notesNear (const RollViewport& view, float x, flo
 {
     return noteReach.near (notes, notesVersion, view, x, margin);
 }
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -112,3 +117,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollDocument)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The MIDI drag-out button near the roll's lower-right corner: where its painter last put it (empty while
     hidden) and the pressed and hovered looks it is drawn with.
@@ -23,3 +28,5 @@ private:
     bool pressed = false;
     bool hovered = false;
 };
+
+} // namespace velmora::ui

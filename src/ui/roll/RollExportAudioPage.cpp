@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 // The Export panel's AUDIO page: format, bit depth, sample rate, range, tail, normalise and effects.
 namespace
@@ -285,3 +290,5 @@ void RollExportPanel::pressAudioPage (juce::Point<float> p)
             onRenderAudio();
     }
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 // The Export panel's MIDI page: format cards, range, bend range, expressions, one track per channel; and the
 // drag-out chip at its foot.
@@ -540,3 +545,5 @@ void RollExportPanel::drawMidiDragChip (juce::Graphics& g, juce::Rectangle<float
     g.drawText (dragChipSummary (textWidthLeft), juce::Rectangle<float> (tx, cy + 1.0f, textWidthLeft, h * 0.5f - 5.0f),
                 juce::Justification::topLeft, false);
 }
+
+} // namespace velmora::ui

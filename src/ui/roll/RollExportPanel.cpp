@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void ExportPanelAreas::clearMidi() noexcept
 {
@@ -322,3 +327,5 @@ void RollExportPanel::drag (juce::Point<float> down, juce::Point<float> now)
     if (auto* top = roll.getTopLevelComponent(); top != nullptr && top->isShowing())
         top->grabKeyboardFocus();
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <functional>
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /** The main editor's audio render settings, which the export panel reads and writes in place (it never owns
@@ -149,3 +154,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollExportPanel)
 };
+
+} // namespace velmora::ui

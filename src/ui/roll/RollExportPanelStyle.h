@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Sizes and colours the export panel's pages share. */
 namespace exportpanel
 {
@@ -34,3 +39,5 @@ float drawWrappedText (juce::Graphics* g, const juce::String& text, const juce::
 void drawStepper (juce::Graphics& g, juce::Rectangle<float> minus, juce::Rectangle<float> value,
                   juce::Rectangle<float> plus, const juce::String& text, juce::Point<float> pointer);
 } // namespace exportpanel
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double noPhrase = 1.0e-9;
@@ -280,3 +285,5 @@ juce::uint32 exprLaneColour (int target)
     const int slot = std::clamp (target, 0, 3);
     return resolveUiColour (2 + slot, defaults[slot]);
 }
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
     note's part of the group's phrase. Plain functions over copies of notes.
 */
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One note the shape covers: its part (from, to) of the phrase, and whether it carries the group already. */
 struct ExprPlanEntry
 {
@@ -80,3 +85,5 @@ int panelLaneToExprLane (int panelLane) noexcept;
 
 /** The lane colour of a target (pressure, slide, pan, velocity), through the colour hook when it answers. */
 juce::uint32 exprLaneColour (int target);
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void RollExpressionPanel::showNoteLane (int tab) noexcept
 {
@@ -228,3 +233,5 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
         }
     }
 }
+
+} // namespace velmora::ui

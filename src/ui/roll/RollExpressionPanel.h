@@ -9,6 +9,11 @@
 #include <map>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The expression panel under the roll: which lane it shows, its latches and armed lanes, and the
     rectangles of its header row as its last paint laid them out.
@@ -166,3 +171,5 @@ private:
     void layOutExpanded (const HeaderInput& in);
     void setCollapsedRow (juce::Rectangle<int> row);
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using colourmath::brightness;
 using colourmath::lifted;
 using colourmath::perceived;
@@ -525,3 +530,5 @@ void paintFrame (juce::Graphics& g, const FrameInput& in)
     paintRuler (g, in);
 }
 } // namespace rollpanelpaint
+
+} // namespace velmora::ui

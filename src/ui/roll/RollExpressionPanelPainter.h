@@ -6,6 +6,11 @@
 #include <array>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -71,3 +76,5 @@ void drawSegmentButton (juce::Graphics& g, juce::Rectangle<float> r, const juce:
 /** Paints the header row, and while expanded the body's background fill, the tabs and the ruler. */
 void paintFrame (juce::Graphics& g, const FrameInput& in);
 } // namespace rollpanelpaint
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr size_t maxHistorySteps = 400;
@@ -627,3 +632,5 @@ juce::uint32 RollExpressionTool::exprTargetColour() const
     const auto* window = getWindow();
     return exprLaneColour (window != nullptr ? window->getSettings().target : 0);
 }
+
+} // namespace velmora::ui

@@ -7,12 +7,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class NoteSequence;
-
 #include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
+class NoteSequence;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
 
 class ExpressionToolDialog;
 class PianoRollEditor;
@@ -179,3 +187,5 @@ private:
     int largestWorkingGroup() const;
     void markBaseNotes (NoteSequence& store);
 };
+
+} // namespace velmora::ui

@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double samePoint = 1.0e-6;
@@ -418,3 +423,5 @@ bool RollExpressionTool::exprFitWouldChange() const
 
     return false;
 }
+
+} // namespace velmora::ui

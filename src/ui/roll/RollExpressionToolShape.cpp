@@ -13,6 +13,11 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int velocityLane = 3;
@@ -380,3 +385,5 @@ void RollExpressionTool::discardExpressionPreview()
 
     exprBaseNotes.clear();
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double minPhrase = 1.0e-9;
@@ -189,3 +194,5 @@ int moveNotesIntoSequence (NoteSequence& store, NoteSequence::NoteList&& notes)
     notes.clear();
     return replaced;
 }
+
+} // namespace velmora::ui

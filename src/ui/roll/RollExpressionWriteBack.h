@@ -10,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The positions of a list's notes by id, found by binary search in one sorted array (a phrase's worth of
     lookups allocates once). With a repeated id the first note holding it is found, as with a map's emplace.
 */
@@ -66,3 +71,5 @@ void mergeShapedNotes (NoteSequence& store, std::vector<NoteData>& baseNotes,
     store publishes once when a note was replaced (at the end of the caller's batch inside one). The number replaced.
 */
 int moveNotesIntoSequence (NoteSequence& store, NoteSequence::NoteList&& notes);
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 #include "ui/extensions/ExtensionSynthParams.h"
 #include "ui/roll/PianoRollEditorHost.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The live note with that id in the roll's store, when the roll is still there. */
@@ -272,3 +277,5 @@ HostCallbacks makeRollHostCallbacks (PianoRollEditor& roll)
     addSynthQueries (callbacks, safe);
     return callbacks;
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollToolWindows.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int maxListedPresets = 99;
@@ -276,3 +281,5 @@ void importToolPreset (PianoRollEditor& roll, const juce::File& file)
     panel->applyPreset (imported.values);
     roll.showStatusMessage ("Preset imported: " + name + " (in Presets > Yours)", 3000);
 }
+
+} // namespace velmora::ui

@@ -15,6 +15,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int maxNoteEntries = 20000;
@@ -726,3 +731,5 @@ void revertToolPreview (PianoRollEditor& roll)
     state.addedIds.clear();
     state.changedIds.clear();
 }
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double farthestBeat = 1000000.0;
@@ -440,3 +445,5 @@ void applySongChanges (PianoRollEditor& roll, const juce::String& extensionName,
 
     roll.showStatusMessage (text, songStatusMs);
 }
+
+} // namespace velmora::ui

@@ -15,6 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The roll's record of everything about extensions: the library of loaded extensions, the entries of the last
     built extension menu, the one-second watch of the Extensions folder and the background jobs. Made on first
     use (PianoRollEditor::loadExtensions) and kept until the roll goes. Message thread only, but for the jobs.
@@ -321,3 +326,5 @@ void importToolPreset (PianoRollEditor& roll, const juce::File& file);
 */
 bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& notes, double& startBeat,
                        double& lengthBeats);
+
+} // namespace velmora::ui

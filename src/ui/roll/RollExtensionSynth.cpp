@@ -10,6 +10,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int notFoundChars = 160;
@@ -311,3 +316,5 @@ void finishSynthChanges (PianoRollEditor& roll, bool keep, const juce::String& n
         askRecipes (roll, keep ? "keep" : "restore", nameArgument (name));
     }
 }
+
+} // namespace velmora::ui

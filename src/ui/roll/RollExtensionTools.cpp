@@ -11,6 +11,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 ExtensionHost* openHostOf (PianoRollEditor& roll)
 {
     auto* state = roll.getExtensionState();
@@ -580,3 +585,5 @@ bool collectHearNotes (const PianoRollEditor& roll, NoteSequence::NoteList& note
     lengthBeats = juce::jmax (0.5, std::ceil (high * 4.0) / 4.0 - startBeat + 0.25);
     return ! notes.empty();
 }
+
+} // namespace velmora::ui

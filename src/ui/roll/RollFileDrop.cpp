@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 juce::String RollFileDrop::extensionOf (const juce::String& path)
 {
     if (! juce::File::isAbsolutePath (path))
@@ -116,3 +121,5 @@ std::optional<RollFileDrop::Placement> RollFileDrop::end()
     placement.octaveShift = 0;
     return taken;
 }
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     A file drag over the roll: whether one is over it, the dragged MIDI or ".mpe" file's notes (shifted so
     the earliest starts at beat 0) and where they would land. Kinds of files are told by their extensions.
@@ -71,3 +76,5 @@ private:
     Placement placement;
     int dragX = 0, dragY = 0;
 };
+
+} // namespace velmora::ui

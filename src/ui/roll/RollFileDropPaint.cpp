@@ -8,6 +8,11 @@
 #include "model/notes/CurveEval.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const juce::Colour cyan (0xff00e5ff);
@@ -116,3 +121,5 @@ void drawFileDropOverlay (juce::Graphics& g, const RollContext& ctx, const RollF
     g.drawText (juce::String ((int) drop.getPreviewNotes().size()) + " notes", badge, juce::Justification::centred,
                 false);
 }
+
+} // namespace velmora::ui

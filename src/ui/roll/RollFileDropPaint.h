@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollFileDrop;
 struct RollContext;
 
@@ -9,3 +14,5 @@ struct RollContext;
     drop line and their count; for files without notes (audio, pictures) a tinted note area with its hint.
 */
 void drawFileDropOverlay (juce::Graphics& g, const RollContext& ctx, const RollFileDrop& drop);
+
+} // namespace velmora::ui

@@ -1,5 +1,10 @@
 #include "ui/roll/RollFollow.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 bool hasHandles (const CurvePoint& key) noexcept
@@ -59,3 +64,5 @@ std::optional<std::pair<float, float>> RollFollow::takeViewToRestore() noexcept
     viewRestored = true;
     return std::make_pair (savedScrollBeat, savedScrollRow);
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <optional>
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     How the roll's view follows playback: the follow mode, the camera path, the followed note, and the view
     of the last following frame that is put back once when playback stops.
@@ -51,3 +56,5 @@ private:
     float savedScrollRow = 55.0f;
     bool viewRestored = true; ///< nothing to put back until a follow has run
 };
+
+} // namespace velmora::ui

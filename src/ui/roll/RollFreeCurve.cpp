@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float grabReachPx = 10.0f;
@@ -305,3 +310,5 @@ bool RollFreeCurve::stepHistory (bool redo)
     ctx.services.repaintCanvas();
     return true;
 }
+
+} // namespace velmora::ui

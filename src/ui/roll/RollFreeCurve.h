@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The free curve the roll keeps across the canvas (t in beats, value in rows above the middle of the note area):
     the shape tool's presses that fill it, the Point tool's presses on its points and handles, and the drags of
@@ -86,3 +91,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollFreeCurve)
 };
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollGamepadCursor::update (float x, float y, double firstVisibleBeat, double lastVisibleBeat,
                                 double lowVisiblePitch, double highVisiblePitch, double speed, bool stickRecordEnabled,
                                 std::int64_t nowMs)
@@ -41,3 +46,5 @@ void RollGamepadCursor::update (float x, float y, double firstVisibleBeat, doubl
     if (phase > 1.0f)
         phase -= 1.0f;
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The gamepad's cursor on the roll, moved by one stick. */
 struct RollGamepadCursor
 {
@@ -18,3 +23,5 @@ struct RollGamepadCursor
     void update (float x, float y, double firstVisibleBeat, double lastVisibleBeat, double lowVisiblePitch,
                  double highVisiblePitch, double speed, bool stickRecordEnabled, std::int64_t nowMs);
 };
+
+} // namespace velmora::ui

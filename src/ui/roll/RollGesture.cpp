@@ -2,6 +2,11 @@
 
 #include "model/notes/Maths.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void RollGesture::Resize::clearOriginals() noexcept
 {
@@ -203,3 +208,5 @@ bool RollGesture::refitsStackGroup() const noexcept
     return dragMode == DragMode::pitchPoints || dragMode == DragMode::noteResize
            || dragMode == DragMode::handleOrSegment;
 }
+
+} // namespace velmora::ui

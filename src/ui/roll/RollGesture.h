@@ -14,6 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The piano roll's press, drag and release state: what a press armed, what the drag continues and what the
     release finishes.
@@ -282,3 +287,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollGesture)
 };
+
+} // namespace velmora::ui

@@ -15,6 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The records and kinds of the piano roll's gestures: one plain record per gesture family and the scoped
     enums they use. RollGesture owns one of each and names them as its own members (RollGesture::NoteMove, ...).
@@ -462,3 +467,5 @@ struct RepeatSpanDrag
     int pendingCopies = 0;
 };
 } // namespace RollGestureRecords
+
+} // namespace velmora::ui

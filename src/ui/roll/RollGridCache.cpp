@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The grid image is re-rendered once its signature has stayed the same for this long. */
@@ -202,3 +207,5 @@ void RollGridCache::draw (juce::Graphics& g, std::uint64_t signature, int width,
     ++renderCount;
     blit();
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's grid image: the grid rendered once at the display's scale and blitted on later frames.
 
@@ -45,3 +50,5 @@ private:
     int renderCount = 0;
     std::function<double()> clock;
 };
+
+} // namespace velmora::ui

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Result ids of the Grid & Feel menu and of its "Snap / grid division" submenu. */
 namespace gridmenu
 {
@@ -59,3 +64,5 @@ enum : int
     snappingPitch = 2
 };
 } // namespace gridmenu
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's header bands, from the top: the top band (the ruler height), the navigation bar (0 while
     hidden or collapsed) and the strip directly above the note area that holds the beat numbers. The
@@ -41,3 +46,5 @@ private:
     bool navBarVisible = true;
     bool navBarCollapsed = false;
 };
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace RollHeaderMetrics
 {
 namespace
@@ -213,3 +218,5 @@ juce::Rectangle<float> attachBadgeRect (const RollViewport& view, const NoteData
     return { x - gap - width, y - 6.5f, width, 13.0f };
 }
 } // namespace RollHeaderMetrics
+
+} // namespace velmora::ui

@@ -6,8 +6,17 @@
 #include <utility>
 #include <vector>
 
-class RollViewport;
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
+class RollViewport;
 
 /**
     The small layout and hit questions the roll asks many times per mouse event and per frame: handle and
@@ -107,3 +116,5 @@ float songEndFlagX (const RollViewport& view, const SongEnd& song, const std::ve
 /** Where a note's attachment badge goes, left of its start. */
 juce::Rectangle<float> attachBadgeRect (const RollViewport& view, const NoteData& note) noexcept;
 } // namespace RollHeaderMetrics
+
+} // namespace velmora::ui

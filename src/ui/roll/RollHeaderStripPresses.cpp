@@ -7,6 +7,11 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollTuningPanels.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double patternsReopenGuardMs = 300.0;
@@ -283,3 +288,5 @@ bool RollHeaderStripPresses::pressBottomPills (PianoRollEditor& roll, const juce
     roll.repaint();
     return true;
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -60,3 +65,5 @@ public:
     /** The tool row of the header: seven pills of 36 s with 5 px gaps, the last 6 px from the right edge. */
     static juce::Rectangle<float> toolRowBounds (float rollWidth, float headerHeight, float uiScale) noexcept;
 };
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <functional>
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     Hold to erase: while its key is held, the roll erases the notes under the pointer. The key press starts it
     (PianoRollEditor::beginHoldErase); it ends when the key is found up again (its release, the mouse handlers'
@@ -55,3 +60,5 @@ private:
     int key = 0;
     bool pending = false;
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollHover::setHoverCard (juce::Rectangle<float> anchor, const juce::String& title, const juce::String& body,
                               const juce::String& tip, double nowMs)
 {
@@ -56,3 +61,5 @@ void RollHover::clearTransient()
     setGripNearNoteId (-1);
     setGripUnderPointer (false, -1);
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What lies under the pointer as the note layer shows it, and the roll's delayed explanation card.
 
@@ -131,3 +136,5 @@ private:
     };
     CardTimer cardTimer { *this };
 };
+
+} // namespace velmora::ui

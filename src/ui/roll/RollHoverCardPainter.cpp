@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const juce::Colour bodyColour { 0xffcbd5e1 };
@@ -169,3 +174,5 @@ void RollHoverCardPainter::paint (juce::Graphics& g, const RollHover::Card& card
     if (fading)
         g.endTransparencyLayer();
 }
+
+} // namespace velmora::ui

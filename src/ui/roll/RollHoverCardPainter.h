@@ -4,6 +4,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     Lays out and paints the roll's delayed explanation card: a title, a wrapped description and an optional
     wrapped tip line on a dark rounded card, above its control with the right edges aligned (below it when there
@@ -29,3 +34,5 @@ Layout layout (const RollHover::Card& card, float rollWidth, float rollHeight, f
 void paint (juce::Graphics& g, const RollHover::Card& card, float rollWidth, float rollHeight, float uiScale,
             float opacity);
 } // namespace RollHoverCardPainter
+
+} // namespace velmora::ui

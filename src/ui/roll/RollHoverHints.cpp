@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace RollHoverHints
 {
 namespace
@@ -303,3 +308,5 @@ juce::String loopFlag (bool hostLoop, bool hasHandle, bool unbounded, bool expli
                              : "Loop end (follows the last note)  |  Click = off  ·  Drag = pin it");
 }
 } // namespace RollHoverHints
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The texts of the roll's hint line: one plain function per place, reading only what it is given. The
     hover walk picks the place; these say what the line reads there.
@@ -97,3 +102,5 @@ juce::String rulerSound (bool on);
 /** The loop flag: hostLoop (the host's loop rules), hasHandle (the song end has its own handle). */
 juce::String loopFlag (bool hostLoop, bool hasHandle, bool unbounded, bool explicitEnd);
 } // namespace RollHoverHints
+
+} // namespace velmora::ui

@@ -1,5 +1,10 @@
 #include "ui/roll/RollIcons.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 // clang-format off
@@ -138,3 +143,5 @@ void RollIcons::build (std::uint32_t headerColour, const juce::String& pencilDoc
     brushIcon = renderDocument (brushDoc, 64, 64);
     stampIcon = renderDocument (stampDoc, 49, 55);
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's small pictures: one vector icon per tool for the tool palette, the bitmaps shown beside the
     hint line, and the pointing-hand picture the hand cursor is made from. Built once when the roll is made.
@@ -35,3 +40,5 @@ public:
 private:
     std::array<std::unique_ptr<juce::Drawable>, 7> drawables;
 };
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/PlayheadPicture.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The largest picture file read for the overlay. */
@@ -64,3 +69,5 @@ bool placeOverlayPicture (RollImageOverlay& overlay, const RollContext& ctx, con
     ctx.services.repaintCanvas();
     return true;
 }
+
+} // namespace velmora::ui

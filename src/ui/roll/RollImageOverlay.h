@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The picture the user placed over the canvas: the image drawn now, an animation's frames and its clock,
     and where and how it is drawn. The paint pass and the IMAGE panel show and edit it.
 */
@@ -38,3 +43,5 @@ struct RollContext;
     unchanged) when the file gives no image.
 */
 bool placeOverlayPicture (RollImageOverlay& overlay, const RollContext& ctx, const juce::File& file);
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Tie-break rank of an interval above the root: root, then fifth, then third, then the rest. */
@@ -126,3 +131,5 @@ double RollKeyScale::getEdoReferenceOffset (double pitch) const noexcept
 
     return pitch - getEdoReferencePitch();
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's key, scale and pitch grid: the key and scale it highlights, how that key spells its notes, the
     scale switches mirrored into the saved state and the equal-division pitch grid.
@@ -107,3 +112,5 @@ private:
     KeySpelling spelling;
     PublishedKeySpelling published;
 };
+
+} // namespace velmora::ui

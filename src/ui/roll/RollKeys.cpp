@@ -7,6 +7,11 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int shiftBit = KeyMap::shiftBit, ctrlBit = KeyMap::ctrlBit, altBit = KeyMap::altBit;
@@ -432,3 +437,5 @@ bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
 
     return false;
 }
+
+} // namespace velmora::ui

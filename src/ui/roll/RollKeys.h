@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -61,3 +66,5 @@ private:
     bool routeEscapeEnter (PianoRollEditor& roll, const juce::KeyPress& key);
     bool routeCommands (PianoRollEditor& roll, const juce::KeyPress& key);
 };
+
+} // namespace velmora::ui

@@ -17,6 +17,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double pointGap = 0.001; ///< the closest two points of a curve come while one is dragged
@@ -559,3 +564,5 @@ bool RollLanePresses::dragHandle (const View& view, juce::Point<float> p, bool s
 
     return true;
 }
+
+} // namespace velmora::ui

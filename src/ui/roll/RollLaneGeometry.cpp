@@ -8,6 +8,11 @@
 #include <cmath>
 #include <set>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace rolllanes
 {
 float laneValueToY (double v, juce::Rectangle<float> b) noexcept
@@ -202,3 +207,5 @@ int velocityStemAt (const StemQuery& q, float x, float y)
     return -1;
 }
 } // namespace rolllanes
+
+} // namespace velmora::ui

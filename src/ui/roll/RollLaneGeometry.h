@@ -4,7 +4,16 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
 class RollSelection;
 class RollViewport;
 
@@ -100,3 +109,5 @@ int velocityStemAtX (const StemQuery& q, float x);
 /** The note whose stem top lies near (x, y) in the body, selected notes first, or -1. */
 int velocityStemAt (const StemQuery& q, float x, float y);
 } // namespace rolllanes
+
+} // namespace velmora::ui

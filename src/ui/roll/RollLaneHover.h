@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the pointer rests on in the expression panel's value area, as the lane views mark it: the velocity
     stem, a point of a note's pressure, slide or pan curve, or a point of the CC lane shown (-1: none).
@@ -21,3 +26,5 @@ struct RollLaneHover
 
     bool operator!= (const RollLaneHover& o) const noexcept { return ! operator== (o); }
 };
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 void makeActive (const RollContext& ctx, int laneId) { ctx.services.showCCLane (laneId); }
@@ -147,3 +152,5 @@ void RollLaneLearn::applyExprColourLane (const RollContext& ctx, int itemId, con
 
     ctx.services.repaintCanvas();
 }
+
+} // namespace velmora::ui

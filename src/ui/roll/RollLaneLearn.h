@@ -4,6 +4,11 @@
 
 #include <set>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 struct RollContext;
 
 /**
@@ -31,3 +36,5 @@ struct RollLaneLearn
     /** The expression-colour picker (item id = lane id + 1): the panel note and the notes take the lane. */
     static void applyExprColourLane (const RollContext& ctx, int itemId, const std::set<int>& noteIds, int panelNoteId);
 };
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using colourmath::brightness;
 using colourmath::scaled;
 
@@ -132,3 +137,5 @@ double laneGridStepBeats (float pixelsPerBeat, double beatsPerBar, bool triplets
     return step;
 }
 } // namespace rolllanes
+
+} // namespace velmora::ui

@@ -4,7 +4,15 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::engine
+{
 class ThemeManager;
+} // namespace velmora::engine
+
+namespace velmora::ui
+{
 
 /**
     The colours the expression panel and its lane views paint with, read once per paint from the
@@ -65,3 +73,5 @@ void drawLaneValueLabel (juce::Graphics& g, const juce::String& text, float y, j
 /** The step in beats of a lane's vertical grid lines for the zoom and the triplet grid. */
 double laneGridStepBeats (float pixelsPerBeat, double beatsPerBar, bool triplets) noexcept;
 } // namespace rolllanes
+
+} // namespace velmora::ui

@@ -18,6 +18,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float pointReach = 10.0f; ///< a point is near below this distance
@@ -1054,3 +1059,5 @@ void RollLanePresses::openSegmentLfo (int target, int kind, int segment)
     else
         canvas.showLaneLfoDialogForExpression (target, kind, segment, segment + 1, -1);
 }
+
+} // namespace velmora::ui

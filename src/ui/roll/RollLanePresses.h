@@ -13,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollGesture;
 class RollPointHold;
 struct RollMenuState;
@@ -246,3 +251,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollLanePresses)
 };
+
+} // namespace velmora::ui

@@ -15,6 +15,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double narrowestLaneBox = 0.01; ///< beats
@@ -277,3 +282,5 @@ void RollLanePresses::releaseVelocityShape()
                   : juce::String (left) + " notes left the velocity shape - their velocities are set by hand now";
     ctx.services.showToast (title, modifier + "+Z puts " + (left == 1 ? "it" : "them") + " back", 0.0f);
 }
+
+} // namespace velmora::ui

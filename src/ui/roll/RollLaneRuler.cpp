@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollLaneRuler::pressCc (double beat, bool rightButton) noexcept
 {
     if (rightButton)
@@ -86,3 +91,5 @@ std::vector<int> RollLaneRuler::pointsInside (const CurvePointList& points, cons
 
     return inside;
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The cursor and the marked range on the expression panel's ruler strip, one pair for the CC lanes (in beats)
     and one for the primary note's lane curves (t from 0 to 1 across the note).
@@ -58,3 +63,5 @@ public:
     /** Indices of the points whose t lies inside the range (either order), in curve order. */
     static std::vector<int> pointsInside (const CurvePointList& points, const Range& range);
 };
+
+} // namespace velmora::ui

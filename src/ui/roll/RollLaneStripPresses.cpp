@@ -9,6 +9,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float resizeEdgeReach = 3.0f;
@@ -201,3 +206,5 @@ bool RollLaneStripPresses::dragLanePanel (const juce::MouseEvent& e)
 
     return roll.getLanePresses().dragVelocity (getLanePressView(), e.position.x, e.position.y);
 }
+
+} // namespace velmora::ui

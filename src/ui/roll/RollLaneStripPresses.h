@@ -13,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -57,3 +62,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollLaneStripPresses)
 };
+
+} // namespace velmora::ui

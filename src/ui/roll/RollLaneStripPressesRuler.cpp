@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** t across the note under x, 0 for a note of no width; unless bypassed, snapped on the beat axis. */
@@ -113,3 +118,5 @@ void RollLaneStripPresses::endLaneRuler()
     if (ccKept || noteKept)
         roll.repaint();
 }
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int learnResult = lanecc::learn;
@@ -476,3 +481,5 @@ void RollLaneTabMenus::showAddLaneMenu (PianoRollEditor& roll, juce::Point<int> 
                             RollLaneLearn::handleAddLaneResult (r->getContext(), code, nullptr);
                     });
 }
+
+} // namespace velmora::ui

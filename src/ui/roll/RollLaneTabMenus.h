@@ -6,6 +6,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -98,3 +103,5 @@ struct RollLaneTabMenus
     /** The labels of the lane colour palette, in menu order. */
     static juce::String paletteName (int index);
 };
+
+} // namespace velmora::ui

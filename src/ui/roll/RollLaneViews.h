@@ -7,9 +7,18 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 struct CCAutomationLane;
 struct CurvePoint;
 struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
 class RollSelection;
 class RollViewport;
 
@@ -102,3 +111,5 @@ void paintLaneHandles (juce::Graphics& g, const CurvePoint& p, juce::Point<float
 /** The rubber band over lane points while it is dragged. */
 void paintLaneMarquee (juce::Graphics& g, juce::Rectangle<float> r);
 } // namespace rolllanes
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -38,3 +43,5 @@ public:
 private:
     std::vector<Layer> layers;
 };
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool RollLfoDialogSync::samePoints (const CurvePointList& a, const CurvePointList& b) noexcept
 {
     if (a.size() != b.size())
@@ -34,3 +39,5 @@ bool RollLfoDialogSync::rescaleRegions (std::vector<Region>& regions, double old
 
     return true;
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     How the open LFO dialog tells whether it has to follow an edit elsewhere: the comparison of the points it last
     saw with the curve now, and the preview regions kept at their beats when a note's length changes.
@@ -27,3 +32,5 @@ struct RollLfoDialogSync
     */
     static bool rescaleRegions (std::vector<Region>& regions, double oldLength, double newLength) noexcept;
 };
+
+} // namespace velmora::ui

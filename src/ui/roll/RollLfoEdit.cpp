@@ -3,6 +3,11 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollLfoEdit::setTarget (int newNoteId, int lfoIndex, const NoteSequence* newStore)
 {
     noteId = newNoteId;
@@ -46,3 +51,5 @@ void RollLfoEdit::rememberLfoDefaults (const NoteLfo& lfo, double noteLength)
     remembered.perp = lfo.perp;
     remembered.set = true;
 }
+
+} // namespace velmora::ui

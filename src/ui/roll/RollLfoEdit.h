@@ -9,8 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 class NoteSequence;
 struct NoteLfo;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
 
 /** One pull-up rail the overlay drew: a stretch of a note's pitch points no LFO covers yet, and its hit box. */
 struct PullUpRailHit
@@ -106,3 +114,5 @@ private:
     mutable std::map<LfoKey, bool> railSides;
     std::array<std::map<LfoKey, float>, 2> railYs;
 };
+
+} // namespace velmora::ui

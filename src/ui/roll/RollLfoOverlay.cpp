@@ -10,6 +10,11 @@
 #include <map>
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float lfoMinPixelsPerBeat = 8.0f;
@@ -308,3 +313,5 @@ void RollLfoOverlay::drawLfoOtherPreviews (juce::Graphics& g)
         }
     }
 }
+
+} // namespace velmora::ui

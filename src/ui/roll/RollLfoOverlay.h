@@ -13,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -79,3 +84,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollLfoOverlay)
 };
+
+} // namespace velmora::ui

@@ -13,6 +13,11 @@
 // bar, the anchor grips, the phase button, the shape chip, the speed box, the band; near misses of a depth point
 // are swallowed, and a press off the LFO closes the editor.
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float handleReach = 9.0f, depthPointReach = 11.0f, speedPointReach = 12.0f, nearMissReach = 18.0f;
@@ -513,3 +518,5 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
 
     return ! onBadge && ! onBand;
 }
+
+} // namespace velmora::ui

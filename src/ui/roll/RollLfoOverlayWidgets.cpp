@@ -11,6 +11,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const juce::Colour amber { 0xfffbbf24 };
@@ -585,3 +590,5 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
         }
     }
 }
+
+} // namespace velmora::ui

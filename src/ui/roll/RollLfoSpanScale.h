@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace rolllfo
 {
 /** Keeps an LFO's span and its points at their beats when its note's length is scaled by 1 / factor (factor = old
@@ -22,3 +27,5 @@ inline void rescaleSpan (double& t0, double& t1, CurvePointList& points, double 
     }
 }
 } // namespace rolllfo
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr std::uint32_t lightLineColour = 0xff2b3340, darkLineColour = 0xffe2e8f0;
@@ -237,3 +242,5 @@ int RollLinkBadges::badgeAt (const RollViewport& view, const std::vector<NoteDat
 
     return -1;
 }
+
+} // namespace velmora::ui

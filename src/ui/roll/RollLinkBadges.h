@@ -8,6 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -72,3 +77,5 @@ private:
     static BadgeKind badgeKindOf (const NoteData& note, const std::map<int, int>& counts, const Look& look);
     static bool isOnCanvas (const RollViewport& view, juce::Rectangle<float> r);
 };
+
+} // namespace velmora::ui

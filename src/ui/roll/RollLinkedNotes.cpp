@@ -6,6 +6,11 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const
 {
@@ -225,3 +230,5 @@ void RollLinkedNotes::attachSelectedNotesTo (int thisNoteId, bool followPitch)
                                     4500);
     ctx.services.repaintCanvas();
 }
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     Linked notes (smart copies) and attached notes: the note menu's link and attach commands and the
     attached-notes menu with its result. Message thread only.
@@ -48,3 +53,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollLinkedNotes)
 };
+
+} // namespace velmora::ui

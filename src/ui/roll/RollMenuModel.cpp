@@ -1,5 +1,10 @@
 #include "ui/roll/RollMenuModel.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const RollMenuItem* findIn (const std::vector<RollMenuItem>& items, int id) noexcept
@@ -135,3 +140,5 @@ juce::PopupMenu::Options RollMenu::optionsAt (juce::Component& target, juce::Poi
     const auto screen = target.localPointToGlobal (position.roundToInt());
     return juce::PopupMenu::Options().withTargetComponent (&target).withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     A pop-up menu held as plain data: items with their result id, label, enabled and ticked state, separators,
     section headers and submenus. The roll builds its menus as this data first, so that what a menu offers can be
@@ -58,3 +63,5 @@ public:
 private:
     std::vector<RollMenuItem> items;
 };
+
+} // namespace velmora::ui

@@ -4,7 +4,15 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 class NoteSequence;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
 
 /**
     What the roll's menus remember between one menu and the next: the copied pitch, the value clipboards of the
@@ -36,3 +44,5 @@ struct RollMenuState
     std::vector<int> lanePointSelection;
     int lanePointOwner = -1;
 };
+
+} // namespace velmora::ui

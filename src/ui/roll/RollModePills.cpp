@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr std::uint32_t grey = 0xff8a96a8, gold = 0xfffbbf24, dotColour = 0x8064748b;
@@ -191,3 +196,5 @@ void RollModePills::paint (juce::Graphics& g, const RollViewport& view, const St
         }
     }
 }
+
+} // namespace velmora::ui

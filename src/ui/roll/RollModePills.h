@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -85,3 +90,5 @@ private:
     juce::Rectangle<float> barRect;
     std::array<juce::Rectangle<float>, maxId + 1> pillRects {};
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float dockEdgeTolerance = 5.0f;
@@ -313,3 +318,5 @@ bool RollNavControls::navBarDrag (float x, float y)
 }
 
 bool RollNavControls::endNavDrag() { return roll.getGesture().endNavigation(); }
+
+} // namespace velmora::ui

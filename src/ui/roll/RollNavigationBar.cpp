@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float scrollButtonWidth = 18.0f;
@@ -429,3 +434,5 @@ void RollNavigationBar::paintPopup (const RollViewport& view, juce::Graphics& g,
     for (int i = 0; i < 3; ++i)
         g.drawLine (gx + 0.3f * (float) i * z, gy + z, gx + z, gy + 0.3f * (float) i * z, 0.8f);
 }
+
+} // namespace velmora::ui

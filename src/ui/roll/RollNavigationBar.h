@@ -5,8 +5,17 @@
 #include <cstdint>
 #include <vector>
 
-class RollViewport;
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
+class RollViewport;
 
 /**
     The navigation overview: the whole pattern in miniature with a frame over the part the roll shows. It
@@ -89,3 +98,5 @@ private:
                              bool popup);
     void paintScrollButton (juce::Graphics& g, const Input& in, juce::Rectangle<float> r, bool left, bool highlighted);
 };
+
+} // namespace velmora::ui

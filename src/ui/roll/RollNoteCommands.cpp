@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 void finish (const RollContext& ctx)
@@ -568,3 +573,5 @@ void RollNoteCommands::toggleFollow (const RollContext& ctx, RollFollow& follow,
 
     ctx.services.repaintCanvas();
 }
+
+} // namespace velmora::ui

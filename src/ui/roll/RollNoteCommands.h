@@ -9,6 +9,11 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollClipboard;
 class RollFollow;
 
@@ -85,3 +90,5 @@ struct RollNoteCommands
     static void deleteChop (const RollContext& ctx, int noteId);
     static void toggleFollow (const RollContext& ctx, RollFollow& follow, int noteId);
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double fractionEpsilon = 1.0e-4;
@@ -633,3 +638,5 @@ void RollNoteDrags::armPencilDraw (int noteId)
 }
 
 void RollNoteDrags::clearNoteDragState() { roll.getGesture().clearDragRecords(); }
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -128,3 +133,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollNoteDrags)
 };
+
+} // namespace velmora::ui

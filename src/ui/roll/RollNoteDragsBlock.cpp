@@ -7,6 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicate)
 {
@@ -326,3 +331,5 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     finishDragWithAutoScroll (x, y, false);
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double shortestSpan = 1.0 / 64.0;
@@ -193,3 +198,5 @@ void RollNoteDrags::applyGroupEndPointMove (bool stretch, double deltaBeats, dou
 
     roll.syncNotesFromStore();
 }
+
+} // namespace velmora::ui

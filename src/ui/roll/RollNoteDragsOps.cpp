@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
 {
@@ -213,3 +218,5 @@ void RollNoteDrags::limitHandle (double& x, double& y, double max) noexcept
         y *= scale;
     }
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double minNoteLength = 1.0 / 64.0;
@@ -547,3 +552,5 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         NoteEdits::setPitchPointValues (*roll.getDocument().getStore(), id, edits);
     }
 }
+
+} // namespace velmora::ui

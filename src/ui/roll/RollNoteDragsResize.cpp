@@ -9,6 +9,11 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double shortestLength = 1.0 / 64.0;
@@ -287,3 +292,5 @@ bool RollNoteDrags::resizeLeftNotesAsTheyWere() const
 
     return true;
 }
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace rolllanes
 {
 void paintLaneBeatLines (juce::Graphics& g, const LaneViewContext& c, float minorAlpha)
@@ -365,3 +370,5 @@ void paintNoteExpressionLane (juce::Graphics& g, const LaneViewContext& c)
     }
 }
 } // namespace rolllanes
+
+} // namespace velmora::ui

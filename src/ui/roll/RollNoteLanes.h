@@ -2,6 +2,11 @@
 
 #include "model/notes/NoteData.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The note lanes of the expression panel by the numbers its tabs and lane gestures use (1 pressure, 2 slide,
     3 pan): the note's own lane (NoteData::lanePoints) a tab or kind stands for. Anything but 1 and 2 is pan.
@@ -18,3 +23,5 @@ inline const CurvePointList& curveOf (const NoteData& note, int kind) noexcept
 
 inline CurvePointList& curveOf (NoteData& note, int kind) noexcept { return note.lanePoints (laneOfKind (kind)); }
 } // namespace rollnotelanes
+
+} // namespace velmora::ui

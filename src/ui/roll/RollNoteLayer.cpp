@@ -13,6 +13,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notelayer;
 
 //==============================================================================
@@ -631,3 +636,5 @@ void RollNoteLayer::drawChopRanges (juce::Graphics& g)
         g.fillPath (dashed);
     }
 }
+
+} // namespace velmora::ui

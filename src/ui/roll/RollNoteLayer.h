@@ -14,6 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -104,3 +109,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollNoteLayer)
 };
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notelayer;
 
 namespace
@@ -115,3 +120,5 @@ void RollNoteLayer::drawOldPositionOutlines (juce::Graphics& g)
                                 rowH - 2.0f, 2.0f, 1.0f);
     }
 }
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notelayer;
 
 namespace
@@ -501,3 +506,5 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
     g.setColour (juce::Colour (0xfff97316).withAlpha (holdFired ? 0.95f : 0.75f));
     g.strokePath (arc, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The theme's note design values and the note settings, as the note painters read them: a snapshot taken
     once per paint frame (frame -1: read again before the next note), and the pitch range of the notes that
@@ -26,3 +31,5 @@ struct RollNoteLook
     /** Makes the next reading take the snapshot again. */
     void invalidate() noexcept { frame = -1; }
 };
+
+} // namespace velmora::ui

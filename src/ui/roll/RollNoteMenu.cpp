@@ -7,6 +7,11 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollNoteMenuIds.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 void addOpacityItem (RollMenu& menu, int id, const juce::String& label, float opacity, float level)
@@ -263,3 +268,5 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
         if (const auto live = NoteEdits::findNote (*store, noteId))
             facts.holdName = roll.getRowLabel (live->pitch);
 }
+
+} // namespace velmora::ui

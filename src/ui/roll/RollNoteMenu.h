@@ -4,6 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /** What the note menu captured when it was built; handed unchanged to its result handler. */
@@ -57,3 +62,5 @@ RollMenu buildNoteMenu (const NoteMenuFacts& facts);
 /** Captures the menu context and the facts for a menu asked for at a point of the roll. */
 void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> position, NoteMenuContext& context,
                      NoteMenuFacts& facts);
+
+} // namespace velmora::ui

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Result ids of the one-note menu (handled by PianoRollEditor::handleNoteMenuResult). */
 namespace notemenu
 {
@@ -103,3 +108,5 @@ enum : int
     channelLast = 9115
 };
 } // namespace selectionmenu
+
+} // namespace velmora::ui

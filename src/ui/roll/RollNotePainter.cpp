@@ -10,6 +10,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace notepaint
 {
 NoteColours noteColoursOf (const NoteData& note, const std::vector<ColourStop>& themeStops, std::uint32_t themeTop,
@@ -518,3 +523,5 @@ bool RollNotePainter::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
 
     return true;
 }
+
+} // namespace velmora::ui

@@ -18,6 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -224,3 +229,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollNotePainter)
 };
+
+} // namespace velmora::ui

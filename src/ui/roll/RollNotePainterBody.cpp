@@ -6,6 +6,11 @@
 #include <cmath>
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notepaint;
 
 namespace
@@ -498,3 +503,5 @@ void RollNotePainter::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData
     // 9. Dim
     fillNoteOverlay (g, body, dimColour);
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notepaint;
 
 namespace
@@ -634,3 +639,5 @@ bool RollNotePainter::buildRibbon (const NoteData& note, RibbonGeometry& geo)
 
     return true;
 }
+
+} // namespace velmora::ui

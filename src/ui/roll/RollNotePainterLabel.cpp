@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notepaint;
 
 namespace
@@ -240,3 +245,5 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
         drawHandle (p.outX, p.outY);
     }
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notepaint;
 
 namespace notepaint
@@ -343,3 +348,5 @@ void notepaint::fillRibbonBands (juce::Graphics& g, const NoteColours& colours, 
         rs.fillStrip (g, rs.outer, rs.inner, 0.0f, areaLeft, areaRight);
     }
 }
+
+} // namespace velmora::ui

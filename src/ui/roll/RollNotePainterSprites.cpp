@@ -10,6 +10,11 @@
 #include <cstring>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using namespace notelayer;
 
 // A dense view holds thousands of notes whose bodies are anti-aliased paths with shadows, gradients and
@@ -492,3 +497,5 @@ bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const Poi
     roll.getNotePictures().blit (*sprite, roll.getNotePictures().originOf (x, y));
     return true;
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <thread>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollNotePictures::setEnabled (bool on) noexcept
 {
     enabled = on;
@@ -220,3 +225,5 @@ void RollNotePictures::runInParallel (int count, const std::function<void (int)>
     work();
     allDone.wait();
 }
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <memory>
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's note pictures and the layer image they are copied into.
 
@@ -101,3 +106,5 @@ private:
     int clearedTo = 0; ///< rows of the layer above this one are cleared for this frame
     std::unique_ptr<juce::ThreadPool> workers; ///< made on the first batch
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 // Extra pixels on each side of a query, so that the float rounding of screen positions never drops a note
@@ -181,3 +186,5 @@ int RollNoteReach::indexOfId (int noteId) const noexcept
     const auto it = firstIndexOfId.find (noteId);
     return it != firstIndexOfId.end() ? it->second : -1;
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -57,3 +62,5 @@ private:
     const NoteData* builtData = nullptr;
     size_t builtSize = 0;
 };
+
+} // namespace velmora::ui

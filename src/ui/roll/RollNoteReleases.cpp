@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollNoteReleases::resetPointerGestures()
 {
     // The erase stroke took its own undo step with its first deletion
@@ -324,3 +329,5 @@ void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
                 resize.originalStarts[note.id] = note.start;
         }
 }
+
+} // namespace velmora::ui

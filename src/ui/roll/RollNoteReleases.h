@@ -12,6 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -43,3 +48,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollNoteReleases)
 };
+
+} // namespace velmora::ui

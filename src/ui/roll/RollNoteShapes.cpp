@@ -6,6 +6,11 @@
 #include <cmath>
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 int RollNoteShapes::getJoinFlags (int noteId, const std::vector<NoteData>& notes, std::int64_t notesVersion)
 {
     if (joinFlagsVersion != notesVersion)
@@ -69,3 +74,5 @@ const std::vector<NoteData>& RollNoteShapes::getChopSlices (const NoteData& note
 
     return entry.slices;
 }
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     Shapes of notes that the note painters build once and keep: the slices of chopped notes (per notes
     version and zoom), the join flags of flat notes that meet end to start (per notes version), the outlines
@@ -77,3 +82,5 @@ private:
     std::unordered_map<int, CurveOutline> curveOutlines;
     std::unordered_set<int> shadowDrawnIds;
 };
+
+} // namespace velmora::ui

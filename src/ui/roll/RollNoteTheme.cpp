@@ -1,5 +1,10 @@
 #include "ui/roll/RollNoteTheme.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 juce::String RollNoteTheme::signatureOf (const std::vector<ColourStop>& stops)
 {
     juce::String result;
@@ -9,3 +14,5 @@ juce::String RollNoteTheme::signatureOf (const std::vector<ColourStop>& stops)
 
     return result;
 }
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The theme's note colours as the roll last applied them to its notes: the top and bottom colour and the
     signature of the theme's note colour stops (empty until the first reading). A theme whose signature
@@ -34,3 +39,5 @@ private:
     juce::String signature;
     std::uint32_t top = 0, bottom = 0;
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "engine/settings/AppSettings.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool RollPaintSettings::refresh (const AppSettings& settings)
 {
     const auto count = settings.getChangeCount();
@@ -47,3 +52,5 @@ bool RollPaintSettings::refresh (const AppSettings& settings)
 
     return true;
 }
+
+} // namespace velmora::ui

@@ -3,7 +3,15 @@
 #include <array>
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::engine
+{
 class AppSettings;
+} // namespace velmora::engine
+
+namespace velmora::ui
+{
 
 /** The settings the roll's painters read, copied from AppSettings when its change count moves, so a paint
     pass reads plain values instead of looking keys up in the settings.
@@ -38,3 +46,5 @@ struct RollPaintSettings
     /** Copies the values again when the settings changed since the last copy; true when it copied. */
     bool refresh (const AppSettings& settings);
 };
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace RollPanelHover
 {
 namespace
@@ -411,3 +416,5 @@ ButtonTip stripButtonTip (StripButton button, bool on)
     }
 }
 } // namespace RollPanelHover
+
+} // namespace velmora::ui

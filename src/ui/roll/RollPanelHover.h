@@ -4,8 +4,17 @@
 
 #include "ui/roll/RollLaneHover.h"
 
-class PianoRollEditor;
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
+class PianoRollEditor;
 
 /**
     The hover walk's place for the expanded expression panel under the notes, asked first by the Pencil
@@ -59,3 +68,5 @@ enum class StripButton
 /** on: snapping on, locked or armed (ignored for simplify). */
 ButtonTip stripButtonTip (StripButton button, bool on);
 } // namespace RollPanelHover
+
+} // namespace velmora::ui

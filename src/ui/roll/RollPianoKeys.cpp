@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr std::uint32_t realWhite = 0xffedf0f4, realBlack = 0xff1b2027, blackKeySide = 0x33000000;
@@ -276,3 +281,5 @@ void RollPianoKeys::paintPitchTicks (const RollViewport& view, juce::Graphics& g
         g.fillRect (ticks.back());
     }
 }
+
+} // namespace velmora::ui

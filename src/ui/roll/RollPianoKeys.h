@@ -8,8 +8,17 @@
 #include <functional>
 #include <vector>
 
-class RollViewport;
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
+class RollViewport;
 
 /**
     The keyboard strip along the roll's left edge: one key per visible row with its label, the scale and
@@ -81,3 +90,5 @@ private:
     std::vector<Row> rows;
     std::vector<juce::Rectangle<float>> ticks;
 };
+
+} // namespace velmora::ui

@@ -15,6 +15,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** A following LFO whose end offset sits on its end anchor point of these points. */
@@ -584,3 +589,5 @@ void RollPitchLfoBinding::syncLfoDialogToNote()
     else
         window.updateReadouts();
 }
+
+} // namespace velmora::ui

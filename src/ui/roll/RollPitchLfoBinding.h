@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /** A pitch LFO taken out of the edited note while the LFO window's preview stands, with its old index. */
@@ -148,3 +153,5 @@ private:
     double lastLfoRate = 0.0;
     bool hasLast = false;
 };
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 
 // The spans and notes beyond the main span: further marked spans of the edited note and the other selected notes
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 double RollPitchLfoBinding::matchedCycles (double cycles, int speedAnchor) noexcept
 {
     if (speedAnchor == (int) LfoSpeedAnchor::both)
@@ -164,3 +169,5 @@ int RollPitchLfoBinding::applyLfoToOtherNote (const NoteData& note, const NoteLf
 
     return added;
 }
+
+} // namespace velmora::ui

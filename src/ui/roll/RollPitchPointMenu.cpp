@@ -10,6 +10,11 @@
 #include <map>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using PointsByNote = std::map<int, std::vector<int>>;
@@ -307,3 +312,5 @@ void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const Pit
             roll.showLfoDialog (choice.facts.lfoNoteId, choice.facts.lfoStart, choice.facts.lfoEnd);
     }
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /** What the pitch point menu offers, read from the clicked point and the point selection when it is built. */
@@ -52,3 +57,5 @@ struct RollPitchPointMenu
     /** Carries out one item; 0 or an unknown id does nothing. */
     static void handlePointMenuResult (PianoRollEditor& roll, const PitchPointMenuChoice& choice, int result);
 };
+
+} // namespace velmora::ui

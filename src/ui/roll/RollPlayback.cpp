@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int playingTimerMs = 16;
@@ -81,3 +86,5 @@ double RollPlayback::wrapIntoLoop (double beat) const noexcept
 
     return beat;
 }
+
+} // namespace velmora::ui

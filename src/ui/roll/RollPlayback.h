@@ -3,6 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** A pattern's loop as the roll takes it from the pattern it shows. */
 struct RollPatternLoop
 {
@@ -92,3 +97,5 @@ private:
     double repeatCount = 0.0;
     bool triggerPattern = false;
 };
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 RollPlaybackBar::Layout RollPlaybackBar::computeLayout (const Input& in) noexcept
 {
     const float s = std::isfinite (in.uiScale) && in.uiScale > 0.0f ? in.uiScale : 1.0f;
@@ -172,3 +177,5 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
         drawLabel (g, look.spaceDrivesHost ? "DAW" : "PLUGIN", layout.spacePill, fill.contrasting (1.0f), 10.5f);
     }
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The playback bar across the top of the roll: the grid-menu button, the pattern area with its TIMELINE |
     PATTERN switch, the TRIGGER button with its gear button and, inside a host, the "Space:" setting; the tool
@@ -47,3 +52,5 @@ public:
 
     static void paint (juce::Graphics& g, const Layout& layout, const Look& look);
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 bool insideArea (const juce::Rectangle<float>& area, float x) noexcept
@@ -121,3 +126,5 @@ void RollPlaybackCursor::paint (const RollViewport& view, juce::Graphics& g, con
     g.fillRect (cursorRect);
     paintHead (view, g, in, x, in.style.colour, 0.6f * w + 4.0f, 0.6f * w + 6.5f, opacity);
 }
+
+} // namespace velmora::ui

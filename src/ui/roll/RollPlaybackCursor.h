@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 class PlayheadPicture;
 
@@ -75,3 +80,5 @@ private:
 
     void paintStopLine (juce::Graphics& g, const Input& in, float x, float height);
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 juce::Rectangle<int> RollPlayheadRepaint::stripAt (float x, int headroom, const juce::Rectangle<int>& bounds) noexcept
 {
     // Far outside the roll the strip is off screen; the guard keeps the cast in range
@@ -47,3 +52,5 @@ juce::RectangleList<int> RollPlayheadRepaint::next (const Frame& frame)
     area.clipTo (bounds);
     return area;
 }
+
+} // namespace velmora::ui

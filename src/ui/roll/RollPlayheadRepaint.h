@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     Works out which parts of the roll a moving playhead changes from one timer tick to the next, so a playing
     roll repaints narrow strips rather than the whole canvas.
@@ -58,3 +63,5 @@ private:
     bool known = false;
     Frame last;
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr juce::uint32 holdMs = 400;
@@ -198,3 +203,5 @@ void RollPointHold::firePointTap()
 
     ctx.services.repaintCanvas();
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include "ui/roll/RollContext.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollGesture;
 
 /**
@@ -41,3 +46,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollPointHold)
 };
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using rollnotelanes::curveOf;
@@ -289,3 +294,5 @@ std::function<double (double)> RollPointMenus::pitchCurveAt (const CurvePointLis
 {
     return [curve] (double t) { return evalPitchCurve (curve, t); };
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 struct RollContext;
 
 /**
@@ -42,3 +47,5 @@ struct RollPointMenus
     /** The pitch curve as a function of t (a copy of the curve is kept). */
     static std::function<double (double)> pitchCurveAt (const CurvePointList& curve);
 };
+
+} // namespace velmora::ui

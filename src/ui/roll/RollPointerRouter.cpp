@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool RollPointerRouter::pressOn (RollPointerFamily& family, const juce::MouseEvent& e)
 {
     if (owner != nullptr && owner != &family)
@@ -29,3 +34,5 @@ void RollPointerRouter::cancel()
     if (auto* family = std::exchange (owner, nullptr))
         family->cancel();
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     A press family of the roll seen by the pointer router: it takes a press the canvas's hit test gave it,
     the drags that follow and the release that ends them, or is cancelled without a release. Message thread
@@ -53,3 +58,5 @@ public:
 private:
     RollPointerFamily* owner = nullptr;
 };
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int previewChannel = 16;
@@ -227,3 +232,5 @@ void RollPreviews::scrubToBeat (double beat)
         scrubVoices.push_back (note.pitch);
     }
 }
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's previews: the channel-16 preview voice, the chord preview of the selection and the scrub
     audition, all sent through the processor's UI MIDI ring (RollHost). Keeps the voices it sounds so that it
@@ -73,3 +78,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollPreviews)
 };
+
+} // namespace velmora::ui

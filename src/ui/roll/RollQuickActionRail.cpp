@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float buttonWidth = 36.0f, buttonHeight = 33.0f, buttonGap = 5.0f, slotPitch = 38.0f;
@@ -594,3 +599,5 @@ void RollQuickActionRail::requestAnimationRepaint (const RollViewport& view)
     else
         onRepaintArea (bounds.expanded (4.0f).getSmallestIntegerContainer());
 }
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -213,3 +218,5 @@ private:
     void paintChevron (juce::Graphics& g, const RollViewport& view, float s);
     void requestAnimationRepaint (const RollViewport& view);
 };
+
+} // namespace velmora::ui

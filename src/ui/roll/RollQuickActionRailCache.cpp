@@ -7,6 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** -1 not read yet, 0 the image is allowed, 1 the variable turned it off. */
@@ -154,3 +159,5 @@ void RollQuickActionRail::draw (juce::Graphics& g, const RollViewport& view, con
     g.drawImageTransformed (
         cacheImage, juce::AffineTransform::scale (1.0f / deviceScale).translated ((float) R.getX(), (float) R.getY()));
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One sampled trace of a recording slot: positions 0..1 across the slot and values. */
 struct RollRecordingTrace
 {
@@ -18,3 +23,5 @@ struct RollRecordingSlot
     double start = 0.0, end = 0.0;
     RollRecordingTrace pitch, pressure, slide;
 };
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int maxRepeatCopies = 64;
@@ -348,3 +353,5 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
     repeatSpanStartHandleRect = rects.startHandle;
     repeatSpanEndHandleRect = rects.endHandle;
 }
+
+} // namespace velmora::ui

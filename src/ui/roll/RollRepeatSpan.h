@@ -12,6 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -60,3 +65,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollRepeatSpan)
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 bool isDarkBackground() { return colourmath::brightness (getThemeManager().getCurrentTheme().bg) <= 0.5f; }
@@ -168,3 +173,5 @@ RollRepeatSpanPainter::Rects RollRepeatSpanPainter::paint (juce::Graphics& g, co
 
     return rects;
 }
+
+} // namespace velmora::ui

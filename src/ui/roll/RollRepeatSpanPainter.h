@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -46,3 +51,5 @@ private:
     static void drawHandle (juce::Graphics& g, float x, float top, bool lit, bool isStart, juce::Colour accent);
     static void drawDuplicateButton (juce::Graphics& g, juce::Rectangle<float> r, bool lit, juce::Colour accent);
 };
+
+} // namespace velmora::ui

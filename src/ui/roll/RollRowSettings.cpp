@@ -1,5 +1,10 @@
 #include "ui/roll/PianoRollEditor.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void takeRowColour (NoteData& note, std::uint32_t colour)
 {
     note.colourTop = colour;
@@ -8,3 +13,5 @@ void takeRowColour (NoteData& note, std::uint32_t colour)
     note.colourStops.clear();
     note.designDefault = false;
 }
+
+} // namespace velmora::ui

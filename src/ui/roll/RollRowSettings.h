@@ -4,6 +4,16 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
+struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
+
 /** What the roll keeps for one keyboard row: its own name, and the colour its notes take. */
 struct RowSetting
 {
@@ -20,7 +30,7 @@ struct RowSetting
     }
 };
 
-struct NoteData;
-
 /** Gives a note a row's colour as its own: top and bottom, no stops, off the design default. */
 void takeRowColour (NoteData& note, std::uint32_t colour);
+
+} // namespace velmora::ui

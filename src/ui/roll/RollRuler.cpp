@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr std::uint32_t lightInk = 0xff334155, darkInk = 0xffd6dde8;
@@ -231,3 +236,5 @@ void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input&
         ticks.push_back ({ (int) x, top_ - 7.0f, top_, barColour });
     }
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -73,3 +78,5 @@ private:
     std::vector<Label> labels;
     juce::Rectangle<int> band;
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
@@ -64,9 +69,9 @@ RollScanAudio::AddResult RollScanAudio::addLayer (const juce::File& audio, doubl
     for (const auto& existing : layers->getLayers())
         id = std::max (id, existing.id + 1);
 
-    velmora::spectral::ScanLayer layer;
+    velmora::engine::spectral::ScanLayer layer;
     layer.id = id;
-    layer.analyser = std::make_shared<velmora::spectral::SpectralAnalyzer>();
+    layer.analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
     layer.sourcePath = audio.getFullPathName();
     layer.analyser->setColourMap (0);
     layer.analyser->audioTempo = openedFileTempo > 0.0 ? openedFileTempo : -1.0;
@@ -77,3 +82,5 @@ RollScanAudio::AddResult RollScanAudio::addLayer (const juce::File& audio, doubl
     analyser->startAnalysis (audio.getFullPathName(), projectTempo > 0.0 ? projectTempo : 120.0, 0.0);
     return AddResult::added;
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The roll's side of the Scan Audio panel: the scan layers attached to the roll, and the audio file each new
     layer is analysed from. Message thread.
 */
@@ -14,8 +19,8 @@ public:
     static constexpr int maxLayers = 8;
 
     /** The list the roll's scan layers go into; none (the default) leaves audio drops to later handlers. */
-    void attach (velmora::spectral::ScanLayerList* list) noexcept { layers = list; }
-    velmora::spectral::ScanLayerList* getLayers() const noexcept { return layers; }
+    void attach (velmora::engine::spectral::ScanLayerList* list) noexcept { layers = list; }
+    velmora::engine::spectral::ScanLayerList* getLayers() const noexcept { return layers; }
 
     /** A tempo the file's name gives: a number from 40 to 300 followed by "bpm", else a lone two- or
         three-digit number from 60 to 200; 0 when it gives none.
@@ -40,7 +45,9 @@ public:
     double getOpenedFileTempo() const noexcept { return openedFileTempo; }
 
 private:
-    velmora::spectral::ScanLayerList* layers = nullptr;
+    velmora::engine::spectral::ScanLayerList* layers = nullptr;
     juce::File openedFile;
     double openedFileTempo = 0.0;
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace RollScrollApron
 {
 namespace
@@ -113,3 +118,5 @@ Areas paint (const RollViewport& view, juce::Graphics& g, juce::Colour backgroun
     return areas;
 }
 } // namespace RollScrollApron
+
+} // namespace velmora::ui

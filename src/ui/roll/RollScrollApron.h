@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -29,3 +34,5 @@ Areas areasFor (const RollViewport& view, float bottomLimit) noexcept;
 /** Draws the three aprons and returns where they lie. */
 Areas paint (const RollViewport& view, juce::Graphics& g, juce::Colour background, float bottomLimit);
 } // namespace RollScrollApron
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollSelection::forgetNote (int noteId)
 {
     if (primaryId == noteId)
@@ -28,3 +33,5 @@ bool RollSelection::hasPointsOn (int noteId) const noexcept
     const auto it = points.lower_bound ({ noteId, std::numeric_limits<int>::min() });
     return it != points.end() && it->first == noteId;
 }
+
+} // namespace velmora::ui

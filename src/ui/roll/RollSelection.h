@@ -4,6 +4,11 @@
 #include <set>
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What is selected in the piano roll: notes, the primary note, pitch points and curve segments.
 
@@ -91,3 +96,5 @@ private:
     PointSet points;
     PointSet segments;
 };
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 struct RollBoxGestures;
 class RollGesture;
 class RollKeyScale;
@@ -120,3 +125,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollSelectionBoxes)
 };
+
+} // namespace velmora::ui

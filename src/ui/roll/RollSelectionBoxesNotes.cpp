@@ -21,6 +21,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float handleTolerance = 6.0f;
@@ -355,3 +360,5 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
     ctx.services.repaintCanvas();
     return true;
 }
+
+} // namespace velmora::ui

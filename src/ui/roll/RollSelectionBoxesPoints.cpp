@@ -20,6 +20,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float handleTolerance = 6.0f;
@@ -377,3 +382,5 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
 
     canvas.boxFinishDragWithAutoScroll (x, y, false);
 }
+
+} // namespace velmora::ui

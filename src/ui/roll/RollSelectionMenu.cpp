@@ -14,6 +14,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::String countOf (int n, const char* one, const char* many) { return juce::String (n) + (n == 1 ? one : many); }
@@ -206,3 +211,5 @@ void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids)
             RollNoteCommands::setPitchFromText (ctx, text, ids);
         });
 }
+
+} // namespace velmora::ui

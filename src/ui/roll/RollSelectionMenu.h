@@ -6,6 +6,11 @@
 
 #include <set>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollClipboard;
 struct RollContext;
 
@@ -44,3 +49,5 @@ void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids);
 
 /** The facts for a selection menu opened with thisNoteId as its "this note". */
 SelectionMenuFacts gatherSelectionMenu (const RollContext& ctx, const RollClipboard& clipboard, int thisNoteId);
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 float clampUnit (float v) noexcept { return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : 0.0f; }
@@ -146,3 +151,5 @@ float gridAppearancePosition (int kind)
     return 0.0f;
 }
 } // namespace RollSettingsSliders
+
+} // namespace velmora::ui

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     Sliders of the roll's panels that write straight to the settings: the navigation speeds and the grid's
     appearance. A slider position runs 0..1; values are written without saving (the release saves once).
@@ -19,3 +24,5 @@ void setSpeed (int kind, float position);
 bool setGridAppearance (int kind, float position);
 float gridAppearancePosition (int kind);
 } // namespace RollSettingsSliders
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollSnapping::setGridDivision (int choice, bool triplet, bool dotted) noexcept
 {
     divisionChoice = std::clamp (choice, -1, 5);
@@ -122,3 +127,5 @@ void RollSnapping::setChordBassOptions (bool addBass, bool bassBelow) noexcept
     chordAddBass = addBass;
     chordBassBelow = bassBelow;
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "model/notes/GrooveSettings.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     How the roll snaps: the metre, the time grid (division choice, triplets, dots, groove), the time and pitch
     snapping switches and the chord tool's bass options.
@@ -79,3 +84,5 @@ private:
     bool chordAddBass = false;
     bool chordBassBelow = true;
 };
+
+} // namespace velmora::ui

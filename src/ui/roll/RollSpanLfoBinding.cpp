@@ -14,6 +14,11 @@
 // The LFO window on a span of an expression curve or a CC lane. Both kinds of record (ExprLfo, CCLaneLfo) share
 // the fields the preview works with, so the list work is written once for both.
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double anchorTolerance = 1.0e-6;
@@ -753,3 +758,5 @@ void RollSpanLfoBinding::cancel()
     else
         finishExpression (noteId, false);
 }
+
+} // namespace velmora::ui

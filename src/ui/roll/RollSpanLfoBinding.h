@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /** A lane LFO of a note taken out of its list while the LFO window's preview stands, with its old index. */
@@ -112,3 +117,5 @@ private:
     PianoRollEditor& roll;
     LfoSpanEdit lfoSpanEdit;
 };
+
+} // namespace velmora::ui

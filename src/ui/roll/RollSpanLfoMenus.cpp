@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace rollspanlfomenus
 {
 namespace
@@ -219,3 +224,5 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
     roll.repaint();
 }
 } // namespace rollspanlfomenus
+
+} // namespace velmora::ui

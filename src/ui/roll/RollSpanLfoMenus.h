@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -42,3 +47,5 @@ void showCcLaneLfoMenu (PianoRollEditor& roll, int laneId, int index, juce::Poin
 /** The menu's choice (0: dismissed, nothing happens). */
 void handleResult (PianoRollEditor& roll, const Target& target, int result);
 } // namespace rollspanlfomenus
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** True while the counter has not yet reached expiry; correct across the 2^32 wrap of the counter
@@ -33,3 +38,5 @@ juce::String RollStatusLine::readAt (juce::uint32 nowMs)
     std::atomic_exchange (&text, std::shared_ptr<const juce::String>());
     return {};
 }
+
+} // namespace velmora::ui

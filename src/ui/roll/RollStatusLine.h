@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's status line: one message that lasts a number of milliseconds.
 
@@ -25,3 +30,5 @@ private:
     std::shared_ptr<const juce::String> text;
     juce::uint32 expiry = 0;
 };
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the roll's presses outside the note gestures arm: the middle button's segment double press, the
     song-end strip, the Brush stroke and the Cut line the tools start, and the ruler's range and playhead.
@@ -71,3 +76,5 @@ struct RollStripPress
         return -1;
     }
 };
+
+} // namespace velmora::ui

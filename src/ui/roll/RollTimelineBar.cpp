@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr std::uint32_t stripLineColour = 0xff1e293b;
@@ -156,3 +161,5 @@ void RollTimelineBar::paintSelection (const RollViewport& view, juce::Graphics& 
                     1.6f);
     }
 }
+
+} // namespace velmora::ui

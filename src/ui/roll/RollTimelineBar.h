@@ -4,6 +4,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the roll draws along the ruler band and down through the note area to mark positions in time:
     the timeline strip at the bottom of the ruler, the ruler's ticks on top of it, the scrub line, the
@@ -61,3 +66,5 @@ private:
 
     void paintSelection (const RollViewport& view, juce::Graphics& g, const Input& in);
 };
+
+} // namespace velmora::ui

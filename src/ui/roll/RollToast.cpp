@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Life taken by one tick of the editor's 30 Hz timer: a life of 1 fades out in 182 ticks. */
@@ -58,3 +63,5 @@ void RollToast::hide()
 }
 
 float RollToast::getOpacity() const noexcept { return visible ? std::clamp (life, 0.0f, 1.0f) : 0.0f; }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's toast: one card at a time over the middle of the canvas (message thread only).
 
@@ -47,3 +52,5 @@ private:
     bool hasClose = false;
     juce::Rectangle<float> closeBounds;
 };
+
+} // namespace velmora::ui

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The roll's editing tools. The values are the numbers the saved state keeps for them. */
 enum class RollTool : int
 {
@@ -27,3 +32,5 @@ constexpr bool showsPointHandles (RollTool tool) noexcept
 {
     return tool == RollTool::pencil || tool == RollTool::point || tool == RollTool::brush || tool == RollTool::stamp;
 }
+
+} // namespace velmora::ui

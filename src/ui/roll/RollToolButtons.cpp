@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float corner = 2.5f;
@@ -179,3 +184,5 @@ void RollToolButtons::drawButton (juce::Graphics& g, const Layout& layout, int i
 
     g.setOpacity (1.0f);
 }
+
+} // namespace velmora::ui

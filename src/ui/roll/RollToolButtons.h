@@ -8,6 +8,11 @@
 #include <memory>
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class RollViewport;
 
 /**
@@ -73,3 +78,5 @@ private:
     void drawButton (juce::Graphics& g, const Layout& layout, int index, bool active, float iconSize,
                      std::uint32_t play, float displayScale);
 };
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
 {
@@ -342,3 +347,5 @@ void RollToolLaunchers::cancelArp()
     closeWindow (roll.getToolWindows().arpWindow.get());
     refresh();
 }
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -163,3 +168,5 @@ private:
     double lastUnisonDetune = 0.2;
     CurvePointList lastUnisonDepth;
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Each kept note overwrites the live note of its id (a note deleted meanwhile stays deleted), in one publish. */
@@ -75,8 +80,8 @@ void RollToolLaunchers::previewQuantize (const QuantizeSettings& settings)
     if (store == nullptr || sources.empty())
         return;
 
-    const auto result =
-        ::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()), quantizeSeedForNotes (sources));
+    const auto result = ::velmora::model::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()),
+                                                         quantizeSeedForNotes (sources));
 
     {
         NoteSequence::ScopedBatch batch (*store);
@@ -104,8 +109,8 @@ void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, con
     if (store == nullptr || sources.empty())
         return;
 
-    const auto result =
-        ::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()), quantizeSeedForNotes (sources));
+    const auto result = ::velmora::model::quantizeNotes (sources, settings, tempoFollowedBy (roll.getRollHost()),
+                                                         quantizeSeedForNotes (sources));
 
     {
         NoteSequence::ScopedBatch batch (*store);
@@ -361,3 +366,5 @@ void RollToolLaunchers::cancelGroove()
     closeWindow (roll.getToolWindows().grooveWindow.get());
     refresh();
 }
+
+} // namespace velmora::ui

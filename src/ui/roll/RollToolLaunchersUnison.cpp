@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 // Unison: one note becomes its detuned voices, written as fresh notes while the window is open
 void RollToolLaunchers::showUnisonDialog()
@@ -154,3 +159,5 @@ void RollToolLaunchers::quickUnison()
     selection.setPrimaryId (primary);
     refresh();
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/roll/RollTool.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The roll's tool and the tools' options: what the presses read to decide what a press does, and what the
     saved view state keeps of them. Plain values; the canvas owns one (getToolState()).
@@ -34,3 +39,5 @@ struct RollToolState
     double noteLengthSetting = 1.0;
     int keyboardOctave = 3;
 };
+
+} // namespace velmora::ui

@@ -26,6 +26,11 @@
 #include <iterator>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 RollToolWindows::RollToolWindows() = default;
 RollToolWindows::~RollToolWindows() = default;
 
@@ -103,3 +108,5 @@ void RollToolWindows::closeAllButTutorial()
     closeLater (exprToolWindow);
     closeLater (extensionPanel);
 }
+
+} // namespace velmora::ui

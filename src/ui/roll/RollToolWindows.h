@@ -7,6 +7,11 @@ namespace juce
 class Component;
 }
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 // Floating tool windows and overlays the canvas owns (defined with their own features)
 class ArpDialog;
 class ChopDialog;
@@ -75,3 +80,5 @@ struct RollToolWindows
     std::unique_ptr<ExpressionToolDialog> exprToolWindow;
     std::unique_ptr<ExtensionPanel> extensionPanel;
 };
+
+} // namespace velmora::ui

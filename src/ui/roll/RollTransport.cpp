@@ -1,5 +1,10 @@
 #include "ui/roll/RollTransport.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 RollSpaceAction decideRollSpaceAction (const RollSpaceFacts& f) noexcept
 {
     if (! f.outputEnabled)
@@ -65,3 +70,5 @@ RollCountIn::Tick RollCountIn::advance (juce::int64 nowMs) noexcept
     active = false;
     return Tick::finished;
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** What Space (or the header's Play button) does, from the facts at the moment of the press. */
 enum class RollSpaceAction
 {
@@ -59,3 +64,5 @@ struct RollCountIn
     /** Called by the roll's timer. */
     Tick advance (juce::int64 nowMs) noexcept;
 };
+
+} // namespace velmora::ui

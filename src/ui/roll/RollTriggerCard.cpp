@@ -3,6 +3,11 @@
 
 #include "processor/plugin/RollHost.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float triggerCardWidth = 280.0f;
@@ -75,3 +80,5 @@ bool RollTriggerCard::press (juce::Point<float> p)
 
     return true;
 }
+
+} // namespace velmora::ui

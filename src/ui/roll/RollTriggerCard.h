@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 
 /**
@@ -34,3 +39,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollTriggerCard)
 };
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 RollTuningPanels::RollTuningPanels (PianoRollEditor& r)
     : roll (r)
     , referenceMenu (*this, r)
@@ -282,3 +287,5 @@ void RollTuningPanels::showEdoRootDialog()
     dialog->setBounds (roll.getLocalBounds());
     dialog->toFront (true);
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 
 #include <set>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class PianoRollEditor;
 class TuneFromPanel;
 
@@ -101,3 +106,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollTuningPanels)
 };
+
+} // namespace velmora::ui

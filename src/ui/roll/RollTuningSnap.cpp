@@ -11,6 +11,11 @@
 #include <cmath>
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using tuningsnap::flatValue;
 using tuningsnap::isFlat;
 
@@ -488,3 +493,5 @@ RollTuningSnap::Message RollTuningSnap::resetNotesToGrid (NoteSequence& store)
 
     return { text, 3000 };
 }
+
+} // namespace velmora::ui

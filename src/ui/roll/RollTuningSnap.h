@@ -9,13 +9,22 @@
 #include <utility>
 #include <vector>
 
-class NoteSequence;
-class RollKeyScale;
+#include "ui/UiNamespace.h"
 
-namespace platform
+namespace velmora::model
+{
+class NoteSequence;
+} // namespace velmora::model
+
+namespace velmora::model::platform
 {
 class MtsEspClient;
-}
+} // namespace velmora::model::platform
+
+namespace velmora::ui
+{
+
+class RollKeyScale;
 
 /**
     The roll's Tuning Snap: whether it is on, the chosen tuning (an index into the built-in tunings followed by the
@@ -158,3 +167,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollTuningSnap)
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Gives back the undo step a gesture took when the gesture changed nothing: when the store's newest undo
     step is still the one taken at the press (undoSerial) and every note in before is as it was.
 */
@@ -25,3 +30,5 @@ inline void giveBackUnchangedUndoStep (NoteSequence* store, std::uint64_t undoSe
 
     store->revertToLastUndoState();
 }
+
+} // namespace velmora::ui

@@ -14,6 +14,11 @@
 #include <map>
 #include <unordered_set>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 float LaneViewContext::getLabelRight() const noexcept
 {
     const float zero = viewport != nullptr ? viewport->beatToX (0.0) : keyWidth;
@@ -371,3 +376,5 @@ void paintVelocityLane (juce::Graphics& g, const LaneViewContext& c)
         paintLayerGroups (g, c, velocityColour);
 }
 } // namespace rolllanes
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 RollViewport::RollViewport() noexcept
 {
     for (int pitch = 0; pitch < 128; ++pitch)
@@ -247,3 +252,5 @@ void RollViewport::buildRowPositions()
         rowPositionOfPitch[(size_t) pitch] = position;
     }
 }
+
+} // namespace velmora::ui

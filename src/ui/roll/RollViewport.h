@@ -5,6 +5,11 @@
 #include <array>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the piano roll shows and where: scroll, zoom, the canvas's size and bands, and the mapping
     between pitches, rows, beats and pixels.
@@ -135,3 +140,5 @@ private:
 
     void buildRowPositions();
 };
+
+} // namespace velmora::ui

@@ -1,5 +1,10 @@
 #include "ui/roll/RollVoiceTrail.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void RollVoiceTrail::begin (int newLaneKind)
 {
     points.clear();
@@ -23,3 +28,5 @@ bool RollVoiceTrail::add (const Point& point, int newLaneKind)
     points.push_back (point);
     return true;
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The live voice trail drawn over the roll: the points a played voice passed through, and the expression
     lane their lane values belong to. Holds at most maxPoints points (room is reserved when a trail begins).
@@ -34,3 +39,5 @@ private:
     std::vector<Point> points;
     int laneKind = -1;
 };
+
+} // namespace velmora::ui

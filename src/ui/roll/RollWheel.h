@@ -1,5 +1,10 @@
 #pragma once
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the roll's wheel handler keeps between two wheel events.
 
@@ -29,3 +34,5 @@ private:
     bool zoomGestureActive = false;
     float navigationAmount = 0.0f;
 };
+
+} // namespace velmora::ui

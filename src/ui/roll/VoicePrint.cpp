@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 bool voicedOutside (const VoiceTakeFrame& f, const VoicePrintArgs& a) noexcept
@@ -531,3 +536,5 @@ int printVoiceTake (NoteSequence& store, const std::vector<VoiceTakeFrame>& fram
 
     return made;
 }
+
+} // namespace velmora::ui

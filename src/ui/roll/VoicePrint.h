@@ -5,6 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One analysis hop of a voice take, as the voice input hands it to the roll. */
 struct VoiceTakeFrame
 {
@@ -58,3 +63,5 @@ int printVoiceTake (NoteSequence& store, const std::vector<VoiceTakeFrame>& fram
     distance); round(pitch) without a scale or when splitting to whole semitones.
 */
 int nearestScalePitch (double pitch, int scaleMask, int keyRoot, bool toScale);
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 float unit (float x) noexcept { return std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f; }
@@ -33,3 +38,5 @@ std::vector<VoiceTakeFrame> voiceTakeFramesFrom (const std::vector<PitchTracker:
 
     return out;
 }
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/standalone/X11WindowHints.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The plug-in's window with the system's title bar. JUCE's own title bar holds the "Options" button (audio
@@ -344,4 +349,6 @@ private:
 };
 } // namespace
 
-JUCE_CREATE_APPLICATION_DEFINE (VelmoraStandaloneApp)
+} // namespace velmora::ui
+
+JUCE_CREATE_APPLICATION_DEFINE (velmora::ui::VelmoraStandaloneApp)

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void setX11WindowName (void* nativeWindowHandle, const char* utf8Name)
 {
     if (nativeWindowHandle == nullptr || utf8Name == nullptr)
@@ -64,3 +69,5 @@ void setX11MinimumSize (void* nativeWindowHandle, int width, int height)
 
     XCloseDisplay (display);
 }
+
+} // namespace velmora::ui

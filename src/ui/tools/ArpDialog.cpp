@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const char* const typeCells[] = { "Note", "Dot", "Trip" };
@@ -436,3 +441,5 @@ void ArpDialog::paint (juce::Graphics& g)
                     juce::Justification::centredLeft, true);
     }
 }
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The Arp tool window ("Arpeggiate"), a self-drawn child of the piano roll: four knobs (rate, gate,
     glide, swing) and five chip rows. Every change re-runs arpeggiateNotes over the source notes and
     hands the result to onPreview; Apply and Cancel end it. The window never edits the pattern.
@@ -144,3 +149,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArpDialog)
 };
+
+} // namespace velmora::ui

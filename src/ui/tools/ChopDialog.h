@@ -2,7 +2,14 @@
 
 #include "ui/widgets/PlaceholderPanel.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The Chop tool window, a child of the piano-roll canvas. Not built yet (see PlaceholderPanel). */
 class ChopDialog : public PlaceholderPanel
 {
 };
+
+} // namespace velmora::ui

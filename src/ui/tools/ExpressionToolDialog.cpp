@@ -10,6 +10,11 @@
 #include "ui/tools/shapes/ShapeLibraryUi.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const char* const shapeButtonNames[] = { "Flat", "Ramp down", "Swell", "Pluck", "Arch",
@@ -644,3 +649,5 @@ void ExpressionToolDialog::savedShapesMenuResult (int itemId, const std::vector<
     if (itemId >= 1 && itemId <= (int) entries.size())
         loadSavedShape (entries[(size_t) itemId - 1]);
 }
+
+} // namespace velmora::ui

@@ -13,6 +13,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The colour of an expression target: the colour hook's (resolveUiColour ids 2..5), else pressure
     0xffffc93c, slide 0xff3ff0a0, pan 0xff5fe0ff and any other value (velocity) 0xffff4d3a.
 */
@@ -193,3 +198,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExpressionToolDialog)
 };
+
+} // namespace velmora::ui

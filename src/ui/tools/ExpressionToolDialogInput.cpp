@@ -2,6 +2,11 @@
 
 #include "model/notes/ExprShapeSettings.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The cell under the point (the cell not empty, right and bottom edges outside), or -1. */
@@ -216,3 +221,5 @@ void ExpressionToolDialog::mouseDrag (const juce::MouseEvent& e)
 }
 
 void ExpressionToolDialog::mouseUp (const juce::MouseEvent&) { draggingPanel = false; }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include "ui/tools/ToolWindowFrame.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 template <std::size_t N>
@@ -501,3 +506,5 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     // Advanced.
     paintAdvanced (g, 1.0f);
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace exprwindow
 {
 namespace
@@ -370,3 +375,5 @@ AdvancedSummary advancedSummary (const ShapeSpec& s, bool notesHaveOwnCurves, bo
     return { text, 0xff64748b };
 }
 } // namespace exprwindow
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** What the Expression tool window does to its settings, apart from any control: the target switch with its
     velocity memory, typed and slid amounts, the value texts, the button presets, and its own settings history.
 */
@@ -144,3 +149,5 @@ private:
     bool dirty = false;
 };
 } // namespace exprwindow
+
+} // namespace velmora::ui

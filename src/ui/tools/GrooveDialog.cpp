@@ -8,6 +8,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const char* const knobNames[] = { "SWING", "TIGHTEN", "ACCENT", "TAIL" };
@@ -534,3 +539,5 @@ void GrooveDialog::paint (juce::Graphics& g)
     drawButton (g, applyButton, selection ? "Apply" : "Keep live", true, ! selection || hasNotes,
                 applyButton.contains (hoverPoint));
 }
+
+} // namespace velmora::ui

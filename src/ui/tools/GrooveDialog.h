@@ -9,6 +9,11 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The Groove tool window, a self-drawn child of the piano roll: the swing division, the SWING, TIGHTEN,
     ACCENT and TAIL knobs and, with a selection, the scope. Every change previews through onPreview; the
     launcher turns Keep live / Apply, Bake and Cancel into writes or a revert. The window never edits notes.
@@ -116,3 +121,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrooveDialog)
 };
+
+} // namespace velmora::ui

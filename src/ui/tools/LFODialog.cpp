@@ -11,6 +11,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const char* const shapeNames[] = { "Sine", "Triangle", "Saw", "Square", "Pluck", "Dome", "Pulse 25%", "Sidechain" };
@@ -763,3 +768,5 @@ bool LFODialog::stepHistory (bool undo)
     applySnapshot (*snap);
     return true;
 }
+
+} // namespace velmora::ui

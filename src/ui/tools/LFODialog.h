@@ -13,6 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The cycles slider: while dragged with Shift held, it snaps to whole cycles of at least 1. */
 class LfoCyclesSlider : public juce::Slider
 {
@@ -257,3 +262,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFODialog)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/tools/shapes/ShapeLibraryUi.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void LFODialog::showSavedShapesMenu()
 {
     juce::Component::SafePointer<LFODialog> safe (this);
@@ -73,3 +78,5 @@ juce::Result LFODialog::exportWaveformTo (const juce::File& file)
 {
     return shapefiles::saveWaveformFile (file, currentCanvas().points);
 }
+
+} // namespace velmora::ui

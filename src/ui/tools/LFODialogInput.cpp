@@ -5,6 +5,11 @@
 #include "ui/tools/shapes/ShapeLibraryUi.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 int scaled (int length, float s) { return juce::roundToInt ((float) length * s); }
@@ -310,3 +315,5 @@ void LFODialog::paintPresetView (juce::Graphics& g)
                     juce::Justification::centredLeft, true);
     }
 }
+
+} // namespace velmora::ui

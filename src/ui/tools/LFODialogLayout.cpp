@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 int scaled (int length, float s) { return juce::roundToInt ((float) length * s); }
@@ -398,3 +403,5 @@ void LFODialog::paint (juce::Graphics& g)
                    makeUiFontSemiBold (9.5f));
     }
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
@@ -77,3 +82,5 @@ void LFODialog::HouseComboLnF::drawComboBox (juce::Graphics& g, int width, int h
 juce::Font LFODialog::HouseComboLnF::getComboBoxFont (juce::ComboBox&) { return makeUiFont (13.0f); }
 
 juce::Font LFODialog::HouseComboLnF::getPopupMenuFont() { return makeUiFont (13.0f); }
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include <array>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace lfowindow
 {
 NoteLfo buildLfo (const Settings& s)
@@ -289,3 +294,5 @@ LfoPresetCard makeLfoPresetCard (const juce::File& file, int id)
     return card;
 }
 } // namespace lfowindow
+
+} // namespace velmora::ui

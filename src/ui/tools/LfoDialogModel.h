@@ -10,6 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** What the LFO window computes from its settings, apart from any control: the LFO it renders, its read-outs, how
     it reads typed values, the depth rule for the wave's grid and labels, and its own undo history of settings.
 */
@@ -145,3 +150,5 @@ private:
     bool taken = false;
 };
 } // namespace lfowindow
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const char* const gridLabels[] = { "Auto", "1/4", "1/8", "1/16", "1/32" };
@@ -515,3 +520,5 @@ void QuantizeDialog::paint (juce::Graphics& g)
     drawButton (g, cancelButton, "Cancel", false, cancelButton.contains (hoverPoint));
     drawButton (g, applyButton, "Apply", true, applyButton.contains (hoverPoint));
 }
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The Quantize tool window, a self-drawn child of the piano roll: start and end grids, tuplets, the
     two strength knobs and the anchor. Every change previews through onPreview; Apply and Cancel end it.
     The window never edits notes: the roll's launcher does, through the callbacks.
@@ -102,3 +107,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuantizeDialog)
 };
+
+} // namespace velmora::ui

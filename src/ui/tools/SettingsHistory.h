@@ -5,6 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The settings history of a note tool window: Ctrl+Z and Ctrl+Y step the window's settings while it is
     open. Changes are marked dirty as they happen and committed by a 100 ms timer, never while a mouse
     button is down, so a whole drag becomes one step.
@@ -112,3 +117,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (SettingsHistory)
 };
+
+} // namespace velmora::ui

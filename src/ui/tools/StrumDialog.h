@@ -2,7 +2,14 @@
 
 #include "ui/widgets/PlaceholderPanel.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The Strum tool window, a child of the piano-roll canvas. Not built yet (see PlaceholderPanel). */
 class StrumDialog : public PlaceholderPanel
 {
 };
+
+} // namespace velmora::ui

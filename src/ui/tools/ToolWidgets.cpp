@@ -5,6 +5,11 @@
 #include "model/notes/CurveEval.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
@@ -140,3 +145,5 @@ void TipLnF::drawTooltip (juce::Graphics& g, const juce::String& text, int width
     layout.draw (g, juce::Rectangle<float> (padX, padY, (float) width - 2.0f * padX, (float) height - 2.0f * padY));
 }
 } // namespace VoiceStyle
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
     editor's logical units (its transform applies the UI scale).
 */
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The Arp window's knob look: a haloed dark knob with its track, an accent value arc, a glowing pointer dot and a
     centre cap. Only drawRotarySlider is overridden.
 */
@@ -58,3 +63,5 @@ public:
     static juce::Colour lineColour (const juce::String& line, int lineIndex);
 };
 } // namespace VoiceStyle
+
+} // namespace velmora::ui

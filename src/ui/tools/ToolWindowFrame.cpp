@@ -2,6 +2,11 @@
 
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace toolframe
 {
 void paintBody (juce::Graphics& g, float w, float h, Body style, float scale)
@@ -43,3 +48,5 @@ void paintCloseBox (juce::Graphics& g, juce::Rectangle<float> box, bool hovered)
                           juce::Justification::centred, false);
 }
 } // namespace toolframe
+
+} // namespace velmora::ui

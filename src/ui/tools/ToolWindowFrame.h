@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /*  The frame the self-drawn note tool windows share: the body, the title, the grip dots and the close box.
     Everything is in the window's base units; the window paints under its own scale transform.
 */
@@ -34,3 +39,5 @@ void paintGripDots (juce::Graphics&, juce::Point<float> firstDot);
 /** The close box's cross, white while hovered, else 0xff64748b. */
 void paintCloseBox (juce::Graphics&, juce::Rectangle<float> box, bool hovered);
 } // namespace toolframe
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
@@ -460,3 +465,5 @@ void UnisonDialog::paintVoicePreview (juce::Graphics& g, float s)
         }
     }
 }
+
+} // namespace velmora::ui

@@ -12,6 +12,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The Unison tool window ("Detuned Unison"), a child of the piano roll: turns one note into a stack of voices
     whose pitch curves are offset symmetrically around the note, optionally shaped by a depth envelope. Every change
     re-runs makeUnisonNotes and hands the voices to onPreview; Apply and Cancel only call back. The window never
@@ -126,3 +131,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnisonDialog)
 };
+
+} // namespace velmora::ui

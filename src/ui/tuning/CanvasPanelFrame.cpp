@@ -1,5 +1,10 @@
 #include "ui/tuning/CanvasPanelFrame.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace canvaspanel
 {
 float placeScrolled (SharedScroll& scroll, int owner, float panelHeight, float rollHeight) noexcept
@@ -55,3 +60,5 @@ void paintFrame (juce::Graphics& g, juce::Rectangle<float> panel, const FrameSty
                                                             panel.getY() + style.borderWidth));
 }
 } // namespace canvaspanel
+
+} // namespace velmora::ui

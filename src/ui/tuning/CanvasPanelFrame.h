@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the roll's painted in-canvas panels share: the dimmed backdrop, the framed card, the placement of a
     panel that can grow taller than the roll, and the rule that a control's rectangle of zero size is absent.
@@ -53,3 +58,5 @@ struct FrameStyle
 
 void paintFrame (juce::Graphics& g, juce::Rectangle<float> panel, const FrameStyle& style);
 } // namespace canvaspanel
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float cardWidth = 440.0f, cardHeight = 300.0f;
@@ -242,3 +247,5 @@ void EdoRootDialog::parentSizeChanged()
     if (auto* parent = getParentComponent())
         setBounds (0, 0, parent->getWidth(), parent->getHeight());
 }
+
+} // namespace velmora::ui

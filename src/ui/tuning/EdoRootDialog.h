@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     "Grid starts on": the window over the roll that sets the pitch on which step 0 of the n-EDO grid sits, as a
     note (twelve keys) plus a fine offset in cents, or as a frequency in Hz. The chosen root pitch always lies in
@@ -60,3 +65,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EdoRootDialog)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "engine/settings/ThemeManager.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace griddialog
 {
 juce::Rectangle<float> cardBounds (float w, float h, float cw, float ch)
@@ -56,3 +61,5 @@ bool isPlainKey (const juce::KeyPress& key, int keyCode)
     return key.getKeyCode() == keyCode && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
 }
 } // namespace griddialog
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** What the roll's small grid windows (pitch division, grid root) share: the dimmed window over the roll, the
     card, the text fields' look and the one-shot finish that detaches the window and deletes it later.
 */
@@ -22,3 +27,5 @@ void detachAndDeleteLater (juce::Component& window);
 /** True for the key with no Shift, Ctrl or Alt. */
 bool isPlainKey (const juce::KeyPress& key, int keyCode);
 } // namespace griddialog
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include "ui/tuning/GridDialogFrame.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 float textWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
@@ -175,3 +180,5 @@ void PitchDivisionDialog::parentSizeChanged()
     if (auto* parent = getParentComponent())
         setBounds (0, 0, parent->getWidth(), parent->getHeight());
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     "Custom Pitch Division": the window over the roll that asks for a number of equal divisions per octave. It
     fills its parent, dims it and draws a centred card with the field, a preview of the n-EDO grid and a hint.
@@ -48,3 +53,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchDivisionDialog)
 };
+
+} // namespace velmora::ui

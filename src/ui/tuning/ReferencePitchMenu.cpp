@@ -3,6 +3,11 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NumberText.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 struct PresetRow
@@ -133,3 +138,5 @@ void ReferencePitchMenu::finishEntry (bool commit, const std::shared_ptr<bool>& 
 
     host.repaintRoll();
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The reference pitch (A4) that tuned notes follow is kept in 380..480 Hz. */
 double clampReferencePitch (double hz) noexcept;
 
@@ -57,3 +62,5 @@ private:
     std::unique_ptr<juce::TextEditor> referencePitchEditor;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
+
+} // namespace velmora::ui

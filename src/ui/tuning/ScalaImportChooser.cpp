@@ -4,6 +4,11 @@
 #include "model/tuning/TuningImport.h"
 #include "model/tuning/TuningLibrary.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 ScalaImportChooser::ScalaImportChooser (Host& h, juce::Component& r, juce::File f)
     : host (h)
     , roll (r)
@@ -51,3 +56,5 @@ void ScalaImportChooser::importChosenFile (const juce::File& file)
     host.selectImportedTuning ((int) builtInTunings().size() + user);
     host.repaintRoll();
 }
+
+} // namespace velmora::ui

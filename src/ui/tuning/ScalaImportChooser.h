@@ -6,6 +6,11 @@
 
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The Tuning Snap panel's IMPORT: a file chooser for one Scala scale (.scl) or keyboard map (.kbm), then
     importTuningFile, which saves the tuning into the tunings folder; the new tuning is selected with Tuning Snap
@@ -45,3 +50,5 @@ private:
     std::unique_ptr<juce::FileChooser> scalaImportChooser;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 };
+
+} // namespace velmora::ui

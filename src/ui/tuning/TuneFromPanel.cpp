@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 bool light() { return getThemeManager().isLightTheme(); }
@@ -390,3 +395,5 @@ bool TuneFromPanel::keyPressed (const juce::KeyPress& key)
 
     return true;
 }
+
+} // namespace velmora::ui

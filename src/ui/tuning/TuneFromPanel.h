@@ -9,6 +9,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     "Tune from... (just ratios)": the card over the whole roll in which the user ties notes to other notes by just
     ratios. One row per note: its name, a ratio field, the note it is tuned from (FROM) and the interval in cents.
@@ -89,3 +94,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TuneFromPanel)
 };
+
+} // namespace velmora::ui

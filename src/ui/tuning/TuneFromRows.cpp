@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr double eps = 1e-9;
@@ -165,3 +170,5 @@ std::vector<jilink::Edit> withoutKeptLinks (std::vector<jilink::Edit> edits, con
                  edits.end());
     return edits;
 }
+
+} // namespace velmora::ui

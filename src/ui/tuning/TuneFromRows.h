@@ -6,6 +6,11 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** What the Tune from card needs of one of the roll's working notes. */
 struct TuneFromNote
 {
@@ -43,3 +48,5 @@ TuneFromRows makeTuneFromRows (const std::vector<TuneFromNote>& working, std::se
 
 /** The card's edits less the root edits of notes whose links were kept (what the roll applies). */
 std::vector<jilink::Edit> withoutKeptLinks (std::vector<jilink::Edit> edits, const std::set<int>& keptLinks);
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const juce::Colour dimLabel (0xff64748bu);
@@ -802,3 +807,5 @@ void TuningSnapPanel::mouseWheel (juce::Point<float> p, float deltaY, canvaspane
 
     host.repaintRoll();
 }
+
+} // namespace velmora::ui

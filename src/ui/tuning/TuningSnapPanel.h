@@ -7,6 +7,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The text of the warning shown while an n-EDO grid has no tuning that fits it. */
 juce::String edoMismatchMessage (int divisions);
 
@@ -166,3 +171,5 @@ private:
         juce::Image image;
     } background;
 };
+
+} // namespace velmora::ui

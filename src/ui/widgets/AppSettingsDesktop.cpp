@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 DisplaySize sizeOf (juce::Rectangle<int> area) { return { area.getWidth(), area.getHeight() }; }
@@ -41,3 +46,5 @@ void applyUiScaleDefaultsForDesktop (AppSettings& settings, bool isPluginWindow)
     settings.applyUiScaleDefaults (isPluginWindow, recommendedUiScale(),
                                    display.valid ? sizeOf (display.area) : DisplaySize {});
 }
+
+} // namespace velmora::ui

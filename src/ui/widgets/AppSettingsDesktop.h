@@ -6,6 +6,11 @@
 
 // The desktop's displays for the UI-scale settings. Message thread only.
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 //==============================================================================
 /** The display under the mouse pointer (else the main display). `area` is its total area in the
     framework's logical pixels (the coordinates windows are sized in); `valid` is false without a display.
@@ -26,3 +31,5 @@ int recommendedUiScale();
 
 /** settings.applyUiScaleDefaults with recommendedUiScale() and the size of displayUnderMouse(). */
 void applyUiScaleDefaultsForDesktop (AppSettings& settings, bool isPluginWindow);
+
+} // namespace velmora::ui

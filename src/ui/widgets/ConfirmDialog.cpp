@@ -5,6 +5,11 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float titleHeight = 16.0f;
@@ -319,3 +324,5 @@ void ConfirmDialog::coverParent()
     if (auto* parent = getParentComponent())
         setBounds (parent->getLocalBounds());
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The in-window confirmation card: a dimmed backdrop over its parent with a card that holds a title, a message,
     an optional one-line text field and one or two buttons.
@@ -87,3 +92,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfirmDialog)
 };
+
+} // namespace velmora::ui

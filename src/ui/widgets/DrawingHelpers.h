@@ -15,6 +15,11 @@
 //==============================================================================
 // Outlines
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The closed outline of a rectangle whose top-left and bottom-right corners are rounded with the radius
     (quadratic curves) and whose top-right and bottom-left corners are cut off at 45 degrees by the cut size.
     It starts at (x + radius, y) and runs clockwise. Radius and cut are limited to 0 .. half the shorter side;
@@ -216,3 +221,5 @@ void drawGripDots (juce::Graphics& g, juce::Rectangle<float> r, float scale);
     else its secondary text colour.
 */
 void drawWindowCloseButton (juce::Graphics& g, juce::Rectangle<float> r, float scale, bool hovered);
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::Colour toColour (std::uint32_t argb) noexcept { return juce::Colour (argb); }
@@ -333,3 +338,5 @@ juce::String makeRangeTooltip (const juce::String& description, const juce::Stri
 {
     return description + "\n\nLowest:  " + lowest + "\nHighest:  " + highest + "\n\n" + footer;
 }
+
+} // namespace velmora::ui

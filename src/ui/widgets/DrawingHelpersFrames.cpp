@@ -3,6 +3,11 @@
 #include "engine/settings/Theme.h"
 #include "engine/settings/ThemeManager.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void drawToolWindowFrame (juce::Graphics& g, juce::Rectangle<float> bounds, float scale, float footerY)
 {
     const auto& theme = getThemeManager();
@@ -62,3 +67,5 @@ void drawWindowCloseButton (juce::Graphics& g, juce::Rectangle<float> r, float s
     g.drawLine (c.x - arm, c.y - arm, c.x + arm, c.y + arm, stroke);
     g.drawLine (c.x - arm, c.y + arm, c.x + arm, c.y - arm, stroke);
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::Colour toColour (std::uint32_t argb) noexcept { return juce::Colour (argb); }
@@ -161,3 +166,5 @@ void drawCloseCross (juce::Graphics& g, juce::Rectangle<float> r, bool hovered)
     if (k > 0.0f)
         drawIconPath (g, closeCrossPath, inner, hovered ? 0xffffffff : 0xff7c8aa0, 2.0f / k);
 }
+
+} // namespace velmora::ui

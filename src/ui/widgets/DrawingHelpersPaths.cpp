@@ -1,5 +1,10 @@
 #include "ui/widgets/DrawingHelpers.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float cardCornerRadius = 2.5f;
@@ -129,3 +134,5 @@ juce::Path makeCardFramePath (juce::Rectangle<float> r, CardStyle style)
                               right);
     return path;
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr size_t numEmbeddedTypefaces = std::size (allEmbeddedTypefaces);
@@ -109,3 +114,5 @@ juce::Font makeLabelFontBold (float height)
 {
     return makeEmbeddedFont (EmbeddedTypeface::sairaBold, height * labelFontHeightFactor);
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class GlyphCoverage;
 
 //==============================================================================
@@ -106,3 +111,5 @@ juce::StringArray wrapTextWithFallback (const juce::Font& font, const juce::Stri
 float drawWrappedTextWithFallback (juce::Graphics& g, const juce::String& text, const juce::Font& font,
                                    juce::Rectangle<float> area, juce::Justification justification,
                                    float lineSpacing = 1.2f);
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr uint32_t makeTag (char a, char b, char c, char d) noexcept
@@ -281,3 +286,5 @@ size_t GlyphCoverage::size() const noexcept
 
     return total;
 }
+
+} // namespace velmora::ui

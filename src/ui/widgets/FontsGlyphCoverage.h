@@ -5,6 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The set of characters a font file maps to a glyph, read from the file's character map.
 
@@ -39,3 +44,5 @@ private:
     std::vector<CharacterRange> ranges;
     bool known = false;
 };
+
+} // namespace velmora::ui

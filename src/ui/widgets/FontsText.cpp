@@ -4,6 +4,11 @@
 
 #include <optional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Arrows, mathematical operators, technical signs, boxes, shapes, miscellaneous symbols and dingbats: the blocks
@@ -287,3 +292,5 @@ float drawWrappedTextWithFallback (juce::Graphics& g, const juce::String& text, 
 
     return blockHeight;
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 GlowButton::GlowButton (const juce::String& buttonText)
     : juce::Button (buttonText)
 {
@@ -98,3 +103,5 @@ void GlowButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (label);
     drawTextWithFallback (g, getButtonText(), font, area, juce::Justification::centred, true);
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The shared push button: a text label, a glow colour (green by default), a filled flag, a paint style and an
     optional key hint. A filled (primary) button is always drawn in its glow colour, brighter while hovered or
@@ -51,3 +56,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlowButton)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "engine/settings/ThemeManager.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> bounds, bool selected, bool hovered,
                    std::uint32_t outlineColour)
 {
@@ -29,3 +34,5 @@ void drawMeterBar (juce::Graphics& g, juce::Rectangle<float> bounds, bool select
         g.drawRoundedRectangle (r, 2.0f, 0.8f);
     }
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 ColourStopList NoteStyle::gradientColours (const Theme& theme)
 {
     if (theme.rollStops.size() >= 3)
@@ -56,3 +61,5 @@ float getNoteShadingStrength() { return getAppSettings().getThemeShadeStrength (
 float getCurveNoteDepth() { return getAppSettings().getThemeMpeShadingDepth (getCurrentThemeName()); }
 float getCurveNoteShadingStrength() { return getAppSettings().getThemeMpeShadeStrength (getCurrentThemeName()); }
 float getCurveRoundEnds() { return getAppSettings().getThemeBendRound (getCurrentThemeName()); }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** How a theme colours the roll behind the notes. */
 struct NoteStyle
 {
@@ -48,4 +53,6 @@ float getNoteDepth(); ///< NOTES "Depth", 0..2
 float getNoteShadingStrength(); ///< NOTES "Strength", 0..2
 float getCurveNoteDepth(); ///< CURVE NOTES "Depth", 0..2
 float getCurveNoteShadingStrength(); ///< CURVE NOTES "Strength", 0..2
-float getCurveRoundEnds(); ///< CURVE NOTES "Round Ends", 0..2
+float getCurveRoundEnds();
+
+} // namespace velmora::ui

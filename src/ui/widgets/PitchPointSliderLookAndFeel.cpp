@@ -3,6 +3,11 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 int PitchPointSliderLookAndFeel::getSliderThumbRadius (juce::Slider&) { return std::max (3, 5); }
 
 void PitchPointSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
@@ -32,3 +37,5 @@ void PitchPointSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, in
     g.setColour (slider.isMouseOverOrDragging() ? accent.brighter (0.3f) : accent);
     g.drawEllipse (thumb.reduced (0.75f), 1.5f);
 }
+
+} // namespace velmora::ui

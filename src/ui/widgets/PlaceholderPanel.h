@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     A panel whose content is not built yet: an empty component that its owner can create, place, show,
     hide and release like the finished one. It draws nothing.
@@ -17,3 +22,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaceholderPanel)
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <png.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int maxSvgNesting = 256;
@@ -328,3 +333,5 @@ void PlayheadPicture::draw (juce::Graphics& g, juce::Rectangle<float> area, bool
         g.drawImage (rendered, area, juce::RectanglePlacement::stretchToFit);
     }
 }
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include <map>
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     A picture for the playhead's head: a vector drawing (from SVG) or a bitmap, its aspect ratio and a small
     cache of rendered sizes.
@@ -81,3 +86,5 @@ juce::Image imageOfGifFrame (const GifFrame& frame);
 
 /** The same picture holder under the name the Design panel's shapes use. */
 using SvgPicture = PlayheadPicture;
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 enum class Weight
@@ -276,3 +281,5 @@ void SafeFontLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const j
                               .toFloat(),
                           juce::Justification::bottomLeft, true);
 }
+
+} // namespace velmora::ui

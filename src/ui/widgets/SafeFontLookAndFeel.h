@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The program's default look-and-feel: it makes every font the framework looks up by name resolve to the
     embedded typefaces, and it draws the texts of the stock widgets with the symbol fallback.
@@ -57,3 +62,5 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE (SafeFontLookAndFeel)
 };
+
+} // namespace velmora::ui

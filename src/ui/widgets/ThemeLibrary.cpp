@@ -7,6 +7,11 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/platform/SafeJson.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int maxThemeNameLength = 128;
@@ -239,7 +244,7 @@ ThemeLibrary& ThemeLibrary::getInstance()
     return instance;
 }
 
-juce::File ThemeLibrary::getThemesFolder() { return ::getThemesFolder(); }
+juce::File ThemeLibrary::getThemesFolder() { return ::velmora::engine::getThemesFolder(); }
 
 juce::File ThemeLibrary::getFolder() const
 {
@@ -454,3 +459,5 @@ void ThemeLibrary::applyTheme (int index)
     if (table.getNumThemes() > ThemeManager::customThemeIndex)
         table.setCurrentThemeIndex (ThemeManager::customThemeIndex);
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** One theme of the user's library: the theme (whose name is the saved theme's name), its file, the local
     time of its last save (ISO 8601 text) and its look settings (normally an object, or void).
 */
@@ -126,3 +131,5 @@ private:
     juce::StringArray loadErrors;
     juce::File folderOverride;
 };
+
+} // namespace velmora::ui

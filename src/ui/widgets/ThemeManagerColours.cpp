@@ -6,6 +6,11 @@
 
 // The colour rules of the current theme. Every rule keeps the alpha of its input colour.
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace
 {
 using namespace colourmath;
@@ -337,3 +342,5 @@ std::uint32_t darkenUntilReadable (std::uint32_t colour, std::uint32_t fallback)
 
     return colour;
 }
+
+} // namespace velmora::engine

@@ -4,6 +4,11 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 WaveformIconButton::WaveformIconButton()
     : juce::Button ({})
 {
@@ -82,3 +87,5 @@ void WaveformIconButton::paintButton (juce::Graphics& g, bool highlighted, bool 
         g.drawText (glyphText, bounds, juce::Justification::centred, false);
     }
 }
+
+} // namespace velmora::ui

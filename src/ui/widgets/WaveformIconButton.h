@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** A small button that draws an icon: a polyline of points with x 0..1 across and y -1..1 up, or a glyph when it has
     no points. Selected, it is lit in the accent; framed, it has a rounded frame, tinted while selected. The click
     callback (onClick) runs on a release inside the button.
@@ -37,3 +42,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformIconButton)
 };
+
+} // namespace velmora::ui

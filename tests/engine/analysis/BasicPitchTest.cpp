@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace velmora::engine;
+
 using namespace basicpitch;
 
 namespace

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
-using namespace velmora::extract;
-using velmora::spectral::SpectralSourceContext;
+using namespace velmora::engine;
+
+using namespace velmora::engine::extract;
+using velmora::engine::spectral::SpectralSourceContext;
 
 namespace
 {

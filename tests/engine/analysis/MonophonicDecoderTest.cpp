@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace velmora::extract;
+using namespace velmora::engine;
+
+using namespace velmora::engine::extract;
 using analysistest::Segment;
 
 namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+using namespace velmora::engine;
+
 using namespace onnxlite;
 using namespace onnxtest;
 

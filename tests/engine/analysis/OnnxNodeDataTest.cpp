@@ -7,6 +7,8 @@
 #include <iostream>
 #include <set>
 
+using namespace velmora::engine;
+
 // The ONNX project's own node tests (Debian's libonnx-testdata): every model of our operators whose cases lie
 // inside the engine's narrowed semantics gives the published outputs within 1e-5; every other model is refused
 // with a message, never a crash.

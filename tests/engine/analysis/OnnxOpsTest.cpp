@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::engine;
+
 using namespace onnxlite;
 using onnxtest::floats;
 using onnxtest::ints;

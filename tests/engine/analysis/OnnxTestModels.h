@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::engine;
+
 /** A small protobuf writer for hand-made ONNX models in the tests. */
 namespace onnxtest
 {

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <functional>
 
-using namespace velmora::spectral;
+using namespace velmora::engine;
+
+using namespace velmora::engine::spectral;
 
 namespace
 {

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-using namespace velmora::extract;
+using namespace velmora::engine;
+
+using namespace velmora::engine::extract;
 using analysistest::Segment;
 
 namespace

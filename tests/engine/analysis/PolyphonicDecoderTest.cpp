@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-using namespace velmora::extract;
+using namespace velmora::engine;
+
+using namespace velmora::engine::extract;
 
 namespace
 {

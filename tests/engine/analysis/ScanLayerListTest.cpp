@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace velmora::spectral;
+using namespace velmora::engine;
+
+using namespace velmora::engine::spectral;
 
 namespace
 {

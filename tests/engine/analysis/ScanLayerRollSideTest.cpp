@@ -8,11 +8,13 @@
 #include <cmath>
 #include <thread>
 
+using namespace velmora::engine;
+
 // What the roll and the audio side ask of the scan layers beyond the analysis: retiring analysers and playback
 // buffers the audio thread may still read, the pitch lines of the visible window and the finer analysis of a
 // zoomed-in window.
 
-using namespace velmora::spectral;
+using namespace velmora::engine::spectral;
 
 namespace
 {

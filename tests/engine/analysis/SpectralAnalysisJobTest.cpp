@@ -9,7 +9,9 @@
 #include <cmath>
 #include <thread>
 
-using namespace velmora::spectral;
+using namespace velmora::engine;
+
+using namespace velmora::engine::spectral;
 
 namespace
 {

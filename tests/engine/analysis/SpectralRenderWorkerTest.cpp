@@ -5,7 +5,9 @@
 #include <chrono>
 #include <thread>
 
-using namespace velmora::spectral;
+using namespace velmora::engine;
+
+using namespace velmora::engine::spectral;
 
 namespace
 {

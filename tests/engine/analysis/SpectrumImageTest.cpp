@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-using namespace velmora::spectral;
+using namespace velmora::engine;
+
+using namespace velmora::engine::spectral;
 
 namespace
 {

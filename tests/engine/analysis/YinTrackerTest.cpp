@@ -5,7 +5,9 @@
 
 #include <random>
 
-using namespace velmora::extract;
+using namespace velmora::engine;
+
+using namespace velmora::engine::extract;
 
 namespace
 {

@@ -1,5 +1,7 @@
 #include "engine/extensions/ExtensionTestSupport.h"
 
+using namespace velmora::engine;
+
 namespace
 {
 /** One extension whose command runs the code it is handed, with hooks the test records. */

@@ -2,6 +2,8 @@
 
 #include "engine/extensions/ExtensionInstall.h"
 
+using namespace velmora::engine;
+
 namespace
 {
 class ZipInstall : public ExtensionFolders

@@ -6,6 +6,8 @@
 
 #include <condition_variable>
 
+using namespace velmora::engine;
+
 namespace
 {
 /** A gate the jobs wait at until the test opens it. */

@@ -4,6 +4,8 @@
 #include "engine/extensions/ExtensionLibraryIndex.h"
 #include "engine/extensions/ExtensionPackage.h"
 
+using namespace velmora::engine;
+
 using namespace extensions;
 
 namespace

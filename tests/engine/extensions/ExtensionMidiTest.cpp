@@ -2,6 +2,8 @@
 
 #include "engine/extensions/ExtensionMidi.h"
 
+using namespace velmora::engine;
+
 using namespace extensions;
 
 namespace

@@ -3,6 +3,8 @@
 #include "engine/extensions/ExtensionFingerprint.h"
 #include "engine/extensions/ExtensionPackage.h"
 
+using namespace velmora::engine;
+
 using namespace extensions;
 
 TEST (ExtensionIds, FollowTheIdRule)

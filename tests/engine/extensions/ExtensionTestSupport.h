@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 /** The system's python3, which has python3-mido (setup.sh), ahead of any other on the path. */
 inline juce::String pythonProgram()
 {

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <thread>
 
+using namespace velmora::engine;
+
 namespace
 {
 /** A one-shot latch a thread waits at until another opens it. */

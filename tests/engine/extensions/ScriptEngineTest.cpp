@@ -2,6 +2,8 @@
 
 #include "engine/extensions/ExtensionHost.h"
 
+using namespace velmora::engine;
+
 namespace
 {
 class ScriptEngine : public ExtensionFolders

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 using namespace extensions;
 
 namespace

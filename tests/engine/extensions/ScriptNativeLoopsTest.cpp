@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+using namespace velmora::engine;
+
 // Scripts that drive the engine's own loops over a length no memory pays for (a sparse array of 2^32 - 1 holes, an
 // array-like of 2^53 - 2) or over a string search that almost matches everywhere. Each is stopped within the call's
 // deadline: by the guard on what the method would produce when it can see that, else by the deadline itself,

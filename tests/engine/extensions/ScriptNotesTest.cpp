@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 using namespace extensions;
 
 namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::engine;
+
 using namespace extensions;
 
 namespace

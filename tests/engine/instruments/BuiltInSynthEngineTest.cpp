@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+using namespace velmora::engine;
+
 //==============================================================================
 // Every allocation of this test executable passes through here, so a test can count the ones made
 // while the synth renders.

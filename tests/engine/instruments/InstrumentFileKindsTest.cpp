@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 // Every reader of a user's audio file opens only regular files: a FIFO (whose open() blocks until someone writes to
 // it) and a device that never ends are refused at once, with a reason, and a regular file next to them still reads.
 TEST (InstrumentFileKinds, EveryAudioReaderRefusesWhatIsNotARegularFileWithoutBlocking)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 using namespace instrumenttests;
 
 namespace

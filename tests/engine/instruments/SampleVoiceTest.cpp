@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 
+using namespace velmora::engine;
+
 using namespace instrumenttests;
 
 namespace

@@ -5,6 +5,8 @@
 
 #include <random>
 
+using namespace velmora::engine;
+
 using namespace sf2test;
 
 namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 using namespace sf2test;
 
 namespace

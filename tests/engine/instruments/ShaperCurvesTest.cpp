@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 TEST (ShaperCurves, TheDefaultSoftClipReachesTheEndsAndIsOdd)
 {
     EXPECT_NEAR (defaultShaperCurve (0.5), 0.790013, 1e-6);

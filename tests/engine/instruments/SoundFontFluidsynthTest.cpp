@@ -6,6 +6,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
+using namespace velmora::engine;
+
 // The player and fluidsynth render the same MIDI file (made with python3-mido: a scale and chords) with
 // the same General MIDI font; in both renders every note must sound within 10 cents of its pitch, start
 // within 5 ms of the other render's onset (and near its MIDI time: the font's own attacks differ), and no

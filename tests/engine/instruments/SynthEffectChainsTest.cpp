@@ -8,6 +8,8 @@
 #include <limits>
 #include <thread>
 
+using namespace velmora::engine;
+
 using namespace instrumenttests;
 
 namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::engine;
+
 namespace
 {
 constexpr float nanF = std::numeric_limits<float>::quiet_NaN();

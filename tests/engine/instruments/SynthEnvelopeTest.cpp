@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::engine;
+
 namespace
 {
 constexpr double rate = 1000.0; // one sample per millisecond keeps the counts readable

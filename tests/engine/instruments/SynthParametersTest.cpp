@@ -8,6 +8,8 @@
 #include <limits>
 #include <thread>
 
+using namespace velmora::engine;
+
 namespace
 {
 using synthtests::startBlock;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+using namespace velmora::engine;
+
 // Representative patches rendered and compared with reference renders kept in fixtures/. The
 // references hold the left then the right channel as raw little-endian floats. Setting
 // VELMORA_WRITE_SYNTH_REFERENCES=1 writes them again from the current build (only ever do that from a

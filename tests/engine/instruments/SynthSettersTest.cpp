@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+using namespace velmora::engine;
+
 namespace
 {
 using synthtests::startBlock;

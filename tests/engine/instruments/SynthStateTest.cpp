@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace velmora::engine;
+
 namespace
 {
 juce::XmlElement stateOf (const BuiltInSynthEngine& engine)

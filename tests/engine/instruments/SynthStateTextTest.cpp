@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace velmora::engine;
+
 TEST (SynthStateText, PointListsRoundTripAndReadLeniently)
 {
     EXPECT_EQ (curvePointsToText ({}), "");

@@ -2,6 +2,8 @@
 
 #include "engine/instruments/BuiltInSynthEngine.h"
 
+using namespace velmora::engine;
+
 namespace synthtests
 {
 /** The start of a block: where the voices take the settings handed over since the last one. */

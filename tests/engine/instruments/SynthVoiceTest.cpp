@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace
 {
 constexpr double rate = 48000.0;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <set>
 
+using namespace velmora::engine;
+
 using namespace instrumenttests;
 
 namespace

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+using namespace velmora::engine;
+
 using namespace instrumenttests;
 
 namespace

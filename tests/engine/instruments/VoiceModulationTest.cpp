@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace
 {
 constexpr double rate = 48000.0;

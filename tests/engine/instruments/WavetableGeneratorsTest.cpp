@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace velmora::engine;
+
 using namespace instrumenttests;
 
 namespace

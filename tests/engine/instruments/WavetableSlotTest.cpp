@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace velmora::engine;
+
 namespace
 {
 /** A shared table named by its number, whose destruction is recorded. */

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace velmora::engine;
+
 using namespace instrumenttests;
 
 namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 using iotest::Folder;
 
 namespace

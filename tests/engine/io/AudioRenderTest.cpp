@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace velmora::engine;
+
 using iotest::Folder;
 using iotest::runWithFileSizeLimit;
 using testsupport::runTool;

@@ -8,6 +8,8 @@
 #include <map>
 #include <random>
 
+using namespace velmora::engine;
+
 namespace
 {
 //==============================================================================

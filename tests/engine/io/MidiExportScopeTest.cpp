@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 namespace
 {
 NoteData note (double start, bool ghosted = false)

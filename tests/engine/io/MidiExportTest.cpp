@@ -8,6 +8,8 @@
 
 #include <map>
 
+using namespace velmora::engine;
+
 namespace
 {
 NoteData note (int pitch, double start, double length)

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <map>
 
+using namespace velmora::engine;
+
 namespace
 {
 using Bytes = std::vector<std::uint8_t>;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 namespace
 {
 struct Fixture

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace velmora::engine;
+
 namespace
 {
 struct TempFile

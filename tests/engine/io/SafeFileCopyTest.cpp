@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace velmora::engine;
+
 using iotest::Folder;
 using iotest::runWithFileSizeLimit;
 

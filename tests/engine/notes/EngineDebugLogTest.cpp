@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+using namespace velmora::engine;
+
 using namespace enginetest;
 
 namespace

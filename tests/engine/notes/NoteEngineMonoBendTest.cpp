@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::engine;
+
 using namespace enginetest;
 
 namespace

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+using namespace velmora::engine;
+
 using namespace enginetest;
 
 namespace

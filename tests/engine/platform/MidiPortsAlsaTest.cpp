@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace velmora::engine;
+
 namespace
 {
 bool hasAlsaSequencer() { return juce::File ("/dev/snd/seq").exists(); }
@@ -62,8 +64,8 @@ TEST (MidiPortsAlsa, TheLayerListsAndOpensAseqdumpsPort)
     ASSERT_TRUE (dump.start (juce::StringArray { "timeout", "3", "aseqdump" }));
     std::this_thread::sleep_for (std::chrono::milliseconds (500));
 
-    auto& ports = platform::getMidiPorts();
-    platform::MidiPortInfo info;
+    auto& ports = velmora::engine::platform::getMidiPorts();
+    velmora::engine::platform::MidiPortInfo info;
     bool found = false;
 
     for (const auto& p : ports.listOutputs())
@@ -81,14 +83,14 @@ TEST (MidiPortsAlsa, TheLayerListsAndOpensAseqdumpsPort)
 
 TEST (MidiPortsAlsa, FindByNameTakesTheFirstExactName)
 {
-    juce::Array<platform::MidiPortInfo> list;
+    juce::Array<velmora::engine::platform::MidiPortInfo> list;
     list.add ({ "Synth", "a" });
     list.add ({ "Synth 2", "b" });
     list.add ({ "Synth", "c" });
-    platform::MidiPortInfo found;
+    velmora::engine::platform::MidiPortInfo found;
 
-    ASSERT_TRUE (platform::MidiPorts::findByName (list, "Synth", found));
+    ASSERT_TRUE (velmora::engine::platform::MidiPorts::findByName (list, "Synth", found));
     EXPECT_EQ (found.identifier, "a");
-    EXPECT_FALSE (platform::MidiPorts::findByName (list, "synth", found));
-    EXPECT_FALSE (platform::MidiPorts::findByName (list, "", found));
+    EXPECT_FALSE (velmora::engine::platform::MidiPorts::findByName (list, "synth", found));
+    EXPECT_FALSE (velmora::engine::platform::MidiPorts::findByName (list, "", found));
 }

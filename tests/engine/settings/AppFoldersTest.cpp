@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace velmora::engine;
+
 using testsupport::ScopedEnvironmentVariable;
 using testsupport::TemporaryFolder;
 

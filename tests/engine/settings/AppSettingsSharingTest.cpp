@@ -5,6 +5,8 @@
 
 #include <thread>
 
+using namespace velmora::engine;
+
 using settingstest::json;
 using settingstest::object;
 using settingstest::SettingsFolder;

@@ -3,6 +3,8 @@
 #include "engine/settings/AppFolders.h"
 #include "model/notes/ModelHelpers.h"
 
+using namespace velmora::engine;
+
 using settingstest::array;
 using settingstest::json;
 using settingstest::object;

@@ -5,6 +5,8 @@
 #include "engine/settings/AppSettings.h"
 #include "support/TestSupport.h"
 
+using namespace velmora::engine;
+
 namespace settingstest
 {
 /** A temporary folder with a settings.json path in it. */

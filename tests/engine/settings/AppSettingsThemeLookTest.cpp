@@ -1,5 +1,7 @@
 #include "engine/settings/AppSettingsTestSupport.h"
 
+using namespace velmora::engine;
+
 using settingstest::json;
 using settingstest::object;
 using settingstest::SettingsFolder;

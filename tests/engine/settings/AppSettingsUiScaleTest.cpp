@@ -1,5 +1,7 @@
 #include "engine/settings/AppSettingsTestSupport.h"
 
+using namespace velmora::engine;
+
 using settingstest::SettingsFolder;
 
 TEST (AppSettingsUiScale, FittedScaleForADisplay)

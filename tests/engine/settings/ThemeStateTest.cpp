@@ -1,5 +1,7 @@
 #include "support/ThemeTestSupport.h"
 
+using namespace velmora::engine;
+
 namespace
 {
 class ThemeState : public themetest::IsolatedSettings

@@ -7,6 +7,8 @@
 #include "model/tuning/TuningLibrary.h"
 #include "support/ScopedMiddleC.h"
 
+using namespace velmora::engine;
+
 namespace
 {
 using testsupport::ScopedMiddleC;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace velmora::engine;
+
 namespace
 {
 double centsOf (double ratio) { return 1200.0 * std::log2 (ratio); }

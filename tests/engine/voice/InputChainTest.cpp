@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+using namespace velmora::engine;
+
 TEST (InputChain, InfiniteAndNanSamplesNeitherLeaveTheCurveNorStickInTheLevel)
 {
     InputChain chain;

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace velmora::engine;
+
 namespace
 {
 /** Writes a WAV of the given channels (each the same length). */

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace
 {
 /** A recorder armed without analysis, its chain reduced to the stages a test names. */

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace
 {
 using Frame = PitchTracker::Frame;

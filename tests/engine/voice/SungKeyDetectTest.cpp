@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace velmora::engine;
+
 namespace
 {
 /** Counts of sung notes by pitch class. */

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+using namespace velmora::engine;
+
 TEST (TwoSlot, CopyHeldByTheReaderIsNeverOverwritten)
 {
     using Block = std::array<int, 64>;

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace
 {
 constexpr const char* childBusVariable = "VELMORA_VOICE_BUS_CHILD";
@@ -304,7 +306,7 @@ TEST_F (VoiceBusPeers, ANameHeldByAnotherUserIsNamedAndBothSidesMeetInTheUsersRu
         EXPECT_EQ (out[767], 768.0f);
         EXPECT_EQ (receiver.getSenderBlockCount(), 3);
 
-        platform::SharedMemoryRegion::remove (VoiceBus::blockName (c.bus));
+        velmora::engine::platform::SharedMemoryRegion::remove (VoiceBus::blockName (c.bus));
     }
 }
 

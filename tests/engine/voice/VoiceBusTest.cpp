@@ -11,6 +11,8 @@
 
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace
 {
 /** Every test gets bus names nobody else uses, and removes its blocks at the end. */

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::engine;
+
 namespace
 {
 using trackertest::Rig;

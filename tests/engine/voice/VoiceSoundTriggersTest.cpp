@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace
 {
 using Decision = VoiceSoundTriggers::Decision;

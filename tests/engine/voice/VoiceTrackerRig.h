@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace trackertest
 {
 /** One short message the tracker sent. */

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using namespace velmora::engine;
+
 namespace
 {
 constexpr std::uint16_t cMajor = 0x0AB5;

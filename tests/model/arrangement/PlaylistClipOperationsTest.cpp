@@ -7,6 +7,8 @@
 #include <functional>
 #include <tuple>
 
+using namespace velmora::model;
+
 using arrangementtest::addNote;
 
 namespace

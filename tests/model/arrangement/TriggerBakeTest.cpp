@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace velmora::model;
+
 namespace
 {
 TriggerBakeCue windowCue (int note, double beat, double endBeat)

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace velmora::model;
+
 namespace
 {
 TriggerBakeRoute route (int source, int target, int scope, double outMin, double outMax, bool override = false)

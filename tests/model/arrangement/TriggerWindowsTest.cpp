@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData noteAt (double start, double length, int pitch, int id)

@@ -9,6 +9,8 @@
 #include <set>
 #include <tuple>
 
+using namespace velmora::model;
+
 using namespace arrangementtest;
 
 namespace

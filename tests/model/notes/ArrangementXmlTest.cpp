@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+using namespace velmora::model;
+
 using namespace arrangementtest;
 
 namespace

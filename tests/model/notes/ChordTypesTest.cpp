@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace velmora::model;
+
 TEST (ChordTypes, FamiliesHaveTheirSizesAndEveryChordRisesFromTheRoot)
 {
     const size_t sizes[] = { 1, 2, 6, 9, 10, 4 };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 
+using namespace velmora::model;
+
 namespace
 {
 CurvePoint pt (double t, double v) { return CurvePoint (t, v); }

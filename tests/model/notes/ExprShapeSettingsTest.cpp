@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 TEST (ExprShapeSettings, LayerRecordsTheSettings)
 {
     auto settings = makeDefaultExprSettings();

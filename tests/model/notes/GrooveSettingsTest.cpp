@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData noteAt (double start, double length, int velocity)

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace velmora::model;
+
 namespace
 {
 /** One cycle of a triangle: 0, up to 1, down to -1, back to 0. */

@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+using namespace velmora::model;
+
 namespace
 {
 ExprLayer layerWithCurve (int target, int combine, double value)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData note (int id, int pitch, double start, double originStart = -1.0)

@@ -9,6 +9,8 @@
 
 #include <climits>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData bentNote (int pitch, std::vector<CurvePoint> points)

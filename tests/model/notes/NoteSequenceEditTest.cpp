@@ -12,6 +12,8 @@
 #include <limits>
 #include <set>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData makeNote (int pitch, double start, double length = 1.0)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 // Replacing, deleting and baking a note's lane LFOs.
 
 namespace

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 namespace
 {
 CCLaneLfo regionBetween (int ai0, int ai1, double t0, double t1)

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData makeNote (int pitch, double start, double length = 1.0)

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace velmora::model;
+
 namespace testsupport
 {
 inline NoteData makeNote (int pitch, double start)

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+using namespace velmora::model;
+
 namespace
 {
 bool editThreadElsewhere (bool insideRestore)

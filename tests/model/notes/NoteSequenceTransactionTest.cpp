@@ -6,6 +6,8 @@
 #include <functional>
 #include <thread>
 
+using namespace velmora::model;
+
 using testsupport::makeNote;
 using testsupport::pitchesOf;
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 using testsupport::makeNote;
 using testsupport::pitchesOf;
 

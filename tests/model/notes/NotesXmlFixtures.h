@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 /** Notes, lanes and scoped hooks shared by the notes XML tests. */
 namespace notesxmltest
 {

@@ -5,6 +5,8 @@
 #include <climits>
 #include <functional>
 
+using namespace velmora::model;
+
 using namespace notesxmltest;
 
 namespace

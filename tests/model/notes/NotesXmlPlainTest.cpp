@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 namespace
 {
 /** The notes as the state reader takes them from the framework's tree: every child of the element. */

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 using namespace notesxmltest;
 
 namespace

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using namespace velmora::model;
+
 using namespace notesxmltest;
 
 namespace

@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+using namespace velmora::model;
+
 namespace
 {
 constexpr auto doubleMax = std::numeric_limits<double>::max();

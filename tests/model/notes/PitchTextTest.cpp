@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 TEST (PitchText, ReadsNoteNamesWithCents)
 {
     const std::pair<const char*, double> cases[] = {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace velmora::model;
+
 namespace
 {
 CurvePointList triangle()

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace velmora::model;
+
 namespace
 {
 notestore::NoteList makeNotes (int count)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 namespace
 {
 TEST (TimeSignatures, ValidityBarAndBeatLengths)

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+using namespace velmora::model;
+
 namespace
 {
 volatile std::uintptr_t nowhere = 0;

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+using namespace velmora::model;
+
 TEST (HighResClock, NeverGoesBackwardsAndTracksRealTime)
 {
     auto previous = platform::HighResClock::nowNanos();

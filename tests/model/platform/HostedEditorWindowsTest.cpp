@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace velmora::model;
+
 namespace
 {
 /** A window set whose hooks write what happens to them into a log. */

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 namespace
 {
 const juce::String fakeLibrary (VELMORA_FAKE_MTS_LIBRARY);

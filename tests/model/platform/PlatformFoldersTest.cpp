@@ -3,6 +3,8 @@
 #include "model/platform/PlatformFolders.h"
 #include "support/TestSupport.h"
 
+using namespace velmora::model;
+
 using platform::Folders;
 using testsupport::ScopedEnvironmentVariable;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 TEST (RegularFile, OnlyRegularFilesAndLinksToThemCount)
 {
     testsupport::TemporaryFolder temp;

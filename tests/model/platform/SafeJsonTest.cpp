@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 namespace
 {
 juce::var parsed (const juce::String& text)

@@ -3,6 +3,8 @@
 #include "model/platform/SafeText.h"
 #include "support/TestSupport.h"
 
+using namespace velmora::model;
+
 TEST (SafeText, StrictUtf8RejectsEveryMalformedForm)
 {
     struct Case

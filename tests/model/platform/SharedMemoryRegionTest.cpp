@@ -2,6 +2,8 @@
 
 #include "model/platform/SharedMemoryRegion.h"
 
+using namespace velmora::model;
+
 using platform::SharedMemoryRegion;
 
 namespace

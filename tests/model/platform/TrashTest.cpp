@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 namespace
 {
 /** What `gio trash --list` shows for the test's home folder (gio reads the trash through the GVfs daemon, which

@@ -4,6 +4,8 @@
 
 #include <random>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData held (int pitch, double start = 0.0, double length = 4.0, int velocity = 100)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData note (int pitch, double micro = 0.0, double start = 0.0, double firstBend = 0.0, bool bent = false)

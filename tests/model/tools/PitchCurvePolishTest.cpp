@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData bentNote (CurvePointList pitch, double length = 1.0)

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <random>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData capturedNote (CurvePointList pitch, double length = 1.0)

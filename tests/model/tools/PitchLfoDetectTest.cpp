@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586;

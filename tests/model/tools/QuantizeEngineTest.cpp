@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 namespace
 {
 NoteData note (double start, double length = 0.25, int id = 0)

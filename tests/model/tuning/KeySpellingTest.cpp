@@ -3,6 +3,8 @@
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
 
+using namespace velmora::model;
+
 namespace
 {
 /** The names of the key's spelled pitch classes, rising from the root, joined by spaces. */

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 namespace
 {
 const char* const standardMap = "! mymap.kbm\n"

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 namespace
 {
 struct Case

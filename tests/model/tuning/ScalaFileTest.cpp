@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 namespace
 {
 double centsOf (double ratio) { return 1200.0 * std::log2 (ratio); }

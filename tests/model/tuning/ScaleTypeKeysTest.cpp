@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 namespace
 {
 std::array<int, 12> countOf (std::initializer_list<int> pitches)

@@ -2,6 +2,8 @@
 
 #include "model/tuning/ScaleType.h"
 
+using namespace velmora::model;
+
 TEST (ScaleType, TheTableKeepsItsStoredOrderNamesAndMasks)
 {
     struct Row

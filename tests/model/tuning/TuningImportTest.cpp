@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 namespace
 {
 struct TuningImportTest : public ::testing::Test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace velmora::model;
+
 using namespace tuningsnap;
 
 namespace

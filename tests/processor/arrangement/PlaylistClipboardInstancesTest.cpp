@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** A processor whose arrangement's pattern 1 plays its main sequence, which holds one note of that pitch. */

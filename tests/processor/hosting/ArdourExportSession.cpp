@@ -2,6 +2,8 @@
 
 #include "support/HostedPluginFixture.h"
 
+using namespace velmora::model;
+
 namespace testsupport
 {
 namespace

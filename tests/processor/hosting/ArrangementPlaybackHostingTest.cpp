@@ -7,6 +7,8 @@
 #include "model/arrangement/ArrangementXml.h"
 #include "model/notes/NoteEdits.h"
 
+using namespace velmora::model;
+
 using testsupport::PluginFormatKind;
 
 // A saved state whose playlist plays the timeline ("plSrc" 1) with two clips of different patterns, played through

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace velmora::engine;
+
 using testsupport::PluginFormatKind;
 
 // The VST3 and the LV2 of the same state sound the same from the first block on. JUCE's LV2 host (like others)

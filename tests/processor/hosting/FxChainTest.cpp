@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** An effect that halves its input, reports a latency, counts the MIDI it gets and keeps a state byte. */

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::PluginDescription makeDescription (const juce::String& name, const juce::String& path)

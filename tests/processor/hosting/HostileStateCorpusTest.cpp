@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace velmora::processor;
+
 extern char** environ;
 
 using testsupport::PluginFormatKind;

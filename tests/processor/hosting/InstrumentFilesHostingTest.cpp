@@ -4,6 +4,8 @@
 #include "support/HostedPluginFixture.h"
 #include "support/TestSupport.h"
 
+using namespace velmora::model;
+
 using testsupport::PluginFormatKind;
 
 namespace

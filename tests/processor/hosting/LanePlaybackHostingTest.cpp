@@ -7,6 +7,8 @@
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NotesXml.h"
 
+using namespace velmora::model;
+
 using testsupport::PluginFormatKind;
 
 // A pattern's CC lane and pitch-bend lane play through the built VST3 with the host transport running; the

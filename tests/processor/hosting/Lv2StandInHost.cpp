@@ -17,6 +17,8 @@
 #include <cmath>
 #include <string>
 
+using namespace velmora::model;
+
 namespace testsupport
 {
 namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::model;
+
 using testsupport::PluginFormatKind;
 
 namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::engine;
+
 using testsupport::PluginFormatKind;
 using namespace enginetest;
 

@@ -4,6 +4,8 @@
 
 #include <map>
 
+using namespace velmora::model;
+
 using testsupport::PluginFormatKind;
 
 namespace

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace velmora::model;
+
 using testsupport::PluginFormatKind;
 
 namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 PluginListEntry makeEntry (const juce::String& name, const juce::String& path, int format, int tier = 3,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::model;
+
 TEST (PluginHints, TheBuiltInTableHoldsEveryRowOnce)
 {
     const auto& table = getBuiltInSynthHints();

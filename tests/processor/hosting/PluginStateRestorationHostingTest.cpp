@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace velmora::model;
+
 using testsupport::PluginFormatKind;
 
 namespace

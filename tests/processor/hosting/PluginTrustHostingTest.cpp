@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+using namespace velmora::processor;
+
 using namespace testsupport;
 
 namespace

@@ -11,6 +11,8 @@
 #include <iostream>
 #include <vector>
 
+using namespace velmora::engine;
+
 using testsupport::PluginFormatKind;
 
 namespace
@@ -483,24 +485,24 @@ TEST_P (PluginWrapper, Lv2ClassIsTheOneHostsListItUnder)
 }
 
 // Velmora: its main output, the stereo auxiliary outputs and the voice sidechain, the last two off by default
-const BuiltPlugin velmora { "Velmora",
-                            "Velmora",
-                            { { 0 },
-                              []
-                              {
-                                  std::vector<int> outputs (1 + AuxOutputs::numBuses, 0);
-                                  outputs[0] = 2;
-                                  return outputs;
-                              }() },
-                            { {}, { 2 } },
-                            "Instrument Plugin",
-                            "grooveSwing" };
+const BuiltPlugin velmoraPlugin { "Velmora",
+                                  "Velmora",
+                                  { { 0 },
+                                    []
+                                    {
+                                        std::vector<int> outputs (1 + AuxOutputs::numBuses, 0);
+                                        outputs[0] = 2;
+                                        return outputs;
+                                    }() },
+                                  { {}, { 2 } },
+                                  "Instrument Plugin",
+                                  "grooveSwing" };
 
 INSTANTIATE_TEST_SUITE_P (BuiltPlugins, PluginWrapper,
-                          testing::Values (velmora, BuiltPlugin { "VelmoraAudioSend",
-                                                                  "Velmora Audio Send",
-                                                                  { { 2 }, { 2 } },
-                                                                  { { 2 }, { 2 } },
-                                                                  "Utility Plugin",
-                                                                  "gainDb" }),
+                          testing::Values (velmoraPlugin, BuiltPlugin { "VelmoraAudioSend",
+                                                                        "Velmora Audio Send",
+                                                                        { { 2 }, { 2 } },
+                                                                        { { 2 }, { 2 } },
+                                                                        "Utility Plugin",
+                                                                        "gainDb" }),
                           pluginName);

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+using namespace velmora::engine;
+
 using testsupport::PluginFormatKind;
 
 // A host whose transport rolls but gives no beat position (JACK's transport without a timebase master, as jalv

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 std::unique_ptr<juce::XmlElement> stateRoot (VelmoraAudioProcessor& processor)

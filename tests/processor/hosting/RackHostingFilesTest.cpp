@@ -11,6 +11,8 @@
 
 #include <map>
 
+using namespace velmora::processor;
+
 using namespace testsupport;
 
 namespace

@@ -17,6 +17,8 @@
 #include <iostream>
 #include <map>
 
+using namespace velmora::processor;
+
 using namespace testsupport;
 
 namespace

@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 
+using namespace velmora::processor;
+
 using namespace testsupport;
 
 namespace

@@ -6,6 +6,8 @@
 #include "model/notes/NotesXml.h"
 #include "support/NoteEngineTestSupport.h"
 
+using namespace velmora::processor;
+
 using testsupport::PluginFormatKind;
 
 namespace

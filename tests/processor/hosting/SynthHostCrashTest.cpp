@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <iostream>
 
+using namespace velmora::processor;
+
 using namespace testsupport;
 
 namespace

@@ -6,6 +6,8 @@
 
 #include "model/tuning/TuningLibrary.h"
 
+using namespace velmora::model;
+
 using testsupport::PluginFormatKind;
 
 // A state whose E was retuned by Tuning Snap (5-Limit Major, root from the bass, over C-E-G) plays through the

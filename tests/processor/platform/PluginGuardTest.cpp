@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace velmora::processor;
+
 namespace
 {
 volatile std::uintptr_t nowhere = 0;

@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+using namespace velmora::model;
+
 namespace
 {
 juce::String repeated (const juce::String& s, int n) { return juce::String::repeatedString (s, n); }

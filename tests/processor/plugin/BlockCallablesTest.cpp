@@ -5,6 +5,8 @@
 
 #include <climits>
 
+using namespace velmora::processor;
+
 TEST (BlockCallables, ANoteOverlapsARangeWhenTheySharePartOfABeat)
 {
     NoteData note;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 std::unique_ptr<builtin::Plugin> create (const juce::String& identifier, juce::String& error)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::MidiBuffer block (std::initializer_list<std::pair<juce::MidiMessage, int>> events)

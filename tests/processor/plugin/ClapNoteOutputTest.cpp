@@ -5,30 +5,33 @@
 #include <cstring>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** An output event list that keeps copies of what it is given. */
 struct Recorded
 {
-    std::vector<platform::ClapEventNote> notes;
-    std::vector<platform::ClapEventNoteExpression> expressions;
+    std::vector<velmora::processor::platform::ClapEventNote> notes;
+    std::vector<velmora::processor::platform::ClapEventNoteExpression> expressions;
     std::vector<std::uint16_t> types;
-    platform::ClapOutputEvents list { this, &push };
+    velmora::processor::platform::ClapOutputEvents list { this, &push };
 
-    static bool push (const platform::ClapOutputEvents* l, const platform::ClapEventHeader* e)
+    static bool push (const velmora::processor::platform::ClapOutputEvents* l,
+                      const velmora::processor::platform::ClapEventHeader* e)
     {
         auto& self = *static_cast<Recorded*> (l->ctx);
         self.types.push_back (e->type);
 
-        if (e->type == platform::clapNoteExpression)
+        if (e->type == velmora::processor::platform::clapNoteExpression)
         {
-            platform::ClapEventNoteExpression x;
+            velmora::processor::platform::ClapEventNoteExpression x;
             std::memcpy (&x, e, sizeof (x));
             self.expressions.push_back (x);
         }
         else
         {
-            platform::ClapEventNote n;
+            velmora::processor::platform::ClapEventNote n;
             std::memcpy (&n, e, sizeof (n));
             self.notes.push_back (n);
         }
@@ -67,7 +70,7 @@ TEST (ClapNoteOutput, EndingAllNotesGoesChannelByChannelOldestFirst)
 
     for (const auto& n : out.notes)
     {
-        EXPECT_EQ (n.header.type, platform::clapNoteOff);
+        EXPECT_EQ (n.header.type, velmora::processor::platform::clapNoteOff);
         EXPECT_EQ (n.header.size, 40u);
         EXPECT_EQ (n.header.time, 7u);
         EXPECT_EQ (n.velocity, 0.0);
@@ -112,8 +115,11 @@ TEST (ClapNoteOutput, TheConversionGivesNotesIdsAndEndsAReplayedKey)
     midi.addEvent (juce::MidiMessage::noteOff (2, 60), 8);
     output.convert (midi, out.list, 10, 48);
 
-    const std::vector<std::uint16_t> types { platform::clapNoteOn, platform::clapNoteOff, platform::clapNoteOn,
-                                             platform::clapNoteExpression, platform::clapNoteOff };
+    const std::vector<std::uint16_t> types { velmora::processor::platform::clapNoteOn,
+                                             velmora::processor::platform::clapNoteOff,
+                                             velmora::processor::platform::clapNoteOn,
+                                             velmora::processor::platform::clapNoteExpression,
+                                             velmora::processor::platform::clapNoteOff };
     EXPECT_EQ (out.types, types);
     ASSERT_EQ (out.notes.size(), 4u);
     EXPECT_EQ (out.notes[0].noteId, 0);
@@ -129,6 +135,6 @@ TEST (ClapNoteOutput, TheConversionGivesNotesIdsAndEndsAReplayedKey)
 
 TEST (ClapNoteOutput, NoHostTakesClapEventsInThisBuild)
 {
-    EXPECT_EQ (platform::hostClapOutputEvents(), nullptr);
-    EXPECT_STREQ (platform::clapNotAvailable, "not available here");
+    EXPECT_EQ (velmora::processor::platform::hostClapOutputEvents(), nullptr);
+    EXPECT_STREQ (velmora::processor::platform::clapNotAvailable, "not available here");
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** A main stereo input, a stereo side chain, and a main and an extra stereo output. */

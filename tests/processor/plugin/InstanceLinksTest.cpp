@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 std::vector<int> pitchesOf (NoteSequence& sequence)

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+using namespace velmora::processor;
+
 namespace
 {
 void runMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }

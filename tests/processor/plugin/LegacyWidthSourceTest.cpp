@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::String migrated (const juce::String& xml)

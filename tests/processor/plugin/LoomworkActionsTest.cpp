@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** A prepared processor whose rack makes recorders from "/plugins/Recorder.vst3", with the actions and a record

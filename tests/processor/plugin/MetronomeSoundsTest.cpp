@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace velmora::processor;
+
 TEST (MetronomeSounds, TonesHaveTheirLengthAndFades)
 {
     struct Case

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 using Bridge = MidiBridgeOut;

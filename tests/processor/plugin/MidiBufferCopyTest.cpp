@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 struct Event

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace velmora::processor;
+
 namespace
 {
 using juce::MidiMessage;

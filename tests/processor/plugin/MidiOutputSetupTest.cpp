@@ -11,6 +11,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 MidiOutputSetup pitchWheelOnFourChannels()

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** A processor with the fake ports "Keys", "Pads" (inputs) and "Synth", "Pads" (outputs), on a private folder. */

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+using namespace velmora::processor;
+
 using namespace scrivettest;
 
 namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** The beat the processor's own play head shows after one block with the given host position. */

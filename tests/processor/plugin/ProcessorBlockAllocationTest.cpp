@@ -10,6 +10,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 using proctest::noteAt;

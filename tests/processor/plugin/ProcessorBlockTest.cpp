@@ -7,6 +7,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 using proctest::messages;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace velmora::processor;
+
 // The block's small utilities: held keys, recording slots, lane names, the pitch-bend range, the MIDI
 // monitor tap and the block statistics.
 

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+using namespace velmora::processor;
+
 TEST (ProcessorCallbacks, TheStateParameterShowsAndReadsItsNamedState)
 {
     const struct

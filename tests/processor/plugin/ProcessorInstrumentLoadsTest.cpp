@@ -11,6 +11,8 @@
 
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** A folder of instrument files for one test: two short WAV samples, two SoundFont files. */

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace velmora::processor;
+
 // The processor's CC and automation lane playback: sub-blocks, values sent only on change, all-channel
 // lanes, the per-block event limit, LFO regions and parameter lanes.
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 TEST (ProcessorLifecycle, DeclaresTheHostParametersInOrder)

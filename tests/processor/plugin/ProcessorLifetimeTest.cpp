@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace velmora::processor;
+
 TEST (ProcessorLifetime, EndingWaitsForARunningJobOnAnotherThreadAndNoneRunsAfter)
 {
     auto lifetime = std::make_shared<ProcessorLifetime>();

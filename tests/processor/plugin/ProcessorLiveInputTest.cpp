@@ -4,6 +4,8 @@
 
 #include "processor/plugin/ProcessorLiveInput.h"
 
+using namespace velmora::processor;
+
 TEST (ProcessorLiveInput, TheVoiceKeyIsLearnedFromTheFirstNoteOnThenHoldsAndToggles)
 {
     ProcessorLiveInput live;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 std::vector<std::string> bytesOf (const juce::MidiBuffer& midi)

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace velmora::processor;
+
 /** A port that never stops sending: each block takes at most what the device ring holds, however fast the port
     pushes while the block drains it, and what it could not take waits for the next block.
 */

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 std::vector<std::vector<int>> eventsOf (const juce::MidiBuffer& midi)

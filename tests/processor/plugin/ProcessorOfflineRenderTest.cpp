@@ -5,6 +5,8 @@
 
 #include <thread>
 
+using namespace velmora::processor;
+
 using namespace proctest;
 
 namespace

@@ -6,6 +6,8 @@
 
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 MappableParameter& slotOf (VelmoraAudioProcessor& p, int i) { return *p.getMappableParameter (i); }

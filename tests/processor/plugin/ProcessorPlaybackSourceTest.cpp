@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace velmora::processor;
+
 // What plays (the main sequence, the roll's pattern with its trigger patterns, or the playlist) and the rebuild
 // of the arrangement sequences: the plain-arrangement rule, the playback source, the no-change check, the
 // default pattern, the export notes and the "State" parameter's named-state switch.

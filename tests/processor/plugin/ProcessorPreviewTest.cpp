@@ -8,6 +8,8 @@
 
 #include <set>
 
+using namespace velmora::processor;
+
 namespace
 {
 using proctest::noteAt;

@@ -5,6 +5,8 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/RackTestSupport.h"
 
+using namespace velmora::processor;
+
 namespace proctest
 {
 inline juce::String pluginXml (const juce::PluginDescription& d)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 using namespace proctest;
 
 TEST (ProcessorRackCommands, NodesAreAddedOneUndoStepEachWithTheEffectTheFileHolds)

@@ -17,6 +17,8 @@
 #include <future>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::String recorderPluginXml()

@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+using namespace velmora::processor;
+
 TEST (ProcessorRollHost, AnswersFromTheProcessorAndWritesItsSettings)
 {
     VelmoraAudioProcessor p;

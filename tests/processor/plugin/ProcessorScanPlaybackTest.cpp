@@ -14,10 +14,12 @@
 #include <cmath>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
-using velmora::spectral::ScanLayer;
-using velmora::spectral::SpectralAnalyzer;
+using velmora::engine::spectral::ScanLayer;
+using velmora::engine::spectral::SpectralAnalyzer;
 
 juce::File writeTone (const juce::File& folder)
 {

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** A processor whose saved state is the given number of bytes more at each save (0: it reads back the same). */

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 TEST (ProcessorSelfTest, OnlyTheStandaloneWithTheExactSwitchRuns)
 {
     EXPECT_TRUE (selftest::wantsSelfTest ({ "--selftest" }, true));

@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+using namespace velmora::processor;
+
 /** Saving, parsing and loading a processor's state block, for the tests of what a state keeps. */
 namespace stateblocks
 {

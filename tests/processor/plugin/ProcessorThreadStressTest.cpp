@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 using proctest::noteAt;

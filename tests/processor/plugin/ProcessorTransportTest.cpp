@@ -5,6 +5,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 using Access = VelmoraAudioProcessorTestAccess;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace velmora::processor;
+
 namespace
 {
 using proctest::noteAt;

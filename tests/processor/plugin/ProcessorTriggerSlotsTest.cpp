@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 using Lines = std::vector<std::string>;

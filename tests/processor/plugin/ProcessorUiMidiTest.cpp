@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 std::vector<int> drainStatuses (VelmoraAudioProcessor& p)

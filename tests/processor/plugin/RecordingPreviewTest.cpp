@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 void startVoice (RecordingSlot& v, int key, double start, int pitchPoints)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+using namespace velmora::processor;
+
 // The bytes of a saved state are part of the format: the fixture holds the block an earlier build wrote
 // for the state below, and this build must write exactly the same bytes, both from the state built here
 // and after reading the fixture back.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 TEST (ScrivetExtensionData, AWriteIsRefusedPastTheTotalAndChangesNothing)
 {
     ScrivetState state;

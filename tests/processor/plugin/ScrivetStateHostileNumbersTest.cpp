@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace velmora::processor;
+
 using namespace stateblocks;
 
 namespace

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <string>
 
+using namespace velmora::processor;
+
 using namespace scrivettest;
 
 namespace

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace velmora::processor;
+
 namespace
 {
 using Spec = InstanceSettingSpec;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::processor;
+
 using namespace scrivettest;
 
 namespace

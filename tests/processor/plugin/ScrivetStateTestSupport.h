@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+using namespace velmora::processor;
+
 namespace scrivettest
 {
 /** The value a settings row's field holds, as a double (texts are not compared this way). */

@@ -4,6 +4,8 @@
 
 #include <map>
 
+using namespace velmora::processor;
+
 namespace
 {
 NoteData note (int id, int pitch, double start, bool ghosted = false)

@@ -8,6 +8,8 @@
 
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 using namespace stateblocks;

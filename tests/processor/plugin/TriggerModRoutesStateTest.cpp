@@ -9,6 +9,8 @@
 #include <limits>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 using namespace stateblocks;

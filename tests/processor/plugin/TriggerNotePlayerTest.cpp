@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace velmora::processor;
+
 TEST (TriggerNotePlayer, BeatsMapToSamplesOfTheBlock)
 {
     const struct

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 using proctest::noteAt;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 using proctest::noteAt;

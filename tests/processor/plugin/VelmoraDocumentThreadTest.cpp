@@ -9,6 +9,8 @@
 #include <functional>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 std::atomic<int> wrongThreadCalls { 0 };

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::MidiBuffer keys (std::initializer_list<juce::MidiMessage> messages)

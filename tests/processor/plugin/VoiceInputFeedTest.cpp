@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace velmora::processor;
+
 namespace
 {
 struct Pushes
@@ -45,7 +47,7 @@ protected:
 
     void TearDown() override
     {
-        platform::SharedMemoryRegion::remove (VoiceBus::blockName (0));
+        velmora::processor::platform::SharedMemoryRegion::remove (VoiceBus::blockName (0));
         VoiceBus::setNameSuffix ({});
     }
 
@@ -177,7 +179,7 @@ TEST_F (VoiceInputFeedTest, TheProcessorsReaderFollowsTheChosenBusAndTheSavedOne
     first.releaseResources();
 
     for (int bus : { 3, 7 })
-        platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
+        velmora::processor::platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
 }
 
 TEST_F (VoiceInputFeedTest, TheProcessorsRecorderRunsOnlyWhileAVoiceInputAsksForIt)
@@ -244,9 +246,9 @@ TEST_F (VoiceInputFeedTest, ASenderThatKeepsTheWritePositionAheadNeverMakesABloc
     ASSERT_EQ (feed.getVoiceSource(), VoiceSource::voiceBus);
 
     // Another process of the user, racing: it keeps the write position a ring and more ahead of the reader
-    platform::SharedMemoryRegion raw;
-    ASSERT_TRUE (
-        raw.open (VoiceBus::blockName (0), VoiceBus::blockBytes, platform::SharedMemoryRegion::Mode::openExisting));
+    velmora::processor::platform::SharedMemoryRegion raw;
+    ASSERT_TRUE (raw.open (VoiceBus::blockName (0), VoiceBus::blockBytes,
+                           velmora::processor::platform::SharedMemoryRegion::Mode::openExisting));
     auto* header = static_cast<VoiceBusHeader*> (raw.getData());
     const pid_t racer = fork();
 

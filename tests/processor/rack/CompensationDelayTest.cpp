@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::AudioBuffer<float> ramp (int channels, int n, float start)

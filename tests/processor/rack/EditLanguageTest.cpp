@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 using namespace rack::graph;
 
 namespace

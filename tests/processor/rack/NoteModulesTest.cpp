@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 std::vector<juce::MidiMessage> run (rack::NoteModule& module, const juce::MidiBuffer& in, int root = 0,

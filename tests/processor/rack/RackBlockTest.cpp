@@ -8,6 +8,8 @@
 
 #include <limits>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::MidiBuffer events (std::initializer_list<juce::MidiMessage> messages)

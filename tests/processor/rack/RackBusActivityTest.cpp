@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** An instrument on three stereo output buses that plays a constant level on bus 2 only, while it sounds. */

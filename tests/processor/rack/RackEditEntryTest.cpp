@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 using racktest::describe;
 
 namespace

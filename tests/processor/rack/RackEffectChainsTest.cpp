@@ -7,6 +7,8 @@
 
 #include <deque>
 
+using namespace velmora::processor;
+
 using racktest::describe;
 
 namespace

@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
-namespace rack
+using namespace velmora::processor;
+
+namespace velmora::processor::rack
 {
 struct RackTestAccess
 {
     static void setBusy (BusCompensationHolder& h, bool busy) { h.busy.store (busy); }
 };
-} // namespace rack
+} // namespace velmora::processor::rack
 
 namespace
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 namespace racktest
 {
 struct RackUnderTest

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 using racktest::describe;
 using racktest::pluginXml;
 using racktest::RackUnderTest;

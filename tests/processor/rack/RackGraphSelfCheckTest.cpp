@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace velmora::processor;
+
 using namespace racktest;
 
 namespace

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace velmora::processor;
+
 namespace
 {
 rack::LayerLatencyInput audible (std::vector<int> latencies, int out = 0)

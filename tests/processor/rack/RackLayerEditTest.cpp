@@ -3,6 +3,8 @@
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/rack/layers/RoutePoints.h"
 
+using namespace velmora::processor;
+
 using racktest::describe;
 using racktest::RackUnderTest;
 using racktest::recorderLayer;

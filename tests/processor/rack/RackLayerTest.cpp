@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace velmora::processor;
+
 using racktest::NoteRecorder;
 
 TEST (RackLayer, SettersClampAsDocumented)

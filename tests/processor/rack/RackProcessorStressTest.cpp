@@ -15,6 +15,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 juce::String pluginXml (const juce::PluginDescription& d)

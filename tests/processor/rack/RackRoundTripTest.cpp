@@ -5,6 +5,8 @@
 
 #include <set>
 
+using namespace velmora::processor;
+
 using namespace racktest;
 
 namespace

@@ -15,6 +15,8 @@
 #include <random>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 struct Counts
@@ -60,7 +62,8 @@ TEST (RackStress, BatchesRunWhileThePoolMovesToNewWorkgroups)
 
     for (int change = 0; ! audioDone.load(); ++change)
     {
-        pool.setWorkgroup (change % 2 == 0 ? platform::AudioWorkgroup::makeValid() : platform::AudioWorkgroup());
+        pool.setWorkgroup (change % 2 == 0 ? velmora::processor::platform::AudioWorkgroup::makeValid()
+                                           : velmora::processor::platform::AudioWorkgroup());
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 

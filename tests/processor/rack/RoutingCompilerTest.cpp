@@ -9,6 +9,8 @@
 
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 /** An effect stand-in: halves its input, reports the latency its name asks for ("Lat64" gives 64) and keeps the

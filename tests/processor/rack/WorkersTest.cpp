@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+using namespace velmora::processor;
+
 namespace
 {
 struct Batch
@@ -145,7 +147,7 @@ TEST (Workers, ANewWorkgroupReachesEveryWorkerWithoutABatch)
     rack::Workers pool;
     pool.start (3);
     const auto generation = pool.getGeneration();
-    pool.setWorkgroup (platform::AudioWorkgroup::makeValid());
+    pool.setWorkgroup (velmora::processor::platform::AudioWorkgroup::makeValid());
     EXPECT_EQ (pool.getGeneration(), generation + 1);
 
     for (int i = 0; i < 40 && pool.getWorkersInWorkgroup() < 3; ++i)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::processor;
+
 using rack::LeafEdge;
 using rack::ZoneLayout;
 using rack::ZoneLeaf;

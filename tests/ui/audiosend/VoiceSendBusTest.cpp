@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace velmora::ui;
+
 namespace
 {
 class VoiceSendBusTest : public ::testing::Test
@@ -20,7 +22,7 @@ protected:
     void TearDown() override
     {
         for (int bus = 0; bus < 8; ++bus)
-            platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
+            velmora::ui::platform::SharedMemoryRegion::remove (VoiceBus::blockName (bus));
 
         VoiceBus::setNameSuffix ({});
     }

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MemoryBlock wrap (const juce::String& xmlText)

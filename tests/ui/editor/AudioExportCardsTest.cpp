@@ -2,6 +2,8 @@
 
 #include "ui/editor/AudioExportCards.h"
 
+using namespace velmora::ui;
+
 using namespace headertest;
 
 TEST (ExportProgress, TheTitleAndBarFollowTheProgressClamped)

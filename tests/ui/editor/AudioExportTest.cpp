@@ -6,6 +6,8 @@
 #include "ui/editor/AudioExporter.h"
 #include "ui/roll/RollExportPanel.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 /** The renders land in the system's temporary folder: each test gets one of its own, so tests running side by

@@ -4,6 +4,8 @@
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace velmora::ui;
+
 using namespace headertest;
 
 TEST (BpmDisplayText, WholeTemposLoseTheirDecimalsAndOthersTheirTrailingZeros)

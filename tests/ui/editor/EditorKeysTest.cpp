@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 //==============================================================================
 // The window's keys reach the roll from the moment it opens, before anything in it was clicked
 namespace

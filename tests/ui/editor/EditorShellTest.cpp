@@ -5,6 +5,8 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace

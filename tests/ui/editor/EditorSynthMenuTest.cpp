@@ -6,6 +6,8 @@
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/SoundSources.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace

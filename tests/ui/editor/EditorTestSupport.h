@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+using namespace velmora::ui;
+
 namespace editortest
 {
 /** An editor's services as a test answers them: a hook that is set answers, else the window's own service does.

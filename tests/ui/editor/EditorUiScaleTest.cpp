@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace

@@ -6,6 +6,8 @@
 #include "ui/editor/EditorMenus.h"
 #include "ui/roll/RollExportPanel.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 using ExportPanelEditor = EditorFixture;

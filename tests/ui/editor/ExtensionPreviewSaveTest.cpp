@@ -9,6 +9,8 @@
 
 #include <thread>
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace

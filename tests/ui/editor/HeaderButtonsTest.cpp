@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 using namespace headertest;
 
 namespace

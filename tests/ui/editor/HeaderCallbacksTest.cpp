@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace

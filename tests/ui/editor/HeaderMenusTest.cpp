@@ -7,6 +7,8 @@
 #include "ui/editor/MidiSettingsCommands.h"
 #include "ui/roll/PianoRollEditor.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace

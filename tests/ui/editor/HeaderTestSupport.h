@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+using namespace velmora::engine;
+
 namespace headertest
 {
 /** A mouse event on a component at a position, with the left or right button. */

@@ -2,6 +2,8 @@
 
 #include "ui/editor/HouseModal.h"
 
+using namespace velmora::ui;
+
 using namespace headertest;
 
 namespace

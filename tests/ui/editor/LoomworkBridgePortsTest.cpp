@@ -4,12 +4,17 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/rack/LoomworkPage.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 struct LoomworkBridgePorts : editortest::EditorFixture
 {
     LoomworkPageBridge& bridge() { return editor->getLoomworkBridge(); }
-    rack::LayerSettings& settings (int layer) { return processor.getRacks().getRackLayer (layer).settings; }
+    velmora::ui::rack::LayerSettings& settings (int layer)
+    {
+        return processor.getRacks().getRackLayer (layer).settings;
+    }
 };
 } // namespace
 

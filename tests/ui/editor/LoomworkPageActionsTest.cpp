@@ -11,6 +11,8 @@
 #include "ui/rack/LoomworkPage.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** An editor on a prepared processor whose rack plays recorders from "/plugins/Recorder.vst3", with its rack on
@@ -46,7 +48,10 @@ struct LoomworkPageActions : editortest::EditorFixture
 
     LoomworkPageBridge& bridge() { return editor->getLoomworkBridge(); }
     LoomworkPage& page() { return editor->getLoomworkPage(); }
-    rack::LayerSettings& settings (int layer) { return processor.getRacks().getRackLayer (layer).settings; }
+    velmora::ui::rack::LayerSettings& settings (int layer)
+    {
+        return processor.getRacks().getRackLayer (layer).settings;
+    }
 
     int addLayer()
     {
@@ -433,7 +438,7 @@ TEST_F (LoomworkPageActions, CtrlZOnThePageUndoesAndRedoesRackEditsAndSaysWhenTh
     ASSERT_EQ (processor.getRacks().getRackCommands().addRackNode ("mix", {}, message), "G1") << message;
     const auto hasMix = [this]
     {
-        rack::graph::Graph g (nullptr);
+        velmora::ui::rack::graph::Graph g (nullptr);
         g.tree = processor.getRacks().getRackGraph();
         return g.findNodeByLegacyId ("G1").isValid();
     };
@@ -478,7 +483,8 @@ TEST_F (LoomworkPageActions, AnEffectCardDroppedOnAnotherSwapsTheTwoInOneUndoSte
     ASSERT_EQ (names(), "Delay Chorus");
     startHistory();
 
-    const auto first = rack::layerEffectCardId (layer, 0), second = rack::layerEffectCardId (layer, 1);
+    const auto first = velmora::ui::rack::layerEffectCardId (layer, 0),
+               second = velmora::ui::rack::layerEffectCardId (layer, 1);
     ASSERT_TRUE (page().getCanvas().canDropCardOnto (second, first));
     page().getCanvas().onCardDroppedOnto (second, first);
     EXPECT_EQ (names(), "Chorus Delay");

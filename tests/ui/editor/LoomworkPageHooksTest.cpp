@@ -14,6 +14,8 @@
 #include "ui/editor/loomwork/LoomworkRackWide.h"
 #include "ui/rack/LoomworkPage.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 PluginListEntry entry (const juce::String& name, int tier)

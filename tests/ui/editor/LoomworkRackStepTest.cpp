@@ -6,6 +6,8 @@
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/rack/LoomworkPage.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 struct LoomworkRackStep : editortest::EditorFixture

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+using namespace velmora::ui;
+
 using namespace headertest;
 
 namespace

@@ -12,6 +12,8 @@
 #include "ui/midi/MpeCheckDialog.h"
 #include "ui/midi/MpeGuideDialog.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace

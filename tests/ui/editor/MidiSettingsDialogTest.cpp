@@ -12,6 +12,8 @@
 #include "support/FakeMidiPorts.h"
 #include "support/GuiTestHelpers.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace

@@ -10,6 +10,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 namespace
@@ -165,9 +167,9 @@ TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
 {
     EXPECT_FALSE (menuHas (editor->getMenus().buildFileMenu(), 8, "Clear All Scans", true));
 
-    velmora::spectral::ScanLayer layer;
+    velmora::engine::spectral::ScanLayer layer;
     layer.id = processor.getScanLayers().takeNextId();
-    layer.analyser = std::make_shared<velmora::spectral::SpectralAnalyzer>();
+    layer.analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
     processor.getScanLayers().appendLayer (std::move (layer));
     EXPECT_TRUE (menuHas (editor->getMenus().buildFileMenu(), 8, "Clear All Scans", true));
 

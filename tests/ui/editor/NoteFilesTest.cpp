@@ -10,6 +10,8 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 using NoteFiles = EditorFixture;

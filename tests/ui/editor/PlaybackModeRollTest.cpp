@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 //==============================================================================
 // The roll shows the pattern the editor selects
 using PlaybackModeRollTest = editortest::EditorFixture;

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+using namespace velmora::ui;
+
 namespace
 {
 using Controller = PlaybackModeController;

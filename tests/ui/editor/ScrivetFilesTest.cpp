@@ -8,6 +8,8 @@
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/roll/PianoRollEditor.h"
 
+using namespace velmora::ui;
+
 using namespace editortest;
 
 using ScrivetFiles = EditorFixture;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> at)

@@ -2,6 +2,8 @@
 
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
+using namespace velmora::ui;
+
 using namespace headertest;
 using StatusBar = VelmoraAudioProcessorEditor::StatusBar;
 

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 struct VoiceBusStatusTest : editortest::EditorFixture

@@ -16,6 +16,8 @@
 
 #include <thread>
 
+using namespace velmora::ui;
+
 namespace
 {
 constexpr double rate = 48000.0;

@@ -8,6 +8,8 @@
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+using namespace velmora::ui;
+
 using namespace headertest;
 
 TEST (WindowFitting, ASizeIsFittedToTheSpaceLeftOnTheDisplay)
@@ -215,13 +217,13 @@ TEST_F (WindowChrome, ASecondAlertReplacesTheFirstAndOkDismissesIt)
 
 TEST_F (WindowChrome, TheWheelHookIsCountedPerEditorInsideAHostAndLogsHostScales)
 {
-    EXPECT_EQ (platform::getWheelHookCount(), 1);
+    EXPECT_EQ (velmora::ui::platform::getWheelHookCount(), 1);
     {
         VelmoraAudioProcessor second;
         VelmoraAudioProcessorEditor other (second);
-        EXPECT_EQ (platform::getWheelHookCount(), 2);
+        EXPECT_EQ (velmora::ui::platform::getWheelHookCount(), 2);
     }
-    EXPECT_EQ (platform::getWheelHookCount(), 1);
+    EXPECT_EQ (velmora::ui::platform::getWheelHookCount(), 1);
 
     editor->setScaleFactor (1.5f);
     editor->setScaleFactor (1.0f);

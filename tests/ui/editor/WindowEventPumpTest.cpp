@@ -76,16 +76,16 @@ TEST (WindowEventPump, AClickAlreadyReadOffTheSocketReachesTheWindow)
     ASSERT_NE (peer, nullptr);
 
     // Without the pump the click waits in the queue until some later event makes the socket readable
-    const juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
+    const juce::SharedResourcePointer<velmora::ui::platform::WindowEventPump> windowEventPump;
     ASSERT_TRUE (queueClickUnseen (*peer, { 100, 100 }));
-    EXPECT_TRUE (platform::hasQueuedWindowEvents());
+    EXPECT_TRUE (velmora::ui::platform::hasQueuedWindowEvents());
 
     for (int waited = 0; shown.target.releases == 0 && waited < 2000; waited += 10)
         pump (10);
 
     EXPECT_EQ (shown.target.presses, 1);
     EXPECT_EQ (shown.target.releases, 1);
-    EXPECT_FALSE (platform::hasQueuedWindowEvents());
+    EXPECT_FALSE (velmora::ui::platform::hasQueuedWindowEvents());
 }
 
 namespace
@@ -111,7 +111,7 @@ void moveFocus (::Window window, bool announce)
     }
 
     // What the synchronisation read off the socket is handled as the message loop would
-    platform::dispatchQueuedWindowEvents();
+    velmora::ui::platform::dispatchQueuedWindowEvents();
 }
 
 /** The framework takes the process for a background one although the server gives the window the keyboard
@@ -183,10 +183,10 @@ TEST (WindowEventPump, AMenuOpenedBeforeTheFocusEventStaysOpen)
     // What the framework does alone
     EXPECT_FALSE (menuStaysOpenWhileTheFocusEventIsMissing (shown));
 
-    const juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
+    const juce::SharedResourcePointer<velmora::ui::platform::WindowEventPump> windowEventPump;
     EXPECT_TRUE (menuStaysOpenWhileTheFocusEventIsMissing (shown));
     EXPECT_TRUE (juce::Process::isForegroundProcess());
-    EXPECT_EQ (platform::findFocusedPeerTakenForBackground(), nullptr);
+    EXPECT_EQ (velmora::ui::platform::findFocusedPeerTakenForBackground(), nullptr);
 }
 
 TEST (WindowEventPump, DispatchingWithNothingQueuedChangesNothing)
@@ -195,9 +195,11 @@ TEST (WindowEventPump, DispatchingWithNothingQueuedChangesNothing)
         GTEST_SKIP() << "no X display";
 
     ShownTarget shown;
-    platform::dispatchQueuedWindowEvents();
+    velmora::ui::platform::dispatchQueuedWindowEvents();
     pump (50);
     EXPECT_EQ (shown.target.presses, 0);
-    EXPECT_FALSE (platform::hasQueuedWindowEvents());
+    EXPECT_FALSE (velmora::ui::platform::hasQueuedWindowEvents());
 }
 #endif
+
+using namespace velmora::ui;

@@ -3,6 +3,8 @@
 #include "support/HostedPluginFixture.h"
 #include "ui/hosting/EditorWindowDriver.h"
 
+using namespace velmora::model;
+
 using namespace editorwindow;
 using testsupport::PluginFormatKind;
 

@@ -2,6 +2,8 @@
 
 #include "support/HostedPluginFixture.h"
 
+using namespace velmora::model;
+
 namespace editorwindow
 {
 void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 struct XWindow
@@ -443,21 +445,21 @@ TEST_F (NativeDocking, AnEmbeddedEditorWindowThatTakesTheFocusComesAboveItsNeigh
 
     settle ([&] { return inspect (neighbour.getPeer()->getNativeHandle()).viewable; });
     auto* own = embedded.getPeer()->getNativeHandle();
-    EXPECT_EQ (platform::findNativeChildWindow (editor), own) << "found by its place, not its neighbour";
-    EXPECT_FALSE (platform::hasNativeChildFocus (editor));
+    EXPECT_EQ (velmora::ui::platform::findNativeChildWindow (editor), own) << "found by its place, not its neighbour";
+    EXPECT_FALSE (velmora::ui::platform::hasNativeChildFocus (editor));
 
     const auto before = childWindowsOf (topWindow());
     ASSERT_LT (before.indexOf (hexId (neighbour.getPeer()->getNativeHandle())), before.indexOf (hexId (own)))
         << "the later window starts on top";
 
     // The X server hands the focus over in its own time, later on a busy machine: ask again while it has not.
-    for (int attempt = 0; attempt < 5 && ! platform::hasNativeChildFocus (editor); ++attempt)
+    for (int attempt = 0; attempt < 5 && ! velmora::ui::platform::hasNativeChildFocus (editor); ++attempt)
     {
         embedded.grabKeyboardFocus();
-        settle ([&] { return platform::hasNativeChildFocus (editor); });
+        settle ([&] { return velmora::ui::platform::hasNativeChildFocus (editor); });
     }
 
-    ASSERT_TRUE (platform::hasNativeChildFocus (editor));
+    ASSERT_TRUE (velmora::ui::platform::hasNativeChildFocus (editor));
 
     view.placementTick();
     settle();
@@ -483,7 +485,7 @@ TEST_F (NativeDocking, APressInAnEmbeddedEditorOrOnItsCardBringsItsWindowAboveIt
     embedded.setTopLeftPosition (place);
     embedded.setVisible (true);
     auto* own = embedded.getPeer()->getNativeHandle();
-    ASSERT_EQ (platform::findNativeChildWindow (editor), own);
+    ASSERT_EQ (velmora::ui::platform::findNativeChildWindow (editor), own);
 
     const struct
     {

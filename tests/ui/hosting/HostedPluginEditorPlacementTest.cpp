@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A plug-in editor: resizable or not, optionally with a smallest size, optionally refusing every size but its

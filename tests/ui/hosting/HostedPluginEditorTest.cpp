@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 using Item = HostedPluginEditor::TitleItem;
@@ -388,7 +390,7 @@ TEST_F (HostedView, TheEditorFloatsInItsOwnWindowAndReDocksWhereItWas)
 
 TEST_F (HostedView, TheDockedOrFloatingEditorsWindowIsInTheProcessSetWhileItShows)
 {
-    auto& windows = platform::HostedEditorWindows::shared();
+    auto& windows = velmora::ui::platform::HostedEditorWindows::shared();
     ASSERT_TRUE (windows.getWindows().empty());
 
     // Off screen there is no window to register.

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+using namespace velmora::ui;
+
 using namespace testsupport;
 
 namespace

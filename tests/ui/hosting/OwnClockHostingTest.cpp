@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace velmora::engine;
+
 using namespace editorwindow;
 using testsupport::PluginFormatKind;
 

@@ -7,6 +7,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/tools/LFODialog.h"
 
+using namespace velmora::ui;
+
 using testsupport::PluginFormatKind;
 
 // A 4-cycle pitch LFO laid on a note through the roll's LFO window and APPLY plays through the built VST3:

@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <iostream>
 
+using namespace velmora::ui;
+
 using namespace testsupport;
 
 namespace

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace velmora::ui;
+
 using namespace editorwindow;
 using testsupport::PluginFormatKind;
 
@@ -89,7 +91,8 @@ juce::String installOctaveExtension (const juce::File& folder)
     if (! library.approve (library.pending.front()))
         return "the approval was refused";
 
-    return extensions::getTrustFile().existsAsFile() ? juce::String() : juce::String ("trust.json was not written");
+    return velmora::ui::extensions::getTrustFile().existsAsFile() ? juce::String()
+                                                                  : juce::String ("trust.json was not written");
 }
 
 /** Where the rail's extensions button lies in an editor of this size: an editor of the same build, laid out and

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+using namespace velmora::engine;
+
 using namespace editorwindow;
 using testsupport::PluginFormatKind;
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> p, juce::ModifierKeys mods = {})

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <thread>
 
+using namespace velmora::processor;
+
 using namespace testsupport;
 
 namespace

@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+using namespace velmora::ui;
+
 /** An arrangement for the playlist view's tests: tracks of clips, patterns and named states in plain lists. */
 class FakePlaylistSource : public PlaylistSource
 {

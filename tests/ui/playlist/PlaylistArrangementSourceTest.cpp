@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** Two patterns, one looped, and two tracks of clips. */

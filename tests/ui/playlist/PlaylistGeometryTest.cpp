@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 PlaylistViewport makeViewport (int width = 1000, int height = 300)

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 struct PlaylistInput : ::testing::Test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 NoteData makeNote (int pitch, double start, double length, std::vector<CurvePoint> bend = {})

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 void expectNear (juce::Colour actual, juce::Colour expected, const juce::String& what)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 // The playlist's view gestures: the ruler (scrub and loop drag), panning, the height and list-width handles,
 // double clicks and the hover cursors. None of them edits the arrangement, so none leaves an undo step.
 namespace

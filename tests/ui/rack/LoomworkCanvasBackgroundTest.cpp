@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 TEST (RackBackdrop, RowsShadeFromDarkAtTheTopAndOnlyAGlowAddsLightAndDither)
 {
     const juce::Colour base (0xff202838);

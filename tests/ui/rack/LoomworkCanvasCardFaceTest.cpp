@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+using namespace velmora::ui;
+
 namespace
 {
 using Canvas = LoomworkCanvas;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 
 namespace
@@ -231,7 +233,7 @@ TEST (LoomworkPageCards, TextsOfCardParts)
     EXPECT_EQ (cardAccentColour (6), cardAccentColour (0));
 
     for (int code = 0; code <= 5; ++code)
-        EXPECT_EQ (rack::expressionSourceToCode (expressionCodeToSource (code)), code);
+        EXPECT_EQ (velmora::ui::rack::expressionSourceToCode (expressionCodeToSource (code)), code);
 
     lastRackSampleRate = 48000.0;
     EXPECT_TRUE (effectLatencyTooltip (64).contains ("(1.33 MS)"));

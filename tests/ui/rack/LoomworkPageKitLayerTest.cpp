@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A prepared processor with its rack on and a kit layer whose pads all play on Main. */
@@ -26,7 +28,7 @@ struct KitRack
         juce::String message;
         layer = processor.getRacks().addLayer (builtin::Format::kitIdentifier, message);
         EXPECT_GE (layer, 1) << message;
-        kit = const_cast<KitPlayer*> (rack::kitOfInstrument (processor.getRacks().getLayerPlugin (layer)));
+        kit = const_cast<KitPlayer*> (velmora::ui::rack::kitOfInstrument (processor.getRacks().getLayerPlugin (layer)));
 
         if (kit != nullptr)
             for (int p = 0; p < KitPlayer::numPads; ++p)

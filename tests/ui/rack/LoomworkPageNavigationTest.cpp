@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 
 namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 struct Picker

@@ -3,6 +3,8 @@
 #include "ui/rack/page/LoomworkCardBuilder.h"
 #include "ui/rack/page/LoomworkSnapshot.h"
 
+using namespace velmora::ui;
+
 /** The card with that id, or null. */
 inline const LoomworkCanvas::Card* find (const std::vector<LoomworkCanvas::Card>& cards, const juce::String& id)
 {
@@ -95,7 +97,7 @@ inline LoomworkPageTypes::Snapshot makeSampleRack (int layers, int copies, int g
         s.layers.push_back (l);
     }
 
-    rack::ZoneLayout zones;
+    velmora::ui::rack::ZoneLayout zones;
     zones.id = 1;
     zones.leaves = { { 0, 59, 1, 127 }, { 60, 127, 1, 127 } };
     zones.leafZone = { 0, 1 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 TEST (LoomworkPageViewSettings, ChoicesAreKeptInRangeAndTheNextPageStartsWithThem)
 {
     testsupport::TemporaryFolder temp;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 const juce::Colour greyDark (0xff101010), greyLight (0xffeeeeee);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace rack;
+using namespace velmora::ui;
+
+using namespace velmora::ui::rack;
 using Kind = WiringCall::Kind;
 
 namespace

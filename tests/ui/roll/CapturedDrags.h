@@ -2,6 +2,8 @@
 
 #include "ui/platform/ExternalFileDrag.h"
 
+using namespace velmora::ui;
+
 /** Captures the files a drag-out would hand to the desktop (one entry per drag, its files joined by new lines),
     for the life of the test; the files are deleted afterwards.
 */

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::var json (const juce::String& text) { return juce::JSON::parse (text); }

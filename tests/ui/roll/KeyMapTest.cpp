@@ -1,6 +1,8 @@
 #include "ui/roll/KeyMap.h"
 #include "support/PianoRollTestSupport.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::KeyPress press (int code, int mods, juce::juce_wchar typed)

@@ -7,6 +7,8 @@
 
 #include <array>
 
+using namespace velmora::ui;
+
 using namespace LaneNames;
 
 namespace

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace velmora::ui;
+
 using namespace LaneTypedValues;
 
 namespace

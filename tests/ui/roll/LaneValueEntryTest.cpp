@@ -4,6 +4,8 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+using namespace velmora::ui;
+
 using LaneValueEntry::openLaneValueEntry;
 using LaneValueEntry::PanelView;
 

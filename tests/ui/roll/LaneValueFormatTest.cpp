@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 LaneValueFormat makeFormat (LaneValueKind kind, bool showValues = true)

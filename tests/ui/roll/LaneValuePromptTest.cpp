@@ -10,6 +10,8 @@
 #include <limits>
 #include <map>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A parameter whose text is "<value x 10> dB" and which reads such texts back; "nan" reads as NaN. */

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** Rows of 10 px from note 127 at the top, 20 px a beat, over a 600 x 400 note area at (40, 30). */

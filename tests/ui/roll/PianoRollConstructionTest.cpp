@@ -5,6 +5,8 @@
 #include "model/notes/ModelHelpers.h"
 #include "ui/tools/ArpDialog.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** Restores the settings a construction test changes. */

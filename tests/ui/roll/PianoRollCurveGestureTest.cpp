@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 constexpr int left = juce::ModifierKeys::leftButtonModifier;

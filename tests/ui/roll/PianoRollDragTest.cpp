@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A drag event on the roll from a press at down to pos, with the left button and extra modifiers. */

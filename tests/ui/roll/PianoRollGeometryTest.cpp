@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 const double pitches[] = { -3.0, 0.0, 12.25, 49.5, 60.0, 61.5, 71.9, 72.0, 72.7, 127.0, 130.0 };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 class PianoRollGridTest : public PianoRollFixture

@@ -1,6 +1,8 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollBaseNotes.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 NoteData makeNote (int id, int pitch, double start, double length, std::vector<CurvePoint> points = {})

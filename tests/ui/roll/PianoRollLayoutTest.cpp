@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 using PianoRollLayoutTest = PianoRollFixture;

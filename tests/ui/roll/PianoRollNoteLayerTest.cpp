@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 class PianoRollNoteLayerTest : public PianoRollFixture

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 constexpr std::uint32_t solidColour = 0xff2060c0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** The roll at 32 px per beat and 20 px rows from x 46 and y 88 (pitch 72's row at the top): every quarter

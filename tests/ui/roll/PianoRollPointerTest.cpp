@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent pressEvent (juce::Component& c, juce::Point<float> pos, int mods, int clicks = 1)

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace velmora::ui;
+
 namespace
 {
 using Bytes = std::vector<int>;

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 const juce::Time pressTime { (juce::int64) 1'700'000'000'000 };

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 TEST_F (PianoRollFixture, GridDivisionsAndSteps)
 {
     struct Case

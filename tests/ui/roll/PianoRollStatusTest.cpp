@@ -7,6 +7,8 @@
 
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 using PianoRollStatusTest = PianoRollFixture;

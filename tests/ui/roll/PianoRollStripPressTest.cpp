@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+using namespace velmora::ui;
+
 namespace
 {
 constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 using PianoRollToastTest = PianoRollFixture;

@@ -3,6 +3,8 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollDocument.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 using PianoRollWorkingCopyTest = PianoRollFixture;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace velmora::ui;
+
 /** Sets or clears VELMORA_NO_RAIL_CACHE for one test and has the rail read it again; restores it on the way out. */
 struct RailCacheSwitch
 {

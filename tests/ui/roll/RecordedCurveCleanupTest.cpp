@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** Puts the clean-up settings back to their defaults when a test ends. */

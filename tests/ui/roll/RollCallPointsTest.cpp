@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent rightPress (juce::Component& c, juce::Point<float> pos)

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace velmora::ui;
+
 TEST (RollChordTool, FamilyNumbersOutsideTheTableGiveTheSingleNote)
 {
     RollChordTool tool;

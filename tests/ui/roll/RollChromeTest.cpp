@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A view of canvasWidth x canvasHeight: note area from x 46 and y 88 down to 40 px above the bottom. */

@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <array>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** Canvas services that only count what the parts ask for. */

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+using namespace velmora::ui;
+
 namespace
 {
 using testsupport::GlyphRecorder;

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 RollExpressionPanel::HeaderInput header (float scale, float width = 1046.0f, float height = 40.0f)

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace velmora::ui;
+
 namespace
 {
 NoteData makeNote (int id, int pitch, double start, double length)

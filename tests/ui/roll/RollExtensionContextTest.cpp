@@ -3,6 +3,8 @@
 
 #include "ui/roll/RollExtensionState.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A processor stand-in with an instrument, an arrangement of two patterns and a Scrivet's extension data. */

@@ -5,6 +5,8 @@
 #include "support/TestSupport.h"
 #include "ui/roll/RollExtensionState.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 class RollExtensions : public PianoRollFixture
@@ -12,7 +14,7 @@ class RollExtensions : public PianoRollFixture
 protected:
     void writeExtension (const juce::String& id, const juce::String& name, const juce::String& extraManifest = {})
     {
-        const auto folder = extensions::getExtensionsFolder().getChildFile (id);
+        const auto folder = velmora::ui::extensions::getExtensionsFolder().getChildFile (id);
         folder.createDirectory();
         folder.getChildFile ("manifest.json")
             .replaceWithText ("{\"id\":\"" + id + "\",\"name\":\"" + name + "\"" + extraManifest + "}");
@@ -114,12 +116,12 @@ TEST_F (RollExtensions, FullMenuAndItsActions)
 
     EXPECT_TRUE (roll.handleExtensionMenuResult (30994));
     EXPECT_EQ (roll.getStatusMessage(), "Developer Mode on: saving your extension's files reloads it, still turned on");
-    EXPECT_TRUE (extensions::isDeveloperModeOn());
+    EXPECT_TRUE (velmora::ui::extensions::isDeveloperModeOn());
     EXPECT_TRUE (roll.handleExtensionMenuResult (30994));
     EXPECT_EQ (roll.getStatusMessage(), "Developer Mode off: changed extension files are reviewed again");
 
     approveAll();
-    auto broken = extensions::getExtensionsFolder().getChildFile ("broken");
+    auto broken = velmora::ui::extensions::getExtensionsFolder().getChildFile ("broken");
     broken.createDirectory();
     broken.getChildFile ("manifest.json").replaceWithText ("{}");
     EXPECT_TRUE (roll.handleExtensionMenuResult (30999));
@@ -136,7 +138,7 @@ TEST_F (RollExtensions, TheWatchReloadsAnEditedScriptAndHoldsItForReview)
     roll.checkExtensionFiles(); // nothing changed
     EXPECT_EQ (roll.getExtensionState()->library.extensions.size(), 1u);
 
-    extensions::getExtensionsFolder().getChildFile ("alpha/main.js").appendText ("\n// edited\n");
+    velmora::ui::extensions::getExtensionsFolder().getChildFile ("alpha/main.js").appendText ("\n// edited\n");
     roll.checkExtensionFiles();
     EXPECT_TRUE (roll.getExtensionState()->library.extensions.empty());
     EXPECT_EQ (roll.getExtensionState()->library.pending.size(), 1u);

@@ -8,6 +8,8 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollToolWindows.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A roll with the open panel of the tool "shape" of the extension "shaper": a slider "amt" (0..12, default 3)
@@ -37,8 +39,8 @@ protected:
 
     juce::var userPresets()
     {
-        auto states = extensions::loadToolUiStates ("shaper");
-        return extensions::getToolUiState (states, "shape")["presets"];
+        auto states = velmora::ui::extensions::loadToolUiStates ("shaper");
+        return velmora::ui::extensions::getToolUiState (states, "shape")["presets"];
     }
 
     juce::File presetFile (const juce::String& name, const juce::String& text)
@@ -200,7 +202,7 @@ TEST_F (RollToolPresets, ExportWritesAVlmpresetFileThatImportsAgain)
     open();
     ASSERT_TRUE (panel()->setControlValue ("amt", 8.0));
     finishScripts (roll);
-    const auto text = extensions::buildToolPresetText ("shaper", "shape", "Shape", panel()->getValues());
+    const auto text = velmora::ui::extensions::buildToolPresetText ("shaper", "shape", "Shape", panel()->getValues());
 
     writeToolPresetFile (roll, temp.folder.getChildFile ("mine.json"), text);
 

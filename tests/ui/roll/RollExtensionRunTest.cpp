@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 #include "ui/roll/RollExtensionState.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A roll with one approved extension "Octaver" whose command "run" has the given body. */
@@ -122,7 +124,7 @@ TEST_F (RollExtensionRuns, HostileCommandsLeaveTheNotesAndReportTheirError)
         EXPECT_EQ (store.getNumUndoStates(), undoBefore);
         EXPECT_EQ (roll.getToast().getTitle(), "Octaver - script error");
         EXPECT_TRUE (roll.getExtensionState()->lastMessage.startsWith ("Octaver: "));
-        EXPECT_TRUE (extensions::getExtensionLogFile().loadFileAsString().contains ("ERROR Octaver: "));
+        EXPECT_TRUE (velmora::ui::extensions::getExtensionLogFile().loadFileAsString().contains ("ERROR Octaver: "));
         NoteEdits::clearNotes (store);
     }
 
@@ -227,7 +229,7 @@ TEST_F (RollExtensionRuns, ACommandWithAFilePatternWaitsForTheFile)
     const int a = addNote (60, 0.0);
 
     juce::String error;
-    const auto object = extensions::readCommandFile (file, false, error);
+    const auto object = velmora::ui::extensions::readCommandFile (file, false, error);
     EXPECT_TRUE (error.isEmpty());
     EXPECT_EQ (object["name"].toString(), "in.txt");
 
@@ -395,11 +397,12 @@ TEST_F (RollExtensionRuns, LfosAndChopsRideOnUpdatesAndAdds)
     EXPECT_TRUE (NoteEdits::findNote (store, added[0])->hasChop);
     EXPECT_EQ (roll.getExtensionState()->lastMessage,
                "skipped: note " + juce::String (b) + ": an LFO: depth is in semitones, 0..48");
-    EXPECT_TRUE (extensions::getExtensionLogFile().loadFileAsString().contains ("SKIPPED note " + juce::String (b)));
+    EXPECT_TRUE (velmora::ui::extensions::getExtensionLogFile().loadFileAsString().contains ("SKIPPED note "
+                                                                                             + juce::String (b)));
 
     // Handing a note back as it was read leaves its LFOs untouched
     const auto lfosBefore = NoteEdits::findNote (store, a)->lfos;
-    auto entry = extensions::noteToScript (*NoteEdits::findNote (store, a), false);
+    auto entry = velmora::ui::extensions::noteToScript (*NoteEdits::findNote (store, a), false);
     entry.getDynamicObject()->setProperty ("velocity", 90);
     juce::Array<juce::var> updates { juce::JSON::parse (juce::JSON::toString (entry)) };
     auto* again = new juce::DynamicObject();

@@ -5,6 +5,8 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollExtensionState.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A processor stand-in of the application itself: it keeps the tempo, meter and new patterns it is given. */

@@ -7,6 +7,8 @@
 #include "ui/extensions/ExtensionSynthChanges.h"
 #include "ui/roll/RollToolWindows.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A processor stand-in that hosts the fake synth. */
@@ -114,7 +116,7 @@ TEST (ExtensionSynthChanges, BindsShapeAndSpanThePosition)
                                              { 1.0, 0.8, 0.2, "linear", 0.2 }, // from above to: the setting goes down
                                              { 2.0, -1.0, -1.0, "linear", 1.0 }, // unreadable ends read 0 and 1
                                              { -3.0, 0.3, 0.9, "linear", 0.3 } })
-        EXPECT_NEAR (extensions::mapBindPosition (c.position, c.from, c.to, c.curve), c.expected, 1.0e-12)
+        EXPECT_NEAR (velmora::ui::extensions::mapBindPosition (c.position, c.from, c.to, c.curve), c.expected, 1.0e-12)
             << c.position << " " << c.curve;
 }
 
@@ -122,7 +124,7 @@ TEST (ExtensionSynthChanges, SetListsFindTheirTargets)
 {
     FakeSynth synth;
     // "Range" reads whole semitones 0..96, a unit word after them: the first probe that reads 48 wins the tie
-    EXPECT_DOUBLE_EQ (extensions::bendRangeTarget (*synth.getParameters()[3], 48.0), 0.495);
+    EXPECT_DOUBLE_EQ (velmora::ui::extensions::bendRangeTarget (*synth.getParameters()[3], 48.0), 0.495);
 
     juce::Array<juce::var> set;
 
@@ -130,12 +132,12 @@ TEST (ExtensionSynthChanges, SetListsFindTheirTargets)
         set.add (juce::JSON::parse ("{\"param\": \"cut\", \"value\": 0.5}"));
 
     juce::StringArray notFound;
-    EXPECT_EQ (extensions::synthSetTargets (synth, set, 48.0, notFound).size(), 256u);
+    EXPECT_EQ (velmora::ui::extensions::synthSetTargets (synth, set, 48.0, notFound).size(), 256u);
     EXPECT_TRUE (notFound.isEmpty());
 
     const auto mixed = juce::JSON::parse (R"([{"param": "missing", "value": 1}, {"param": "Wave", "text": "Noise"},
         {"param": "wave", "text": "none of them"}, {"param": "Range", "bendRange": true}])");
-    const auto targets = extensions::synthSetTargets (synth, mixed, 24.0, notFound);
+    const auto targets = velmora::ui::extensions::synthSetTargets (synth, mixed, 24.0, notFound);
     ASSERT_EQ (targets.size(), 2u);
     EXPECT_EQ (targets[0].first, 2);
     EXPECT_DOUBLE_EQ (targets[0].second, 1.0);

@@ -10,6 +10,8 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollToolWindows.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A roll with one approved extension "Shaper" whose tool "shape" has a slider "amt" (0..12), a button "go" and
@@ -312,11 +314,11 @@ TEST_F (RollExtensionTools, TheNextOpeningStartsFromTheLastClosesValuesFoldsAndT
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     finishScripts (roll);
 
-    const auto file = extensions::toolUiStateFile ("shaper");
+    const auto file = velmora::ui::extensions::toolUiStateFile ("shaper");
     ASSERT_TRUE (file.existsAsFile());
-    auto states = extensions::loadToolUiStates ("shaper");
-    EXPECT_EQ ((double) extensions::getToolUiState (states, "shape")["last"]["amt"], 9.0);
-    EXPECT_TRUE (extensions::getToolUiState (states, "shape")["folded"].isArray());
+    auto states = velmora::ui::extensions::loadToolUiStates ("shaper");
+    EXPECT_EQ ((double) velmora::ui::extensions::getToolUiState (states, "shape")["last"]["amt"], 9.0);
+    EXPECT_TRUE (velmora::ui::extensions::getToolUiState (states, "shape")["folded"].isArray());
 
     open();
     EXPECT_EQ (panel()->getStatus(), "amt 9");
@@ -327,23 +329,23 @@ TEST (ExtensionToolUiState, FileNamesKeepSafeCharactersAndBadFilesReadEmpty)
 {
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
-    EXPECT_EQ (extensions::toolUiStateFile ("a/../b c:d.e_f-g").getFileName(), "a..bcd.e_f-g.ui.json");
+    EXPECT_EQ (velmora::ui::extensions::toolUiStateFile ("a/../b c:d.e_f-g").getFileName(), "a..bcd.e_f-g.ui.json");
 
-    const auto file = extensions::toolUiStateFile ("x");
+    const auto file = velmora::ui::extensions::toolUiStateFile ("x");
     file.getParentDirectory().createDirectory();
 
     for (const auto* text : { "not json", "[1, 2]", "" })
     {
         file.replaceWithText (text);
-        auto states = extensions::loadToolUiStates ("x");
+        auto states = velmora::ui::extensions::loadToolUiStates ("x");
         ASSERT_TRUE (states.isObject()) << text;
-        EXPECT_TRUE (extensions::getToolUiState (states, "t").isObject());
+        EXPECT_TRUE (velmora::ui::extensions::getToolUiState (states, "t").isObject());
     }
 
     auto states = juce::JSON::parse (R"({"t": 3})");
-    extensions::getToolUiState (states, "t").getDynamicObject()->setProperty ("tab", 2);
-    ASSERT_TRUE (extensions::saveToolUiStates ("x", states));
-    EXPECT_EQ ((int) extensions::loadToolUiStates ("x")["t"]["tab"], 2);
+    velmora::ui::extensions::getToolUiState (states, "t").getDynamicObject()->setProperty ("tab", 2);
+    ASSERT_TRUE (velmora::ui::extensions::saveToolUiStates ("x", states));
+    EXPECT_EQ ((int) velmora::ui::extensions::loadToolUiStates ("x")["t"]["tab"], 2);
     EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
 }
 
@@ -360,11 +362,11 @@ TEST_F (RollExtensionTools, AReloadPutsThePreviewBackAndReopensTheToolOnItsNewCo
     EXPECT_EQ (NoteEdits::findNote (store, a)->velocity, 90);
 
     // In Developer Mode a changed script is trusted again; the watch reopens the tool on it
-    extensions::switchDeveloperMode();
-    ASSERT_TRUE (extensions::isDeveloperModeOn());
+    velmora::ui::extensions::switchDeveloperMode();
+    ASSERT_TRUE (velmora::ui::extensions::isDeveloperModeOn());
     open();
     ASSERT_NE (panel(), nullptr);
-    const auto script = extensions::getExtensionsFolder().getChildFile ("shaper").getChildFile ("main.js");
+    const auto script = velmora::ui::extensions::getExtensionsFolder().getChildFile ("shaper").getChildFile ("main.js");
     script.replaceWithText (script.loadFileAsString().replace ("10 + state.amt", "50 + state.amt"));
     script.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
 

@@ -8,6 +8,8 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollToolWindows.h"
 
+using namespace velmora::ui;
+
 // An extension's script runs on its worker: while a script runs to its deadline, the message thread goes on
 // serving posted messages and timers, the roll (for a command) or the tool panel (for a tool) paints its busy mark,
 // and the answer, or the error, reaches the user afterwards through the message loop alone.

@@ -9,6 +9,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 struct DropFolder
@@ -346,7 +348,7 @@ TEST_F (RollFileDropTest, AudioOpensAsANewScanLayerOnlyWhenTheRollHasItsLayers)
     drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
 
-    velmora::spectral::ScanLayerList layers;
+    velmora::engine::spectral::ScanLayerList layers;
     roll.scanAudio.attach (&layers);
     drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
     drop ({ wav.getFullPathName() }, xOfBeat (2.0), yOfPitch (60));

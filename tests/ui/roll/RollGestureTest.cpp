@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 using DragMode = RollGesture::DragMode;
 
 TEST (RollGesture, APressRecordsItsPositionAndDisarmsTheDragOutAndTheHold)

@@ -2,6 +2,8 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 struct SnapCase

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, int mods, int clicks, juce::Point<float> down)

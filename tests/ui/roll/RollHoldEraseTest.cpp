@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 
+using namespace velmora::ui;
+
 namespace
 {
 constexpr int xKey = 'x';

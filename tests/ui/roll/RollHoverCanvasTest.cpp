@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent moveEvent (juce::Component& c, juce::Point<float> pos)

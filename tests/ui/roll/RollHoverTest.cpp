@@ -9,6 +9,8 @@
 #include <limits>
 #include <map>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent moveEvent (juce::Component& c, juce::Point<float> pos, int mods = 0)

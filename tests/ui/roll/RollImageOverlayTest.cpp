@@ -4,6 +4,8 @@
 #include "ui/roll/RollImageOverlay.h"
 #include "ui/widgets/PlayheadPicture.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::File writePicture (const juce::File& folder, juce::ImageFileFormat& format, int width, int height)

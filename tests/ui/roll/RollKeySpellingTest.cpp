@@ -4,6 +4,8 @@
 #include "support/ScopedMiddleC.h"
 #include "ui/roll/PianoRollEditorNotePainterInternal.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 using testsupport::ScopedMiddleC;

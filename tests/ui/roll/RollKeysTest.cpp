@@ -5,6 +5,8 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollExportPanel.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 constexpr int shift = juce::ModifierKeys::shiftModifier, ctrl = juce::ModifierKeys::ctrlModifier,

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent laneMouse (juce::Component& c, juce::Point<float> pos, int mods, juce::Point<float> down,

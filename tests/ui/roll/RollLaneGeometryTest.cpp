@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 using namespace rolllanes;
 
 namespace

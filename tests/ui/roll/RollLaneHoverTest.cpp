@@ -10,6 +10,8 @@
 
 #include <functional>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent moveEvent (juce::Component& c, juce::Point<float> pos)

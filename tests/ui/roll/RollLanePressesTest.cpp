@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos, int mods, int clicks, juce::Point<float> down)

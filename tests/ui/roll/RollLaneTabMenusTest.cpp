@@ -4,6 +4,8 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** The processor stand-in with an output mode and a pressure choice. */

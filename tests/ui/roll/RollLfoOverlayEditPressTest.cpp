@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 // Presses on the depth points, speed box, band, grips and surroundings of the pitch LFO edited on the canvas.
 
 namespace

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A four-beat note from beat 4 with a flat curve and a two-cycle LFO over all of it, open for editing on the

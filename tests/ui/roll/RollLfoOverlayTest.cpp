@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent moveAt (juce::Component& c, juce::Point<float> pos)

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A roll over three notes: 60 at beat 0, 64 at beat 1 (bent up to +2), 67 at beat 2; all one beat long. */

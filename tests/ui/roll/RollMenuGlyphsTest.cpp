@@ -10,6 +10,8 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollTuningPanels.h"
 
+using namespace velmora::ui;
+
 // Every entry of the roll's menus (submenus, headers and their alternative states included) draws with glyphs the
 // menu's fonts have; the framework would show any other character as an empty box.
 TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)

@@ -5,6 +5,8 @@
 #include "ui/roll/CapturedDrags.h"
 #include "ui/roll/RollExportPanel.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** Restores the export settings a test changes. */

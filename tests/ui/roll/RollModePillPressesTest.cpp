@@ -5,6 +5,8 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePills.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent press (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys::Flags button)

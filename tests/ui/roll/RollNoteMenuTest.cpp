@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace velmora::ui;
+
 namespace
 {
 struct LabelCase

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent leftPress (juce::Component& c, juce::Point<float> pos)

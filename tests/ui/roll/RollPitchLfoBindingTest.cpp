@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A note with pitch points at t 0, 0.5 and 1 and one LFO over its second half, on a roll of its own. */

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace velmora::ui;
+
 namespace
 {
 CurvePoint flat (double t) { return CurvePoint (t, 0.0, 0, 0, 0, 0, false, true); }

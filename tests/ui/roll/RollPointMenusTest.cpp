@@ -3,6 +3,8 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollLaneLearn.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 class PointMenuFixture : public PianoRollFixture

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A family that writes what reaches it into a shared log and takes presses while told to. */

@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+using namespace velmora::ui;
+
 // A scan layer of the roll converted into notes as the scan panel drives it: Convert, the shaping sliders,
 // Accept and Discard, and answers that arrive too late.
 
-using velmora::extract::ExtractionResult;
+using velmora::engine::extract::ExtractionResult;
 
 namespace
 {
@@ -97,7 +99,7 @@ protected:
     }
 
     testsupport::TemporaryFolder temp;
-    velmora::spectral::ScanLayerList layers;
+    velmora::engine::spectral::ScanLayerList layers;
 };
 } // namespace
 
@@ -174,7 +176,7 @@ TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
         auto late = kept;
         change (late);
         late.notes.clear();
-        late.status = velmora::extract::ExtractStatus::noNotes;
+        late.status = velmora::engine::extract::ExtractStatus::noNotes;
         scan().handleExtractionResult (std::make_shared<const ExtractionResult> (late));
         EXPECT_EQ (scan().getPreviewNotes().size(), 3u);
     }

@@ -6,6 +6,8 @@
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollTool.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A processor stand-in that keeps the solo count the roll reports. */

@@ -5,6 +5,8 @@
 
 #include <array>
 
+using namespace velmora::ui;
+
 namespace
 {
 using A = RollSpaceAction;

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace velmora::ui;
+
 // The LFO window on a span of a note's expression curve or of a CC lane.
 
 namespace

@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** What a note test compares: the id and the timing, pitch and velocity, in store order. */

@@ -1,5 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
+using namespace velmora::ui;
+
 // Space and the header's Play button reach the owner's play/stop with the play start beat, or with 0 to stop.
 TEST (RollTransport, SpaceAndPlayStartAtTheCursorAndStopWhileTheTransportRuns)
 {

@@ -13,6 +13,8 @@
 #include "ui/tuning/PitchDivisionDialog.h"
 #include "ui/tuning/TuneFromPanel.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent leftPress (juce::Component& c, juce::Point<float> pos)

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 constexpr double majorThird = -0.136863;

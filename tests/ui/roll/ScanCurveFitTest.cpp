@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace velmora::ui;
+
 // The fitter that thins sampled note curves into a few Bézier points.
 
 namespace

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace velmora::ui;
+
 // Shaping an audio-to-notes result into preview notes.
 
-using velmora::extract::ExtractedNote;
-using velmora::extract::ExtractionResult;
+using velmora::engine::extract::ExtractedNote;
+using velmora::engine::extract::ExtractionResult;
 
 namespace
 {

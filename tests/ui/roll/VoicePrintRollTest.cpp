@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A held A4 for a second at 128-sample hops of 48 kHz, its beats at a tempo. */

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace velmora::ui;
+
 namespace
 {
 // 128-sample hops at 48 kHz and 120 BPM

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 TEST (VoiceTakeFrames, EachFrameSitsAtItsWindowsStartInBeatsWithItsLevelAndFeatures)
 {
     PitchTracker::Frame quiet, sung;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 using namespace exprwindow;
 
 TEST (ExpressionToolModel, VelocityForcesAndRestores)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent mouseAt (GrooveDialog& dialog, juce::Point<float> base, int clicks = 1)

@@ -8,6 +8,8 @@
 
 #include <map>
 
+using namespace velmora::ui;
+
 namespace
 {
 struct LfoWindowFixture : ::testing::Test

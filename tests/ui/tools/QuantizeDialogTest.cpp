@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 /** A press or drag at a point in base units (the window is drawn at its scale). */

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent moveTo (juce::Component& c, juce::Point<float> p)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 juce::MouseEvent mouseAt (UnisonDialog& dialog, juce::Point<float> p)

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 namespace
 {
 const juce::StringArray sharpNames { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };

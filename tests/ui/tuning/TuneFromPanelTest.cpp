@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace velmora::ui;
+
 namespace
 {
 const juce::String cent = juce::String::fromUTF8 ("\xc2\xa2");

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace velmora::ui;
+
 using namespace widgetstest;
 
 namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+using namespace velmora::ui;
+
 using namespace widgetstest;
 
 namespace

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+using namespace velmora::engine;
+
 namespace widgetstest
 {
 /** A settings object of its own in a temporary folder (never the user's), at a chosen UI scale. */

@@ -3,6 +3,8 @@
 #include "support/TestSupport.h"
 #include "ui/widgets/PlayheadPicture.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 const char* heartSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"currentColor\" "

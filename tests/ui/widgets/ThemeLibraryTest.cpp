@@ -2,6 +2,8 @@
 
 #include "ui/widgets/ThemeLibrary.h"
 
+using namespace velmora::ui;
+
 namespace
 {
 class ThemeLibraryTest : public themetest::IsolatedSettings

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace velmora::ui;
+
 using themetest::makeTheme;
 using themetest::useTheme;
 

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace basicpitch
 {
 /** The model bytes embedded by the build (generated from the published weights); null and 0 when the build
@@ -10,3 +15,5 @@ namespace basicpitch
 const std::uint8_t* builtInModelData() noexcept;
 std::uint64_t builtInModelSize() noexcept;
 } // namespace basicpitch
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 #include <limits>
 #include <thread>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace basicpitch
 {
 std::uint16_t quantiseProbability (float p) noexcept
@@ -262,3 +267,5 @@ bool runModel (const onnxlite::Graph& graph, const float* samples, std::uint64_t
     return true;
 }
 } // namespace basicpitch
+
+} // namespace velmora::engine

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The polyphonic note model: the built-in network run over overlapping two-second windows of a 22050 Hz clip
     on several threads, stitched into note, onset and contour probabilities per 256-sample frame.
 */
@@ -112,3 +117,5 @@ private:
     std::atomic<std::int32_t> windowsDone { 0 };
 };
 } // namespace basicpitch
+
+} // namespace velmora::engine

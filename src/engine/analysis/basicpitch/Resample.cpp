@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace basicpitch
 {
 namespace
@@ -94,3 +99,5 @@ std::vector<float> resampleTo22050 (const float* samples, std::uint64_t count, d
     return out;
 }
 } // namespace basicpitch
+
+} // namespace velmora::engine

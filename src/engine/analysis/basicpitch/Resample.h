@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace basicpitch
 {
 /** Mono samples at another rate converted to 22050 Hz with a Kaiser-windowed sinc kernel (tabulated once per
@@ -12,3 +17,5 @@ namespace basicpitch
 std::vector<float> resampleTo22050 (const float* samples, std::uint64_t count, double sourceRate,
                                     const std::atomic<std::uint8_t>* cancel);
 } // namespace basicpitch
+
+} // namespace velmora::engine

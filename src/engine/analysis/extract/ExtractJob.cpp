@@ -4,7 +4,12 @@
 
 #include <chrono>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 namespace
 {
@@ -316,4 +321,6 @@ void ExtractJob::workerLoop()
         deliver (task->onDone, result);
     }
 }
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

@@ -8,7 +8,12 @@
 #include <mutex>
 #include <thread>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 /** Runs one piano roll's audio-to-notes requests on a worker thread of its own. At most one task waits, so a
     burst of requests runs only the newest; a running task a newer request replaces arrives superseded; recent
@@ -86,4 +91,6 @@ private:
     Cache<ExtractionResult> resultCache;
     Cache<PitchEvidence> evidenceCache;
 };
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 bool ExtractRequest::sameEvidence (const ExtractRequest& other) const noexcept
 {
@@ -90,4 +95,6 @@ double ExtractedNote::centreCents() const
     std::nth_element (values.begin(), values.begin() + 60, values.end());
     return values[60];
 }
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

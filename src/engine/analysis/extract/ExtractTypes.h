@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace basicpitch
 {
 struct Posteriors;
@@ -22,7 +27,7 @@ class Cache;
 /** One audio-to-notes job: its request, its settings, its result and the pitch evidence shared between runs.
     Seconds count from the first analysed sample; pitches are MIDI note numbers (69 = 440 Hz).
 */
-namespace velmora::extract
+namespace extract
 {
 using CancelFlag = std::atomic<std::uint8_t>;
 
@@ -196,4 +201,6 @@ struct PitchEvidence
 std::shared_ptr<ExtractionResult> runExtraction (const ExtractRequest& request, const CancelFlag* cancel,
                                                  std::shared_ptr<const PitchEvidence> reuse,
                                                  std::shared_ptr<const PitchEvidence>* evidenceOut);
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

@@ -11,7 +11,12 @@
 #include <cmath>
 #include <thread>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 namespace
 {
@@ -192,4 +197,6 @@ std::shared_ptr<ExtractionResult> runExtraction (const ExtractRequest& request, 
 
     return result;
 }
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

@@ -6,7 +6,12 @@
 #include <cmath>
 #include <vector>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 /** What the monophonic segmenter and its note builder share for one decode: the evidence, the pitch path,
     the times and frame counts derived from the hop, and the notes found so far.
@@ -61,4 +66,6 @@ private:
     double windowHalf (int j) const noexcept;
     bool loudBlock (int j, double level) const noexcept;
 };
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

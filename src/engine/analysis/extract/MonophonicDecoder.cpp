@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 namespace
 {
@@ -570,4 +575,6 @@ std::vector<ExtractedNote> decodeMonophonicNotes (const PitchEvidence& evidence,
     mergeQuietRepeats (context.notes, bpm);
     return std::move (context.notes);
 }
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

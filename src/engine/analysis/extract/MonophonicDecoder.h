@@ -4,7 +4,12 @@
 
 #include <vector>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 /** Notes of monophonic evidence, in time order: a pitch path chosen over the frames' candidates, then a
     segmenter that starts notes where the pitch is stable, ends them after gaps and splits them at onsets and
@@ -20,4 +25,6 @@ std::vector<double> choosePitchPath (const PitchEvidence& evidence, const Cancel
 
 /** Drops quiet same-pitch fragments that trail a louder note within a quarter second. */
 void mergeQuietRepeats (std::vector<ExtractedNote>& notes, double bpm);
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

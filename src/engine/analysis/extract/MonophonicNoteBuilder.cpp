@@ -5,7 +5,12 @@
 #include <cmath>
 #include <optional>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 namespace
 {
@@ -390,4 +395,6 @@ void mergeQuietRepeats (std::vector<ExtractedNote>& notes, double bpm)
 
     notes = std::move (kept);
 }
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

@@ -6,17 +6,22 @@
 #include <cmath>
 #include <complex>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace polyvibrato
 {
 namespace
 {
-using velmora::extract::CancelFlag;
-using velmora::extract::PolyNoteEvent;
+using velmora::engine::extract::CancelFlag;
+using velmora::engine::extract::PolyNoteEvent;
 
 constexpr double frameRate = 22050.0 / 256.0;
 constexpr double sampleRate = 22050.0;
 
-bool cancelled (const CancelFlag* cancel) { return velmora::extract::isCancelled (cancel); }
+bool cancelled (const CancelFlag* cancel) { return velmora::engine::extract::isCancelled (cancel); }
 
 double nominalHz (int midi) { return 440.0 * std::pow (2.0, (midi - 69) / 12.0); }
 
@@ -710,3 +715,5 @@ void traceSlides (std::vector<PolyNoteEvent>& events, const std::vector<float>& 
     removeAbsorbed (events, absorbed);
 }
 } // namespace polyvibrato
+
+} // namespace velmora::engine

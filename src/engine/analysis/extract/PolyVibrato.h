@@ -7,6 +7,11 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** Vibrato and glides measured in the selection's audio, refining the polyphonic model's coarse contour. */
 namespace polyvibrato
 {
@@ -28,7 +33,7 @@ struct NoteKey
     }
 };
 
-NoteKey keyOf (const velmora::extract::PolyNoteEvent& event) noexcept;
+NoteKey keyOf (const velmora::engine::extract::PolyNoteEvent& event) noexcept;
 
 struct SlideResult
 {
@@ -57,13 +62,15 @@ struct SpectralEstimate
 };
 
 /** Adds the vibrato the contour missed to every long note's curve. */
-void applyVibrato (std::vector<velmora::extract::PolyNoteEvent>& events, const std::vector<float>& audio22k,
-                   Cache& cache, const velmora::extract::CancelFlag* cancel);
+void applyVibrato (std::vector<velmora::engine::extract::PolyNoteEvent>& events, const std::vector<float>& audio22k,
+                   Cache& cache, const velmora::engine::extract::CancelFlag* cancel);
 
 /** Turns grace notes into glides of the note they lead into (no audio needed). */
-void absorbGraceNotes (std::vector<velmora::extract::PolyNoteEvent>& events);
+void absorbGraceNotes (std::vector<velmora::engine::extract::PolyNoteEvent>& events);
 
 /** Follows the audio's fundamental before each note's start and after its end. */
-void traceSlides (std::vector<velmora::extract::PolyNoteEvent>& events, const std::vector<float>& audio22k,
-                  Cache& cache, const velmora::extract::CancelFlag* cancel);
+void traceSlides (std::vector<velmora::engine::extract::PolyNoteEvent>& events, const std::vector<float>& audio22k,
+                  Cache& cache, const velmora::engine::extract::CancelFlag* cancel);
 } // namespace polyvibrato
+
+} // namespace velmora::engine

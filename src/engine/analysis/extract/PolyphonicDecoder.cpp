@@ -7,7 +7,12 @@
 #include <limits>
 #include <queue>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 namespace
 {
@@ -695,4 +700,6 @@ std::vector<ExtractedNote> decodePolyphonic (const basicpitch::Posteriors& poste
 
     return notes;
 }
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

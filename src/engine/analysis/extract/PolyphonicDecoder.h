@@ -5,7 +5,12 @@
 
 #include <vector>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 /** A note of the polyphonic decoder in model frames. */
 struct PolyNoteCandidate
@@ -42,4 +47,6 @@ std::vector<ExtractedNote> decodePolyphonic (const basicpitch::Posteriors& poste
                                              double bpm, double startBeat, double durationSeconds,
                                              const std::vector<float>* audio22k, polyvibrato::Cache* vibratoCache,
                                              const CancelFlag* cancel);
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

@@ -6,7 +6,12 @@
 #include <cmath>
 #include <memory>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 namespace
 {
@@ -618,4 +623,6 @@ PitchEvidence trackPitchYin (const float* samples, std::int64_t count, double sa
     evidence.shrinkToFit();
     return evidence;
 }
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

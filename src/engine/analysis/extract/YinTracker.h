@@ -4,7 +4,12 @@
 
 #include <cstdint>
 
-namespace velmora::extract
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace extract
 {
 /** The YIN tracker's settings; sizes of 0 or less are chosen from the sample rate and the lowest pitch. */
 struct YinOptions
@@ -23,4 +28,6 @@ struct YinOptions
 */
 PitchEvidence trackPitchYin (const float* samples, std::int64_t count, double sampleRate, const YinOptions& options,
                              const CancelFlag* cancel);
-} // namespace velmora::extract
+} // namespace extract
+
+} // namespace velmora::engine

@@ -25,6 +25,11 @@
 // gcc reads each such bound as a sign conversion.
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace onnxlite
 {
 namespace
@@ -570,3 +575,5 @@ bool conv2d (const Tensor& x, const Tensor& w, const Tensor* bias, OpContext& op
     return true;
 }
 } // namespace onnxlite
+
+} // namespace velmora::engine

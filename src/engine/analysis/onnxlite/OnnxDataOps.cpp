@@ -4,6 +4,11 @@
 #include <cmath>
 #include <map>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace onnxlite
 {
 namespace
@@ -755,3 +760,5 @@ void OpContext::takeFirstInput()
         out = first;
 }
 } // namespace onnxlite
+
+} // namespace velmora::engine

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The program's own small ONNX inference engine: one value type, the subset of the model format the
     polyphonic note model needs, 24 operators, nodes run one after another in file order.
 */
@@ -174,3 +179,5 @@ void walkIndices (const std::vector<std::int64_t>& shape,
     }
 }
 } // namespace onnxlite
+
+} // namespace velmora::engine

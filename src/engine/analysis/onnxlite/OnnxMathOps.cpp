@@ -6,6 +6,11 @@
 #include <limits>
 #include <map>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace onnxlite
 {
 namespace
@@ -343,3 +348,5 @@ OpFunction findMathOp (const std::string& type)
     return found != ops.end() ? found->second : nullptr;
 }
 } // namespace onnxlite
+
+} // namespace velmora::engine

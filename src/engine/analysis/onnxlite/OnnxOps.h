@@ -7,6 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace onnxlite
 {
 /** The fewest elements an operator that copies or maps elements gives one part of its work: a smaller part costs
@@ -122,3 +127,5 @@ std::shared_ptr<const Plan> makePlan (const Graph& graph);
 void allowVectorKernels (bool allowed) noexcept;
 bool vectorKernelsInUse() noexcept;
 } // namespace onnxlite
+
+} // namespace velmora::engine

@@ -11,6 +11,11 @@
     #include <immintrin.h>
 #endif
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace onnxlite
 {
 namespace
@@ -240,3 +245,5 @@ void RunPool::helperLoop()
     }
 }
 } // namespace onnxlite
+
+} // namespace velmora::engine

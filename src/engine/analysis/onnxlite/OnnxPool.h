@@ -7,6 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace onnxlite
 {
 /** The threads one run of a graph splits its operators' work across. The helpers start once when the run begins,
@@ -90,3 +95,5 @@ private:
 */
 void followMachineLoad (bool followed) noexcept;
 } // namespace onnxlite
+
+} // namespace velmora::engine

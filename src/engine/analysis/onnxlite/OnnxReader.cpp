@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace onnxlite
 {
 namespace
@@ -505,3 +510,5 @@ bool Graph::load (const std::uint8_t* bytes, std::uint64_t length)
     return true;
 }
 } // namespace onnxlite
+
+} // namespace velmora::engine

@@ -5,6 +5,11 @@
 #include <limits>
 #include <unordered_map>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 namespace onnxlite
 {
 std::int64_t numel (const Tensor& tensor) noexcept
@@ -478,3 +483,5 @@ bool Graph::run (const std::map<std::string, Tensor>& inputValues, std::map<std:
     return true;
 }
 } // namespace onnxlite
+
+} // namespace velmora::engine

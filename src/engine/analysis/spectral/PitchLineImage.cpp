@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 namespace
 {
@@ -320,4 +325,6 @@ ArgbPixels renderPitchLineImage (const SpectralAnalysisSnapshot& snapshot, const
 
     return image;
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

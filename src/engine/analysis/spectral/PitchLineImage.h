@@ -5,7 +5,12 @@
 #include <atomic>
 #include <vector>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 /** The PITCH LINES picture of the visible window: each frame's peaks linked to the nearest peak of the next
     frame, median-smoothed along the links and drawn as soft lines, then coloured. A detail snapshot, when
@@ -15,4 +20,6 @@ namespace velmora::spectral
 ArgbPixels renderPitchLineImage (const SpectralAnalysisSnapshot& snapshot, const SpectralRenderSettings& settings,
                                  const SpectralView& view, std::vector<float>& scratch,
                                  const std::atomic<bool>* cancelFlag, const SpectralAnalysisSnapshot* detail);
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

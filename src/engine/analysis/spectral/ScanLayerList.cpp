@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 ScanLayerList::~ScanLayerList()
 {
@@ -229,4 +234,6 @@ bool ScanLayerList::swapCompare()
 
     return true;
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

@@ -7,7 +7,12 @@
 #include <mutex>
 #include <vector>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 /** One audio scan layer of the roll: its analyser and file. */
 struct ScanLayer
@@ -81,4 +86,6 @@ private:
     std::vector<std::shared_ptr<SpectralAnalyzer>> retired;
     std::atomic<SpectralAnalyzer*> publishedAnalyser { nullptr }, analyserInUse { nullptr };
 };
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

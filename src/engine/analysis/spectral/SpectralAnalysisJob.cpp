@@ -14,7 +14,12 @@
 #include <array>
 #include <cmath>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 namespace
 {
@@ -708,4 +713,6 @@ void SpectralAnalyzer::publish (std::shared_ptr<SpectralAnalysisSnapshot> snapsh
 
     notifyChange();
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

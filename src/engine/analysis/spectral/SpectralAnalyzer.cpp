@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 namespace
 {
@@ -378,4 +383,6 @@ bool SpectralAnalyzer::analyse (const float* samples, int sampleCount, double sa
     result.firstTime = firstCentre < 1.0e9 ? (perStored - 1) * result.hopBeats / 2.0 + firstCentre : 1.0e9;
     return true;
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

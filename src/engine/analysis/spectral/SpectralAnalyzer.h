@@ -15,7 +15,12 @@
 #include <thread>
 #include <vector>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 /** One scan's raw material at one FFT size: quarter-semitone rows per stored frame and the strongest
     spectral peaks with their tonality.
@@ -275,4 +280,6 @@ private:
     std::vector<SpectralGradientStop> builtStops;
     std::vector<std::uint32_t> colourTable;
 };
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

@@ -7,7 +7,12 @@
 // the visible window with the finer analysis of a zoomed-in window on a detail thread of its own, and the
 // freeing of playback buffers the audio side has let go.
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 namespace
 {
@@ -368,4 +373,6 @@ void SpectralAnalyzer::purgeRetiredSamples()
                                           [inUse] (const auto& b) { return b.get() != inUse; }),
                           retiredSamples.end());
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

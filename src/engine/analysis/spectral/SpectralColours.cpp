@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 namespace
 {
@@ -175,4 +180,6 @@ float levelCurve (float v, const SpectralRenderSettings& settings) noexcept
 
     return std::pow (y, 1.0f / std::max (settings.brightness, 0.1f));
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

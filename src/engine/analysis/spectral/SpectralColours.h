@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** How a scan's levels become colours: the five named colour maps, custom gradients baked into a 1024-entry
     table, and the level curve both renderers apply (0 meaning transparent).
 */
-namespace velmora::spectral
+namespace spectral
 {
 const char* colourMapName (int map) noexcept;
 
@@ -25,4 +30,6 @@ std::vector<std::uint32_t> bakeGradient (std::vector<SpectralGradientStop> stops
 
 /** The opacity-weighted level of v (0..1) through the settings' simple or custom curve. */
 float levelCurve (float v, const SpectralRenderSettings& settings) noexcept;
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

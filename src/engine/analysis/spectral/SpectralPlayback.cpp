@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 std::pair<float, float> SpectralAnalyzer::curvePointAt (int index) const noexcept
 {
@@ -88,4 +93,6 @@ void SpectralAnalyzer::renderPlayback (float* const* channels, int channelCount,
 
     clearSamplesInUse();
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

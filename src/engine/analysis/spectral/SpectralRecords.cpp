@@ -1,6 +1,11 @@
 #include "engine/analysis/spectral/SpectralRecords.h"
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 int fftOrderForDetailChoice (int detailChoice) noexcept
 {
@@ -22,4 +27,6 @@ int fftOrderForDetailChoice (int detailChoice) noexcept
             return 11;
     }
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

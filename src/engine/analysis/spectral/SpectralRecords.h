@@ -4,12 +4,17 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
 /** The records a scan layer's spectral analyser hands between its threads: the frozen source of one analysis
     run, the snapshot a run publishes, the settings copied into each render request, the window of a pitch-line
     request and the published images. Every record is immutable once shared; readers keep the one they hold
     alive after a newer one replaces it.
 */
-namespace velmora::spectral
+namespace spectral
 {
 /** The FFT order a detail choice selects: 10, 11, 12, 13, 9 and 12 for choices 0 to 5, 11 for any other. */
 int fftOrderForDetailChoice (int detailChoice) noexcept;
@@ -160,4 +165,6 @@ struct SpectralImageInfo
     int generation = 0;
     bool hasImage = false;
 };
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

@@ -3,7 +3,12 @@
 #include "engine/analysis/spectral/PitchLineImage.h"
 #include "engine/analysis/spectral/SpectrumImage.h"
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 namespace
 {
@@ -235,4 +240,6 @@ void SpectralRenderWorker::run()
         }
     }
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

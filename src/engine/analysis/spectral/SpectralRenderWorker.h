@@ -10,7 +10,12 @@
 #include <thread>
 #include <vector>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 /** A scan layer's render thread: the newest spectrum request and the newest pitch-line request are rendered
     without a lock and published only while they are still the newest; older requests are refused.
@@ -71,4 +76,6 @@ private:
     std::vector<float> scratch;
     std::atomic<int> startFailures { 0 };
 };
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

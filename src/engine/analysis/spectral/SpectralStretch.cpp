@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 std::vector<float> timeStretch (const std::vector<float>& x, double factor, const std::atomic<bool>* cancelFlag)
 {
@@ -101,4 +106,6 @@ std::vector<float> timeStretch (const std::vector<float>& x, double factor, cons
 
     return result;
 }
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

@@ -5,7 +5,12 @@
 #include <atomic>
 #include <vector>
 
-namespace velmora::spectral
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+namespace spectral
 {
 /** The SPECTRUM picture of a snapshot: one column per frame, 348 rows with the highest pitch on top, opaque
     where drawn and transparent elsewhere. Empty (0 x 0) when the snapshot is unusable or the cancel flag is
@@ -13,4 +18,6 @@ namespace velmora::spectral
 */
 ArgbPixels renderSpectrumImage (const SpectralAnalysisSnapshot& snapshot, const SpectralRenderSettings& settings,
                                 std::vector<float>& scratch, const std::atomic<bool>* cancelFlag);
-} // namespace velmora::spectral
+} // namespace spectral
+
+} // namespace velmora::engine

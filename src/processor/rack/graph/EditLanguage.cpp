@@ -7,6 +7,11 @@
 
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 namespace
@@ -362,3 +367,5 @@ juce::String applyEditText (Graph& graph, const juce::String& defId, const juce:
 }
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

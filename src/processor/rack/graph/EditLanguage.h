@@ -2,6 +2,11 @@
 
 #include "processor/rack/graph/RackGraph.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 
@@ -33,3 +38,5 @@ int countExpandedNodes (const juce::ValueTree& defs, const juce::String& defId, 
                         const juce::ValueTree& replacedNode = {}, const juce::ValueTree& replacement = {});
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

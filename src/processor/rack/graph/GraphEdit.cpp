@@ -2,6 +2,11 @@
 
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 namespace
@@ -285,3 +290,5 @@ void Graph::unwirePorts (const juce::String& cardA, const juce::String& cardB, c
 }
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

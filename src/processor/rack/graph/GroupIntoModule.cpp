@@ -3,6 +3,11 @@
 #include <map>
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 namespace
@@ -168,3 +173,5 @@ juce::String Graph::groupIntoModule (const juce::StringArray& cardIds, const juc
 }
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 #include <map>
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 namespace
@@ -221,3 +226,5 @@ juce::String readModuleDefinition (Graph& graph, const juce::XmlElement& moduleE
 }
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 #include <memory>
 #include <utility>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 
@@ -53,3 +58,5 @@ std::unique_ptr<juce::XmlElement> writeModuleDefinition (Graph& graph, const juc
 juce::String readModuleDefinition (Graph& graph, const juce::XmlElement& moduleElement);
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

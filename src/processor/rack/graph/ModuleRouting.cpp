@@ -6,6 +6,11 @@
 #include <map>
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 namespace
@@ -291,3 +296,5 @@ std::vector<ControllerRoute> collectControllerRoutes (const juce::XmlElement& gr
 }
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

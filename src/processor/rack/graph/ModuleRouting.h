@@ -6,6 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 
@@ -52,3 +57,5 @@ float instanceMacroValue (const juce::XmlElement& topNode, const juce::String& p
 std::vector<ControllerRoute> collectControllerRoutes (const juce::XmlElement& graphXml);
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 
@@ -21,3 +26,5 @@ Graph rackXmlToGraph (const juce::XmlElement& element);
 std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& graph);
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

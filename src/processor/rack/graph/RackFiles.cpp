@@ -5,6 +5,11 @@
 #include "processor/rack/graph/EditLanguage.h"
 #include "processor/rack/graph/ModuleDefinitions.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -198,3 +203,5 @@ bool promoteLowestLayerToMain (juce::XmlElement& presetRoot, juce::String& error
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

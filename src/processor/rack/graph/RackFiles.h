@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** The readers of the rack's own files (module files and rack presets) and the rewrite of a preset that removes
     its main layer. Pure functions of their input: no plug-in is made and nothing is written. */
 namespace rack
@@ -40,3 +45,5 @@ juce::String mainLayerCardId (const juce::String& cardId);
 bool promoteLowestLayerToMain (juce::XmlElement& presetRoot, juce::String& error);
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/rack/graph/RackGraph.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 
@@ -130,3 +135,5 @@ std::vector<juce::ValueTree> Graph::edgesFrom (const juce::String& uid, const ju
 }
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 
@@ -154,3 +159,5 @@ inline const juce::String drivenGroup { "a lane or controller drives one of thes
 } // namespace messages
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 namespace
@@ -449,3 +454,5 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 }
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

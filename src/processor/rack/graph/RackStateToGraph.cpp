@@ -6,6 +6,11 @@
 #include <map>
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 namespace
@@ -378,3 +383,5 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
 }
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

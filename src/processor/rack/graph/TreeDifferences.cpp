@@ -1,5 +1,10 @@
 #include "processor/rack/graph/TreeDifferences.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 namespace
@@ -80,3 +85,5 @@ juce::String describeTreeDifferences (const juce::XmlElement& a, const juce::Xml
 }
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

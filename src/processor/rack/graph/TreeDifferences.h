@@ -2,6 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack::graph
 {
 
@@ -11,3 +16,5 @@ namespace rack::graph
 juce::String describeTreeDifferences (const juce::XmlElement& a, const juce::XmlElement& b, const juce::String& path);
 
 } // namespace rack::graph
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include "processor/rack/layers/RackLiveValues.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -63,3 +68,5 @@ void FreeFxTouch::touched (int parameterIndex)
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

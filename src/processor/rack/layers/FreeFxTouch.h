@@ -5,6 +5,11 @@
 #include <atomic>
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 class FreeFxTouch;
@@ -60,3 +65,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include "processor/rack/graph/RackGraph.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -82,3 +87,5 @@ void applyLayerInputMasks (const juce::XmlElement* graph, std::array<Rack, 8>& l
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 #include <array>
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -18,3 +23,5 @@ void applyLayerInputMasks (const juce::XmlElement* graph, std::array<Rack, 8>& l
                            const std::function<int (const juce::String&)>& deviceSource);
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <mutex>
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -116,3 +121,5 @@ std::shared_ptr<PluginLoadMark> makeSharedLoadMark (const juce::PluginDescriptio
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -56,3 +61,5 @@ private:
 std::shared_ptr<PluginLoadMark> makeSharedLoadMark (const juce::PluginDescription& description);
 
 } // namespace rack
+
+} // namespace velmora::processor

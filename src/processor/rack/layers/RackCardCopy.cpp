@@ -6,6 +6,11 @@
 
 #include <map>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -308,3 +313,5 @@ juce::StringArray RackCommands::duplicateRackCards (const juce::StringArray& car
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -347,3 +352,5 @@ void RackCommands::storeModulePluginStates (const juce::String& prefix)
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

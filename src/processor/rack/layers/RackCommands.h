@@ -9,6 +9,11 @@
 #include <map>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -127,3 +132,5 @@ private:
 juce::File getLoomworkModulesFolder();
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -16,6 +16,11 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -126,3 +131,5 @@ struct RackDocument
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

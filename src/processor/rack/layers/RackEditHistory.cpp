@@ -3,6 +3,11 @@
 #include "processor/platform/PluginGuard.h"
 #include "processor/rack/graph/RackConversions.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -226,3 +231,5 @@ void RackEditHistory::storePluginStateInNode (juce::ValueTree node, juce::AudioP
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

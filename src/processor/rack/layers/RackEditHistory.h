@@ -8,6 +8,11 @@
 
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -78,3 +83,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -27,3 +32,5 @@ struct RackEditorCallbacks
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -872,3 +877,5 @@ LatencyPlan RackEffectChains::rebuildCompensation()
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

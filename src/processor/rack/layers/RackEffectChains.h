@@ -11,6 +11,11 @@
 #include <functional>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -152,3 +157,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -9,6 +9,11 @@
 
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -991,3 +996,5 @@ void RackElementIO::readRackStateElement (const juce::XmlElement& element)
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

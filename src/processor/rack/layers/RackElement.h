@@ -11,6 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -184,3 +189,5 @@ juce::String reducedName (const juce::String& name);
 int findParameterByName (const juce::AudioProcessor& plugin, const juce::String& name);
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 
 #include <atomic>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -99,3 +104,5 @@ bool RackGraphSelfCheck::waitForPendingChecks (int timeoutMs)
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -45,3 +50,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

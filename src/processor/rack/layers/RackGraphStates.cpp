@@ -3,6 +3,11 @@
 #include "processor/rack/graph/RackGraph.h"
 #include "processor/rack/layers/RackEditHistory.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -26,3 +31,5 @@ void storeLiveStatesInGraph (juce::ValueTree& graphTree, const RackDocument& doc
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -14,3 +19,5 @@ namespace rack
 void storeLiveStatesInGraph (juce::ValueTree& graphTree, const RackDocument& document);
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include "processor/platform/PluginGuard.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -509,3 +514,5 @@ void RackElementIO::restoreCopyStates (int i, const std::vector<std::unique_ptr<
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

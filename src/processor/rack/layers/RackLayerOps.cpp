@@ -2,6 +2,11 @@
 
 #include "processor/platform/PluginGuard.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -201,3 +206,5 @@ void RackElementIO::recomputeShareGroups()
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 
 #include <set>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -139,3 +144,5 @@ void RackLiveValues::pushModuleParameterValues()
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include <atomic>
 #include <map>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -44,3 +49,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 #include "processor/rack/graph/ModuleDefinitions.h"
 #include "processor/rack/graph/RackConversions.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -74,3 +79,5 @@ juce::String RackCommands::importRackModule (const juce::File& source, juce::Str
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

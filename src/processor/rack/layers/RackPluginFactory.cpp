@@ -2,6 +2,11 @@
 
 #include "processor/platform/PluginGuard.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -129,3 +134,5 @@ std::unique_ptr<juce::AudioProcessor> createGuarded (RackPluginFactory& factory,
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

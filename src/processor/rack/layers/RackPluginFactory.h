@@ -4,6 +4,11 @@
 
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -76,3 +81,5 @@ juce::String describeCreateFailure (CreateResult result, const juce::String& cre
 bool decodeStateText (const juce::String& text, juce::MemoryBlock& out, size_t cap = 64u * 1024u * 1024u);
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 #include "processor/rack/layers/RackCommands.h"
 #include "processor/rack/layers/RackPluginFactory.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -171,3 +176,5 @@ bool RackPresets::applyIfHosted (const juce::PluginDescription& synth, const juc
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

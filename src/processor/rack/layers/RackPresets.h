@@ -8,6 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -75,3 +80,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 void addZoneCardForLayer (RackDocument& doc, const LayerSettings& s, int layer)
@@ -108,3 +113,5 @@ bool settleReadRack (RackDocument& doc, std::array<Rack, RackDocument::numLayers
     return changed;
 }
 } // namespace rack
+
+} // namespace velmora::processor

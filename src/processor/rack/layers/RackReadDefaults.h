@@ -7,7 +7,15 @@
 #include <array>
 #include <functional>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::engine
+{
 class KitPlayer;
+} // namespace velmora::engine
+
+namespace velmora::processor
+{
 
 namespace rack
 {
@@ -32,3 +40,5 @@ const KitPlayer* kitOfInstrument (const juce::AudioPluginInstance* instrument) n
 bool settleReadRack (RackDocument& doc, std::array<Rack, RackDocument::numLayers>& layers,
                      const std::function<juce::AudioPluginInstance*(int)>& instrumentOf);
 } // namespace rack
+
+} // namespace velmora::processor

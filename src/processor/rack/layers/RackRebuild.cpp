@@ -7,6 +7,11 @@
 
 #include <map>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -408,3 +413,5 @@ RackStepLog RackRebuilder::rebuildInPlace (const juce::XmlElement& element, cons
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

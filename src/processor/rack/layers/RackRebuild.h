@@ -9,6 +9,11 @@
 #include <functional>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -66,3 +71,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

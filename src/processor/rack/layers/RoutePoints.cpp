@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -53,3 +58,5 @@ RoutePoints routePointsFromText (const juce::String& text)
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -5,6 +5,11 @@
 #include <array>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -27,3 +32,5 @@ juce::String routePointsToText (const RoutePoints& points);
 RoutePoints routePointsFromText (const juce::String& text);
 
 } // namespace rack
+
+} // namespace velmora::processor

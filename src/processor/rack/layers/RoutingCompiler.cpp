@@ -9,6 +9,11 @@
 
 #include <deque>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -565,3 +570,5 @@ void RoutingCompiler::buildRackRouting (const juce::XmlElement* graph)
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -15,6 +15,11 @@
 #include <set>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 class RackRenderer;
@@ -124,3 +129,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

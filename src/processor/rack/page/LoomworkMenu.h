@@ -4,6 +4,11 @@
 
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** A pop-up menu of the rack page as plain data: what the rack's actions offer, which the page turns into its own
     menu and whose picked id it hands back. Items keep their order; a submenu holds its own items. */
 struct LoomworkMenu
@@ -69,3 +74,5 @@ private:
         return nullptr;
     }
 };
+
+} // namespace velmora::processor

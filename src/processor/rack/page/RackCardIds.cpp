@@ -1,5 +1,10 @@
 #include "processor/rack/page/RackCardIds.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -162,3 +167,5 @@ juce::String rackNoteName (int note)
     return juce::String (names[note % 12]) + juce::String (note / 12 - 1);
 }
 } // namespace rack
+
+} // namespace velmora::processor

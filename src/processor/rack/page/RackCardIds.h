@@ -4,6 +4,11 @@
 
 #include <utility>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /*  The text ids of the rack page's cards, which are also the ids the rack graph keeps on its nodes:
     "in" (INPUT), "L"n (layer n's synth), "T"n, "F"n, "U"n["_"o], "X"n"_"s (layer effect), "B"b"_"s (bus effect),
     "K"n"_"r, "Q"n"_"r (CURVE and MATH lines), "Z"z, "M"m, "G"g (graph-made nodes), "ret", "miss"n, and the output
@@ -54,3 +59,5 @@ juce::String stripModulePrefix (const juce::String& id);
 /** "C".."B" and the octave note / 12 - 1 (60 is C4), whatever the middle-C setting; empty below 0. */
 juce::String rackNoteName (int note);
 } // namespace rack
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 void CompensationDelay::prepare (int delay, int maxBlock)
 {
     const auto newLength = std::max (1, std::max (0, delay) + std::max (0, maxBlock) + 1);
@@ -48,3 +53,5 @@ void CompensationDelay::process (juce::AudioBuffer<float>& buffer, int channels,
 
     writePosition = (start + n) % length;
 }
+
+} // namespace velmora::processor

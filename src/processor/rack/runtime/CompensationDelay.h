@@ -2,6 +2,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 /** A two-channel delay line that lines up signal paths of different latency. Its ring keeps its contents
     and position between blocks. prepare allocates (message thread); process never does.
 */
@@ -25,3 +30,5 @@ private:
     int stride = 0;
     int writePosition = 0;
 };
+
+} // namespace velmora::processor

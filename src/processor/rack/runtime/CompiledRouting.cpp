@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -298,3 +303,5 @@ juce::AudioBuffer<float>* CompiledRouting::captureSlot (int k) noexcept
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 struct EffectSettings;
@@ -160,3 +165,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -196,3 +201,5 @@ void CompiledRouting::runBuses (MixTargets& targets, int n, juce::AudioPlayHead*
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include "processor/rack/Rack.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -283,3 +288,5 @@ void CopyAllocator::allocate (const juce::MidiBuffer& midi, int numCopies, const
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

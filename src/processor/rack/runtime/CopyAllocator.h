@@ -5,6 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -73,3 +78,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -1,5 +1,10 @@
 #include "processor/rack/runtime/RackCopy.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -47,3 +52,5 @@ void Copy::updateBusLayout()
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -10,6 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -94,3 +99,5 @@ struct CopySet
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -293,3 +298,5 @@ void BusCompensationHolder::endPass() noexcept
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -10,6 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -152,3 +157,5 @@ void buildEffectMidi (const juce::MidiBuffer& source, const int* tagsNow, int no
                       const int* tagsLast) noexcept;
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -102,3 +107,5 @@ void RackInputState::publishActivity (const NoteColumns& notes) noexcept
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -8,6 +8,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -52,3 +57,5 @@ struct RackInputState
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -66,3 +71,5 @@ LatencyPlan planRackLatency (const std::array<LayerLatencyInput, 8>& layers,
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

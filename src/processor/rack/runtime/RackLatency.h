@@ -3,6 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -36,3 +41,5 @@ LatencyPlan planRackLatency (const std::array<LayerLatencyInput, 8>& layers,
                              const std::array<std::vector<int>, 16>& busEffectLatencies, int rackFxLatency);
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 #include "processor/platform/PluginGuard.h"
 #include "processor/rack/runtime/RackEffects.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -270,3 +275,5 @@ void Rack::flushPendingNotesOff (juce::MidiBuffer& midi) noexcept
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

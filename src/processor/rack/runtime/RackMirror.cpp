@@ -3,6 +3,11 @@
 #include "processor/platform/PluginGuard.h"
 #include "processor/rack/runtime/RackEffects.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -180,3 +185,5 @@ void Rack::mirrorLeaderParameters()
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

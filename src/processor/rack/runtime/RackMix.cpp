@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -509,3 +514,5 @@ void Rack::mixBlock (MixTargets& targets, const juce::MidiBuffer& layerMidi, con
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -7,6 +7,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -693,3 +698,5 @@ void Rack::routeSingleInstrument (const juce::MidiBuffer& midi, CopySet& set, co
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -2,6 +2,11 @@
 
 #include "model/platform/HighResClock.h"
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -361,3 +366,5 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -8,6 +8,11 @@
 
 #include <array>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -145,3 +150,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -83,3 +88,5 @@ float routeValue (int index, const Route& route, const RouteSources& sources) no
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

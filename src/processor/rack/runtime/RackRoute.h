@@ -2,6 +2,11 @@
 
 #include <array>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -62,3 +67,5 @@ float shapeRouteOutput (const Route& route, float x) noexcept;
 float routeValue (int index, const Route& route, const RouteSources& sources) noexcept;
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -20,6 +20,11 @@
     #include <immintrin.h>
 #endif
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -424,3 +429,5 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

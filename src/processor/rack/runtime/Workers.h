@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -159,3 +164,5 @@ private:
 };
 
 } // namespace rack
+
+} // namespace velmora::processor

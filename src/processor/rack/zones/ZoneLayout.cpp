@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -133,3 +138,5 @@ void applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers)
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

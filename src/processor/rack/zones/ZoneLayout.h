@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 
@@ -110,3 +115,5 @@ class Rack;
 void applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers);
 
 } // namespace rack
+
+} // namespace velmora::processor

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
 namespace rack
 {
 namespace
@@ -365,3 +370,5 @@ bool ZoneLayout::relinkLine (int leaf, int edge)
 }
 
 } // namespace rack
+
+} // namespace velmora::processor

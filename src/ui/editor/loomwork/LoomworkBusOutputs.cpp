@@ -1,5 +1,10 @@
 #include "ui/editor/loomwork/LoomworkBusOutputs.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool LoomworkBusActivityTimes::note (int layer, int bus, float level, double nowMs) noexcept
 {
     if (layer < 0 || layer >= layers || bus < 0 || bus >= buses)
@@ -63,3 +68,5 @@ std::vector<LoomworkPageTypes::Snapshot::CopyOutput>
 
     return outputs;
 }
+
+} // namespace velmora::ui

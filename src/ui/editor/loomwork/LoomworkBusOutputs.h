@@ -5,6 +5,11 @@
 #include <array>
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** When each layer's output buses last carried sound (high-resolution ms; 0 = never), for 8 layers × 16 buses.
     One table serves every editor of the process; only the snapshot builder writes it (message thread). */
 struct LoomworkBusActivityTimes
@@ -30,3 +35,5 @@ std::vector<LoomworkPageTypes::Snapshot::CopyOutput>
     describeLayerOutputBuses (const juce::StringArray& busNames, int layer, const std::function<int (int)>& busTarget,
                               const std::function<float (int)>& busLevel, LoomworkBusActivityTimes& times,
                               double nowMs);
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 int channelBit (int channel) noexcept { return channel > 0 ? 1 << juce::jmin (channel, 15) : 0; }
@@ -51,3 +56,5 @@ int LoomworkChannelsInUse::compute (const Arrangement& arrangement, std::uint32_
     perPattern = std::move (kept); // patterns that went forget their masks
     return mask;
 }
+
+} // namespace velmora::ui

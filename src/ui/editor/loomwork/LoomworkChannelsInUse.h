@@ -3,7 +3,15 @@
 #include <cstdint>
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 class Arrangement;
+} // namespace velmora::model
+
+namespace velmora::ui
+{
 
 /** The MIDI channels notes can carry into the rack, as the INPUT card lists them: bit 0 always, each channel seen on
     input, each pattern's channel and each channel its notes carry (channels above 15 count as 15). The notes'
@@ -26,3 +34,5 @@ private:
     std::map<int, Cached> perPattern;
     int noteScans = 0;
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "model/notes/NumberText.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 
 namespace
@@ -166,3 +171,5 @@ void readLoomworkGraphPart (const juce::XmlElement* graph, Snapshot& s)
         s.moduleDefs.push_back (std::move (def));
     }
 }
+
+} // namespace velmora::ui

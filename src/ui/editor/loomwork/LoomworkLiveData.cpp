@@ -4,6 +4,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Snapshot = LoomworkPageTypes::Snapshot;
@@ -100,3 +105,5 @@ void readLoomworkLiveData (VelmoraAudioProcessor& processor, Snapshot& s, bool f
 
     drainMidiLog (processor.getMidiMonitor(), s);
 }
+
+} // namespace velmora::ui

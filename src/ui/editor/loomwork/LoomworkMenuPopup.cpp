@@ -1,5 +1,10 @@
 #include "ui/editor/loomwork/LoomworkMenuPopup.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 void addItems (juce::PopupMenu& popup, const std::vector<LoomworkMenu::Item>& items)
@@ -47,3 +52,5 @@ void showLoomworkMenu (const LoomworkMenu& menu, juce::Rectangle<int> screenArea
                                               onResult (result);
                                       });
 }
+
+} // namespace velmora::ui

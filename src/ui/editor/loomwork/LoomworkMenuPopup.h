@@ -6,9 +6,16 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The pop-up menu that shows a rack menu: headers, separators, items with their ids, ticks and enabled states, and
     submenus, in the menu's order. */
 juce::PopupMenu toPopupMenu (const LoomworkMenu& menu);
 
 /** Shows a rack menu below a screen area; the picked id (0: dismissed) goes to the callback, asynchronously. */
 void showLoomworkMenu (const LoomworkMenu& menu, juce::Rectangle<int> screenArea, std::function<void (int)> onResult);
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "processor/rack/layers/RackElement.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool LoomworkMpeCache::isMpeReady (const juce::String& synthName, const EntriesSource& entries)
 {
     if (synthName.isEmpty())
@@ -29,3 +34,5 @@ bool LoomworkMpeCache::isMpeReady (const juce::String& synthName, const EntriesS
 
     return ready;
 }
+
+} // namespace velmora::ui

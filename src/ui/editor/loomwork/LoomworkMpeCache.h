@@ -5,6 +5,11 @@
 #include <functional>
 #include <map>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Whether a layer's synth is MPE-ready: its name, reduced to lower-case letters and digits, matches a catalogue
     entry of the MPE COMPATIBLE tier. One catalogue search per name for the cache's lifetime; while the catalogue has
     no such entry at all (not scanned yet) the answer is false and is asked again next time. Message thread. */
@@ -22,3 +27,5 @@ private:
     std::map<juce::String, bool> answers;
     int searches = 0;
 };
+
+} // namespace velmora::ui

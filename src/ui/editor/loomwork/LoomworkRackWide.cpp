@@ -5,6 +5,11 @@
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 const LoomworkLaneLabels::Labels& LoomworkLaneLabels::read (const NoteSequence& mainPattern)
 {
     const auto version = mainPattern.getCCLanes().getLaneVersion();
@@ -44,3 +49,5 @@ juce::String loomworkKeyLabel (const InstanceSettings& settings)
     return spelledNoteName (reducePitchClass (settings.scaleRoot.load()), settings.scaleFlats.load()) + " "
            + scale.shortName;
 }
+
+} // namespace velmora::ui

@@ -6,8 +6,20 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
 class NoteSequence;
+} // namespace velmora::model
+
+namespace velmora::engine
+{
 struct InstanceSettings;
+} // namespace velmora::engine
+
+namespace velmora::ui
+{
 
 /** The CC lanes of the main pattern as the INPUT card lists them: (label, the lane's channel) for each lane whose
     controller is -2..127; a controller 0..127 reads "CC" + number, with the lane's own name after it when that
@@ -28,3 +40,5 @@ private:
 
 /** "C Maj", "Eb Dor" ...: the scale's root and short name while the Scrivet highlights its scale, else empty. */
 juce::String loomworkKeyLabel (const InstanceSettings&);
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 
 namespace
@@ -264,3 +269,5 @@ Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor& processor)
     s.blockSize = processor.getBlockSize();
     return s;
 }
+
+} // namespace velmora::ui

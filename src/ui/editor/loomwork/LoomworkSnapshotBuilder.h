@@ -4,7 +4,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
 
 /** The rack page's snapshot of the processor's rack: its layers, bus effects, monitors, zone cards, outputs and
     the nodes, edges and module definitions of its stored graph part. It only reads: building a snapshot never
@@ -16,3 +24,5 @@ LoomworkPageTypes::Snapshot buildLoomworkSnapshot (VelmoraAudioProcessor&);
     missing attributes. Pure; safe on elements read from saved racks.
 */
 void readLoomworkGraphPart (const juce::XmlElement* graph, LoomworkPageTypes::Snapshot&);
+
+} // namespace velmora::ui

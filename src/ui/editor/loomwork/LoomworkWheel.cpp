@@ -7,6 +7,11 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/rack/canvas/RackStyle.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Section = LoomworkCanvas::WheelSection;
@@ -138,3 +143,5 @@ std::vector<LoomworkCanvas::WheelSection>
 
     return {};
 }
+
+} // namespace velmora::ui

@@ -4,8 +4,16 @@
 
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
 class LoomworkActions;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
 
 /** The pick wheel of the rack page: for an empty card id the canvas wheel (adding synths, notes cards, expression,
     audio, MIDI and watch cards), for "L" + a layer that layer card's wheel; empty for any other id, a layer not in
@@ -13,3 +21,5 @@ class LoomworkActions;
     LoomworkActions::runCardWheelPick. Message thread. */
 std::vector<LoomworkCanvas::WheelSection> buildLoomworkWheel (VelmoraAudioProcessor&, const LoomworkActions&,
                                                               const juce::String& cardId);
+
+} // namespace velmora::ui

@@ -7,6 +7,11 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr const char* factoryProfiles[] { "Adult male", "Adult female", "Deep male (bass)", "High female (soprano)",
@@ -156,3 +161,5 @@ void VoicePanelCalTab::showFor (bool tabShown)
     vowelResetAllButton.setVisible (tabShown && calibrationStage == vowelStage);
     calibrationStatusLabel.setVisible (tabShown && calibrationStatusLabel.getText().isNotEmpty());
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The CAL tab: the voice profiles (factory entries and the saved ".vvc" files), CALIBRATE VOICE, the guided
     set-up and the six take slots of a calibration stage. The measurements themselves come with the
     calibration; until then the tab lists and rescans the profiles, and RESET starts the set-up afresh.
@@ -41,3 +46,5 @@ private:
     juce::Array<juce::File> profileFiles;
     int calibrationStage = -1;
 };
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include "ui/editor/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 VoicePanelContext::VoicePanelContext (VelmoraAudioProcessorEditor& editorToUse, juce::Component& panelToUse,
                                       float scale)
     : owner (&editorToUse)
@@ -84,3 +89,5 @@ std::vector<juce::Component*> VoicePanelContext::controlsOfTab (int tab) const
 
     return result;
 }
+
+} // namespace velmora::ui

@@ -9,10 +9,23 @@
 #include <utility>
 #include <vector>
 
-class VelmoraAudioProcessorEditor;
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
 class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
+namespace velmora::engine
+{
 class VoiceTracker;
 class InputRecorder;
+} // namespace velmora::engine
+
+namespace velmora::ui
+{
+
+class VelmoraAudioProcessorEditor;
 struct VoicePanelState;
 
 /** What every tab of the voice panel shares: the engines its controls write to, the rules that set a
@@ -66,3 +79,5 @@ private:
     VoiceBusStatus busStatus;
     std::vector<std::pair<juce::Component*, int>> tabControls; // each control with the tab that shows it
 };
+
+} // namespace velmora::ui

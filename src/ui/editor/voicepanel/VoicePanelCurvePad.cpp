@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 float VoiceSettingsComponent::bendShape (float t, float bend) noexcept
 {
     if (std::abs (bend) < 0.001f)
@@ -163,3 +168,5 @@ void VoiceSettingsComponent::applyCurvePreset()
     const int i = juce::jlimit (0, 5, inputPart.curvePresetBox.getSelectedId() - 1);
     inputCurvePad.setPoints (xs[i], ys[i]);
 }
+
+} // namespace velmora::ui

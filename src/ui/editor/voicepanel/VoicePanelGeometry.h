@@ -5,6 +5,11 @@
 #include <array>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** Where the voice panel's last layout pass put what its paint draws: the signal cards, the bus status line,
     the input meter, the page card and the captions of the active page. Empty rectangles are not drawn.
 */
@@ -35,3 +40,5 @@ struct VoicePanelGeometry
         sectionTitles.clear();
     }
 };
+
+} // namespace velmora::ui

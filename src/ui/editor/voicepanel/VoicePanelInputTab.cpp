@@ -10,6 +10,11 @@
 #include "ui/editor/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** A linear gate level as the gate knobs show it: dB, not below -60. */
@@ -240,3 +245,5 @@ void VoicePanelInputTab::showWarning (bool tabShown)
     gainWarningLabel.setVisible (tabShown && gainWarningLevel >= 1.0f);
     gainFixButton.setVisible (tabShown && gainWarningLevel >= 1.0f && recommendedGainCut > 0.0f);
 }
+
+} // namespace velmora::ui

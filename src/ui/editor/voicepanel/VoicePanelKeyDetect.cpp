@@ -8,6 +8,11 @@
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int majorScaleId = 2, minorScaleId = 3;
@@ -116,3 +121,5 @@ void VoicePanelKeyDetect::applyKey (const SungKey& key)
     tuneTab.scaleBox.setSelectedId (key.minor ? minorScaleId : majorScaleId, juce::sendNotificationSync);
     ctx.repaintPanel();
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include <array>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class VoicePanelTuneTab;
 class VoicePanelOutTab;
 
@@ -46,3 +51,5 @@ private:
     int noteCount = 0, lastNote = -1;
     std::vector<SungKey> results;
 };
+
+} // namespace velmora::ui

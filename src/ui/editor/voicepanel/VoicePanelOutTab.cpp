@@ -9,6 +9,11 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int timingDivisors[] { 1, 2, 4, 8, 16, 32, 64, 128 };
@@ -294,3 +299,5 @@ void VoicePanelOutTab::setUpNotes()
     velocitySourceBox.onChange = [this] { ctx.tracker().velSource.store (velocitySourceBox.getSelectedId() - 1); };
     ctx.addOnTab (velocitySourceBox, VoiceSettingsComponent::outTab);
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include "processor/plugin/VoiceLiveInput.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float quietLevel = 0.01f; // -40 dBFS: the room is quiet enough to hear a beep arrive
@@ -160,3 +165,5 @@ void VoicePanelRoundTrip::finish()
     stage = Stage::idle;
     ctx.tracker().sensitivity.store (savedSensitivity);
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** "Measure round-trip (beep)": two beeps through the speakers back into the mic, a raw test tone (the
     system's own loop) and then a note through the synth path, each timed from its start to the moment the
     input hears it. While it runs the tracker's clarity is raised to 0.99 so that the beeps start no notes;
@@ -50,3 +55,5 @@ private:
     double rawMs = -1.0, synthMs = -1.0;
     float savedSensitivity = 0.0f;
 };
+
+} // namespace velmora::ui

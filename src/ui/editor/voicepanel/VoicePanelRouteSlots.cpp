@@ -11,6 +11,11 @@
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr const char* sourceNames[VoicePanelRouteSlots::numRows] { "LOUD",  "OPEN", "JAW",  "TONGUE", "NOISE", "PITCH",
@@ -297,3 +302,5 @@ void VoicePanelRouteSlots::sendRouteValue (int route, float value)
         ctx.processor().getMidiIo().pushUiMidi (
             juce::MidiMessage::controllerEvent (channel, juce::jlimit (0, 127, target), v));
 }
+
+} // namespace velmora::ui

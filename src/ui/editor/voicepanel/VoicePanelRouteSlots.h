@@ -4,6 +4,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class VoicePanelRoutesTab;
 class VoicePanelOutTab;
 
@@ -61,3 +66,5 @@ private:
     int sweepingRouteSlot = -1;
     float sweepPhase = 0.0f;
 };
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 struct RouteTexts
@@ -207,3 +212,5 @@ VoicePanelRoutesTab::VoicePanelRoutesTab (VoicePanelContext& context)
     formantScaleEditor.onFocusLost = [this] { applyFormantScaleText(); };
     ctx.addHidden (formantScaleEditor); // shown and placed by the panel's own layout
 }
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 #include "ui/editor/VoiceCommands.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** Flips a flag another thread may also write; returns what it was. */
@@ -177,3 +182,5 @@ void VoicePanelSourceStrip::toggleMonitor()
     flip (isFileInput() ? recorder.fileMonitorMuted : recorder.monitorInput);
     refreshMonitorButton();
 }
+
+} // namespace velmora::ui

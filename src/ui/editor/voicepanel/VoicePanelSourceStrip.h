@@ -5,6 +5,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The panel's input source line: MIC or FILE, the file's play button, its name and PRINT, the monitor
     switch (the microphone heard through, or the file's own audio), and the standalone's input device. It also
     holds the take's Trash button and the two spare info lines that the layout places on its own.
@@ -54,3 +59,5 @@ private:
 
     VoicePanelContext& ctx;
 };
+
+} // namespace velmora::ui

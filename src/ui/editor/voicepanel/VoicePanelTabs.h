@@ -5,6 +5,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The INPUT tab: input gain and filters, the curve preset, the note gate and the loudness range, and the
     voice bus. Each control writes the recorder, the tracker or the editor's panel state at once.
 */
@@ -180,3 +185,5 @@ private:
     VoicePanelContext& ctx;
     bool keyDetectListening = false;
 };
+
+} // namespace velmora::ui

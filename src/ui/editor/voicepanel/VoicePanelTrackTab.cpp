@@ -11,6 +11,11 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 struct Style
@@ -377,3 +382,5 @@ void VoicePanelTuneTab::applyTuneBind (int id)
 
     tuneBindLearnButton.setEnabled (bind.trigger == 0);
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int guardForType[] { 0, 45, 40, 30, 30, 30 }; // by type id - 1; Auto keeps the guard
@@ -168,3 +173,5 @@ void VoicePanelTrigTab::showFor (bool tabShown)
     for (auto* c : soundEditorControls())
         c->setVisible (tabShown && soundsActive());
 }
+
+} // namespace velmora::ui

@@ -3,6 +3,11 @@
 #include "ui/editor/VoiceKnob.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The TRIG tab: the voice sounds' master switch and identity wait, and, while sounds are active, the editor
     of the selected sound (name, note, velocity from hit, type, self-cut, guard, sample) with the kit buttons.
     The sounds themselves, their teaching and the kit files come with the voice-sounds kit; until then the
@@ -35,3 +40,5 @@ private:
 
     VoicePanelContext& ctx;
 };
+
+} // namespace velmora::ui

@@ -10,6 +10,11 @@
 #include "ui/editor/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& owner)
     : editor (&owner)
     , uiScale (juce::jlimit (0.75f, 2.5f, getAppSettings().getUiScale()))
@@ -270,3 +275,5 @@ void VoiceSettingsComponent::timerCallback()
 
     repaint (geometry.inputMeter);
 }
+
+} // namespace velmora::ui

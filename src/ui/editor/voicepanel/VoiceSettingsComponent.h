@@ -16,6 +16,11 @@
 
 #include <array>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class VelmoraAudioProcessorEditor;
 
 /** The voice-to-MIDI settings panel: seven tabs (CAL, INPUT, TRACK, TUNE, ROUTES, TRIG, OUT) whose controls
@@ -191,3 +196,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
 };
+
+} // namespace velmora::ui

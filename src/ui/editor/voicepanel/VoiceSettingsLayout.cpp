@@ -6,6 +6,11 @@
 #include "ui/editor/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -664,3 +669,5 @@ void VoiceSettingsComponent::resized()
             break;
     }
 }
+
+} // namespace velmora::ui

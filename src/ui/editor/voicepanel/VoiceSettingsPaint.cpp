@@ -10,6 +10,11 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr juce::uint32 green = 0xff22c55e, amber = 0xffeab308, red = 0xffef4444, sky = 0xff38bdf8;
@@ -314,3 +319,5 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
         if (geometry.keyCandidates[i].contains (e.getPosition()))
             keyDetectPart.applyKey (results[i]);
 }
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <set>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 struct LoomworkCanvasBackdrop;
 
 /**
@@ -550,3 +555,5 @@ private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkCanvas)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkCanvas)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The canvas's background image, rebuilt when its size, pixel scale or colours change. */
 struct LoomworkCanvasBackdrop
 {
@@ -17,3 +22,5 @@ struct LoomworkCanvasBackdrop
     */
     static void render (juce::Image& image, juce::Colour colour, juce::Colour glow, bool light);
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 
 #include "ui/rack/canvas/RackStyle.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 float smoothStep (float x) { return x * x * (3.0f - 2.0f * x); }
@@ -222,3 +227,5 @@ void LoomworkCanvas::paintHorizon (juce::Graphics& g)
         g.fillRect (0.0f, (float) juce::roundToInt (y), w, 1.0f);
     }
 }
+
+} // namespace velmora::ui

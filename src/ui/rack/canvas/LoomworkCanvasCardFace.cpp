@@ -7,6 +7,11 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Card = LoomworkCanvas::Card;
@@ -523,3 +528,5 @@ void LoomworkCanvas::paintCellStrip (juce::Graphics& g, const Card& card)
         }
     }
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float minZoom = 0.2f, maxZoom = 2.5f, maxFitZoom = 1.2f, bottomBarHeight = 44.0f;
@@ -332,3 +337,5 @@ void LoomworkCanvas::visibilityChanged()
     if (! isVisible())
         stopTimer();
 }
+
+} // namespace velmora::ui

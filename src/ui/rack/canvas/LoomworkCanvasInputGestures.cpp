@@ -5,6 +5,11 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float moveThreshold = 4.0f, padDragThreshold = 6.0f, wireDropThreshold = 6.0f;
@@ -638,3 +643,5 @@ void LoomworkCanvas::filesDropped (const juce::StringArray& files, int x, int y)
     if (const auto pad = padAt ({ (float) x, (float) y }); pad.card >= 0 && onFilesDroppedOnPad)
         onFilesDroppedOnPad (cards[(size_t) pad.card].id, pad.index, files);
 }
+
+} // namespace velmora::ui

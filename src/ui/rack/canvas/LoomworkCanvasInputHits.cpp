@@ -3,6 +3,11 @@
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Card = LoomworkCanvas::Card;
@@ -246,3 +251,5 @@ juce::Rectangle<int> LoomworkCanvas::toScreenArea (juce::Rectangle<float> local)
 {
     return localAreaToGlobal (local.getSmallestIntegerContainer());
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool LoomworkCanvas::Row::operator== (const Row& o) const
 {
     return label == o.label && value == o.value && chip == o.chip && engaged == o.engaged && knob == o.knob
@@ -443,3 +448,5 @@ void LoomworkCanvas::setView (float newZoom, juce::Point<float> newPan)
     pan = newPan;
     repaint();
 }
+
+} // namespace velmora::ui

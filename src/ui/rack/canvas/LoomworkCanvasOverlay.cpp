@@ -9,6 +9,11 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 juce::Path makeRingSectorPath (juce::Point<float> centre, float innerRadius, float outerRadius, float fromAngle,
                                float toAngle)
 {
@@ -362,3 +367,5 @@ void LoomworkCanvas::paintCellHelp (juce::Graphics& g)
         top += (float) counts[(size_t) i] * lineHeight;
     }
 }
+
+} // namespace velmora::ui

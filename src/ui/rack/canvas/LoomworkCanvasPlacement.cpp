@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Card = LoomworkCanvas::Card;
@@ -219,3 +224,5 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
     invalidateStill();
     repaint();
 }
+
+} // namespace velmora::ui

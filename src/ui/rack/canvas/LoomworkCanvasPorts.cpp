@@ -9,6 +9,11 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Card = LoomworkCanvas::Card;
@@ -250,3 +255,5 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
         g.drawText (port.badge, r, juce::Justification::centred, false);
     }
 }
+
+} // namespace velmora::ui

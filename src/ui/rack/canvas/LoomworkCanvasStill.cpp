@@ -7,6 +7,11 @@
 
 #include <cstring>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool LoomworkCanvas::StillPicture::Key::operator== (const Key& o) const
 {
     const auto colours = [] (const RackStyle& s) { return reinterpret_cast<const char*> (&s.canvasBackground); };
@@ -185,3 +190,5 @@ void LoomworkCanvas::StillPicture::paintFrame (LoomworkCanvas& canvas, juce::Gra
 
     copy (frame);
 }
+
+} // namespace velmora::ui

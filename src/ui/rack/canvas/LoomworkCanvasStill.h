@@ -3,6 +3,11 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/canvas/RackStyle.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** A path and the same path flattened into lines (the framework's measuring tolerance), so that lengths and
     points along it need no flattening when painted.
 */
@@ -84,3 +89,5 @@ struct LoomworkCanvas::StillPicture
     juce::uint32 generation = 1; ///< moves on whenever the cards were replaced
     juce::RectangleList<int> dirty;
 };
+
+} // namespace velmora::ui

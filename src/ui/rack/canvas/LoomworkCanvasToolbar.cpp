@@ -9,6 +9,11 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 const juce::String brightnessHelp ("BRIGHTNESS  -  the background\nDrag to make the canvas lighter or darker. "
@@ -139,3 +144,5 @@ void LoomworkCanvas::paintToolbar (juce::Graphics& g)
         tips.end());
     tips.insert (tips.end(), std::begin (help), std::end (help));
 }
+
+} // namespace velmora::ui

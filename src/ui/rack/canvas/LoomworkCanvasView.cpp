@@ -4,6 +4,11 @@
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Card = LoomworkCanvas::Card;
@@ -60,3 +65,5 @@ int LoomworkCanvas::cardAt (juce::Point<float> c) const
 
     return -1;
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr int openDelayMs = 260;
@@ -258,3 +263,5 @@ void LoomworkCanvas::updateWheelHover (juce::Point<float> p)
 
     repaint();
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The wire gesture under way: a new wire from an output, or a wire picked up by its input end. */
 struct LoomworkCanvas::WireDrag
 {
@@ -14,3 +19,5 @@ struct LoomworkCanvas::WireDrag
     bool pickedUp = false;
     Link picked;
 };
+
+} // namespace velmora::ui

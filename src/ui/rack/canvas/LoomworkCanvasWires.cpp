@@ -8,6 +8,11 @@
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 using Points = std::array<juce::Point<float>, 4>;
@@ -624,3 +629,5 @@ void LoomworkCanvas::paintWireDrag (juce::Graphics& g)
                     1.4f);
     }
 }
+
+} // namespace velmora::ui

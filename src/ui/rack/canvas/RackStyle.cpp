@@ -3,6 +3,11 @@
 #include "engine/settings/Theme.h"
 #include "engine/settings/ThemeManager.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 float perceivedBrightness (juce::Colour c)
 {
     const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
@@ -150,3 +155,5 @@ juce::Colour withScaledAlpha (juce::Colour c, float factor)
 {
     return c.withAlpha ((juce::uint8) juce::jmin (255.0f, (float) c.getAlpha() * factor));
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The one record of rack colours: the canvas, its cards and wires, the rack page, the parameter picker and
     the rack's menus all take their colours from it. Light themes get a fixed palette; dark themes the dark
@@ -42,3 +47,5 @@ juce::Colour towardsWhite (juce::Colour c, float keep);
 
 /** The colour with its alpha times a factor (at most opaque). */
 juce::Colour withScaledAlpha (juce::Colour c, float factor);
+
+} // namespace velmora::ui

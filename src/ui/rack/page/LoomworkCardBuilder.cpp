@@ -7,6 +7,11 @@
 #include "ui/rack/page/LoomworkGraphNodes.h"
 #include "ui/rack/page/RackWiringRules.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 using Card = LoomworkCanvas::Card;
 using Link = LoomworkCanvas::Link;
@@ -1119,3 +1124,5 @@ void LoomworkCardBuilder::buildTopLevel()
     buildMissingPluginCards();
     addCcGuideLines();
 }
+
+} // namespace velmora::ui

@@ -4,6 +4,11 @@
 #include "ui/rack/page/LoomworkMonitors.h"
 #include "ui/rack/page/LoomworkPortTables.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     Turns the rack page's snapshot into the canvas's cards and links: at the top level the INPUT card, the layers
     with their route, utility, effect and TRANSPOSE cards, zones, watches, outputs with their bus effects, the FX
@@ -81,3 +86,5 @@ private:
     int ccLanesPort = -1;
     std::map<int, float> layerY;
 };
+
+} // namespace velmora::ui

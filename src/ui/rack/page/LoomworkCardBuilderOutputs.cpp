@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <set>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 using Card = LoomworkCanvas::Card;
 using Link = LoomworkCanvas::Link;
@@ -790,3 +795,5 @@ void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const
                           portOf (e.to, e.toPort, false),
                           e.fromPort.startsWith ("notes") ? LoomworkCanvas::notesKind : LoomworkCanvas::audioKind));
 }
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 double lastRackSampleRate = 48000.0;
 
 juce::String mathOperationName (int op)
@@ -256,3 +261,5 @@ void addExpressionLink (std::vector<LoomworkCanvas::Link>& links, const juce::St
 
     links.push_back (std::move (link));
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
     text reads the last sample rate the page saw). Message thread.
 */
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The last positive sample rate a snapshot carried (48000 until one does). */
 extern double lastRackSampleRate;
 
@@ -58,3 +63,5 @@ void addExpressionLink (std::vector<LoomworkCanvas::Link>&, const juce::String& 
 
 /** "C".."B" + floor (note / 12) + octave - 5: the pads' and zones' note names. */
 juce::String sharpNoteName (int note, int middleCOctave);
+
+} // namespace velmora::ui

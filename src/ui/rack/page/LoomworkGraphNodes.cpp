@@ -3,6 +3,11 @@
 #include "processor/rack/page/RackCardIds.h"
 #include "ui/rack/canvas/RackStyle.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool isNoteModuleType (const juce::String& type)
 {
     return type == "scalelock" || type == "nfilter" || type == "ntranspose" || type == "nvelocity";
@@ -240,3 +245,5 @@ void fillNoteModuleCard (LoomworkCanvas::Card& card, const LoomworkPageTypes::Sn
     card.outputs.push_back ({ "NOTES", LoomworkCanvas::notesKind });
     card.steppers = noteModuleOptions (n);
 }
+
+} // namespace velmora::ui

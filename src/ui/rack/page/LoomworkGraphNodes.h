@@ -7,6 +7,11 @@
     ports, and the note modules' option rows. Pure functions of the snapshot. Message thread.
 */
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 bool isNoteModuleType (const juce::String& type);
 
 const LoomworkPageTypes::Snapshot::Node* findTopNode (const LoomworkPageTypes::Snapshot&, const juce::String& id);
@@ -39,3 +44,5 @@ std::vector<LoomworkCanvas::Port> makeModulePorts (const juce::StringArray& spec
 std::vector<LoomworkCanvas::Stepper> velocityCurveOptions (const LoomworkPageTypes::Snapshot::Node&);
 std::vector<LoomworkCanvas::Stepper> noteModuleOptions (const LoomworkPageTypes::Snapshot::Node&);
 void fillNoteModuleCard (LoomworkCanvas::Card&, const LoomworkPageTypes::Snapshot::Node&);
+
+} // namespace velmora::ui

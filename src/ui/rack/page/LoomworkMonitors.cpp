@@ -5,6 +5,11 @@
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/rack/page/LoomworkCardParts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 
 namespace
@@ -637,3 +642,5 @@ bool LoomworkMonitors::applyMidiLogChoice (LoomworkPageTypes::MidiLogState& stat
 
     return true;
 }
+
+} // namespace velmora::ui

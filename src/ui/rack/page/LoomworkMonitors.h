@@ -3,6 +3,11 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/page/LoomworkPortTables.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The rack page's WATCH and MIDI LOG monitors: each log's captured lines, each watch's value history, and what
     their cards show. The page's timer feeds them from every snapshot. Message thread.
@@ -55,3 +60,5 @@ juce::String formatMidiLogLine (const LoomworkPageTypes::Snapshot&, const Loomwo
 
 /** Held notes of channels 1..16 as note + 256 x velocity. */
 std::vector<int> heldNotesList (const LoomworkPageTypes::Snapshot&);
+
+} // namespace velmora::ui

@@ -9,6 +9,11 @@
 #include <map>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the rack page asks of the editor. The page owns no rack state: it reads the rack through getSnapshot and
     ends every gesture in one of these calls; the editor carries it out through the processor, and the page shows
@@ -140,3 +145,5 @@ public:
     virtual void onAddMidiLog (const juce::String& /*nodeId*/, int /*source*/) {}
     virtual void onRemoveMonitor (int /*monitor*/) {}
 };
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/Fonts.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr float rowHeight = 26.0f;
@@ -418,3 +423,5 @@ void LoomworkParamPicker::textEditorReturnKeyPressed (juce::TextEditor&)
     onPick (filtered.front());
     dismiss();
 }
+
+} // namespace velmora::ui

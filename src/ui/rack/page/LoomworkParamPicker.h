@@ -5,6 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The searchable list that floats over the rack page when the user picks one entry out of many: a synth or effect
     parameter, or a synth. A search box, rows of text with optional option pills, and an optional row of scan
@@ -80,3 +85,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkParamPicker)
 };
+
+} // namespace velmora::ui

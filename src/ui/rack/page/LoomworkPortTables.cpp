@@ -2,6 +2,11 @@
 
 #include "processor/rack/page/RackCardIds.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 
 namespace
@@ -288,3 +293,5 @@ void LoomworkChannelMasks::setLayerLineInputs (const Snapshot& snapshot, int lay
     for (int n = 1; n <= 4; ++n)
         setLayerInput (layer, n, on);
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     What the rack page's ports stand for, refilled by every card rebuild and read by wiring, menus and watches:
     the INPUT card's outputs as (kind, value) pairs, the roles of the layer cards' inputs and outputs, the first
@@ -82,3 +87,5 @@ struct LoomworkChannelMasks
     void removeLayerChannel (const LoomworkPageTypes::Snapshot&, int layer, int channel);
     void setLayerLineInputs (const LoomworkPageTypes::Snapshot&, int layer, bool on);
 };
+
+} // namespace velmora::ui

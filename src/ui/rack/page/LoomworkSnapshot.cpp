@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 using Snapshot = LoomworkPageTypes::Snapshot;
 
 namespace
@@ -210,3 +215,5 @@ bool Snapshot::valuesChanged (const Snapshot& newer) const
 
     return ! within (renderMs, newer.renderMs, 0.05) || liveDifference (newer);
 }
+
+} // namespace velmora::ui

@@ -11,6 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /**
     The records the rack page is built from. LoomworkPage derives from this, so its snapshot is
     LoomworkPage::Snapshot; the builder and the tests that only compare snapshots need no GUI.
@@ -302,3 +307,5 @@ struct LoomworkPageTypes
         int kind = 0, source = 0, slot = -1;
     };
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "processor/rack/page/RackCardIds.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace rack
 {
 namespace
@@ -455,3 +460,5 @@ std::vector<WiringCall> decideDisconnect (const WiringFacts& facts, const juce::
     return {};
 }
 } // namespace rack
+
+} // namespace velmora::ui

@@ -5,6 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /*  What a wire drawn or removed on the rack page means. The rules read the two card ids, what the two ports
     stand for and a few layer settings (through WiringFacts), and give the calls the page makes: a graph or
     module edit, a change of layer, route, effect, zone or monitor settings, or a refusal shown on the status
@@ -109,3 +114,5 @@ std::vector<WiringCall> decideDisconnect (const WiringFacts&, const juce::String
 /** The stored expression code of an INPUT line source: 1 (BEND) gives 5, any other s gives s - 2. */
 int expressionSourceToCode (int source);
 } // namespace rack
+
+} // namespace velmora::ui

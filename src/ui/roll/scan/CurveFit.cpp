@@ -10,6 +10,11 @@
 #include <map>
 #include <thread>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 /** The median; reorders the values. */
@@ -824,3 +829,5 @@ void fitCurves (std::vector<CurveFitJob>& jobs, CurveFitCache* cache)
         for (const auto* job : pending)
             cache->store (job->samples, job->durationSeconds, job->settings, job->fitted);
 }
+
+} // namespace velmora::ui

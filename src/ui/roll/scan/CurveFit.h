@@ -9,6 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** How closely a run of sampled curve values is followed by the fitted Bézier points. */
 struct CurveFitSettings
 {
@@ -144,3 +149,5 @@ private:
     unsigned long long batch = 0;
     std::map<Key, Entry, KeyOrder> fits;
 };
+
+} // namespace velmora::ui

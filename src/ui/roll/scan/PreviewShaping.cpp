@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 CurvePointList flatCurve (double value) { return { CurvePoint (0.0, value), CurvePoint (1.0, value) }; }
@@ -28,7 +33,7 @@ void queueFit (std::vector<CurveFitJob>& jobs, std::vector<std::pair<size_t, Cur
 }
 } // namespace
 
-std::vector<NoteData> shapePreviewNotes (const velmora::extract::ExtractionResult& result,
+std::vector<NoteData> shapePreviewNotes (const velmora::engine::extract::ExtractionResult& result,
                                          const PreviewShaping& shaping, double bendRangeSemitones,
                                          const std::function<int (int)>& snapPitch,
                                          const std::function<double (double)>& snapBeat,
@@ -196,3 +201,5 @@ std::vector<NoteData> shapePreviewNotes (const velmora::extract::ExtractionResul
 
     return out;
 }
+
+} // namespace velmora::ui

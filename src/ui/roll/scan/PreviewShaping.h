@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 class CurveFitCache;
 
 /** How the notes of an audio-to-notes result are shaped into preview notes (shares 0..1 are clamped). */
@@ -29,8 +34,10 @@ struct PreviewShaping
     than the bend range (semitones, at least 1). Either snap may be empty (its step is skipped). Touches
     nothing else. A cache, when given, keeps the curve fits for the next call.
 */
-std::vector<NoteData> shapePreviewNotes (const velmora::extract::ExtractionResult& result,
+std::vector<NoteData> shapePreviewNotes (const velmora::engine::extract::ExtractionResult& result,
                                          const PreviewShaping& shaping, double bendRangeSemitones,
                                          const std::function<int (int)>& snapPitch,
                                          const std::function<double (double)>& snapBeat,
                                          std::vector<std::string>& warnings, CurveFitCache* cache = nullptr);
+
+} // namespace velmora::ui

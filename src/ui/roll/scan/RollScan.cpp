@@ -13,8 +13,13 @@
 #include <algorithm>
 #include <cmath>
 
-using velmora::extract::ExtractionResult;
-using velmora::extract::ExtractStatus;
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+using velmora::engine::extract::ExtractionResult;
+using velmora::engine::extract::ExtractStatus;
 
 namespace
 {
@@ -46,14 +51,14 @@ std::array<float, 8> RollScan::presetSliders (int index) noexcept
 }
 
 //==============================================================================
-void RollScan::setScanLayers (velmora::spectral::ScanLayerList* list)
+void RollScan::setScanLayers (velmora::engine::spectral::ScanLayerList* list)
 {
     scanLayers = list;
     selectActiveScanLayer();
     wireScanLayerCallbacks();
 }
 
-const velmora::spectral::ScanLayer* RollScan::activeLayer() const
+const velmora::engine::spectral::ScanLayer* RollScan::activeLayer() const
 {
     if (scanLayers == nullptr)
         return nullptr;
@@ -65,7 +70,7 @@ const velmora::spectral::ScanLayer* RollScan::activeLayer() const
     return nullptr;
 }
 
-std::shared_ptr<const velmora::spectral::SpectralAnalysisSnapshot> RollScan::activeSnapshot() const
+std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> RollScan::activeSnapshot() const
 {
     return activeScanAnalyser != nullptr ? activeScanAnalyser->getSnapshot() : nullptr;
 }
@@ -96,11 +101,11 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
         return false;
     }
 
-    velmora::spectral::ScanLayer layer;
+    velmora::engine::spectral::ScanLayer layer;
     layer.id = scanLayers->takeNextId();
     layer.name = name.isNotEmpty() ? name : file.getFileName(); // the file's own name, never split by hand
     layer.kind = kind;
-    layer.analyser = std::make_shared<velmora::spectral::SpectralAnalyzer>();
+    layer.analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
     layer.sourcePath = path;
     layer.ownsFile = deleteFileWithLayer;
     const int id = layer.id;
@@ -307,9 +312,9 @@ int RollScan::snapPitch (int pitch) const
 
 double RollScan::snapBeat (double beat) const { return roll.snapBeat (beat, false); }
 
-velmora::extract::ExtractRequest RollScan::buildRequest() const
+velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
 {
-    velmora::extract::ExtractRequest request;
+    velmora::engine::extract::ExtractRequest request;
     auto& s = request.settings;
     const auto slider = [this] (int i) { return (double) std::clamp (extractSliders[(size_t) i], 0.0f, 1.0f); };
     s.backend = extractPolyphonic ? "basic-pitch/1" : "native-yin/1";
@@ -341,7 +346,7 @@ void RollScan::startExtraction (bool remake)
         return;
 
     if (extractJob == nullptr)
-        extractJob = std::make_unique<velmora::extract::ExtractJob>();
+        extractJob = std::make_unique<velmora::engine::extract::ExtractJob>();
 
     // The polyphonic model is the one built into the program (registered once per process)
     static const bool modelRegistered = basicpitch::registerBuiltInModel();
@@ -691,3 +696,5 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
         g.strokePath (path, juce::PathStrokeType (1.5f));
     }
 }
+
+} // namespace velmora::ui

@@ -14,12 +14,17 @@
 #include <string>
 #include <vector>
 
-class PianoRollEditor;
+#include "ui/UiNamespace.h"
 
-namespace velmora::extract
+namespace velmora::engine::extract
 {
 class ExtractJob;
-}
+} // namespace velmora::engine::extract
+
+namespace velmora::ui
+{
+
+class PianoRollEditor;
 
 /**
     The roll's audio scan layers and the conversion of the active one into notes: the layer list it is handed,
@@ -37,9 +42,12 @@ public:
     //==============================================================================
     // Scan layers
     /** Takes the layer list (not owned; null: none), selects its active layer and wires its analysers. */
-    void setScanLayers (velmora::spectral::ScanLayerList* list);
-    velmora::spectral::ScanLayerList* getScanLayers() const noexcept { return scanLayers; }
-    std::shared_ptr<velmora::spectral::SpectralAnalyzer> getActiveAnalyser() const { return activeScanAnalyser; }
+    void setScanLayers (velmora::engine::spectral::ScanLayerList* list);
+    velmora::engine::spectral::ScanLayerList* getScanLayers() const noexcept { return scanLayers; }
+    std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer> getActiveAnalyser() const
+    {
+        return activeScanAnalyser;
+    }
     int getActiveLayerId() const noexcept { return activeScanLayerId; }
 
     /** Adds a layer for an audio file (at most 8) and starts its analysis; false when nothing was added (a
@@ -71,7 +79,7 @@ public:
         a change of settings (it replaces a running request and leaves the status line).
     */
     void startExtraction (bool remake);
-    void handleExtractionResult (std::shared_ptr<const velmora::extract::ExtractionResult> result);
+    void handleExtractionResult (std::shared_ptr<const velmora::engine::extract::ExtractionResult> result);
     /** Re-shapes the kept result into preview notes with the current shaping (no new analysis). */
     void rebuildExtractPreview();
     /** Inserts the preview as one undo step while it still belongs to the layer and store, else re-makes it. */
@@ -101,7 +109,10 @@ public:
     const std::vector<NoteData>& getPreviewNotes() const noexcept { return extractPreviewNotes; }
     const std::vector<std::string>& getWarnings() const noexcept { return extractWarnings; }
     const juce::String& getStatus() const noexcept { return extractStatus; }
-    std::shared_ptr<const velmora::extract::ExtractionResult> getResult() const noexcept { return extractResult; }
+    std::shared_ptr<const velmora::engine::extract::ExtractionResult> getResult() const noexcept
+    {
+        return extractResult;
+    }
     std::uint64_t getGeneration() const noexcept { return extractGeneration; }
     std::uint64_t getTaskId() const noexcept { return extractTaskId; }
     int getBendRange() const noexcept { return extractBendRange; }
@@ -113,27 +124,27 @@ private:
     bool hasConversion() const noexcept { return extractResult != nullptr || extractRunning; }
     double hostTempo() const;
     int hostBendRange() const;
-    velmora::extract::ExtractRequest buildRequest() const;
-    const velmora::spectral::ScanLayer* activeLayer() const;
+    velmora::engine::extract::ExtractRequest buildRequest() const;
+    const velmora::engine::spectral::ScanLayer* activeLayer() const;
     /** The active layer's current snapshot, or none. */
-    std::shared_ptr<const velmora::spectral::SpectralAnalysisSnapshot> activeSnapshot() const;
+    std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> activeSnapshot() const;
     void dropPreview();
     /** Raises the generation, cancels the job and drops the result and preview. */
     void endConversion();
 
     PianoRollEditor& roll;
 
-    velmora::spectral::ScanLayerList* scanLayers = nullptr;
+    velmora::engine::spectral::ScanLayerList* scanLayers = nullptr;
     double followedTempo = 0.0; ///< the project tempo last read by followProjectTempo
     std::optional<juce::uint32> tempoChangedAtMs; ///< when it last changed, until the layers followed it
-    std::shared_ptr<velmora::spectral::SpectralAnalyzer> activeScanAnalyser;
+    std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer> activeScanAnalyser;
     int activeScanLayerId = -1;
 
-    std::unique_ptr<velmora::extract::ExtractJob> extractJob;
+    std::unique_ptr<velmora::engine::extract::ExtractJob> extractJob;
     std::uint64_t extractGeneration = 1;
     std::uint64_t extractTaskId = 0; ///< the serial the job stamped on the last request
     bool extractRunning = false;
-    std::shared_ptr<const velmora::extract::ExtractionResult> extractResult;
+    std::shared_ptr<const velmora::engine::extract::ExtractionResult> extractResult;
     std::vector<NoteData> extractPreviewNotes;
     std::vector<std::string> extractWarnings;
     int extractBendRange = 0;
@@ -144,3 +155,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollScan)
 };
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include "engine/settings/ThemeManager.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void drawSparkle (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour fill, float outlineAlpha,
                   float outlineThickness)
 {
@@ -42,3 +47,5 @@ void drawGuideLine (juce::Graphics& g, juce::Point<float> start, juce::Point<flo
         g.drawLine (line, thickness);
     }
 }
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 
 #include <memory>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace shapelib
 {
 namespace
@@ -194,3 +199,5 @@ void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, cons
                         });
 }
 } // namespace shapelib
+
+} // namespace velmora::ui

@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The library folders, the thumbnails and the menu rows of the saved-shape library. */
 namespace shapelib
 {
@@ -56,3 +61,5 @@ void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, cons
                           const std::vector<std::pair<int, juce::String>>& extraItems, std::function<void()> reopen,
                           std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&)> onResult);
 } // namespace shapelib
+
+} // namespace velmora::ui

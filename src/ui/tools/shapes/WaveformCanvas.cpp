@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr juce::uint32 holdDelayMs = 400;
@@ -1006,3 +1011,5 @@ void WaveformCanvas::timerCallback()
     if (hold.mode != 0 && ! hold.fired)
         repaint();
 }
+
+} // namespace velmora::ui

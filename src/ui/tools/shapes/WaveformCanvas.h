@@ -6,6 +6,11 @@
 
 #include <functional>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The editor of small curve shapes that the tool windows embed: a list of points spanning shape time 0..1 over a
     value range, with Bezier handles, snapping, an ends badge, press-and-hold to break or join handles, and an
     optional zoomable and pannable view. It persists nothing: the owner configures it once, loads points with
@@ -244,3 +249,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformCanvas)
 };
+
+} // namespace velmora::ui

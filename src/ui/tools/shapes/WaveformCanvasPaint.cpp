@@ -10,6 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 constexpr juce::uint32 canvasFill = 0xff050508;
@@ -536,3 +541,5 @@ void WaveformCanvas::drawHintLine (juce::Graphics& g, juce::Rectangle<float> bou
         return;
     }
 }
+
+} // namespace velmora::ui

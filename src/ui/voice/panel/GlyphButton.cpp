@@ -2,6 +2,11 @@
 
 #include "ui/widgets/DrawingHelpers.h"
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 void GlyphButton::setGlyph (int kind)
 {
     if (kind == glyph)
@@ -66,3 +71,5 @@ void GlyphButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     g.drawLine (wx, cy - 0.24f * gh, wx + 0.26f * gw, cy + 0.24f * gh, 1.4f);
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The voice panel's small transport-style button that shows a drawn symbol instead of text, on the same field
     box as the panel's combo boxes. Clicks, toggling and the tooltip are the text button's.
 */
@@ -32,3 +37,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlyphButton)
 };
+
+} // namespace velmora::ui

@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::Colour accent() { return juce::Colour (getThemeManager().getAccentColour()); }
@@ -257,3 +262,5 @@ juce::Label* VoiceLnF::createSliderTextBox (juce::Slider& slider)
     label->setMinimumHorizontalScale (0.55f);
     return label;
 }
+
+} // namespace velmora::ui

@@ -2,6 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 /** The look of the voice settings panel: a fixed colour table over near-black backgrounds with the theme's
     accent (read once when made), gradient field boxes for buttons and combo boxes, tab-shaped buttons for the
     tab row, small check boxes, thin sliders and multi-style tooltip cards.
@@ -71,3 +76,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (VoiceLnF)
 };
+
+} // namespace velmora::ui

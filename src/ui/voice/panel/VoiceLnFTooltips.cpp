@@ -8,6 +8,11 @@
 
 #include <cmath>
 
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
 namespace
 {
 juce::StringArray tooltipLines (const juce::String& text)
@@ -202,3 +207,5 @@ void VoiceLnF::drawTooltip (juce::Graphics& g, const juce::String& text, int wid
         y += lineHeight;
     }
 }
+
+} // namespace velmora::ui
