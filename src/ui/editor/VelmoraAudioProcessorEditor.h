@@ -21,15 +21,12 @@ class VelmoraAudioProcessor;
 
 namespace velmora::ui
 {
-
 struct EditorHeader;
 class EditorWindowFrame;
 class LoomworkPage;
 class PianoRollEditor;
 struct PageStack;
 class ConfirmDialog;
-class GlassCallOutLookAndFeel;
-class RoutingDialog;
 struct EditorDialogs;
 class ScrivetFileCommands;
 class ScrivetAutosave;
@@ -81,7 +78,6 @@ public:
     static constexpr int defaultWidth = 1400;
     static constexpr int defaultHeight = 850;
 
-    //==============================================================================
     /** @name The commands' parts */
     ///@{
     /** Open, save, write, import, merge and the MIDI and MPE exports (ScrivetFileCommands.cpp). */
@@ -102,7 +98,6 @@ public:
     MidiSettingsCommands& getMidiSettings() noexcept { return *midiSettings; }
     ///@}
 
-    //==============================================================================
     /** @name What the commands ask of the world around the window (EditorServices.h) */
     ///@{
     using ChooserRequest = EditorServices::ChooserRequest;
@@ -121,7 +116,6 @@ public:
     void setServices (EditorServices* replacement) noexcept;
     ///@}
 
-    //==============================================================================
     class PillCalloutHit;
     class OutputModePill;
     class StatusBar;
@@ -203,7 +197,6 @@ public:
     bool isStandaloneWrapper() const;
     VelmoraAudioProcessor& getProcessor() noexcept { return processor; }
 
-    //==============================================================================
     /** Runs one tick of the window's timer at once, as the timer itself would (tests drive it this way). */
     void runTimerTick() { timerCallback(); }
 
