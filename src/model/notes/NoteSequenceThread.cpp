@@ -1,6 +1,9 @@
 #include "model/notes/NoteSequenceThread.h"
+#include "model/notes/NoteSequenceThreadHandler.h"
 
 #include <juce_events/juce_events.h>
+
+#include <atomic>
 
 #include "model/ModelNamespace.h"
 
@@ -12,7 +15,8 @@ namespace notestore
 namespace
 {
 thread_local int restoreDepth = 0;
-}
+std::atomic<WrongThreadHandler> wrongThreadHandler { nullptr };
+} // namespace
 
 bool isEditThread() noexcept
 {
@@ -21,7 +25,18 @@ bool isEditThread() noexcept
            || messageManager->currentThreadHasLockedMessageManager() || restoreDepth > 0;
 }
 
-void assertEditThread() noexcept { jassert (isEditThread()); }
+void assertEditThread() noexcept
+{
+    if (isEditThread())
+        return;
+
+    if (auto* handler = wrongThreadHandler.load())
+        handler();
+    else
+        jassertfalse;
+}
+
+void setWrongThreadHandler (WrongThreadHandler handler) noexcept { wrongThreadHandler.store (handler); }
 
 NoteSequenceRestoreScope::NoteSequenceRestoreScope() noexcept { ++restoreDepth; }
 

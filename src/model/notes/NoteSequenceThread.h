@@ -17,7 +17,7 @@ namespace notestore
 */
 bool isEditThread() noexcept;
 
-/** Asserts isEditThread() in a debug build; the store's edit entry points call it. */
+/** Asserts isEditThread() (or calls the wrong-thread handler a test installed); edit entry points call it. */
 void assertEditThread() noexcept;
 
 /** Lets the thread that makes it edit note sequences off the message thread for its lifetime (a host's state

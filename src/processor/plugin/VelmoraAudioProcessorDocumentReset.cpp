@@ -2,6 +2,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequenceThread.h"
 #include "model/notes/NotesXml.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -14,7 +15,7 @@ namespace velmora::processor
 // A new Scrivet: the sections of the document that live in the processor go back to their empty state.
 void VelmoraAudioProcessor::resetDocumentSections()
 {
-    VelmoraDocument::checkEditThread();
+    notestore::assertEditThread();
 
     readSequenceStatesXml (document->getMainSequence(), nullptr);
 
@@ -54,7 +55,7 @@ void VelmoraAudioProcessor::resetDocumentSections()
 //==============================================================================
 void VelmoraAudioProcessor::resetToNewScrivet()
 {
-    VelmoraDocument::checkEditThread();
+    notestore::assertEditThread();
 
     NoteEdits::clearNotes (document->getMainSequence());
     document->getMainSequence().getCCLanes().setLanes ({});

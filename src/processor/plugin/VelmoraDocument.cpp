@@ -40,7 +40,6 @@ bool onMessageThread()
     return mm != nullptr && mm->isThisTheMessageThread();
 }
 
-std::atomic<VelmoraDocument::WrongThreadHandler> wrongThreadHandler { nullptr };
 } // namespace
 
 //==============================================================================
@@ -147,22 +146,6 @@ void VelmoraDocument::postSnapshotRefresh()
 }
 
 //==============================================================================
-void VelmoraDocument::checkEditThread() noexcept
-{
-    if (notestore::isEditThread())
-        return;
-
-    if (auto* handler = wrongThreadHandler.load())
-        handler();
-    else
-        jassertfalse; // the document is edited on the message thread (or inside a NoteSequenceRestoreScope)
-}
-
-void VelmoraDocument::setWrongThreadHandler (WrongThreadHandler handler) noexcept
-{
-    wrongThreadHandler.store (handler);
-}
-
 //==============================================================================
 void VelmoraDocument::writeStateBlock (juce::MemoryBlock& destData)
 {
@@ -172,7 +155,7 @@ void VelmoraDocument::writeStateBlock (juce::MemoryBlock& destData)
 
 bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::String& error)
 {
-    checkEditThread();
+    notestore::assertEditThread();
 
     auto& p = processor;
     auto* const self = &processor; // what the stored and posted functions hold

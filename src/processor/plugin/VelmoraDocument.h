@@ -127,13 +127,6 @@ public:
     /** Stops the timer and cancels the posted refreshes (the processor's destructor, before its parts go). */
     void stopTimerAndAsyncs();
 
-    /** The edit entry points' thread check: the message thread, or a thread inside a NoteSequenceRestoreScope
-        (notestore::isEditThread). A wrong thread asserts, or calls the handler while one is installed.
-    */
-    static void checkEditThread() noexcept;
-    using WrongThreadHandler = void (*)();
-    static void setWrongThreadHandler (WrongThreadHandler handler) noexcept;
-
 private:
     class SaveTimer;
     class RefreshAsync;

@@ -1,3 +1,4 @@
+#include "model/notes/NoteSequenceThread.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -94,7 +95,7 @@ std::uint64_t VelmoraDocument::computeArrangementSignature() const
 
 void VelmoraDocument::refreshArrangementSnapshot (bool force)
 {
-    checkEditThread();
+    notestore::assertEditThread();
 
     if (processor.scrivetState.isLoading() || arrangementLoading.load())
         return;
@@ -116,7 +117,7 @@ void VelmoraDocument::refreshArrangementSnapshot (bool force)
 
 void VelmoraDocument::setPlaylistViewState (const PlaylistViewState& view)
 {
-    checkEditThread();
+    notestore::assertEditThread();
 
     if (view == playlistView)
         return;
@@ -157,7 +158,7 @@ std::unique_ptr<juce::XmlElement> VelmoraDocument::arrangementElementForSave()
 
 void VelmoraDocument::readArrangementElement (const juce::XmlElement* element)
 {
-    checkEditThread();
+    notestore::assertEditThread();
     arrangementLoading.store (true);
 
     PlaylistViewState view;

@@ -1,3 +1,4 @@
+#include "model/notes/NoteSequenceThread.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -88,7 +89,7 @@ bool VelmoraDocument::hasPlainArrangement()
 
 void VelmoraDocument::updatePlaybackSource()
 {
-    checkEditThread();
+    notestore::assertEditThread();
 
     // A read in progress (on a host thread) owns the model; it asks for this again when it is done.
     if (processor.scrivetState.isLoading() || arrangementLoading.load())
@@ -258,7 +259,7 @@ void finishNothingToBuild (PlaybackRebuildState& rebuild)
 
 void VelmoraDocument::rebuildArrangementPlayback()
 {
-    checkEditThread();
+    notestore::assertEditThread();
 
     if (processor.scrivetState.isLoading() || arrangementLoading.load())
         return;
@@ -366,7 +367,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
 //==============================================================================
 void VelmoraDocument::ensureDefaultPattern()
 {
-    checkEditThread();
+    notestore::assertEditThread();
 
     // A reset playlist holds "Pattern 1" with an empty store of its own, which the main sequence then takes over.
     if (arrangement.patterns.empty())
@@ -399,7 +400,7 @@ NoteSequence::NoteList VelmoraDocument::getNotesForExport()
 //==============================================================================
 void VelmoraDocument::adoptReadPlayback()
 {
-    checkEditThread();
+    notestore::assertEditThread();
 
     // The state's bound pattern is the one the roll shows (else the one that plays the main sequence).
     if (arrangement.findPattern (processor.scrivetState.boundPattern.load()) != nullptr)

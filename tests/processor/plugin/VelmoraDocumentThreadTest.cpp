@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequenceThread.h"
+#include "model/notes/NoteSequenceThreadHandler.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -23,9 +24,9 @@ struct CountedWrongThreads
     CountedWrongThreads()
     {
         wrongThreadCalls.store (0);
-        VelmoraDocument::setWrongThreadHandler (countWrongThread);
+        notestore::setWrongThreadHandler (countWrongThread);
     }
-    ~CountedWrongThreads() { VelmoraDocument::setWrongThreadHandler (nullptr); }
+    ~CountedWrongThreads() { notestore::setWrongThreadHandler (nullptr); }
 };
 
 enum class Where
