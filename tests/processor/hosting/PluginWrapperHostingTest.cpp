@@ -395,7 +395,8 @@ TEST_P (PluginWrapper, Vst3PrivateDataBodiesThatCannotBeReadAreIgnoredAndTheOwnS
 // Every heap allocation on the audio thread counts, operator new and malloc alike: the host's, JUCE's VST3 wrapper's
 // and the plug-in's, with every bus on (34 output channels, past the 32 channel pointers a JUCE buffer keeps room
 // for). JUCE's VST3 host (the test's side) fills its lists of channel pointers, one per bus, on the first block it
-// processes, so one block runs before counting starts. The mutex locks of the blocks are recorded.
+// processes, so one block runs before counting starts. Of the mutexes, only the wrapper's callback lock, once a
+// block, is taken: JUCE's VST3 event lists take none.
 TEST_P (PluginWrapper, Vst3ProcessesTwoThousandBlocksWithoutAllocating)
 {
     auto instance = load (PluginFormatKind::vst3);
@@ -409,6 +410,7 @@ TEST_P (PluginWrapper, Vst3ProcessesTwoThousandBlocksWithoutAllocating)
 
     EXPECT_EQ (run.allocations, 0u);
     EXPECT_TRUE (run.allFinite);
+    EXPECT_LE (run.locks, 2000u);
     ::testing::Test::RecordProperty ("mutexLocksPerBlock", juce::String ((double) run.locks / 2000.0, 2).toStdString());
     std::cout << "mutex locks per block: " << (double) run.locks / 2000.0 << std::endl;
 }

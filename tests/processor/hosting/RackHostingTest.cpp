@@ -137,8 +137,8 @@ TEST (RackHosting, TheHostedSynthMakesEachLayersCopiesAndAChordGivesOneNotePerCo
 }
 
 // A layer of four hosted VST3 copies on the audio thread: what JUCE's VST3 hosting does in a block, with notes in
-// and out of the layer every few blocks. Nothing allocates (operator new or malloc); the mutex locks are recorded
-// (JUCE's VST3 event list takes its lock for every event it is asked about or given).
+// and out of the layer every few blocks. Nothing allocates (operator new or malloc), and the host's side takes no
+// mutex: the only locks are the hosted copies' own, each copy's wrapper taking its callback lock once a block.
 TEST (RackHosting, AHostedVst3LayerRendersBlocksWithoutAllocating)
 {
     HostedRack r;
@@ -181,6 +181,7 @@ TEST (RackHosting, AHostedVst3LayerRendersBlocksWithoutAllocating)
     }
 
     EXPECT_EQ (allocations, 0u);
+    EXPECT_LE (locks, (std::uint64_t) r.layers[1].copyCount() * numBlocks);
     ::testing::Test::RecordProperty ("mutexLocksPerBlock", juce::String ((double) locks / numBlocks, 2).toStdString());
     std::cout << "mutex locks per block: " << (double) locks / numBlocks << std::endl;
 }
