@@ -6,6 +6,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,23 +116,23 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     // A grouped note is re-fitted before a point, resize or handle drag continues
     if (gesture.refitsStackGroup())
-        noteDrags.refitStackGroupForDrag();
+        getNoteDrags().refitStackGroupForDrag();
 
     if (gesture.pencilDraw().active)
     {
-        noteDrags.dragPencilNote (e);
+        getNoteDrags().dragPencilNote (e);
         return;
     }
 
     if (gesture.ghostSweep().active)
     {
-        noteDrags.sweepGhostAt (x, y);
+        getNoteDrags().sweepGhostAt (x, y);
         return;
     }
 
     if (gesture.erase().strokeActive)
     {
-        noteDrags.eraseAlong (x, y, gesture.erase().undoTaken);
+        getNoteDrags().eraseAlong (x, y, gesture.erase().undoTaken);
         return;
     }
 
@@ -143,16 +144,16 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
         if (! mods.isCtrlDown() && ! mods.isAltDown())
         {
-            noteDrags.dragHandScroll (x, y);
+            getNoteDrags().dragHandScroll (x, y);
             return;
         }
 
         const float dx = x - scroll.anchorX;
         const float dy = y - scroll.anchorY;
         const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;
-        noteDrags.dragZoomHorizontal (dx * speed);
-        noteDrags.dragZoomVertical (-dy * speed);
-        noteDrags.reanchorDragZoom (x, y);
+        getNoteDrags().dragZoomHorizontal (dx * speed);
+        getNoteDrags().dragZoomVertical (-dy * speed);
+        getNoteDrags().reanchorDragZoom (x, y);
         return;
     }
 
@@ -172,7 +173,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     // The block move of the selection takes every event it was armed for
     if (gesture.blockMove().active)
     {
-        noteDrags.dragBlockMove (e);
+        getNoteDrags().dragBlockMove (e);
         return;
     }
 
@@ -208,24 +209,24 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     if (gesture.resize().active)
     {
-        noteDrags.dragNoteResize (e);
+        getNoteDrags().dragNoteResize (e);
         return;
     }
 
     if (gesture.noteMove().active)
     {
-        noteDrags.dragNoteMove (e);
+        getNoteDrags().dragNoteMove (e);
         return;
     }
 
     if (gesture.pointMove().active)
     {
-        noteDrags.dragPointMove (e);
+        getNoteDrags().dragPointMove (e);
         return;
     }
 
     if (gesture.segmentMove().active)
-        noteDrags.dragSegmentMove (e);
+        getNoteDrags().dragSegmentMove (e);
 }
 
 //==============================================================================
