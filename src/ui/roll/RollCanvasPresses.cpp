@@ -58,7 +58,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (roll.getToolState().currentTool == RollTool::pencil
         && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.getSelection().noteCount() >= 2
         && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()
-        && roll.getNoteDrags().pressSelectionEndPoint (x, y))
+        && roll.getPointerRouter().pressOn (roll.getNoteDrags(), e))
         return;
 
     if (pressBeforeToolBranches (e, x, y))

@@ -4,6 +4,7 @@
 
 #include "model/notes/NoteData.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include <array>
 #include <cstdint>
@@ -69,9 +70,13 @@ public:
 /**
     The drags of notes and their pitch points: arming and continuing the note move, block move, Pencil draw,
     resize, point and segment moves and the group end point move, the erase stroke, ghost sweep and the middle
-    button's zoom drag. Their state is the roll's gesture records. Message thread only.
+    button's zoom drag. Their state is the roll's gesture records.
+
+    As a press family of the pointer router they own the group end point move: the press grabs the point on
+    every selected note, the drags move them, and the note releases finish the move before the router's release.
+    The other drags are armed by the canvas's presses and run from its drag dispatch. Message thread only.
 */
-class RollNoteDrags
+class RollNoteDrags : public RollPointerFamily
 {
 public:
     /** Edits the context's document; the drag records are the gesture's, the audition voice the previews'
@@ -91,6 +96,20 @@ public:
         on every selected note; true when it took the press.
     */
     bool pressSelectionEndPoint (float x, float y);
+    /** The router's press: the group end point press at the event's whole-pixel position (as the canvas's press
+        dispatch reads it); true when it took the press.
+    */
+    bool press (const juce::MouseEvent& e) override;
+
+    /** A drag of the group end point move the press armed (a grouped note re-fitted first); false when that move
+        does not run.
+    */
+    bool drag (const juce::MouseEvent& e) override;
+
+    /** The note releases have finished the move by the router's release; a cancel clears it as they would. */
+    void release (const juce::MouseEvent&) override {}
+    void cancel() override { clearNoteDragState(); }
+
     /** One drag step of the group end point move, applied to every note of the press snapshot. */
     void applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap);
 

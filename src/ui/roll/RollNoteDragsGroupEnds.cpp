@@ -28,6 +28,25 @@ constexpr int groupStatusMs = 2500;
 } // namespace
 
 //==============================================================================
+bool RollNoteDrags::press (const juce::MouseEvent& e)
+{
+    return pressSelectionEndPoint ((float) e.getPosition().x, (float) e.getPosition().y);
+}
+
+bool RollNoteDrags::drag (const juce::MouseEvent& e)
+{
+    if (! gesture.pointMove().active)
+        return false;
+
+    if (gesture.refitsStackGroup())
+        refitStackGroupForDrag();
+
+    ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
+    dragPointMove (e);
+    return true;
+}
+
+//==============================================================================
 bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
 {
     auto* store = ctx.document.getStore();
