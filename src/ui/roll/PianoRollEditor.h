@@ -1178,11 +1178,6 @@ public:
     int getResizeNoteId() const noexcept { return gesture.resize().noteId; }
     bool isResizeFromStart() const noexcept { return gesture.resize().fromStart; }
 
-    /** A right press on a note or pitch point dragged away: the note goes and the drag erases on; pending menus
-        are cancelled by moves without the right button. True when the drag event was taken.
-    */
-    bool dragRightPressDelete (const juce::MouseEvent& e);
-
     /** Continues the ruler's range selection; true when one is running. */
     bool dragRulerRange (const juce::MouseEvent& e);
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }

@@ -4,7 +4,6 @@
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteDrags.h"
 
@@ -100,7 +99,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         altPress.noteId = -1;
 
     // A right press dragged off its note or point deletes it and erases on
-    if (dragRightPressDelete (e))
+    if (getNoteDrags().dragRightPressDelete (e))
         return;
 
     // The ruler's range selection follows the pointer from its anchor
@@ -230,68 +229,6 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
-{
-    auto& right = gesture.rightPress();
-    const juce::Point<float> pos = e.position;
-
-    if (! std::isfinite (pos.x) || ! std::isfinite (pos.y))
-        return false;
-
-    const bool rightDown = e.mods.isRightButtonDown();
-
-    // Pending menus are cancelled by a move without the right button
-    if (right.menuPending && ! rightDown && pos.getDistanceFrom (right.menuPos) > 4.0f)
-    {
-        right.menuPending = false;
-        right.menuNoteId = -1;
-    }
-
-    if ((right.pointMenuPending || right.pointHold) && ! rightDown && pos.getDistanceFrom (right.pointPos) > 8.0f)
-    {
-        right.pointMenuPending = false;
-        right.pointHold = false;
-    }
-
-    int noteId = -1;
-
-    if (rightDown && right.menuPending && pos.getDistanceFrom (right.menuPos) > 4.0f)
-        noteId = right.menuNoteId;
-    else if (right.hold && pos.getDistanceFrom (right.holdPos) > 4.0f)
-        noteId = right.holdNoteId;
-    else if (rightDown && (right.pointMenuPending || right.pointHold) && pos.getDistanceFrom (right.pointPos) > 8.0f)
-        noteId = right.pointNoteId; // a pitch point stands for its whole note
-    else
-        return false;
-
-    right.menuPending = right.hold = right.pointMenuPending = right.pointHold = false;
-    right.menuNoteId = right.holdNoteId = -1;
-
-    if (document.getStore() == nullptr)
-        return true;
-
-    auto& erase = gesture.erase();
-
-    if (NoteEdits::hasNote (*document.getStore(), noteId))
-    {
-        document.getStore()->pushUndoState();
-        erase.undoTaken = true;
-        spawnDeletePopForNote (noteId);
-        document.getStore()->removeNoteById (noteId);
-        selection.forgetNote (noteId);
-        selection.clearCurveParts();
-        syncNotesFromStore();
-    }
-
-    // The gesture goes on as an erase sweep from here
-    erase.strokeActive = true;
-    erase.mouseDown = true;
-    erase.lastPoint = pos;
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    repaint();
-    return true;
-}
-
 bool PianoRollEditor::dragRulerRange (const juce::MouseEvent& e)
 {
     auto& strip = stripPress;

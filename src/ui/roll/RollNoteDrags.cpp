@@ -1,5 +1,8 @@
 #include "ui/roll/RollNoteDrags.h"
 
+#include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteLinks.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
@@ -10,10 +13,6 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
-
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -145,6 +145,12 @@ public:
     /** The erase stroke's test at one point only. */
     bool eraseAt (float x, float y, bool& undoTaken);
 
+    /** A right press on a note or pitch point dragged away: the note goes (in an undo step of its own) and the
+        drag erases on; pending menus are cancelled by moves without the right button. True when the drag event
+        was taken.
+    */
+    bool dragRightPressDelete (const juce::MouseEvent& e);
+
     /** The middle-button drag zoom around its anchor (amount = pixels x speed x 0.004). */
     void dragZoomHorizontal (float amount);
     void dragZoomVertical (float amount);
@@ -210,6 +216,9 @@ private:
     /** The grid step at the view's zoom and the metre, and a beat snapped to that grid. */
     double gridStepBeats() const;
     double snapToGrid (double beat) const;
+
+    /** Deletes a note the erase reached (its pop shown, its selection dropped) and syncs the working copy. */
+    void deleteErasedNote (int id);
 
     /** An offset from a base pitch snapped to the EDO grid. */
     double snapPitchOffsetToEdo (double basePitch, double offset) const noexcept;

@@ -1,5 +1,7 @@
 #include "ui/roll/RollNoteDrags.h"
 
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
@@ -10,9 +12,6 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
-
-#include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,12 +62,76 @@ bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
         undoTaken = true;
     }
 
+    deleteErasedNote (id);
+    ctx.services.repaintCanvas();
+    return true;
+}
+
+void RollNoteDrags::deleteErasedNote (int id)
+{
     ctx.services.spawnDeletePops (std::vector<int> { id });
     ctx.document.getStore()->removeNoteById (id);
 
     ctx.selection.forgetNote (id);
     ctx.selection.clearCurveParts();
     ctx.document.syncNotesFromStore();
+}
+
+//==============================================================================
+bool RollNoteDrags::dragRightPressDelete (const juce::MouseEvent& e)
+{
+    auto& right = gesture.rightPress();
+    const juce::Point<float> pos = e.position;
+
+    if (! std::isfinite (pos.x) || ! std::isfinite (pos.y))
+        return false;
+
+    const bool rightDown = e.mods.isRightButtonDown();
+
+    // Pending menus are cancelled by a move without the right button
+    if (right.menuPending && ! rightDown && pos.getDistanceFrom (right.menuPos) > 4.0f)
+    {
+        right.menuPending = false;
+        right.menuNoteId = -1;
+    }
+
+    if ((right.pointMenuPending || right.pointHold) && ! rightDown && pos.getDistanceFrom (right.pointPos) > 8.0f)
+    {
+        right.pointMenuPending = false;
+        right.pointHold = false;
+    }
+
+    int noteId = -1;
+
+    if (rightDown && right.menuPending && pos.getDistanceFrom (right.menuPos) > 4.0f)
+        noteId = right.menuNoteId;
+    else if (right.hold && pos.getDistanceFrom (right.holdPos) > 4.0f)
+        noteId = right.holdNoteId;
+    else if (rightDown && (right.pointMenuPending || right.pointHold) && pos.getDistanceFrom (right.pointPos) > 8.0f)
+        noteId = right.pointNoteId; // a pitch point stands for its whole note
+    else
+        return false;
+
+    right.menuPending = right.hold = right.pointMenuPending = right.pointHold = false;
+    right.menuNoteId = right.holdNoteId = -1;
+
+    if (ctx.document.getStore() == nullptr)
+        return true;
+
+    auto& erase = gesture.erase();
+
+    if (NoteEdits::hasNote (*ctx.document.getStore(), noteId))
+    {
+        ctx.document.getStore()->pushUndoState();
+        erase.undoTaken = true;
+        deleteErasedNote (noteId);
+    }
+
+    // The gesture goes on as an erase sweep from here
+    erase.strokeActive = true;
+    erase.mouseDown = true;
+    erase.lastPoint = pos;
+    ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
     ctx.services.repaintCanvas();
     return true;
 }

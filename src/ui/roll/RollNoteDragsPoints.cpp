@@ -1,5 +1,6 @@
 #include "ui/roll/RollNoteDrags.h"
 
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
@@ -11,7 +12,6 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
-#include "model/notes/NoteEdits.h"
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>

@@ -1,6 +1,10 @@
 #include "ui/roll/RollNoteDrags.h"
 
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NoteCurveRefit.h"
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -10,11 +14,6 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
-
-#include "engine/settings/AppSettings.h"
-#include "model/notes/NoteCurveRefit.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/RollHost.h"
 
 #include <algorithm>
 #include <cmath>

@@ -594,6 +594,44 @@ TEST_F (RollContextFixture, NoteDragsHandScrollFollowsThePointerAndGivesWayPastT
     EXPECT_FLOAT_EQ (viewport.getScrollBeat(), 16.0f + (24.0f - 16.0f) * 0.25f);
 }
 
+TEST_F (RollContextFixture, ARightPressDraggedOffItsNoteDeletesItAndErasesOnWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+
+    document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 2.0, 1.0); });
+    const int id = document.notes[0].id;
+    selection.setNoteIds ({ id });
+    const int undoBefore = store.undoDepth();
+    const auto rightDown = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    auto& right = gesture.rightPress();
+    right.menuPending = true;
+    right.menuNoteId = id;
+    right.menuPos = { 100.0f, 100.0f };
+
+    // Within 4 px the menu stays pending and nothing is deleted; past them the note goes in one undo step
+    EXPECT_FALSE (drags.dragRightPressDelete (eventAt ({ 103.0f, 100.0f }, rightDown)));
+    EXPECT_TRUE (NoteEdits::hasNote (store, id));
+    ASSERT_TRUE (drags.dragRightPressDelete (eventAt ({ 106.0f, 100.0f }, rightDown)));
+    EXPECT_FALSE (NoteEdits::hasNote (store, id));
+    EXPECT_TRUE (document.notes.empty());
+    EXPECT_FALSE (selection.isNoteSelected (id));
+    EXPECT_EQ (services.pops, std::vector<int> { id });
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    EXPECT_FALSE (right.menuPending);
+
+    // The drag goes on as an erase stroke from there, in the same undo step
+    EXPECT_TRUE (gesture.erase().strokeActive);
+    EXPECT_TRUE (gesture.erase().undoTaken);
+    EXPECT_EQ (gesture.erase().lastPoint, juce::Point<float> (106.0f, 100.0f));
+    EXPECT_FALSE (drags.dragRightPressDelete (eventAt ({ 120.0f, 100.0f }, rightDown))) << "nothing pending any more";
+    store.undo();
+    EXPECT_TRUE (NoteEdits::hasNote (store, id));
+}
+
 TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWithoutACanvas)
 {
     RollGesture gesture;
