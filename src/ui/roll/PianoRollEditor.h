@@ -45,7 +45,6 @@
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNavigationBar.h"
-#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLook.h"
 #include "ui/roll/RollNotePainter.h"
@@ -128,6 +127,8 @@ class RollClipboard;
 class RollLanePressCanvas;
 class RollLanePresses;
 class RollLinkedNotes;
+class RollNoteDragCanvas;
+class RollNoteDrags;
 class RollPointHold;
 class RollPointerRouter;
 class RollScan;
@@ -1177,11 +1178,6 @@ public:
     int getResizeNoteId() const noexcept { return gesture.resize().noteId; }
     bool isResizeFromStart() const noexcept { return gesture.resize().fromStart; }
 
-    /** A right press on a note or pitch point dragged away: the note goes and the drag erases on; pending menus
-        are cancelled by moves without the right button. True when the drag event was taken.
-    */
-    bool dragRightPressDelete (const juce::MouseEvent& e);
-
     /** Continues the ruler's range selection; true when one is running. */
     bool dragRulerRange (const juce::MouseEvent& e);
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
@@ -1459,7 +1455,7 @@ public:
     RollFreeCurve freeCurve { partContext };
     RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
     const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
-    RollNoteDrags noteDrags { *this };
+    RollNoteDrags& getNoteDrags() noexcept { return *noteDrags; }
     RollRepeatSpan repeatSpan { *this };
     RollCanvasPresses canvasPresses { *this };
 
@@ -1497,10 +1493,13 @@ private:
     std::unique_ptr<RollLanePresses> lanePresses;
     std::unique_ptr<RollSelectionBoxCanvas> selectionBoxCanvas;
     std::unique_ptr<RollSelectionBoxes> selectionBoxes;
+    std::unique_ptr<RollNoteDragCanvas> noteDragCanvas;
+    std::unique_ptr<RollNoteDrags> noteDrags;
     std::unique_ptr<RollPointerRouter> pointerRouter;
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;

@@ -6,6 +6,7 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -60,6 +61,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     selectionBoxCanvas = makeSelectionBoxCanvas (*this);
     selectionBoxes = std::make_unique<RollSelectionBoxes> (partContext, gesture, boxGestures, keyScale, previews,
                                                            *selectionBoxCanvas);
+    noteDragCanvas = makeNoteDragCanvas (*this);
+    noteDrags = std::make_unique<RollNoteDrags> (partContext, gesture, previews, *noteDragCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

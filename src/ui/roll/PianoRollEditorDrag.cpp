@@ -4,8 +4,8 @@
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +99,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         altPress.noteId = -1;
 
     // A right press dragged off its note or point deletes it and erases on
-    if (dragRightPressDelete (e))
+    if (getNoteDrags().dragRightPressDelete (e))
         return;
 
     // The ruler's range selection follows the pointer from its anchor
@@ -115,23 +115,23 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     // A grouped note is re-fitted before a point, resize or handle drag continues
     if (gesture.refitsStackGroup())
-        noteDrags.refitStackGroupForDrag();
+        getNoteDrags().refitStackGroupForDrag();
 
     if (gesture.pencilDraw().active)
     {
-        noteDrags.dragPencilNote (e);
+        getNoteDrags().dragPencilNote (e);
         return;
     }
 
     if (gesture.ghostSweep().active)
     {
-        noteDrags.sweepGhostAt (x, y);
+        getNoteDrags().sweepGhostAt (x, y);
         return;
     }
 
     if (gesture.erase().strokeActive)
     {
-        noteDrags.eraseAlong (x, y, gesture.erase().undoTaken);
+        getNoteDrags().eraseAlong (x, y, gesture.erase().undoTaken);
         return;
     }
 
@@ -143,16 +143,16 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
         if (! mods.isCtrlDown() && ! mods.isAltDown())
         {
-            noteDrags.dragHandScroll (x, y);
+            getNoteDrags().dragHandScroll (x, y);
             return;
         }
 
         const float dx = x - scroll.anchorX;
         const float dy = y - scroll.anchorY;
         const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;
-        noteDrags.dragZoomHorizontal (dx * speed);
-        noteDrags.dragZoomVertical (-dy * speed);
-        noteDrags.reanchorDragZoom (x, y);
+        getNoteDrags().dragZoomHorizontal (dx * speed);
+        getNoteDrags().dragZoomVertical (-dy * speed);
+        getNoteDrags().reanchorDragZoom (x, y);
         return;
     }
 
@@ -172,7 +172,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     // The block move of the selection takes every event it was armed for
     if (gesture.blockMove().active)
     {
-        noteDrags.dragBlockMove (e);
+        getNoteDrags().dragBlockMove (e);
         return;
     }
 
@@ -208,89 +208,27 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     if (gesture.resize().active)
     {
-        noteDrags.dragNoteResize (e);
+        getNoteDrags().dragNoteResize (e);
         return;
     }
 
     if (gesture.noteMove().active)
     {
-        noteDrags.dragNoteMove (e);
+        getNoteDrags().dragNoteMove (e);
         return;
     }
 
     if (gesture.pointMove().active)
     {
-        noteDrags.dragPointMove (e);
+        getNoteDrags().dragPointMove (e);
         return;
     }
 
     if (gesture.segmentMove().active)
-        noteDrags.dragSegmentMove (e);
+        getNoteDrags().dragSegmentMove (e);
 }
 
 //==============================================================================
-bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
-{
-    auto& right = gesture.rightPress();
-    const juce::Point<float> pos = e.position;
-
-    if (! std::isfinite (pos.x) || ! std::isfinite (pos.y))
-        return false;
-
-    const bool rightDown = e.mods.isRightButtonDown();
-
-    // Pending menus are cancelled by a move without the right button
-    if (right.menuPending && ! rightDown && pos.getDistanceFrom (right.menuPos) > 4.0f)
-    {
-        right.menuPending = false;
-        right.menuNoteId = -1;
-    }
-
-    if ((right.pointMenuPending || right.pointHold) && ! rightDown && pos.getDistanceFrom (right.pointPos) > 8.0f)
-    {
-        right.pointMenuPending = false;
-        right.pointHold = false;
-    }
-
-    int noteId = -1;
-
-    if (rightDown && right.menuPending && pos.getDistanceFrom (right.menuPos) > 4.0f)
-        noteId = right.menuNoteId;
-    else if (right.hold && pos.getDistanceFrom (right.holdPos) > 4.0f)
-        noteId = right.holdNoteId;
-    else if (rightDown && (right.pointMenuPending || right.pointHold) && pos.getDistanceFrom (right.pointPos) > 8.0f)
-        noteId = right.pointNoteId; // a pitch point stands for its whole note
-    else
-        return false;
-
-    right.menuPending = right.hold = right.pointMenuPending = right.pointHold = false;
-    right.menuNoteId = right.holdNoteId = -1;
-
-    if (document.getStore() == nullptr)
-        return true;
-
-    auto& erase = gesture.erase();
-
-    if (NoteEdits::hasNote (*document.getStore(), noteId))
-    {
-        document.getStore()->pushUndoState();
-        erase.undoTaken = true;
-        spawnDeletePopForNote (noteId);
-        document.getStore()->removeNoteById (noteId);
-        selection.forgetNote (noteId);
-        selection.clearCurveParts();
-        syncNotesFromStore();
-    }
-
-    // The gesture goes on as an erase sweep from here
-    erase.strokeActive = true;
-    erase.mouseDown = true;
-    erase.lastPoint = pos;
-    setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    repaint();
-    return true;
-}
-
 bool PianoRollEditor::dragRulerRange (const juce::MouseEvent& e)
 {
     auto& strip = stripPress;

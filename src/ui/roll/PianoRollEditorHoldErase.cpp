@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -72,7 +73,7 @@ bool PianoRollEditor::isPointInEditArea (float x, float y) const
 
 bool PianoRollEditor::eraseAlongPointer (float x, float y, bool& pending)
 {
-    return noteDrags.eraseAlong (x, y, pending);
+    return getNoteDrags().eraseAlong (x, y, pending);
 }
 
 //==============================================================================

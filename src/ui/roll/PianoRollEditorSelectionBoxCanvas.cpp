@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "ui/UiNamespace.h"
@@ -30,7 +31,7 @@ public:
 
     void boxFinishDragWithAutoScroll (float x, float y, bool horizontalOnly) override
     {
-        roll.noteDrags.finishDragWithAutoScroll (x, y, horizontalOnly);
+        roll.getNoteDrags().finishDragWithAutoScroll (x, y, horizontalOnly);
     }
 
     bool boxCurveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge,
@@ -41,7 +42,7 @@ public:
 
     void boxArmBlockMove (int pressedId, float x, float y, bool duplicate) override
     {
-        roll.noteDrags.armBlockMove (pressedId, x, y, duplicate);
+        roll.getNoteDrags().armBlockMove (pressedId, x, y, duplicate);
     }
 
     int boxPitchBendValueAt (const NoteData& note, double t) const override { return roll.pitchBendValueAt (note, t); }

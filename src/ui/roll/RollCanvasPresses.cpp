@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include <algorithm>
@@ -56,7 +57,8 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
 
     if (roll.getToolState().currentTool == RollTool::pencil
         && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.getSelection().noteCount() >= 2
-        && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown() && roll.noteDrags.pressSelectionEndPoint (x, y))
+        && mods.isLeftButtonDown() && ! right && ! mods.isShiftDown()
+        && roll.getPointerRouter().pressOn (roll.getNoteDrags(), e))
         return;
 
     if (pressBeforeToolBranches (e, x, y))
@@ -101,7 +103,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (! right && roll.getToolState().currentTool == RollTool::highlight && roll.getSelection().hasNotes())
         if (const int id = roll.noteIndexAt (x, y); id >= 0 && roll.getSelection().containsNote (id))
         {
-            roll.noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
+            roll.getNoteDrags().armBlockMove (id, x, y, mods.isShiftDown());
             roll.previews.auditionSelectionAt (x);
             roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
             return;
@@ -296,7 +298,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     roll.getSelection().clearCurveParts();
 
     roll.getGesture().pencilDraw().pressPos = { x, y };
-    roll.noteDrags.armPencilDraw (id);
+    roll.getNoteDrags().armPencilDraw (id);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
     if (roll.getRollHost() == nullptr || ! roll.previews.previewAllowedFor (0))

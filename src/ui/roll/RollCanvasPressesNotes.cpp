@@ -2,6 +2,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include <cmath>
 
@@ -190,7 +191,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
         }
 
         roll.getSelection().setPrimaryId (id);
-        roll.noteDrags.armNoteMove (id, x, y, true);
+        roll.getNoteDrags().armNoteMove (id, x, y, true);
         roll.getGesture().noteMove().duplicatePrimarySourceId = id;
         roll.setDragMode (RollGesture::DragMode::noteMove);
         roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
@@ -238,7 +239,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     }
 
     // The move takes its undo step with its first motion, so a plain click on a note leaves none
-    roll.noteDrags.armNoteMove (id, x, y, false);
+    roll.getNoteDrags().armNoteMove (id, x, y, false);
     roll.setDragMode (RollGesture::DragMode::noteMove);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     const bool onPitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
@@ -261,7 +262,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
                 break;
             }
 
-        roll.noteDrags.armSegmentMove (id, a, x, y);
+        roll.getNoteDrags().armSegmentMove (id, a, x, y);
         roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
         roll.getSelection().setPoints ({ { id, a }, { id, a + 1 } });
         roll.getSelection().clearSegments();

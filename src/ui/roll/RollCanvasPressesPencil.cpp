@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,7 +343,7 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
     roll.syncNotesFromStore();
     roll.getSelection().setNoteIds ({ copyId });
     roll.getSelection().setPrimaryId (copyId);
-    roll.noteDrags.armNoteMove (copyId, x, y, false);
+    roll.getNoteDrags().armNoteMove (copyId, x, y, false);
     roll.getGesture().noteMove().undoPushed = true;
     roll.setDragMode (RollGesture::DragMode::noteMove);
     roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPointHold.h"
 
 #include "model/notes/CurveEval.h"
@@ -148,7 +149,7 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
 bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::MouseEvent& e, bool groupArmed,
                                             bool undoTaken)
 {
-    roll.noteDrags.armPointDrag (index, (int) e.position.x, (int) e.position.y, groupArmed);
+    roll.getNoteDrags().armPointDrag (index, (int) e.position.x, (int) e.position.y, groupArmed);
     auto& move = roll.getGesture().pointMove();
 
     if (! move.active)

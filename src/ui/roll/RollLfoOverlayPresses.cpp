@@ -4,6 +4,7 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>
@@ -247,7 +248,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
 
         roll.curveGestures.takeCurveUndo ({ note.id });
         roll.getSelection().setPrimaryId (note.id);
-        roll.noteDrags.armPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
+        roll.getNoteDrags().armPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
         auto& move = roll.getGesture().pointMove();
         move.undoPushed = true;
         move.originalPoints.clear();

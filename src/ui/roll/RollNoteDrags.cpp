@@ -1,8 +1,18 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,20 +31,36 @@ bool hasCurve (const NoteData& note) noexcept { return ! note.pitchPoints.empty(
 } // namespace
 
 //==============================================================================
+double RollNoteDrags::gridStepBeats() const
+{
+    return ctx.snapping.getStepBeats (ctx.viewport.getPixelsPerBeat(), ctx.snapping.getBeatsPerBar());
+}
+
+double RollNoteDrags::snapToGrid (double beat) const
+{
+    return ctx.snapping.snapToGrid (beat, ctx.viewport.getPixelsPerBeat(), ctx.snapping.getBeatsPerBar());
+}
+
+double RollNoteDrags::snapPitchOffsetToEdo (double basePitch, double offset) const noexcept
+{
+    return ctx.keyScale.snapPitchToEdo (basePitch + offset) - basePitch;
+}
+
+//==============================================================================
 void RollNoteDrags::refitStackGroupForDrag()
 {
     // Only the point, resize and handle drags of a grouped note re-fit the group first
-    if (roll.getDocument().getStore() == nullptr || roll.getGesture().getDragMode() == RollGesture::DragMode::noteMove
-        || ! roll.getSelection().hasPrimary())
+    if (ctx.document.getStore() == nullptr || gesture.getDragMode() == RollGesture::DragMode::noteMove
+        || ! ctx.selection.hasPrimary())
         return;
 
-    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), roll.getSelection().getPrimaryId());
+    const auto note = NoteEdits::findNote (*ctx.document.getStore(), ctx.selection.getPrimaryId());
 
     if (! note.has_value() || note->stackGroup < 1)
         return;
 
-    NoteEdits::updateStackGroup (*roll.getDocument().getStore(), roll.getSelection().getPrimaryId());
-    roll.syncNotesFromStore();
+    NoteEdits::updateStackGroup (*ctx.document.getStore(), ctx.selection.getPrimaryId());
+    ctx.document.syncNotesFromStore();
 }
 
 //==============================================================================
@@ -44,19 +70,19 @@ int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wh
 
     if (rowMode)
     {
-        const int row = juce::roundToInt (roll.getViewport().pitchToRowPosition (pitch)) - rowDelta;
+        const int row = juce::roundToInt (ctx.viewport.pitchToRowPosition (pitch)) - rowDelta;
 
-        if (roll.getViewport().hasFoldedRows() && ! roll.getViewport().getFoldedRows().empty())
+        if (ctx.viewport.hasFoldedRows() && ! ctx.viewport.getFoldedRows().empty())
         {
-            const int last = (int) roll.getViewport().getFoldedRows().size() - 1;
+            const int last = (int) ctx.viewport.getFoldedRows().size() - 1;
 
             // Rows past the table continue a semitone per row from its ends
             if (row < 0)
-                target = roll.getViewport().getFoldedRows().front() - row;
+                target = ctx.viewport.getFoldedRows().front() - row;
             else if (row > last)
-                target = roll.getViewport().getFoldedRows().back() - (row - last);
+                target = ctx.viewport.getFoldedRows().back() - (row - last);
             else
-                target = roll.getViewport().getFoldedRows()[(size_t) row];
+                target = ctx.viewport.getFoldedRows()[(size_t) row];
         }
         else
         {
@@ -64,17 +90,17 @@ int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wh
         }
     }
 
-    return roll.snapPitchToScale (std::clamp (target, 0, 127));
+    return ctx.keyScale.snapPitch (std::clamp (target, 0, 127));
 }
 
 bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
 {
-    auto& move = roll.getGesture().noteMove();
+    auto& move = gesture.noteMove();
 
-    if (ctrlDown || roll.getDocument().getStore() == nullptr)
+    if (ctrlDown || ctx.document.getStore() == nullptr)
         return false;
 
-    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), noteId);
+    const auto note = NoteEdits::findNote (*ctx.document.getStore(), noteId);
 
     if (! note.has_value() || hasCurve (*note))
         return false;
@@ -84,58 +110,58 @@ bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown
     double micro = hasStored ? stored->second + offset : offset - move.appliedFraction + note->micro;
 
     // The micro offset carries into the next semitone unless the scale holds the pitch
-    const bool scaleHolds = roll.getKeyScale().isHighlighted() && roll.getKeyScale().isLocked() && ! roll.usesEdoGrid();
+    const bool scaleHolds = ctx.keyScale.isHighlighted() && ctx.keyScale.isLocked() && ! ctx.keyScale.usesEdoGrid();
 
     if (hasStored && ! scaleHolds)
     {
         if (micro > 0.5 && note->pitch + 1 <= 127)
         {
-            NoteEdits::moveNote (*roll.getDocument().getStore(), noteId, note->pitch + 1, note->start);
+            NoteEdits::moveNote (*ctx.document.getStore(), noteId, note->pitch + 1, note->start);
             micro -= 1.0;
         }
         else if (micro < -0.5 && note->pitch - 1 >= 0)
         {
-            NoteEdits::moveNote (*roll.getDocument().getStore(), noteId, note->pitch - 1, note->start);
+            NoteEdits::moveNote (*ctx.document.getStore(), noteId, note->pitch - 1, note->start);
             micro += 1.0;
         }
     }
 
-    NoteEdits::setNoteMicro (*roll.getDocument().getStore(), noteId, std::clamp (micro, -0.5, 0.5));
+    NoteEdits::setNoteMicro (*ctx.document.getStore(), noteId, std::clamp (micro, -0.5, 0.5));
     return true;
 }
 
 void RollNoteDrags::shiftPitchCurveBack (int noteId)
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), noteId);
+    const auto note = NoteEdits::findNote (*ctx.document.getStore(), noteId);
 
     // A note whose fraction went into its micro offset has nothing on its curve to take back
     if (! note.has_value() || ! hasCurve (*note))
         return;
 
-    NoteEdits::shiftPitchCurve (*roll.getDocument().getStore(), noteId, -roll.getGesture().noteMove().appliedFraction);
+    NoteEdits::shiftPitchCurve (*ctx.document.getStore(), noteId, -gesture.noteMove().appliedFraction);
 }
 
 void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
 {
-    auto& move = roll.getGesture().noteMove();
+    auto& move = gesture.noteMove();
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
     if (move.wholeOffset != 0)
         move.movedBySemitone = true;
 
-    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), noteId);
+    const auto note = NoteEdits::findNote (*ctx.document.getStore(), noteId);
 
     if (! note.has_value())
         return;
 
     if (! freeMove)
     {
-        if (edoMode || roll.getTuningSnap().isOn())
+        if (edoMode || canvas.dragTuningSnapIsOn())
             return;
 
         double keep = 0.0;
@@ -151,7 +177,7 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
             const double target = move.movedBySemitone ? 0.0 : keep;
 
             if (std::abs (note->micro - target) > 1.0e-6)
-                NoteEdits::setNoteMicro (*roll.getDocument().getStore(), noteId, target);
+                NoteEdits::setNoteMicro (*ctx.document.getStore(), noteId, target);
         }
 
         return;
@@ -163,61 +189,59 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
     if (std::abs (move.fraction - move.appliedFraction) > fractionEpsilon)
     {
         if (note->pitchPoints.empty())
-            NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), noteId);
+            NoteEdits::addPitchStartPoint (*ctx.document.getStore(), noteId);
 
-        NoteEdits::shiftPitchCurve (*roll.getDocument().getStore(), noteId, move.fraction - move.appliedFraction);
+        NoteEdits::shiftPitchCurve (*ctx.document.getStore(), noteId, move.fraction - move.appliedFraction);
     }
 }
 
 //==============================================================================
 bool RollNoteDrags::makeDuplicatesForDrag()
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return false;
 
-    std::set<int> sources = roll.getSelection().getNoteIds();
-    sources.insert (roll.getGesture().noteMove().duplicatePrimarySourceId);
-    sources = NoteEdits::withAttachedNotes (*roll.getDocument().getStore(), sources);
+    std::set<int> sources = ctx.selection.getNoteIds();
+    sources.insert (gesture.noteMove().duplicatePrimarySourceId);
+    sources = NoteEdits::withAttachedNotes (*ctx.document.getStore(), sources);
 
-    pushDragUndoOnce (roll.getGesture().noteMove().undoPushed);
+    pushDragUndoOnce (gesture.noteMove().undoPushed);
 
-    auto& move = roll.getGesture().noteMove();
-    move.duplicateIdMap = addInPlaceCopies (*roll.getDocument().getStore(), sources);
+    auto& move = gesture.noteMove();
+    move.duplicateIdMap = addInPlaceCopies (*ctx.document.getStore(), sources);
     move.duplicateOriginals.clear();
 
     for (const auto& [oldId, newId] : move.duplicateIdMap)
-        if (const auto copy = NoteEdits::findNote (*roll.getDocument().getStore(), newId))
+        if (const auto copy = NoteEdits::findNote (*ctx.document.getStore(), newId))
             move.duplicateOriginals[newId] = { copy->pitch, copy->start };
 
-    roll.getGesture().noteMove().duplicatePending = false;
+    gesture.noteMove().duplicatePending = false;
 
-    if (roll.getGesture().noteMove().duplicateIdMap.empty())
+    if (gesture.noteMove().duplicateIdMap.empty())
         return false;
 
-    if (const auto it =
-            roll.getGesture().noteMove().duplicateIdMap.find (roll.getGesture().noteMove().duplicatePrimarySourceId);
-        it != roll.getGesture().noteMove().duplicateIdMap.end())
+    if (const auto it = gesture.noteMove().duplicateIdMap.find (gesture.noteMove().duplicatePrimarySourceId);
+        it != gesture.noteMove().duplicateIdMap.end())
     {
-        roll.getGesture().noteMove().noteId = it->second;
-        roll.getSelection().setPrimaryId (it->second);
+        gesture.noteMove().noteId = it->second;
+        ctx.selection.setPrimaryId (it->second);
     }
 
-    roll.getSelection().clearNotes();
-    for (const auto& [oldId, newId] : roll.getGesture().noteMove().duplicateIdMap)
-        roll.getSelection().selectNote (newId);
+    ctx.selection.clearNotes();
+    for (const auto& [oldId, newId] : gesture.noteMove().duplicateIdMap)
+        ctx.selection.selectNote (newId);
 
-    roll.getGesture().noteMove().duplicateDone = true;
-    roll.notifyTutorialAction ("dup");
-    roll.syncNotesFromStore();
+    gesture.noteMove().duplicateDone = true;
+    ctx.document.syncNotesFromStore();
     return true;
 }
 
 //==============================================================================
 void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 {
-    auto& move = roll.getGesture().noteMove();
+    auto& move = gesture.noteMove();
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
     const float x = e.position.x;
@@ -227,7 +251,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     if (move.clickPending && (std::abs (x - move.pressX) > 3.0f || std::abs (y - move.pressY) > 3.0f))
         move.clickPending = false;
 
-    if (roll.getGesture().segmentMove().active)
+    if (gesture.segmentMove().active)
     {
         dragSegmentMove (e);
         return;
@@ -242,15 +266,15 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     }
 
     // A moved note that is gone (deleted meanwhile) ends the event
-    if (! NoteEdits::hasNote (*roll.getDocument().getStore(), move.noteId))
+    if (! NoteEdits::hasNote (*ctx.document.getStore(), move.noteId))
         return;
 
-    double beatDelta = roll.getViewport().xToBeat (x) - move.pressBeat;
-    const double pitchDelta = roll.getViewport().yToPitch (y) - move.pressPitch;
+    double beatDelta = ctx.viewport.xToBeat (x) - move.pressBeat;
+    const double pitchDelta = ctx.viewport.yToPitch (y) - move.pressPitch;
 
     const bool ctrl = mods.isCtrlDown();
     const bool alt = mods.isAltDown();
-    const bool fineMode = ctrl || ! roll.getSnapping().isPitchSnapEnabled();
+    const bool fineMode = ctrl || ! ctx.snapping.isPitchSnapEnabled();
 
     int wholeSteps = 0;
     double fraction = 0.0;
@@ -265,42 +289,41 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
         wholeSteps = (int) std::round (pitchDelta);
     }
 
-    const bool edoMode = roll.usesEdoGrid() && ! fineMode;
-    const bool rowMode = roll.getViewport().hasFoldedRows() && ! fineMode;
-    const int rowDelta =
-        rowMode ? (int) std::round (roll.getViewport().pitchToRowPosition (move.pressPitch)
-                                    - roll.getViewport().pitchToRowPosition (roll.getViewport().yToPitch (y)))
-                : 0;
+    const bool edoMode = ctx.keyScale.usesEdoGrid() && ! fineMode;
+    const bool rowMode = ctx.viewport.hasFoldedRows() && ! fineMode;
+    const int rowDelta = rowMode ? (int) std::round (ctx.viewport.pitchToRowPosition (move.pressPitch)
+                                                     - ctx.viewport.pitchToRowPosition (ctx.viewport.yToPitch (y)))
+                                 : 0;
 
     // Time: a dead zone of half a grid step, then the primary note's start snaps
     if (! alt)
     {
-        if (roll.getSnapping().isTimeSnapEnabled() && std::abs (beatDelta) < roll.getGridStepBeats() * 0.5)
+        if (ctx.snapping.isTimeSnapEnabled() && std::abs (beatDelta) < gridStepBeats() * 0.5)
             beatDelta = 0.0;
         else
-            beatDelta = roll.snapBeat (move.origin.start + beatDelta, false) - move.origin.start;
+            beatDelta = ctx.snapBeat (move.origin.start + beatDelta, false) - move.origin.start;
     }
 
     moveNotesForDrag (beatDelta, wholeSteps, fraction, fineMode, ctrl, edoMode, rowDelta, rowMode);
 
     // One moved note: the audition voice follows its pitch at the pointer's place along it
-    if (roll.previews.auditionNote >= 0 && (roll.getSelection().noteCount() < 2 || move.originals.size() < 2))
-        if (const auto moved = NoteEdits::findNote (*roll.getDocument().getStore(), move.noteId);
+    if (previews.auditionNote >= 0 && (ctx.selection.noteCount() < 2 || move.originals.size() < 2))
+        if (const auto moved = NoteEdits::findNote (*ctx.document.getStore(), move.noteId);
             moved.has_value() && moved->length > 0.0)
         {
-            const double t = std::clamp ((roll.getViewport().xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
-            roll.previews.followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t),
-                                              moved->velocity);
+            const double t = std::clamp ((ctx.viewport.xToBeat (x) - moved->start) / moved->length, 0.0, 1.0);
+            previews.followPreviewPitch (moved->pitch + moved->micro + evalPitchCurve (moved->pitchPoints, t),
+                                         moved->velocity);
         }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }
 
 void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
                                       bool edoMode, int rowDelta, bool rowMode)
 {
-    auto& move = roll.getGesture().noteMove();
+    auto& move = gesture.noteMove();
 
     move.wholeOffset = wholeSteps;
     move.fraction = fraction;
@@ -314,9 +337,9 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
         for (const auto& entry : move.duplicateOriginals)
             moving.push_back (entry.first);
     }
-    else if (roll.getSelection().noteCount() >= 2 && ! move.originals.empty())
+    else if (ctx.selection.noteCount() >= 2 && ! move.originals.empty())
     {
-        for (const int id : roll.getSelection().getNoteIds())
+        for (const int id : ctx.selection.getNoteIds())
             if (move.originals.count (id) != 0)
                 moving.push_back (id);
     }
@@ -372,7 +395,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const int id : moving)
     {
-        const auto current = NoteEdits::findNote (*roll.getDocument().getStore(), id);
+        const auto current = NoteEdits::findNote (*ctx.document.getStore(), id);
 
         if (! current.has_value())
             continue;
@@ -382,7 +405,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
         if (edoMode && ! move.duplicateDone)
         {
-            t.exact = roll.snapPitchToEdo ((double) pitch0 + microOf (id) + fullDelta);
+            t.exact = ctx.keyScale.snapPitchToEdo ((double) pitch0 + microOf (id) + fullDelta);
             t.pitch = (int) std::clamp (std::round (t.exact), 0.0, 127.0);
         }
         else
@@ -401,7 +424,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     pushDragUndoOnce (move.undoPushed);
 
-    NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+    NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
     // Coming back from fine mode takes the fraction off the curves first
     if (! fineMode && std::abs (move.appliedFraction) > fractionEpsilon && ! move.duplicateDone)
@@ -414,36 +437,36 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 
     for (const auto& t : targets)
     {
-        NoteEdits::moveNote (*roll.getDocument().getStore(), t.id, t.pitch, t.start);
+        NoteEdits::moveNote (*ctx.document.getStore(), t.id, t.pitch, t.start);
 
         if (move.duplicateDone)
             continue;
 
         if (edoMode)
         {
-            NoteEdits::setNoteMicro (*roll.getDocument().getStore(), t.id, t.exact - t.pitch);
+            NoteEdits::setNoteMicro (*ctx.document.getStore(), t.id, t.exact - t.pitch);
             continue;
         }
 
-        if (! roll.getTuningSnap().isOn())
+        if (! canvas.dragTuningSnapIsOn())
             restoreMovedNoteMicro (t.id, fineMode, edoMode, single, ctrl);
     }
 
-    roll.snapMovedNotesToTuning ({ moving.begin(), moving.end() });
+    canvas.dragSnapMovedNotesToTuning ({ moving.begin(), moving.end() });
 
-    if (fineMode && ! move.duplicateDone && ! edoMode && ! roll.getTuningSnap().isOn())
+    if (fineMode && ! move.duplicateDone && ! edoMode && ! canvas.dragTuningSnapIsOn())
         move.appliedFraction = fraction;
 }
 
 //==============================================================================
 void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 {
-    auto& draw = roll.getGesture().pencilDraw();
+    auto& draw = gesture.pencilDraw();
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), draw.noteId);
+    const auto note = NoteEdits::findNote (*ctx.document.getStore(), draw.noteId);
 
     if (! note.has_value())
         return;
@@ -456,150 +479,149 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     // The drawn note's pencil stroke is one gesture with the placement that pushed its undo state
     if (e.mods.isShiftDown())
     {
-        const double end = roll.snapBeat (roll.getViewport().xToBeat (x), alt);
+        const double end = ctx.snapBeat (ctx.viewport.xToBeat (x), alt);
         double length = 0.0;
 
         if (alt)
             length = std::max (1.0 / 32.0, end - note->start);
         else
-            length =
-                std::max (1.0 / 32.0, roll.snapBeatToGrid (std::max (roll.snapBeatToGrid (0.25), end - note->start)));
+            length = std::max (1.0 / 32.0, snapToGrid (std::max (snapToGrid (0.25), end - note->start)));
 
         {
-            NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-            NoteEdits::setNoteLengthScaled (*roll.getDocument().getStore(), draw.noteId, length);
+            NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+            NoteEdits::setNoteLengthScaled (*ctx.document.getStore(), draw.noteId, length);
 
             if (! note->pitchPoints.empty())
-                NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), draw.noteId);
+                NoteEdits::addPitchStartPoint (*ctx.document.getStore(), draw.noteId);
         }
 
         draw.lengthChanged = true;
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
         finishDragWithAutoScroll (x, y, false);
         return;
     }
 
-    const double beat = roll.snapBeat (roll.getViewport().xToBeat (x), alt);
+    const double beat = ctx.snapBeat (ctx.viewport.xToBeat (x), alt);
     double pitch = 0.0;
 
     if (ctrl)
-        pitch = roll.getViewport().yToPitch (y);
-    else if (roll.usesEdoGrid())
-        pitch = roll.snapPitchToEdo (roll.getViewport().yToPitch (y));
+        pitch = ctx.viewport.yToPitch (y);
+    else if (ctx.keyScale.usesEdoGrid())
+        pitch = ctx.keyScale.snapPitchToEdo (ctx.viewport.yToPitch (y));
     else
-        pitch = (double) roll.snapPitchToScale (roll.getViewport().yToNoteNumber (y));
+        pitch = (double) ctx.keyScale.snapPitch (ctx.viewport.yToNoteNumber (y));
 
     const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
 
     {
-        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        NoteEdits::moveNote (*roll.getDocument().getStore(), draw.noteId, whole, std::max (0.0, beat));
+        NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        NoteEdits::moveNote (*ctx.document.getStore(), draw.noteId, whole, std::max (0.0, beat));
 
         if (ctrl)
         {
             if (note->pitchPoints.empty())
-                NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), draw.noteId);
+                NoteEdits::addPitchStartPoint (*ctx.document.getStore(), draw.noteId);
 
             const double fraction = pitch - whole;
-            NoteEdits::shiftPitchCurve (*roll.getDocument().getStore(), draw.noteId, fraction - draw.fraction);
+            NoteEdits::shiftPitchCurve (*ctx.document.getStore(), draw.noteId, fraction - draw.fraction);
             draw.fraction = fraction;
 
-            if (roll.usesEdoGrid())
-                NoteEdits::setNoteMicro (*roll.getDocument().getStore(), draw.noteId, 0.0);
+            if (ctx.keyScale.usesEdoGrid())
+                NoteEdits::setNoteMicro (*ctx.document.getStore(), draw.noteId, 0.0);
         }
         else
         {
             if (std::abs (draw.fraction) > 0.0)
             {
-                NoteEdits::shiftPitchCurve (*roll.getDocument().getStore(), draw.noteId, -draw.fraction);
+                NoteEdits::shiftPitchCurve (*ctx.document.getStore(), draw.noteId, -draw.fraction);
                 draw.fraction = 0.0;
             }
 
-            if (roll.usesEdoGrid())
-                NoteEdits::setNoteMicro (*roll.getDocument().getStore(), draw.noteId, pitch - whole);
+            if (ctx.keyScale.usesEdoGrid())
+                NoteEdits::setNoteMicro (*ctx.document.getStore(), draw.noteId, pitch - whole);
         }
     }
 
     // The drawing preview sounds the note under the pointer, bent to its exact pitch
-    if (roll.getRollHost() != nullptr && roll.previews.previewAllowedFor (0))
+    if (ctx.rollHost != nullptr && previews.previewAllowedFor (0))
     {
         const int bend =
-            std::clamp ((int) std::lround (roll.getBendUnitsPerSemitone() * (pitch - whole)) + 8192, 0, 16383);
+            std::clamp ((int) std::lround (ctx.getBendUnitsPerSemitone() * (pitch - whole)) + 8192, 0, 16383);
         const auto sendWheel = [this, bend]
-        { roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f)); };
+        { previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f)); };
 
-        if (whole != roll.previews.auditionNote)
+        if (whole != previews.auditionNote)
         {
-            if (roll.previews.auditionNote >= 0)
-                roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
+            if (previews.auditionNote >= 0)
+                previews.sendPreviewMidi (0x8f, (std::uint8_t) previews.auditionNote, 0);
 
-            roll.previews.auditionNote = whole;
+            previews.auditionNote = whole;
             sendWheel();
-            roll.previews.sendPreviewMidi (0x9f, (std::uint8_t) whole, 80);
+            previews.sendPreviewMidi (0x9f, (std::uint8_t) whole, 80);
         }
-        else if (roll.usesEdoGrid() || ctrl)
+        else if (ctx.keyScale.usesEdoGrid() || ctrl)
         {
             sendWheel();
         }
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }
 
 //==============================================================================
 void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalOnly)
 {
-    const float beatBefore = roll.getViewport().getScrollBeat();
-    const float rowBefore = roll.getViewport().getScrollRow();
+    const float beatBefore = ctx.viewport.getScrollBeat();
+    const float rowBefore = ctx.viewport.getScrollRow();
 
-    roll.autoScrollAtEdges (x, y, horizontalOnly);
+    canvas.dragAutoScrollAtEdges (x, y, horizontalOnly);
 
     // Press anchors in screen coordinates stay on the same musical position
-    const float dx = (roll.getViewport().getScrollBeat() - beatBefore) * roll.getViewport().getPixelsPerBeat();
-    const float dy = (roll.getViewport().getScrollRow() - rowBefore) * roll.getViewport().getRowHeight();
+    const float dx = (ctx.viewport.getScrollBeat() - beatBefore) * ctx.viewport.getPixelsPerBeat();
+    const float dy = (ctx.viewport.getScrollRow() - rowBefore) * ctx.viewport.getRowHeight();
 
     if (dx != 0.0f || dy != 0.0f)
     {
-        roll.getGesture().noteMove().pressX -= dx;
-        roll.getGesture().noteMove().pressY -= dy;
-        roll.getGesture().pointMove().pressX -= juce::roundToInt (dx);
-        roll.getGesture().pointMove().pressY -= juce::roundToInt (dy);
-        roll.getGesture().segmentMove().pressX -= dx;
-        roll.getGesture().segmentMove().pressY -= dy;
+        gesture.noteMove().pressX -= dx;
+        gesture.noteMove().pressY -= dy;
+        gesture.pointMove().pressX -= juce::roundToInt (dx);
+        gesture.pointMove().pressY -= juce::roundToInt (dy);
+        gesture.segmentMove().pressX -= dx;
+        gesture.segmentMove().pressY -= dy;
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollNoteDrags::pushDragUndoOnce (bool& taken)
 {
-    if (taken || roll.getDocument().getStore() == nullptr)
+    if (taken || ctx.document.getStore() == nullptr)
         return;
 
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
     taken = true;
 }
 
 //==============================================================================
 void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
 {
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
-    const auto found = std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+    const auto found = std::find_if (ctx.document.notes.begin(), ctx.document.notes.end(),
                                      [noteId] (const NoteData& n) { return n.id == noteId; });
 
-    if (found == roll.getDocument().notes.end())
+    if (found == ctx.document.notes.end())
         return;
 
-    auto& move = roll.getGesture().noteMove();
+    auto& move = gesture.noteMove();
     move.active = true;
     move.noteId = noteId;
     move.origin = { found->pitch, found->micro, found->start };
     move.pressX = x;
     move.pressY = y;
-    move.pressBeat = roll.getViewport().xToBeat (x);
-    move.pressPitch = roll.getViewport().yToPitch (y);
+    move.pressBeat = ctx.viewport.xToBeat (x);
+    move.pressPitch = ctx.viewport.yToPitch (y);
     move.appliedFraction = 0.0;
     move.clickPending = true;
     move.undoPushed = false;
@@ -611,10 +633,10 @@ void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
     move.originals.clear();
     move.originalMicros.clear();
 
-    std::set<int> moved = roll.getSelection().getNoteIds();
+    std::set<int> moved = ctx.selection.getNoteIds();
     moved.insert (noteId);
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
         if (moved.count (n.id) != 0)
         {
             move.originals[n.id] = { n.pitch, n.start };
@@ -630,13 +652,13 @@ void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
 
 void RollNoteDrags::armPencilDraw (int noteId)
 {
-    auto& draw = roll.getGesture().pencilDraw();
+    auto& draw = gesture.pencilDraw();
     draw.active = true;
     draw.noteId = noteId;
     draw.lengthChanged = false;
     draw.fraction = 0.0;
 }
 
-void RollNoteDrags::clearNoteDragState() { roll.getGesture().clearDragRecords(); }
+void RollNoteDrags::clearNoteDragState() { gesture.clearDragRecords(); }
 
 } // namespace velmora::ui

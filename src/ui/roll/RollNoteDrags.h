@@ -3,12 +3,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -17,18 +18,76 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollGesture;
+class RollPreviews;
+
+/**
+    What the note drags ask of the canvas beyond the context: the tuning snap, the pitch snaps that read the
+    canvas's scale rules, the pitch point hit test, the auto-scroll and zoom of its view, the tool cursor, the
+    lane that follows the notes and the LFO window's note. The canvas implements it. Message thread only.
+*/
+class RollNoteDragCanvas
+{
+public:
+    virtual ~RollNoteDragCanvas() = default;
+
+    /** Whether the tuning snap is on; snaps moved notes or the dragged pitch points to the tuning. */
+    virtual bool dragTuningSnapIsOn() const = 0;
+    virtual void dragSnapMovedNotesToTuning (const std::set<int>& ids) = 0;
+    virtual void dragSnapPitchPointsToTuning() = 0;
+
+    /** A pitch offset from a base pitch snapped to the scale; a note moved by EDO steps (pitch, micro). */
+    virtual double dragSnapPitchOffsetToScale (int basePitch, double offset) const = 0;
+    virtual std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const = 0;
+
+    /** The pitch point under (x, y): (note id, index), (-1, -1) for none. */
+    virtual std::pair<int, int> dragPitchPointAt (float x, float y) const = 0;
+
+    /** Scrolls the view when the pointer nears an edge; zooms around a canvas position. */
+    virtual void dragAutoScrollAtEdges (float x, float y, bool horizontalOnly) = 0;
+    virtual void dragZoomHorizontalAt (float x, float factor) = 0;
+    virtual void dragZoomVerticalAt (float y, float factor) = 0;
+
+    /** The furthest horizontal scroll, a scroll kept within it, and the view's scroll set to (beat, row). */
+    virtual float dragMaxHorizontalScroll() const = 0;
+    virtual float dragClampHorizontalScroll (float beat, float maxScroll) const = 0;
+    virtual void dragScrollViewTo (float beat, float row) = 0;
+
+    /** Puts back the cursor of the current tool. */
+    virtual void dragRestoreToolCursor() = 0;
+
+    /** The CC lane whose points follow moved notes (-1 for none). */
+    virtual int dragLaneFollowingNotes() const = 0;
+
+    /** The note the open LFO window edits (-1 while none is open); the window follows its new length, and the
+        note's edit hooks run.
+    */
+    virtual int dragLfoWindowNoteId() const = 0;
+    virtual void dragFollowNoteInLfoDialog (int noteId, double newLength) = 0;
+    virtual void dragNoteEdited (int noteId) = 0;
+};
 
 /**
     The drags of notes and their pitch points: arming and continuing the note move, block move, Pencil draw,
     resize, point and segment moves and the group end point move, the erase stroke, ghost sweep and the middle
-    button's zoom drag. Their state is the roll's gesture records. Message thread only.
+    button's zoom drag. Their state is the roll's gesture records.
+
+    As a press family of the pointer router they own the group end point move: the press grabs the point on
+    every selected note, the drags move them, and the note releases finish the move before the router's release.
+    The other drags are armed by the canvas's presses and run from its drag dispatch. Message thread only.
 */
-class RollNoteDrags
+class RollNoteDrags : public RollPointerFamily
 {
 public:
-    explicit RollNoteDrags (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Edits the context's document; the drag records are the gesture's, the audition voice the previews'
+        (all must outlive it).
+    */
+    RollNoteDrags (const RollContext& context, RollGesture& gestureState, RollPreviews& previewVoices,
+                   RollNoteDragCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , previews (previewVoices)
+        , canvas (canvasSide)
     {
     }
 
@@ -37,6 +96,20 @@ public:
         on every selected note; true when it took the press.
     */
     bool pressSelectionEndPoint (float x, float y);
+    /** The router's press: the group end point press at the event's whole-pixel position (as the canvas's press
+        dispatch reads it); true when it took the press.
+    */
+    bool press (const juce::MouseEvent& e) override;
+
+    /** A drag of the group end point move the press armed (a grouped note re-fitted first); false when that move
+        does not run.
+    */
+    bool drag (const juce::MouseEvent& e) override;
+
+    /** The note releases have finished the move by the router's release; a cancel clears it as they would. */
+    void release (const juce::MouseEvent&) override {}
+    void cancel() override { clearNoteDragState(); }
+
     /** One drag step of the group end point move, applied to every note of the press snapshot. */
     void applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap);
 
@@ -71,6 +144,12 @@ public:
 
     /** The erase stroke's test at one point only. */
     bool eraseAt (float x, float y, bool& undoTaken);
+
+    /** A right press on a note or pitch point dragged away: the note goes (in an undo step of its own) and the
+        drag erases on; pending menus are cancelled by moves without the right button. True when the drag event
+        was taken.
+    */
+    bool dragRightPressDelete (const juce::MouseEvent& e);
 
     /** The middle-button drag zoom around its anchor (amount = pixels x speed x 0.004). */
     void dragZoomHorizontal (float amount);
@@ -129,7 +208,20 @@ public:
     bool releaseBlockMove (int releaseDistance);
 
 private:
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollGesture& gesture;
+    RollPreviews& previews;
+    RollNoteDragCanvas& canvas;
+
+    /** The grid step at the view's zoom and the metre, and a beat snapped to that grid. */
+    double gridStepBeats() const;
+    double snapToGrid (double beat) const;
+
+    /** Deletes a note the erase reached (its pop shown, its selection dropped) and syncs the working copy. */
+    void deleteErasedNote (int id);
+
+    /** An offset from a base pitch snapped to the EDO grid. */
+    double snapPitchOffsetToEdo (double basePitch, double offset) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (RollNoteDrags)
 };

@@ -1,7 +1,17 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,30 +25,30 @@ namespace velmora::ui
 //==============================================================================
 void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicate)
 {
-    auto& block = roll.getGesture().blockMove();
+    auto& block = gesture.blockMove();
     block = {};
 
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     // The press takes the gesture's one undo step; a block move that ends where it started gives it back
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
     block.undoTaken = true;
-    block.undoVersion = roll.getDocument().getStore()->getVersion();
-    block.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
+    block.undoVersion = ctx.document.getStore()->getVersion();
+    block.undoSerial = ctx.document.getStore()->newestUndoSerial();
 
     block.active = true;
     block.pressX = x;
     block.pressY = y;
-    block.pressBeat = roll.getViewport().xToBeat (x);
-    block.pressNote = roll.getViewport().yToNoteNumber (y);
-    block.pressPitch = roll.getViewport().yToPitch (y);
+    block.pressBeat = ctx.viewport.xToBeat (x);
+    block.pressNote = ctx.viewport.yToNoteNumber (y);
+    block.pressPitch = ctx.viewport.yToPitch (y);
     block.duplicatePending = duplicate;
 
-    for (const auto& n : roll.getDocument().notes)
-        if (roll.getSelection().containsNote (n.id))
+    for (const auto& n : ctx.document.notes)
+        if (ctx.selection.containsNote (n.id))
         {
             block.origins[n.id] = { n.pitch, n.start };
             block.micros[n.id] = n.micro;
@@ -49,38 +59,37 @@ void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicat
 
 bool RollNoteDrags::releaseBlockMove (int releaseDistance)
 {
-    auto& block = roll.getGesture().blockMove();
+    auto& block = gesture.blockMove();
+
+    juce::ignoreUnused (releaseDistance);
 
     if (! block.active)
         return false;
 
-    if (releaseDistance > 6)
-        roll.notifyTutorialAction (block.duplicated ? "dup" : "move");
-
     // A block move that changed nothing, or came back to where it started, leaves no undo step behind
-    if (block.undoTaken && roll.getDocument().getStore() != nullptr
-        && roll.getDocument().getStore()->newestUndoSerial() == block.undoSerial
-        && (roll.getDocument().getStore()->getVersion() == block.undoVersion || blockLeftNotesAsTheyWere()))
-        roll.getDocument().getStore()->revertToLastUndoState();
+    if (block.undoTaken && ctx.document.getStore() != nullptr
+        && ctx.document.getStore()->newestUndoSerial() == block.undoSerial
+        && (ctx.document.getStore()->getVersion() == block.undoVersion || blockLeftNotesAsTheyWere()))
+        ctx.document.getStore()->revertToLastUndoState();
 
-    roll.getGesture().endBlockMove();
-    roll.setDragMode (RollGesture::DragMode::none);
-    roll.syncNotesFromStore();
-    roll.restoreToolCursor();
-    roll.repaint();
+    gesture.endBlockMove();
+    gesture.setDragMode (RollGesture::DragMode::none);
+    ctx.document.syncNotesFromStore();
+    canvas.dragRestoreToolCursor();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 {
-    const auto& block = roll.getGesture().blockMove();
+    const auto& block = gesture.blockMove();
 
     if (block.duplicated)
         return false;
 
     for (const auto& [id, origin] : block.origins)
     {
-        const auto now = NoteEdits::findNote (*roll.getDocument().getStore(), id);
+        const auto now = NoteEdits::findNote (*ctx.document.getStore(), id);
 
         if (! now.has_value() || now->pitch != origin.first || now->start != origin.second)
             return false;
@@ -95,20 +104,19 @@ bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 //==============================================================================
 void RollNoteDrags::duplicateBlockForDrag()
 {
-    auto& block = roll.getGesture().blockMove();
+    auto& block = gesture.blockMove();
     block.duplicatePending = false;
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    const auto sources =
-        NoteEdits::withAttachedNotes (*roll.getDocument().getStore(), roll.getSelection().getNoteIds());
+    const auto sources = NoteEdits::withAttachedNotes (*ctx.document.getStore(), ctx.selection.getNoteIds());
 
     // The press's undo step covers the copies too, unless something else took one since
-    if (roll.getDocument().getStore()->newestUndoSerial() != block.undoSerial)
-        roll.getDocument().getStore()->pushUndoState();
+    if (ctx.document.getStore()->newestUndoSerial() != block.undoSerial)
+        ctx.document.getStore()->pushUndoState();
 
-    for (const auto& [oldId, newId] : addInPlaceCopies (*roll.getDocument().getStore(), sources))
+    for (const auto& [oldId, newId] : addInPlaceCopies (*ctx.document.getStore(), sources))
         block.copyIds[oldId] = newId;
 
     // The copies are what moves from now on, from where their originals were at the press
@@ -122,7 +130,7 @@ void RollNoteDrags::duplicateBlockForDrag()
             origins[newId] = o->second;
             micros[newId] = block.micros[oldId];
         }
-        else if (const auto copy = NoteEdits::findNote (*roll.getDocument().getStore(), newId))
+        else if (const auto copy = NoteEdits::findNote (*ctx.document.getStore(), newId))
         {
             origins[newId] = { copy->pitch, copy->start };
             micros[newId] = copy->micro;
@@ -133,15 +141,15 @@ void RollNoteDrags::duplicateBlockForDrag()
     block.micros = std::move (micros);
     block.duplicated = true;
 
-    roll.getSelection().clearNotes();
+    ctx.selection.clearNotes();
 
     for (const auto& entry : block.copyIds)
-        roll.getSelection().selectNote (entry.second);
+        ctx.selection.selectNote (entry.second);
 
     if (! block.copyIds.empty())
-        roll.getSelection().setPrimaryId (block.copyIds.begin()->second);
+        ctx.selection.setPrimaryId (block.copyIds.begin()->second);
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     // Lane points that follow the notes travel with the copies from now on: captured afresh under them
     block.laneFollowPoints.clear();
@@ -152,20 +160,20 @@ void RollNoteDrags::duplicateBlockForDrag()
 //==============================================================================
 void RollNoteDrags::captureBlockLanePoints()
 {
-    auto& block = roll.getGesture().blockMove();
+    auto& block = gesture.blockMove();
     block.laneFollowCaptured = true;
     block.laneFollowPoints.clear();
     block.laneFollowApplied = 0.0;
-    block.laneFollowLaneId = roll.getExpressionPanel().laneFollowingNotes();
+    block.laneFollowLaneId = canvas.dragLaneFollowingNotes();
 
-    if (block.laneFollowLaneId < 0 || roll.getDocument().getStore() == nullptr)
+    if (block.laneFollowLaneId < 0 || ctx.document.getStore() == nullptr)
         return;
 
     // The spans of the moved notes where they were at the press, overlapping ones merged
     std::vector<std::pair<double, double>> spans;
 
     for (const auto& [id, origin] : block.origins)
-        if (const auto* n = roll.getDocument().findWorkingNote (id); n != nullptr && std::isfinite (n->length))
+        if (const auto* n = ctx.document.findWorkingNote (id); n != nullptr && std::isfinite (n->length))
             spans.emplace_back (origin.second, origin.second + std::max (0.0, n->length));
 
     std::sort (spans.begin(), spans.end());
@@ -181,13 +189,13 @@ void RollNoteDrags::captureBlockLanePoints()
 
     for (const auto& [from, to] : merged)
         for (const auto& point :
-             roll.getDocument().getStore()->getCCLanes().lanePointsInRange (block.laneFollowLaneId, from, to))
+             ctx.document.getStore()->getCCLanes().lanePointsInRange (block.laneFollowLaneId, from, to))
             block.laneFollowPoints.push_back (point);
 }
 
 void RollNoteDrags::moveBlockLanePoints (double beatDelta)
 {
-    auto& block = roll.getGesture().blockMove();
+    auto& block = gesture.blockMove();
 
     if (! block.laneFollowCaptured)
     {
@@ -197,7 +205,7 @@ void RollNoteDrags::moveBlockLanePoints (double beatDelta)
         captureBlockLanePoints();
     }
 
-    if (block.laneFollowPoints.empty() || block.laneFollowLaneId < 0 || roll.getDocument().getStore() == nullptr)
+    if (block.laneFollowPoints.empty() || block.laneFollowLaneId < 0 || ctx.document.getStore() == nullptr)
         return;
 
     double earliest = std::numeric_limits<double>::max();
@@ -210,17 +218,17 @@ void RollNoteDrags::moveBlockLanePoints (double beatDelta)
     if (std::abs (delta - block.laneFollowApplied) <= 1.0e-12)
         return;
 
-    roll.getDocument().getStore()->getCCLanes().moveLanePoints (block.laneFollowLaneId, block.laneFollowPoints,
-                                                                block.laneFollowApplied, delta);
+    ctx.document.getStore()->getCCLanes().moveLanePoints (block.laneFollowLaneId, block.laneFollowPoints,
+                                                          block.laneFollowApplied, delta);
     block.laneFollowApplied = delta;
 }
 
 void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
 {
-    auto& block = roll.getGesture().blockMove();
+    auto& block = gesture.blockMove();
     const float x = e.position.x, y = e.position.y;
 
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     // Shift at the press: the selection is copied once the pointer is 5 px away, and the copies move
@@ -232,16 +240,16 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
         duplicateBlockForDrag();
     }
 
-    double beatDelta = roll.getViewport().xToBeat (x) - block.pressBeat;
+    double beatDelta = ctx.viewport.xToBeat (x) - block.pressBeat;
 
     if (! e.mods.isAltDown())
-        beatDelta = roll.snapBeatToGrid (beatDelta);
+        beatDelta = snapToGrid (beatDelta);
 
     if (! std::isfinite (beatDelta))
         return;
 
-    const bool edo = roll.usesEdoGrid();
-    const double step = roll.getEdoStepSemitones();
+    const bool edo = ctx.keyScale.usesEdoGrid();
+    const double step = ctx.keyScale.getEdoStepSemitones();
     int semitones = 0, steps = 0;
 
     if (edo)
@@ -256,7 +264,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
             lowest = std::min (lowest, exact);
         }
 
-        const double raw = std::round ((roll.getViewport().yToPitch (y) - block.pressPitch) / step);
+        const double raw = std::round ((ctx.viewport.yToPitch (y) - block.pressPitch) / step);
 
         if (! std::isfinite (raw) || block.origins.empty())
             return;
@@ -267,7 +275,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
     }
     else
     {
-        semitones = roll.getViewport().yToNoteNumber (y) - block.pressNote;
+        semitones = ctx.viewport.yToNoteNumber (y) - block.pressNote;
     }
 
     struct Target
@@ -290,12 +298,12 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
             NoteData initial;
             initial.pitch = origin.first;
             initial.micro = t.micro;
-            const auto transposed = roll.edoTransposedPitch (initial, steps);
+            const auto transposed = canvas.dragEdoTransposedPitch (initial, steps);
             t.pitch = std::clamp (transposed.first, 0, 127);
             t.micro = transposed.second;
         }
 
-        if (const auto* n = roll.getDocument().findWorkingNote (id))
+        if (const auto* n = ctx.document.findWorkingNote (id))
             changed = changed || n->pitch != t.pitch || std::abs (n->start - t.start) > 1.0e-12
                       || (edo && std::abs (n->micro - t.micro) > 1.0e-12);
 
@@ -305,30 +313,30 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
     // One change per event, and none while the block stays where it is
     if (changed)
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         for (const auto& t : targets)
-            if (NoteEdits::moveNote (*roll.getDocument().getStore(), t.id, t.pitch, t.start) && edo)
-                NoteEdits::setNoteMicro (*roll.getDocument().getStore(), t.id, t.micro);
+            if (NoteEdits::moveNote (*ctx.document.getStore(), t.id, t.pitch, t.start) && edo)
+                NoteEdits::setNoteMicro (*ctx.document.getStore(), t.id, t.micro);
 
-        roll.snapMovedNotesToTuning (roll.getSelection().getNoteIds());
+        canvas.dragSnapMovedNotesToTuning (ctx.selection.getNoteIds());
     }
 
     // Lane points that follow the notes move in their own lane publish
     moveBlockLanePoints (beatDelta);
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     // The chord preview sounds where the block now is
-    roll.previews.bendChordPreview (edo ? steps * step : (double) semitones);
+    previews.bendChordPreview (edo ? steps * step : (double) semitones);
 
     // A lone selected note that sounds follows its new pitch
-    if (roll.getSelection().noteCount() == 1 && roll.previews.auditionNote >= 0)
-        if (const auto* primary = roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId()))
-            roll.previews.followPreviewPitch (
+    if (ctx.selection.noteCount() == 1 && previews.auditionNote >= 0)
+        if (const auto* primary = ctx.document.findWorkingNote (ctx.selection.getPrimaryId()))
+            previews.followPreviewPitch (
                 primary->pitch + (primary->pitchPoints.empty() ? 0.0 : std::round (primary->pitchPoints.front().value)),
                 primary->velocity);
 
-    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
     finishDragWithAutoScroll (x, y, false);
 }
 

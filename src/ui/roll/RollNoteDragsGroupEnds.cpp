@@ -1,5 +1,16 @@
+#include "ui/roll/RollNoteDrags.h"
+
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +28,36 @@ constexpr int groupStatusMs = 2500;
 } // namespace
 
 //==============================================================================
+bool RollNoteDrags::press (const juce::MouseEvent& e)
+{
+    return pressSelectionEndPoint ((float) e.getPosition().x, (float) e.getPosition().y);
+}
+
+bool RollNoteDrags::drag (const juce::MouseEvent& e)
+{
+    if (! gesture.pointMove().active)
+        return false;
+
+    if (gesture.refitsStackGroup())
+        refitStackGroupForDrag();
+
+    ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
+    dragPointMove (e);
+    return true;
+}
+
+//==============================================================================
 bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
 {
-    auto* store = roll.getNoteSequence();
-    const auto hit = roll.pitchPointHit (x, y);
+    auto* store = ctx.document.getStore();
+    const auto hit = canvas.dragPitchPointAt (x, y);
     const int pressedId = hit.first;
     const int pressedIndex = hit.second;
 
-    if (store == nullptr || pressedId < 0 || ! roll.getSelection().isNoteSelected (pressedId))
+    if (store == nullptr || pressedId < 0 || ! ctx.selection.isNoteSelected (pressedId))
         return false;
 
-    const auto* pressed = roll.getDocument().findWorkingNote (pressedId);
+    const auto* pressed = ctx.document.findWorkingNote (pressedId);
 
     if (pressed == nullptr || pressedIndex < 0 || pressedIndex >= (int) pressed->pitchPoints.size())
         return false;
@@ -36,17 +66,17 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     using GroupPoint = RollGesture::GroupPoint;
     const auto kind =
         pressedIndex == 0 ? GroupPoint::first : (pressedIndex == pointCount - 1 ? GroupPoint::last : GroupPoint::inner);
-    auto& move = roll.getGesture().pointMove();
+    auto& move = gesture.pointMove();
 
-    roll.getSelection().clearCurveParts();
+    ctx.selection.clearCurveParts();
     move.snapshot.clear();
     move.originalPoints.clear();
     move.originalSpans.clear();
     move.spanOnlyNotes.clear();
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
-        if (! roll.getSelection().isNoteSelected (n.id))
+        if (! ctx.selection.isNoteSelected (n.id))
             continue;
 
         const int count = (int) n.pitchPoints.size();
@@ -57,11 +87,11 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
                 move.spanOnlyNotes.insert (n.id);
         }
         else if (kind == GroupPoint::first)
-            roll.getSelection().selectPoint (n.id, 0);
+            ctx.selection.selectPoint (n.id, 0);
         else if (kind == GroupPoint::last)
-            roll.getSelection().selectPoint (n.id, count - 1);
+            ctx.selection.selectPoint (n.id, count - 1);
         else if (count == pointCount)
-            roll.getSelection().selectPoint (n.id, pressedIndex);
+            ctx.selection.selectPoint (n.id, pressedIndex);
     }
 
     // Automatic points become the user's own at the value the curve shows there; only a press that
@@ -69,9 +99,9 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     move.undoPushed = false;
     bool changed = false;
 
-    for (const auto& [id, index] : roll.getSelection().getPoints())
+    for (const auto& [id, index] : ctx.selection.getPoints())
     {
-        const auto* n = roll.getDocument().findWorkingNote (id);
+        const auto* n = ctx.document.findWorkingNote (id);
 
         if (n == nullptr || ! n->pitchPoints[(size_t) index].isAuto)
             continue;
@@ -90,12 +120,12 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     }
 
     if (changed)
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
-        const auto first = roll.getSelection().getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
-        const bool hasPoints = first != roll.getSelection().getPoints().end() && first->first == n.id;
+        const auto first = ctx.selection.getPoints().lower_bound ({ n.id, std::numeric_limits<int>::min() });
+        const bool hasPoints = first != ctx.selection.getPoints().end() && first->first == n.id;
 
         if (! hasPoints && move.spanOnlyNotes.count (n.id) == 0)
             continue;
@@ -103,43 +133,43 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
         move.snapshot[n.id] = n;
         move.originalSpans[n.id] = { n.start, n.length };
 
-        for (auto it = first; it != roll.getSelection().getPoints().end() && it->first == n.id; ++it)
+        for (auto it = first; it != ctx.selection.getPoints().end() && it->first == n.id; ++it)
             move.originalPoints[*it] = n.pitchPoints[(size_t) it->second];
     }
 
-    if (const auto* d = roll.getDocument().findWorkingNote (pressedId))
+    if (const auto* d = ctx.document.findWorkingNote (pressedId))
     {
         move.startT = d->pitchPoints[(size_t) pressedIndex].t;
         move.startValue = d->pitchPoints[(size_t) pressedIndex].value;
     }
 
-    roll.getSelection().setPrimaryId (pressedId);
+    ctx.selection.setPrimaryId (pressedId);
     move.active = true;
-    roll.setDragMode (RollGesture::DragMode::pitchPoints);
+    gesture.setDragMode (RollGesture::DragMode::pitchPoints);
     move.groupArmed = false;
     move.restoreMode = true;
     move.groupPoint = kind;
     move.index = pressedIndex;
     move.pressX = (int) x;
     move.pressY = (int) y;
-    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
 
     if (kind == GroupPoint::last)
-        roll.showStatusMessage ("Moving the last point of every selected note  -  Shift: stretch the notes",
-                                groupStatusMs);
+        ctx.services.showStatusMessage ("Moving the last point of every selected note  -  Shift: stretch the notes",
+                                        groupStatusMs);
     else if (kind == GroupPoint::first)
-        roll.showStatusMessage ("Moving the first point of every selected note  -  Shift: stretch the notes",
-                                groupStatusMs);
+        ctx.services.showStatusMessage ("Moving the first point of every selected note  -  Shift: stretch the notes",
+                                        groupStatusMs);
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 //==============================================================================
 void RollNoteDrags::applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap)
 {
-    auto* store = roll.getNoteSequence();
-    const auto& move = roll.getGesture().pointMove();
+    auto* store = ctx.document.getStore();
+    const auto& move = gesture.pointMove();
 
     if (store == nullptr || move.snapshot.empty())
         return;
@@ -188,15 +218,15 @@ void RollNoteDrags::applyGroupEndPointMove (bool stretch, double deltaBeats, dou
             double v = std::clamp (original.value + deltaPitch, -range, range);
             v = std::clamp (v, (double) -s.pitch, 127.0 - s.pitch);
 
-            if (roll.getKeyScale().isLocked() && ! roll.usesEdoGrid() && ! noScaleSnap)
-                v = roll.snapPitchOffsetToScale (s.pitch, v);
+            if (ctx.keyScale.isLocked() && ! ctx.keyScale.usesEdoGrid() && ! noScaleSnap)
+                v = canvas.dragSnapPitchOffsetToScale (s.pitch, v);
 
             end.value = v;
             store->replaceNoteById (id, moved);
         }
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 }
 
 } // namespace velmora::ui

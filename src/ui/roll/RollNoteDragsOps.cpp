@@ -1,7 +1,17 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,26 +24,26 @@ namespace velmora::ui
 //==============================================================================
 bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return false;
 
-    roll.syncNotesFromStore();
-    int id = roll.noteIndexAt (x, y);
+    ctx.document.syncNotesFromStore();
+    int id = ctx.services.noteIdAt (x, y, false, false);
 
     // Notes too narrow to hit are caught within 4 px of their row
     if (id < 0)
     {
-        const double ppb = roll.getViewport().getPixelsPerBeat();
-        const float rowHeight = roll.getViewport().getRowHeight();
+        const double ppb = ctx.viewport.getPixelsPerBeat();
+        const float rowHeight = ctx.viewport.getRowHeight();
 
-        for (const auto& n : roll.getDocument().notes)
+        for (const auto& n : ctx.document.notes)
         {
             if (n.ghosted)
                 continue;
 
-            const float left = roll.getViewport().beatToX (n.start);
+            const float left = ctx.viewport.beatToX (n.start);
             const float width = (float) (n.length * ppb);
-            const float top = roll.getViewport().noteNumberToY (n.pitch);
+            const float top = ctx.viewport.noteNumberToY (n.pitch);
 
             if (width < 8.0f && x >= left - 4.0f && x <= left + width + 4.0f && y >= top && y < top + rowHeight)
             {
@@ -43,28 +53,92 @@ bool RollNoteDrags::eraseAt (float x, float y, bool& undoTaken)
         }
     }
 
-    if (id < 0 || ! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
+    if (id < 0 || ! NoteEdits::hasNote (*ctx.document.getStore(), id))
         return false;
 
     if (! undoTaken)
     {
-        roll.getDocument().getStore()->pushUndoState();
+        ctx.document.getStore()->pushUndoState();
         undoTaken = true;
     }
 
-    roll.spawnDeletePopForNote (id);
-    roll.getDocument().getStore()->removeNoteById (id);
+    deleteErasedNote (id);
+    ctx.services.repaintCanvas();
+    return true;
+}
 
-    roll.getSelection().forgetNote (id);
-    roll.getSelection().clearCurveParts();
-    roll.syncNotesFromStore();
-    roll.repaint();
+void RollNoteDrags::deleteErasedNote (int id)
+{
+    ctx.services.spawnDeletePops (std::vector<int> { id });
+    ctx.document.getStore()->removeNoteById (id);
+
+    ctx.selection.forgetNote (id);
+    ctx.selection.clearCurveParts();
+    ctx.document.syncNotesFromStore();
+}
+
+//==============================================================================
+bool RollNoteDrags::dragRightPressDelete (const juce::MouseEvent& e)
+{
+    auto& right = gesture.rightPress();
+    const juce::Point<float> pos = e.position;
+
+    if (! std::isfinite (pos.x) || ! std::isfinite (pos.y))
+        return false;
+
+    const bool rightDown = e.mods.isRightButtonDown();
+
+    // Pending menus are cancelled by a move without the right button
+    if (right.menuPending && ! rightDown && pos.getDistanceFrom (right.menuPos) > 4.0f)
+    {
+        right.menuPending = false;
+        right.menuNoteId = -1;
+    }
+
+    if ((right.pointMenuPending || right.pointHold) && ! rightDown && pos.getDistanceFrom (right.pointPos) > 8.0f)
+    {
+        right.pointMenuPending = false;
+        right.pointHold = false;
+    }
+
+    int noteId = -1;
+
+    if (rightDown && right.menuPending && pos.getDistanceFrom (right.menuPos) > 4.0f)
+        noteId = right.menuNoteId;
+    else if (right.hold && pos.getDistanceFrom (right.holdPos) > 4.0f)
+        noteId = right.holdNoteId;
+    else if (rightDown && (right.pointMenuPending || right.pointHold) && pos.getDistanceFrom (right.pointPos) > 8.0f)
+        noteId = right.pointNoteId; // a pitch point stands for its whole note
+    else
+        return false;
+
+    right.menuPending = right.hold = right.pointMenuPending = right.pointHold = false;
+    right.menuNoteId = right.holdNoteId = -1;
+
+    if (ctx.document.getStore() == nullptr)
+        return true;
+
+    auto& erase = gesture.erase();
+
+    if (NoteEdits::hasNote (*ctx.document.getStore(), noteId))
+    {
+        ctx.document.getStore()->pushUndoState();
+        erase.undoTaken = true;
+        deleteErasedNote (noteId);
+    }
+
+    // The gesture goes on as an erase sweep from here
+    erase.strokeActive = true;
+    erase.mouseDown = true;
+    erase.lastPoint = pos;
+    ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollNoteDrags::eraseAlong (float x, float y, bool& undoTaken)
 {
-    auto& erase = roll.getGesture().erase();
+    auto& erase = gesture.erase();
 
     bool erased = false;
 
@@ -94,33 +168,33 @@ bool RollNoteDrags::eraseAlong (float x, float y, bool& undoTaken)
 //==============================================================================
 void RollNoteDrags::sweepGhostAt (float x, float y)
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    const int id = roll.noteIndexAt (x, y, false, true);
+    const int id = ctx.services.noteIdAt (x, y, false, true);
 
-    if (id < 0 || roll.getGesture().ghostSweep().done.count (id) != 0)
+    if (id < 0 || gesture.ghostSweep().done.count (id) != 0)
         return;
 
-    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), id);
+    const auto note = NoteEdits::findNote (*ctx.document.getStore(), id);
 
     if (! note.has_value())
         return;
 
     // The first note touched decides whether the sweep ghosts or restores
-    if (! roll.getGesture().ghostSweep().decided)
+    if (! gesture.ghostSweep().decided)
     {
-        roll.getGesture().ghostSweep().value = ! note->ghosted;
-        roll.getGesture().ghostSweep().decided = true;
+        gesture.ghostSweep().value = ! note->ghosted;
+        gesture.ghostSweep().decided = true;
     }
 
-    if (roll.getGesture().ghostSweep().done.empty())
-        roll.getDocument().getStore()->pushUndoState();
+    if (gesture.ghostSweep().done.empty())
+        ctx.document.getStore()->pushUndoState();
 
-    roll.getGesture().ghostSweep().done.insert (id);
-    NoteEdits::setNoteGhosted (*roll.getDocument().getStore(), id, roll.getGesture().ghostSweep().value);
-    roll.syncNotesFromStore();
-    roll.repaint();
+    gesture.ghostSweep().done.insert (id);
+    NoteEdits::setNoteGhosted (*ctx.document.getStore(), id, gesture.ghostSweep().value);
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
@@ -131,7 +205,7 @@ void RollNoteDrags::dragZoomHorizontal (float amount)
     if (! (factor > 0.0f))
         return;
 
-    roll.zoomHorizontalAt (roll.getGesture().handScroll().anchorX, factor);
+    canvas.dragZoomHorizontalAt (gesture.handScroll().anchorX, factor);
 }
 
 void RollNoteDrags::dragZoomVertical (float amount)
@@ -141,46 +215,48 @@ void RollNoteDrags::dragZoomVertical (float amount)
     if (! (factor > 0.0f))
         return;
 
-    roll.zoomVerticalAt (roll.getGesture().handScroll().anchorY, factor);
+    canvas.dragZoomVerticalAt (gesture.handScroll().anchorY, factor);
 }
 
 void RollNoteDrags::reanchorDragZoom (float x, float y)
 {
-    auto& scroll = roll.getGesture().handScroll();
+    auto& scroll = gesture.handScroll();
 
     scroll.anchorX = x;
     scroll.anchorY = y;
     scroll.scrollFrom = { x, y };
-    scroll.startBeat = roll.getViewport().getScrollBeat();
-    scroll.startRow = roll.getViewport().getScrollRow();
-    roll.repaint();
+    scroll.startBeat = ctx.viewport.getScrollBeat();
+    scroll.startRow = ctx.viewport.getScrollRow();
+    ctx.services.repaintCanvas();
 }
 
 void RollNoteDrags::dragHandScroll (float x, float y)
 {
-    const auto& scroll = roll.getGesture().handScroll();
-    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
-    const float rowHeight = roll.getViewport().getRowHeight();
+    const auto& scroll = gesture.handScroll();
+    const float pixelsPerBeat = ctx.viewport.getPixelsPerBeat();
+    const float rowHeight = ctx.viewport.getRowHeight();
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! (pixelsPerBeat > 0.0f) || ! (rowHeight > 0.0f))
         return;
 
     const float dx = x - scroll.scrollFrom.x, dy = y - scroll.scrollFrom.y;
     const float target = scroll.startBeat - dx / pixelsPerBeat;
-    const float limit = roll.getMaxHorizontalScroll();
-    const float current = roll.getViewport().getScrollBeat();
+    const float limit = canvas.dragMaxHorizontalScroll();
+    const float current = ctx.viewport.getScrollBeat();
 
     // Past the end the view gives way slowly, and only while the pointer pulls further out
+    float beat = 0.0f;
+
     if (target > limit && target > current)
     {
         const float from = std::max (current, limit);
-        roll.getViewport().setScrollBeat (from + (target - from) * 0.25f);
+        beat = from + (target - from) * 0.25f;
     }
     else
-        roll.getViewport().setScrollBeat (roll.clampHorizontalScroll (target, limit));
+        beat = canvas.dragClampHorizontalScroll (target, limit);
 
-    roll.getViewport().setScrollRow (roll.getViewport().clampVerticalScroll (scroll.startRow - dy / rowHeight));
-    roll.repaint();
+    canvas.dragScrollViewTo (beat, ctx.viewport.clampVerticalScroll (scroll.startRow - dy / rowHeight));
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================

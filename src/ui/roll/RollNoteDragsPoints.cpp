@@ -1,5 +1,16 @@
+#include "ui/roll/RollNoteDrags.h"
+
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -40,10 +51,10 @@ double RollNoteDrags::limitPointValue (int pitch, double value, bool& bendLimite
 //==============================================================================
 void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
 {
-    auto& pointDrag = roll.getGesture().pointMove();
+    auto& pointDrag = gesture.pointMove();
 
-    roll.syncNotesFromStore();
-    const auto* note = findIn (roll.getDocument().notes, roll.getSelection().getPrimaryId());
+    ctx.document.syncNotesFromStore();
+    const auto* note = findIn (ctx.document.notes, ctx.selection.getPrimaryId());
 
     if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
         return;
@@ -61,9 +72,8 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
     pointDrag.originalSpans.clear();
     pointDrag.snapshot.clear();
 
-    for (const auto& [id, i] : roll.getSelection().getPoints())
-        if (const auto* n = findIn (roll.getDocument().notes, id);
-            n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
+    for (const auto& [id, i] : ctx.selection.getPoints())
+        if (const auto* n = findIn (ctx.document.notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
         {
             pointDrag.originalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
             pointDrag.originalSpans[id] = { n->start, n->length };
@@ -73,10 +83,10 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
 
 void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
 {
-    auto& segmentDrag = roll.getGesture().segmentMove();
+    auto& segmentDrag = gesture.segmentMove();
 
-    roll.syncNotesFromStore();
-    const auto* note = findIn (roll.getDocument().notes, noteId);
+    ctx.document.syncNotesFromStore();
+    const auto* note = findIn (ctx.document.notes, noteId);
 
     if (note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return;
@@ -93,7 +103,7 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
     segmentDrag.startTB = note->pitchPoints[(size_t) index + 1].t;
     segmentDrag.noteStart = note->start;
     segmentDrag.noteLength = note->length;
-    roll.getGesture().pointMove().undoPushed = false;
+    gesture.pointMove().undoPushed = false;
 
     segmentDrag.pointBeats.clear();
     for (const auto& p : note->pitchPoints)
@@ -103,12 +113,12 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
 //==============================================================================
 void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 {
-    auto& pointDrag = roll.getGesture().pointMove();
+    auto& pointDrag = gesture.pointMove();
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    const auto* found = findIn (roll.getDocument().notes, roll.getSelection().getPrimaryId());
+    const auto* found = findIn (ctx.document.notes, ctx.selection.getPrimaryId());
 
     if (found == nullptr || pointDrag.index < 0 || pointDrag.index >= (int) found->pitchPoints.size())
         return;
@@ -117,45 +127,42 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     const auto mods = e.mods;
     const float x = e.position.x;
     const float y = e.position.y;
-    const double ppb = roll.getViewport().getPixelsPerBeat();
+    const double ppb = ctx.viewport.getPixelsPerBeat();
 
     if (! (ppb > 0.0) || note.length <= 0.0)
         return;
 
-    double t = (x - roll.getViewport().beatToX (note.start)) / (ppb * note.length);
+    double t = (x - ctx.viewport.beatToX (note.start)) / (ppb * note.length);
 
     if (! mods.isAltDown())
-        t = (roll.snapBeat (note.start + t * note.length, false) - note.start) / note.length;
+        t = (ctx.snapBeat (note.start + t * note.length, false) - note.start) / note.length;
 
-    double v = pointDrag.startValue + roll.getViewport().heightToPitchSpanLinear (y - (float) pointDrag.pressY);
+    double v = pointDrag.startValue + ctx.viewport.heightToPitchSpanLinear (y - (float) pointDrag.pressY);
 
-    if (! mods.isCtrlDown() && roll.getSnapping().isPitchSnapEnabled())
-        v = roll.snapPitchOffsetToEdo (note.pitch + note.micro, v);
+    if (! mods.isCtrlDown() && ctx.snapping.isPitchSnapEnabled())
+        v = snapPitchOffsetToEdo (note.pitch + note.micro, v);
 
     bool bendLimited = false;
     v = limitPointValue (note.pitch, v, bendLimited);
 
     if (bendLimited)
-        roll.getGesture().hintText() = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
-                                       + roll.getRowLabel (note.pitch)
-                                       + " - drag the note's body to move the whole note";
+        gesture.hintText() = "Max bend reached: +/-" + juce::String (getDragBendRange()) + " st from "
+                             + ctx.services.getRowLabel (note.pitch) + " - drag the note's body to move the whole note";
     else
-        roll.getGesture().hintText().clear();
+        gesture.hintText().clear();
 
-    if (roll.getKeyScale().isHighlighted() && roll.getKeyScale().isLocked() && ! roll.usesEdoGrid()
-        && ! mods.isCtrlDown())
-        v = (double) (roll.snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
+    if (ctx.keyScale.isHighlighted() && ctx.keyScale.isLocked() && ! ctx.keyScale.usesEdoGrid() && ! mods.isCtrlDown())
+        v = (double) (ctx.keyScale.snapPitch (note.pitch + (int) std::trunc (v)) - note.pitch);
 
     if (pointDrag.timeOnly)
         v = pointDrag.startValue;
 
     const auto& points = note.pitchPoints;
     const int count = (int) points.size();
-    const bool groupMove =
-        (roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
-        && roll.getSelection().hasPoints() && ! pointDrag.timeOnly
-        && (pointDrag.restoreMode || roll.getSelection().pointCount() > 2
-            || (roll.getSelection().pointCount() == 2 && pointDrag.groupArmed));
+    const bool groupMove = (ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point)
+                           && ctx.selection.hasPoints() && ! pointDrag.timeOnly
+                           && (pointDrag.restoreMode || ctx.selection.pointCount() > 2
+                               || (ctx.selection.pointCount() == 2 && pointDrag.groupArmed));
 
     // Until the point leaves its place at the press nothing is written (and no undo state taken)
     if (! pointDrag.undoPushed && std::abs (v - pointDrag.startValue) < 1.0e-9
@@ -166,9 +173,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     }
 
     pushDragUndoOnce (pointDrag.undoPushed);
-    roll.getDocument()
-        .getStore()
-        ->beginBatch(); // the event's move, tuning snap and fold publish once, before the sync below
+    ctx.document.getStore()->beginBatch(); // the event's move, tuning snap and fold publish once, before the sync below
 
     if (groupMove)
     {
@@ -208,9 +213,9 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         rebuilt.push_back (last);
 
         juce::ignoreUnused (end0);
-        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        NoteEdits::setNoteLengthScaled (*roll.getDocument().getStore(), note.id, length);
-        NoteEdits::setPitchPoints (*roll.getDocument().getStore(), note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        NoteEdits::setNoteLengthScaled (*ctx.document.getStore(), note.id, length);
+        NoteEdits::setPitchPoints (*ctx.document.getStore(), note.id, rebuilt);
     }
     else if (pointDrag.index == 0 && count >= 2)
     {
@@ -245,9 +250,9 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
             rebuilt.push_back (p);
         }
 
-        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        NoteEdits::resizeNote (*roll.getDocument().getStore(), note.id, newStart, length);
-        NoteEdits::setPitchPoints (*roll.getDocument().getStore(), note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        NoteEdits::resizeNote (*ctx.document.getStore(), note.id, newStart, length);
+        NoteEdits::setPitchPoints (*ctx.document.getStore(), note.id, rebuilt);
     }
     else
     {
@@ -256,66 +261,66 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
             t = std::clamp (t, points[(size_t) pointDrag.index - 1].t + 0.0001,
                             points[(size_t) pointDrag.index + 1].t - 0.0001);
 
-        const int newIndex = NoteEdits::movePitchPoint (*roll.getDocument().getStore(), note.id, pointDrag.index, t, v);
+        const int newIndex = NoteEdits::movePitchPoint (*ctx.document.getStore(), note.id, pointDrag.index, t, v);
 
         if (newIndex >= 0 && newIndex != pointDrag.index)
         {
-            if (roll.getSelection().pointCount() == 1 && roll.getSelection().containsPoint (note.id, pointDrag.index))
-                roll.getSelection().setPoints ({ { note.id, newIndex } });
+            if (ctx.selection.pointCount() == 1 && ctx.selection.containsPoint (note.id, pointDrag.index))
+                ctx.selection.setPoints ({ { note.id, newIndex } });
 
             pointDrag.index = newIndex;
         }
     }
 
-    roll.snapDraggedPitchPoints();
+    canvas.dragSnapPitchPointsToTuning();
 
     // Whole semitones of the start offset go into the note's pitch under the "first point" rule
     if (! groupMove && pointDrag.index == 0 && ! mods.isCtrlDown() && note.bendMode == 0)
     {
         const int pitchBefore = note.pitch;
 
-        if (NoteEdits::foldPitchOffset (*roll.getDocument().getStore(), note.id))
-            if (const auto folded = NoteEdits::findNote (*roll.getDocument().getStore(), note.id))
+        if (NoteEdits::foldPitchOffset (*ctx.document.getStore(), note.id))
+            if (const auto folded = NoteEdits::findNote (*ctx.document.getStore(), note.id))
                 pointDrag.startValue -= folded->pitch - pitchBefore;
     }
 
     // The sounding note bends to the dragged point's pitch
-    if (roll.previews.auditionNote >= 0 && roll.getRollHost() != nullptr)
+    if (previews.auditionNote >= 0 && ctx.rollHost != nullptr)
     {
         const int bend = std::clamp (
-            (int) std::lround (roll.getBendUnitsPerSemitone() * (note.pitch + v - roll.previews.auditionNote)) + 8192,
-            0, 16383);
-        roll.previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
+            (int) std::lround (ctx.getBendUnitsPerSemitone() * (note.pitch + v - previews.auditionNote)) + 8192, 0,
+            16383);
+        previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
     }
 
-    roll.getDocument().getStore()->endBatch();
-    roll.syncNotesFromStore();
+    ctx.document.getStore()->endBatch();
+    ctx.document.syncNotesFromStore();
     finishDragWithAutoScroll (x, y, false);
 }
 
 //==============================================================================
 void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 {
-    auto& segmentDrag = roll.getGesture().segmentMove();
+    auto& segmentDrag = gesture.segmentMove();
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    roll.syncNotesFromStore();
-    const auto* found = findIn (roll.getDocument().notes, segmentDrag.noteId);
+    ctx.document.syncNotesFromStore();
+    const auto* found = findIn (ctx.document.notes, segmentDrag.noteId);
 
     if (found == nullptr || segmentDrag.indexB >= (int) found->pitchPoints.size())
         return;
 
     const NoteData note = *found;
     const auto mods = e.mods;
-    const double ppb = roll.getViewport().getPixelsPerBeat();
+    const double ppb = ctx.viewport.getPixelsPerBeat();
 
     if (! (ppb > 0.0))
         return;
 
-    double dv = roll.getViewport().heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
-    const bool freePitch = mods.isCtrlDown() || ! roll.getSnapping().isPitchSnapEnabled();
+    double dv = ctx.viewport.heightToPitchSpanLinear (e.position.y - segmentDrag.pressY);
+    const bool freePitch = mods.isCtrlDown() || ! ctx.snapping.isPitchSnapEnabled();
 
     if (! freePitch)
         dv = std::round (dv);
@@ -323,7 +328,7 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     double db = (e.position.x - segmentDrag.pressX) / ppb;
 
     if (! mods.isAltDown())
-        db = roll.snapBeatToGrid (db);
+        db = snapToGrid (db);
 
     const double a = std::max (0.0, segmentDrag.noteStart + segmentDrag.noteLength * segmentDrag.startTA + db);
     const double b = std::max (0.0, segmentDrag.noteStart + segmentDrag.noteLength * segmentDrag.startTB + db);
@@ -339,13 +344,13 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     bool changed = false;
     double vA = limit (segmentDrag.startValueA + dv, changed);
     double vB = limit (segmentDrag.startValueB + dv, changed);
-    roll.getGesture().hintText() =
+    gesture.hintText() =
         changed ? "Max pitch bend range reached (+/-" + juce::String (getDragBendRange()) + "st)" : juce::String();
 
-    if (roll.getKeyScale().isHighlighted() && roll.getKeyScale().isLocked() && ! roll.usesEdoGrid() && ! freePitch)
+    if (ctx.keyScale.isHighlighted() && ctx.keyScale.isLocked() && ! ctx.keyScale.usesEdoGrid() && ! freePitch)
     {
-        vA = (double) (roll.snapPitchToScale (note.pitch + (int) std::round (vA)) - note.pitch);
-        vB = (double) (roll.snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
+        vA = (double) (ctx.keyScale.snapPitch (note.pitch + (int) std::round (vA)) - note.pitch);
+        vB = (double) (ctx.keyScale.snapPitch (note.pitch + (int) std::round (vB)) - note.pitch);
     }
 
     const int count = (int) segmentDrag.pointBeats.size();
@@ -370,10 +375,10 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     const double length = std::max (minNoteLength, end - start);
 
     // Nothing is written (and no undo state taken) until the segment leaves its place
-    if (! roll.getGesture().pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
+    if (! gesture.pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
         return;
 
-    pushDragUndoOnce (roll.getGesture().pointMove().undoPushed);
+    pushDragUndoOnce (gesture.pointMove().undoPushed);
     CurvePointList rebuilt = note.pitchPoints;
 
     for (int i = 0; i < count; ++i)
@@ -397,52 +402,52 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     }
 
     {
-        NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        NoteEdits::resizeNote (*roll.getDocument().getStore(), note.id, start, length);
-        NoteEdits::setPitchPoints (*roll.getDocument().getStore(), note.id, rebuilt);
+        NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        NoteEdits::resizeNote (*ctx.document.getStore(), note.id, start, length);
+        NoteEdits::setPitchPoints (*ctx.document.getStore(), note.id, rebuilt);
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     finishDragWithAutoScroll (e.position.x, e.position.y, false);
 }
 
 //==============================================================================
 void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double v)
 {
-    auto& pointDrag = roll.getGesture().pointMove();
+    auto& pointDrag = gesture.pointMove();
 
     const auto mods = e.mods;
-    const double ppb = roll.getViewport().getPixelsPerBeat();
+    const double ppb = ctx.viewport.getPixelsPerBeat();
     double beatDelta = (e.position.x - (float) pointDrag.pressX) / ppb;
     const double pressBeat = note.start + pointDrag.startT * note.length;
 
     if (! mods.isAltDown())
-        beatDelta = roll.snapBeat (pressBeat + beatDelta, false) - pressBeat;
+        beatDelta = ctx.snapBeat (pressBeat + beatDelta, false) - pressBeat;
 
     double valueDelta = v - pointDrag.startValue;
 
     if (pointDrag.restoreMode)
     {
-        const double raw = roll.getViewport().heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
+        const double raw = ctx.viewport.heightToPitchSpanLinear (e.position.y - (float) pointDrag.pressY);
 
-        if (mods.isCtrlDown() || ! roll.getSnapping().isPitchSnapEnabled())
+        if (mods.isCtrlDown() || ! ctx.snapping.isPitchSnapEnabled())
             valueDelta = raw;
         else
         {
-            const double step = 12.0 / std::max (1, roll.getKeyScale().getEdoDivisions());
+            const double step = 12.0 / std::max (1, ctx.keyScale.getEdoDivisions());
             valueDelta = std::round (raw / step) * step;
         }
     }
 
-    NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+    NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
     if (pointDrag.restoreMode)
     {
         // Every note starts again from the press so that the total offsets apply once
         for (const auto& [id, snapshot] : pointDrag.snapshot)
-            roll.getDocument().getStore()->replaceNoteById (id, snapshot);
+            ctx.document.getStore()->replaceNoteById (id, snapshot);
 
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
 
         if (pointDrag.groupPoint != RollGesture::GroupPoint::inner)
         {
@@ -460,7 +465,7 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         const auto& span = entry.second;
         const auto snapshot = pointDrag.snapshot.find (id);
 
-        if (snapshot == pointDrag.snapshot.end() || ! NoteEdits::hasNote (*roll.getDocument().getStore(), id))
+        if (snapshot == pointDrag.snapshot.end() || ! NoteEdits::hasNote (*ctx.document.getStore(), id))
             continue;
 
         const auto& base = snapshot->second;
@@ -468,7 +473,7 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         const int count = (int) points.size();
         const double s0 = span.first;
         const double l0 = span.second;
-        const auto selected = [&] (int i) { return roll.getSelection().containsPoint (id, i); };
+        const auto selected = [&] (int i) { return ctx.selection.containsPoint (id, i); };
         const auto limited = [&] (double value)
         {
             bool hit = false;
@@ -485,14 +490,14 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
         if (firstSelected && lastSelected && timeMoves)
         {
             // The whole note moves; its selected points take the value offset
-            NoteEdits::resizeNote (*roll.getDocument().getStore(), id, std::max (0.0, s0 + beatDelta), l0);
+            NoteEdits::resizeNote (*ctx.document.getStore(), id, std::max (0.0, s0 + beatDelta), l0);
             std::vector<NoteSequence::PitchPointEdit> edits;
 
             for (int i = 0; i < count; ++i)
                 if (selected (i))
                     edits.push_back ({ i, points[(size_t) i].t, limited (points[(size_t) i].value + valueDelta) });
 
-            NoteEdits::setPitchPointValues (*roll.getDocument().getStore(), id, edits);
+            NoteEdits::setPitchPointValues (*ctx.document.getStore(), id, edits);
             continue;
         }
 
@@ -537,8 +542,8 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
 
             rebuilt.front().t = 0.0;
             rebuilt.back().t = 1.0;
-            NoteEdits::resizeNote (*roll.getDocument().getStore(), id, newStart, newLength);
-            NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, rebuilt);
+            NoteEdits::resizeNote (*ctx.document.getStore(), id, newStart, newLength);
+            NoteEdits::setPitchPoints (*ctx.document.getStore(), id, rebuilt);
             continue;
         }
 
@@ -549,7 +554,7 @@ void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const Not
                 edits.push_back ({ i, std::clamp (points[(size_t) i].t + beatDelta / l0, 0.0, 1.0),
                                    limited (points[(size_t) i].value + valueDelta) });
 
-        NoteEdits::setPitchPointValues (*roll.getDocument().getStore(), id, edits);
+        NoteEdits::setPitchPointValues (*ctx.document.getStore(), id, edits);
     }
 }
 

@@ -1,9 +1,19 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteCurveRefit.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,24 +42,24 @@ double outputBendRange (const RollHost* host)
 //==============================================================================
 void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 {
-    auto& resize = roll.getGesture().resize();
+    auto& resize = gesture.resize();
     const float x = e.position.x, y = e.position.y;
 
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    roll.syncNotesFromStore();
-    const auto* pressed = roll.getDocument().findWorkingNote (resize.noteId);
+    ctx.document.syncNotesFromStore();
+    const auto* pressed = ctx.document.findWorkingNote (resize.noteId);
 
     // The pressed note was deleted meanwhile: the drag changes nothing more
     if (pressed == nullptr)
         return;
 
     const bool alt = e.mods.isAltDown();
-    double b = roll.getViewport().xToBeat (x) + (resize.fromStart ? 0.0 : resize.grabOffset);
+    double b = ctx.viewport.xToBeat (x) + (resize.fromStart ? 0.0 : resize.grabOffset);
 
     if (! alt)
-        b = roll.snapBeat (b, false);
+        b = ctx.snapBeat (b, false);
 
     if (! std::isfinite (b))
         return;
@@ -60,12 +70,12 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
         resize.stretch = getAppSettings().getBool ("resizeStretchCurves") != e.mods.isShiftDown();
 
         for (const auto& entry : resize.originalLengths)
-            if (const auto* n = roll.getDocument().findWorkingNote (entry.first))
+            if (const auto* n = ctx.document.findWorkingNote (entry.first))
                 resize.originalNotes[entry.first] = *n;
 
         if (resize.stretch)
-            roll.showToast ("Resize: Stretch",
-                            "The curves scale with the note. Keep | Stretch: the lane header; Shift flips it.");
+            ctx.services.showToast ("Resize: Stretch",
+                                    "The curves scale with the note. Keep | Stretch: the lane header; Shift flips it.");
 
         // The end bend measures every note's curve from where it ended before the resize
         if (! resize.fromStart)
@@ -90,7 +100,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
         bool changed = false;
 
         for (const auto& [id, start] : resize.originalStarts)
-            if (const auto* n = roll.getDocument().findWorkingNote (id))
+            if (const auto* n = ctx.document.findWorkingNote (id))
             {
                 const double newStart = std::max (0.0, start + delta);
                 const double newLength = std::max (shortestLength, start + lengthAtPress (id) - newStart);
@@ -100,21 +110,21 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 
         if (changed)
         {
-            const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+            const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
             for (const auto& [id, start] : resize.originalStarts)
             {
                 const double newStart = std::max (0.0, start + delta);
                 const double newLength = std::max (shortestLength, start + lengthAtPress (id) - newStart);
 
-                if (NoteEdits::resizeNote (*roll.getDocument().getStore(), id, newStart, newLength))
+                if (NoteEdits::resizeNote (*ctx.document.getStore(), id, newStart, newLength))
                     if (const auto original = resize.originalNotes.find (id); original != resize.originalNotes.end())
-                        NoteEdits::refitCurvesAfterResize (*roll.getDocument().getStore(), id, original->second,
+                        NoteEdits::refitCurvesAfterResize (*ctx.document.getStore(), id, original->second,
                                                            resize.stretch);
             }
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -123,7 +133,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     double length = b - s;
 
     if (! alt)
-        length = roll.snapBeat (length + s, false) - s;
+        length = ctx.snapBeat (length + s, false) - s;
 
     length = std::max (shortestLength, length);
     const double delta = length - lengthAtPress (resize.noteId);
@@ -131,18 +141,18 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     bool changed = false;
 
     for (const auto& [id, length0] : resize.originalLengths)
-        if (const auto* n = roll.getDocument().findWorkingNote (id))
+        if (const auto* n = ctx.document.findWorkingNote (id))
             changed = changed || std::abs (n->length - std::max (shortestLength, length0 + delta)) > 1.0e-12;
 
     // The lengths and the end bend reach the audio thread as one change
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         // Every resized note in one walk over the store, its curves laid out again from its copy
         if (changed)
         {
-            const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
-            auto& list = roll.getDocument().getStore()->liveNotesLocked();
+            const NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
+            auto& list = ctx.document.getStore()->liveNotesLocked();
 
             for (size_t i = 0; i < list.size(); ++i)
             {
@@ -158,7 +168,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
                     refitCurvesAfterResize (n, original->second, resize.stretch);
             }
 
-            roll.getDocument().getStore()->publish();
+            ctx.document.getStore()->publish();
         }
 
         if (! resize.stretch)
@@ -166,22 +176,22 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     }
 
     // The pitch LFOs were laid out with the curves; the LFO dialog follows the note it shows
-    if (changed && roll.getToolWindows().lfoWindow != nullptr
-        && resize.originalLengths.count (roll.getToolWindows().lfoNoteId) != 0)
+    if (const int lfoNoteId = canvas.dragLfoWindowNoteId();
+        changed && lfoNoteId >= 0 && resize.originalLengths.count (lfoNoteId) != 0)
     {
-        if (const auto live = NoteEdits::findNote (*roll.getDocument().getStore(), roll.getToolWindows().lfoNoteId))
-            roll.followNoteInLfoDialog (live->id, live->length);
+        if (const auto live = NoteEdits::findNote (*ctx.document.getStore(), lfoNoteId))
+            canvas.dragFollowNoteInLfoDialog (live->id, live->length);
 
-        roll.noteEdited (roll.getToolWindows().lfoNoteId);
+        canvas.dragNoteEdited (lfoNoteId);
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 {
-    auto& resize = roll.getGesture().resize();
+    auto& resize = gesture.resize();
 
     struct Edit
     {
@@ -195,32 +205,32 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 
     // The store is read directly: the batch this runs in has not published the new lengths yet
     {
-        const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
-        const auto* pressed = std::as_const (*roll.getDocument().getStore()).findNoteLocked (resize.noteId);
+        const NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
+        const auto* pressed = std::as_const (*ctx.document.getStore()).findNoteLocked (resize.noteId);
 
         if (pressed == nullptr || pressed->pitchPoints.empty())
             return;
 
         // The pointer's height over the pressed note's row is the offset its curve ends at
         const double exact = pressed->exactPitch();
-        const float centre = roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f;
-        const bool snapPitch = ! e.mods.isCtrlDown() && roll.getSnapping().isPitchSnapEnabled();
+        const float centre = ctx.viewport.pitchToY (exact) + ctx.viewport.getRowHeight() * 0.5f;
+        const bool snapPitch = ! e.mods.isCtrlDown() && ctx.snapping.isPitchSnapEnabled();
         const auto snapped = [this, snapPitch] (double basePitch, double offset)
-        { return snapPitch ? roll.snapPitchOffsetToEdo (basePitch, offset) : offset; };
+        { return snapPitch ? snapPitchOffsetToEdo (basePitch, offset) : offset; };
 
-        const double pointer = snapped (exact, roll.getViewport().heightToPitchSpan (exact, e.position.y - centre));
+        const double pointer = snapped (exact, ctx.viewport.heightToPitchSpan (exact, e.position.y - centre));
 
         if (! std::isfinite (pointer))
             return;
 
-        const double range = outputBendRange (roll.getRollHost());
+        const double range = outputBendRange (ctx.rollHost);
         const auto pressedEnd = resize.endOffsets.find (resize.noteId);
         const double pressedEndOffset = pressedEnd != resize.endOffsets.end() ? pressedEnd->second : 0.0;
 
         for (const auto& entry : resize.originalLengths)
         {
             const int id = entry.first;
-            const auto* n = std::as_const (*roll.getDocument().getStore()).findNoteLocked (id);
+            const auto* n = std::as_const (*ctx.document.getStore()).findNoteLocked (id);
 
             if (n == nullptr || n->pitchPoints.empty())
                 continue;
@@ -263,28 +273,28 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
         if (! edit.insert)
         {
             resize.endPointIndex[edit.id] =
-                NoteEdits::movePitchPoint (*roll.getDocument().getStore(), edit.id, edit.index, 1.0, edit.target);
+                NoteEdits::movePitchPoint (*ctx.document.getStore(), edit.id, edit.index, 1.0, edit.target);
             continue;
         }
 
         if (edit.freezeLast)
-            NoteEdits::setPitchPointValue (*roll.getDocument().getStore(), edit.id, edit.index, edit.lastValue);
+            NoteEdits::setPitchPointValue (*ctx.document.getStore(), edit.id, edit.index, edit.lastValue);
 
         resize.endPointIndex[edit.id] =
-            NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), edit.id, 1.0, edit.target);
+            NoteEdits::insertPitchPoint (*ctx.document.getStore(), edit.id, 1.0, edit.target);
     }
 }
 
 bool RollNoteDrags::resizeLeftNotesAsTheyWere() const
 {
-    const auto& resize = roll.getGesture().resize();
+    const auto& resize = gesture.resize();
 
-    if (roll.getDocument().getStore() == nullptr || resize.originalNotes.empty())
+    if (ctx.document.getStore() == nullptr || resize.originalNotes.empty())
         return false;
 
     for (const auto& [id, original] : resize.originalNotes)
     {
-        const auto now = NoteEdits::findNote (*roll.getDocument().getStore(), id);
+        const auto now = NoteEdits::findNote (*ctx.document.getStore(), id);
 
         if (! now.has_value() || ! (*now == original))
             return false;

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ void RollNoteReleases::resetPointerGestures()
     if (roll.getGesture().pencilDraw().active || roll.getGesture().pointMove().active
         || roll.getGesture().segmentMove().active || roll.getGesture().noteMove().active)
     {
-        roll.noteDrags.clearNoteDragState();
+        roll.getNoteDrags().clearNoteDragState();
         roll.syncNotesFromStore();
     }
 
@@ -56,7 +57,7 @@ bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int relea
     roll.curveGestures.releasePointAdd (e);
 
     bool handled = releaseNoteResize();
-    handled = roll.noteDrags.releaseBlockMove (releaseDistance) || handled;
+    handled = roll.getNoteDrags().releaseBlockMove (releaseDistance) || handled;
     handled = releaseNoteMove (releaseDistance) || handled;
 
     if (handled)
@@ -111,7 +112,7 @@ void RollNoteReleases::giveBackUnusedUndoStep()
     // undo step behind
     if (roll.getDocument().getStore()->newestUndoSerial() == roll.getGesture().resize().undoSerial
         && (roll.getDocument().getStore()->getVersion() == roll.getGesture().resize().undoVersion
-            || roll.noteDrags.resizeLeftNotesAsTheyWere()))
+            || roll.getNoteDrags().resizeLeftNotesAsTheyWere()))
         roll.getDocument().getStore()->revertToLastUndoState();
 }
 
@@ -125,7 +126,7 @@ bool RollNoteReleases::releaseNoteMove (int releaseDistance)
     if (releaseDistance > 6 && ! roll.isNoteDragClickPending())
         roll.notifyTutorialAction (copied ? "dup" : "move");
 
-    roll.noteDrags.clearNoteDragState();
+    roll.getNoteDrags().clearNoteDragState();
     roll.setDragMode (RollGesture::DragMode::none);
     roll.syncNotesFromStore();
     roll.restoreToolCursor();

@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 
+#include "ui/roll/RollNoteDrags.h"
 #include <cmath>
 #include <limits>
 
@@ -62,7 +63,7 @@ protected:
         if (! armed)
         {
             press = pointOn (id);
-            roll.noteDrags.armNoteMove (id, press.x, press.y, false);
+            roll.getNoteDrags().armNoteMove (id, press.x, press.y, false);
             armed = true;
         }
 
@@ -116,7 +117,7 @@ TEST_F (PianoRollDragFixture, MoveSnapsTimeWithHalfStepDeadZoneAndRoundsPitch)
         const auto n = *NoteEdits::findNote (store, id);
         EXPECT_NEAR (n.start, 4.0 + c.expectedStartSteps * step, 1.0e-6) << "steps " << c.steps;
         EXPECT_EQ (n.pitch, 70 + c.expectedPitchDelta) << "rows " << c.rowsUp;
-        roll.noteDrags.clearNoteDragState();
+        roll.getNoteDrags().clearNoteDragState();
     }
 }
 
@@ -125,7 +126,7 @@ TEST_F (PianoRollDragFixture, PitchIsClampedToTheMidiRange)
     const int top = addNote (126, 1.0);
     dragBy (top, 0.0, 4.0);
     EXPECT_EQ (NoteEdits::findNote (store, top)->pitch, 127);
-    roll.noteDrags.clearNoteDragState();
+    roll.getNoteDrags().clearNoteDragState();
 
     armed = false;
     roll.setView (0.0f, 100.0f, 4.0f, 5.12f);
@@ -145,7 +146,7 @@ TEST_F (PianoRollDragFixture, MultiNoteMovePublishesOncePerEventAndKeepsOffsets)
     // Two beats left: the leftmost note stops at 0 and the others keep their offsets
     const auto before = store.getVersion();
     press = pointOn (b);
-    roll.noteDrags.armNoteMove (b, press.x, press.y, false);
+    roll.getNoteDrags().armNoteMove (b, press.x, press.y, false);
     armed = true;
     dragBy (b, -2.0, 1.0);
 
@@ -170,7 +171,7 @@ TEST_F (PianoRollDragFixture, OneDragIsOneUndoStepAndUndoRestoresExactly)
     dragBy (a, 1.0, 2.0);
     dragBy (a, 2.0, 3.0);
     dragBy (a, 3.0, -1.0);
-    roll.noteDrags.clearNoteDragState();
+    roll.getNoteDrags().clearNoteDragState();
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     EXPECT_NE (NoteEdits::findNote (store, a)->start, 1.0);
@@ -223,7 +224,7 @@ TEST_F (PianoRollDragFixture, FineMoveCarriesMicroIntoTheNextSemitone)
     dragBy (a, 0.0, 0.7);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 71);
     EXPECT_NEAR (NoteEdits::findNote (store, a)->micro, -0.3, 1.0e-6);
-    roll.noteDrags.clearNoteDragState();
+    roll.getNoteDrags().clearNoteDragState();
 
     // A micro of 0.4 moved 0.3 up carries: one semitone up, -0.3
     armed = false;
@@ -238,7 +239,7 @@ TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
 {
     const int a = addNote (70, 1.0);
     const auto p = pointOn (a);
-    roll.noteDrags.armNoteMove (a, p.x, p.y, false);
+    roll.getNoteDrags().armNoteMove (a, p.x, p.y, false);
 
     roll.mouseDrag (dragEvent (roll, p, p.translated (3.0f, -3.0f)));
     EXPECT_TRUE (roll.isNoteDragClickPending());
@@ -257,7 +258,7 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
     const int undoStates = store.getNumUndoStates();
 
     const auto p = pointOn (a);
-    roll.noteDrags.armNoteMove (a, p.x, p.y, true);
+    roll.getNoteDrags().armNoteMove (a, p.x, p.y, true);
 
     // Below 5 px nothing is copied
     roll.mouseDrag (dragEvent (roll, p, p.translated (4.0f, 0.0f)));
@@ -295,8 +296,8 @@ TEST_F (PianoRollDragFixture, EraseStrokeWalksThePathAndTakesOneUndoStep)
 
     const float y = roll.getViewport().pitchToY (70) + roll.getViewport().getRowHeight() * 0.5f;
     bool undoTaken = false;
-    roll.noteDrags.eraseAlong (roll.getViewport().beatToX (0.5), y, undoTaken);
-    EXPECT_TRUE (roll.noteDrags.eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
+    roll.getNoteDrags().eraseAlong (roll.getViewport().beatToX (0.5), y, undoTaken);
+    EXPECT_TRUE (roll.getNoteDrags().eraseAlong (roll.getViewport().beatToX (7.0), y, undoTaken));
     roll.endEraseStroke();
 
     EXPECT_FALSE (NoteEdits::hasNote (store, a));
@@ -311,7 +312,7 @@ TEST_F (PianoRollDragFixture, EraseCatchesANarrowNoteBesideThePath)
     const int narrow = addNote (70, 2.0, 0.08); // 5 px wide
     bool undoTaken = false;
     const float x = roll.getViewport().beatToX (2.0 + 0.08) + 3.0f;
-    EXPECT_TRUE (roll.noteDrags.eraseAt (x, roll.getViewport().pitchToY (70) + 5.0f, undoTaken));
+    EXPECT_TRUE (roll.getNoteDrags().eraseAt (x, roll.getViewport().pitchToY (70) + 5.0f, undoTaken));
     EXPECT_FALSE (NoteEdits::hasNote (store, narrow));
 }
 
@@ -326,7 +327,7 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
     const auto n = *NoteEdits::findNote (store, id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 1.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (60));
-    roll.noteDrags.armPointDrag (1, px, py, false);
+    roll.getNoteDrags().armPointDrag (1, px, py, false);
 
     const float up = 60.0f * roll.getViewport().getRowHeight();
     roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
@@ -346,7 +347,7 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
     const auto n = *NoteEdits::findNote (store, id);
     const int px = juce::roundToInt (roll.getViewport().beatToX (n.start + 0.5));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (61));
-    roll.noteDrags.armPointDrag (1, px, py, false);
+    roll.getNoteDrags().armPointDrag (1, px, py, false);
 
     const juce::Point<float> down ((float) px, (float) py);
     const float past = roll.getViewport().beatToX (n.start + 1.5);
@@ -395,7 +396,7 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
 
     const int px = juce::roundToInt (roll.getViewport().beatToX (2.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (72));
-    roll.noteDrags.armPointDrag (1, px, py, true);
+    roll.getNoteDrags().armPointDrag (1, px, py, true);
     const juce::Point<float> down ((float) px, (float) py);
 
     // A drag that stays on the point changes nothing
@@ -460,7 +461,7 @@ TEST_F (PianoRollDragFixture, LeavingFineModeTakesTheFractionBack)
     const auto backAgain = *NoteEdits::findNote (store, a);
     for (const auto& p : backAgain.pitchPoints)
         EXPECT_NEAR (p.value, 0.0, 1.0e-9);
-    roll.noteDrags.clearNoteDragState();
+    roll.getNoteDrags().clearNoteDragState();
 
     // A fine micro offset goes back to the press value when pitch snapping comes back on mid-drag
     armed = false;
@@ -550,7 +551,7 @@ TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
 
     const int px = juce::roundToInt (roll.getViewport().beatToX (3.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (72));
-    roll.noteDrags.armPointDrag (2, px, py, false);
+    roll.getNoteDrags().armPointDrag (2, px, py, false);
     roll.mouseDrag (dragEvent (roll, { (float) px, (float) py }, { roll.getViewport().beatToX (5.0), (float) py }));
 
     const auto n = *NoteEdits::findNote (store, id);
@@ -569,7 +570,7 @@ TEST_F (PianoRollDragFixture, SegmentMoveShiftsBothEndsByWholeSemitones)
     const int undoStates = store.getNumUndoStates();
 
     const juce::Point<float> down (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (73));
-    roll.noteDrags.armSegmentMove (id, 1, down.x, down.y);
+    roll.getNoteDrags().armSegmentMove (id, 1, down.x, down.y);
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -0.3f * roll.getViewport().getRowHeight())));
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
     roll.mouseDrag (dragEvent (roll, down, down.translated (0.0f, -2.4f * roll.getViewport().getRowHeight())));

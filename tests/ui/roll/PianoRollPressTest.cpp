@@ -6,6 +6,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include <gtest/gtest.h>
@@ -416,7 +417,7 @@ protected:
     {
         const auto* n = roll.getDocument().findWorkingNote (id);
         const auto p = PianoRollEditor::pitchPointScreenPos (roll.getViewport(), *n, index, false);
-        return roll.noteDrags.pressSelectionEndPoint (p.x, p.y);
+        return roll.getNoteDrags().pressSelectionEndPoint (p.x, p.y);
     }
 
     NoteData stored (int id) const { return *NoteEdits::findNote (store, id); }
@@ -454,7 +455,7 @@ TEST_F (PianoRollGroupEndsFixture, StretchingKeepsTheOtherEndAndNeverGoesBelowAS
 {
     ASSERT_TRUE (pressPoint (a, 2));
     store.pushUndoState(); // the drag's one step
-    roll.noteDrags.applyGroupEndPointMove (true, -100.0, 0.25, true);
+    roll.getNoteDrags().applyGroupEndPointMove (true, -100.0, 0.25, true);
 
     for (const int id : { a, b, c, d })
     {
@@ -470,7 +471,7 @@ TEST_F (PianoRollGroupEndsFixture, StretchingKeepsTheOtherEndAndNeverGoesBelowAS
     store.undo();
     roll.syncNotesFromStore();
     ASSERT_TRUE (pressPoint (a, 0));
-    roll.noteDrags.applyGroupEndPointMove (false, -100.0, 0.25, true);
+    roll.getNoteDrags().applyGroupEndPointMove (false, -100.0, 0.25, true);
     EXPECT_DOUBLE_EQ (stored (d).start, 0.0);
     EXPECT_DOUBLE_EQ (stored (d).length, 6.0);
     EXPECT_DOUBLE_EQ (stored (a).start, 2.0);

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollNoteDrags.h"
 
 #include <gtest/gtest.h>
 
@@ -569,7 +570,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
         roll.getGesture().pencilDraw().pressPos = p;
-        roll.noteDrags.armPencilDraw (id);
+        roll.getNoteDrags().armPencilDraw (id);
 
         if (dragBy > 0.0f)
             roll.mouseDrag (mouseEvent (roll, p, p.translated (dragBy, 0.0f), left));

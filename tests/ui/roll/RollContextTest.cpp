@@ -17,6 +17,7 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPreviews.h"
@@ -461,6 +462,234 @@ TEST_F (RollContextFixture, CurvePointPressesPlaceAndDragAPressurePointWithoutAC
     EXPECT_TRUE (selection.isNoteSelected (other));
     EXPECT_EQ (document.findWorkingNote (other)->pressurePoints, pointsBefore);
     EXPECT_FALSE (presses.getDrag (RollCurvePointPresses::pressure).active);
+}
+
+/** The note drags' side of a canvas with no tuning snap and no scale rules: it keeps the view scrolls and
+    counts the auto-scrolls and the moved notes handed to the tuning. */
+struct RecordingNoteDragCanvas : RollNoteDragCanvas
+{
+    explicit RecordingNoteDragCanvas (RollViewport& view)
+        : viewport (view)
+    {
+    }
+
+    bool dragTuningSnapIsOn() const override { return false; }
+    void dragSnapMovedNotesToTuning (const std::set<int>& ids) override { tunedMoves.push_back (ids); }
+    void dragSnapPitchPointsToTuning() override {}
+    double dragSnapPitchOffsetToScale (int, double offset) const override { return offset; }
+    std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const override
+    {
+        return { note.pitch + steps, 0.0 };
+    }
+    std::pair<int, int> dragPitchPointAt (float, float) const override { return pointHit; }
+    void dragAutoScrollAtEdges (float, float, bool) override { ++autoScrolls; }
+    void dragZoomHorizontalAt (float, float) override {}
+    void dragZoomVerticalAt (float, float) override {}
+    float dragMaxHorizontalScroll() const override { return 16.0f; }
+    float dragClampHorizontalScroll (float beat, float maxScroll) const override
+    {
+        return std::clamp (beat, 0.0f, maxScroll);
+    }
+    void dragScrollViewTo (float beat, float row) override { viewport.setScroll (beat, row); }
+    void dragRestoreToolCursor() override {}
+    int dragLaneFollowingNotes() const override { return -1; }
+    int dragLfoWindowNoteId() const override { return -1; }
+    void dragFollowNoteInLfoDialog (int, double) override {}
+    void dragNoteEdited (int) override {}
+
+    RollViewport& viewport;
+    std::pair<int, int> pointHit { -1, -1 }; ///< the pitch point every press finds
+    int autoScrolls = 0;
+    std::vector<std::set<int>> tunedMoves;
+};
+
+TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWithoutACanvas)
+{
+    snapping.setGridDivision (1, false, false); // beats
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 2.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 4.0, 1.0);
+            NoteEdits::addNoteAt (s, 67, 8.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 3u);
+    const int a = document.notes[0].id, b = document.notes[1].id, left = document.notes[2].id;
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+
+    const float rowHeight = viewport.getRowHeight();
+    const auto rowY = [&] (int pitch) { return viewport.noteNumberToY (pitch) + rowHeight * 0.5f; };
+    const auto dragTo = [&] (double beat, int pitch) { drags.dragNoteMove (eventAt ({ xOf (beat), rowY (pitch) })); };
+    const auto placeOf = [&] (int id)
+    {
+        const auto note = NoteEdits::findNote (store, id);
+        return note ? std::make_pair (note->pitch, note->start) : std::make_pair (-1, -1.0);
+    };
+    const int undoBefore = store.undoDepth();
+
+    drags.armNoteMove (a, xOf (2.2), rowY (60), false);
+    ASSERT_TRUE (gesture.noteMove().active);
+
+    // Within half a grid step of the press nothing moves and no undo step is taken
+    dragTo (2.6, 60);
+    EXPECT_EQ (placeOf (a), std::make_pair (60, 2.0));
+    EXPECT_EQ (store.undoDepth(), undoBefore);
+
+    // Past it the primary note's start snaps to the beats; every selected note follows by the same beats and
+    // rows, the one left out stays, and the working copy follows the store
+    dragTo (3.3, 62);
+    EXPECT_EQ (placeOf (a), std::make_pair (62, 3.0));
+    EXPECT_EQ (placeOf (b), std::make_pair (66, 5.0));
+    EXPECT_EQ (placeOf (left), std::make_pair (67, 8.0));
+    EXPECT_EQ (document.findWorkingNote (b)->pitch, 66);
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    ASSERT_FALSE (canvas.tunedMoves.empty());
+    EXPECT_EQ (canvas.tunedMoves.back(), (std::set<int> { a, b }));
+    EXPECT_GT (canvas.autoScrolls, 0);
+
+    // A move back before beat 0 stops the earliest note there; the drag keeps its one undo step
+    dragTo (-3.0, 59);
+    EXPECT_EQ (placeOf (a), std::make_pair (59, 0.0));
+    EXPECT_EQ (placeOf (b), std::make_pair (63, 2.0));
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    // That one step takes the whole drag back
+    drags.clearNoteDragState();
+    EXPECT_FALSE (gesture.noteMove().active);
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (placeOf (a), std::make_pair (60, 2.0));
+    EXPECT_EQ (placeOf (b), std::make_pair (64, 4.0));
+    EXPECT_EQ (placeOf (left), std::make_pair (67, 8.0));
+}
+
+TEST_F (RollContextFixture, NoteDragsHandScrollFollowsThePointerAndGivesWayPastTheEndWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+    viewport.setScroll (4.0f, 20.0f);
+
+    auto& scroll = gesture.handScroll();
+    scroll.active = true;
+    scroll.scrollFrom = { 500.0f, 300.0f };
+    scroll.startBeat = 4.0f;
+    scroll.startRow = 20.0f;
+
+    // 62.5 px left is two beats later, two rows up is two rows further down the keys
+    const float rowHeight = viewport.getRowHeight();
+    drags.dragHandScroll (437.5f, 300.0f + 2.0f * rowHeight);
+    EXPECT_FLOAT_EQ (viewport.getScrollBeat(), 6.0f);
+    EXPECT_FLOAT_EQ (viewport.getScrollRow(), 18.0f);
+
+    // Past the furthest scroll (beat 16) the view follows a quarter of the pointer's pull
+    drags.dragHandScroll (500.0f - 20.0f * 31.25f, 300.0f);
+    EXPECT_FLOAT_EQ (viewport.getScrollBeat(), 16.0f + (24.0f - 16.0f) * 0.25f);
+}
+
+TEST_F (RollContextFixture, ARightPressDraggedOffItsNoteDeletesItAndErasesOnWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+
+    document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 2.0, 1.0); });
+    const int id = document.notes[0].id;
+    selection.setNoteIds ({ id });
+    const int undoBefore = store.undoDepth();
+    const auto rightDown = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    auto& right = gesture.rightPress();
+    right.menuPending = true;
+    right.menuNoteId = id;
+    right.menuPos = { 100.0f, 100.0f };
+
+    // Within 4 px the menu stays pending and nothing is deleted; past them the note goes in one undo step
+    EXPECT_FALSE (drags.dragRightPressDelete (eventAt ({ 103.0f, 100.0f }, rightDown)));
+    EXPECT_TRUE (NoteEdits::hasNote (store, id));
+    ASSERT_TRUE (drags.dragRightPressDelete (eventAt ({ 106.0f, 100.0f }, rightDown)));
+    EXPECT_FALSE (NoteEdits::hasNote (store, id));
+    EXPECT_TRUE (document.notes.empty());
+    EXPECT_FALSE (selection.isNoteSelected (id));
+    EXPECT_EQ (services.pops, std::vector<int> { id });
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    EXPECT_FALSE (right.menuPending);
+
+    // The drag goes on as an erase stroke from there, in the same undo step
+    EXPECT_TRUE (gesture.erase().strokeActive);
+    EXPECT_TRUE (gesture.erase().undoTaken);
+    EXPECT_EQ (gesture.erase().lastPoint, juce::Point<float> (106.0f, 100.0f));
+    EXPECT_FALSE (drags.dragRightPressDelete (eventAt ({ 120.0f, 100.0f }, rightDown))) << "nothing pending any more";
+    store.undo();
+    EXPECT_TRUE (NoteEdits::hasNote (store, id));
+}
+
+TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPreviews previews (context);
+    RecordingNoteDragCanvas canvas (viewport);
+    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollPointerRouter router;
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            for (const double start : { 2.0, 6.0 })
+            {
+                const int id = NoteEdits::addNoteAt (s, 60, start, 2.0);
+                NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) });
+            }
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int a = document.notes[0].id, b = document.notes[1].id;
+    selection.setNoteIds ({ a, b });
+    const auto pointsOf = [&] (int id) { return NoteEdits::findNote (store, id)->pitchPoints; };
+    const auto before = pointsOf (a);
+    const int undoBefore = store.undoDepth();
+
+    // A press that finds no pitch point is not the family's: nobody owns the pointer
+    EXPECT_FALSE (router.pressOn (drags, eventAt ({ 200.0f, 300.0f })));
+    EXPECT_EQ (router.getOwner(), nullptr);
+
+    // A press on the last point of a selected note grabs the last point of every selected note
+    canvas.pointHit = { a, 1 };
+    const juce::Point<float> down { (float) juce::roundToInt (xOf (4.0)), 300.0f };
+    ASSERT_TRUE (router.pressOn (drags, eventAt (down)));
+    EXPECT_TRUE (router.isOwnedBy (drags));
+    EXPECT_TRUE (selection.containsPoint (a, 1));
+    EXPECT_TRUE (selection.containsPoint (b, 1));
+    EXPECT_FALSE (selection.containsPoint (a, 0));
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::pitchPoints);
+
+    // Its drags go to the note drags: both last points move alike, the first points stay, in one undo step
+    const float rows = 3.0f * viewport.getRowHeight();
+    ASSERT_TRUE (router.drag (eventAt (down.translated (0.0f, -rows))));
+    ASSERT_TRUE (router.drag (eventAt (down.translated (0.0f, -2.0f * rows))));
+    const auto movedA = pointsOf (a), movedB = pointsOf (b);
+    ASSERT_EQ (movedA.size(), 2u);
+    ASSERT_EQ (movedB.size(), 2u);
+    EXPECT_EQ (movedA[0].value, before[0].value);
+    EXPECT_GT (movedA[1].value, before[1].value + 1.0);
+    EXPECT_NEAR (movedB[1].value, movedA[1].value, 1.0e-9);
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    // The release ends its ownership; the one step takes the move back
+    router.release (eventAt (down.translated (0.0f, -2.0f * rows)));
+    EXPECT_EQ (router.getOwner(), nullptr);
+    drags.clearNoteDragState();
+    EXPECT_FALSE (router.drag (eventAt (down)));
+    store.undo();
+    EXPECT_EQ (pointsOf (a), before);
+    EXPECT_EQ (pointsOf (b), before);
 }
 
 /** The lane presses' side of a canvas that keeps what they hand it: no stems, no menus, the edit hooks counted. */

@@ -1,0 +1,84 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteDrags.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the note drags: its tuning snap, scale snaps, pitch point hit test, view scrolling and
+    zoom, tool cursor, the lane that follows the notes and the LFO window. */
+class NoteDragCanvas final : public RollNoteDragCanvas
+{
+public:
+    explicit NoteDragCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    bool dragTuningSnapIsOn() const override { return roll.getTuningSnap().isOn(); }
+    void dragSnapMovedNotesToTuning (const std::set<int>& ids) override { roll.snapMovedNotesToTuning (ids); }
+    void dragSnapPitchPointsToTuning() override { roll.snapDraggedPitchPoints(); }
+
+    double dragSnapPitchOffsetToScale (int basePitch, double offset) const override
+    {
+        return roll.snapPitchOffsetToScale (basePitch, offset);
+    }
+
+    std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const override
+    {
+        return roll.edoTransposedPitch (note, steps);
+    }
+
+    std::pair<int, int> dragPitchPointAt (float x, float y) const override { return roll.pitchPointHit (x, y); }
+
+    void dragAutoScrollAtEdges (float x, float y, bool horizontalOnly) override
+    {
+        roll.autoScrollAtEdges (x, y, horizontalOnly);
+    }
+
+    void dragZoomHorizontalAt (float x, float factor) override { roll.zoomHorizontalAt (x, factor); }
+    void dragZoomVerticalAt (float y, float factor) override { roll.zoomVerticalAt (y, factor); }
+
+    float dragMaxHorizontalScroll() const override { return roll.getMaxHorizontalScroll(); }
+
+    float dragClampHorizontalScroll (float beat, float maxScroll) const override
+    {
+        return roll.clampHorizontalScroll (beat, maxScroll);
+    }
+
+    void dragScrollViewTo (float beat, float row) override
+    {
+        roll.getViewport().setScrollBeat (beat);
+        roll.getViewport().setScrollRow (row);
+    }
+
+    void dragRestoreToolCursor() override { roll.restoreToolCursor(); }
+    int dragLaneFollowingNotes() const override { return roll.getExpressionPanel().laneFollowingNotes(); }
+
+    int dragLfoWindowNoteId() const override
+    {
+        const auto& windows = roll.getToolWindows();
+        return windows.lfoWindow != nullptr ? windows.lfoNoteId : -1;
+    }
+
+    void dragFollowNoteInLfoDialog (int noteId, double newLength) override
+    {
+        roll.followNoteInLfoDialog (noteId, newLength);
+    }
+
+    void dragNoteEdited (int noteId) override { roll.noteEdited (noteId); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollNoteDragCanvas> PianoRollEditor::makeNoteDragCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<NoteDragCanvas> (canvas);
+}
+
+} // namespace velmora::ui
