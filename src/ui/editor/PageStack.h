@@ -32,6 +32,15 @@ struct PageStack
     PageStack (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor);
     ~PageStack();
 
+    /** @name The pages */
+    ///@{
+    RollPage& getRollPage() noexcept { return *roll; }
+    PlaylistPage& getPlaylistPage() noexcept { return *playlist; }
+    SoundPage& getSoundPage() noexcept { return *sound; }
+    RackPage& getRackPage() noexcept { return *rack; }
+    MixerPage& getMixerPage() noexcept { return *mixer; }
+    ///@}
+
     // The mixer panel floats over the Piano Roll page
     std::unique_ptr<MixerPage> mixer;
 

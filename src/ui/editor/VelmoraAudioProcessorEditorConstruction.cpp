@@ -317,7 +317,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (*pillCalloutHit);
     pillCalloutHit->setAlwaysOnTop (true);
     addAndMakeVisible (header->metronomeButton);
-    addAndMakeVisible (pages->roll->pianoRoll);
+    addAndMakeVisible (*pages->roll);
     addChildComponent (pages->sound->hostedPluginEditor);
     addChildComponent (pages->rack->loomworkPage);
     loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->rack->loomworkPage);

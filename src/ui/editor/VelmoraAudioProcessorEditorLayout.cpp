@@ -388,7 +388,7 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     r -= playlistHeight;
 
     pageArea = { 0, y, w, r };
-    pages->roll->layout (pageArea);
+    pages->roll->setBounds (pageArea);
 
     statusBar->setBounds (100, y + r - 24, std::min (w - 120, 700), 22);
     statusBar->toFront (false);
@@ -406,8 +406,9 @@ void VelmoraAudioProcessorEditor::placeStatusBar()
     }
 
     const int barHeight = 22;
-    const int x = pages->roll->pianoRoll.getX() + statusAnchor.getX();
-    const int y = pages->roll->pianoRoll.getY() + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
+    const auto roll = pages->roll->getPosition() + pages->roll->pianoRoll.getPosition();
+    const int x = roll.x + statusAnchor.getX();
+    const int y = roll.y + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;
 
     statusBar->setBounds (x, y, std::max (100, statusAnchor.getWidth()), barHeight + 20);
     statusBar->centreX = (float) getWidth() / 2.0f - (float) x;

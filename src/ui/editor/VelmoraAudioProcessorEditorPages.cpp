@@ -61,7 +61,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
     if (newPage == Page::pianoRoll)
     {
-        pages->roll->pianoRoll.setVisible (true);
+        pages->roll->setVisible (true);
         pages->sound->hostedPluginEditor.setVisible (false);
         pages->sound->builtInSynthShell.setVisible (false);
         pages->sound->paramMappingStrip.setVisible (false);
@@ -75,7 +75,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     }
     else
     {
-        pages->roll->pianoRoll.setVisible (false);
+        pages->roll->setVisible (false);
         pages->mixer->fxMixerPanel.setVisible (mixerOpen);
         header->synthTabButton.label = "Piano Roll";
         header->synthTabButton.repaint();
@@ -120,8 +120,9 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
         int tail = 0;
 
         if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
-            tail = std::max (0, pages->roll->pianoRoll.getY() + pages->roll->pianoRoll.getTopBandBounds().getHeight()
-                                    - switchBounds.getBottom() + 2);
+            tail = std::max (0, pages->roll->getY() + pages->roll->pianoRoll.getY()
+                                    + pages->roll->pianoRoll.getTopBandBounds().getHeight() - switchBounds.getBottom()
+                                    + 2);
 
         header->viewSwitchTip.stemLength = (float) tail;
         header->viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);

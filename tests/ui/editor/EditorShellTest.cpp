@@ -2,6 +2,8 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -86,8 +88,11 @@ TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
 
     auto& roll = editor->getPianoRoll();
     EXPECT_TRUE (roll.isVisible());
-    EXPECT_EQ (roll.getParentComponent(), editor.get());
-    EXPECT_EQ (roll.getBounds(), editor->getPageArea());
+    auto& rollPage = editor->getPages().getRollPage();
+    EXPECT_EQ (rollPage.getParentComponent(), editor.get());
+    EXPECT_EQ (roll.getParentComponent(), &rollPage);
+    EXPECT_EQ (rollPage.getBounds(), editor->getPageArea());
+    EXPECT_EQ (roll.getBounds(), rollPage.getLocalBounds());
     EXPECT_FALSE (child<HostedPluginEditor>().isVisible());
     EXPECT_FALSE (child<BuiltInSynthShell>().isVisible());
     EXPECT_FALSE (child<ParamMappingStrip>().isVisible());
@@ -307,7 +312,7 @@ TEST_F (EditorShell, HeaderKeepsItsHeightAndNothingOverlapsAtEveryScale)
         EXPECT_EQ ((int) ((float) EditorHeader::getMetrics().headerHeight * scale), headerHeight);
         EXPECT_EQ (physical (editor->getPageArea()),
                    juce::Rectangle<int> (0, headerHeight, c.width, c.height - headerHeight));
-        EXPECT_EQ (editor->getPianoRoll().getBounds(), editor->getPageArea());
+        EXPECT_EQ (editor->getPages().getRollPage().getBounds(), editor->getPageArea());
 
         const auto controls = headerControls();
         ASSERT_GE (controls.size(), 15u);
