@@ -68,8 +68,8 @@ void LoomworkPageBridge::showPageOrSynthView()
             page.setVisible (true);
             page.toFront (false);
 
-            if (editor.pages->mixer->fxMixerPanel.isVisible())
-                editor.pages->mixer->fxMixerPanel.toFront (false);
+            if (editor.pages->mixer->isVisible())
+                editor.pages->mixer->toFront (false);
 
             auto& settings = getAppSettings();
 

@@ -324,7 +324,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     pages->rack->loomworkPage.setHost (loomworkBridge.get());
     addChildComponent (pages->sound->builtInSynthShell);
     pages->sound->wireSoundPage();
-    addChildComponent (pages->mixer->fxMixerPanel);
+    addChildComponent (*pages->mixer);
     addAndMakeVisible (header->mixerNavButton);
     addAndMakeVisible (header->playlistNavButton);
     addChildComponent (pages->playlist->playlistView);

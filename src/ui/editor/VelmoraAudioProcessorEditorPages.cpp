@@ -65,10 +65,10 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
         pages->sound->hostedPluginEditor.setVisible (false);
         pages->sound->builtInSynthShell.setVisible (false);
         pages->sound->paramMappingStrip.setVisible (false);
-        pages->mixer->fxMixerPanel.setVisible (mixerOpen);
+        pages->mixer->setVisible (mixerOpen);
 
         if (mixerOpen)
-            pages->mixer->fxMixerPanel.toFront (false);
+            pages->mixer->toFront (false);
 
         header->synthTabButton.label = pages->sound->currentSoundLabel();
         header->synthTabButton.repaint();
@@ -76,7 +76,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     else
     {
         pages->roll->setVisible (false);
-        pages->mixer->fxMixerPanel.setVisible (mixerOpen);
+        pages->mixer->setVisible (mixerOpen);
         header->synthTabButton.label = "Piano Roll";
         header->synthTabButton.repaint();
         pages->sound->hostedPluginEditor.showPluginEditor();

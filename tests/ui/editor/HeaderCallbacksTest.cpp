@@ -2,6 +2,8 @@
 
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderButtons.h"
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/PageStack.h"
 #include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMenuModel.h"
@@ -124,7 +126,7 @@ TEST_F (EditorFixture, MixerAndPlaylistButtonsOpenAndCloseTheirPanels)
 {
     auto& mixerButton = onlyChild<MixerNavButton> (*editor);
     auto& playlistButton = onlyChild<PlaylistNavButton> (*editor);
-    auto& mixer = onlyChild<FxMixerPanel> (*editor);
+    auto& mixer = onlyChild<FxMixerPanel> (editor->getPages().getMixerPage());
     auto& playlist = onlyChild<PlaylistView> (*editor);
 
     const struct
