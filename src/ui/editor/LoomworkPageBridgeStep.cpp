@@ -5,6 +5,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/MixerPage.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
@@ -56,17 +57,18 @@ void LoomworkPageBridge::clearSetAsideOnNewSynth()
 void LoomworkPageBridge::showPageOrSynthView()
 {
     auto& hosted = editor.pages->sound->hostedPluginEditor;
+    auto& rackPage = editor.pages->getRackPage();
     const bool drives = editor.getProcessor().getRacks().getRackDocument().rackDrivesSound.load();
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
     {
-        if (page.getBounds() != hosted.getBounds())
-            page.setBounds (hosted.getBounds());
+        if (rackPage.getBounds() != hosted.getBounds())
+            rackPage.setBounds (hosted.getBounds());
 
-        if (! page.isVisible())
+        if (! rackPage.isVisible())
         {
-            page.setVisible (true);
-            page.toFront (false);
+            rackPage.setVisible (true);
+            rackPage.toFront (false);
 
             if (editor.pages->mixer->isVisible())
                 editor.pages->mixer->toFront (false);
@@ -95,8 +97,8 @@ void LoomworkPageBridge::showPageOrSynthView()
         return;
     }
 
-    if (page.isVisible())
-        page.setVisible (false);
+    if (rackPage.isVisible())
+        rackPage.setVisible (false);
 
     if (hostedViewHiddenByRack)
     {

@@ -319,7 +319,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addAndMakeVisible (header->metronomeButton);
     addAndMakeVisible (*pages->roll);
     addChildComponent (pages->sound->hostedPluginEditor);
-    addChildComponent (pages->rack->loomworkPage);
+    addChildComponent (*pages->rack);
     loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->rack->loomworkPage);
     pages->rack->loomworkPage.setHost (loomworkBridge.get());
     addChildComponent (pages->sound->builtInSynthShell);

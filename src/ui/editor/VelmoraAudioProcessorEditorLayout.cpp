@@ -393,7 +393,7 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     statusBar->setBounds (100, y + r - 24, std::min (w - 120, 700), 22);
     statusBar->toFront (false);
 
-    pages->rack->layout (pages->sound->layout (pageArea));
+    pages->rack->setBounds (pages->sound->layout (pageArea));
     pages->sound->fitHostedContent();
 }
 
