@@ -327,7 +327,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (*pages->mixer);
     addAndMakeVisible (header->mixerNavButton);
     addAndMakeVisible (header->playlistNavButton);
-    addChildComponent (pages->playlist->playlistView);
+    addChildComponent (*pages->playlist);
     addChildComponent (pages->sound->automationSidePanel);
     addChildComponent (pages->sound->paramMappingStrip);
 

@@ -115,7 +115,7 @@ void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
 void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
 {
     getAppSettings().setBool ("playlistOpen", open);
-    pages->playlist->playlistView.setVisible (open);
+    pages->playlist->setVisible (open);
     header->playlistNavButton.repaint();
     resized();
 }

@@ -4,6 +4,7 @@
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMenuModel.h"
@@ -127,7 +128,7 @@ TEST_F (EditorFixture, MixerAndPlaylistButtonsOpenAndCloseTheirPanels)
     auto& mixerButton = onlyChild<MixerNavButton> (*editor);
     auto& playlistButton = onlyChild<PlaylistNavButton> (*editor);
     auto& mixer = onlyChild<FxMixerPanel> (editor->getPages().getMixerPage());
-    auto& playlist = onlyChild<PlaylistView> (*editor);
+    auto& playlist = onlyChild<PlaylistView> (editor->getPages().getPlaylistPage());
 
     const struct
     {
