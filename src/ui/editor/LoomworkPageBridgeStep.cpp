@@ -62,8 +62,10 @@ void LoomworkPageBridge::showPageOrSynthView()
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
     {
-        if (rackPage.getBounds() != hosted.getBounds())
-            rackPage.setBounds (hosted.getBounds());
+        const auto hostedArea = hosted.getBounds() + editor.pages->getSoundPage().getPosition();
+
+        if (rackPage.getBounds() != hostedArea)
+            rackPage.setBounds (hostedArea);
 
         if (! rackPage.isVisible())
         {

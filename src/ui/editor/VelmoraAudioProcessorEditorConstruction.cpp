@@ -318,18 +318,15 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     pillCalloutHit->setAlwaysOnTop (true);
     addAndMakeVisible (header->metronomeButton);
     addAndMakeVisible (*pages->roll);
-    addChildComponent (pages->sound->hostedPluginEditor);
+    addChildComponent (*pages->sound);
     addChildComponent (*pages->rack);
     loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->rack->loomworkPage);
     pages->rack->loomworkPage.setHost (loomworkBridge.get());
-    addChildComponent (pages->sound->builtInSynthShell);
     pages->sound->wireSoundPage();
     addChildComponent (*pages->mixer);
     addAndMakeVisible (header->mixerNavButton);
     addAndMakeVisible (header->playlistNavButton);
     addChildComponent (*pages->playlist);
-    addChildComponent (pages->sound->automationSidePanel);
-    addChildComponent (pages->sound->paramMappingStrip);
 
     header->viewSwitchTip.onClick = [this]
     { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };

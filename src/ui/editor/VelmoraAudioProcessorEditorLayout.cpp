@@ -393,7 +393,13 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     statusBar->setBounds (100, y + r - 24, std::min (w - 120, 700), 22);
     statusBar->toFront (false);
 
-    pages->rack->setBounds (pages->sound->layout (pageArea));
+    // The mapping strip and the side panel come and go at the same size: the Sound page lays itself out again
+    if (pages->sound->getBounds() == pageArea)
+        pages->sound->resized();
+    else
+        pages->sound->setBounds (pageArea);
+
+    pages->rack->setBounds (pages->sound->getContentArea() + pages->sound->getPosition());
     pages->sound->fitHostedContent();
 }
 

@@ -62,6 +62,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     if (newPage == Page::pianoRoll)
     {
         pages->roll->setVisible (true);
+        pages->sound->setVisible (false);
         pages->sound->hostedPluginEditor.setVisible (false);
         pages->sound->builtInSynthShell.setVisible (false);
         pages->sound->paramMappingStrip.setVisible (false);
@@ -76,6 +77,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     else
     {
         pages->roll->setVisible (false);
+        pages->sound->setVisible (true);
         pages->mixer->setVisible (mixerOpen);
         header->synthTabButton.label = "Piano Roll";
         header->synthTabButton.repaint();

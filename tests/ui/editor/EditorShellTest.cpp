@@ -36,6 +36,15 @@ struct EditorShell : EditorFixture
         return *found;
     }
 
+    /** The Sound page's first direct child of type T. */
+    template <typename T>
+    T& soundChild()
+    {
+        auto* found = findChild<T> (editor->getSoundPage());
+        EXPECT_NE (found, nullptr);
+        return *found;
+    }
+
     /** Closes the editor (it writes its view values back), lets `change` edit the processor's saved values,
         then opens a new editor on them.
     */
@@ -93,9 +102,9 @@ TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
     EXPECT_EQ (roll.getParentComponent(), &rollPage);
     EXPECT_EQ (rollPage.getBounds(), editor->getPageArea());
     EXPECT_EQ (roll.getBounds(), rollPage.getLocalBounds());
-    EXPECT_FALSE (child<HostedPluginEditor>().isVisible());
-    EXPECT_FALSE (child<BuiltInSynthShell>().isVisible());
-    EXPECT_FALSE (child<ParamMappingStrip>().isVisible());
+    EXPECT_FALSE (soundChild<HostedPluginEditor>().isVisible());
+    EXPECT_FALSE (soundChild<BuiltInSynthShell>().isVisible());
+    EXPECT_FALSE (soundChild<ParamMappingStrip>().isVisible());
 
     // At full width the header drops nothing
     const auto& layout = editor->getHeader().layout;
@@ -151,22 +160,23 @@ TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
         EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
         EXPECT_EQ (processor.getSettings().uiTab.load(), 1);
         EXPECT_FALSE (editor->getPianoRoll().isVisible());
-        EXPECT_EQ (child<BuiltInSynthShell>().isVisible(), c.shellShown);
-        EXPECT_EQ (child<HostedPluginEditor>().isVisible(), ! c.shellShown);
-        EXPECT_FALSE (child<ParamMappingStrip>().isVisible());
+        EXPECT_EQ (soundChild<BuiltInSynthShell>().isVisible(), c.shellShown);
+        EXPECT_EQ (soundChild<HostedPluginEditor>().isVisible(), ! c.shellShown);
+        EXPECT_FALSE (soundChild<ParamMappingStrip>().isVisible());
         EXPECT_EQ (child<SynthTabButton>().label, "Piano Roll");
 
         if (c.shellShown)
-            EXPECT_EQ (child<BuiltInSynthShell>().getCurrentTab(), c.shellTab);
+            EXPECT_EQ (soundChild<BuiltInSynthShell>().getCurrentTab(), c.shellTab);
 
         // The Sound page fills the same area as the roll
-        EXPECT_EQ (child<HostedPluginEditor>().getBounds(), editor->getPageArea());
+        EXPECT_EQ (editor->getSoundPage().getBounds(), editor->getPageArea());
+        EXPECT_EQ (soundChild<HostedPluginEditor>().getBounds(), editor->getSoundPage().getLocalBounds());
 
         editor->setEditorView (Editor::Page::pianoRoll);
         EXPECT_EQ (processor.getSettings().uiTab.load(), 0);
         EXPECT_TRUE (editor->getPianoRoll().isVisible());
-        EXPECT_FALSE (child<BuiltInSynthShell>().isVisible());
-        EXPECT_FALSE (child<HostedPluginEditor>().isVisible());
+        EXPECT_FALSE (soundChild<BuiltInSynthShell>().isVisible());
+        EXPECT_FALSE (soundChild<HostedPluginEditor>().isVisible());
         EXPECT_EQ (child<SynthTabButton>().label, c.rollPageLabel);
     }
 }
@@ -343,7 +353,7 @@ TEST_F (EditorShell, DetachingTheShellTwiceMakesOneWindowAndClosingDocksIt)
 
     processor.getSettings().instrumentMode.store (static_cast<int> (InstanceSettings::InstrumentMode::sampler));
     editor->setEditorView (Editor::Page::sound);
-    auto& shell = child<BuiltInSynthShell>();
+    auto& shell = soundChild<BuiltInSynthShell>();
     auto* samplerPanel = &shell.getPanel (1);
 
     editor->getSoundPage().popOutBuiltInSynthShell();

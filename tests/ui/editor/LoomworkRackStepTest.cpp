@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderButtons.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/rack/LoomworkPage.h"
 
@@ -35,7 +36,7 @@ struct LoomworkRackStep : editortest::EditorFixture
 
     juce::Component* hostedView()
     {
-        for (auto* child : editor->getChildren())
+        for (auto* child : editor->getSoundPage().getChildren())
             if (auto* view = dynamic_cast<HostedPluginEditor*> (child))
                 return view;
 
