@@ -9,12 +9,16 @@ namespace velmora::ui
 {
 
 /** The header across the top of the window: every header widget, the record of the last layout pass and the
-    measurements painting writes back. The widgets are children of the editor, which adds them in its order, lays
-    them out (layoutHeader in VelmoraAudioProcessorEditorLayout.cpp), wires their actions
-    (VelmoraAudioProcessorEditorHeaderActions.cpp) and paints the header behind them.
+    measurements painting writes back. The header is a component at the window's top edge whose children are the
+    widgets (and the editor's output-mode pill); the tip that points at the page switch reaches below it and stays
+    the editor's. The header takes no clicks itself and paints nothing: the editor paints it behind the widgets,
+    lays them out (layoutHeader in VelmoraAudioProcessorEditorLayout.cpp) and wires their actions
+    (VelmoraAudioProcessorEditorHeaderActions.cpp).
 */
-struct EditorHeader
+struct EditorHeader : public juce::Component
 {
+    EditorHeader() { setInterceptsMouseClicks (false, true); }
+
     /** What the last layout pass decided about the header; read by painting and hit testing. */
     struct Layout
     {

@@ -96,6 +96,9 @@ void VelmoraAudioProcessorEditor::layoutHeader()
     const int k = m.buttonSize;
     const int y0 = m.buttonTop;
 
+    // The header's widgets are laid out in the window's coordinates: the header sits at its top edge
+    header->setBounds (0, 0, w, m.headerHeight);
+
     // Measured widths
     const int viewSwitchMax = (int) std::ceil (
         getTextWidthWithFallback (makeLabelFontBold (15.0f), juce::String::fromUTF8 ("Piano Roll  \xe2\x96\xbe"))

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/DisplayInputLock.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderDisplays.h"
 
@@ -138,7 +139,7 @@ TEST_F (EditorKeysTest, TheTempoBoxShowsTheProcessorsTempoWithoutAudio)
 {
     BpmDisplay* display = nullptr;
 
-    for (auto* c : editor->getChildren())
+    for (auto* c : editor->getHeader().getChildren())
         if (auto* d = dynamic_cast<BpmDisplay*> (c))
             display = d;
 

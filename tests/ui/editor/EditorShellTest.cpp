@@ -36,6 +36,15 @@ struct EditorShell : EditorFixture
         return *found;
     }
 
+    /** The header's first direct child of type T. */
+    template <typename T>
+    T& headerChild()
+    {
+        auto* found = findChild<T> (editor->getHeader());
+        EXPECT_NE (found, nullptr);
+        return *found;
+    }
+
     /** The Sound page's first direct child of type T. */
     template <typename T>
     T& soundChild()
@@ -66,7 +75,7 @@ struct EditorShell : EditorFixture
     {
         std::vector<juce::Component*> controls;
 
-        for (auto* c : editor->getChildren())
+        for (auto* c : editor->getHeader().getChildren())
             if (c->isVisible()
                 && (dynamic_cast<HeaderButtonFrame*> (c) != nullptr || dynamic_cast<BpmDisplay*> (c) != nullptr
                     || dynamic_cast<HeaderScope*> (c) != nullptr
@@ -115,7 +124,7 @@ TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
     EXPECT_FALSE (layout.compactPill);
 
     // The page switch sits in the right group: margin 10, settings 28, gap 4
-    const auto& viewSwitch = child<SynthTabButton>();
+    const auto& viewSwitch = headerChild<SynthTabButton>();
     EXPECT_EQ (viewSwitch.getRight(), 1400 - 10 - 28 - 4);
     EXPECT_EQ (viewSwitch.getBounds().getY(), 10);
     EXPECT_EQ (viewSwitch.getHeight(), 28);
@@ -163,7 +172,7 @@ TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
         EXPECT_EQ (soundChild<BuiltInSynthShell>().isVisible(), c.shellShown);
         EXPECT_EQ (soundChild<HostedPluginEditor>().isVisible(), ! c.shellShown);
         EXPECT_FALSE (soundChild<ParamMappingStrip>().isVisible());
-        EXPECT_EQ (child<SynthTabButton>().label, "Piano Roll");
+        EXPECT_EQ (headerChild<SynthTabButton>().label, "Piano Roll");
 
         if (c.shellShown)
             EXPECT_EQ (soundChild<BuiltInSynthShell>().getCurrentTab(), c.shellTab);
@@ -177,7 +186,7 @@ TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
         EXPECT_TRUE (editor->getPianoRoll().isVisible());
         EXPECT_FALSE (soundChild<BuiltInSynthShell>().isVisible());
         EXPECT_FALSE (soundChild<HostedPluginEditor>().isVisible());
-        EXPECT_EQ (child<SynthTabButton>().label, c.rollPageLabel);
+        EXPECT_EQ (headerChild<SynthTabButton>().label, c.rollPageLabel);
     }
 }
 
@@ -395,7 +404,7 @@ TEST_F (EditorShell, ViewSwitchTipPointsAtTheSwitchUntilDismissed)
     getAppSettings().setUiScalePercent (100);
     editor->setSize (1400, 850);
     auto& tip = child<ViewSwitchTip>();
-    const auto& viewSwitch = child<SynthTabButton>();
+    const auto& viewSwitch = headerChild<SynthTabButton>();
 
     ASSERT_TRUE (tip.isVisible());
     EXPECT_EQ (tip.getY(), viewSwitch.getBottom() + 2);
@@ -444,7 +453,7 @@ TEST_F (EditorShell, NarrowingTheWindowDropsHeaderElementsInTheirFixedOrder)
                                  ! layout.scopeShown,    ! layout.statusShown,       layout.compactPill,
                                  ! layout.wordmarkShown };
 
-        EXPECT_EQ (child<UndoRedoButton>().isVisible(), layout.undoRedoShown);
+        EXPECT_EQ (headerChild<UndoRedoButton>().isVisible(), layout.undoRedoShown);
 
         for (int i = 0; i < count; ++i)
             if (dropped[i] && droppedAt[(size_t) i] == 0)

@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "ui/editor/EditorMenus.h"
@@ -56,7 +57,7 @@ TEST_F (EditorFixture, UndoAndRedoButtonsStepTheRollsHistory)
     store.addNote (n);
     editor->getPianoRoll().syncNotesFromStore();
 
-    const auto buttons = childrenOfType<UndoRedoButton> (*editor);
+    const auto buttons = childrenOfType<UndoRedoButton> (editor->getHeader());
     ASSERT_EQ (buttons.size(), 2u);
     auto& undo = buttons[0]->isRedo ? *buttons[1] : *buttons[0];
     auto& redo = buttons[0]->isRedo ? *buttons[0] : *buttons[1];
@@ -77,7 +78,7 @@ TEST_F (EditorFixture, UndoAndRedoButtonsStepTheRollsHistory)
 
 TEST_F (EditorFixture, RevealButtonFlipsTheRollsRevealMode)
 {
-    const auto reveal = childrenOfType<RevealButton> (*editor);
+    const auto reveal = childrenOfType<RevealButton> (editor->getHeader());
     ASSERT_EQ (reveal.size(), 1u);
     auto& roll = editor->getPianoRoll();
     ASSERT_FALSE (roll.revealMode);
@@ -104,7 +105,7 @@ T& onlyChild (juce::Component& parent)
 
 TEST_F (EditorFixture, FollowButtonTurnsTheRollsFollowModeOnAndOff)
 {
-    auto& follow = onlyChild<FollowButton> (*editor);
+    auto& follow = onlyChild<FollowButton> (editor->getHeader());
     auto& roll = editor->getPianoRoll();
 
     // followScope, then per click: the button's state and the roll's mode after it
@@ -125,8 +126,8 @@ TEST_F (EditorFixture, FollowButtonTurnsTheRollsFollowModeOnAndOff)
 
 TEST_F (EditorFixture, MixerAndPlaylistButtonsOpenAndCloseTheirPanels)
 {
-    auto& mixerButton = onlyChild<MixerNavButton> (*editor);
-    auto& playlistButton = onlyChild<PlaylistNavButton> (*editor);
+    auto& mixerButton = onlyChild<MixerNavButton> (editor->getHeader());
+    auto& playlistButton = onlyChild<PlaylistNavButton> (editor->getHeader());
     auto& mixer = onlyChild<FxMixerPanel> (editor->getPages().getMixerPage());
     auto& playlist = onlyChild<PlaylistView> (editor->getPages().getPlaylistPage());
 
@@ -153,7 +154,7 @@ TEST_F (EditorFixture, MixerAndPlaylistButtonsOpenAndCloseTheirPanels)
 
 TEST_F (EditorFixture, FullscreenButtonSwitchesTheWindowAroundTheEditor)
 {
-    auto& button = onlyChild<FullscreenButton> (*editor);
+    auto& button = onlyChild<FullscreenButton> (editor->getHeader());
     click (button);
     EXPECT_FALSE (button.isFullscreen()) << "no window around the editor: nothing happens";
 
@@ -291,14 +292,14 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     EXPECT_FALSE (clearRecentOffered);
 
     // The File button shows the menu
-    click (onlyChild<FileButton> (*editor));
+    click (onlyChild<FileButton> (editor->getHeader()));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
 TEST_F (EditorFixture, TimerCopiesPlayingAndTheLoopIntoTheTransportButtons)
 {
-    auto& play = onlyChild<PlayButton> (*editor);
-    auto& loop = onlyChild<LoopButton> (*editor);
+    auto& play = onlyChild<PlayButton> (editor->getHeader());
+    auto& loop = onlyChild<LoopButton> (editor->getHeader());
     editor->runTimerTick();
     EXPECT_FALSE (play.playing);
     EXPECT_FALSE (loop.loopOn);

@@ -1,6 +1,7 @@
 // The editor's rack step: which view fills the Sound page, the page switch's label and the guide's first showing.
 
 #include "engine/settings/AppSettings.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/SoundPage.h"
@@ -27,7 +28,7 @@ struct LoomworkRackStep : editortest::EditorFixture
 
     juce::String switchLabel()
     {
-        for (auto* child : editor->getChildren())
+        for (auto* child : editor->getHeader().getChildren())
             if (auto* button = dynamic_cast<SynthTabButton*> (child))
                 return button->label;
 
