@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/HeaderDisplays.h"
 
@@ -15,10 +16,8 @@ namespace velmora::ui
     lays them out (layoutHeader in VelmoraAudioProcessorEditorLayout.cpp) and wires their actions
     (VelmoraAudioProcessorEditorHeaderActions.cpp).
 */
-struct EditorHeader : public juce::Component
+struct EditorHeader : public EditorSection
 {
-    EditorHeader() { setInterceptsMouseClicks (false, true); }
-
     /** What the last layout pass decided about the header; read by painting and hit testing. */
     struct Layout
     {

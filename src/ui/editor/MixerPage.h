@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/hosting/FxMixerPanel.h"
 
 #include "ui/UiNamespace.h"
@@ -17,13 +18,12 @@ namespace velmora::ui
     a whole as the "mixerPanelOpen" setting says and keeps it over the other pages. The panel is the page's child
     and fills it; the page itself takes no clicks and paints nothing.
 */
-class MixerPage : public juce::Component
+class MixerPage : public EditorSection
 {
 public:
     explicit MixerPage (VelmoraAudioProcessor& processor)
         : fxMixerPanel (processor)
     {
-        setInterceptsMouseClicks (false, true);
         addChildComponent (fxMixerPanel);
     }
 

@@ -66,7 +66,6 @@ PlaylistPage::PlaylistPage (VelmoraAudioProcessorEditor& ownerEditor, VelmoraAud
     , editor (ownerEditor)
     , processor (p)
 {
-    setInterceptsMouseClicks (false, true);
     addChildComponent (playlistView);
 }
 

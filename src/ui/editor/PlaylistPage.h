@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/playlist/PlaylistArrangementSource.h"
 #include "ui/playlist/PlaylistView.h"
@@ -25,7 +26,7 @@ class VelmoraAudioProcessorEditor;
     open and it lays itself out above the roll. The view is the page's child and fills it; the page itself takes no
     clicks and paints nothing.
 */
-class PlaylistPage : public juce::Component
+class PlaylistPage : public EditorSection
 {
 public:
     PlaylistPage (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor);

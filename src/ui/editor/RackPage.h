@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/rack/LoomworkPage.h"
 
 #include "ui/UiNamespace.h"
@@ -12,14 +13,10 @@ namespace velmora::ui
     whole in the rack step. The Loomwork page is the page's child and fills it; the page itself takes no clicks and
     paints nothing.
 */
-class RackPage : public juce::Component
+class RackPage : public EditorSection
 {
 public:
-    RackPage()
-    {
-        setInterceptsMouseClicks (false, true);
-        addChildComponent (loomworkPage);
-    }
+    RackPage() { addChildComponent (loomworkPage); }
 
     /** The Loomwork page fills the page. */
     void resized() override { loomworkPage.setBounds (getLocalBounds()); }

@@ -12,7 +12,6 @@ RollPage::RollPage (VelmoraAudioProcessor& processor)
     : pianoRoll (processor.getDocument().getMainSequence())
     , designHostPanel (pianoRoll)
 {
-    setInterceptsMouseClicks (false, true);
     addAndMakeVisible (pianoRoll);
 }
 

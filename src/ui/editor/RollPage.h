@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/DesignHostPanel.h"
+#include "ui/editor/EditorSection.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include "ui/UiNamespace.h"
@@ -18,7 +19,7 @@ namespace velmora::ui
     places the page in its page area and shows or hides it as a whole. The roll is the page's child and fills it;
     the page itself takes no clicks and paints nothing.
 */
-class RollPage : public juce::Component
+class RollPage : public EditorSection
 {
 public:
     explicit RollPage (VelmoraAudioProcessor& processor);

@@ -46,8 +46,6 @@ SoundPage::SoundPage (VelmoraAudioProcessorEditor& ownerEditor)
     , editor (ownerEditor)
     , processor (ownerEditor.getProcessor())
 {
-    setInterceptsMouseClicks (false, true);
-
     for (auto* part : std::initializer_list<juce::Component*> { &hostedPluginEditor, &builtInSynthShell,
                                                                 &automationSidePanel, &paramMappingStrip })
         addChildComponent (part);

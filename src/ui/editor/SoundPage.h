@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/hosting/AutomationSidePanel.h"
 #include "ui/hosting/DetachedSynthWindow.h"
 #include "ui/hosting/FloatContentHost.h"
@@ -32,7 +33,7 @@ class VelmoraAudioProcessorEditor;
     it in its page area and shows it as a whole while the Sound page is current. Its components are the page's
     children, each shown or hidden as the page's state says; the page itself takes no clicks and paints nothing.
 */
-class SoundPage : public juce::Component
+class SoundPage : public EditorSection
 {
 public:
     explicit SoundPage (VelmoraAudioProcessorEditor& editor);
