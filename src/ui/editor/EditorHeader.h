@@ -12,9 +12,9 @@ namespace velmora::ui
 /** The header across the top of the window: every header widget, the record of the last layout pass and the
     measurements painting writes back. The header is a component at the window's top edge whose children are the
     widgets (and the editor's output-mode pill); the tip that points at the page switch reaches below it and stays
-    the editor's. The header takes no clicks itself and paints nothing: the editor paints it behind the widgets,
-    lays them out (layoutHeader in VelmoraAudioProcessorEditorLayout.cpp) and wires their actions
-    (VelmoraAudioProcessorEditorHeaderActions.cpp).
+    the editor's. The header takes no clicks itself and paints nothing: the editor paints it behind the widgets and
+    wires their actions (VelmoraAudioProcessorEditorHeaderActions.cpp); the header lays them out itself
+    (layOutWidgets, EditorHeaderLayout.cpp).
 */
 struct EditorHeader : public EditorSection
 {
@@ -50,6 +50,22 @@ struct EditorHeader : public EditorSection
     };
 
     static Metrics getMetrics() noexcept { return {}; }
+
+    /** What the layout takes from the window. */
+    struct LayoutInput
+    {
+        int width = 0; ///< the window's width, in logical units
+        bool playingTimeline = false; ///< the docked playlist shows: the status reads "PLAYING TIMELINE"
+        bool scopeShown = true; ///< the "headerScopeShown" setting
+        juce::String pillText, pillCompactText; ///< the output-mode pill's full and compact texts
+    };
+
+    /** Lays the widgets and the output-mode pill out across the window's width, dropping and narrowing parts
+        until they fit (EditorHeaderLayout.cpp), and records the pass in `layout`. The header sits at the window's
+        top edge, so the widgets' bounds are the window's coordinates too. Returns true when the painted parts
+        moved: the window then repaints its header strip.
+    */
+    bool layOutWidgets (const LayoutInput& in, juce::Component& pill);
 
     // The page switch, its tip and the left group
     SynthTabButton synthTabButton;
