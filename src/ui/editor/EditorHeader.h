@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/HeaderDisplays.h"
 
@@ -9,11 +10,13 @@ namespace velmora::ui
 {
 
 /** The header across the top of the window: every header widget, the record of the last layout pass and the
-    measurements painting writes back. The widgets are children of the editor, which adds them in its order, lays
-    them out (layoutHeader in VelmoraAudioProcessorEditorLayout.cpp), wires their actions
-    (VelmoraAudioProcessorEditorHeaderActions.cpp) and paints the header behind them.
+    measurements painting writes back. The header is a component at the window's top edge whose children are the
+    widgets (and the editor's output-mode pill); the tip that points at the page switch reaches below it and stays
+    the editor's. The header takes no clicks itself and paints nothing: the editor paints it behind the widgets and
+    wires their actions (VelmoraAudioProcessorEditorHeaderActions.cpp); the header lays them out itself
+    (layOutWidgets, EditorHeaderLayout.cpp).
 */
-struct EditorHeader
+struct EditorHeader : public EditorSection
 {
     /** What the last layout pass decided about the header; read by painting and hit testing. */
     struct Layout
@@ -47,6 +50,22 @@ struct EditorHeader
     };
 
     static Metrics getMetrics() noexcept { return {}; }
+
+    /** What the layout takes from the window. */
+    struct LayoutInput
+    {
+        int width = 0; ///< the window's width, in logical units
+        bool playingTimeline = false; ///< the docked playlist shows: the status reads "PLAYING TIMELINE"
+        bool scopeShown = true; ///< the "headerScopeShown" setting
+        juce::String pillText, pillCompactText; ///< the output-mode pill's full and compact texts
+    };
+
+    /** Lays the widgets and the output-mode pill out across the window's width, dropping and narrowing parts
+        until they fit (EditorHeaderLayout.cpp), and records the pass in `layout`. The header sits at the window's
+        top edge, so the widgets' bounds are the window's coordinates too. Returns true when the painted parts
+        moved: the window then repaints its header strip.
+    */
+    bool layOutWidgets (const LayoutInput& in, juce::Component& pill);
 
     // The page switch, its tip and the left group
     SynthTabButton synthTabButton;

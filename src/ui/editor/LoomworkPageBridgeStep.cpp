@@ -5,6 +5,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/MixerPage.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
@@ -56,20 +57,23 @@ void LoomworkPageBridge::clearSetAsideOnNewSynth()
 void LoomworkPageBridge::showPageOrSynthView()
 {
     auto& hosted = editor.pages->sound->hostedPluginEditor;
+    auto& rackPage = editor.pages->getRackPage();
     const bool drives = editor.getProcessor().getRacks().getRackDocument().rackDrivesSound.load();
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
     {
-        if (page.getBounds() != hosted.getBounds())
-            page.setBounds (hosted.getBounds());
+        const auto hostedArea = hosted.getBounds() + editor.pages->getSoundPage().getPosition();
 
-        if (! page.isVisible())
+        if (rackPage.getBounds() != hostedArea)
+            rackPage.setBounds (hostedArea);
+
+        if (! rackPage.isVisible())
         {
-            page.setVisible (true);
-            page.toFront (false);
+            rackPage.setVisible (true);
+            rackPage.toFront (false);
 
-            if (editor.pages->mixer->fxMixerPanel.isVisible())
-                editor.pages->mixer->fxMixerPanel.toFront (false);
+            if (editor.pages->mixer->isVisible())
+                editor.pages->mixer->toFront (false);
 
             auto& settings = getAppSettings();
 
@@ -95,8 +99,8 @@ void LoomworkPageBridge::showPageOrSynthView()
         return;
     }
 
-    if (page.isVisible())
-        page.setVisible (false);
+    if (rackPage.isVisible())
+        rackPage.setVisible (false);
 
     if (hostedViewHiddenByRack)
     {

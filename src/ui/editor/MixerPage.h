@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/hosting/FxMixerPanel.h"
 
 #include "ui/UiNamespace.h"
@@ -13,16 +14,24 @@ namespace velmora::ui
 {
 
 /** The mixer page: the effect mixer panel that floats over the Piano Roll page and holds the mapping strip's shared
-    controls while the Sound page's automation side panel is hidden. The PageStack holds it; its panel is a child of
-    the editor, which shows it as the "mixerPanelOpen" setting says.
+    controls while the Sound page's automation side panel is hidden. The PageStack holds it; the editor shows it as
+    a whole as the "mixerPanelOpen" setting says and keeps it over the other pages. The panel is the page's child
+    and fills it; the page itself takes no clicks and paints nothing.
 */
-class MixerPage
+class MixerPage : public EditorSection
 {
 public:
     explicit MixerPage (VelmoraAudioProcessor& processor)
         : fxMixerPanel (processor)
     {
+        addChildComponent (fxMixerPanel);
     }
+
+    /** The panel fills the page. */
+    void resized() override { fxMixerPanel.setBounds (getLocalBounds()); }
+
+    /** The panel is shown and hidden with the page. */
+    void visibilityChanged() override { fxMixerPanel.setVisible (isVisible()); }
 
     FxMixerPanel fxMixerPanel;
 

@@ -19,18 +19,26 @@ class RollPage;
 class SoundPage;
 class VelmoraAudioProcessorEditor;
 
-/** The window's pages below the header, each the component (or components) that fills it: the Piano Roll page
-    (the roll and the floating design panel), the docked playlist (PlaylistPage: the playlist's view, with the playback mode and the edited
-    pattern), the Sound page (SoundPage: the hosted plug-in's
-    view or the built-in instrument shell with its panels, the parameter-mapping strip, the automation side panel
-    and the shell's own window when it is popped out, with the page's state and commands), the rack page and the
-    mixer panel. The components are children of the editor, which adds them in its order, lays them out and
-    switches between the pages.
+/** The window's pages below the header, each one component that holds and lays out its own widgets: the Piano Roll
+    page (the roll and the floating design panel), the docked playlist (PlaylistPage: the playlist's view, with the
+    playback mode and the edited pattern), the Sound page (SoundPage: the hosted plug-in's view or the built-in
+    instrument shell with its panels, the parameter-mapping strip, the automation side panel and the shell's own
+    window when it is popped out, with the page's state and commands), the rack page and the mixer panel. The pages
+    are children of the editor, which adds them in its order, places them and shows or hides each as a whole.
 */
 struct PageStack
 {
     PageStack (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor);
     ~PageStack();
+
+    /** @name The pages */
+    ///@{
+    RollPage& getRollPage() noexcept { return *roll; }
+    PlaylistPage& getPlaylistPage() noexcept { return *playlist; }
+    SoundPage& getSoundPage() noexcept { return *sound; }
+    RackPage& getRackPage() noexcept { return *rack; }
+    MixerPage& getMixerPage() noexcept { return *mixer; }
+    ///@}
 
     // The mixer panel floats over the Piano Roll page
     std::unique_ptr<MixerPage> mixer;

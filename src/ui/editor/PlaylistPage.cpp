@@ -66,9 +66,14 @@ PlaylistPage::PlaylistPage (VelmoraAudioProcessorEditor& ownerEditor, VelmoraAud
     , editor (ownerEditor)
     , processor (p)
 {
+    addChildComponent (playlistView);
 }
 
 PlaylistPage::~PlaylistPage() = default;
+
+void PlaylistPage::resized() { playlistView.setBounds (getLocalBounds()); }
+
+void PlaylistPage::visibilityChanged() { playlistView.setVisible (isVisible()); }
 
 void PlaylistPage::startPlaybackModes()
 {
@@ -83,7 +88,7 @@ void PlaylistPage::startPlaybackModes()
 
 int PlaylistPage::layoutDocked (int top, int width, int available)
 {
-    if (! playlistView.isVisible() || playlistView.isInPopOutWindow())
+    if (! isVisible() || playlistView.isInPopOutWindow())
         return 0;
 
     // The docked height set with the playlist's handle, in unscaled pixels, or the height it asks for
@@ -91,7 +96,7 @@ int PlaylistPage::layoutDocked (int top, int width, int available)
     const int e = stored > 0 ? stored : playlistView.getPreferredHeight();
     const int cap = std::max (available / 2, 40);
     const int height = std::min (e < 40 ? 40 : std::min (e, cap), available);
-    playlistView.setBounds (0, top, width, height);
+    setBounds (0, top, width, height);
     return height;
 }
 

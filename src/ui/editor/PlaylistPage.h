@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/playlist/PlaylistArrangementSource.h"
 #include "ui/playlist/PlaylistView.h"
@@ -21,14 +22,21 @@ class VelmoraAudioProcessorEditor;
 
 /** The docked playlist and the playback mode: the playlist's view of the processor's arrangement and what its
     picks do, the processor's own playback between the roll's pattern and the playlist's timeline, and the pattern
-    the roll edits (PlaylistPage.cpp). The PageStack holds it; its view is a child of the editor, which adds it in
-    its order and lays it out above the roll.
+    the roll edits (PlaylistPage.cpp). The PageStack holds it; the editor shows it as a whole while the playlist is
+    open and it lays itself out above the roll. The view is the page's child and fills it; the page itself takes no
+    clicks and paints nothing.
 */
-class PlaylistPage
+class PlaylistPage : public EditorSection
 {
 public:
     PlaylistPage (VelmoraAudioProcessorEditor& editor, VelmoraAudioProcessor& processor);
-    ~PlaylistPage();
+    ~PlaylistPage() override;
+
+    /** The view fills the page. */
+    void resized() override;
+
+    /** The view is shown and hidden with the page. */
+    void visibilityChanged() override;
 
     /** Construction, once the roll and the playlist exist: the playback mode the Scrivet chose (or timeline mode
         while the docked playlist shows), the roll's switch, and the playlist's callbacks.
@@ -54,8 +62,8 @@ public:
 
     PlaybackModeController& getPlaybackModes() noexcept { return *playbackModes; }
 
-    /** Lays the docked playlist out at `top` across `width`, at most `available` high, when it shows docked (not
-        popped out): the height set with its handle (unscaled) or the height it asks for, at most half the room and
+    /** Places the page (the docked playlist) at `top` across `width`, at most `available` high, when it shows docked
+        (not popped out): the height set with its handle (unscaled) or the height it asks for, at most half the room and
         at least 40. Returns the height it takes (0 when it takes none).
     */
     int layoutDocked (int top, int width, int available);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/rack/LoomworkPage.h"
 
 #include "ui/UiNamespace.h"
@@ -8,15 +9,20 @@ namespace velmora::ui
 {
 
 /** The rack page: the Loomwork page, whose host is the editor's LoomworkPageBridge (snapshots and rack actions).
-    The PageStack holds it; its page is a child of the editor, which shows it in the rack step.
+    The PageStack holds it; the editor places it in the Sound page's content area and the bridge shows it as a
+    whole in the rack step. The Loomwork page is the page's child and fills it; the page itself takes no clicks and
+    paints nothing.
 */
-class RackPage
+class RackPage : public EditorSection
 {
 public:
-    RackPage() = default;
+    RackPage() { addChildComponent (loomworkPage); }
 
-    /** The Loomwork page fills the Sound page's content area. */
-    void layout (juce::Rectangle<int> contentArea) { loomworkPage.setBounds (contentArea); }
+    /** The Loomwork page fills the page. */
+    void resized() override { loomworkPage.setBounds (getLocalBounds()); }
+
+    /** The Loomwork page is shown and hidden with the page. */
+    void visibilityChanged() override { loomworkPage.setVisible (isVisible()); }
 
     LoomworkPage loomworkPage;
 

@@ -12,7 +12,12 @@ RollPage::RollPage (VelmoraAudioProcessor& processor)
     : pianoRoll (processor.getDocument().getMainSequence())
     , designHostPanel (pianoRoll)
 {
+    addAndMakeVisible (pianoRoll);
 }
+
+void RollPage::resized() { pianoRoll.setBounds (getLocalBounds()); }
+
+void RollPage::visibilityChanged() { pianoRoll.setVisible (isVisible()); }
 
 void RollPage::queueRollToast (const juce::String& title, const juce::String& text, bool rollShown)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/DesignHostPanel.h"
+#include "ui/editor/EditorSection.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include "ui/UiNamespace.h"
@@ -14,16 +15,20 @@ namespace velmora::ui
 {
 
 /** The Piano Roll page: the roll over the processor's main sequence, the design panel that floats over it, and the
-    toast queued for the roll while another page is current (RollPage.cpp). The PageStack holds it; its components
-    are children of the editor, which adds them in its order and lays them out.
+    toast queued for the roll while another page is current (RollPage.cpp). The PageStack holds it; the editor
+    places the page in its page area and shows or hides it as a whole. The roll is the page's child and fills it;
+    the page itself takes no clicks and paints nothing.
 */
-class RollPage
+class RollPage : public EditorSection
 {
 public:
     explicit RollPage (VelmoraAudioProcessor& processor);
 
-    /** The roll fills the page's area. */
-    void layout (juce::Rectangle<int> area) { pianoRoll.setBounds (area); }
+    /** The roll fills the page. */
+    void resized() override;
+
+    /** The roll is shown and hidden with the page, so that it hears of it (it drops its transient marks). */
+    void visibilityChanged() override;
 
     /** Queues a toast that the roll shows once `rollShown` (the Piano Roll page is current). */
     void queueRollToast (const juce::String& title, const juce::String& text, bool rollShown);

@@ -46,6 +46,9 @@ SoundPage::SoundPage (VelmoraAudioProcessorEditor& ownerEditor)
     , editor (ownerEditor)
     , processor (ownerEditor.getProcessor())
 {
+    for (auto* part : std::initializer_list<juce::Component*> { &hostedPluginEditor, &builtInSynthShell,
+                                                                &automationSidePanel, &paramMappingStrip })
+        addChildComponent (part);
 }
 
 void SoundPage::refreshSoundPage()
@@ -304,8 +307,10 @@ void SoundPage::wireSoundPage()
 
 bool SoundPage::isBuiltInShellDetached() const noexcept { return detachedShellWindow != nullptr; }
 
-juce::Rectangle<int> SoundPage::layout (juce::Rectangle<int> area)
+void SoundPage::resized()
 {
+    auto area = getLocalBounds();
+
     if (paramMappingStrip.isVisible())
         paramMappingStrip.setBounds (area.removeFromTop (std::min (area.getHeight(), 40)));
 
@@ -317,7 +322,7 @@ juce::Rectangle<int> SoundPage::layout (juce::Rectangle<int> area)
 
     hostedPluginEditor.setBounds (area);
     builtInSynthShell.setBounds (area);
-    return area;
+    contentArea = area;
 }
 
 void SoundPage::fitHostedContent()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/EditorSection.h"
 #include "ui/hosting/AutomationSidePanel.h"
 #include "ui/hosting/DetachedSynthWindow.h"
 #include "ui/hosting/FloatContentHost.h"
@@ -28,13 +29,24 @@ class VelmoraAudioProcessorEditor;
     parameter-mapping strip, the automation side panel and the shell's own window while it is popped out), which of
     the view and the shell it shows, the shell popped out and back, the built-in instruments chosen as the sound
     source, the synth menu behind the browser's "Browse..." and the plug-ins it loads, and where the mapping
-    strip's shared controls live (SoundPage.cpp, SoundPageSynthMenu.cpp). The PageStack holds it; its components
-    are children of the editor, which adds them in its order and lays them out.
+    strip's shared controls live (SoundPage.cpp, SoundPageSynthMenu.cpp). The PageStack holds it; the editor places
+    it in its page area and shows it as a whole while the Sound page is current. Its components are the page's
+    children, each shown or hidden as the page's state says; the page itself takes no clicks and paints nothing.
 */
-class SoundPage
+class SoundPage : public EditorSection
 {
 public:
     explicit SoundPage (VelmoraAudioProcessorEditor& editor);
+
+    /** The mapping strip across the top and the automation side panel at the left while they show, the hosted
+        plug-in's view and the built-in shell in the rest (the content area).
+    */
+    void resized() override;
+
+    /** Where the hosted plug-in's view and the built-in shell sit, in the page's coordinates (the rack page fills
+        it too).
+    */
+    juce::Rectangle<int> getContentArea() const noexcept { return contentArea; }
 
     /** Shows the hosted plug-in's view or the built-in shell's tab, as the sound source and a tab request say. */
     void refreshSoundPage();
@@ -86,11 +98,6 @@ public:
     void loadHostedPluginFile (const juce::String& path, bool fromDetectedList);
     void loadChosenPluginFile (const juce::File& file);
 
-    /** Lays the page out in `area`: the mapping strip across the top and the automation side panel at the left
-        while they show, the hosted plug-in's view and the built-in shell in the rest, which it returns.
-    */
-    juce::Rectangle<int> layout (juce::Rectangle<int> area);
-
     /** Gives the hosted plug-in's view its smallest content size once, and refits its editor then. */
     void fitHostedContent();
 
@@ -112,6 +119,7 @@ private:
     int builtInTabRequest = 0; ///< 0 synth, 1 sampler, 2 SoundFont loader, 3 kit
     bool builtInTabRequestPending = false;
     int hostedMinContentSize = 0;
+    juce::Rectangle<int> contentArea;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SoundPage)
     JUCE_DECLARE_NON_COPYABLE (SoundPage)

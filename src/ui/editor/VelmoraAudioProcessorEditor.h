@@ -41,9 +41,9 @@ class PlaylistPage;
     with the docked playlist above it and the mixer panel floating over it) and the Sound page.
 
     The editor keeps the window, the pages, the header and the timer, and holds its parts through forward-declared
-    pointers: the header's widgets (EditorHeader), the pages (PageStack: the roll, the PlaylistPage, the SoundPage,
-    the rack page and the mixer panel), the window's frame (EditorWindowFrame), the cards over it (EditorDialogs)
-    and the commands' parts (files, autosave, audio export, voice, menus, MIDI settings). It lays them out in
+    pointers: the header's widgets (EditorHeader), the pages (PageStack: a component each for the roll, playlist,
+    Sound page, rack and mixer), the window's frame (EditorWindowFrame), the cards over it (EditorDialogs) and the
+    commands' parts (files, autosave, audio export, voice, menus, MIDI settings). It places them in
     resized() (VelmoraAudioProcessorEditorLayout.cpp) and switches the pages (VelmoraAudioProcessorEditorPages.cpp);
     construction and teardown are in VelmoraAudioProcessorEditorConstruction.cpp, the nested parts in
     VelmoraAudioProcessorEditorNested.h. The timer reads the processor's transport into one TransportView. The

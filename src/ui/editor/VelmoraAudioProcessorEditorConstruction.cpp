@@ -226,9 +226,10 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     header->bpmDisplay.onStretchRequest = nullptr;
 
     // The hint listeners go before the controls they listen to
-    for (auto* child : getChildren())
-        for (auto* listener : hoverListeners)
-            child->removeMouseListener (listener);
+    for (auto* parent : { (juce::Component*) this, (juce::Component*) header.get() })
+        for (auto* child : parent->getChildren())
+            for (auto* listener : hoverListeners)
+                child->removeMouseListener (listener);
 
     hoverListeners.clear();
 
@@ -263,44 +264,45 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     addChildComponent (updateBanner);
     header->synthTabButton.label = "SOUND";
     addChildComponent (header->viewSwitchTip);
-    addAndMakeVisible (header->synthTabButton);
-    addAndMakeVisible (header->fileButton);
+    addAndMakeVisible (*header);
+    header->addAndMakeVisible (header->synthTabButton);
+    header->addAndMakeVisible (header->fileButton);
 
     header->undoButton.setTooltip ("Undo (Ctrl+Z)");
     header->redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
     header->redoButton.isRedo = true;
-    addAndMakeVisible (header->undoButton);
-    addAndMakeVisible (header->redoButton);
-    addAndMakeVisible (header->settingsButton);
+    header->addAndMakeVisible (header->undoButton);
+    header->addAndMakeVisible (header->redoButton);
+    header->addAndMakeVisible (header->settingsButton);
 
     if (isStandaloneWrapper())
-        addAndMakeVisible (header->fullscreenButton);
+        header->addAndMakeVisible (header->fullscreenButton);
     else
-        addChildComponent (header->fullscreenButton);
+        header->addChildComponent (header->fullscreenButton);
 
-    addAndMakeVisible (header->followButton);
-    addAndMakeVisible (header->revealButton);
+    header->addAndMakeVisible (header->followButton);
+    header->addAndMakeVisible (header->revealButton);
     wireUndoAndReveal();
     wireHeaderActions();
     header->headerScope.processor = &processor;
-    addChildComponent (header->headerScope);
+    header->addChildComponent (header->headerScope);
     header->micButton.setTooltip ("Voice input on/off - right-click for voice settings");
     header->micButton.onClick = [this] { voice->switchVoiceInput (! header->micButton.voiceOn, true); };
     header->micButton.onRightClick = [this] { voice->showVoiceSettingsDialog(); };
-    addAndMakeVisible (header->micButton);
+    header->addAndMakeVisible (header->micButton);
     addAndMakeVisible (*statusBar);
     header->recordButton.setTooltip (
         juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
-    addAndMakeVisible (header->recordButton);
-    addAndMakeVisible (header->playButton);
-    addAndMakeVisible (header->loopButton);
-    addAndMakeVisible (header->soundButton);
+    header->addAndMakeVisible (header->recordButton);
+    header->addAndMakeVisible (header->playButton);
+    header->addAndMakeVisible (header->loopButton);
+    header->addAndMakeVisible (header->soundButton);
     header->bpmDisplay.hostDriven = ! isStandaloneWrapper();
 
     if (header->bpmDisplay.hostDriven)
         header->bpmDisplay.setTooltip ("Tempo - follows your DAW");
 
-    addAndMakeVisible (header->bpmDisplay);
+    header->addAndMakeVisible (header->bpmDisplay);
     wireTempoAndMetronome();
 
     // The output-mode pill starts from the processor's output settings
@@ -312,24 +314,21 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     pill.multiChannel = settings.multiChannelOut.load();
     pill.firstChannel = settings.multiChLo.load();
     pill.lastChannel = settings.multiChHi.load();
-    addAndMakeVisible (pill);
+    header->addAndMakeVisible (pill);
 
     addChildComponent (*pillCalloutHit);
     pillCalloutHit->setAlwaysOnTop (true);
-    addAndMakeVisible (header->metronomeButton);
-    addAndMakeVisible (pages->roll->pianoRoll);
-    addChildComponent (pages->sound->hostedPluginEditor);
-    addChildComponent (pages->rack->loomworkPage);
+    header->addAndMakeVisible (header->metronomeButton);
+    addAndMakeVisible (*pages->roll);
+    addChildComponent (*pages->sound);
+    addChildComponent (*pages->rack);
     loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->rack->loomworkPage);
     pages->rack->loomworkPage.setHost (loomworkBridge.get());
-    addChildComponent (pages->sound->builtInSynthShell);
     pages->sound->wireSoundPage();
-    addChildComponent (pages->mixer->fxMixerPanel);
-    addAndMakeVisible (header->mixerNavButton);
-    addAndMakeVisible (header->playlistNavButton);
-    addChildComponent (pages->playlist->playlistView);
-    addChildComponent (pages->sound->automationSidePanel);
-    addChildComponent (pages->sound->paramMappingStrip);
+    addChildComponent (*pages->mixer);
+    header->addAndMakeVisible (header->mixerNavButton);
+    header->addAndMakeVisible (header->playlistNavButton);
+    addChildComponent (*pages->playlist);
 
     header->viewSwitchTip.onClick = [this]
     { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };

@@ -102,10 +102,10 @@ void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
 void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
 {
     getAppSettings().setBool ("mixerPanelOpen", open);
-    pages->mixer->fxMixerPanel.setVisible (open);
+    pages->mixer->setVisible (open);
 
     if (open)
-        pages->mixer->fxMixerPanel.toFront (false);
+        pages->mixer->toFront (false);
 
     pages->sound->placeMappingControls();
     header->mixerNavButton.repaint();
@@ -115,7 +115,7 @@ void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open)
 void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open)
 {
     getAppSettings().setBool ("playlistOpen", open);
-    pages->playlist->playlistView.setVisible (open);
+    pages->playlist->setVisible (open);
     header->playlistNavButton.repaint();
     resized();
 }

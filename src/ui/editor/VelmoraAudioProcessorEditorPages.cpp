@@ -61,22 +61,24 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
     if (newPage == Page::pianoRoll)
     {
-        pages->roll->pianoRoll.setVisible (true);
+        pages->roll->setVisible (true);
+        pages->sound->setVisible (false);
         pages->sound->hostedPluginEditor.setVisible (false);
         pages->sound->builtInSynthShell.setVisible (false);
         pages->sound->paramMappingStrip.setVisible (false);
-        pages->mixer->fxMixerPanel.setVisible (mixerOpen);
+        pages->mixer->setVisible (mixerOpen);
 
         if (mixerOpen)
-            pages->mixer->fxMixerPanel.toFront (false);
+            pages->mixer->toFront (false);
 
         header->synthTabButton.label = pages->sound->currentSoundLabel();
         header->synthTabButton.repaint();
     }
     else
     {
-        pages->roll->pianoRoll.setVisible (false);
-        pages->mixer->fxMixerPanel.setVisible (mixerOpen);
+        pages->roll->setVisible (false);
+        pages->sound->setVisible (true);
+        pages->mixer->setVisible (mixerOpen);
         header->synthTabButton.label = "Piano Roll";
         header->synthTabButton.repaint();
         pages->sound->hostedPluginEditor.showPluginEditor();
@@ -120,8 +122,9 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
         int tail = 0;
 
         if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
-            tail = std::max (0, pages->roll->pianoRoll.getY() + pages->roll->pianoRoll.getTopBandBounds().getHeight()
-                                    - switchBounds.getBottom() + 2);
+            tail = std::max (0, pages->roll->getY() + pages->roll->pianoRoll.getY()
+                                    + pages->roll->pianoRoll.getTopBandBounds().getHeight() - switchBounds.getBottom()
+                                    + 2);
 
         header->viewSwitchTip.stemLength = (float) tail;
         header->viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);

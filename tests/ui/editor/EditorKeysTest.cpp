@@ -1,5 +1,7 @@
+#include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "support/DisplayInputLock.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderDisplays.h"
 
@@ -138,7 +140,7 @@ TEST_F (EditorKeysTest, TheTempoBoxShowsTheProcessorsTempoWithoutAudio)
 {
     BpmDisplay* display = nullptr;
 
-    for (auto* c : editor->getChildren())
+    for (auto* c : editor->getHeader().getChildren())
         if (auto* d = dynamic_cast<BpmDisplay*> (c))
             display = d;
 
@@ -152,4 +154,42 @@ TEST_F (EditorKeysTest, TheTempoBoxShowsTheProcessorsTempoWithoutAudio)
         EXPECT_DOUBLE_EQ (display->getShownBpm(), tempo)
             << "no block ran: the play head still says " << processor.getVelmoraPlayHead().bpm.load();
     }
+}
+
+//==============================================================================
+// A press on a part of the header that takes no focus itself hands the focus to the window, also away from the
+// tempo box
+TEST_F (EditorKeysTest, APressOnTheHeadersScopeTakesTheFocusFromTheTempoBoxToTheWindow)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    getAppSettings().setBool ("headerScopeShown", true);
+    auto* peer = showEditor();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (peer->isFocused()) << "the server gave the window no keyboard focus";
+
+    auto& header = editor->getHeader();
+    auto& scope = header.headerScope;
+    editor->resized();
+    ASSERT_TRUE (scope.isShowing());
+    ASSERT_FALSE (scope.getWantsKeyboardFocus());
+    ASSERT_TRUE (scope.getMouseClickGrabsKeyboardFocus());
+
+    auto& display = header.bpmDisplay;
+    display.showBpmEditor();
+    pump (50);
+    ASSERT_TRUE (display.bpmEditor.hasKeyboardFocus (false));
+
+    // As the window system delivers a left click: down and up at the scope's centre
+    const auto at = window->getLocalPoint (&scope, scope.getLocalBounds().getCentre().toFloat());
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, now);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(), 0.0f, 0.0f,
+                            now + 20);
+    pump (50);
+
+    EXPECT_TRUE (editor->hasKeyboardFocus (false)) << "the window takes the focus, as for any press on its header";
+    EXPECT_FALSE (display.bpmEditor.isVisible()) << "the tempo box closed when it lost the focus";
 }

@@ -2,6 +2,8 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
@@ -34,6 +36,24 @@ struct EditorShell : EditorFixture
         return *found;
     }
 
+    /** The header's first direct child of type T. */
+    template <typename T>
+    T& headerChild()
+    {
+        auto* found = findChild<T> (editor->getHeader());
+        EXPECT_NE (found, nullptr);
+        return *found;
+    }
+
+    /** The Sound page's first direct child of type T. */
+    template <typename T>
+    T& soundChild()
+    {
+        auto* found = findChild<T> (editor->getSoundPage());
+        EXPECT_NE (found, nullptr);
+        return *found;
+    }
+
     /** Closes the editor (it writes its view values back), lets `change` edit the processor's saved values,
         then opens a new editor on them.
     */
@@ -55,7 +75,7 @@ struct EditorShell : EditorFixture
     {
         std::vector<juce::Component*> controls;
 
-        for (auto* c : editor->getChildren())
+        for (auto* c : editor->getHeader().getChildren())
             if (c->isVisible()
                 && (dynamic_cast<HeaderButtonFrame*> (c) != nullptr || dynamic_cast<BpmDisplay*> (c) != nullptr
                     || dynamic_cast<HeaderScope*> (c) != nullptr
@@ -86,11 +106,14 @@ TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
 
     auto& roll = editor->getPianoRoll();
     EXPECT_TRUE (roll.isVisible());
-    EXPECT_EQ (roll.getParentComponent(), editor.get());
-    EXPECT_EQ (roll.getBounds(), editor->getPageArea());
-    EXPECT_FALSE (child<HostedPluginEditor>().isVisible());
-    EXPECT_FALSE (child<BuiltInSynthShell>().isVisible());
-    EXPECT_FALSE (child<ParamMappingStrip>().isVisible());
+    auto& rollPage = editor->getPages().getRollPage();
+    EXPECT_EQ (rollPage.getParentComponent(), editor.get());
+    EXPECT_EQ (roll.getParentComponent(), &rollPage);
+    EXPECT_EQ (rollPage.getBounds(), editor->getPageArea());
+    EXPECT_EQ (roll.getBounds(), rollPage.getLocalBounds());
+    EXPECT_FALSE (soundChild<HostedPluginEditor>().isVisible());
+    EXPECT_FALSE (soundChild<BuiltInSynthShell>().isVisible());
+    EXPECT_FALSE (soundChild<ParamMappingStrip>().isVisible());
 
     // At full width the header drops nothing
     const auto& layout = editor->getHeader().layout;
@@ -101,7 +124,7 @@ TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
     EXPECT_FALSE (layout.compactPill);
 
     // The page switch sits in the right group: margin 10, settings 28, gap 4
-    const auto& viewSwitch = child<SynthTabButton>();
+    const auto& viewSwitch = headerChild<SynthTabButton>();
     EXPECT_EQ (viewSwitch.getRight(), 1400 - 10 - 28 - 4);
     EXPECT_EQ (viewSwitch.getBounds().getY(), 10);
     EXPECT_EQ (viewSwitch.getHeight(), 28);
@@ -146,23 +169,24 @@ TEST_F (EditorShell, PageSwitchShowsTheRightPanelsAndIsSaved)
         EXPECT_EQ (editor->getCurrentPage(), Editor::Page::sound);
         EXPECT_EQ (processor.getSettings().uiTab.load(), 1);
         EXPECT_FALSE (editor->getPianoRoll().isVisible());
-        EXPECT_EQ (child<BuiltInSynthShell>().isVisible(), c.shellShown);
-        EXPECT_EQ (child<HostedPluginEditor>().isVisible(), ! c.shellShown);
-        EXPECT_FALSE (child<ParamMappingStrip>().isVisible());
-        EXPECT_EQ (child<SynthTabButton>().label, "Piano Roll");
+        EXPECT_EQ (soundChild<BuiltInSynthShell>().isVisible(), c.shellShown);
+        EXPECT_EQ (soundChild<HostedPluginEditor>().isVisible(), ! c.shellShown);
+        EXPECT_FALSE (soundChild<ParamMappingStrip>().isVisible());
+        EXPECT_EQ (headerChild<SynthTabButton>().label, "Piano Roll");
 
         if (c.shellShown)
-            EXPECT_EQ (child<BuiltInSynthShell>().getCurrentTab(), c.shellTab);
+            EXPECT_EQ (soundChild<BuiltInSynthShell>().getCurrentTab(), c.shellTab);
 
         // The Sound page fills the same area as the roll
-        EXPECT_EQ (child<HostedPluginEditor>().getBounds(), editor->getPageArea());
+        EXPECT_EQ (editor->getSoundPage().getBounds(), editor->getPageArea());
+        EXPECT_EQ (soundChild<HostedPluginEditor>().getBounds(), editor->getSoundPage().getLocalBounds());
 
         editor->setEditorView (Editor::Page::pianoRoll);
         EXPECT_EQ (processor.getSettings().uiTab.load(), 0);
         EXPECT_TRUE (editor->getPianoRoll().isVisible());
-        EXPECT_FALSE (child<BuiltInSynthShell>().isVisible());
-        EXPECT_FALSE (child<HostedPluginEditor>().isVisible());
-        EXPECT_EQ (child<SynthTabButton>().label, c.rollPageLabel);
+        EXPECT_FALSE (soundChild<BuiltInSynthShell>().isVisible());
+        EXPECT_FALSE (soundChild<HostedPluginEditor>().isVisible());
+        EXPECT_EQ (headerChild<SynthTabButton>().label, c.rollPageLabel);
     }
 }
 
@@ -307,7 +331,7 @@ TEST_F (EditorShell, HeaderKeepsItsHeightAndNothingOverlapsAtEveryScale)
         EXPECT_EQ ((int) ((float) EditorHeader::getMetrics().headerHeight * scale), headerHeight);
         EXPECT_EQ (physical (editor->getPageArea()),
                    juce::Rectangle<int> (0, headerHeight, c.width, c.height - headerHeight));
-        EXPECT_EQ (editor->getPianoRoll().getBounds(), editor->getPageArea());
+        EXPECT_EQ (editor->getPages().getRollPage().getBounds(), editor->getPageArea());
 
         const auto controls = headerControls();
         ASSERT_GE (controls.size(), 15u);
@@ -338,7 +362,7 @@ TEST_F (EditorShell, DetachingTheShellTwiceMakesOneWindowAndClosingDocksIt)
 
     processor.getSettings().instrumentMode.store (static_cast<int> (InstanceSettings::InstrumentMode::sampler));
     editor->setEditorView (Editor::Page::sound);
-    auto& shell = child<BuiltInSynthShell>();
+    auto& shell = soundChild<BuiltInSynthShell>();
     auto* samplerPanel = &shell.getPanel (1);
 
     editor->getSoundPage().popOutBuiltInSynthShell();
@@ -380,7 +404,7 @@ TEST_F (EditorShell, ViewSwitchTipPointsAtTheSwitchUntilDismissed)
     getAppSettings().setUiScalePercent (100);
     editor->setSize (1400, 850);
     auto& tip = child<ViewSwitchTip>();
-    const auto& viewSwitch = child<SynthTabButton>();
+    const auto& viewSwitch = headerChild<SynthTabButton>();
 
     ASSERT_TRUE (tip.isVisible());
     EXPECT_EQ (tip.getY(), viewSwitch.getBottom() + 2);
@@ -429,7 +453,7 @@ TEST_F (EditorShell, NarrowingTheWindowDropsHeaderElementsInTheirFixedOrder)
                                  ! layout.scopeShown,    ! layout.statusShown,       layout.compactPill,
                                  ! layout.wordmarkShown };
 
-        EXPECT_EQ (child<UndoRedoButton>().isVisible(), layout.undoRedoShown);
+        EXPECT_EQ (headerChild<UndoRedoButton>().isVisible(), layout.undoRedoShown);
 
         for (int i = 0; i < count; ++i)
             if (dropped[i] && droppedAt[(size_t) i] == 0)

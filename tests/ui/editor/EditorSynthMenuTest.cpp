@@ -32,7 +32,7 @@ struct SynthMenu : EditorFixture
 {
     HostedPluginEditor& view()
     {
-        for (auto* child : editor->getChildren())
+        for (auto* child : editor->getSoundPage().getChildren())
             if (auto* found = dynamic_cast<HostedPluginEditor*> (child))
                 return *found;
 
@@ -69,7 +69,7 @@ TEST_F (SynthMenu, PickingABuiltInInstrumentSwitchesTheSourceAndShowsItsTab)
         editor->getSoundPage().handleSynthMenuResult (c.id);
         EXPECT_EQ (processor.getInstrumentSource(), c.source) << c.id;
 
-        for (auto* child : editor->getChildren())
+        for (auto* child : editor->getSoundPage().getChildren())
             if (auto* shell = dynamic_cast<BuiltInSynthShell*> (child))
             {
                 EXPECT_TRUE (shell->isVisible()) << c.id;

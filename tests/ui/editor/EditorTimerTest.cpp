@@ -5,6 +5,8 @@
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 
 #include <gtest/gtest.h>
@@ -447,7 +449,7 @@ TEST_F (EditorTimer, ARefusalIsPaintedInTheCollapsedExpressionRowWithoutAnyAncho
     // The text is drawn over the row, and nowhere else changed
     const auto changed = testsupport::changedArea (before, after);
     ASSERT_FALSE (changed.isEmpty());
-    const auto rowInEditor = row + roll.getPosition();
+    const auto rowInEditor = row + editor->getPages().getRollPage().getPosition() + roll.getPosition();
     EXPECT_TRUE (changed.intersects (rowInEditor)) << changed.toString() << " vs " << rowInEditor.toString();
     EXPECT_GT (testsupport::differingPixels (before, after), 200);
 

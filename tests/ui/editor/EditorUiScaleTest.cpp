@@ -1,5 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/RollPage.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -95,7 +97,7 @@ TEST_F (EditorUiScale, HonoursTheHostsFactorTimesTheUsersScaleAndKeepsThePhysica
         EXPECT_NEAR (editor->getWindowFrame().getPhysicalSize().x, 1400, 1);
         EXPECT_NEAR (editor->getWindowFrame().getPhysicalSize().y, 850, 1);
         EXPECT_EQ (editor->getPageArea().getY(), 48);
-        EXPECT_EQ (editor->getPianoRoll().getBounds(), editor->getPageArea());
+        EXPECT_EQ (editor->getPages().getRollPage().getBounds(), editor->getPageArea());
         EXPECT_NEAR (physical (editor->getPageArea()).getY(), 48.0f * scale, 1.0f);
         EXPECT_NEAR (processor.getSettings().editorW.load(), 1400, 1) << "the saved size stays physical";
     }

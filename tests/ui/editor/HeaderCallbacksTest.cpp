@@ -1,7 +1,11 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderButtons.h"
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/PlaylistPage.h"
 #include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollMenuModel.h"
@@ -53,7 +57,7 @@ TEST_F (EditorFixture, UndoAndRedoButtonsStepTheRollsHistory)
     store.addNote (n);
     editor->getPianoRoll().syncNotesFromStore();
 
-    const auto buttons = childrenOfType<UndoRedoButton> (*editor);
+    const auto buttons = childrenOfType<UndoRedoButton> (editor->getHeader());
     ASSERT_EQ (buttons.size(), 2u);
     auto& undo = buttons[0]->isRedo ? *buttons[1] : *buttons[0];
     auto& redo = buttons[0]->isRedo ? *buttons[0] : *buttons[1];
@@ -74,7 +78,7 @@ TEST_F (EditorFixture, UndoAndRedoButtonsStepTheRollsHistory)
 
 TEST_F (EditorFixture, RevealButtonFlipsTheRollsRevealMode)
 {
-    const auto reveal = childrenOfType<RevealButton> (*editor);
+    const auto reveal = childrenOfType<RevealButton> (editor->getHeader());
     ASSERT_EQ (reveal.size(), 1u);
     auto& roll = editor->getPianoRoll();
     ASSERT_FALSE (roll.revealMode);
@@ -101,7 +105,7 @@ T& onlyChild (juce::Component& parent)
 
 TEST_F (EditorFixture, FollowButtonTurnsTheRollsFollowModeOnAndOff)
 {
-    auto& follow = onlyChild<FollowButton> (*editor);
+    auto& follow = onlyChild<FollowButton> (editor->getHeader());
     auto& roll = editor->getPianoRoll();
 
     // followScope, then per click: the button's state and the roll's mode after it
@@ -122,10 +126,10 @@ TEST_F (EditorFixture, FollowButtonTurnsTheRollsFollowModeOnAndOff)
 
 TEST_F (EditorFixture, MixerAndPlaylistButtonsOpenAndCloseTheirPanels)
 {
-    auto& mixerButton = onlyChild<MixerNavButton> (*editor);
-    auto& playlistButton = onlyChild<PlaylistNavButton> (*editor);
-    auto& mixer = onlyChild<FxMixerPanel> (*editor);
-    auto& playlist = onlyChild<PlaylistView> (*editor);
+    auto& mixerButton = onlyChild<MixerNavButton> (editor->getHeader());
+    auto& playlistButton = onlyChild<PlaylistNavButton> (editor->getHeader());
+    auto& mixer = onlyChild<FxMixerPanel> (editor->getPages().getMixerPage());
+    auto& playlist = onlyChild<PlaylistView> (editor->getPages().getPlaylistPage());
 
     const struct
     {
@@ -150,7 +154,7 @@ TEST_F (EditorFixture, MixerAndPlaylistButtonsOpenAndCloseTheirPanels)
 
 TEST_F (EditorFixture, FullscreenButtonSwitchesTheWindowAroundTheEditor)
 {
-    auto& button = onlyChild<FullscreenButton> (*editor);
+    auto& button = onlyChild<FullscreenButton> (editor->getHeader());
     click (button);
     EXPECT_FALSE (button.isFullscreen()) << "no window around the editor: nothing happens";
 
@@ -288,14 +292,14 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     EXPECT_FALSE (clearRecentOffered);
 
     // The File button shows the menu
-    click (onlyChild<FileButton> (*editor));
+    click (onlyChild<FileButton> (editor->getHeader()));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
 TEST_F (EditorFixture, TimerCopiesPlayingAndTheLoopIntoTheTransportButtons)
 {
-    auto& play = onlyChild<PlayButton> (*editor);
-    auto& loop = onlyChild<LoopButton> (*editor);
+    auto& play = onlyChild<PlayButton> (editor->getHeader());
+    auto& loop = onlyChild<LoopButton> (editor->getHeader());
     editor->runTimerTick();
     EXPECT_FALSE (play.playing);
     EXPECT_FALSE (loop.loopOn);

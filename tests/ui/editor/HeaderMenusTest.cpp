@@ -1,3 +1,4 @@
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "model/notes/ModelHelpers.h"
@@ -84,7 +85,7 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
                                      { 5, "Camera Settings...", false, false } };
     EXPECT_EQ (itemsOf (editor->getMenus().buildSettingsMenu()), plugin);
 
-    pressWith (onlyChild<SettingsButton> (*editor), juce::ModifierKeys::leftButtonModifier);
+    pressWith (onlyChild<SettingsButton> (editor->getHeader()), juce::ModifierKeys::leftButtonModifier);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the gear shows the menu";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
@@ -125,7 +126,7 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 //==============================================================================
 TEST_F (EditorFixture, FollowMenuSetsWhatFollowMoves)
 {
-    auto& follow = onlyChild<FollowButton> (*editor);
+    auto& follow = onlyChild<FollowButton> (editor->getHeader());
     getAppSettings().setInt ("followScope", 1, false);
     const std::vector<Item> items { { 0, "[Follow moves]", true, false },
                                     { 1, "Roll", true, true },
@@ -176,7 +177,7 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     lanes.getCCLanes().addLane (11, {});
     editor->getMenus().handleRecordMenuResult (1);
     EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
-    EXPECT_TRUE (onlyChild<RecordButton> (*editor).armed);
+    EXPECT_TRUE (onlyChild<RecordButton> (editor->getHeader()).armed);
 
     const std::vector<Item> armed { { 1, tick + "Notes", true, false },
                                     { 0, "", true, false },
@@ -194,12 +195,12 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
     editor->getMenus().handleRecordMenuResult (1);
     EXPECT_FALSE (processor.getMidiRecorder().isCaptureNotesOn());
-    EXPECT_FALSE (onlyChild<RecordButton> (*editor).armed);
+    EXPECT_FALSE (onlyChild<RecordButton> (editor->getHeader()).armed);
 }
 
 TEST_F (EditorFixture, TheRecordButtonMirrorsTheArmAndPulsesWhileRecording)
 {
-    auto& record = onlyChild<RecordButton> (*editor);
+    auto& record = onlyChild<RecordButton> (editor->getHeader());
     auto& recorder = processor.getMidiRecorder();
 
     // Armed from elsewhere (a host's state, the menu): the next tick shows it, and it does not pulse yet.

@@ -1,8 +1,10 @@
 // The editor's rack step: which view fills the Sound page, the page switch's label and the guide's first showing.
 
 #include "engine/settings/AppSettings.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderButtons.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/rack/LoomworkPage.h"
 
@@ -26,7 +28,7 @@ struct LoomworkRackStep : editortest::EditorFixture
 
     juce::String switchLabel()
     {
-        for (auto* child : editor->getChildren())
+        for (auto* child : editor->getHeader().getChildren())
             if (auto* button = dynamic_cast<SynthTabButton*> (child))
                 return button->label;
 
@@ -35,7 +37,7 @@ struct LoomworkRackStep : editortest::EditorFixture
 
     juce::Component* hostedView()
     {
-        for (auto* child : editor->getChildren())
+        for (auto* child : editor->getSoundPage().getChildren())
             if (auto* view = dynamic_cast<HostedPluginEditor*> (child))
                 return view;
 

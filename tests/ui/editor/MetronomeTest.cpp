@@ -170,7 +170,7 @@ TEST_F (EditorMetronome, TheButtonSwitchesTheClickAndThePopUpStoresIntoTheProces
 {
     MetronomeButton* button = nullptr;
 
-    for (auto* c : editor->getChildren())
+    for (auto* c : editor->getHeader().getChildren())
         if (auto* b = dynamic_cast<MetronomeButton*> (c))
             button = b;
 
@@ -210,7 +210,7 @@ TEST_F (EditorMetronome, ATypedTempoReachesTheProcessor)
 {
     BpmDisplay* display = nullptr;
 
-    for (auto* c : editor->getChildren())
+    for (auto* c : editor->getHeader().getChildren())
         if (auto* d = dynamic_cast<BpmDisplay*> (c))
             display = d;
 

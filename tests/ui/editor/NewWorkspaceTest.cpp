@@ -1,6 +1,7 @@
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/ScrivetFileCommands.h"
+#include "ui/editor/SoundPage.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/SoundSources.h"
@@ -141,7 +142,7 @@ TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
     BuiltInSynthShell* shell = nullptr;
     ParamMappingStrip* strip = nullptr;
 
-    for (auto* child : editor->getChildren())
+    for (auto* child : editor->getSoundPage().getChildren())
     {
         if (auto* s = dynamic_cast<BuiltInSynthShell*> (child))
             shell = s;

@@ -604,9 +604,9 @@ using PlaybackModeEditorTest = editortest::EditorFixture;
 
 namespace
 {
-PlaylistView* findPlaylist (juce::Component& editor)
+PlaylistView* findPlaylist (juce::Component& page)
 {
-    for (auto* child : editor.getChildren())
+    for (auto* child : page.getChildren())
         if (auto* playlist = dynamic_cast<PlaylistView*> (child))
             return playlist;
 
@@ -710,7 +710,7 @@ TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSo
 
 TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
 {
-    auto* view = findPlaylist (*editor);
+    auto* view = findPlaylist (editor->getPlaylistPage());
     ASSERT_NE (view, nullptr);
     auto& arrangement = processor.getDocument().getArrangement();
     const auto& verse = addVerseAt16 (arrangement);
@@ -734,7 +734,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
 
 TEST_F (PlaybackModeEditorTest, ThePlaylistShowsAndEditsTheProcessorsArrangement)
 {
-    auto* view = findPlaylist (*editor);
+    auto* view = findPlaylist (editor->getPlaylistPage());
     ASSERT_NE (view, nullptr);
     auto& arrangement = processor.getDocument().getArrangement();
     arrangement.tracks.clear(); // the window's default pattern came with an empty track
@@ -750,7 +750,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistShowsAndEditsTheProcessorsArrangement
 // once, -1 automatic), the ruler's song loop and the play-from status.
 TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndTheProcessor)
 {
-    auto* view = findPlaylist (*editor);
+    auto* view = findPlaylist (editor->getPlaylistPage());
     ASSERT_NE (view, nullptr);
     auto& roll = editor->getPianoRoll();
     editor->setPlaylistOpen (true);

@@ -6,6 +6,7 @@
 #include "processor/plugin/VoiceInput.h"
 #include "support/GuiTestHelpers.h"
 #include "support/VoiceBusTestSupport.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/VoiceCommands.h"
@@ -29,7 +30,7 @@ struct VoiceInputPath : editortest::EditorFixture
 
     MicButton* micButton()
     {
-        for (auto* child : editor->getChildren())
+        for (auto* child : editor->getHeader().getChildren())
             if (auto* mic = dynamic_cast<MicButton*> (child))
                 return mic;
 

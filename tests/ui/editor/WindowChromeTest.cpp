@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HeaderTestSupport.h"
+#include "ui/editor/SoundPage.h"
 
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/WindowChrome.h"
@@ -109,10 +110,11 @@ namespace
 {
 struct WindowChrome : editortest::EditorFixture
 {
+    /** The first direct child of type T of `parent` (the editor when null). */
     template <typename T>
-    T* find() const
+    T* find (juce::Component* parent = nullptr) const
     {
-        for (auto* c : editor->getChildren())
+        for (auto* c : (parent != nullptr ? *parent : *editor).getChildren())
             if (auto* t = dynamic_cast<T*> (c))
                 return t;
 
@@ -232,7 +234,7 @@ TEST_F (WindowChrome, TheWheelHookIsCountedPerEditorInsideAHostAndLogsHostScales
 
 TEST_F (WindowChrome, ADetachedPluginWindowIsLoweredOverTheEditorUnlessPinnedOnTop)
 {
-    auto* hosted = find<HostedPluginEditor>();
+    auto* hosted = find<HostedPluginEditor> (&editor->getSoundPage());
     ASSERT_NE (hosted, nullptr);
     VelmoraAudioProcessorEditor::SmartZOrderListener listener (*editor);
     const auto event = mouseAt (*editor, { 10.0f, 10.0f });
