@@ -2,8 +2,10 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollPointHold.h"
@@ -51,6 +53,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);
+    freeCurve = std::make_unique<RollFreeCurve> (partContext);
     curvePointPresses = std::make_unique<RollCurvePointPresses> (partContext, gesture, previews);
     pointHold = std::make_unique<RollPointHold> (partContext, gesture);
     pointerRouter = std::make_unique<RollPointerRouter>();
@@ -60,6 +63,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     selectionBoxCanvas = makeSelectionBoxCanvas (*this);
     selectionBoxes = std::make_unique<RollSelectionBoxes> (partContext, gesture, boxGestures, keyScale, previews,
                                                            *selectionBoxCanvas);
+    curveGestureCanvas = makeCurveGestureCanvas (*this);
+    curveGestures = std::make_unique<RollCurveGestures> (partContext, gesture, boxGestures, lfoEdit, *pointHold,
+                                                         tuningSnap, previews, *curveGestureCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

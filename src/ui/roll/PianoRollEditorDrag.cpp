@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -110,7 +112,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (navControls.navBarDrag (x, y))
         return;
 
-    if (curveGestures.dragArmedHandlePull (e))
+    if (curveGestures->dragArmedHandlePull (e))
         return;
 
     // A grouped note is re-fitted before a point, resize or handle drag continues
@@ -194,16 +196,16 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (curveGestures.dragLfoPoints (e))
+    if (curveGestures->dragLfoPoints (e))
         return;
 
-    if (freeCurve.drag (e))
+    if (freeCurve->drag (e))
         return;
 
-    if (curveGestures.dragPendingSegmentPress (e))
+    if (curveGestures->dragPendingSegmentPress (e))
         return;
 
-    if (curveGestures.dragPitchCurve (e))
+    if (curveGestures->dragPitchCurve (e))
         return;
 
     if (gesture.resize().active)
