@@ -73,6 +73,7 @@ public:
         roll.noteDrags.armPointDrag (index, x, y, groupArmed);
     }
 
+    void curveRefitStackGroup() override { roll.noteDrags.refitStackGroupForDrag(); }
     bool curveReusesFlatCurveUndo() override { return roll.canvasPresses.reuseFlatCurveUndo(); }
     void curveSendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
     void curveNotifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }

@@ -22,7 +22,6 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     auto& scroll = gesture.handScroll();
     auto& dragOut = gesture.dragOut();
-    auto& altPress = gesture.altPress();
 
     const float x = e.position.x;
     const float y = e.position.y;
@@ -97,8 +96,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // A pending Alt press is a click only while the pointer stays within 4 px
-    if (altPress.noteId >= 0 && (std::abs (x - altPress.pos.x) > 4.0f || std::abs (y - altPress.pos.y) > 4.0f))
-        altPress.noteId = -1;
+    curveGestures->forgetMovedAltPress (e.position);
 
     // A right press dragged off its note or point deletes it and erases on
     if (dragRightPressDelete (e))

@@ -2,6 +2,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
@@ -69,7 +70,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (right
         && (roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
         && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first < 0
-        && roll.getCurveGestures().pressPitchCurve (e, x, y))
+        && roll.getPointerRouter().pressOn (roll.getCurveGestures(), e))
         return;
 
     // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point, LFO or point of the
@@ -125,7 +126,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes
     // before the notes
     if ((roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
-        && roll.getCurveGestures().pressPitchCurve (e, x, y))
+        && roll.getPointerRouter().pressOn (roll.getCurveGestures(), e))
         return;
 
     if (roll.getToolState().currentTool == RollTool::brush && mods.isLeftButtonDown()

@@ -5,6 +5,7 @@
 #include "model/notes/NoteData.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 
 #include <initializer_list>
@@ -75,6 +76,9 @@ public:
     /** Arms the note drags' pitch point drag of the primary note (its gesture's point move). */
     virtual void curveArmPointDrag (int index, int x, int y, bool groupArmed) = 0;
 
+    /** Re-fits a grouped note before a point, resize or handle drag goes on. */
+    virtual void curveRefitStackGroup() = 0;
+
     /** True (once) when the Add Pitch Points press already took the undo step of the flat curve it laid. */
     virtual bool curveReusesFlatCurveUndo() = 0;
 
@@ -93,9 +97,13 @@ public:
 /**
     The presses, drags and releases on what is drawn on the notes' pitch curves: pull-up rails, pitch LFO
     bands, speed posts and depth points, Bezier handles, segment bends and the pick-up of pitch points, with
-    the curve's one undo step per gesture. Their state is the roll's gesture records. Message thread only.
+    the curve's one undo step per gesture. Their state is the roll's gesture records.
+
+    As a press family of the pointer router it owns the presses on the pitch curves (pressPitchCurve) and the
+    handle, segment bend and pitch LFO drags they start; the curve's releases run in the canvas's release order.
+    Message thread only.
 */
-class RollCurveGestures
+class RollCurveGestures : public RollPointerFamily
 {
 public:
     /** Works on the context's notes, view, selection and tools, with the gesture records, the points box, the
@@ -115,6 +123,27 @@ public:
         , canvas (canvasSide)
     {
     }
+
+    /** The pointer router's press: pressPitchCurve at the press's whole-pixel position. */
+    bool press (const juce::MouseEvent& e) override;
+
+    /** One drag event of a press the family took: an Alt press moved off its spot is forgotten, a grouped note
+        is re-fitted, and the running LFO point, handle, segment bend or pitch LFO drag goes on. False when none
+        runs (a point the note drags picked up, a menu).
+    */
+    bool drag (const juce::MouseEvent& e) override;
+
+    /** The release (after the canvas's curve releases) and the cancel give back an unchanged gesture's undo step
+        and end the curve's drags.
+    */
+    void release (const juce::MouseEvent& e) override;
+    void cancel() override;
+
+    /** Whether a handle, segment bend, pitch LFO or LFO point drag runs. */
+    bool isCurveDragRunning() const noexcept;
+
+    /** A pending Alt press is a click only while the pointer stays within 4 px of it. */
+    void forgetMovedAltPress (juce::Point<float> position) noexcept;
 
     /** The press on what is drawn on the notes' pitch curves, before a note is picked up or placed: a pull-up
         rail (makes an LFO), an LFO's speed post or band, a Bezier handle, an Alt press on a point or segment.

@@ -21,6 +21,7 @@
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -493,6 +494,7 @@ struct RecordingCurveGestureCanvas : RollCurveGestureCanvas
     void curveDeletePitchPointsAt (int, int) override {}
     void curveAutoScrollAtEdges (float, float, bool) override {}
     void curveArmPointDrag (int, int, int, bool) override {}
+    void curveRefitStackGroup() override { ++refits; }
     bool curveReusesFlatCurveUndo() override { return false; }
     void curveSendLiveExpressionState (int) override {}
     void curveNotifyTutorialAction (const juce::String& action) override { actions.add (action); }
@@ -502,11 +504,11 @@ struct RecordingCurveGestureCanvas : RollCurveGestureCanvas
 
     juce::Point<float> pointSpot;
     std::pair<int, int> point { -1, -1 };
-    int edits = 0;
+    int edits = 0, refits = 0;
     juce::StringArray actions;
 };
 
-TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointInOneUndoStepWithoutACanvas)
+TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRouterInOneUndoStep)
 {
     RollGesture gesture;
     RollBoxGestures boxGestures;
@@ -516,6 +518,7 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointInOneUndoSte
     RollPreviews previews (context);
     RecordingCurveGestureCanvas canvasSide;
     RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, canvasSide);
+    RollPointerRouter router;
 
     document.commit (
         [] (NoteSequence& s)
@@ -536,8 +539,9 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointInOneUndoSte
     canvasSide.point = { id, 1 };
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
 
-    // Alt on the point arms the pull of new handles
-    ASSERT_TRUE (gestures.pressPitchCurve (eventAt (spot, alt), spot.x, spot.y));
+    // Alt on the point arms the pull of new handles: the router hands the press to the family, which owns it
+    ASSERT_TRUE (router.pressOn (gestures, eventAt (spot, alt)));
+    EXPECT_TRUE (router.isOwnedBy (gestures));
     EXPECT_TRUE (gesture.handleDrag().active);
     EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::handleOrSegment);
     EXPECT_TRUE (selection.containsPoint (id, 1));
@@ -545,9 +549,9 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointInOneUndoSte
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1) << "the press takes the gesture's one undo step";
 
     // 2 px decide nothing yet; 25 px to the right and 10 up pull the out handle there, the in handle mirrors it
-    ASSERT_TRUE (gestures.dragPitchCurve (eventAt (spot + juce::Point<float> (2.0f, 0.0f), alt)));
+    ASSERT_TRUE (router.drag (eventAt (spot + juce::Point<float> (2.0f, 0.0f), alt)));
     EXPECT_EQ (document.notes.front().pitchPoints, before);
-    ASSERT_TRUE (gestures.dragPitchCurve (eventAt (spot + juce::Point<float> (25.0f, -10.0f), alt)));
+    ASSERT_TRUE (router.drag (eventAt (spot + juce::Point<float> (25.0f, -10.0f), alt)));
     const auto& pulled = document.notes.front().pitchPoints[1];
     const double noteWidth = 4.0 * 31.25;
     EXPECT_NEAR (pulled.outX, 25.0 / noteWidth, 1.0e-6);
@@ -558,12 +562,13 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointInOneUndoSte
     EXPECT_FALSE (pulled.broken);
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints, document.notes.front().pitchPoints);
     EXPECT_GE (canvasSide.edits, 1);
+    EXPECT_GE (canvasSide.refits, 1) << "a grouped note is re-fitted before the handle drag goes on";
 
     // The release keeps the changed curve in that one step: one undo brings the plain point back
     const auto up = eventAt (spot + juce::Point<float> (25.0f, -10.0f), alt);
     EXPECT_TRUE (gestures.releasePitchCurve (up, 27));
-    gestures.giveBackUnchangedCurveUndo();
-    gesture.endCurveDrags();
+    router.release (up);
+    EXPECT_EQ (router.getOwner(), nullptr);
     EXPECT_FALSE (gesture.handleDrag().active);
     EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::none);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
@@ -573,17 +578,17 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointInOneUndoSte
 
     // A press released where it was leaves neither a change nor an undo step
     const int afterUndo = store.getNumUndoStates();
-    ASSERT_TRUE (gestures.pressPitchCurve (eventAt (spot, alt), spot.x, spot.y));
+    ASSERT_TRUE (router.pressOn (gestures, eventAt (spot, alt)));
     EXPECT_EQ (store.getNumUndoStates(), afterUndo + 1);
-    EXPECT_TRUE (gestures.releasePitchCurve (eventAt (spot, alt), 0));
-    gesture.endCurveDrags();
+    router.release (eventAt (spot, alt));
     EXPECT_EQ (store.getNumUndoStates(), afterUndo);
     EXPECT_EQ (document.notes.front().pitchPoints, before);
     EXPECT_FALSE (gesture.handleDrag().active);
 
-    // A press on nothing of the curve takes nothing
-    EXPECT_FALSE (gestures.pressPitchCurve (eventAt ({ xOf (12.0), 30.0f }, alt), xOf (12.0), 30.0f));
-    EXPECT_FALSE (gestures.dragPitchCurve (eventAt ({ xOf (12.5), 40.0f }, alt)));
+    // A press on nothing of the curve is not the family's: the router keeps no owner
+    EXPECT_FALSE (router.pressOn (gestures, eventAt ({ xOf (12.0), 30.0f }, alt)));
+    EXPECT_EQ (router.getOwner(), nullptr);
+    EXPECT_FALSE (router.drag (eventAt ({ xOf (12.5), 40.0f }, alt)));
 }
 
 /** The lane presses' side of a canvas that keeps what they hand it: no stems, no menus, the edit hooks counted. */
