@@ -14,7 +14,6 @@
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCursors.h"
-#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDesignSliders.h"
 #include "ui/roll/RollDocument.h"
@@ -23,7 +22,6 @@
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFileDrop.h"
 #include "ui/roll/RollFollow.h"
-#include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollHeaderBands.h"
@@ -122,7 +120,10 @@ struct SelectionState;
 
 class ConfirmDialog;
 class RollBaseNotes;
+class RollCurveGestureCanvas;
+class RollCurveGestures;
 class RollCurvePointPresses;
+class RollFreeCurve;
 class RollClipboard;
 class RollLanePressCanvas;
 class RollLanePresses;
@@ -1077,8 +1078,6 @@ public:
     std::pair<int, int> pitchLfoAt (float x, float y) const;
     std::pair<int, int> activePitchLfoAt (float x, float y) const;
     std::pair<int, int> lfoDepthHandleAt (float x, float y) const;
-    /** The pitch LFO whose flat region (its mid value plus and minus its depth, 4 px more) lies under a position. */
-    std::pair<int, int> pitchLfoRegionAt (float x, float y) const;
     bool isLfoHighlighted (const NoteData& note, int lfo) const;
     bool isOverActiveLfoZone (float x, float y) const;
 
@@ -1087,7 +1086,6 @@ public:
     void toggleLfoSpeedLock (int endSwitch);
     bool runTimeSignatureCommand (int commandId);
     void cycleTool (int step);
-    static double snapNearWhole (double v) noexcept;
 
     // Theme colours onto notes
     void applyThemeToNotes (int oldBottomColour, int oldTopColour);
@@ -1451,8 +1449,9 @@ public:
     RollNoteReleases noteReleases { *this };
     RollPreviews previews { partContext };
     RollNavControls navControls { *this };
-    RollCurveGestures curveGestures { *this };
-    RollFreeCurve freeCurve { partContext };
+    RollCurveGestures& getCurveGestures() noexcept { return *curveGestures; }
+    const RollCurveGestures& getCurveGestures() const noexcept { return *curveGestures; }
+    RollFreeCurve& getFreeCurve() noexcept { return *freeCurve; }
     RollSelectionBoxes& getSelectionBoxes() noexcept { return *selectionBoxes; }
     const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
     RollNoteDrags& getNoteDrags() noexcept { return *noteDrags; }
@@ -1496,10 +1495,14 @@ private:
     std::unique_ptr<RollNoteDragCanvas> noteDragCanvas;
     std::unique_ptr<RollNoteDrags> noteDrags;
     std::unique_ptr<RollPointerRouter> pointerRouter;
+    std::unique_ptr<RollCurveGestureCanvas> curveGestureCanvas;
+    std::unique_ptr<RollCurveGestures> curveGestures;
+    std::unique_ptr<RollFreeCurve> freeCurve;
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollCurveGestureCanvas> makeCurveGestureCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;

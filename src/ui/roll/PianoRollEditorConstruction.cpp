@@ -2,8 +2,10 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -52,6 +54,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);
+    freeCurve = std::make_unique<RollFreeCurve> (partContext);
     curvePointPresses = std::make_unique<RollCurvePointPresses> (partContext, gesture, previews);
     pointHold = std::make_unique<RollPointHold> (partContext, gesture);
     pointerRouter = std::make_unique<RollPointerRouter>();
@@ -63,6 +66,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                            *selectionBoxCanvas);
     noteDragCanvas = makeNoteDragCanvas (*this);
     noteDrags = std::make_unique<RollNoteDrags> (partContext, gesture, previews, *noteDragCanvas);
+    curveGestureCanvas = makeCurveGestureCanvas (*this);
+    curveGestures = std::make_unique<RollCurveGestures> (partContext, gesture, boxGestures, lfoEdit, *pointHold,
+                                                         tuningSnap, previews, *curveGestureCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -20,7 +22,6 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     auto& scroll = gesture.handScroll();
     auto& dragOut = gesture.dragOut();
-    auto& altPress = gesture.altPress();
 
     const float x = e.position.x;
     const float y = e.position.y;
@@ -95,8 +96,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // A pending Alt press is a click only while the pointer stays within 4 px
-    if (altPress.noteId >= 0 && (std::abs (x - altPress.pos.x) > 4.0f || std::abs (y - altPress.pos.y) > 4.0f))
-        altPress.noteId = -1;
+    curveGestures->forgetMovedAltPress (e.position);
 
     // A right press dragged off its note or point deletes it and erases on
     if (getNoteDrags().dragRightPressDelete (e))
@@ -110,7 +110,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (navControls.navBarDrag (x, y))
         return;
 
-    if (curveGestures.dragArmedHandlePull (e))
+    if (curveGestures->dragArmedHandlePull (e))
         return;
 
     // A grouped note is re-fitted before a point, resize or handle drag continues
@@ -194,16 +194,16 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (curveGestures.dragLfoPoints (e))
+    if (curveGestures->dragLfoPoints (e))
         return;
 
-    if (freeCurve.drag (e))
+    if (freeCurve->drag (e))
         return;
 
-    if (curveGestures.dragPendingSegmentPress (e))
+    if (curveGestures->dragPendingSegmentPress (e))
         return;
 
-    if (curveGestures.dragPitchCurve (e))
+    if (curveGestures->dragPitchCurve (e))
         return;
 
     if (gesture.resize().active)

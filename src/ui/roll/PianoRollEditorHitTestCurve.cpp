@@ -13,7 +13,6 @@ namespace velmora::ui
 namespace
 {
 constexpr float curveReach = 12.0f;
-constexpr float regionReach = 4.0f;
 constexpr double spanReachT = 0.01;
 constexpr float rowsAround = 6.0f;
 constexpr float minPixelsPerBeat = 8.0f;
@@ -84,37 +83,6 @@ std::pair<int, int> PianoRollEditor::curveSegmentHit (float x, float y) const
     }
 
     return best;
-}
-
-std::pair<int, int> PianoRollEditor::pitchLfoRegionAt (float x, float y) const
-{
-    if (! std::isfinite (x) || ! std::isfinite (y))
-        return { -1, -1 };
-
-    for (const auto& n : document.notes)
-    {
-        const float nx = noteScreenX (viewport, n), nw = noteScreenWidth (viewport, n);
-        const float centre = noteRowCentreY (viewport, n);
-
-        for (int i = 0; i < (int) n.lfos.size(); ++i)
-        {
-            const auto& lfo = n.lfos[(size_t) i];
-            const float x0 = nx + (float) lfo.t0 * nw, x1 = nx + (float) lfo.t1 * nw;
-
-            if (x < x0 || x > x1)
-                continue;
-
-            // The flat region the LFO spans: its mid value, plus and minus its depth
-            const double middle = (lfo.p0 + lfo.p1) * 0.5;
-            const float a = centre + pitchOffsetHeight (viewport, n, middle - lfo.depth);
-            const float b = centre + pitchOffsetHeight (viewport, n, middle + lfo.depth);
-
-            if (y >= std::min (a, b) - regionReach && y <= std::max (a, b) + regionReach)
-                return { n.id, i };
-        }
-    }
-
-    return { -1, -1 };
 }
 
 } // namespace velmora::ui

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollFreeCurve.h"
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
@@ -25,12 +26,12 @@ bool PianoRollEditor::undoOrRedo (bool redo)
                                   : redo                         ? document.getStore()->newestRedoSerial()
                                                                  : document.getStore()->newestUndoSerial();
         const auto other = getHost().getArrangementHistoryStamp (redo);
-        const auto curve = freeCurve.newestSerial (redo);
+        const auto curve = freeCurve->newestSerial (redo);
         const auto first = [redo] (std::uint64_t a, std::uint64_t b)
         { return a != 0 && (b == 0 || (redo ? a < b : a > b)); };
 
         if (first (curve, own) && first (curve, other))
-            return freeCurve.stepHistory (redo);
+            return freeCurve->stepHistory (redo);
 
         if (first (other, own))
         {

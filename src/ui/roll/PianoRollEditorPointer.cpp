@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollPointerRouter.h"
 
 #include <cmath>
@@ -153,7 +154,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     // The curve and lane handle drags end with every release, also one that a branch above ended early; an
     // edit that left its notes as they were gives its undo step back
-    curveGestures.giveBackUnchangedCurveUndo();
+    curveGestures->giveBackUnchangedCurveUndo();
     gesture.endCurveDrags();
 
     // A release always ends a press-and-hold that did not fire

@@ -160,11 +160,4 @@ void PianoRollEditor::cycleTool (int step)
     toolState.currentTool = rollToolFromStoredValue (next);
 }
 
-double PianoRollEditor::snapNearWhole (double v) noexcept
-{
-    // Whole numbers from 1 up catch values within 0.12 of them (0.95 becomes 1)
-    const double r = std::round (v);
-    return (r >= 1.0 && std::abs (v - r) <= 0.12) ? r : v;
-}
-
 } // namespace velmora::ui

@@ -1,5 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollPointerRouter.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
@@ -69,7 +72,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (right
         && (roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
         && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first < 0
-        && roll.curveGestures.pressPitchCurve (e, x, y))
+        && roll.getPointerRouter().pressOn (roll.getCurveGestures(), e))
         return;
 
     // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point, LFO or point of the
@@ -77,7 +80,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (right && roll.getToolState().currentTool != RollTool::stamp
         && roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch
         && roll.noteIndexAt (x, y, false, true) < 0 && roll.pitchPointHit (x, y).first < 0
-        && roll.pitchLfoAt (x, y).first < 0 && roll.freeCurve.pointNear (x, y) < 0)
+        && roll.pitchLfoAt (x, y).first < 0 && roll.getFreeCurve().pointNear (x, y) < 0)
     {
         roll.showGridMenu ({ x, y });
         return;
@@ -112,7 +115,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     // The shape tool picks up a point of the free curve or adds one
     if (! right && roll.getToolState().currentTool == RollTool::shape)
     {
-        roll.freeCurve.pressShapeTool (e, x, y);
+        roll.getFreeCurve().pressShapeTool (e, x, y);
         return;
     }
 
@@ -125,7 +128,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes
     // before the notes
     if ((roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point)
-        && roll.curveGestures.pressPitchCurve (e, x, y))
+        && roll.getPointerRouter().pressOn (roll.getCurveGestures(), e))
         return;
 
     if (roll.getToolState().currentTool == RollTool::brush && mods.isLeftButtonDown()
@@ -138,7 +141,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (roll.getToolState().currentTool == RollTool::point && pressPointTool (e, x, y))
         return;
 
-    if (roll.getToolState().currentTool == RollTool::point && roll.curveGestures.pressPitchCurvePoints (e, x, y))
+    if (roll.getToolState().currentTool == RollTool::point && roll.getCurveGestures().pressPitchCurvePoints (e, x, y))
         return;
 
     // Brush strokes, Stamp presses and the Point tool's own presses on empty space are not handled here yet

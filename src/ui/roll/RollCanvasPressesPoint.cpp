@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "model/notes/NoteEdits.h"
@@ -38,7 +40,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     }
 
     // Bezier handles and Alt on points are taken by the pitch-curve press before this branch; then the free curve
-    if (roll.freeCurve.pressPoint (x, y))
+    if (roll.getFreeCurve().pressPoint (x, y))
         return true;
 
     // Picking up a point is the note press's own step
@@ -78,7 +80,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
         if (const auto* n = roll.getDocument().findWorkingNote (lfo.first);
             n != nullptr && lfo.second < (int) n->lfos.size())
         {
-            roll.curveGestures.takeCurveUndo ({ lfo.first });
+            roll.getCurveGestures().takeCurveUndo ({ lfo.first });
             beginLfoSpanDrag (*n, lfo.second, x, y);
         }
 
@@ -109,7 +111,7 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     if (roll.pitchPointHit (x, y).first >= 0)
         return false;
 
-    const auto segment = roll.curveGestures.segmentUnder (x, y);
+    const auto segment = roll.getCurveGestures().segmentUnder (x, y);
 
     if (segment.first < 0)
         return false;

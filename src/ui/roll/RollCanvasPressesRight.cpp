@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollFreeCurve.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollPointMenus.h"
@@ -173,8 +174,8 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     if (roll.getToolState().currentTool == RollTool::cut || roll.getToolState().currentTool == RollTool::shape)
     {
         // The free curve's point nearest the press goes
-        if (roll.getToolState().currentTool == RollTool::shape && ! roll.freeCurve.shapeCurvePoints.empty()
-            && roll.freeCurve.removeNearestPoint (x, y))
+        if (roll.getToolState().currentTool == RollTool::shape && ! roll.getFreeCurve().shapeCurvePoints.empty()
+            && roll.getFreeCurve().removeNearestPoint (x, y))
             return true;
 
         roll.getSelection().clearPrimary();
@@ -203,9 +204,9 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
         right.menuNoteId = -1;
 
         // With a free curve on the canvas the press takes its nearest point instead of erasing
-        if (! roll.freeCurve.shapeCurvePoints.empty())
+        if (! roll.getFreeCurve().shapeCurvePoints.empty())
         {
-            roll.freeCurve.removeNearestPoint (x, y);
+            roll.getFreeCurve().removeNearestPoint (x, y);
             roll.repaint();
             return true;
         }

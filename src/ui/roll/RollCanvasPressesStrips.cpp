@@ -2,6 +2,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
         roll.getSelection().setPrimaryId (hit.first);
         roll.getSelection().clearCurveParts();
         roll.getSelection().setPoints ({ hit });
-        roll.curveGestures.armPointHandlePull (hit, x, y);
+        roll.getCurveGestures().armPointHandlePull (hit, x, y);
         return;
     }
 
@@ -63,7 +64,7 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
         return;
     }
 
-    roll.curveGestures.beginSegmentBend (segment, { x, y }, shift);
+    roll.getCurveGestures().beginSegmentBend (segment, { x, y }, shift);
 
     {
         const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());

@@ -1,9 +1,16 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollCurveGestures.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollToolState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +23,7 @@ namespace velmora::ui
 namespace
 {
 constexpr float railReach = 4.0f;
+constexpr float regionReach = 4.0f;
 
 CurvePointList flatEnvelope()
 {
@@ -28,10 +36,17 @@ CurvePointList flatEnvelope()
 } // namespace
 
 //==============================================================================
+double RollCurveGestures::snapNearWhole (double v) noexcept
+{
+    // Whole numbers from 1 up catch values within 0.12 of them (0.95 becomes 1)
+    const double r = std::round (v);
+    return (r >= 1.0 && std::abs (v - r) <= 0.12) ? r : v;
+}
+
 void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, float y)
 {
     takeCurveUndo ({ point.first });
-    auto& handle = roll.getGesture().handleDrag();
+    auto& handle = gesture.handleDrag();
     handle.active = true;
     handle.noteId = point.first;
     handle.index = point.second;
@@ -39,69 +54,68 @@ void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, 
     handle.pointMode = true;
     handle.pullPending = true;
     handle.pressPos = { x, y };
-    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
+    ctx.services.repaintCanvas();
 }
 
 void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
 {
-    auto& undo = roll.getGesture().curveEditUndo();
+    auto& undo = gesture.curveEditUndo();
     undo = {};
 
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
     // The Add Pitch Points press may have taken the step already, before it flattened a curve
-    if (roll.canvasPresses.reuseFlatCurveUndo())
+    if (canvas.curveReusesFlatCurveUndo())
     {
-        const auto& flat = roll.getBoxGestures().flatCurve;
+        const auto& flat = boxGestures.flatCurve;
         undo.before[flat.noteId] = flat.before;
-        roll.getBoxGestures().flatCurve = {};
+        boxGestures.flatCurve = {};
     }
     else
     {
-        roll.getDocument().getStore()->pushUndoState();
+        ctx.document.getStore()->pushUndoState();
     }
 
     undo.taken = true;
-    undo.serial = roll.getDocument().getStore()->newestUndoSerial();
+    undo.serial = ctx.document.getStore()->newestUndoSerial();
 
     const auto keep = [&] (int id)
     {
         if (undo.before.count (id) != 0)
             return;
 
-        if (const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), id))
+        if (const auto note = NoteEdits::findNote (*ctx.document.getStore(), id))
             undo.before[id] = *note;
     };
 
     for (const int id : noteIds)
         keep (id);
 
-    for (const auto& [id, index] : roll.getSelection().getPoints())
+    for (const auto& [id, index] : ctx.selection.getPoints())
         if (undo.before.count (id) == 0)
             keep (id);
 }
 
 void RollCurveGestures::giveBackUnchangedCurveUndo()
 {
-    auto& undo = roll.getGesture().curveEditUndo();
+    auto& undo = gesture.curveEditUndo();
 
-    if (undo.taken && roll.getDocument().getStore() != nullptr
-        && roll.getDocument().getStore()->newestUndoSerial() == undo.serial)
+    if (undo.taken && ctx.document.getStore() != nullptr && ctx.document.getStore()->newestUndoSerial() == undo.serial)
     {
         bool unchanged = true;
 
         for (const auto& [id, before] : undo.before)
         {
-            const auto now = NoteEdits::findNote (*roll.getDocument().getStore(), id);
+            const auto now = NoteEdits::findNote (*ctx.document.getStore(), id);
             unchanged = unchanged && now && *now == before;
         }
 
         if (unchanged)
         {
-            roll.getDocument().getStore()->revertToLastUndoState();
-            roll.syncNotesFromStore();
+            ctx.document.getStore()->revertToLastUndoState();
+            ctx.document.syncNotesFromStore();
         }
     }
 
@@ -113,19 +127,19 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
 {
     const auto mods = e.mods;
 
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     // A right press on a pitch LFO's region opens that LFO's menu
     if (mods.isRightButtonDown())
         return pressPitchLfoMenu (x, y);
 
-    const bool onPitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool onPitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
     bool isIn = false;
     int handleNote = -1, handlePoint = -1;
 
-    for (const auto& n : roll.getDocument().notes)
-        if (const int point = roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn); point >= 0)
+    for (const auto& n : ctx.document.notes)
+        if (const int point = canvas.curvePitchPointAt (ctx.viewport, n.id, x, y, isIn); point >= 0)
         {
             handleNote = n.id;
             handlePoint = point;
@@ -133,23 +147,22 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         }
 
     // A pull-up rail makes a pitch LFO over its stretch of points
-    if (! mods.isMiddleButtonDown() && ! roll.getLfoEdit().isOpen() && roll.getGesture().lfoCreateDrag().noteId < 0
-        && handleNote < 0)
-        for (const auto& rail : roll.getLfoEdit().pullUpRails)
+    if (! mods.isMiddleButtonDown() && ! lfoEdit.isOpen() && gesture.lfoCreateDrag().noteId < 0 && handleNote < 0)
+        for (const auto& rail : lfoEdit.pullUpRails)
             if (rail.box.expanded (railReach).contains (x, y))
                 return pressPullUpRail (rail, y);
 
     // The speed post of an LFO (its cycles), then the band of the LFO being edited (its depth)
     if (handleNote < 0)
     {
-        const auto post = roll.lfoDepthHandleAt (x, y);
-        const auto band = post.first >= 0 ? post : roll.activePitchLfoAt (x, y);
+        const auto post = canvas.curveLfoDepthHandleAt (x, y);
+        const auto band = post.first >= 0 ? post : canvas.curveActiveLfoAt (x, y);
 
-        if (const auto* n = roll.getDocument().findWorkingNote (band.first);
+        if (const auto* n = ctx.document.findWorkingNote (band.first);
             n != nullptr && band.second < (int) n->lfos.size())
         {
             takeCurveUndo ({ band.first });
-            auto& span = roll.getGesture().lfoSpanDrag();
+            auto& span = gesture.lfoSpanDrag();
             span.noteId = band.first;
             span.index = band.second;
             span.part = post.first >= 0 ? 2 : 0;
@@ -157,21 +170,21 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
             span.pressPos = { x, y };
             span.lfoBackup = n->lfos[(size_t) band.second];
             span.pitchPointsBackup = n->pitchPoints;
-            roll.setDragMode (RollGesture::DragMode::pitchPoints);
-            roll.repaint();
+            gesture.setDragMode (RollGesture::DragMode::pitchPoints);
+            ctx.services.repaintCanvas();
             return true;
         }
     }
 
     // A Bezier handle, unless a pitch point lies at the same spot (points win over handles; with the Point tool
     // and Alt the handle wins)
-    const bool pointTool = roll.getToolState().currentTool == RollTool::point;
+    const bool pointTool = ctx.tools.currentTool == RollTool::point;
 
-    if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || roll.pitchPointHit (x, y).first < 0))
+    if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || canvas.curvePitchPointHit (x, y).first < 0))
     {
         takeCurveUndo ({ handleNote });
-        roll.getSelection().setPrimaryId (handleNote);
-        auto& handle = roll.getGesture().handleDrag();
+        ctx.selection.setPrimaryId (handleNote);
+        auto& handle = gesture.handleDrag();
         handle.active = true;
         handle.noteId = handleNote;
         handle.index = handlePoint;
@@ -179,25 +192,25 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         handle.pointMode = false;
         handle.pullPending = false;
         handle.pressPos = { x, y };
-        roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+        gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
 
         // The Pencil with Alt breaks the point so that its handles move apart; the Point tool's Alt does not
         if (mods.isAltDown() && ! pointTool)
-            NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), handleNote, handlePoint, true);
+            NoteEdits::setPitchPointBroken (*ctx.document.getStore(), handleNote, handlePoint, true);
 
-        roll.getPointHold().armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
-        roll.repaint();
+        pointHold.armPointTap (1, handleNote, handlePoint, isIn ? 1 : 0, x, y, e);
+        ctx.services.repaintCanvas();
         return true;
     }
 
     if (mods.isAltDown() && onPitchLayer)
     {
         // Alt on a point pulls new handles out of it; the first 4 px of the drag pick the side
-        if (const auto hit = roll.pitchPointHit (x, y); hit.first >= 0)
+        if (const auto hit = canvas.curvePitchPointHit (x, y); hit.first >= 0)
         {
-            roll.getSelection().setPrimaryId (hit.first);
-            roll.getSelection().setPoints ({ hit });
-            roll.getSelection().clearSegments();
+            ctx.selection.setPrimaryId (hit.first);
+            ctx.selection.setPoints ({ hit });
+            ctx.selection.clearSegments();
             armPointHandlePull (hit, x, y);
             return true;
         }
@@ -206,46 +219,45 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         if (const auto segment = segmentUnder (x, y); segment.first >= 0)
         {
             beginSegmentBend (segment, { x, y }, mods.isShiftDown());
-            roll.getGesture().altPress().noteId = segment.first;
-            roll.getGesture().altPress().pos = { x, y };
+            gesture.altPress().noteId = segment.first;
+            gesture.altPress().pos = { x, y };
 
             {
-                const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-                NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), segment.first, segment.second, true);
-                NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), segment.first, segment.second + 1,
-                                                true);
+                const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+                NoteEdits::setPitchPointBroken (*ctx.document.getStore(), segment.first, segment.second, true);
+                NoteEdits::setPitchPointBroken (*ctx.document.getStore(), segment.first, segment.second + 1, true);
             }
 
-            roll.syncNotesFromStore();
-            roll.repaint();
+            ctx.document.syncNotesFromStore();
+            ctx.services.repaintCanvas();
             return true;
         }
     }
 
     // The Point tool's own branch comes before its segment and point presses
-    return roll.getToolState().currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
+    return ctx.tools.currentTool == RollTool::pencil && pressPitchCurvePoints (e, x, y);
 }
 
 bool RollCurveGestures::pressPitchLfoMenu (float x, float y)
 {
-    const auto [noteId, lfo] = roll.pitchLfoRegionAt (x, y);
+    const auto [noteId, lfo] = pitchLfoRegionAt (x, y);
 
     if (noteId < 0)
         return false;
 
-    roll.showPitchLfoMenu (noteId, lfo, { x, y });
+    canvas.curveShowPitchLfoMenu (noteId, lfo, { x, y });
     return true;
 }
 
 std::pair<int, int> RollCurveGestures::segmentUnder (float x, float y) const
 {
-    const auto segment = roll.segmentHit (x, y);
-    return segment.first >= 0 ? segment : roll.curveSegmentHit (x, y);
+    const auto segment = canvas.curveSegmentHit (x, y);
+    return segment.first >= 0 ? segment : canvas.curveSegmentUnderLfo (x, y);
 }
 
 bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
 {
-    const auto before = NoteEdits::findNote (*roll.getDocument().getStore(), rail.noteId);
+    const auto before = NoteEdits::findNote (*ctx.document.getStore(), rail.noteId);
 
     if (! before)
         return true;
@@ -253,22 +265,22 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     // The rail's point indices were drawn before a start point may be put in front of the curve
     const bool startPointAdded = ! before->pitchPoints.empty() && before->pitchPoints.front().t > 0.01;
 
-    roll.getDocument().getStore()->pushUndoState();
-    const auto serial = roll.getDocument().getStore()->newestUndoSerial();
-    NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), rail.noteId);
-    roll.syncNotesFromStore();
+    ctx.document.getStore()->pushUndoState();
+    const auto serial = ctx.document.getStore()->newestUndoSerial();
+    NoteEdits::addPitchStartPoint (*ctx.document.getStore(), rail.noteId);
+    ctx.document.syncNotesFromStore();
 
     const auto giveBack = [&]
     {
         // A press that makes no LFO leaves neither an undo step nor the start point behind
-        if (roll.getDocument().getStore()->newestUndoSerial() == serial)
-            roll.getDocument().getStore()->revertToLastUndoState();
+        if (ctx.document.getStore()->newestUndoSerial() == serial)
+            ctx.document.getStore()->revertToLastUndoState();
 
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
         return true;
     };
 
-    const auto* note = roll.getDocument().findWorkingNote (rail.noteId);
+    const auto* note = ctx.document.findWorkingNote (rail.noteId);
 
     if (note == nullptr || note->pitchPoints.size() < 2)
         return giveBack();
@@ -302,41 +314,73 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     const auto base = note->pitchPoints;
     lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
 
-    if (! std::isfinite (lfo.cycles) || ! NoteEdits::addPitchLfo (*roll.getDocument().getStore(), rail.noteId, lfo))
+    if (! std::isfinite (lfo.cycles) || ! NoteEdits::addPitchLfo (*ctx.document.getStore(), rail.noteId, lfo))
         return giveBack();
 
-    roll.syncNotesFromStore();
-    note = roll.getDocument().findWorkingNote (rail.noteId);
+    ctx.document.syncNotesFromStore();
+    note = ctx.document.findWorkingNote (rail.noteId);
     const int index = note != nullptr ? (int) note->lfos.size() - 1 : -1;
 
     if (index < 0)
         return giveBack();
 
-    roll.getGesture().lfoCreateDrag() = { rail.noteId, index, y };
-    roll.getGesture().curveEditUndo() = {};
-    roll.getSelection().setPrimaryId (rail.noteId);
-    roll.getSelection().setNoteIds ({ rail.noteId });
-    roll.setDragMode (RollGesture::DragMode::pitchPoints);
-    roll.repaint();
+    gesture.lfoCreateDrag() = { rail.noteId, index, y };
+    gesture.curveEditUndo() = {};
+    ctx.selection.setPrimaryId (rail.noteId);
+    ctx.selection.setNoteIds ({ rail.noteId });
+    gesture.setDragMode (RollGesture::DragMode::pitchPoints);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 void RollCurveGestures::beginSegmentBend (std::pair<int, int> segment, juce::Point<float> position, bool addToSelection)
 {
     takeCurveUndo ({ segment.first });
-    auto& bend = roll.getGesture().segmentBend();
+    auto& bend = gesture.segmentBend();
     bend.active = true;
     bend.noteId = segment.first;
     bend.index = segment.second;
     bend.anchor = position;
-    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+    gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
 
     if (! addToSelection)
-        roll.getSelection().clearCurveParts();
+        ctx.selection.clearCurveParts();
 
-    roll.getSelection().selectSegment (segment.first, segment.second);
-    roll.getSelection().selectPoint (segment.first, segment.second);
-    roll.getSelection().selectPoint (segment.first, segment.second + 1);
+    ctx.selection.selectSegment (segment.first, segment.second);
+    ctx.selection.selectPoint (segment.first, segment.second);
+    ctx.selection.selectPoint (segment.first, segment.second + 1);
+}
+
+std::pair<int, int> RollCurveGestures::pitchLfoRegionAt (float x, float y) const
+{
+    if (! std::isfinite (x) || ! std::isfinite (y))
+        return { -1, -1 };
+
+    for (const auto& n : ctx.document.notes)
+    {
+        const float nx = PianoRollEditor::noteScreenX (ctx.viewport, n),
+                    nw = PianoRollEditor::noteScreenWidth (ctx.viewport, n);
+        const float centre = PianoRollEditor::noteRowCentreY (ctx.viewport, n);
+
+        for (int i = 0; i < (int) n.lfos.size(); ++i)
+        {
+            const auto& lfo = n.lfos[(size_t) i];
+            const float x0 = nx + (float) lfo.t0 * nw, x1 = nx + (float) lfo.t1 * nw;
+
+            if (x < x0 || x > x1)
+                continue;
+
+            // The flat region the LFO spans: its mid value, plus and minus its depth
+            const double middle = (lfo.p0 + lfo.p1) * 0.5;
+            const float a = centre + PianoRollEditor::pitchOffsetHeight (ctx.viewport, n, middle - lfo.depth);
+            const float b = centre + PianoRollEditor::pitchOffsetHeight (ctx.viewport, n, middle + lfo.depth);
+
+            if (y >= std::min (a, b) - regionReach && y <= std::max (a, b) + regionReach)
+                return { n.id, i };
+        }
+    }
+
+    return { -1, -1 };
 }
 
 } // namespace velmora::ui

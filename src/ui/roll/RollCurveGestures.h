@@ -3,35 +3,147 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
 
-#include <array>
-#include <cstdint>
 #include <initializer_list>
 #include <utility>
-#include <vector>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollGesture;
+class RollPointHold;
+class RollPreviews;
+class RollTuningSnap;
+class RollViewport;
+struct RollBoxGestures;
+
+/**
+    What the curve gestures ask of the canvas beyond its services: the hit tests of pitch points, segments and
+    pitch LFOs, the edit hook after a note changed, the menus and LFO window the gestures open, the auto-scroll
+    at the edges, the note drags' point pick-up and the canvas presses' flat-curve undo step, and the
+    tutorial's progress. The canvas implements it. Message thread only.
+*/
+class RollCurveGestureCanvas
+{
+public:
+    virtual ~RollCurveGestureCanvas() = default;
+
+    /** The pitch point of a note whose handle lies under (x, y) in the view (-1 none; isInHandle: the in side). */
+    virtual int curvePitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const = 0;
+    /** The pitch point (note id, index), the pitch segment, and the plain curve's segment under a pitch LFO's
+        wave under a position; (-1, -1) for none.
+    */
+    virtual std::pair<int, int> curvePitchPointHit (float x, float y) const = 0;
+    virtual std::pair<int, int> curveSegmentHit (float x, float y) const = 0;
+    virtual std::pair<int, int> curveSegmentUnderLfo (float x, float y) const = 0;
+
+    /** The pitch LFO (note id, index) whose speed post, or band being edited, lies under a position. */
+    virtual std::pair<int, int> curveLfoDepthHandleAt (float x, float y) const = 0;
+    virtual std::pair<int, int> curveActiveLfoAt (float x, float y) const = 0;
+
+    /** Where a pitch LFO's rail lies: below the curve, its ends and height, and its band's edge at x. */
+    virtual bool curveLfoRailBelow (const NoteData& note, int lfo) const = 0;
+    virtual bool curveLfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
+                               float& y) const = 0;
+    virtual float curveLfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const = 0;
+
+    /** A pitch offset from a note's pitch snapped to the key's scale. */
+    virtual double curveSnapPitchOffsetToScale (int basePitch, double offset) const = 0;
+
+    /** The hook after an edit of a note's pitch curve or LFOs. */
+    virtual void curveNoteEdited (int noteId) = 0;
+
+    /** The menu of a pitch LFO, and the menu of a pitch point, at a canvas position. */
+    virtual void curveShowPitchLfoMenu (int noteId, int lfo, juce::Point<float> position) = 0;
+    virtual void curveShowPointMenu (int noteId, int index, juce::Point<float> position) = 0;
+
+    /** The pitch LFO the overlay edits, and the span an open LFO window shows. */
+    virtual void curveSetLfoEditTarget (int noteId, int lfo) = 0;
+    virtual void curveSelectLfoDialogSpan (int noteId, int lfo) = 0;
+
+    /** Deletes a pitch point, or the selection it belongs to, with the curve's end-point rules. */
+    virtual void curveDeletePitchPointsAt (int noteId, int index) = 0;
+
+    /** Scrolls the view when a drag nears the note area's edges. */
+    virtual void curveAutoScrollAtEdges (float x, float y, bool horizontalOnly) = 0;
+
+    /** Arms the note drags' pitch point drag of the primary note (its gesture's point move). */
+    virtual void curveArmPointDrag (int index, int x, int y, bool groupArmed) = 0;
+
+    /** Re-fits a grouped note before a point, resize or handle drag goes on. */
+    virtual void curveRefitStackGroup() = 0;
+
+    /** True (once) when the Add Pitch Points press already took the undo step of the flat curve it laid. */
+    virtual bool curveReusesFlatCurveUndo() = 0;
+
+    /** Sends the live expression state of a channel to the audition voice. */
+    virtual void curveSendLiveExpressionState (int channel) = 0;
+
+    /** The tutorial: an action it may wait for, and whether it runs and waits at a step. */
+    virtual void curveNotifyTutorialAction (const juce::String& action) = 0;
+    virtual bool curveTutorialWaitsAt (const juce::String& step) const = 0;
+
+    /** The hover hint goes, and the Pencil's own cursor. */
+    virtual void curveClearHoverHint() = 0;
+    virtual juce::MouseCursor curvePencilCursor() const = 0;
+};
 
 /**
     The presses, drags and releases on what is drawn on the notes' pitch curves: pull-up rails, pitch LFO
     bands, speed posts and depth points, Bezier handles, segment bends and the pick-up of pitch points, with
-    the curve's one undo step per gesture. Their state is the roll's gesture records. Message thread only.
+    the curve's one undo step per gesture. Their state is the roll's gesture records.
+
+    As a press family of the pointer router it owns the presses on the pitch curves (pressPitchCurve) and the
+    handle, segment bend and pitch LFO drags they start; the curve's releases run in the canvas's release order.
+    Message thread only.
 */
-class RollCurveGestures
+class RollCurveGestures : public RollPointerFamily
 {
 public:
-    explicit RollCurveGestures (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Works on the context's notes, view, selection and tools, with the gesture records, the points box, the
+        LFO overlay's state, the press-and-hold, the tuning snap, the previews and the canvas's side (all must
+        outlive it).
+    */
+    RollCurveGestures (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxGestureState,
+                       RollLfoEdit& lfoEditState, RollPointHold& pointHoldState, RollTuningSnap& tuning,
+                       RollPreviews& previewVoices, RollCurveGestureCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , boxGestures (boxGestureState)
+        , lfoEdit (lfoEditState)
+        , pointHold (pointHoldState)
+        , tuningSnap (tuning)
+        , previews (previewVoices)
+        , canvas (canvasSide)
     {
     }
+
+    /** The pointer router's press: pressPitchCurve at the press's whole-pixel position. */
+    bool press (const juce::MouseEvent& e) override;
+
+    /** One drag event of a press the family took: an Alt press moved off its spot is forgotten, a grouped note
+        is re-fitted, and the running LFO point, handle, segment bend or pitch LFO drag goes on. False when none
+        runs (a point the note drags picked up, a menu).
+    */
+    bool drag (const juce::MouseEvent& e) override;
+
+    /** The release (after the canvas's curve releases) and the cancel give back an unchanged gesture's undo step
+        and end the curve's drags.
+    */
+    void release (const juce::MouseEvent& e) override;
+    void cancel() override;
+
+    /** Whether a handle, segment bend, pitch LFO or LFO point drag runs. */
+    bool isCurveDragRunning() const noexcept;
+
+    /** A pending Alt press is a click only while the pointer stays within 4 px of it. */
+    void forgetMovedAltPress (juce::Point<float> position) noexcept;
 
     /** The press on what is drawn on the notes' pitch curves, before a note is picked up or placed: a pull-up
         rail (makes an LFO), an LFO's speed post or band, a Bezier handle, an Alt press on a point or segment.
@@ -41,6 +153,10 @@ public:
     bool pressPullUpRail (const PullUpRailHit& rail, float y);
     /** A right press on a pitch LFO's region: that LFO's menu. True when it opened. */
     bool pressPitchLfoMenu (float x, float y);
+    /** The pitch LFO whose flat region (its mid value plus and minus its depth, 4 px more) lies under a position:
+        (note id, index), (-1, -1) for none.
+    */
+    std::pair<int, int> pitchLfoRegionAt (float x, float y) const;
     /** The pitch segment under the pointer, or else the plain curve's segment under an LFO's wave. */
     std::pair<int, int> segmentUnder (float x, float y) const;
 
@@ -132,8 +248,18 @@ public:
     void clickPitchHandle (const juce::MouseEvent& e, int releaseDistance);
     void foldDraggedStartOffsets();
 
+    /** Whole numbers from 1 up catch values within 0.12 of them (0.95 becomes 1); others stay as they are. */
+    static double snapNearWhole (double v) noexcept;
+
 private:
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollGesture& gesture;
+    RollBoxGestures& boxGestures;
+    RollLfoEdit& lfoEdit;
+    RollPointHold& pointHold;
+    RollTuningSnap& tuningSnap;
+    RollPreviews& previews;
+    RollCurveGestureCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollCurveGestures)
 };

@@ -1,8 +1,17 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollPitchPointMenu.h"
+#include "ui/roll/RollCurveGestures.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +33,10 @@ constexpr int boxedPointsMessageMs = 4000;
 //==============================================================================
 void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
 {
-    auto& pending = roll.getGesture().altPress().segmentClick;
+    auto& pending = gesture.altPress().segmentClick;
 
     // A box transform took the press: its segment was never clicked
-    if (roll.getBoxGestures().noteBox.active || roll.getBoxGestures().pointBox.active)
+    if (boxGestures.noteBox.active || boxGestures.pointBox.active)
         pending = {};
 
     if (pending.noteId < 0)
@@ -35,10 +44,9 @@ void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
 
     const int id = pending.noteId, index = pending.segmentIndex;
     pending = {};
-    const auto* note = roll.getDocument().findWorkingNote (id);
+    const auto* note = ctx.document.findWorkingNote (id);
 
-    if (roll.getGesture().altPress().noteId >= 0 || note == nullptr || index < 0
-        || index + 1 >= (int) note->pitchPoints.size())
+    if (gesture.altPress().noteId >= 0 || note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return;
 
     // With Shift the click toggles the segment in the selection
@@ -48,16 +56,16 @@ void RollCurveGestures::releaseSegmentClick (const juce::MouseEvent& e)
         return;
     }
 
-    roll.getSelection().setPrimaryId (id);
-    roll.getBoxGestures().pointsFromBox = false;
-    roll.getSelection().setSegments ({ { id, index } });
-    roll.getSelection().setPoints ({ { id, index }, { id, index + 1 } });
-    roll.repaint();
+    ctx.selection.setPrimaryId (id);
+    boxGestures.pointsFromBox = false;
+    ctx.selection.setSegments ({ { id, index } });
+    ctx.selection.setPoints ({ { id, index }, { id, index + 1 } });
+    ctx.services.repaintCanvas();
 }
 
 void RollCurveGestures::toggleSegmentSelection (int id, int index)
 {
-    auto& selection = roll.getSelection();
+    auto& selection = ctx.selection;
     selection.setPrimaryId (id);
     selection.selectNote (id);
 
@@ -83,10 +91,10 @@ void RollCurveGestures::toggleSegmentSelection (int id, int index)
     }
 
     // On a grid that is the tuning, the selected points land on it: one undo step, none when none moved
-    if (roll.getDocument().getStore() != nullptr && roll.edoGridMatchesTuning() && selection.hasPoints())
+    if (ctx.document.getStore() != nullptr && tuningSnap.edoGridMatchesTuning() && selection.hasPoints())
     {
-        auto& store = *roll.getDocument().getStore();
-        const bool ownStep = ! roll.getGesture().noteMove().undoPushed;
+        auto& store = *ctx.document.getStore();
+        const bool ownStep = ! gesture.noteMove().undoPushed;
 
         if (ownStep)
             store.pushUndoState();
@@ -95,20 +103,20 @@ void RollCurveGestures::toggleSegmentSelection (int id, int index)
 
         {
             const NoteSequence::ScopedBatch batch (store);
-            roll.getTuningSnap().snapPitchPointsToTuning (store, selection.getPoints());
+            tuningSnap.snapPitchPointsToTuning (store, selection.getPoints());
         }
 
         if (ownStep && store.getVersion() == version)
             store.revertToLastUndoState();
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 bool RollCurveGestures::releasePointRightClick()
 {
-    auto& right = roll.getGesture().rightPress();
+    auto& right = gesture.rightPress();
 
     if (! right.pointHold && ! right.pointMenuPending)
         return false;
@@ -116,92 +124,92 @@ bool RollCurveGestures::releasePointRightClick()
     const int id = right.pointNoteId, index = right.pointIndex;
     const bool quick =
         right.pointHold
-        && (juce::uint32) (roll.getGesture().holdNow() - (juce::uint32) right.pointHoldTimeMs) < quickPointDeleteMs;
+        && (juce::uint32) (gesture.holdNow() - (juce::uint32) right.pointHoldTimeMs) < quickPointDeleteMs;
     right.pointHold = right.pointMenuPending = false;
     right.pointNoteId = right.pointIndex = -1;
 
     // A quick right-click deletes the point (or the selection it belongs to), with the curve's end-point rules
     if (quick)
     {
-        roll.deletePitchPointsAt (id, index);
-        roll.repaint();
+        canvas.curveDeletePitchPointsAt (id, index);
+        ctx.services.repaintCanvas();
         return true;
     }
 
-    RollPitchPointMenu::showPointMenu (roll, id, index, right.pointPos);
-    roll.repaint();
+    canvas.curveShowPointMenu (id, index, right.pointPos);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
 {
-    auto& press = roll.getGesture().altPress();
+    auto& press = gesture.altPress();
     const int id = press.noteId;
     const auto at = press.pos;
     press.noteId = -1;
 
-    if (id < 0 || roll.getDocument().getStore() == nullptr || ! std::isfinite (at.x) || ! std::isfinite (at.y)
+    if (id < 0 || ctx.document.getStore() == nullptr || ! std::isfinite (at.x) || ! std::isfinite (at.y)
         || ! std::isfinite (e.position.x) || ! std::isfinite (e.position.y)
         || std::abs (e.position.x - at.x) > clickReachPx || std::abs (e.position.y - at.y) > clickReachPx)
         return false;
 
-    const auto* note = roll.getDocument().findWorkingNote (id);
+    const auto* note = ctx.document.findWorkingNote (id);
 
     if (note == nullptr)
         return false;
 
     const bool shift = e.mods.isShiftDown(), ctrl = e.mods.isCtrlDown();
-    double beat = roll.getViewport().xToBeat (at.x);
+    double beat = ctx.viewport.xToBeat (at.x);
 
     if (! shift)
-        beat = roll.snapBeat (beat, false);
+        beat = ctx.snapBeat (beat, false);
 
     const double t = std::clamp ((beat - note->start) / std::max (1.0e-9, note->length), 0.0, 1.0);
     const double exact = note->exactPitch();
-    double value = roll.getViewport().heightToPitchSpan (
-        exact, at.y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
+    double value = ctx.viewport.heightToPitchSpan (
+        exact, at.y - (ctx.viewport.pitchToY (exact) + ctx.viewport.getRowHeight() * 0.5f));
 
-    if (roll.getSnapping().isPitchSnapEnabled() && ! ctrl)
-        value = roll.snapPitchOffsetToEdo (exact, value);
+    if (ctx.snapping.isPitchSnapEnabled() && ! ctrl)
+        value = ctx.keyScale.snapPitchToEdo (exact + value) - exact;
 
-    if (roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && ! ctrl)
-        value = roll.snapPitchOffsetToScale (note->pitch, value);
+    if (ctx.keyScale.snapsToScale() && ! ctx.keyScale.usesEdoGrid() && ! ctrl)
+        value = canvas.curveSnapPitchOffsetToScale (note->pitch, value);
 
     if (! std::isfinite (t) || ! std::isfinite (value))
         return false;
 
     // The Add Pitch Points press may have taken the step already, before it laid a curve flat
-    if (roll.canvasPresses.reuseFlatCurveUndo())
-        roll.getBoxGestures().flatCurve = {};
+    if (canvas.curveReusesFlatCurveUndo())
+        boxGestures.flatCurve = {};
     else
-        roll.getDocument().getStore()->pushUndoState();
+        ctx.document.getStore()->pushUndoState();
 
     bool inserted = false;
 
     {
         // The point and its tuning snap publish once
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        inserted = NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), id, t, value) >= 0;
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        inserted = NoteEdits::insertPitchPoint (*ctx.document.getStore(), id, t, value) >= 0;
 
         if (inserted)
-            roll.getTuningSnap().snapPitchPointAtT (*roll.getDocument().getStore(), id, t);
+            tuningSnap.snapPitchPointAtT (*ctx.document.getStore(), id, t);
     }
 
     if (! inserted)
     {
-        roll.getDocument().getStore()->revertToLastUndoState();
-        roll.syncNotesFromStore();
+        ctx.document.getStore()->revertToLastUndoState();
+        ctx.document.syncNotesFromStore();
         return false;
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     if (shift)
     {
         int nearest = -1;
         double best = std::numeric_limits<double>::max();
 
-        if (const auto* added = roll.getDocument().findWorkingNote (id))
+        if (const auto* added = ctx.document.findWorkingNote (id))
             for (int i = 0; i < (int) added->pitchPoints.size(); ++i)
                 if (const double d = std::abs (added->pitchPoints[(size_t) i].t - t); d < best)
                 {
@@ -210,74 +218,74 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
                 }
 
         if (nearest >= 0)
-            roll.getSelection().selectPoint (id, nearest);
+            ctx.selection.selectPoint (id, nearest);
     }
     else
     {
-        roll.getSelection().clearCurveParts();
+        ctx.selection.clearCurveParts();
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
 {
-    auto& box = roll.getGesture().box();
+    auto& box = gesture.box();
 
-    if (! box.active || ! (box.selectsPoints || roll.getToolState().currentTool == RollTool::point))
+    if (! box.active || ! (box.selectsPoints || ctx.tools.currentTool == RollTool::point))
         return false;
 
     box.active = false;
-    roll.setDragMode (RollGesture::DragMode::none);
+    gesture.setDragMode (RollGesture::DragMode::none);
 
     if (! std::isfinite (e.position.x) || ! std::isfinite (e.position.y))
     {
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // The start corner follows its beat and row when the view scrolled since the press
-    const juce::Point<float> start { roll.getViewport().beatToX (box.startBeat),
-                                     (float) ((box.startRow - roll.getViewport().getScrollRow())
-                                              * roll.getViewport().getRowHeight())
-                                         + roll.getViewport().getNoteArea().getY() };
+    const juce::Point<float> start { ctx.viewport.beatToX (box.startBeat),
+                                     (float) ((box.startRow - ctx.viewport.getScrollRow())
+                                              * ctx.viewport.getRowHeight())
+                                         + ctx.viewport.getNoteArea().getY() };
     const float x0 = std::min (start.x, e.position.x), x1 = std::max (start.x, e.position.x);
     const float y0 = std::min (start.y, e.position.y), y1 = std::max (start.y, e.position.y);
 
     if (! e.mods.isShiftDown())
-        roll.getSelection().clearCurveParts();
+        ctx.selection.clearCurveParts();
 
-    const float half = roll.getViewport().getRowHeight() * 0.5f;
-    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
+    const float half = ctx.viewport.getRowHeight() * 0.5f;
+    const float pixelsPerBeat = ctx.viewport.getPixelsPerBeat();
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
         if (n.ghosted)
             continue;
 
         const double exact = n.exactPitch();
-        const float left = roll.getViewport().beatToX (n.start);
-        const float centre = roll.getViewport().pitchToY (exact) + half;
+        const float left = ctx.viewport.beatToX (n.start);
+        const float centre = ctx.viewport.pitchToY (exact) + half;
 
         for (int i = 0; i < (int) n.pitchPoints.size(); ++i)
         {
             const auto& p = n.pitchPoints[(size_t) i];
             const float px = left + pixelsPerBeat * (float) n.length * (float) p.t;
-            const float py = centre + roll.getViewport().pitchSpanToHeight (exact, p.value);
+            const float py = centre + ctx.viewport.pitchSpanToHeight (exact, p.value);
 
             if (px >= x0 && px <= x1 && py >= y0 && py <= y1)
-                roll.getSelection().selectPoint (n.id, i);
+                ctx.selection.selectPoint (n.id, i);
         }
     }
 
-    const auto& points = roll.getSelection().getPoints();
-    roll.getBoxGestures().pointsFromBox = ! points.empty();
+    const auto& points = ctx.selection.getPoints();
+    boxGestures.pointsFromBox = ! points.empty();
 
     if (box.selectsPoints && ! points.empty())
-        roll.showStatusMessage (juce::String ((int) points.size())
-                                    + (points.size() == 1 ? " point selected" : " points selected"),
-                                boxedPointsMessageMs);
+        ctx.services.showStatusMessage (juce::String ((int) points.size())
+                                            + (points.size() == 1 ? " point selected" : " points selected"),
+                                        boxedPointsMessageMs);
 
     // Two neighbouring points of one note bring their segment with them
     if (points.size() == 2)
@@ -285,23 +293,23 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
         const auto a = *points.begin(), b = *std::next (points.begin());
 
         if (a.first == b.first && b.second == a.second + 1)
-            roll.getSelection().selectSegment (a.first, a.second);
+            ctx.selection.selectSegment (a.first, a.second);
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 //==============================================================================
 void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int releaseDistance)
 {
-    const auto& handle = roll.getGesture().handleDrag();
-    const bool click = roll.getGesture().press().maxDragDistance < clickReachPx && releaseDistance < (int) clickReachPx;
+    const auto& handle = gesture.handleDrag();
+    const bool click = gesture.press().maxDragDistance < clickReachPx && releaseDistance < (int) clickReachPx;
 
-    if (! click || ! (e.mods.isMiddleButtonDown() || e.mods.isAltDown()) || roll.getDocument().getStore() == nullptr)
+    if (! click || ! (e.mods.isMiddleButtonDown() || e.mods.isAltDown()) || ctx.document.getStore() == nullptr)
         return;
 
-    const auto* note = roll.getDocument().findWorkingNote (handle.noteId);
+    const auto* note = ctx.document.findWorkingNote (handle.noteId);
 
     if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size()
         || ! note->pitchPoints[(size_t) handle.index].hasHandles())
@@ -309,28 +317,26 @@ void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int release
 
     // The press took the gesture's undo step; a click on a point that has handles uses it
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         if (handle.pointMode)
         {
-            NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), handle.noteId, handle.index, 0.0, 0.0, 0.0,
-                                             0.0);
-            NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), handle.noteId, handle.index, false);
+            NoteEdits::setPitchPointHandles (*ctx.document.getStore(), handle.noteId, handle.index, 0.0, 0.0, 0.0, 0.0);
+            NoteEdits::setPitchPointBroken (*ctx.document.getStore(), handle.noteId, handle.index, false);
         }
         else
         {
             const auto& p = note->pitchPoints[(size_t) handle.index];
             const bool isIn = handle.side == RollGesture::HandleSide::in;
-            NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), handle.noteId, handle.index, true);
-            NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), handle.noteId, handle.index,
-                                             isIn ? 0.0 : p.inX, isIn ? 0.0 : p.inY, isIn ? p.outX : 0.0,
-                                             isIn ? p.outY : 0.0);
+            NoteEdits::setPitchPointBroken (*ctx.document.getStore(), handle.noteId, handle.index, true);
+            NoteEdits::setPitchPointHandles (*ctx.document.getStore(), handle.noteId, handle.index, isIn ? 0.0 : p.inX,
+                                             isIn ? 0.0 : p.inY, isIn ? p.outX : 0.0, isIn ? p.outY : 0.0);
         }
 
-        roll.noteEdited (handle.noteId);
+        canvas.curveNoteEdited (handle.noteId);
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 }
 
 } // namespace velmora::ui

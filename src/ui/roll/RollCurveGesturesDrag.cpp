@@ -1,7 +1,13 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,21 +29,21 @@ bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std:
 //==============================================================================
 bool RollCurveGestures::dragPitchCurve (const juce::MouseEvent& e)
 {
-    const bool running = roll.getGesture().lfoCreateDrag().noteId >= 0 || roll.getGesture().lfoSpanDrag().noteId >= 0
-                         || roll.getGesture().handleDrag().active || roll.getGesture().segmentBend().active;
+    const bool running = gesture.lfoCreateDrag().noteId >= 0 || gesture.lfoSpanDrag().noteId >= 0
+                         || gesture.handleDrag().active || gesture.segmentBend().active;
 
     if (! running)
         return false;
 
     // A position that is not a number changes nothing
-    if (roll.getDocument().getStore() == nullptr || ! finite (e.position))
+    if (ctx.document.getStore() == nullptr || ! finite (e.position))
         return true;
 
-    if (roll.getGesture().lfoCreateDrag().noteId >= 0)
+    if (gesture.lfoCreateDrag().noteId >= 0)
         dragNewLfoDepth (e.position.y);
-    else if (roll.getGesture().lfoSpanDrag().noteId >= 0)
+    else if (gesture.lfoSpanDrag().noteId >= 0)
         dragLfoSpan (e);
-    else if (roll.getGesture().handleDrag().active)
+    else if (gesture.handleDrag().active)
         dragPitchHandle (e);
     else
         dragSegmentBend (e);
@@ -47,22 +53,22 @@ bool RollCurveGestures::dragPitchCurve (const juce::MouseEvent& e)
 
 void RollCurveGestures::dragNewLfoDepth (float y)
 {
-    const auto& create = roll.getGesture().lfoCreateDrag();
-    const double semitones = roll.getViewport().heightToPitchSpanLinear (create.pressY - y);
-    const double depth = std::max (0.001, roll.snapNearWhole (std::abs (semitones)));
+    const auto& create = gesture.lfoCreateDrag();
+    const double semitones = ctx.viewport.heightToPitchSpanLinear (create.pressY - y);
+    const double depth = std::max (0.001, snapNearWhole (std::abs (semitones)));
 
-    if (NoteEdits::setPitchLfoDepth (*roll.getDocument().getStore(), create.noteId, create.index, depth))
+    if (NoteEdits::setPitchLfoDepth (*ctx.document.getStore(), create.noteId, create.index, depth))
     {
-        roll.noteEdited (create.noteId);
-        roll.syncNotesFromStore();
-        roll.repaint();
+        canvas.curveNoteEdited (create.noteId);
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
     }
 }
 
 void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 {
-    auto& span = roll.getGesture().lfoSpanDrag();
-    const auto* note = roll.getDocument().findWorkingNote (span.noteId);
+    auto& span = gesture.lfoSpanDrag();
+    const auto* note = ctx.document.findWorkingNote (span.noteId);
 
     if (note == nullptr || span.index >= (int) note->lfos.size())
         return;
@@ -86,13 +92,13 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
         if (! e.mods.isAltDown())
             cycles = std::round (cycles);
 
-        changed = NoteEdits::setPitchLfoCycles (*roll.getDocument().getStore(), span.noteId, span.index,
+        changed = NoteEdits::setPitchLfoCycles (*ctx.document.getStore(), span.noteId, span.index,
                                                 juce::jlimit (0.25, 1000.0, cycles));
     }
     else
     {
         // The wave's peak at the press: its largest offset from the curve in the LFO's direction
-        const double direction = roll.isLfoRailBelow (*note, span.index) ? -1.0 : 1.0;
+        const double direction = canvas.curveLfoRailBelow (*note, span.index) ? -1.0 : 1.0;
         double best = -1.0, largest = -1.0, peak = 0.0, largestOffset = 0.0;
 
         for (const auto& p : span.lfoBackup.renderedPoints)
@@ -117,30 +123,30 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 
         if (std::abs (extreme) >= 1.0e-6)
         {
-            const double moved = roll.getViewport().heightToPitchSpanLinear (y - span.pressPos.y);
+            const double moved = ctx.viewport.heightToPitchSpanLinear (y - span.pressPos.y);
             double factor = juce::jlimit (0.02, 8.0, (moved + extreme) / extreme);
 
             if (d0 > 1.0e-6)
-                factor = juce::jlimit (0.02, 8.0, roll.snapNearWhole (d0 * factor) / d0);
+                factor = juce::jlimit (0.02, 8.0, snapNearWhole (d0 * factor) / d0);
 
-            changed = NoteEdits::setPitchLfoDepth (*roll.getDocument().getStore(), span.noteId, span.index,
+            changed = NoteEdits::setPitchLfoDepth (*ctx.document.getStore(), span.noteId, span.index,
                                                    std::max (0.01, factor * d0));
         }
     }
 
     if (changed)
     {
-        roll.noteEdited (span.noteId);
-        roll.syncNotesFromStore();
+        canvas.curveNoteEdited (span.noteId);
+        ctx.document.syncNotesFromStore();
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
 void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
 {
-    auto& handle = roll.getGesture().handleDrag();
+    auto& handle = gesture.handleDrag();
     const float x = e.position.x, y = e.position.y;
 
     if (handle.pullPending)
@@ -153,24 +159,24 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
         handle.pullPending = false;
     }
 
-    const auto* note = roll.getDocument().findWorkingNote (handle.noteId);
+    const auto* note = ctx.document.findWorkingNote (handle.noteId);
 
     if (note == nullptr || handle.index < 0 || handle.index >= (int) note->pitchPoints.size())
         return;
 
-    const float w = roll.noteScreenWidth (roll.getViewport(), *note);
+    const float w = PianoRollEditor::noteScreenWidth (ctx.viewport, *note);
 
     if (! (w > 0.0f))
         return;
 
-    const auto pos = roll.pitchPointScreenPos (roll.getViewport(), *note, handle.index, false);
+    const auto pos = PianoRollEditor::pitchPointScreenPos (ctx.viewport, *note, handle.index, false);
     float dx = x - pos.x, dy = y - pos.y;
 
     if (e.mods.isShiftDown())
         (std::abs (dx) < std::abs (dy) ? dx : dy) = 0.0f;
 
     const double hx = dx / w;
-    const double hy = roll.getViewport().heightToPitchSpan (note->exactPitch(), dy);
+    const double hy = ctx.viewport.heightToPitchSpan (note->exactPitch(), dy);
     const bool isIn = handle.side == RollGesture::HandleSide::in;
 
     std::map<int, CurvePointList> edited;
@@ -209,13 +215,13 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
     edited[handle.noteId] = std::move (curve);
 
     // The other selected points take the same handles
-    for (const auto& [id, index] : roll.getSelection().getPoints())
+    for (const auto& [id, index] : ctx.selection.getPoints())
     {
         if (id == handle.noteId && std::abs (index - handle.index) <= 1)
             continue;
 
         if (edited.count (id) == 0)
-            if (const auto* other = roll.getDocument().findWorkingNote (id))
+            if (const auto* other = ctx.document.findWorkingNote (id))
                 edited[id] = other->pitchPoints;
 
         auto found = edited.find (id);
@@ -240,21 +246,21 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
     }
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         for (auto& [id, points] : edited)
-            NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (points));
+            NoteEdits::setPitchPoints (*ctx.document.getStore(), id, std::move (points));
     }
 
-    roll.noteEdited (handle.noteId);
-    roll.syncNotesFromStore();
-    roll.repaint();
+    canvas.curveNoteEdited (handle.noteId);
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
 {
-    const auto& bend = roll.getGesture().segmentBend();
-    const auto* note = roll.getDocument().findWorkingNote (bend.noteId);
+    const auto& bend = gesture.segmentBend();
+    const auto* note = ctx.document.findWorkingNote (bend.noteId);
     const int i = bend.index;
 
     if (note == nullptr || i < 0 || i + 1 >= (int) note->pitchPoints.size())
@@ -278,11 +284,11 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
         return;
 
     const double length = std::max (1.0e-9, note->length);
-    const double along = ((roll.getViewport().xToBeat (e.position.x) - note->start) / length - a.t) / dt;
+    const double along = ((ctx.viewport.xToBeat (e.position.x) - note->start) / length - a.t) / dt;
     const double m = juce::jlimit (0.05, 0.95, std::isfinite (along) ? along : 0.5);
     const double exact = note->exactPitch();
-    const double o = roll.getViewport().heightToPitchSpan (
-        exact, e.position.y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
+    const double o = ctx.viewport.heightToPitchSpan (
+        exact, e.position.y - (ctx.viewport.pitchToY (exact) + ctx.viewport.getRowHeight() * 0.5f));
 
     if (! std::isfinite (o))
         return;
@@ -293,16 +299,15 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
     b.inX = -(1.0 - m) * dt;
     b.inY = o - b.value;
 
-    NoteEdits::setPitchPoints (*roll.getDocument().getStore(), bend.noteId, std::move (curve));
-    roll.syncNotesFromStore();
+    NoteEdits::setPitchPoints (*ctx.document.getStore(), bend.noteId, std::move (curve));
+    ctx.document.syncNotesFromStore();
 
-    const float beatBefore = roll.getViewport().getScrollBeat(), rowBefore = roll.getViewport().getScrollRow();
-    roll.autoScrollAtEdges (e.position.x, e.position.y, false);
-    roll.getGesture().segmentBend().anchor -=
-        { (roll.getViewport().getScrollBeat() - beatBefore) * roll.getViewport().getPixelsPerBeat(),
-          (roll.getViewport().getScrollRow() - rowBefore) * roll.getViewport().getRowHeight() };
-    roll.noteEdited (bend.noteId);
-    roll.repaint();
+    const float beatBefore = ctx.viewport.getScrollBeat(), rowBefore = ctx.viewport.getScrollRow();
+    canvas.curveAutoScrollAtEdges (e.position.x, e.position.y, false);
+    gesture.segmentBend().anchor -= { (ctx.viewport.getScrollBeat() - beatBefore) * ctx.viewport.getPixelsPerBeat(),
+                                      (ctx.viewport.getScrollRow() - rowBefore) * ctx.viewport.getRowHeight() };
+    canvas.curveNoteEdited (bend.noteId);
+    ctx.services.repaintCanvas();
 }
 
 } // namespace velmora::ui

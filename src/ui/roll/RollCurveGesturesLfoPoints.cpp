@@ -1,8 +1,14 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollCurveGestures.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,20 +43,23 @@ bool RollCurveGestures::lfoPointPosition (const RollViewport& view, const NoteDa
     const auto& p = l.depthEnv[(size_t) point];
     const double t = std::clamp (p.t, 0.0, 1.0);
     const double curveT = l.t0 + (l.t1 - l.t0) * t;
-    const double sign = roll.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
+    const double sign = canvas.curveLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double curve = evalPitchCurve (note.pitchPoints, curveT);
-    const float centre = roll.noteRowCentreY (view, note);
-    pos = { roll.noteScreenX (view, note) + (float) curveT * roll.noteScreenWidth (view, note),
-            centre + roll.pitchOffsetHeight (view, note, sign * l.depth * std::clamp (p.value, 0.0, 1.0) + curve) };
+    const float centre = PianoRollEditor::noteRowCentreY (view, note);
+    pos = { PianoRollEditor::noteScreenX (view, note) + (float) curveT * PianoRollEditor::noteScreenWidth (view, note),
+            centre
+                + PianoRollEditor::pitchOffsetHeight (view, note,
+                                                      sign * l.depth * std::clamp (p.value, 0.0, 1.0) + curve) };
 
     // The band may have been moved off its rail; the point moves with it
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-    if (roll.lfoRail (view, note, lfo, x0, x1, railY) && x1 - x0 > 0.001f)
+    if (canvas.curveLfoRail (view, note, lfo, x0, x1, railY) && x1 - x0 > 0.001f)
     {
         const double envelope = std::clamp (evalLaneCurve (l.depthEnv, t), 0.0, 1.0);
-        const float rawEdge = centre + roll.pitchOffsetHeight (view, note, sign * l.depth * envelope + curve);
-        pos.y += roll.lfoBandEdgeY (view, note, lfo, pos.x) - rawEdge;
+        const float rawEdge =
+            centre + PianoRollEditor::pitchOffsetHeight (view, note, sign * l.depth * envelope + curve);
+        pos.y += canvas.curveLfoBandEdgeY (view, note, lfo, pos.x) - rawEdge;
     }
 
     return finite (pos);
@@ -59,62 +68,62 @@ bool RollCurveGestures::lfoPointPosition (const RollViewport& view, const NoteDa
 //==============================================================================
 bool RollCurveGestures::armLfoPointDrag (int point, int side, juce::Point<float> pressPos)
 {
-    const auto* note = roll.getDocument().findWorkingNote (roll.getLfoEdit().getNoteId());
-    const int lfo = roll.getLfoEdit().getIndex();
+    const auto* note = ctx.document.findWorkingNote (lfoEdit.getNoteId());
+    const int lfo = lfoEdit.getIndex();
 
-    if (roll.getDocument().getStore() == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size()
-        || point < 0 || point >= (int) note->lfos[(size_t) lfo].depthEnv.size())
+    if (ctx.document.getStore() == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size() || point < 0
+        || point >= (int) note->lfos[(size_t) lfo].depthEnv.size())
         return false;
 
     takeCurveUndo ({ note->id });
-    auto& drag = roll.getGesture().lfoPointDrag();
+    auto& drag = gesture.lfoPointDrag();
     drag = {};
     drag.point = point;
     drag.side = juce::jlimit (-1, 1, side);
     drag.pressPos = pressPos;
-    roll.setDragMode (side == 0 ? RollGesture::DragMode::pitchPoints : RollGesture::DragMode::handleOrSegment);
-    roll.repaint();
+    gesture.setDragMode (side == 0 ? RollGesture::DragMode::pitchPoints : RollGesture::DragMode::handleOrSegment);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollCurveGestures::armLfoSpeedPointDrag (int speedPoint, juce::Point<float> pressPos)
 {
-    const auto* note = roll.getDocument().findWorkingNote (roll.getLfoEdit().getNoteId());
-    const int lfo = roll.getLfoEdit().getIndex();
+    const auto* note = ctx.document.findWorkingNote (lfoEdit.getNoteId());
+    const int lfo = lfoEdit.getIndex();
 
-    if (roll.getDocument().getStore() == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size()
+    if (ctx.document.getStore() == nullptr || note == nullptr || lfo < 0 || lfo >= (int) note->lfos.size()
         || speedPoint < 0 || speedPoint >= (int) note->lfos[(size_t) lfo].speedEnv.size())
         return false;
 
     takeCurveUndo ({ note->id });
-    auto& drag = roll.getGesture().lfoPointDrag();
+    auto& drag = gesture.lfoPointDrag();
     drag = {};
     drag.speedPoint = speedPoint;
     drag.pressPos = pressPos;
-    roll.setDragMode (RollGesture::DragMode::pitchPoints);
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::pitchPoints);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollCurveGestures::dragLfoPoints (const juce::MouseEvent& e)
 {
-    const auto& drag = roll.getGesture().lfoPointDrag();
+    const auto& drag = gesture.lfoPointDrag();
 
     if (! drag.active())
         return false;
 
-    const auto* note = roll.getDocument().findWorkingNote (roll.getLfoEdit().getNoteId());
-    const int lfo = roll.getLfoEdit().getIndex();
+    const auto* note = ctx.document.findWorkingNote (lfoEdit.getNoteId());
+    const int lfo = lfoEdit.getIndex();
 
     // A position that is not a number, or an LFO that went away, changes nothing
-    if (roll.getDocument().getStore() == nullptr || ! finite (e.position) || note == nullptr || lfo < 0
+    if (ctx.document.getStore() == nullptr || ! finite (e.position) || note == nullptr || lfo < 0
         || lfo >= (int) note->lfos.size())
         return true;
 
     bool changed = false;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         if (drag.speedPoint >= 0)
             changed = dragLfoSpeedPoint (*note, lfo, e);
@@ -124,29 +133,28 @@ bool RollCurveGestures::dragLfoPoints (const juce::MouseEvent& e)
             changed = dragLfoDepthPoint (*note, lfo, e);
 
         if (changed)
-            roll.noteEdited (note->id);
+            canvas.curveNoteEdited (note->id);
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce::Point<float> pos)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = roll.getGesture().lfoPointDrag().point;
+    const int j = gesture.lfoPointDrag().point;
     const int n = (int) l.depthEnv.size();
-    const float w = roll.noteScreenWidth (roll.getViewport(), note) * (float) (l.t1 - l.t0);
+    const float w = PianoRollEditor::noteScreenWidth (ctx.viewport, note) * (float) (l.t1 - l.t0);
     juce::Point<float> at;
 
-    if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6)
-        || ! lfoPointPosition (roll.getViewport(), note, lfo, j, at))
+    if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6) || ! lfoPointPosition (ctx.viewport, note, lfo, j, at))
         return false;
 
-    const double direction = roll.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
+    const double direction = canvas.curveLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double dx = (pos.x - at.x) / w;
-    const double dy = direction * roll.getViewport().heightToPitchSpanLinear (pos.y - at.y) / l.depth;
+    const double dy = direction * ctx.viewport.heightToPitchSpanLinear (pos.y - at.y) / l.depth;
 
     if (! std::isfinite (dx) || ! std::isfinite (dy))
         return false;
@@ -155,7 +163,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
     auto& p = points[(size_t) j];
     const bool first = j == 0, last = j == n - 1;
 
-    if (roll.getGesture().lfoPointDrag().side < 0)
+    if (gesture.lfoPointDrag().side < 0)
     {
         p.inX = std::min (0.0, dx);
         p.inY = dy;
@@ -188,15 +196,15 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
             p.inX = p.inY = 0.0;
     }
 
-    return NoteEdits::setPitchLfoPoints (*roll.getDocument().getStore(), note.id, lfo, std::move (points));
+    return NoteEdits::setPitchLfoPoints (*ctx.document.getStore(), note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = roll.getGesture().lfoPointDrag().point;
+    const int j = gesture.lfoPointDrag().point;
     const int n = (int) l.depthEnv.size();
-    const float noteWidth = roll.noteScreenWidth (roll.getViewport(), note);
+    const float noteWidth = PianoRollEditor::noteScreenWidth (ctx.viewport, note);
     const float w = noteWidth * (float) (l.t1 - l.t0);
 
     if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6))
@@ -211,11 +219,11 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
         p.t = 1.0;
     else
     {
-        double f = (e.position.x - roll.noteScreenX (roll.getViewport(), note)) / noteWidth;
-        const bool moved = e.position.getDistanceFrom (roll.getGesture().lfoPointDrag().pressPos) > pointSnapStartPx;
+        double f = (e.position.x - PianoRollEditor::noteScreenX (ctx.viewport, note)) / noteWidth;
+        const bool moved = e.position.getDistanceFrom (gesture.lfoPointDrag().pressPos) > pointSnapStartPx;
 
         if (note.length > 0.0 && moved && ! e.mods.isAltDown() && ! e.mods.isCtrlDown())
-            f = (roll.snapBeat (note.start + f * note.length, false) - note.start) / note.length;
+            f = (ctx.snapBeat (note.start + f * note.length, false) - note.start) / note.length;
 
         const double u = (f - l.t0) / (l.t1 - l.t0);
         const double low = points[(size_t) j - 1].t + pointGap, high = points[(size_t) j + 1].t - pointGap;
@@ -227,9 +235,9 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     }
 
     const double base = evalPitchCurve (note.pitchPoints, l.t0 + (l.t1 - l.t0) * p.t);
-    const float centre = roll.noteRowCentreY (roll.getViewport(), note);
-    const double o = roll.getViewport().heightToPitchSpan (note.exactPitch(), e.position.y - centre);
-    const double direction = roll.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
+    const float centre = PianoRollEditor::noteRowCentreY (ctx.viewport, note);
+    const double o = ctx.viewport.heightToPitchSpan (note.exactPitch(), e.position.y - centre);
+    const double direction = canvas.curveLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double raw = direction * (o - base) / l.depth;
 
     if (! std::isfinite (raw))
@@ -238,15 +246,14 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     p.value = std::clamp (raw, 0.0, 1.0);
 
     if (! e.mods.isCtrlDown())
-        p.value = std::clamp (roll.snapNearWhole (p.value * l.depth) / l.depth, 0.0, 1.0);
+        p.value = std::clamp (snapNearWhole (p.value * l.depth) / l.depth, 0.0, 1.0);
 
-    bool changed = NoteEdits::setPitchLfoPoints (*roll.getDocument().getStore(), note.id, lfo, std::move (points));
+    bool changed = NoteEdits::setPitchLfoPoints (*ctx.document.getStore(), note.id, lfo, std::move (points));
 
     // Dragging past the top raises the LFO's depth
     if (raw > depthRaiseAbove)
-        changed =
-            NoteEdits::setPitchLfoDepth (*roll.getDocument().getStore(), note.id, lfo, std::max (0.01, raw * l.depth))
-            || changed;
+        changed = NoteEdits::setPitchLfoDepth (*ctx.document.getStore(), note.id, lfo, std::max (0.01, raw * l.depth))
+                  || changed;
 
     return changed;
 }
@@ -254,9 +261,9 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
 bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = roll.getGesture().lfoPointDrag().speedPoint;
+    const int j = gesture.lfoPointDrag().speedPoint;
     const int n = (int) l.speedEnv.size();
-    const auto box = roll.getLfoEdit().getSpeedBox();
+    const auto box = lfoEdit.getSpeedBox();
 
     if (j < 0 || j >= n || ! (box.getWidth() > 0.0f) || ! (box.getHeight() > 0.0f))
         return false;
@@ -276,7 +283,7 @@ bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const 
         if (! e.mods.isAltDown() && span > 1.0e-9 && note.length > 1.0e-9)
         {
             const double beat = note.start + note.length * (l.t0 + f * span);
-            f = ((roll.snapBeat (beat, false) - note.start) / note.length - l.t0) / span;
+            f = ((ctx.snapBeat (beat, false) - note.start) / note.length - l.t0) / span;
         }
 
         const double low = points[(size_t) j - 1].t + pointGap, high = points[(size_t) j + 1].t - pointGap;
@@ -284,18 +291,18 @@ bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const 
     }
 
     p.value = std::clamp ((double) ((box.getBottom() - e.position.y) / box.getHeight()), 0.0, 1.0);
-    return NoteEdits::setPitchLfoEnvelopePoints (*roll.getDocument().getStore(), note.id, lfo, std::move (points));
+    return NoteEdits::setPitchLfoEnvelopePoints (*ctx.document.getStore(), note.id, lfo, std::move (points));
 }
 
 bool RollCurveGestures::releaseLfoPoints()
 {
-    if (! roll.getGesture().lfoPointDrag().active())
+    if (! gesture.lfoPointDrag().active())
         return false;
 
     // The undo step is given back, when nothing changed, and the drag ended with every release
-    roll.setDragMode (RollGesture::DragMode::none);
-    roll.syncNotesFromStore();
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::none);
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
     return true;
 }
 

@@ -1,5 +1,11 @@
+#include "ui/roll/RollCurveGestures.h"
+
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
 
 #include <cmath>
 
@@ -18,7 +24,7 @@ constexpr double narrowestBentSegment = 0.001;
 //==============================================================================
 bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
 {
-    auto& pull = roll.getBoxGestures().handlePull;
+    auto& pull = boxGestures.handlePull;
 
     if (! pull.armed)
         return false;
@@ -30,12 +36,12 @@ bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
     const int noteId = pull.noteId, index = pull.index;
     pull = {};
 
-    if (const auto* note = roll.getDocument().findWorkingNote (noteId);
+    if (const auto* note = ctx.document.findWorkingNote (noteId);
         note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
     {
         // The press that placed the point took the gesture's one undo step
-        roll.getGesture().curveEditUndo() = {};
-        auto& handle = roll.getGesture().handleDrag();
+        gesture.curveEditUndo() = {};
+        auto& handle = gesture.handleDrag();
         handle = {};
         handle.active = true;
         handle.noteId = noteId;
@@ -44,7 +50,7 @@ bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
         handle.pointMode = true;
         handle.pullPending = true;
         handle.pressPos = e.mouseDownPosition;
-        roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+        gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
     }
 
     return false;
@@ -52,16 +58,14 @@ bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
 
 bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
 {
-    auto& pending = roll.getGesture().altPress().segmentClick;
+    auto& pending = gesture.altPress().segmentClick;
 
-    if (pending.noteId < 0 || pending.segmentIndex < 0 || roll.getDocument().getStore() == nullptr)
+    if (pending.noteId < 0 || pending.segmentIndex < 0 || ctx.document.getStore() == nullptr)
         return false;
 
-    if (roll.getGesture().noteMove().active || roll.getGesture().pointMove().active
-        || roll.getGesture().segmentMove().active || roll.getGesture().resize().active
-        || roll.getGesture().resize().pendingNoteId >= 0 || roll.getGesture().handleDrag().active
-        || roll.getGesture().segmentBend().active || roll.getGesture().box().active
-        || roll.getGesture().blockMove().active)
+    if (gesture.noteMove().active || gesture.pointMove().active || gesture.segmentMove().active
+        || gesture.resize().active || gesture.resize().pendingNoteId >= 0 || gesture.handleDrag().active
+        || gesture.segmentBend().active || gesture.box().active || gesture.blockMove().active)
         return false;
 
     const juce::Point<float> press { pending.x, pending.y };
@@ -72,7 +76,7 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
 
     const int id = pending.noteId, index = pending.segmentIndex;
     pending = {};
-    const auto* note = roll.getDocument().findWorkingNote (id);
+    const auto* note = ctx.document.findWorkingNote (id);
 
     if (note == nullptr || index + 1 >= (int) note->pitchPoints.size())
         return true;
@@ -80,42 +84,42 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
     const bool shift = e.mods.isShiftDown();
 
     // Shift with several points selected adds the segment to the selection
-    if (shift && roll.getSelection().pointCount() > 1)
+    if (shift && ctx.selection.pointCount() > 1)
     {
-        roll.getSelection().selectPoint (id, index);
-        roll.getSelection().selectPoint (id, index + 1);
-        roll.getSelection().selectSegment (id, index);
-        roll.getSelection().selectNote (id);
-        roll.syncNotesFromStore();
-        roll.repaint();
+        ctx.selection.selectPoint (id, index);
+        ctx.selection.selectPoint (id, index + 1);
+        ctx.selection.selectSegment (id, index);
+        ctx.selection.selectNote (id);
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     const double width = note->pitchPoints[(size_t) index + 1].t - note->pitchPoints[(size_t) index].t;
     takeCurveUndo ({ id });
-    auto& bend = roll.getGesture().segmentBend();
+    auto& bend = gesture.segmentBend();
     bend.active = true;
     bend.noteId = id;
     bend.index = index;
     bend.anchor = press;
-    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+    gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
 
     if (! shift)
-        roll.getSelection().clearCurveParts();
+        ctx.selection.clearCurveParts();
 
-    roll.getSelection().selectSegment (id, index);
-    roll.getSelection().selectPoint (id, index);
-    roll.getSelection().selectPoint (id, index + 1);
+    ctx.selection.selectSegment (id, index);
+    ctx.selection.selectPoint (id, index);
+    ctx.selection.selectPoint (id, index + 1);
 
     // The bend's own write makes both end points broken; a segment too narrow to bend gets them here
     if (width < narrowestBentSegment)
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), id, index, true);
-        NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), id, index + 1, true);
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        NoteEdits::setPitchPointBroken (*ctx.document.getStore(), id, index, true);
+        NoteEdits::setPitchPointBroken (*ctx.document.getStore(), id, index + 1, true);
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     return false;
 }
 

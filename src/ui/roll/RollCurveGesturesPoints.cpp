@@ -1,9 +1,15 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollNoteDrags.h"
-#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollCurveGestures.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollToolState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +24,10 @@ namespace velmora::ui
 //==============================================================================
 bool RollCurveGestures::pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y)
 {
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y)
-        || e.mods.isRightButtonDown())
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y) || e.mods.isRightButtonDown())
         return false;
 
-    if (roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch)
+    if (gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
         return false;
 
     if (pressPencilSegment (e, x, y))
@@ -38,31 +43,31 @@ bool RollCurveGestures::pressPencilSegment (const juce::MouseEvent& e, float x, 
 {
     const auto mods = e.mods;
 
-    if (roll.getToolState().currentTool != RollTool::pencil || mods.isAltDown() || ! mods.isLeftButtonDown())
+    if (ctx.tools.currentTool != RollTool::pencil || mods.isAltDown() || ! mods.isLeftButtonDown())
         return false;
 
     const auto segment = segmentUnder (x, y);
 
-    if (segment.first < 0 || roll.pitchPointHit (x, y).first >= 0)
+    if (segment.first < 0 || canvas.curvePitchPointHit (x, y).first >= 0)
         return false;
 
     // A selected segment grabs every selected point as a group
-    if (roll.getSelection().containsSegment (segment.first, segment.second) && ! mods.isShiftDown())
+    if (ctx.selection.containsSegment (segment.first, segment.second) && ! mods.isShiftDown())
     {
-        roll.getSelection().setPrimaryId (segment.first);
-        const bool frozen = freezeAutoPitchPoints (roll.getSelection().getPoints());
+        ctx.selection.setPrimaryId (segment.first);
+        const bool frozen = freezeAutoPitchPoints (ctx.selection.getPoints());
         return armPickedPointDrag (segment.first, segment.second, e, true, frozen);
     }
 
     // Another segment is remembered for the release and becomes the selection; the press goes on to the note
-    roll.getGesture().altPress().segmentClick = { segment.first, segment.second, x, y };
+    gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
 
     if (! mods.isShiftDown())
     {
-        roll.getSelection().setPrimaryId (segment.first);
-        roll.getBoxGestures().pointsFromBox = false;
-        roll.getSelection().setSegments ({ segment });
-        roll.getSelection().setPoints ({ segment, { segment.first, segment.second + 1 } });
+        ctx.selection.setPrimaryId (segment.first);
+        boxGestures.pointsFromBox = false;
+        ctx.selection.setSegments ({ segment });
+        ctx.selection.setPoints ({ segment, { segment.first, segment.second + 1 } });
     }
 
     return false;
@@ -70,22 +75,21 @@ bool RollCurveGestures::pressPencilSegment (const juce::MouseEvent& e, float x, 
 
 bool RollCurveGestures::pickUpPitchPoint (const juce::MouseEvent& e, float x, float y)
 {
-    if (e.mods.isShiftDown() || roll.getSelection().noteCount() >= 2 || roll.getBoxGestures().selectionJustBoxed)
+    if (e.mods.isShiftDown() || ctx.selection.noteCount() >= 2 || boxGestures.selectionJustBoxed)
         return false;
 
-    const auto hit = roll.pitchPointHit (x, y);
+    const auto hit = canvas.curvePitchPointHit (x, y);
 
     if (hit.first < 0)
         return false;
 
-    roll.getSelection().setPrimaryId (hit.first);
+    ctx.selection.setPrimaryId (hit.first);
 
-    if (roll.getToolState().currentTool != RollTool::point
-        && ! roll.getSelection().containsPoint (hit.first, hit.second))
-        roll.getSelection().clearCurveParts();
+    if (ctx.tools.currentTool != RollTool::point && ! ctx.selection.containsPoint (hit.first, hit.second))
+        ctx.selection.clearCurveParts();
 
-    roll.getSelection().selectPoint (hit.first, hit.second);
-    roll.getBoxGestures().pointsFromBox = false;
+    ctx.selection.selectPoint (hit.first, hit.second);
+    boxGestures.pointsFromBox = false;
 
     // An automatic point becomes the user's own at the value the curve shows there
     const bool frozen = freezeAutoPitchPoints ({ hit });
@@ -94,18 +98,18 @@ bool RollCurveGestures::pickUpPitchPoint (const juce::MouseEvent& e, float x, fl
 
 bool RollCurveGestures::pressNoteOfSelectedPoints (const juce::MouseEvent& e, float x, float y)
 {
-    if (roll.getToolState().currentTool != RollTool::point || ! roll.getSelection().hasPoints())
+    if (ctx.tools.currentTool != RollTool::point || ! ctx.selection.hasPoints())
         return false;
 
-    const int id = roll.noteIndexAt (x, y);
-    const auto& points = roll.getSelection().getPoints();
+    const int id = ctx.services.noteIdAt (x, y, false, false);
+    const auto& points = ctx.selection.getPoints();
     const auto first = points.lower_bound ({ id, std::numeric_limits<int>::min() });
 
     if (id < 0 || first == points.end() || first->first != id)
         return false;
 
     // The point is dragged with the value it has, automatic or not
-    roll.getSelection().setPrimaryId (id);
+    ctx.selection.setPrimaryId (id);
     return armPickedPointDrag (id, first->second, e, false, false);
 }
 
@@ -116,7 +120,7 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
 
     for (const auto& [id, index] : points)
     {
-        const auto* note = roll.getDocument().findWorkingNote (id);
+        const auto* note = ctx.document.findWorkingNote (id);
 
         if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size()
             || ! note->pitchPoints[(size_t) index].isAuto)
@@ -133,32 +137,32 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
     if (frozen.empty())
         return false;
 
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         for (auto& [id, curve] : frozen)
-            NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (curve));
+            NoteEdits::setPitchPoints (*ctx.document.getStore(), id, std::move (curve));
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     return true;
 }
 
 bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::MouseEvent& e, bool groupArmed,
                                             bool undoTaken)
 {
-    roll.getNoteDrags().armPointDrag (index, (int) e.position.x, (int) e.position.y, groupArmed);
-    auto& move = roll.getGesture().pointMove();
+    canvas.curveArmPointDrag (index, (int) e.position.x, (int) e.position.y, groupArmed);
+    auto& move = gesture.pointMove();
 
     if (! move.active)
     {
         // The press's own undo step is given back when nothing could be picked up
         if (undoTaken)
         {
-            roll.getDocument().getStore()->revertToLastUndoState();
-            roll.syncNotesFromStore();
+            ctx.document.getStore()->revertToLastUndoState();
+            ctx.document.syncNotesFromStore();
         }
 
         return false;
@@ -167,33 +171,32 @@ bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::M
     move.undoPushed = undoTaken;
     move.restoreMode = false;
     move.timeOnly = false;
-    roll.setDragMode (RollGesture::DragMode::pitchPoints);
-    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    gesture.setDragMode (RollGesture::DragMode::pitchPoints);
+    ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
 
-    if (const auto* note = roll.getDocument().findWorkingNote (noteId))
+    if (const auto* note = ctx.document.findWorkingNote (noteId))
         auditionPickedPoint (*note, index);
 
-    roll.getPointHold().armPointTap (2, noteId, index, 0, e.position.x, e.position.y, e);
-    roll.repaint();
+    pointHold.armPointTap (2, noteId, index, 0, e.position.x, e.position.y, e);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 void RollCurveGestures::auditionPickedPoint (const NoteData& note, int index)
 {
-    if (roll.getRollHost() == nullptr || index < 0 || index >= (int) note.pitchPoints.size())
+    if (ctx.rollHost == nullptr || index < 0 || index >= (int) note.pitchPoints.size())
         return;
 
-    roll.previews.stopAuditionNote();
-    roll.previews.auditionNote = note.pitch;
+    previews.stopAuditionNote();
+    previews.auditionNote = note.pitch;
 
     const double value = note.pitchPoints[(size_t) index].value;
-    const int wheel = std::clamp ((int) std::lround (roll.getBendUnitsPerSemitone() * value) + 8192, 0, 16383);
-    roll.previews.sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f),
-                                   (std::uint8_t) ((wheel >> 7) & 0x7f));
-    roll.sendLiveExpressionState (16);
+    const int wheel = std::clamp ((int) std::lround (ctx.getBendUnitsPerSemitone() * value) + 8192, 0, 16383);
+    previews.sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
+    canvas.curveSendLiveExpressionState (16);
 
     // The note's own expression at the point is sent once the roll has a per-note expression output
-    roll.previews.auditionNoteOn (note.pitch, 2, note.velocity);
+    previews.auditionNoteOn (note.pitch, 2, note.velocity);
 }
 
 } // namespace velmora::ui

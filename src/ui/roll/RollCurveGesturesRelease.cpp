@@ -1,7 +1,12 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollToolState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +38,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
     if (releaseLfoSpan (releaseDistance))
         return true;
 
-    auto& handle = roll.getGesture().handleDrag();
+    auto& handle = gesture.handleDrag();
 
     if (handle.active)
     {
@@ -41,37 +46,36 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
 
         if (releaseDistance > 3)
         {
-            roll.notifyTutorialAction (handle.pointMode ? "pull" : "handle");
-            const auto* note = roll.getDocument().findWorkingNote (handle.noteId);
+            canvas.curveNotifyTutorialAction (handle.pointMode ? "pull" : "handle");
+            const auto* note = ctx.document.findWorkingNote (handle.noteId);
 
             if (! handle.pointMode && note != nullptr && handle.index >= 0
                 && handle.index < (int) note->pitchPoints.size() && note->pitchPoints[(size_t) handle.index].broken)
-                roll.notifyTutorialAction ("break");
+                canvas.curveNotifyTutorialAction ("break");
         }
 
         giveBackUnchangedCurveUndo();
-        roll.setDragMode (RollGesture::DragMode::none);
-        roll.repaint();
+        gesture.setDragMode (RollGesture::DragMode::none);
+        ctx.services.repaintCanvas();
         return true;
     }
 
-    if (roll.getGesture().segmentBend().active)
+    if (gesture.segmentBend().active)
     {
         if (releaseDistance > 4)
-            roll.notifyTutorialAction ("bend");
+            canvas.curveNotifyTutorialAction ("bend");
 
-        if (roll.isTutorialActive() && roll.currentTutorialStep() == "bend"
-            && roll.getToolState().currentTool == RollTool::point)
+        if (canvas.curveTutorialWaitsAt ("bend") && ctx.tools.currentTool == RollTool::point)
             handBackToPencil();
 
         giveBackUnchangedCurveUndo();
-        roll.setDragMode (RollGesture::DragMode::none);
-        roll.syncNotesFromStore();
-        roll.repaint();
+        gesture.setDragMode (RollGesture::DragMode::none);
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
         return true;
     }
 
-    if (roll.getGesture().pointMove().active)
+    if (gesture.pointMove().active)
         foldDraggedStartOffsets();
 
     // The point drag's own state is reset with the other drags after the note gestures
@@ -80,53 +84,53 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
 
 void RollCurveGestures::foldDraggedStartOffsets()
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return;
 
-    if (roll.getSelection().hasPrimary() && roll.getGesture().pointMove().index >= 0)
-        roll.noteEdited (roll.getSelection().getPrimaryId());
+    if (ctx.selection.hasPrimary() && gesture.pointMove().index >= 0)
+        canvas.curveNoteEdited (ctx.selection.getPrimaryId());
 
-    if (roll.getSelection().pointCount() < 2)
+    if (ctx.selection.pointCount() < 2)
     {
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
         return;
     }
 
     // Whole semitones at the start of each dragged curve go into its note's pitch, published once
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
-        for (const auto& [id, index] : roll.getSelection().getPoints())
+        for (const auto& [id, index] : ctx.selection.getPoints())
         {
-            const auto* note = roll.getDocument().findWorkingNote (id);
+            const auto* note = ctx.document.findWorkingNote (id);
             const bool firstPointRule =
                 note != nullptr
                 && (note->bendMode == toInt (BendMode::first) || note->bendMode == toInt (BendMode::global));
 
             if (index == 0 && firstPointRule)
-                NoteEdits::foldPitchOffset (*roll.getDocument().getStore(), id);
+                NoteEdits::foldPitchOffset (*ctx.document.getStore(), id);
         }
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 }
 
 bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
 {
-    auto& create = roll.getGesture().lfoCreateDrag();
+    auto& create = gesture.lfoCreateDrag();
 
     if (create.noteId < 0)
         return false;
 
     const auto made = create;
-    roll.syncNotesFromStore();
-    roll.setDragMode (RollGesture::DragMode::none);
+    ctx.document.syncNotesFromStore();
+    gesture.setDragMode (RollGesture::DragMode::none);
 
-    const auto* note = roll.getDocument().findWorkingNote (made.noteId);
+    const auto* note = ctx.document.findWorkingNote (made.noteId);
 
     if (note == nullptr || made.index >= (int) note->lfos.size())
     {
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -134,57 +138,56 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
     const bool tooSmall =
         ! std::isfinite (e.position.y) || std::abs (e.position.y - made.pressY) <= 6.0f || depth < smallestDrawnDepth;
 
-    if (tooSmall && roll.getDocument().getStore() != nullptr)
+    if (tooSmall && ctx.document.getStore() != nullptr)
     {
         // A drawing given up leaves neither the LFO, nor the start point its press added, nor an undo step
-        roll.getDocument().getStore()->revertToLastUndoState();
-        roll.syncNotesFromStore();
-        roll.repaint();
+        ctx.document.getStore()->revertToLastUndoState();
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
         return true;
     }
 
-    roll.setLfoEditTarget (made.noteId, made.index);
-    roll.notifyTutorialAction ("lfo");
-    roll.repaint();
+    canvas.curveSetLfoEditTarget (made.noteId, made.index);
+    canvas.curveNotifyTutorialAction ("lfo");
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 {
-    auto& span = roll.getGesture().lfoSpanDrag();
+    auto& span = gesture.lfoSpanDrag();
 
     if (span.noteId < 0)
         return false;
 
     const int noteId = span.noteId, index = span.index, part = span.part;
-    roll.setDragMode (RollGesture::DragMode::none);
+    gesture.setDragMode (RollGesture::DragMode::none);
     giveBackUnchangedCurveUndo();
 
-    if (const auto* note = roll.getDocument().findWorkingNote (noteId);
-        note != nullptr && index < (int) note->lfos.size())
+    if (const auto* note = ctx.document.findWorkingNote (noteId); note != nullptr && index < (int) note->lfos.size())
     {
-        roll.setLfoEditTarget (noteId, index);
+        canvas.curveSetLfoEditTarget (noteId, index);
         const auto lfo = note->lfos[(size_t) index];
 
-        if (roll.getDocument().getStore() != nullptr && lfo.depthEnv.empty())
+        if (ctx.document.getStore() != nullptr && lfo.depthEnv.empty())
         {
-            NoteEdits::setPitchLfoPoints (*roll.getDocument().getStore(), noteId, index, flatEnvelopeOf());
-            roll.syncNotesFromStore();
+            NoteEdits::setPitchLfoPoints (*ctx.document.getStore(), noteId, index, flatEnvelopeOf());
+            ctx.document.syncNotesFromStore();
         }
 
-        if (roll.getDocument().getStore() != nullptr && lfo.speedEnv.empty())
+        if (ctx.document.getStore() != nullptr && lfo.speedEnv.empty())
         {
-            NoteEdits::setPitchLfoEnvelopePoints (*roll.getDocument().getStore(), noteId, index, flatEnvelopeOf());
-            roll.syncNotesFromStore();
+            NoteEdits::setPitchLfoEnvelopePoints (*ctx.document.getStore(), noteId, index, flatEnvelopeOf());
+            ctx.document.syncNotesFromStore();
         }
 
         if (part != 2 && releaseDistance > 4)
-            roll.notifyTutorialAction ("depth");
+            canvas.curveNotifyTutorialAction ("depth");
 
         if (part == 2)
         {
             if (releaseDistance > 4)
-                roll.notifyTutorialAction ("rate");
+                canvas.curveNotifyTutorialAction ("rate");
 
             // The LFO's rate, shape and perp flag become those of the next new LFO
             RollLfoEdit::rememberLfoDefaults (lfo, note->length);
@@ -192,18 +195,18 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
     }
 
     // An open LFO window on this note shows the pressed LFO's settings
-    roll.selectLfoDialogSpan (noteId, index);
-    roll.repaint();
+    canvas.curveSelectLfoDialogSpan (noteId, index);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 void RollCurveGestures::handBackToPencil()
 {
     // The tool the lesson leaves is not kept: the roll has no tool to go back to
-    roll.getToolState().currentTool = RollTool::pencil;
-    roll.getHover().setHoverHintText ({});
-    roll.setMouseCursor (roll.getCursors().pencilCursor);
-    roll.showStatusMessage ("Back to the Pencil for the next step", 1800);
+    ctx.tools.currentTool = RollTool::pencil;
+    canvas.curveClearHoverHint();
+    ctx.services.setCanvasCursor (canvas.curvePencilCursor());
+    ctx.services.showStatusMessage ("Back to the Pencil for the next step", 1800);
 }
 
 } // namespace velmora::ui

@@ -1,3 +1,4 @@
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollLfoOverlay.h"
 
 #include "model/notes/CurveEval.h"
@@ -35,7 +36,7 @@ bool RollLfoOverlay::depthHandleEnd (const NoteData& note, int index, int point,
 {
     juce::Point<float> at;
 
-    if (! roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, point, at))
+    if (! roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, point, at))
         return false;
 
     const auto& lfo = note.lfos[(size_t) index];
@@ -78,7 +79,7 @@ void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList poi
 
 void RollLfoOverlay::armSpanDrag (const NoteData& note, int index, int part, juce::Point<float> at)
 {
-    roll.curveGestures.takeCurveUndo ({ note.id });
+    roll.getCurveGestures().takeCurveUndo ({ note.id });
     auto& span = roll.getGesture().lfoSpanDrag();
     span = {};
     span.noteId = note.id;
@@ -122,7 +123,7 @@ bool RollLfoOverlay::pressDepthHandles (const juce::MouseEvent& e, const NoteDat
         }
 
         // The drag takes the press's undo step; Alt breaks the point first so that its handles move apart
-        roll.curveGestures.armLfoPointDrag (j, nearIn ? -1 : 1, at);
+        roll.getCurveGestures().armLfoPointDrag (j, nearIn ? -1 : 1, at);
 
         if (e.mods.isAltDown() && ! changed[(size_t) j].broken)
         {
@@ -147,7 +148,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
     {
         juce::Point<float> pos;
 
-        if (! roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, j, pos)
+        if (! roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, j, pos)
             || pos.getDistanceFrom (at) > depthPointReach)
             continue;
 
@@ -182,7 +183,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
             p.inX = j == 0 ? 0.0 : -std::min (newHandleWidth, p.t);
             p.inY = p.outY = 0.0;
             p.broken = false;
-            roll.curveGestures.armLfoPointDrag (j, pullSide, at);
+            roll.getCurveGestures().armLfoPointDrag (j, pullSide, at);
             writeDepthPoints (note.id, index, std::move (changed), false);
             showMoveCursor();
             return true;
@@ -190,7 +191,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
 
         // Alt pulls fresh handles out of the point
         const bool alt = e.mods.isAltDown();
-        roll.curveGestures.armLfoPointDrag (j, alt ? pullSide : 0, at);
+        roll.getCurveGestures().armLfoPointDrag (j, alt ? pullSide : 0, at);
 
         if (alt && p.hasHandles())
         {
@@ -246,7 +247,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
             || anchor >= (int) note.pitchPoints.size())
             continue;
 
-        roll.curveGestures.takeCurveUndo ({ note.id });
+        roll.getCurveGestures().takeCurveUndo ({ note.id });
         roll.getSelection().setPrimaryId (note.id);
         roll.getNoteDrags().armPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
         auto& move = roll.getGesture().pointMove();
@@ -336,7 +337,7 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
             continue;
 
         if (! right)
-            roll.curveGestures.armLfoSpeedPointDrag (k, at);
+            roll.getCurveGestures().armLfoSpeedPointDrag (k, at);
         else if (points.size() >= 3)
         {
             auto changed = points;
@@ -488,7 +489,7 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
         for (int j = 0; j < (int) points.size(); ++j)
         {
             juce::Point<float> pos, in, out;
-            const bool nearPoint = roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, j, pos)
+            const bool nearPoint = roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, j, pos)
                                    && pos.getDistanceFrom (at) <= nearMissReach;
             const bool nearHandle =
                 wide && points[(size_t) j].hasHandles()

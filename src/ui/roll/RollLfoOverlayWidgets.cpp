@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -511,7 +512,8 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
         juce::Point<float> point;
 
         if (lastPoint >= 0
-            && roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, end == 0 ? 0 : lastPoint, point)
+            && roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, end == 0 ? 0 : lastPoint,
+                                                         point)
             && (point.y - top) * inward > 12.0f + length)
             length = (point.y - top) * inward - 8.0f;
 
@@ -536,7 +538,7 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
         const auto& p = lfo.depthEnv[(size_t) k];
         juce::Point<float> at;
 
-        if (! roll.curveGestures.lfoPointPosition (roll.getViewport(), note, index, k, at))
+        if (! roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, k, at))
             continue;
 
         if (p.hasHandles() && spanWidth > 1.0f)

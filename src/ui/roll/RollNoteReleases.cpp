@@ -1,5 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
@@ -32,7 +34,7 @@ void RollNoteReleases::resetPointerGestures()
     }
 
     roll.getBoxGestures().handlePull = {};
-    roll.freeCurve.endDrag();
+    roll.getFreeCurve().endDrag();
     roll.getGesture().endPointerGestures();
     roll.repaint();
 }
@@ -40,7 +42,7 @@ void RollNoteReleases::resetPointerGestures()
 //==============================================================================
 bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
 {
-    roll.curveGestures.releaseSegmentClick (e);
+    roll.getCurveGestures().releaseSegmentClick (e);
 
     if (roll.getSelectionBoxes().releaseNoteBoxStretch())
         return true;
@@ -48,13 +50,13 @@ bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int relea
     if (roll.getSelectionBoxes().releasePointBox())
         return true;
 
-    if (roll.curveGestures.releaseLfoPoints())
+    if (roll.getCurveGestures().releaseLfoPoints())
         return true;
 
-    if (roll.curveGestures.releasePitchCurve (e, releaseDistance))
+    if (roll.getCurveGestures().releasePitchCurve (e, releaseDistance))
         return true;
 
-    roll.curveGestures.releasePointAdd (e);
+    roll.getCurveGestures().releasePointAdd (e);
 
     bool handled = releaseNoteResize();
     handled = roll.getNoteDrags().releaseBlockMove (releaseDistance) || handled;
@@ -63,13 +65,13 @@ bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int relea
     if (handled)
         return true;
 
-    if (roll.curveGestures.releasePointRightClick())
+    if (roll.getCurveGestures().releasePointRightClick())
         return true;
 
     if (releaseNoteRightClick (e))
         return true;
 
-    if (roll.curveGestures.releasePointSelectionBox (e))
+    if (roll.getCurveGestures().releasePointSelectionBox (e))
         return true;
 
     if (releaseNoteBox (e))

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCurveGestures.h"
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
@@ -67,8 +68,8 @@ protected:
     juce::Point<float> depthPoint (int j) const
     {
         juce::Point<float> p;
-        EXPECT_TRUE (roll.curveGestures.lfoPointPosition (roll.getViewport(), *roll.getDocument().findWorkingNote (id),
-                                                          0, j, p));
+        EXPECT_TRUE (roll.getCurveGestures().lfoPointPosition (roll.getViewport(),
+                                                               *roll.getDocument().findWorkingNote (id), 0, j, p));
         return p;
     }
 
@@ -110,7 +111,7 @@ TEST_F (LfoPointDragFixture, DepthPointTakesTimeAndValueCatchingWholeSemitones)
         SCOPED_TRACE (c.semitones);
         const auto before = note();
         down = depthPoint (1);
-        ASSERT_TRUE (roll.curveGestures.armLfoPointDrag (1, 0, down));
+        ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 0, down));
 
         const juce::Point<float> to { 46.0f + 0.3f * 125.0f, 338.0f - 20.0f * (float) c.semitones };
         const auto version = store.getVersion();
@@ -137,7 +138,7 @@ TEST_F (LfoPointDragFixture, EndDepthPointsKeepTheirTimeAndMiddleOnesStayBetween
         SCOPED_TRACE (c.point);
         const auto before = note();
         down = depthPoint (c.point);
-        ASSERT_TRUE (roll.curveGestures.armLfoPointDrag (c.point, 0, down));
+        ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (c.point, 0, down));
         dragTo ({ c.x, 318.0f }, alt);
         EXPECT_NEAR (lfo().depthEnv[(size_t) c.point].t, c.t, 1.0e-6);
         releaseAndUndo ({ c.x, 318.0f }, before, alt);
@@ -171,7 +172,7 @@ TEST_F (LfoPointDragFixture, DepthHandlesFollowTheSideMirrorSmoothPointsAndStayW
 
         const auto before = note();
         down = depthPoint (1);
-        ASSERT_TRUE (roll.curveGestures.armLfoPointDrag (1, c.side, down));
+        ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, c.side, down));
         const auto version = store.getVersion();
         dragTo (down.translated (c.dx, c.dy));
         EXPECT_EQ (store.getVersion(), version + 1);
@@ -201,7 +202,7 @@ TEST_F (LfoPointDragFixture, SpeedPointsMoveInTheSpeedBox)
         SCOPED_TRACE (c.point);
         const auto before = note();
         down = { 100.0f, 222.0f };
-        ASSERT_TRUE (roll.curveGestures.armLfoSpeedPointDrag (c.point, down));
+        ASSERT_TRUE (roll.getCurveGestures().armLfoSpeedPointDrag (c.point, down));
         dragTo (c.to, alt);
         EXPECT_NEAR (lfo().speedEnv[(size_t) c.point].t, c.t, 1.0e-6);
         EXPECT_NEAR (lfo().speedEnv[(size_t) c.point].value, c.value, 1.0e-6);
@@ -216,14 +217,14 @@ TEST_F (LfoPointDragFixture, NoOpBadPositionsAndADeletedNoteLeaveNothingBehind)
 
     // Armed and released without a move: no undo step
     down = depthPoint (1);
-    ASSERT_TRUE (roll.curveGestures.armLfoPointDrag (1, 1, down));
+    ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 1, down));
     release (down);
     EXPECT_FALSE (store.canUndo());
 
     // Positions that are not numbers change nothing
     for (const int side : { 0, 1 })
     {
-        ASSERT_TRUE (roll.curveGestures.armLfoPointDrag (1, side, down));
+        ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, side, down));
         dragTo ({ nan, 300.0f });
         dragTo ({ 100.0f, std::numeric_limits<float>::infinity() });
         release ({ nan, nan });
@@ -231,19 +232,19 @@ TEST_F (LfoPointDragFixture, NoOpBadPositionsAndADeletedNoteLeaveNothingBehind)
         EXPECT_FALSE (store.canUndo());
     }
 
-    ASSERT_TRUE (roll.curveGestures.armLfoSpeedPointDrag (1, down));
+    ASSERT_TRUE (roll.getCurveGestures().armLfoSpeedPointDrag (1, down));
     dragTo ({ nan, 220.0f });
     release ({ nan, 220.0f });
     EXPECT_TRUE (note() == before);
 
     // The note goes away mid-drag
-    ASSERT_TRUE (roll.curveGestures.armLfoPointDrag (1, 0, down));
+    ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 0, down));
     store.removeNoteById (id);
     roll.syncNotesFromStore();
     dragTo (down.translated (10.0f, -10.0f));
     release (down.translated (10.0f, -10.0f));
     EXPECT_FALSE (NoteEdits::findNote (store, id).has_value());
-    EXPECT_FALSE (roll.curveGestures.armLfoPointDrag (1, 0, down));
+    EXPECT_FALSE (roll.getCurveGestures().armLfoPointDrag (1, 0, down));
 }
 
 //==============================================================================
@@ -292,14 +293,14 @@ TEST_F (LfoOverlayFixture, PressedDepthPointShowsItsValueLabelAndTheDepthLabel)
     EXPECT_FALSE (opaque (idle, valueLabel));
     EXPECT_FALSE (opaque (idle, depthLabel));
 
-    ASSERT_TRUE (roll.curveGestures.armLfoPointDrag (1, 0, at));
+    ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 0, at));
     const auto pressed = paintOverlay();
     EXPECT_TRUE (opaque (pressed, valueLabel));
     EXPECT_TRUE (opaque (pressed, depthLabel));
     release (at);
 
     // A handle drag shows the depth label but no value label
-    ASSERT_TRUE (roll.curveGestures.armLfoPointDrag (1, 1, at));
+    ASSERT_TRUE (roll.getCurveGestures().armLfoPointDrag (1, 1, at));
     const auto handle = paintOverlay();
     EXPECT_FALSE (opaque (handle, valueLabel));
     EXPECT_TRUE (opaque (handle, depthLabel));

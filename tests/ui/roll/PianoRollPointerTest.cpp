@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollPointHold.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -258,7 +259,7 @@ TEST_F (PointerViewFixture, SmallOperationsTables)
     const std::pair<double, double> snaps[] = { { 0.95, 1.0 },  { 0.85, 0.85 }, { 2.9, 3.0 },
                                                 { 2.85, 2.85 }, { 1.1, 1.0 },   { -3.0, -3.0 } };
     for (const auto& [in, out] : snaps)
-        EXPECT_DOUBLE_EQ (PianoRollEditor::snapNearWhole (in), out) << in;
+        EXPECT_DOUBLE_EQ (RollCurveGestures::snapNearWhole (in), out) << in;
 
     const int cycles[][3] = { { 0, -1, 5 }, { 6, 1, 1 }, { 5, 1, 0 }, { 2, 1, 3 }, { 7, -1, 5 } };
     for (const auto& c : cycles)

@@ -8,6 +8,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -15,17 +16,20 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
@@ -690,6 +694,130 @@ TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWith
     store.undo();
     EXPECT_EQ (pointsOf (a), before);
     EXPECT_EQ (pointsOf (b), before);
+}
+
+/** The curve gestures' side of a canvas with one pitch point under a spot and nothing else to hit. */
+struct RecordingCurveGestureCanvas : RollCurveGestureCanvas
+{
+    int curvePitchPointAt (const RollViewport&, int, float, float, bool&) const override { return -1; }
+    std::pair<int, int> curvePitchPointHit (float x, float y) const override
+    {
+        return juce::Point<float> (x, y).getDistanceFrom (pointSpot) < 6.0f ? point : std::pair<int, int> { -1, -1 };
+    }
+    std::pair<int, int> curveSegmentHit (float, float) const override { return { -1, -1 }; }
+    std::pair<int, int> curveSegmentUnderLfo (float, float) const override { return { -1, -1 }; }
+    std::pair<int, int> curveLfoDepthHandleAt (float, float) const override { return { -1, -1 }; }
+    std::pair<int, int> curveActiveLfoAt (float, float) const override { return { -1, -1 }; }
+    bool curveLfoRailBelow (const NoteData&, int) const override { return false; }
+    bool curveLfoRail (const RollViewport&, const NoteData&, int, float&, float&, float&) const override
+    {
+        return false;
+    }
+    float curveLfoBandEdgeY (const RollViewport&, const NoteData&, int, float) const override { return 0.0f; }
+    double curveSnapPitchOffsetToScale (int, double offset) const override { return offset; }
+    void curveNoteEdited (int) override { ++edits; }
+    void curveShowPitchLfoMenu (int, int, juce::Point<float>) override {}
+    void curveShowPointMenu (int, int, juce::Point<float>) override {}
+    void curveSetLfoEditTarget (int, int) override {}
+    void curveSelectLfoDialogSpan (int, int) override {}
+    void curveDeletePitchPointsAt (int, int) override {}
+    void curveAutoScrollAtEdges (float, float, bool) override {}
+    void curveArmPointDrag (int, int, int, bool) override {}
+    void curveRefitStackGroup() override { ++refits; }
+    bool curveReusesFlatCurveUndo() override { return false; }
+    void curveSendLiveExpressionState (int) override {}
+    void curveNotifyTutorialAction (const juce::String& action) override { actions.add (action); }
+    bool curveTutorialWaitsAt (const juce::String&) const override { return false; }
+    void curveClearHoverHint() override {}
+    juce::MouseCursor curvePencilCursor() const override { return {}; }
+
+    juce::Point<float> pointSpot;
+    std::pair<int, int> point { -1, -1 };
+    int edits = 0, refits = 0;
+    juce::StringArray actions;
+};
+
+TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRouterInOneUndoStep)
+{
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollLfoEdit lfoEdit;
+    RollPointHold pointHold (context, gesture);
+    RollTuningSnap tuningSnap (keyScale);
+    RollPreviews previews (context);
+    RecordingCurveGestureCanvas canvasSide;
+    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, canvasSide);
+    RollPointerRouter router;
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
+        });
+    const int id = document.notes.front().id;
+    const auto before = document.notes.front().pitchPoints;
+    ASSERT_EQ (before.size(), 3u);
+    ASSERT_FALSE (before[1].hasHandles());
+    const int undoStates = store.getNumUndoStates();
+
+    // The middle point sits at beat 4, two rows above the note's row centre
+    const float rowHeight = viewport.getRowHeight();
+    const juce::Point<float> spot { xOf (4.0), viewport.pitchToY (60.0) + rowHeight * 0.5f - 2.0f * rowHeight };
+    canvasSide.pointSpot = spot;
+    canvasSide.point = { id, 1 };
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+
+    // Alt on the point arms the pull of new handles: the router hands the press to the family, which owns it
+    ASSERT_TRUE (router.pressOn (gestures, eventAt (spot, alt)));
+    EXPECT_TRUE (router.isOwnedBy (gestures));
+    EXPECT_TRUE (gesture.handleDrag().active);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::handleOrSegment);
+    EXPECT_TRUE (selection.containsPoint (id, 1));
+    EXPECT_EQ (selection.getPrimaryId(), id);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1) << "the press takes the gesture's one undo step";
+
+    // 2 px decide nothing yet; 25 px to the right and 10 up pull the out handle there, the in handle mirrors it
+    ASSERT_TRUE (router.drag (eventAt (spot + juce::Point<float> (2.0f, 0.0f), alt)));
+    EXPECT_EQ (document.notes.front().pitchPoints, before);
+    ASSERT_TRUE (router.drag (eventAt (spot + juce::Point<float> (25.0f, -10.0f), alt)));
+    const auto& pulled = document.notes.front().pitchPoints[1];
+    const double noteWidth = 4.0 * 31.25;
+    EXPECT_NEAR (pulled.outX, 25.0 / noteWidth, 1.0e-6);
+    EXPECT_NEAR (pulled.outY, viewport.heightToPitchSpan (60.0, -10.0f), 1.0e-6);
+    EXPECT_GT (pulled.outY, 0.0) << "up is a higher pitch";
+    EXPECT_NEAR (pulled.inX, -pulled.outX, 1.0e-9);
+    EXPECT_NEAR (pulled.inY, -pulled.outY, 1.0e-9);
+    EXPECT_FALSE (pulled.broken);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints, document.notes.front().pitchPoints);
+    EXPECT_GE (canvasSide.edits, 1);
+    EXPECT_GE (canvasSide.refits, 1) << "a grouped note is re-fitted before the handle drag goes on";
+
+    // The release keeps the changed curve in that one step: one undo brings the plain point back
+    const auto up = eventAt (spot + juce::Point<float> (25.0f, -10.0f), alt);
+    EXPECT_TRUE (gestures.releasePitchCurve (up, 27));
+    router.release (up);
+    EXPECT_EQ (router.getOwner(), nullptr);
+    EXPECT_FALSE (gesture.handleDrag().active);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::none);
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (document.notes.front().pitchPoints, before);
+
+    // A press released where it was leaves neither a change nor an undo step
+    const int afterUndo = store.getNumUndoStates();
+    ASSERT_TRUE (router.pressOn (gestures, eventAt (spot, alt)));
+    EXPECT_EQ (store.getNumUndoStates(), afterUndo + 1);
+    router.release (eventAt (spot, alt));
+    EXPECT_EQ (store.getNumUndoStates(), afterUndo);
+    EXPECT_EQ (document.notes.front().pitchPoints, before);
+    EXPECT_FALSE (gesture.handleDrag().active);
+
+    // A press on nothing of the curve is not the family's: the router keeps no owner
+    EXPECT_FALSE (router.pressOn (gestures, eventAt ({ xOf (12.0), 30.0f }, alt)));
+    EXPECT_EQ (router.getOwner(), nullptr);
+    EXPECT_FALSE (router.drag (eventAt ({ xOf (12.5), 40.0f }, alt)));
 }
 
 /** The lane presses' side of a canvas that keeps what they hand it: no stems, no menus, the edit hooks counted. */

@@ -1,4 +1,6 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollFreeCurve.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
@@ -120,9 +122,9 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
                juce::StringArray ({ "Edit LFO", "Bake LFO to Points", "-", "Delete LFO" }));
 
     const auto inside = at (0.5, 0.5);
-    EXPECT_EQ (roll.pitchLfoRegionAt (inside.x, inside.y), std::make_pair (id, 0));
-    EXPECT_EQ (roll.pitchLfoRegionAt (inside.x, 338.0f - 25.0f).first, -1); // past depth + 4 px
-    EXPECT_EQ (roll.pitchLfoRegionAt (at (0.1).x, 338.0f).first, -1); // outside the span
+    EXPECT_EQ (roll.getCurveGestures().pitchLfoRegionAt (inside.x, inside.y), std::make_pair (id, 0));
+    EXPECT_EQ (roll.getCurveGestures().pitchLfoRegionAt (inside.x, 338.0f - 25.0f).first, -1); // past depth + 4 px
+    EXPECT_EQ (roll.getCurveGestures().pitchLfoRegionAt (at (0.1).x, 338.0f).first, -1); // outside the span
 
     // The LFO's menu takes the press: the note's own right press is not armed
     press (inside, right);
@@ -486,7 +488,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     EXPECT_FALSE (roll.getGesture().rightPress().pointHold);
 
     // A right press on a position that is not a number opens no LFO menu
-    EXPECT_EQ (roll.pitchLfoRegionAt (nan, 300.0f).first, -1);
+    EXPECT_EQ (roll.getCurveGestures().pitchLfoRegionAt (nan, 300.0f).first, -1);
 }
 
 TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
@@ -650,7 +652,7 @@ TEST_F (CurveClicksFixture, TheLessonsHandBackFromThePointToolSwitchesToThePenci
 {
     roll.getToolState().currentTool = RollTool::point;
     roll.getHover().setHoverHintText ("hint");
-    roll.curveGestures.handBackToPencil();
+    roll.getCurveGestures().handBackToPencil();
     EXPECT_EQ (roll.getToolState().currentTool, RollTool::pencil);
     EXPECT_TRUE (roll.getHover().getHoverHintText().isEmpty());
     EXPECT_EQ (roll.getStatusText(), "Back to the Pencil for the next step");
@@ -703,7 +705,7 @@ protected:
         roll.getToolState().currentTool = RollTool::point;
     }
 
-    RollFreeCurve& curve() { return roll.freeCurve; }
+    RollFreeCurve& curve() { return roll.getFreeCurve(); }
     juce::Point<float> pos (int index) { return curve().pointPosition (curve().shapeCurvePoints[(size_t) index]); }
 };
 

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCurveGestures.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
@@ -83,8 +84,8 @@ protected:
     juce::Point<float> depthPoint (int j) const
     {
         juce::Point<float> p;
-        EXPECT_TRUE (roll.curveGestures.lfoPointPosition (roll.getViewport(), *roll.getDocument().findWorkingNote (id),
-                                                          0, j, p));
+        EXPECT_TRUE (roll.getCurveGestures().lfoPointPosition (roll.getViewport(),
+                                                               *roll.getDocument().findWorkingNote (id), 0, j, p));
         return p;
     }
 

@@ -1,0 +1,100 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPitchPointMenu.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the curve gestures: its hit tests, edit hook, menus, LFO window and sibling parts. */
+class CurveGestureCanvas final : public RollCurveGestureCanvas
+{
+public:
+    explicit CurveGestureCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    int curvePitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const override
+    {
+        return roll.pitchPointAt (view, noteId, x, y, isInHandle);
+    }
+
+    std::pair<int, int> curvePitchPointHit (float x, float y) const override { return roll.pitchPointHit (x, y); }
+    std::pair<int, int> curveSegmentHit (float x, float y) const override { return roll.segmentHit (x, y); }
+    std::pair<int, int> curveSegmentUnderLfo (float x, float y) const override { return roll.curveSegmentHit (x, y); }
+    std::pair<int, int> curveLfoDepthHandleAt (float x, float y) const override { return roll.lfoDepthHandleAt (x, y); }
+    std::pair<int, int> curveActiveLfoAt (float x, float y) const override { return roll.activePitchLfoAt (x, y); }
+
+    bool curveLfoRailBelow (const NoteData& note, int lfo) const override { return roll.isLfoRailBelow (note, lfo); }
+
+    bool curveLfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
+                       float& y) const override
+    {
+        return roll.lfoRail (view, note, lfo, x0, x1, y);
+    }
+
+    float curveLfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const override
+    {
+        return roll.lfoBandEdgeY (view, note, lfo, x);
+    }
+
+    double curveSnapPitchOffsetToScale (int basePitch, double offset) const override
+    {
+        return roll.snapPitchOffsetToScale (basePitch, offset);
+    }
+
+    void curveNoteEdited (int noteId) override { roll.noteEdited (noteId); }
+
+    void curveShowPitchLfoMenu (int noteId, int lfo, juce::Point<float> position) override
+    {
+        roll.showPitchLfoMenu (noteId, lfo, position);
+    }
+
+    void curveShowPointMenu (int noteId, int index, juce::Point<float> position) override
+    {
+        RollPitchPointMenu::showPointMenu (roll, noteId, index, position);
+    }
+
+    void curveSetLfoEditTarget (int noteId, int lfo) override { roll.setLfoEditTarget (noteId, lfo); }
+    void curveSelectLfoDialogSpan (int noteId, int lfo) override { roll.selectLfoDialogSpan (noteId, lfo); }
+    void curveDeletePitchPointsAt (int noteId, int index) override { roll.deletePitchPointsAt (noteId, index); }
+
+    void curveAutoScrollAtEdges (float x, float y, bool horizontalOnly) override
+    {
+        roll.autoScrollAtEdges (x, y, horizontalOnly);
+    }
+
+    void curveArmPointDrag (int index, int x, int y, bool groupArmed) override
+    {
+        roll.getNoteDrags().armPointDrag (index, x, y, groupArmed);
+    }
+
+    void curveRefitStackGroup() override { roll.getNoteDrags().refitStackGroupForDrag(); }
+    bool curveReusesFlatCurveUndo() override { return roll.canvasPresses.reuseFlatCurveUndo(); }
+    void curveSendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
+    void curveNotifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+
+    bool curveTutorialWaitsAt (const juce::String& step) const override
+    {
+        return roll.isTutorialActive() && roll.currentTutorialStep() == step;
+    }
+
+    void curveClearHoverHint() override { roll.getHover().setHoverHintText ({}); }
+    juce::MouseCursor curvePencilCursor() const override { return roll.getCursors().pencilCursor; }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollCurveGestureCanvas> PianoRollEditor::makeCurveGestureCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<CurveGestureCanvas> (canvas);
+}
+
+} // namespace velmora::ui
