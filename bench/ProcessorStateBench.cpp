@@ -18,7 +18,8 @@ using namespace velmora::processor;
 // memory a load and a save leave behind (target: a 20k-note save or load in 100 ms or less, linear in the
 // notes; at most three times the state's bytes above the idle plug-in).
 // The load of a 20k-note state in another writer's form (indented, as the framework writes it; target: as the
-// writer's own form).
+// writer's own form), and in a form no writer of ours gives (attributes in reverse order, the other quote, tabs,
+// end tags for empty elements, character references; target: the same).
 // A state whose root carries 10 MB that this build does not know (20k attributes and 100k children of a newer
 // version): its load and its save (target: 100 ms or less each, linear in the unknown content).
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
@@ -88,6 +89,7 @@ void BM_ProcessorStateSave (benchmark::State& state)
     }
 
     state.counters["MB"] = (double) block.getSize() / (1024.0 * 1024.0);
+    state.counters["bytesPerNote"] = (double) block.getSize() / (double) state.range (0);
 }
 
 void BM_ProcessorStateSaveAfterEdit (benchmark::State& state)
@@ -160,6 +162,86 @@ void BM_ProcessorStateLoadOtherForm (benchmark::State& state)
     block.append (&count, sizeof (count));
     block.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
     block.append ("", 1);
+    VelmoraAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getDocument().getMainSequence()));
+    }
+
+    state.counters["MB"] = (double) block.getSize() / (1024.0 * 1024.0);
+}
+
+/** The framework's text of an element written as another program's writer might: each element's attributes in
+    reverse order in single quotes, a "'" as a character reference, a tab per level, empty elements closed by an
+    end tag.
+*/
+void appendForeignText (std::string& out, const juce::XmlElement& element, int depth)
+{
+    out.append ((size_t) depth, '\t');
+    out += "<" + element.getTagName().toStdString();
+
+    for (int i = element.getNumAttributes(); --i >= 0;)
+    {
+        out += "\n";
+        out.append ((size_t) depth + 1, '\t');
+        out += element.getAttributeName (i).toStdString() + " = '";
+
+        for (auto c : element.getAttributeValue (i).toStdString())
+        {
+            switch (c)
+            {
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '\'':
+                    out += "&#39;";
+                    break;
+                default:
+                    out.push_back (c);
+                    break;
+            }
+        }
+
+        out += "'";
+    }
+
+    out += ">\n";
+
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            appendForeignText (out, *child, depth + 1);
+
+    out.append ((size_t) depth, '\t');
+    out += "</" + element.getTagName().toStdString() + ">\n";
+}
+
+juce::MemoryBlock stateBlockOfText (const std::string& text)
+{
+    juce::MemoryBlock block;
+    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+    const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+    block.append (&magic, sizeof (magic));
+    block.append (&count, sizeof (count));
+    block.append (text.data(), text.size());
+    block.append ("", 1);
+    return block;
+}
+
+/** A load of the same state as another program writes it. */
+void BM_ProcessorStateLoadForeignForm (benchmark::State& state)
+{
+    juce::MemoryBlock written;
+    makeProcessor ((int) state.range (0))->getStateInformation (written);
+    const auto root = juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (written.getData()) + 8, (int) written.getSize() - 9));
+    std::string text = "<?xml version='1.0' encoding='UTF-8'?>\n";
+    appendForeignText (text, *root, 0);
+    const auto block = stateBlockOfText (text);
     VelmoraAudioProcessor processor;
 
     for (auto _ : state)
@@ -290,6 +372,7 @@ BENCHMARK (BM_ProcessorStateSaveAfterEdit)->Arg (1000)->Arg (10000)->Arg (20000)
 BENCHMARK (BM_ProcessorStateFirstSaveAfterLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoadOtherForm)->Arg (20000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorStateLoadForeignForm)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateMemory)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateUnknownContent)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (0.5);
 BENCHMARK (BM_ProcessorNamedStateBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
