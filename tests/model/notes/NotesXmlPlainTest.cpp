@@ -51,17 +51,23 @@ TEST (NotesXmlPlain, PlainNotesReadAsTheTreeReadsThem)
         { "<Note id=\"1\" id=\"2\" jix=\"a&amp;&lt;&gt;&quot;&apos;b\" colA=\"ff00ff00\" solo=\"true\"/>", true },
         { "<Note pitch=\"1e1\" vel=\" +7\" start=\"-3\" len=\"nan\"><PP t=\"2\" v=\"x\"/><PP t=\"0.25\"/></Note>",
           true },
-        { "<Note jix=\"&#65;\"/>", false }, // a character reference
+        { "<Note jix=\"&#65;&#x42;&#x10FFFF;&#0;\"/>", true }, // character references (the last one's note read alone)
         { "<Note/> <Note/>", true }, // blanks between notes, which the tree drops
         { "\n  <Note id=\"1\">\n    <PP t=\"0.5\" v=\"2\" />\n  </Note >\n  <Note/>\n", true }, // an indented form
         { "<Note/> x <Note/>", false }, // text between notes
-        { "<Note/><!-- c --><Note/>", false }, // a comment
+        { "<Note/><!-- c --><Note/>", true }, // a comment
         { "<Note id='1' pitch='6\"1'/>", true }, // another quote
         { "<Note id = \"1\"\tpitch=\n'62'/>", true }, // blanks around '=' and between attributes
-        { "<Note><PP t=\"1\"><Q/></PP></Note>", false }, // a point with children
-        { "<Note><Lfo t0=\"0\"/></Note>", false }, // an LFO
-        { "<Note><![CDATA[x]]></Note>", false }, // a text child
-        { "<Nöte id=\"1\"/>", false }, // a name beyond ASCII
+        { "<Note><PP t=\"1\"><Q/></PP></Note>", true }, // a point with children: the note read alone
+        { "<Note><Lfo t0=\"0\"/></Note>", true }, // an LFO
+        { "<Note><![CDATA[x]]></Note>", true }, // a text child
+        { "<Note/><![CDATA[x]]>", false }, // text between the notes, which the tree keeps as an element
+        { "<Note vel=\"3\" pitch=\"61\" id=\"1\"/>", true }, // attributes in another order
+        { "<Note id=\"1\"><PP t=\"0.5\" v=\"2\"></PP><PP t=\"1\" v=\"0\">\n </PP ></Note>", true }, // end tags
+        { "<Note><!-- c --><PP t=\"1\" v=\"2\"/><!-- d --></Note>", true }, // comments among the children
+        { "<Note id=\"2\"><Lfo t0=\"0\"><SP t=\"0\" v=\"1\"/></Lfo><PP t=\"0\" v=\"1\"/></Note><Note/>", true },
+        { "<Note>x<PP t=\"1\" v=\"2\"/></Note>", true }, // text among the children
+        { "<Nöte id=\"1\"/>", false }, // a name beyond ASCII, which the framework refuses
     };
 
     for (auto& c : cases)
@@ -155,6 +161,74 @@ TEST (NotesXmlPlain, ReadingTheRootsNotesInOnePassAgreesWithFindingThenReading)
             notesxml::appendNotesText (a, onePass);
             notesxml::appendNotesText (b, twoSteps);
             EXPECT_EQ (a, b) << document;
+        }
+    }
+}
+
+TEST (NotesXmlPlain, NotesReadInPartsAreTheNotesReadInOnePiece)
+{
+    auto curved = notesxmltest::fullNote();
+    std::vector<NoteData> notes;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        auto note = i % 13 == 0 ? curved : NoteData();
+        note.id = i + 1;
+        note.pitch = 40 + i;
+        notes.push_back (note);
+    }
+
+    std::string content;
+    notesxml::appendNotesText (content, notes);
+
+    // the written form, the notes spread by comments and blanks, and a note cut where a part may start
+    const std::string documents[] = {
+        "<R><Notes>" + content + "</Notes><States/></R>",
+        "<R><Notes>\n <!-- <Note id=\"99\"/> -->" + content + "<!-- <Note/> --> \n</Notes></R>",
+        "<R><Notes><Note id=\"1\"><X>" + content + "</X></Note><Note id=\"2\"/></Notes></R>",
+        "<R><Notes>" + content + "<Note/>x</Notes></R>",
+    };
+
+    for (const auto& document : documents)
+    {
+        ASSERT_TRUE (isXmlTextSafeToParse (document.c_str(), maxSafeXmlDepth));
+
+        size_t begin = 0, end = 0;
+        std::vector<NoteData> onePiece;
+        const bool read = notesxml::readRootPlainNotes (document.data(), document.size(), begin, end, onePiece, nullptr,
+                                                        document.size() + 1);
+
+        for (size_t partBytes : { (size_t) 1, (size_t) 100, (size_t) 1000, content.size() / 3 })
+        {
+            size_t partsBegin = 0, partsEnd = 0;
+            std::vector<NoteData> parts;
+            notesxml::NoteTextRanges ranges;
+            ASSERT_EQ (notesxml::readRootPlainNotes (document.data(), document.size(), partsBegin, partsEnd, parts,
+                                                     &ranges, partBytes),
+                       read)
+                << document << " " << partBytes;
+
+            if (! read)
+                continue;
+
+            EXPECT_EQ (partsBegin, begin);
+            EXPECT_EQ (partsEnd, end);
+            ASSERT_EQ (ranges.size(), parts.size());
+            std::string a, b;
+            notesxml::appendNotesText (a, parts);
+            notesxml::appendNotesText (b, onePiece);
+            EXPECT_EQ (a, b) << partBytes;
+
+            for (size_t i = 0; i < parts.size(); ++i)
+                EXPECT_EQ (document[ranges[i].first], '<');
+        }
+
+        if (read && document.find ("<X>") == std::string::npos)
+        {
+            ASSERT_EQ (onePiece.size(), notes.size() + (document.find ("<Note/>x") != std::string::npos ? 1 : 0));
+            std::string written;
+            notesxml::appendNotesText (written, std::vector<NoteData> (onePiece.begin(), onePiece.begin() + 40));
+            EXPECT_EQ (written, content);
         }
     }
 }
