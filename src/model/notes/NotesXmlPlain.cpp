@@ -706,21 +706,34 @@ bool readNotesInParts (const char*& p, const char* end, std::vector<NoteData>& n
         if (! part.read)
             return false;
 
-    notes = std::move (parts[0].notes);
+    // the parts' notes in one list of the final size, each part's freed as soon as it is taken
+    size_t total = 0;
+
+    for (auto& part : parts)
+        total += part.notes.size();
+
+    total = std::min (total, (size_t) maxNotesPerList);
+    notes.clear();
+    notes.shrink_to_fit();
+    notes.reserve (total);
 
     if (ranges != nullptr)
-        *ranges = std::move (parts[0].ranges);
-
-    for (size_t i = 1; i < parts.size(); ++i)
     {
-        const auto room = (size_t) maxNotesPerList - std::min ((size_t) maxNotesPerList, notes.size());
-        auto& part = parts[i];
-        const auto taken = std::min (room, part.notes.size());
+        ranges->clear();
+        ranges->reserve (total);
+    }
+
+    for (auto& part : parts)
+    {
+        const auto taken = std::min (total - notes.size(), part.notes.size());
         notes.insert (notes.end(), std::make_move_iterator (part.notes.begin()),
                       std::make_move_iterator (part.notes.begin() + (std::ptrdiff_t) taken));
 
         if (ranges != nullptr)
             ranges->insert (ranges->end(), part.ranges.begin(), part.ranges.begin() + (std::ptrdiff_t) taken);
+
+        part.notes = {};
+        part.ranges = {};
     }
 
     p = parts.back().endTag;
