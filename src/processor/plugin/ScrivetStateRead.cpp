@@ -11,7 +11,12 @@
 #include "processor/plugin/ScrivetStateInternal.h"
 #include "processor/plugin/ScrivetStatePlainCarry.h"
 
+#include <atomic>
 #include <future>
+
+#if JUCE_LINUX && defined(__GLIBC__)
+    #include <malloc.h>
+#endif
 
 #include "processor/ProcessorNamespace.h"
 
@@ -169,6 +174,24 @@ juce::File scrivetFileFromPath (const juce::String& storedPath)
     return file.existsAsFile() ? file : juce::File();
 }
 } // namespace
+
+void releaseFreedMemoryLater()
+{
+#if JUCE_LINUX && defined(__GLIBC__)
+    static std::atomic<bool> pending { false };
+
+    if (pending.exchange (true))
+        return;
+
+    if (! juce::MessageManager::callAsync (
+            []
+            {
+                pending.store (false);
+                malloc_trim (0);
+            }))
+        pending.store (false);
+#endif
+}
 
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* data, int sizeInBytes, juce::String& error)
@@ -386,6 +409,9 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
 
     if (readRoot != nullptr)
         *readRoot = std::move (root);
+
+    if (sizeInBytes >= releaseAfterBytes)
+        releaseFreedMemoryLater();
 
     return true;
 }
