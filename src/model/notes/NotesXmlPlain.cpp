@@ -1,5 +1,6 @@
 #include "model/notes/NotesXmlPlain.h"
 #include "model/notes/NotesXmlInternal.h"
+#include "model/platform/SafeXml.h"
 
 #include <algorithm>
 #include <cstring>
@@ -548,7 +549,14 @@ bool readNoteThroughTree (const char* noteStart, const char*& p, const char* end
     if (! selfClosing && ! (skipToEndTag (q, end) && skipPast (q, end, ">")))
         return false;
 
-    const auto element = juce::parseXML (juce::String::fromUTF8 (noteStart, (int) (q - noteStart)));
+    // the text may not have been checked yet: the framework's parser gets the element only once it passes alone
+    // (as deep as it sits in a state, inside the root and its notes element)
+    const std::string elementText (noteStart, (size_t) (q - noteStart));
+
+    if (! isXmlTextSafeToParse (elementText.c_str(), maxSafeXmlDepth - 2))
+        return false;
+
+    const auto element = juce::parseXML (juce::String::fromUTF8 (elementText.data(), (int) elementText.size()));
 
     if (element == nullptr)
         return false;

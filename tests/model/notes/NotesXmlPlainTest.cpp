@@ -232,3 +232,17 @@ TEST (NotesXmlPlain, NotesReadInPartsAreTheNotesReadInOnePiece)
         }
     }
 }
+
+TEST (NotesXmlPlain, ANoteIsReadThroughTheFrameworksParserOnlyWhenItPassesTheSafetyCheckAlone)
+{
+    // The notes are read while the whole text is still being checked: a note that the plain reader cannot read
+    // reaches the framework's parser (which can loop for ever on some malformed text) only once it is safe alone.
+    const std::string safe = "<R><Notes><Note id=\"1\"><Lfo t0=\"0\"/></Note></Notes></R>";
+    const std::string unsafe = "<R><Notes><Note id=\"1\"><Lfo t0=\"0\"/><?x y?></Note></Notes></R>";
+    ASSERT_FALSE (isXmlTextSafeToParse (unsafe.c_str(), maxSafeXmlDepth));
+
+    size_t begin = 0, end = 0;
+    std::vector<NoteData> notes;
+    EXPECT_TRUE (notesxml::readRootPlainNotes (safe.data(), safe.size(), begin, end, notes));
+    EXPECT_FALSE (notesxml::readRootPlainNotes (unsafe.data(), unsafe.size(), begin, end, notes));
+}
