@@ -2,8 +2,11 @@
 #include "model/notes/NotesXmlFixtures.h"
 #include "model/notes/NotesXmlText.h"
 #include "model/platform/SafeXml.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velmora::model;
 
@@ -245,4 +248,72 @@ TEST (NotesXmlPlain, ANoteIsReadThroughTheFrameworksParserOnlyWhenItPassesTheSaf
     std::vector<NoteData> notes;
     EXPECT_TRUE (notesxml::readRootPlainNotes (safe.data(), safe.size(), begin, end, notes));
     EXPECT_FALSE (notesxml::readRootPlainNotes (unsafe.data(), unsafe.size(), begin, end, notes));
+}
+
+TEST (NotesXmlPlain, NotesRewrittenByPythonsXmlWriterReadFromTheTextAsWritten)
+{
+    // Another program's writer: Python's ElementTree, each element's attributes turned around, indented, empty
+    // elements closed by an end tag, its own escapes (a new line as "&#10;").
+    auto full = notesxmltest::fullNote();
+    full.setRatioExpr ("3/2 & <b>\n\"q\" 'a' \xc3\xa9");
+    std::vector<NoteData> notes { full, NoteData() };
+
+    for (int i = 0; i < 30; ++i)
+    {
+        NoteData note;
+        note.id = 100 + i;
+        note.pitch = 40 + i;
+
+        for (int k = 0; k < 8; ++k)
+            note.pitchPoints.emplace_back (k / 7.0, std::sin (k + i) * 1.5);
+
+        notes.push_back (note);
+    }
+
+    std::string written = "<R a=\"1\"><Notes>";
+    notesxml::appendNotesText (written, notes);
+    written += "</Notes><States/></R>";
+
+    const auto folder = testsupport::createUniqueTemporaryFolder ("velmora-plain-notes");
+    const auto input = folder.getChildFile ("written.xml");
+    const auto output = folder.getChildFile ("rewritten.xml");
+    ASSERT_TRUE (input.replaceWithData (written.data(), written.size()));
+
+    const char* const script = "import sys, xml.etree.ElementTree as ET\n"
+                               "tree = ET.parse(sys.argv[1])\n"
+                               "for e in tree.iter():\n"
+                               "    items = list(e.attrib.items())\n"
+                               "    e.attrib.clear()\n"
+                               "    e.attrib.update(reversed(items))\n"
+                               "ET.indent(tree, space='\\t')\n"
+                               "tree.write(sys.argv[2], encoding='utf-8', xml_declaration=True, "
+                               "short_empty_elements=False)\n";
+    const juce::File systemPython ("/usr/bin/python3");
+    const auto python3 = systemPython.existsAsFile() ? systemPython.getFullPathName() : juce::String ("python3");
+    juce::ChildProcess python;
+    ASSERT_TRUE (
+        python.start (juce::StringArray { python3, "-c", script, input.getFullPathName(), output.getFullPathName() }));
+    const auto printed = python.readAllProcessOutput();
+    ASSERT_EQ (python.getExitCode(), 0u) << printed;
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (output.loadFileAsData (bytes));
+    const std::string rewritten (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    folder.deleteRecursively();
+    ASSERT_NE (rewritten, written);
+    ASSERT_NE (rewritten.find ("&#10;"), std::string::npos) << rewritten;
+    ASSERT_NE (rewritten.find ("></PP>"), std::string::npos) << rewritten;
+    ASSERT_TRUE (isXmlTextSafeToParse (rewritten.c_str(), maxSafeXmlDepth));
+
+    for (size_t partBytes : { (size_t) 1 << 20, (size_t) 200 })
+    {
+        size_t begin = 0, end = 0;
+        std::vector<NoteData> read;
+        ASSERT_TRUE (
+            notesxml::readRootPlainNotes (rewritten.data(), rewritten.size(), begin, end, read, nullptr, partBytes));
+        std::string a, b;
+        notesxml::appendNotesText (a, read);
+        notesxml::appendNotesText (b, notes);
+        EXPECT_EQ (a, b) << partBytes;
+    }
 }
