@@ -409,7 +409,7 @@ void BM_HostedVst3State (benchmark::State& state)
         instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
 
     instance->getStateInformation (saved);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the host's message thread runs on
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500); // the host's message thread runs on
     const auto grown = residentMegabytes() - idle;
     const auto trimStart = juce::Time::getMillisecondCounterHiRes();
     malloc_trim (0); // what the allocator keeps for later beside what is held

@@ -175,21 +175,44 @@ juce::File scrivetFileFromPath (const juce::String& storedPath)
 }
 } // namespace
 
+namespace
+{
+#if JUCE_LINUX && defined(__GLIBC__)
+std::atomic<juce::uint32> lastReleaseRequest { 0 };
+std::atomic<bool> releasePending { false };
+
+/** On the message thread: hands the freed memory back once no large read or save has come for a while. */
+void releaseWhenQuiet (int delayMs)
+{
+    juce::Timer::callAfterDelay (delayMs,
+                                 []
+                                 {
+                                     const auto since =
+                                         (int) (juce::Time::getMillisecondCounter() - lastReleaseRequest.load());
+
+                                     if (since < releaseDelayMs)
+                                     {
+                                         releaseWhenQuiet (releaseDelayMs - since);
+                                         return;
+                                     }
+
+                                     releasePending.store (false);
+                                     malloc_trim (0);
+                                 });
+}
+#endif
+} // namespace
+
 void releaseFreedMemoryLater()
 {
 #if JUCE_LINUX && defined(__GLIBC__)
-    static std::atomic<bool> pending { false };
+    lastReleaseRequest.store (juce::Time::getMillisecondCounter());
 
-    if (pending.exchange (true))
+    if (releasePending.exchange (true))
         return;
 
-    if (! juce::MessageManager::callAsync (
-            []
-            {
-                pending.store (false);
-                malloc_trim (0);
-            }))
-        pending.store (false);
+    if (! juce::MessageManager::callAsync ([] { releaseWhenQuiet (releaseDelayMs); }))
+        releasePending.store (false);
 #endif
 }
 

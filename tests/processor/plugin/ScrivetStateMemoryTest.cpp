@@ -1,4 +1,5 @@
 #include "processor/plugin/ScrivetState.h"
+#include "processor/plugin/ScrivetStateInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,8 @@ TEST (ScrivetStateMemory, WhatIsFreedAfterALargeStatesReadIsHandedBackWhenTheMes
     written.replaceAllNotes (curvedNotes (6000));
     juce::MemoryBlock block;
     writer.writeStateBlock (written, block);
-    ASSERT_GE (block.getSize(), (size_t) 8 << 20);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_GE (block.getSize(), (size_t) releaseAfterBytes);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (releaseDelayMs + 500); // the save hands back its own
 
     ScrivetState state;
     NoteSequence sequence;
@@ -82,7 +83,7 @@ TEST (ScrivetStateMemory, WhatIsFreedAfterALargeStatesReadIsHandedBackWhenTheMes
     copies.clear();
     const auto freed = residentMegabytes();
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (releaseDelayMs + 500);
     EXPECT_LT (residentMegabytes(), freed - 40.0);
 #endif
 }
