@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -18,9 +19,11 @@ using namespace velmora::processor;
 // memory a load and a save leave behind (target: a 20k-note save or load in 100 ms or less, linear in the
 // notes; at most three times the state's bytes above the idle plug-in).
 // The load of a 20k-note state in another writer's form (indented, as the framework writes it; target: as the
-// writer's own form).
+// writer's own form), and in a form no writer of ours gives (attributes in reverse order, the other quote, tabs,
+// end tags for empty elements, character references; target: the same).
 // A state whose root carries 10 MB that this build does not know (20k attributes and 100k children of a newer
 // version): its load and its save (target: 100 ms or less each, linear in the unknown content).
+// The same state restored into the built VST3 in the framework's host and saved from it, with the host's growth.
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
 // (target: 10 us a block or less).
 
@@ -88,6 +91,7 @@ void BM_ProcessorStateSave (benchmark::State& state)
     }
 
     state.counters["MB"] = (double) block.getSize() / (1024.0 * 1024.0);
+    state.counters["bytesPerNote"] = (double) block.getSize() / (double) state.range (0);
 }
 
 void BM_ProcessorStateSaveAfterEdit (benchmark::State& state)
@@ -171,6 +175,92 @@ void BM_ProcessorStateLoadOtherForm (benchmark::State& state)
     state.counters["MB"] = (double) block.getSize() / (1024.0 * 1024.0);
 }
 
+/** The framework's text of an element written as another program's writer might: each element's attributes in
+    reverse order in single quotes, a "'" as a character reference, a tab per level, empty elements closed by an
+    end tag.
+*/
+void appendForeignText (std::string& out, const juce::XmlElement& element, int depth)
+{
+    out.append ((size_t) depth, '\t');
+    out += "<" + element.getTagName().toStdString();
+
+    for (int i = element.getNumAttributes(); --i >= 0;)
+    {
+        out += "\n";
+        out.append ((size_t) depth + 1, '\t');
+        out += element.getAttributeName (i).toStdString() + " = '";
+
+        for (auto c : element.getAttributeValue (i).toStdString())
+        {
+            switch (c)
+            {
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '\'':
+                    out += "&#39;";
+                    break;
+                default:
+                    out.push_back (c);
+                    break;
+            }
+        }
+
+        out += "'";
+    }
+
+    out += ">\n";
+
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            appendForeignText (out, *child, depth + 1);
+
+    out.append ((size_t) depth, '\t');
+    out += "</" + element.getTagName().toStdString() + ">\n";
+}
+
+juce::MemoryBlock stateBlockOfText (const std::string& text)
+{
+    juce::MemoryBlock block;
+    const auto magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+    const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+    block.append (&magic, sizeof (magic));
+    block.append (&count, sizeof (count));
+    block.append (text.data(), text.size());
+    block.append ("", 1);
+    return block;
+}
+
+/** A state block with its text as another program writes it. */
+juce::MemoryBlock foreignFormOf (const juce::MemoryBlock& written)
+{
+    const auto root = juce::parseXML (
+        juce::String::fromUTF8 (static_cast<const char*> (written.getData()) + 8, (int) written.getSize() - 9));
+    std::string text = "<?xml version='1.0' encoding='UTF-8'?>\n";
+    appendForeignText (text, *root, 0);
+    return stateBlockOfText (text);
+}
+
+/** A load of the same state as another program writes it. */
+void BM_ProcessorStateLoadForeignForm (benchmark::State& state)
+{
+    juce::MemoryBlock written;
+    makeProcessor ((int) state.range (0))->getStateInformation (written);
+    const auto block = foreignFormOf (written);
+    VelmoraAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        benchmark::DoNotOptimize (NoteEdits::noteCount (processor.getDocument().getMainSequence()));
+    }
+
+    state.counters["MB"] = (double) block.getSize() / (1024.0 * 1024.0);
+}
+
 void BM_ProcessorStateMemory (benchmark::State& state)
 {
     for (auto _ : state)
@@ -180,6 +270,7 @@ void BM_ProcessorStateMemory (benchmark::State& state)
 
         VelmoraAudioProcessor processor;
         juce::MemoryBlock saved;
+        malloc_trim (0); // the making of the state leaves nothing cached to load into
         const auto idle = residentMegabytes();
 
         processor.setStateInformation (stateBlock.getData(), (int) stateBlock.getSize());
@@ -187,6 +278,8 @@ void BM_ProcessorStateMemory (benchmark::State& state)
 
         const auto grown = residentMegabytes() - idle;
         const auto stateMegabytes = (double) stateBlock.getSize() / (1024.0 * 1024.0);
+        malloc_trim (0); // what the allocator keeps for later beside what the notes hold
+        state.counters["grownTrimmedMB"] = residentMegabytes() - idle;
         state.counters["stateMB"] = stateMegabytes;
         state.counters["grownMB"] = grown;
         state.counters["timesState"] = grown / stateMegabytes;
@@ -255,6 +348,95 @@ void BM_ProcessorStateUnknownContent (benchmark::State& state)
 }
 
 //==============================================================================
+/** The built VST3 in the framework's own host, as a host that restores and saves a project runs it; nothing when
+    it is not built.
+*/
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (juce::String& error)
+{
+    const auto build =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+    const auto bundle = build.getChildFile ("Velmora_artefacts/Release/VST3/Velmora.vst3");
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+    {
+        error = "no VST3 built at " + bundle.getFullPathName();
+        return {};
+    }
+
+    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+}
+
+/** The host state of the framework's VST3 host that hands the component this state block. */
+juce::MemoryBlock vst3HostStateOf (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement head ("VST3PluginState");
+    head.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (head, hostState);
+    return hostState;
+}
+
+/** The 20k-note state restored into the built VST3 through the framework's host (argument 0), saved from it
+    after a restore (1), or restored in another program's form (2); the host's memory after three restores and a save, beside the state's bytes (target:
+    100 ms or less each way in-process, the host grown by at most twice the state's bytes).
+*/
+void BM_HostedVst3State (benchmark::State& state)
+{
+    juce::String error;
+    auto instance = loadBuiltVst3 (error);
+
+    if (instance == nullptr)
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+
+    juce::MemoryBlock chunk;
+    makeProcessor (20000)->getStateInformation (chunk);
+
+    if (state.range (0) == 2)
+        chunk = foreignFormOf (chunk);
+
+    const auto hostState = vst3HostStateOf (chunk);
+    malloc_trim (0); // the making of the state leaves nothing cached to load into
+    const auto idle = residentMegabytes();
+    juce::MemoryBlock saved;
+
+    for (int i = 0; i < 3; ++i)
+        instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    instance->getStateInformation (saved);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500); // the host's message thread runs on
+    const auto grown = residentMegabytes() - idle;
+    const auto trimStart = juce::Time::getMillisecondCounterHiRes();
+    malloc_trim (0); // what the allocator keeps for later beside what is held
+    state.counters["trimMs"] = juce::Time::getMillisecondCounterHiRes() - trimStart;
+    state.counters["grownTrimmedMB"] = residentMegabytes() - idle;
+
+    for (auto _ : state)
+    {
+        if (state.range (0) != 1)
+        {
+            instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        }
+        else
+        {
+            saved.reset();
+            instance->getStateInformation (saved);
+        }
+    }
+
+    const auto chunkMegabytes = (double) chunk.getSize() / (1024.0 * 1024.0);
+    state.counters["chunkMB"] = chunkMegabytes;
+    state.counters["savedMB"] = (double) saved.getSize() / (1024.0 * 1024.0);
+    state.counters["grownMB"] = grown;
+    state.counters["timesChunk"] = grown / chunkMegabytes;
+}
+
+//==============================================================================
 using benchsupport::PlayingHead;
 
 /** Argument 0 plays the main notes; 1 plays the same notes as a named state that a queued switch has
@@ -290,6 +472,9 @@ BENCHMARK (BM_ProcessorStateSaveAfterEdit)->Arg (1000)->Arg (10000)->Arg (20000)
 BENCHMARK (BM_ProcessorStateFirstSaveAfterLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoadOtherForm)->Arg (20000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorStateLoadForeignForm)->Arg (20000)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorStateLoad)->Arg (20000)->MeasureProcessCPUTime()->UseRealTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_HostedVst3State)->Arg (0)->Arg (1)->Arg (2)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateMemory)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateUnknownContent)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (0.5);
 BENCHMARK (BM_ProcessorNamedStateBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (1.0);

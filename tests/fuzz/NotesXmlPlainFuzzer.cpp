@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the plain notes reader of large states, the way a damaged or hostile plug-in state
 // reaches it (after the strict UTF-8 and safety checks), and checks that whatever it accepts reads exactly as
 // the framework's parser and the tree's note reader read it, and that the notes it finds are the root's (found
-// and read in one pass or in two).
+// and read in one pass or in two, in one piece or in parts at once).
 
 #include "fuzz/FuzzRequire.h"
 #include "model/notes/NotesXmlPlain.h"
@@ -71,10 +71,20 @@ void checkDocument (const std::string& document)
     require (notesxml::readRootPlainNotes (document.data(), document.size(), onePassBegin, onePassEnd, onePass)
              == read);
 
+    // read in parts at once (each part a few bytes long here), the same
+    size_t partsBegin = 0, partsEnd = 0;
+    std::vector<NoteData> parts;
+    notesxml::NoteTextRanges ranges;
+    require (notesxml::readRootPlainNotes (document.data(), document.size(), partsBegin, partsEnd, parts, &ranges,
+                                           16 + document.size() % 256)
+             == read);
+
     if (! read)
         return;
 
     require (onePassBegin == begin && onePassEnd == end && notesText (onePass) == notesText (plain));
+    require (partsBegin == begin && partsEnd == end && notesText (parts) == notesText (plain));
+    require (ranges.size() == parts.size());
 
     const auto whole = juce::parseXML (juce::String::fromUTF8 (document.data(), (int) document.size()));
     const auto rest = document.substr (0, begin) + document.substr (end);

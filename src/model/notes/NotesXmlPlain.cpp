@@ -1,10 +1,14 @@
 #include "model/notes/NotesXmlPlain.h"
 #include "model/notes/NotesXmlInternal.h"
+#include "model/platform/SafeXml.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "model/ModelNamespace.h"
 
@@ -260,6 +264,42 @@ private:
     std::vector<Attribute> attributes;
     std::deque<std::string> decoded;
 
+    /** At '&': a decimal or hexadecimal character reference of a character other than zero, appended as UTF-8;
+        false for anything else (which the framework's parser reads its own way).
+    */
+    static bool decodeCharacterReference (const char*& p, const char* end, std::string& text)
+    {
+        auto* q = p + 1;
+
+        if (q >= end || *q++ != '#')
+            return false;
+
+        const bool hex = q < end && (*q == 'x' || *q == 'X');
+        q += hex ? 1 : 0;
+        std::uint32_t code = 0;
+        int digits = 0;
+
+        for (; q < end && *q != ';'; ++q, ++digits)
+        {
+            const auto value = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *q);
+
+            if (digits >= 8 || value < 0 || (! hex && value > 9))
+                return false;
+
+            code = code * (hex ? 16u : 10u) + (std::uint32_t) value;
+        }
+
+        if (q >= end || digits == 0 || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+
+        char utf8[4];
+        const auto length = juce::CharPointer_UTF8::getBytesRequiredFor ((juce::juce_wchar) code);
+        juce::CharPointer_UTF8 (utf8).write ((juce::juce_wchar) code);
+        text.append (utf8, length);
+        p = q + 1;
+        return true;
+    }
+
     bool decode (Attribute& a)
     {
         static const struct
@@ -293,8 +333,8 @@ private:
                 }
             }
 
-            if (! known)
-                return false; // a character reference: left to the framework's parser
+            if (! known && ! decodeCharacterReference (p, end, text))
+                return false;
         }
 
         a.value = text.data();
@@ -419,8 +459,116 @@ bool findRootNotesStart (const char* text, size_t size, const char*& content)
     }
 }
 
+/** Moves p past blanks and comments, which the framework's parser drops between elements; false at a comment
+    without its end.
+*/
+bool skipBlanksAndComments (const char*& p, const char* end) noexcept
+{
+    for (;;)
+    {
+        skipBlanks (p, end);
+
+        if (! startsWith (p, end, "<!--"))
+            return true;
+
+        if (! skipPast (p += 4, end, "-->"))
+            return false;
+    }
+}
+
+/** At '<' of an element's end tag: moves p past it when it closes the element. */
+bool skipEndTagOf (const char*& p, const char* end, const PlainElement& element) noexcept
+{
+    return p + 1 < end && *p == '<' && p[1] == '/' && isEndTagOf (p, end, element);
+}
+
+/** Reads the note whose start tag is at p in the plain form: points and gradient stops (with or without an end
+    tag) and other elements without children, with blanks and comments between them. False for any other form.
+*/
+bool readPlainNote (const char*& p, const char* end, PlainElement& noteElement, PlainElement& child, NoteData& note,
+                    size_t (&pointCounts)[4])
+{
+    if (! noteElement.read (p, end))
+        return false;
+
+    readNoteAttributes (noteElement, note);
+
+    if (noteElement.selfClosing)
+        return true;
+
+    CurvePointList* lists[] = { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints };
+
+    for (size_t i = 0; i < 4; ++i)
+        lists[i]->reserve (pointCounts[i]);
+
+    for (;;)
+    {
+        if (! skipBlanksAndComments (p, end) || p + 1 >= end || *p != '<')
+            return false;
+
+        if (p[1] == '/')
+        {
+            if (! isEndTagOf (p, end, noteElement))
+                return false;
+
+            break;
+        }
+
+        if (p[1] == '!' || p[1] == '?' || ! child.read (p, end))
+            return false;
+
+        if (! child.selfClosing && ! (skipBlanksAndComments (p, end) && skipEndTagOf (p, end, child)))
+            return false;
+
+        const auto kind = noteChildKind (child.name, child.nameLength);
+
+        if (kind == NoteChildKind::nested)
+            return false;
+
+        readFlatNoteChild (note, kind, child);
+    }
+
+    for (size_t i = 0; i < 4; ++i)
+        pointCounts[i] = lists[i]->size();
+
+    return true;
+}
+
+/** Reads the note element whose start tag is at noteStart through the framework's parser, as the reader of its
+    tree reads it in the whole document (the parser reads an element the same alone), and moves p past it. For
+    the notes of the plain form's reader cannot read: with LFOs, layers, a chop, text or a form of its own.
+*/
+bool readNoteThroughTree (const char* noteStart, const char*& p, const char* end, NoteData& note)
+{
+    auto* q = noteStart;
+    bool selfClosing = false;
+
+    if (! skipStartTag (q, end, selfClosing))
+        return false;
+
+    if (! selfClosing && ! (skipToEndTag (q, end) && skipPast (q, end, ">")))
+        return false;
+
+    // the text may not have been checked yet: the framework's parser gets the element only once it passes alone
+    // (as deep as it sits in a state, inside the root and its notes element)
+    const std::string elementText (noteStart, (size_t) (q - noteStart));
+
+    if (! isXmlTextSafeToParse (elementText.c_str(), maxSafeXmlDepth - 2))
+        return false;
+
+    const auto element = juce::parseXML (juce::String::fromUTF8 (elementText.data(), (int) elementText.size()));
+
+    if (element == nullptr)
+        return false;
+
+    note = noteFromXml (*element, 1);
+    p = q;
+    return true;
+}
+
 /** Reads notes in the plain form from p on, up to end, or with untilEndTag up to the first end tag at their
-    level (p is then left at its '<'; content that ends before any note is refused there, as an empty one).
+    level (p is then left at its '<'; content that ends there before anything is refused, as an empty one).
+    A note in another form is read alone through the framework's parser.
 */
 bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& notes, bool untilEndTag,
                     const char* origin = nullptr, NoteTextRanges* ranges = nullptr)
@@ -428,63 +576,32 @@ bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& note
     PlainElement noteElement, child;
     const char* const begin = p;
     size_t pointCounts[4] = {}; // the last note's, as room for the next one's
-    bool hadNote = false;
 
     for (;;)
     {
-        // blanks between the notes are dropped as the framework's parser drops them
-        skipBlanks (p, end);
+        // blanks and comments between the notes are dropped as the framework's parser drops them
+        if (! skipBlanksAndComments (p, end))
+            return false;
 
         if (p >= end)
             break;
 
         if (untilEndTag && *p == '<' && p + 1 < end && p[1] == '/')
-            return hadNote;
+            return p != begin;
 
         const auto* noteStart = p;
 
-        if (*p != '<' || p + 1 >= end || p[1] == '/' || p[1] == '!' || p[1] == '?' || ! noteElement.read (p, end))
+        if (*p != '<' || p + 1 >= end || p[1] == '/' || p[1] == '!' || p[1] == '?')
             return false;
 
-        hadNote = true;
         NoteData note;
-        readNoteAttributes (noteElement, note);
 
-        if (! noteElement.selfClosing)
+        if (! readPlainNote (p, end, noteElement, child, note, pointCounts))
         {
-            CurvePointList* lists[] = { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints };
+            note = NoteData();
 
-            for (size_t i = 0; i < 4; ++i)
-                lists[i]->reserve (pointCounts[i]);
-
-            for (;;)
-            {
-                skipBlanks (p, end);
-
-                if (p + 1 >= end || *p != '<')
-                    return false;
-
-                if (p[1] == '/')
-                {
-                    if (! isEndTagOf (p, end, noteElement))
-                        return false;
-
-                    break;
-                }
-
-                if (p[1] == '!' || p[1] == '?' || ! child.read (p, end) || ! child.selfClosing)
-                    return false;
-
-                const auto kind = noteChildKind (child.name, child.nameLength);
-
-                if (kind == NoteChildKind::nested)
-                    return false;
-
-                readFlatNoteChild (note, kind, child);
-            }
-
-            for (size_t i = 0; i < 4; ++i)
-                pointCounts[i] = lists[i]->size();
+            if (! readNoteThroughTree (noteStart, p, end, note))
+                return false;
         }
 
         if (notes.empty())
@@ -508,6 +625,127 @@ bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& note
     }
 
     return ! untilEndTag;
+}
+/** The first "<Note" start tag from p on; nullptr when there is none before end. */
+const char* findNoteStartTag (const char* p, const char* end) noexcept
+{
+    for (; (p = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)))) != nullptr; ++p)
+        if (end - p > 5 && std::memcmp (p + 1, "Note", 4) == 0 && (isBlank (p[5]) || p[5] == '/' || p[5] == '>'))
+            return p;
+
+    return nullptr;
+}
+
+/** readNotesFrom up to the first end tag at the notes' level, for a large text in parts read at once, each
+    starting at a note's start tag about partBytes after the last. False when a part cannot be read (it may have
+    started inside a note): the caller then reads the notes in one piece.
+*/
+bool readNotesInParts (const char*& p, const char* end, std::vector<NoteData>& notes, const char* origin,
+                       NoteTextRanges* ranges, size_t partBytes)
+{
+    const auto threads = (size_t) std::max (1u, std::thread::hardware_concurrency());
+    const auto partCount = std::min ({ maxNoteParts, threads, (size_t) (end - p) / std::max<size_t> (1, partBytes) });
+
+    if (partCount < 2)
+        return false;
+
+    std::vector<const char*> starts { p };
+
+    for (size_t i = 1; i < partCount; ++i)
+    {
+        const auto* from = p + (size_t) (end - p) * i / partCount;
+
+        if (from <= starts.back())
+            continue;
+
+        if (const auto* start = findNoteStartTag (from, end))
+            if (start > starts.back() && start < end)
+                starts.push_back (start);
+    }
+
+    if (starts.size() < 2)
+        return false;
+
+    struct Part
+    {
+        std::vector<NoteData> notes;
+        NoteTextRanges ranges;
+        const char* endTag = nullptr;
+        bool read = false;
+    };
+
+    std::vector<Part> parts (starts.size());
+
+    const auto readPart = [&] (size_t i)
+    {
+        auto& part = parts[i];
+        const bool last = i + 1 == starts.size();
+        const auto* q = starts[i];
+        part.read = readNotesFrom (q, last ? end : starts[i + 1], part.notes, last, origin,
+                                   ranges != nullptr ? &part.ranges : nullptr);
+        part.endTag = q;
+    };
+
+    std::vector<std::future<void>> others;
+
+    for (size_t i = 1; i < parts.size(); ++i)
+    {
+        try
+        {
+            others.push_back (std::async (std::launch::async, readPart, i));
+        }
+        catch (const std::system_error&)
+        {
+            others.push_back ({}); // no thread to be had: read here
+        }
+    }
+
+    readPart (0);
+
+    for (size_t i = 0; i < others.size(); ++i)
+    {
+        if (others[i].valid())
+            others[i].get();
+        else
+            readPart (i + 1);
+    }
+
+    for (auto& part : parts)
+        if (! part.read)
+            return false;
+
+    // the parts' notes in one list of the final size, each part's freed as soon as it is taken
+    size_t total = 0;
+
+    for (auto& part : parts)
+        total += part.notes.size();
+
+    total = std::min (total, (size_t) maxNotesPerList);
+    notes.clear();
+    notes.shrink_to_fit();
+    notes.reserve (total);
+
+    if (ranges != nullptr)
+    {
+        ranges->clear();
+        ranges->reserve (total);
+    }
+
+    for (auto& part : parts)
+    {
+        const auto taken = std::min (total - notes.size(), part.notes.size());
+        notes.insert (notes.end(), std::make_move_iterator (part.notes.begin()),
+                      std::make_move_iterator (part.notes.begin() + (std::ptrdiff_t) taken));
+
+        if (ranges != nullptr)
+            ranges->insert (ranges->end(), part.ranges.begin(), part.ranges.begin() + (std::ptrdiff_t) taken);
+
+        part.notes = {};
+        part.ranges = {};
+    }
+
+    p = parts.back().endTag;
+    return true;
 }
 } // namespace
 
@@ -534,7 +772,7 @@ bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& 
 }
 
 bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes,
-                         NoteTextRanges* ranges)
+                         NoteTextRanges* ranges, size_t partBytes)
 {
     const char* p = nullptr;
 
@@ -546,6 +784,21 @@ bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& e
     // offsets that do not fit are not kept
     if (ranges != nullptr && size > UINT32_MAX)
         ranges = nullptr;
+
+    const auto* const content = p;
+
+    if (readNotesInParts (p, text + size, notes, text, ranges, partBytes))
+    {
+        end = (size_t) (p - text);
+        return true;
+    }
+
+    // what the parts could not read is read again in one piece, as they may have been cut inside a note
+    p = content;
+    notes.clear();
+
+    if (ranges != nullptr)
+        ranges->clear();
 
     if (! readNotesFrom (p, text + size, notes, true, text, ranges))
         return false;

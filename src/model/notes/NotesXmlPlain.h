@@ -25,23 +25,29 @@ namespace notesxml
 bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t& end);
 
 /** Reads the notes of a "Notes" element's content as the state reader reads that element from the framework's
-    tree, when the content is in the plain form: elements only, with nothing between them; attributes written
-    ` name="value"`, with no entity but the predefined ones; notes whose children are points and gradient stops
-    without children of their own (and other childless elements, which are ignored). At most maxNotesPerList
-    notes are kept. False for content in any other form, which then has to go through the framework's parser
-    (notes is then unspecified).
+    tree, when the content is a list of elements, with blanks and comments between them. A note is read straight
+    from the text when its attributes (in any order, with blanks around them, either quote, the predefined
+    entities and character references) and its children are in the plain form: points and gradient stops, and
+    other elements without children of their own, written with or without an end tag. Any other note (with LFOs,
+    layers, a chop or text) is read alone through the framework's parser. At most maxNotesPerList notes are kept.
+    False for content with text or other parts between the notes, which then has to go through the framework's
+    parser whole (notes is then unspecified).
 */
 bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& notes);
 
 /** Where each note read came from: its element's first byte and length, as offsets into the text read. */
 using NoteTextRanges = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
+/** The most parts the notes of a large text are read in at once. */
+constexpr size_t maxNoteParts = 4;
+
 /** findRootNotesContent and readPlainNotes on what it finds, in one pass over the notes: true with the same
     offsets and notes where both are true, false where either is false. With ranges, where each note kept came from
-    (one entry per note; unspecified when false).
+    (one entry per note; unspecified when false). Notes past partBytes are read in up to maxNoteParts parts at
+    once, on other threads, with the same result.
 */
 bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes,
-                         NoteTextRanges* ranges = nullptr);
+                         NoteTextRanges* ranges = nullptr, size_t partBytes = 1 << 20);
 } // namespace notesxml
 
 } // namespace velmora::model

@@ -11,6 +11,18 @@
 namespace velmora::processor
 {
 
+/** From this size of state block on, what its read or its save left freed is handed back to the system after it. */
+constexpr int releaseAfterBytes = 8 << 20;
+
+/** How long after the last large read or save the freed memory is handed back. */
+constexpr int releaseDelayMs = 1000;
+
+/** Hands the memory the process has freed back to the system on the message thread, releaseDelayMs after the last
+    such request, when the host's own copies of a large block are freed too (the allocator would otherwise keep it
+    all, and the host would look that much larger for as long as it runs). Nothing where the allocator cannot.
+*/
+void releaseFreedMemoryLater();
+
 /** The values of one state, checked and ready to apply. Building it changes nothing. */
 struct ScrivetState::Staged
 {

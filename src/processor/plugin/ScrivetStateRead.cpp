@@ -11,7 +11,12 @@
 #include "processor/plugin/ScrivetStateInternal.h"
 #include "processor/plugin/ScrivetStatePlainCarry.h"
 
+#include <atomic>
 #include <future>
+
+#if JUCE_LINUX && defined(__GLIBC__)
+    #include <malloc.h>
+#endif
 
 #include "processor/ProcessorNamespace.h"
 
@@ -169,6 +174,47 @@ juce::File scrivetFileFromPath (const juce::String& storedPath)
     return file.existsAsFile() ? file : juce::File();
 }
 } // namespace
+
+namespace
+{
+#if JUCE_LINUX && defined(__GLIBC__)
+std::atomic<juce::uint32> lastReleaseRequest { 0 };
+std::atomic<bool> releasePending { false };
+
+/** On the message thread: hands the freed memory back once no large read or save has come for a while. */
+void releaseWhenQuiet (int delayMs)
+{
+    juce::Timer::callAfterDelay (delayMs,
+                                 []
+                                 {
+                                     const auto since =
+                                         (int) (juce::Time::getMillisecondCounter() - lastReleaseRequest.load());
+
+                                     if (since < releaseDelayMs)
+                                     {
+                                         releaseWhenQuiet (releaseDelayMs - since);
+                                         return;
+                                     }
+
+                                     releasePending.store (false);
+                                     malloc_trim (0);
+                                 });
+}
+#endif
+} // namespace
+
+void releaseFreedMemoryLater()
+{
+#if JUCE_LINUX && defined(__GLIBC__)
+    lastReleaseRequest.store (juce::Time::getMillisecondCounter());
+
+    if (releasePending.exchange (true))
+        return;
+
+    if (! juce::MessageManager::callAsync ([] { releaseWhenQuiet (releaseDelayMs); }))
+        releasePending.store (false);
+#endif
+}
 
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* data, int sizeInBytes, juce::String& error)
@@ -386,6 +432,9 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
 
     if (readRoot != nullptr)
         *readRoot = std::move (root);
+
+    if (sizeInBytes >= releaseAfterBytes)
+        releaseFreedMemoryLater();
 
     return true;
 }

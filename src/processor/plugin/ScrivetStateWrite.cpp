@@ -776,6 +776,10 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
         const auto count = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (writer.size() - headerSize - 1));
         std::memcpy (bytes, &magic, sizeof (magic));
         std::memcpy (bytes + sizeof (magic), &count, sizeof (count));
+
+        if (destData.getSize() >= (size_t) releaseAfterBytes)
+            releaseFreedMemoryLater();
+
         return;
     }
 }

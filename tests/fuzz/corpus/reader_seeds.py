@@ -175,6 +175,18 @@ def reader_seeds():
                                               b"\0\x91\x3e\x5a\x0a\x81\x3e\x28\0\xff\x2f\0"),
             "cut-track.bin": midi_file(480, b"\0\x90\x3c\x64\x0a\x80\x3c\0\0\xff\x51\x09\x07")[:-1] + b"\x07",
         },
+        # The plain notes reader beside the framework's tree: the writer's form, another writer's (attributes in
+        # another order, the other quote, end tags, character references, comments), and notes read alone.
+        "notes_xml_plain_fuzzer": {
+            "written.bin": b'<R><Notes><Note id="1" pitch="61" start="0.5" len="1" vel="90"><PP t="0" v="0"/>'
+                           b'<PP t="1" v="2.5" hix="-0.25" hb="1"/><ExprGS p="0" c="ff000000"/></Note>'
+                           b'<Note id="2" pitch="60" start="1" len="1" vel="100"/></Notes><States/></R>',
+            "other-writer.bin": b"<?xml version='1.0'?>\n<R>\n\t<Notes>\n\t\t<Note vel = '90'\n\t\t\tid='1' jix='a&#39;&#x42;'>"
+                                b"\n\t\t\t<PP v='2' t='0.5'></PP>\n\t\t\t<!-- c -->\n\t\t</Note>\n\t\t<Note></Note>"
+                                b"\n\t</Notes>\n</R>\n",
+            "read-alone.bin": b'<R><Notes><Note id="1"><Lfo t0="0" t1="1"><SP t="0" v="1"/></Lfo><PP t="0" v="1"/>'
+                              b'</Note><Note id="2">x<PP t="0.5" v="1"/><![CDATA[y]]></Note></Notes></R>',
+        },
         "midi_file_tempo_fuzzer": {
             "tempo-120.bin": midi(b"\xff\x51\x03\x07\xa1\x20"),
             "tempo-zero.bin": midi(b"\xff\x51\x03\0\0\0"),

@@ -2,8 +2,11 @@
 #include "model/notes/NotesXmlFixtures.h"
 #include "model/notes/NotesXmlText.h"
 #include "model/platform/SafeXml.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace velmora::model;
 
@@ -51,17 +54,23 @@ TEST (NotesXmlPlain, PlainNotesReadAsTheTreeReadsThem)
         { "<Note id=\"1\" id=\"2\" jix=\"a&amp;&lt;&gt;&quot;&apos;b\" colA=\"ff00ff00\" solo=\"true\"/>", true },
         { "<Note pitch=\"1e1\" vel=\" +7\" start=\"-3\" len=\"nan\"><PP t=\"2\" v=\"x\"/><PP t=\"0.25\"/></Note>",
           true },
-        { "<Note jix=\"&#65;\"/>", false }, // a character reference
+        { "<Note jix=\"&#65;&#x42;&#x10FFFF;&#0;\"/>", true }, // character references (the last one's note read alone)
         { "<Note/> <Note/>", true }, // blanks between notes, which the tree drops
         { "\n  <Note id=\"1\">\n    <PP t=\"0.5\" v=\"2\" />\n  </Note >\n  <Note/>\n", true }, // an indented form
         { "<Note/> x <Note/>", false }, // text between notes
-        { "<Note/><!-- c --><Note/>", false }, // a comment
+        { "<Note/><!-- c --><Note/>", true }, // a comment
         { "<Note id='1' pitch='6\"1'/>", true }, // another quote
         { "<Note id = \"1\"\tpitch=\n'62'/>", true }, // blanks around '=' and between attributes
-        { "<Note><PP t=\"1\"><Q/></PP></Note>", false }, // a point with children
-        { "<Note><Lfo t0=\"0\"/></Note>", false }, // an LFO
-        { "<Note><![CDATA[x]]></Note>", false }, // a text child
-        { "<Nöte id=\"1\"/>", false }, // a name beyond ASCII
+        { "<Note><PP t=\"1\"><Q/></PP></Note>", true }, // a point with children: the note read alone
+        { "<Note><Lfo t0=\"0\"/></Note>", true }, // an LFO
+        { "<Note><![CDATA[x]]></Note>", true }, // a text child
+        { "<Note/><![CDATA[x]]>", false }, // text between the notes, which the tree keeps as an element
+        { "<Note vel=\"3\" pitch=\"61\" id=\"1\"/>", true }, // attributes in another order
+        { "<Note id=\"1\"><PP t=\"0.5\" v=\"2\"></PP><PP t=\"1\" v=\"0\">\n </PP ></Note>", true }, // end tags
+        { "<Note><!-- c --><PP t=\"1\" v=\"2\"/><!-- d --></Note>", true }, // comments among the children
+        { "<Note id=\"2\"><Lfo t0=\"0\"><SP t=\"0\" v=\"1\"/></Lfo><PP t=\"0\" v=\"1\"/></Note><Note/>", true },
+        { "<Note>x<PP t=\"1\" v=\"2\"/></Note>", true }, // text among the children
+        { "<Nöte id=\"1\"/>", false }, // a name beyond ASCII, which the framework refuses
     };
 
     for (auto& c : cases)
@@ -156,5 +165,155 @@ TEST (NotesXmlPlain, ReadingTheRootsNotesInOnePassAgreesWithFindingThenReading)
             notesxml::appendNotesText (b, twoSteps);
             EXPECT_EQ (a, b) << document;
         }
+    }
+}
+
+TEST (NotesXmlPlain, NotesReadInPartsAreTheNotesReadInOnePiece)
+{
+    auto curved = notesxmltest::fullNote();
+    std::vector<NoteData> notes;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        auto note = i % 13 == 0 ? curved : NoteData();
+        note.id = i + 1;
+        note.pitch = 40 + i;
+        notes.push_back (note);
+    }
+
+    std::string content;
+    notesxml::appendNotesText (content, notes);
+
+    // the written form, the notes spread by comments and blanks, and a note cut where a part may start
+    const std::string documents[] = {
+        "<R><Notes>" + content + "</Notes><States/></R>",
+        "<R><Notes>\n <!-- <Note id=\"99\"/> -->" + content + "<!-- <Note/> --> \n</Notes></R>",
+        "<R><Notes><Note id=\"1\"><X>" + content + "</X></Note><Note id=\"2\"/></Notes></R>",
+        "<R><Notes>" + content + "<Note/>x</Notes></R>",
+    };
+
+    for (const auto& document : documents)
+    {
+        ASSERT_TRUE (isXmlTextSafeToParse (document.c_str(), maxSafeXmlDepth));
+
+        size_t begin = 0, end = 0;
+        std::vector<NoteData> onePiece;
+        const bool read = notesxml::readRootPlainNotes (document.data(), document.size(), begin, end, onePiece, nullptr,
+                                                        document.size() + 1);
+
+        for (size_t partBytes : { (size_t) 1, (size_t) 100, (size_t) 1000, content.size() / 3 })
+        {
+            size_t partsBegin = 0, partsEnd = 0;
+            std::vector<NoteData> parts;
+            notesxml::NoteTextRanges ranges;
+            ASSERT_EQ (notesxml::readRootPlainNotes (document.data(), document.size(), partsBegin, partsEnd, parts,
+                                                     &ranges, partBytes),
+                       read)
+                << document << " " << partBytes;
+
+            if (! read)
+                continue;
+
+            EXPECT_EQ (partsBegin, begin);
+            EXPECT_EQ (partsEnd, end);
+            ASSERT_EQ (ranges.size(), parts.size());
+            std::string a, b;
+            notesxml::appendNotesText (a, parts);
+            notesxml::appendNotesText (b, onePiece);
+            EXPECT_EQ (a, b) << partBytes;
+
+            for (size_t i = 0; i < parts.size(); ++i)
+                EXPECT_EQ (document[ranges[i].first], '<');
+        }
+
+        if (read && document.find ("<X>") == std::string::npos)
+        {
+            ASSERT_EQ (onePiece.size(), notes.size() + (document.find ("<Note/>x") != std::string::npos ? 1 : 0));
+            std::string written;
+            notesxml::appendNotesText (written, std::vector<NoteData> (onePiece.begin(), onePiece.begin() + 40));
+            EXPECT_EQ (written, content);
+        }
+    }
+}
+
+TEST (NotesXmlPlain, ANoteIsReadThroughTheFrameworksParserOnlyWhenItPassesTheSafetyCheckAlone)
+{
+    // The notes are read while the whole text is still being checked: a note that the plain reader cannot read
+    // reaches the framework's parser (which can loop for ever on some malformed text) only once it is safe alone.
+    const std::string safe = "<R><Notes><Note id=\"1\"><Lfo t0=\"0\"/></Note></Notes></R>";
+    const std::string unsafe = "<R><Notes><Note id=\"1\"><Lfo t0=\"0\"/><?x y?></Note></Notes></R>";
+    ASSERT_FALSE (isXmlTextSafeToParse (unsafe.c_str(), maxSafeXmlDepth));
+
+    size_t begin = 0, end = 0;
+    std::vector<NoteData> notes;
+    EXPECT_TRUE (notesxml::readRootPlainNotes (safe.data(), safe.size(), begin, end, notes));
+    EXPECT_FALSE (notesxml::readRootPlainNotes (unsafe.data(), unsafe.size(), begin, end, notes));
+}
+
+TEST (NotesXmlPlain, NotesRewrittenByPythonsXmlWriterReadFromTheTextAsWritten)
+{
+    // Another program's writer: Python's ElementTree, each element's attributes turned around, indented, empty
+    // elements closed by an end tag, its own escapes (a new line as "&#10;").
+    auto full = notesxmltest::fullNote();
+    full.setRatioExpr ("3/2 & <b>\n\"q\" 'a' \xc3\xa9");
+    std::vector<NoteData> notes { full, NoteData() };
+
+    for (int i = 0; i < 30; ++i)
+    {
+        NoteData note;
+        note.id = 100 + i;
+        note.pitch = 40 + i;
+
+        for (int k = 0; k < 8; ++k)
+            note.pitchPoints.emplace_back (k / 7.0, std::sin (k + i) * 1.5);
+
+        notes.push_back (note);
+    }
+
+    std::string written = "<R a=\"1\"><Notes>";
+    notesxml::appendNotesText (written, notes);
+    written += "</Notes><States/></R>";
+
+    const auto folder = testsupport::createUniqueTemporaryFolder ("velmora-plain-notes");
+    const auto input = folder.getChildFile ("written.xml");
+    const auto output = folder.getChildFile ("rewritten.xml");
+    ASSERT_TRUE (input.replaceWithData (written.data(), written.size()));
+
+    const char* const script = "import sys, xml.etree.ElementTree as ET\n"
+                               "tree = ET.parse(sys.argv[1])\n"
+                               "for e in tree.iter():\n"
+                               "    items = list(e.attrib.items())\n"
+                               "    e.attrib.clear()\n"
+                               "    e.attrib.update(reversed(items))\n"
+                               "ET.indent(tree, space='\\t')\n"
+                               "tree.write(sys.argv[2], encoding='utf-8', xml_declaration=True, "
+                               "short_empty_elements=False)\n";
+    const juce::File systemPython ("/usr/bin/python3");
+    const auto python3 = systemPython.existsAsFile() ? systemPython.getFullPathName() : juce::String ("python3");
+    juce::ChildProcess python;
+    ASSERT_TRUE (
+        python.start (juce::StringArray { python3, "-c", script, input.getFullPathName(), output.getFullPathName() }));
+    const auto printed = python.readAllProcessOutput();
+    ASSERT_EQ (python.getExitCode(), 0u) << printed;
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (output.loadFileAsData (bytes));
+    const std::string rewritten (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    folder.deleteRecursively();
+    ASSERT_NE (rewritten, written);
+    ASSERT_NE (rewritten.find ("&#10;"), std::string::npos) << rewritten;
+    ASSERT_NE (rewritten.find ("></PP>"), std::string::npos) << rewritten;
+    ASSERT_TRUE (isXmlTextSafeToParse (rewritten.c_str(), maxSafeXmlDepth));
+
+    for (size_t partBytes : { (size_t) 1 << 20, (size_t) 200 })
+    {
+        size_t begin = 0, end = 0;
+        std::vector<NoteData> read;
+        ASSERT_TRUE (
+            notesxml::readRootPlainNotes (rewritten.data(), rewritten.size(), begin, end, read, nullptr, partBytes));
+        std::string a, b;
+        notesxml::appendNotesText (a, read);
+        notesxml::appendNotesText (b, notes);
+        EXPECT_EQ (a, b) << partBytes;
     }
 }

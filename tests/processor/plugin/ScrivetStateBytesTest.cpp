@@ -238,7 +238,7 @@ TEST (ScrivetStateBytes, ASaveAfterAReadWritesTheBytesOfAFreshSave)
     // gives that note: the writer's bytes read back save the same, and other spellings of the same notes save
     // what a state that formats every note writes, before and after an edit.
     FixedState fixed;
-    fixed.sequence.removeNoteById (7); // its text holds character references, which only the framework reads
+    fixed.sequence.removeNoteById (7); // its text holds character references: the cases spell them alone
     fixed.state.markSaved (fixed.sequence);
     const auto written = blockOf (fixed.state, fixed.sequence);
     const std::string text (static_cast<const char*> (written.getData()) + 8, written.getSize() - 9);
@@ -259,7 +259,8 @@ TEST (ScrivetStateBytes, ASaveAfterAReadWritesTheBytesOfAFreshSave)
         { "indented, other quotes", R"(<Note id="101" pitch="35")", "\n    <Note id = '101'\n pitch=\"35\"", true },
         { "point spelt otherwise", R"(<PP t="0" v="0"/><PP t="0.03225806451612903")",
           R"(<PP t="0.0" v="-0"/><PP t="0.03225806451612903")", true },
-        { "entity", R"(ptCol="ff00ff00")", R"(ptCol="&#x66;f00ff00")", false },
+        { "entity", R"(ptCol="ff00ff00")", R"(ptCol="&#x66;f00ff00")", true },
+        { "point with an end tag", R"(<PP t="0" v="0"/>)", R"(<PP t="0" v="0"></PP>)", true },
     };
 
     for (auto& c : cases)

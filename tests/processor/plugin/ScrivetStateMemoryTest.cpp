@@ -1,0 +1,89 @@
+#include "processor/plugin/ScrivetState.h"
+#include "processor/plugin/ScrivetStateInternal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using namespace velmora::processor;
+
+namespace
+{
+double residentMegabytes()
+{
+    long pages = 0, resident = 0;
+
+    if (auto* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+
+        std::fclose (f);
+    }
+
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+/** Notes with 32-point pitch curves: about 1.7 kB of state each. */
+NoteSequence::NoteList curvedNotes (int count)
+{
+    NoteSequence::NoteList notes;
+
+    for (int i = 0; i < count; ++i)
+    {
+        NoteData note;
+        note.id = i + 1;
+        note.pitch = 36 + i % 48;
+        note.start = i * 0.125;
+
+        for (int k = 0; k < 32; ++k)
+            note.pitchPoints.emplace_back (k / 31.0, std::sin (k * 0.4 + i) * 1.5);
+
+        notes.push_back (std::move (note));
+    }
+
+    return notes;
+}
+} // namespace
+
+TEST (ScrivetStateMemory, WhatIsFreedAfterALargeStatesReadIsHandedBackWhenTheMessageLoopTurns)
+{
+#if ! (JUCE_LINUX && defined(__GLIBC__))
+    GTEST_SKIP() << "the allocator keeps what is freed";
+#else
+    ScrivetState writer;
+    NoteSequence written;
+    written.replaceAllNotes (curvedNotes (6000));
+    juce::MemoryBlock block;
+    writer.writeStateBlock (written, block);
+    ASSERT_GE (block.getSize(), (size_t) releaseAfterBytes);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (releaseDelayMs + 500); // the save hands back its own
+
+    ScrivetState state;
+    NoteSequence sequence;
+    juce::String error;
+    ASSERT_TRUE (state.readStateBlock (block.getData(), (int) block.getSize(), sequence, {}, error)) << error;
+
+    // the host's copies of the block, freed once the read has returned, below an allocation that stays
+    std::vector<std::unique_ptr<char[]>> copies;
+
+    for (int i = 0; i < 64 * 1024; ++i)
+    {
+        copies.emplace_back (new char[1024]);
+        std::memset (copies.back().get(), i, 1024);
+    }
+
+    const std::unique_ptr<char[]> staying (new char[1024]);
+    std::memset (staying.get(), 1, 1024);
+    copies.clear();
+    const auto freed = residentMegabytes();
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (releaseDelayMs + 500);
+    EXPECT_LT (residentMegabytes(), freed - 40.0);
+#endif
+}
