@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -17,7 +18,7 @@ using namespace velmora::processor;
 class VelmoraAudioProcessorTestAccess
 {
 public:
-    static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transportRanges.sequence; }
+    static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transport->ranges.sequence; }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
     static const NoteEngine::BlockSettings& engineSettings (VelmoraAudioProcessor& p) { return p.engineBlock; }
     static void setPreviewActive (VelmoraAudioProcessor& p, bool active)

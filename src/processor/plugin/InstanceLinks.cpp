@@ -1,6 +1,7 @@
 #include "processor/plugin/InstanceLinks.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/SoundSources.h"
@@ -221,7 +222,8 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
             backup->mappings.assign ((size_t) VelmoraAudioProcessor::numMappableParameters, {});
 
             for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
-                if (auto* slot = processor.getMappableParameter (i); slot != nullptr && ! slot->isMacro())
+                if (auto* slot = processor.getHostParameters().getMappableParameter (i);
+                    slot != nullptr && ! slot->isMacro())
                 {
                     const auto binding = slot->getBinding();
                     backup->mappings[(size_t) i] = { binding.mappedIndex, binding.fxSlot, slot->getMappedName() };
@@ -255,16 +257,17 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
 
     for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
     {
-        auto* theirs = other.getMappableParameter (i);
-        auto* mine = processor.getMappableParameter (i);
+        auto* theirs = other.getHostParameters().getMappableParameter (i);
+        auto* mine = processor.getHostParameters().getMappableParameter (i);
 
         if (theirs == nullptr || mine == nullptr)
             continue;
 
         if (theirs->isMapped())
-            processor.getParameterMapping().mapParameter (i, theirs->getMappedIndex(), theirs->getMappedName(), -1);
+            processor.getHostParameters().getParameterMapping().mapParameter (i, theirs->getMappedIndex(),
+                                                                              theirs->getMappedName(), -1);
         else if (! mine->isMacro())
-            processor.getParameterMapping().unmapParameter (i);
+            processor.getHostParameters().getParameterMapping().unmapParameter (i);
     }
 
     const std::lock_guard<std::recursive_mutex> lock (mutex);
@@ -301,7 +304,7 @@ void InstanceLinks::endSoundLink()
 
     for (int i = 0; i < (int) mappings.size(); ++i)
     {
-        auto* slot = processor.getMappableParameter (i);
+        auto* slot = processor.getHostParameters().getMappableParameter (i);
 
         if (slot == nullptr)
             continue;
@@ -311,10 +314,10 @@ void InstanceLinks::endSoundLink()
         if (saved.index == MappableParameter::noMapping)
         {
             if (! slot->isMacro())
-                processor.getParameterMapping().unmapParameter (i);
+                processor.getHostParameters().getParameterMapping().unmapParameter (i);
         }
         else
-            processor.getParameterMapping().mapParameter (i, saved.index, saved.name, saved.fxSlot);
+            processor.getHostParameters().getParameterMapping().mapParameter (i, saved.index, saved.name, saved.fxSlot);
     }
 }
 

@@ -78,8 +78,11 @@ class VelmoraAudioProcessorTestAccess;
 namespace velmora::processor
 {
 
-class MappableParameter;
+class HostParameters;
+class MidiCapture;
 class MidiIo;
+class ProcessorTransport;
+class ProcessorTriggers;
 class VelmoraDocument;
 class VoiceInput;
 class SoundSources;
@@ -114,35 +117,6 @@ public:
     static constexpr int numMappableParameters = 128;
     static constexpr int numRackLayers = ProcessorRacks::numLayers;
     static constexpr double tailLengthSeconds = 10.0;
-
-    //==============================================================================
-    /** The play head handed to the plug-ins the processor hosts: the plug-in's own tempo, position
-        and playing state. Written by the audio thread once per block before the hosted plug-ins run.
-    */
-    class VelmoraPlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override;
-
-        std::atomic<double> bpm { 120.0 };
-        std::atomic<double> ppqPosition { 0.0 };
-        std::atomic<bool> isPlaying { false };
-        std::atomic<double> sampleRate { 44100.0 };
-    };
-
-    /** A capture voice of live input: start time, channel and (time, value) lists per lane. */
-    struct RecordedNote
-    {
-        struct Point
-        {
-            double time = 0.0;
-            double value = 0.0;
-        };
-
-        double startTime = 0.0;
-        int channel = 0;
-        std::vector<Point> pitch, pressure, slide, pan;
-    };
 
     //==============================================================================
     VelmoraAudioProcessor();
@@ -194,9 +168,6 @@ public:
         playback rebuild and the state read and write (VelmoraDocument). */
     VelmoraDocument& getDocument() noexcept { return *document; }
 
-    /** The "State" parameter's named state: 0 off, else 1..8. */
-    static int stateIndexFromParameter (float value) noexcept;
-
     /** The hosted synth, effect chain, MIDI generator, built-in instruments and their file loads, aux outputs
         and plug-in catalogue (SoundSources). The built-in instruments' files that a state read names are read on
         loader threads and applied on the message thread (VelmoraAudioProcessorInstrumentLoads.cpp); each read
@@ -220,33 +191,21 @@ public:
     bool isAuxOutReady (int bus, int maxChannels) const;
 
     //==============================================================================
-    // Transport (message thread writes, the block reads).
-    void setLoopRange (double wrapStart, double effectiveEnd)
-    {
-        transportRanges.setLoopRange (wrapStart, effectiveEnd);
-    }
-    void setTransportRange (bool active, double start, double end)
-    {
-        transportRanges.setPlayRange (active, start, end);
-    }
-    /** Audio thread: at most four attempts under the sequence counter, else the last good copy. */
-    TransportRanges::Record readTransport() noexcept { return transportRanges.read(); }
+    /** The loop and play ranges, the host's position, loop and metre, the play head of the hosted plug-ins, the
+        own clock and arrangement playback (ProcessorTransport). */
+    ProcessorTransport& getTransport() noexcept { return *transport; }
+    const ProcessorTransport& getTransport() const noexcept { return *transport; }
 
-    std::pair<int, int> getTimeSignature() const noexcept;
-    double getBeatsPerBar() const noexcept;
-    double getBeatUnitInQuarters() const noexcept;
+    /** The trigger cues and routes, TRIGGER mode's keys and windows and the parameters' switch
+        (ProcessorTriggers); the editor's timer polls the recorded notes and the learn there. */
+    ProcessorTriggers& getTriggers() noexcept { return *triggers; }
 
-    /** Places position p (relative to a clip's start) inside a cycle that ends at c and wraps to w, plus b. */
-    static double wrapLoopPosition (double p, double b, double c, double w) noexcept;
+    /** The MIDI capture: recording slots, the recording preview and the recorder (MidiCapture). */
+    MidiCapture& getMidiCapture() noexcept { return *capture; }
 
-    VelmoraPlayHead& getVelmoraPlayHead() noexcept { return playHead; }
-
-    //==============================================================================
-    // Recorded curves.
-    static void appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
-                                     double minTimeStep, double minValueChange);
-    static void applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length, bool withPitch,
-                                     bool withPressure, bool withSlide, bool withPan, bool withChannel);
+    /** The host parameters: the mappable slots and their bindings, the undo guard, "Play Trigger" and "State"
+        (HostParameters). */
+    HostParameters& getHostParameters() noexcept { return *hostParameters; }
 
     //==============================================================================
     // Lane playback and block utilities (VelmoraAudioProcessorLanes.cpp).
@@ -306,30 +265,8 @@ public:
     /** True when the output merge has nothing to merge (no echo lists). */
     bool dedupLeftOutputUnchanged() const noexcept;
 
-    /** Audio thread, single-channel output: a note-on on channel 1 after a bend that the engine wants reset
-        is preceded in the block's output by a pitch-bend centre; a bend on channel 1 clears the request.
-    */
-    void insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition, bool skip) noexcept;
-
     MidiMonitorTap& getMidiMonitor() noexcept { return midiMonitor; }
     BlockStatistics& getBlockStatistics() noexcept { return blockStatistics; }
-    HeldKeyTable& getHeldKeys() noexcept { return heldKeys; }
-    TriggerEngine& getTriggerEngine() noexcept { return triggerEngine; }
-    RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
-    /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
-    RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
-    /** Records incoming MIDI into notes while switched on; the message thread adds them to a store. */
-    MidiNoteRecorder& getMidiRecorder() noexcept { return midiRecorder; }
-
-    //==============================================================================
-    // Host parameters.
-    MappableParameter* getMappableParameter (int index) const noexcept;
-    juce::AudioParameterFloat* getInternalParameter() const noexcept { return internalParam; }
-    juce::AudioParameterFloat* getPlayTriggerParameter() const noexcept { return playTriggerParam; }
-    juce::AudioParameterFloat* getStateParameter() const noexcept { return stateParam; }
-
-    static juce::String stateValueToText (float value);
-    static float stateTextToValue (const juce::String& text);
 
     //==============================================================================
     // Accessors for the editor and the other parts of the processor.
@@ -339,7 +276,6 @@ public:
     void updateLatency();
     /** The editor's timer: reports the total without waiting for the effect chain; true when the host was told. */
     bool reportLatency();
-    int instrumentLatencySamples() const;
 
     juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
 
@@ -355,32 +291,10 @@ public:
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
     int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
-    double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
 
-    /** What the block last wrote for the editor and the other threads: the host's position, loop and time
-        signature, the block counters, arrangement playback and the song flag, and the display values (sounding
-        notes 0..63 and 64..127, channels 1..16 with a sounding note and that note's pitch, output peaks). */
-    const HostTransport& getHostTransport() const noexcept { return host; }
-    const BlockCounters& getBlockCounters() const noexcept { return pipeline.getCounters(); }
-    ArrangementPlayback& getArrangementPlayback() noexcept { return arrangementPlay; }
+    /** What the block last wrote for the editor: sounding notes 0..63 and 64..127, channels 1..16 with a sounding
+        note and that note's pitch, output peaks. */
     const DisplayValues& getDisplayValues() const noexcept { return display; }
-
-    /** The host's loop range in beats as its play head last reported it, and whether it loops. */
-    struct HostLoop
-    {
-        bool known = false, looping = false;
-        double start = 0.0, end = 0.0;
-    };
-
-    HostLoop getHostLoop() const noexcept
-    {
-        const bool known = host.hasLoop.load();
-        return { known, known && host.looping.load(), known ? host.loopStart.load() : 0.0,
-                 known ? host.loopEnd.load() : 0.0 };
-    }
-
-    /** Starts or stops the processor's own clock (the preview transport). */
-    void setInternalClockRunning (bool shouldRun);
 
     /** The metronome: its switch (header button) and the ring of clicks the editor shows. */
     ProcessorMetronome& getMetronome() noexcept { return metronome; }
@@ -419,18 +333,10 @@ public:
     */
     bool getBitwigPerNote() const noexcept { return scrivetState.settings.bitwigPerNote.load(); }
     bool changeBitwigPerNote (bool on);
-    void setBitwigPerNote (bool on);
     /** True when the host is Bitwig Studio. */
     static bool isBitwigHost();
     /** The copies of output settings the block reads: live keys, the set-up-changed flag, the block's set-up. */
     OutputSettingsCopy& getOutputCopies() noexcept { return outputCopies; }
-
-    //==============================================================================
-    // ---- Editor timer accessors ----
-    /** True while the processor's own clock (the preview transport) runs. */
-    bool isInternalClockRunning() const noexcept { return preview.started.load(); }
-
-    // ---- end of editor timer accessors ----
 
     /** What the piano roll reaches this processor through (lives as long as the processor). */
     RollHost& getRollHost() noexcept { return rollHost; }
@@ -446,31 +352,28 @@ public:
     /** How many notes are held at the MIDI input after the last block (any thread). */
     int getHeldInputCount() const noexcept { return heldInputNotes.getCount(); }
     /** The voice key and the last expression sent on member channels. */
-    ProcessorLiveInput& getLiveInput() noexcept { return liveInput; }
     ProcessorLivePlayer& getLivePlayer() noexcept { return livePlayer; }
-    VoiceKitShots& getVoiceKitShots() noexcept { return voiceKitShots; }
-    OutputMidiCopy& getOutputMidiCopy() noexcept { return outputMidiCopy; }
     const ReceivedControls& getReceivedControls() const noexcept { return receivedControls; }
 
     /** Previews on the processor's own clock and the merged overlay, and the own playback's start and stop
         (ProcessorPreview; message thread). */
     ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
 
-    /** The trigger cues and routes, their snapshots and key learn (ProcessorTriggerCues); the editor's timer
-        polls the recorded notes and the learn (VelmoraAudioProcessorEditorAccess.cpp).
-    */
-    ProcessorTriggerCues& getTriggerCues() noexcept { return triggerCues; }
-    void publishTriggerState();
-    bool pollAudioToUi (NoteData& note);
-
-    /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
-    ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
     /** Links to the other instances of the process: mirroring one's main pattern, borrowing one's sound
         (InstanceLinks; message thread). */
     InstanceLinks& getInstanceLinks() noexcept { return *instanceLinks; }
 
 private:
     //==============================================================================
+    // For the block's stages and the parts of the processor.
+    /** Audio thread, single-channel output: a note-on on channel 1 after a bend that the engine wants reset
+        is preceded in the block's output by a pitch-bend centre; a bend on channel 1 clears the request.
+    */
+    void insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition, bool skip) noexcept;
+    int instrumentLatencySamples() const;
+    void setBitwigPerNote (bool on); // sets the per-note switch (on only inside Bitwig Studio)
+    const BlockCounters& getBlockCounters() const noexcept { return pipeline.getCounters(); }
+
     class StateSwitchAsync;
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorParameters.cpp)
     void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
@@ -478,8 +381,6 @@ private:
 
     // Construction helpers (Lifecycle / Parameters).
     static BusesProperties makeBuses();
-    void createHostParameters();
-    void mappableParameterChanged (int index, float value);
 
     // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
     void queueInstrumentLoads (const juce::XmlElement& root);
@@ -513,25 +414,23 @@ private:
     // The block only try-enters the render lock.
     juce::CriticalSection renderLock;
 
+    // The transport, the triggers, the MIDI capture and the host parameters.
+    std::unique_ptr<ProcessorTransport> transport; // made by the constructor, never null
+    std::unique_ptr<ProcessorTriggers> triggers; // made by the constructor, never null
+    std::unique_ptr<MidiCapture> capture; // made by the constructor, never null
+    std::unique_ptr<HostParameters> hostParameters; // wired to the sound sources by the constructor, never null
+
     // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
     ProcessorRacks rackSet;
 
     // The lists of the output merge.
     juce::MidiBuffer echoPrefix, echoConsumed, echoMerged;
 
-    // Host parameters: set once while the processor is built, read on any thread; the state switch they
-    // trigger runs on the message thread.
-    juce::AudioParameterFloat* internalParam = nullptr;
-    juce::AudioParameterFloat* playTriggerParam = nullptr;
-    juce::AudioParameterFloat* stateParam = nullptr;
+    // The "State" parameter's switch runs on the message thread.
     std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
-    std::array<MappableParameter*, numMappableParameters> mappableParams {};
 
     // The block's stages, its work buffers and what it keeps from one block to the next (audio thread).
     BlockPipeline pipeline { *this };
-
-    // The play head given to hosted plug-ins (written by the block).
-    VelmoraPlayHead playHead;
 
     // The metronome: its switch, the ring of clicks the editor shows, and its audio-thread state.
     ProcessorMetronome metronome;
@@ -543,12 +442,8 @@ private:
     //==============================================================================
     // Audio thread only: what the block's parts keep from one block to the next.
 
-    // Lane playback, the trigger keys' held keys and the MIDI capture's recording slots.
+    // Lane playback.
     LaneAutomationPlayer laneAutomation;
-    HeldKeyTable heldKeys;
-    RecordingSlots recordingSlots;
-    RecordingPreview recordingPreview;
-    MidiNoteRecorder midiRecorder { recordingSlots, recordingPreview };
     ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
 
     // Sounding notes per channel and the channels' bends.
@@ -560,31 +455,17 @@ private:
     // Preview and merged-overlay playback (the message thread starts them, the block plays and reports).
     PreviewPlayback preview;
 
-    // Arrangement playback and the song loop.
-    ArrangementPlayback arrangementPlay;
-
     // Requests to the next block.
     BlockRequests requests;
 
     // Copies of settings for the MIDI output that the block reads, and latencies.
     OutputSettingsCopy outputCopies;
 
-    // The "Play Trigger" and "State" parameters' last values and the named-state switch they start.
-    TriggerStateSwitch triggerSwitch;
-
     // The block format of prepareToPlay.
     std::atomic<double> currentSampleRate { 44100.0 };
     std::atomic<int> currentBlockSize { 512 };
 
-    // Loop and play ranges, written by the message thread under a sequence counter.
-    TransportRanges transportRanges { scrivetState.settings };
-
-    // The host's position, loop and time signature (written by the block).
-    HostTransport host;
-
-    // Where playing started, and the pattern's channel.
-    std::atomic<double> playStartBeat { -1.0 };
-    std::atomic<double> internalPlayStart { 0.0 };
+    // The pattern's channel.
     std::atomic<int> patternChannel { 0 };
 
     // The voice path's tempo and play position.
@@ -610,17 +491,6 @@ private:
 
     // The output channel rotation of multi-channel output (audio thread).
     ChannelRotationStage channelRotation;
-
-    ProcessorParameterMapping parameterMapping; // wired to the sound sources by the constructor
-
-    ProcessorTriggerCues triggerCues;
-
-    // TRIGGER mode's keys, slots and windows (audio thread; the editor reads its views).
-    TriggerEngine triggerEngine { heldKeys,
-                                  noteEngine,
-                                  engineBlock,
-                                  { preview.started, preview.stopped, preview.position,
-                                    triggerSwitch.clockStartedByTrigger, playStartBeat } };
 
     ProcessorLatency latency; // the effect chain, the instrument and the rack (set by the constructor)
 

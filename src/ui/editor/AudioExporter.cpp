@@ -7,6 +7,7 @@
 #include "engine/io/AudioRenderNames.h"
 #include "engine/settings/AppSettings.h"
 #include "model/platform/SafeFileCopy.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -119,7 +120,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
         }
     }
 
-    const auto [numerator, denominator] = processor.getTimeSignature();
+    const auto [numerator, denominator] = processor.getTransport().getTimeSignature();
     const auto bar = denominator > 0 ? numerator * 4.0 / denominator : 4.0;
     double last = 0.0;
 

@@ -6,6 +6,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/PlaylistPage.h"
@@ -108,10 +109,10 @@ void EditorMenus::newScrivet (bool confirmed)
     settings.loopEndManual.store (false);
     settings.loopMarkerGhosted.store (true);
     settings.loopCount.store (0.0);
-    processor.setLoopRange (0.0, openLoopEndBeats);
+    processor.getTransport().setLoopRange (0.0, openLoopEndBeats);
 
-    const auto ranges = processor.readTransport();
-    processor.setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
+    const auto ranges = processor.getTransport().readTransport();
+    processor.getTransport().setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
 
     processor.getScanLayers().clear();
 

@@ -16,6 +16,8 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -106,7 +108,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 
     // The processor's transport, loop and metre as the window shows them
     transport = TransportView::read (processor);
-    processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
+    processor.getMidiCapture().getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
     voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.getVoiceInput().getTracker());
@@ -131,7 +133,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         v.multiChLo = current.multiChLo.load();
         v.multiChHi = current.multiChHi.load();
         v.scrivetFile = processor.getScrivetState().getScrivetFile();
-        v.songMode = processor.getArrangementPlayback().followArrangement.load();
+        v.songMode = processor.getTransport().getArrangementPlayback().followArrangement.load();
         return v;
     };
     pages->roll->pianoRoll.songNotesForExport = [this] { return processor.getDocument().getNotesForExport(); };

@@ -5,7 +5,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -83,7 +85,8 @@ bool VelmoraAudioProcessorEditor::isStatusLineShown() const { return statusBar !
 
 bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
 {
-    return processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
+    return processor.getTransport().getHostTransport().playing.load()
+           || processor.getTransport().isInternalClockRunning();
 }
 
 //==============================================================================
@@ -118,8 +121,8 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
         pages->playlist->getPlaybackModes().startMarkerMoved (marker);
     }
 
-    pages->playlist->getPlaybackModes().timerTick (
-        { processor.getHostTransport().playing.load(), processor.isInternalClockRunning() });
+    pages->playlist->getPlaybackModes().timerTick ({ processor.getTransport().getHostTransport().playing.load(),
+                                                     processor.getTransport().isInternalClockRunning() });
     pages->playlist->getPlaybackModes().rollLoopChanged (pages->roll->pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
@@ -136,9 +139,9 @@ void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
     if (! pages->playlist->playlistView.isVisible())
         return;
 
-    const auto [numerator, denominator] = processor.getTimeSignature();
+    const auto [numerator, denominator] = processor.getTransport().getTimeSignature();
     const double counted = 4.0 / std::max (denominator, 1);
-    const auto hostLoop = processor.getHostLoop();
+    const auto hostLoop = processor.getTransport().getHostLoop();
     pages->playlist->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping,
                                                hostLoop.start, hostLoop.end);
 
@@ -235,7 +238,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     }
 
     // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
-    if (const auto beat = processor.getVelmoraPlayHead().ppqPosition.load();
+    if (const auto beat = processor.getTransport().getVelmoraPlayHead().ppqPosition.load();
         playing && beat != pages->roll->pianoRoll.getPlayheadBeat())
         pages->roll->pianoRoll.advancePlayhead (beat);
 
@@ -309,8 +312,8 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         }
     }
 
-    const bool ownPlaying = processor.isInternalClockRunning();
-    const bool hostPlaying = processor.getHostTransport().playing.load();
+    const bool ownPlaying = processor.getTransport().isInternalClockRunning();
+    const bool hostPlaying = processor.getTransport().getHostTransport().playing.load();
 
     if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying)
     {
@@ -332,7 +335,7 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     }
 
     // The Record button mirrors the arm and pulses while recording runs.
-    const auto& recorder = processor.getMidiRecorder();
+    const auto& recorder = processor.getMidiCapture().getMidiRecorder();
     header->recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(),
                                          header->recordButton.isHovered());
 

@@ -1,3 +1,4 @@
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"
@@ -171,7 +172,7 @@ TEST (ProcessorBlock, ProcessBlockDoesNotAllocate)
         }
     }
 
-    rig.processor->setLoopRange (0.0, 16.0);
+    rig.processor->getTransport().setLoopRange (0.0, 16.0);
     rig.head.playing = true;
     rig.head.ppq = 0.0;
 

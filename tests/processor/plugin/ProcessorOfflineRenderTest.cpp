@@ -1,3 +1,4 @@
+#include "processor/plugin/ProcessorTransport.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -73,7 +74,7 @@ TEST (ProcessorOfflineRender, TheBuiltInSynthRendersTheNotesAndThePlayHeadStopsA
     EXPECT_GT (peak.load(), 0.001f);
     EXPECT_GE (events.load(), 6);
 
-    auto& head = rig.processor->getVelmoraPlayHead();
+    auto& head = rig.processor->getTransport().getVelmoraPlayHead();
     EXPECT_FALSE (head.isPlaying.load());
     EXPECT_DOUBLE_EQ (head.ppqPosition.load(), 0.0);
     EXPECT_DOUBLE_EQ (head.sampleRate.load(), 44100.0);

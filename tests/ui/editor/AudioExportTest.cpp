@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "engine/io/AudioRender.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/AudioExportCards.h"
 #include "ui/editor/AudioExporter.h"
@@ -83,10 +84,11 @@ TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSile
     EXPECT_EQ (start, 0.0);
     EXPECT_EQ (end, 16.0);
 
-    processor.setInternalClockRunning (true);
+    processor.getTransport().setInternalClockRunning (true);
     editor->getAudioExporter().exportAudio();
     EXPECT_TRUE (editor->getAudioExporter().getAudioExport().running);
-    EXPECT_FALSE (processor.isInternalClockRunning()) << "the render plays the notes, the own playback stops";
+    EXPECT_FALSE (processor.getTransport().isInternalClockRunning())
+        << "the render plays the notes, the own playback stops";
     editor->getAudioExporter().exportAudio();
     EXPECT_EQ (toasts, juce::StringArray ("A render is already running|Wait for it to finish or cancel it"));
 

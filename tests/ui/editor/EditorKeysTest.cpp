@@ -1,4 +1,5 @@
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "support/DisplayInputLock.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderDisplays.h"
@@ -150,6 +151,6 @@ TEST_F (EditorKeysTest, TheTempoBoxShowsTheProcessorsTempoWithoutAudio)
         editor->runTimerTick();
         EXPECT_DOUBLE_EQ (editor->getTransportView().tempo, tempo);
         EXPECT_DOUBLE_EQ (display->getShownBpm(), tempo)
-            << "no block ran: the play head still says " << processor.getVelmoraPlayHead().bpm.load();
+            << "no block ran: the play head still says " << processor.getTransport().getVelmoraPlayHead().bpm.load();
     }
 }

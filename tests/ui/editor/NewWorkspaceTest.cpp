@@ -3,6 +3,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/hosting/ParamMappingStrip.h"
@@ -115,8 +116,8 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     EXPECT_TRUE (settings.loopMarkerGhosted.load());
     EXPECT_FALSE (settings.loopEndManual.load());
     EXPECT_EQ (settings.loopCount.load(), 0.0);
-    EXPECT_GE (processor.readTransport().loopEndEffective, 999999.0);
-    EXPECT_FALSE (processor.readTransport().playRangeActive);
+    EXPECT_GE (processor.getTransport().readTransport().loopEndEffective, 999999.0);
+    EXPECT_FALSE (processor.getTransport().readTransport().playRangeActive);
 
     EXPECT_EQ (processor.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     EXPECT_FALSE (processor.getSoundSources().getFxChain().getSlot (2).bypass.load());
