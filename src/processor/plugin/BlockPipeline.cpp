@@ -432,7 +432,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     }
 
     // A change of instrument silences the previous built-in instrument once.
-    const auto source = p.getInstrumentSource();
+    const auto source = p.getSoundSources().getInstrumentSource();
 
     if (source != lastInstrumentSource)
     {

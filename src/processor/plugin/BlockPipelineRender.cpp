@@ -83,7 +83,7 @@ void BlockPipeline::renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce
     const SoundSources::RackPass rack { &p.rackSet, &p.transport->playHead, this,
                                         [] (void* context, juce::AudioBuffer<float>& a, juce::MidiBuffer& m)
                                         { static_cast<BlockPipeline*> (context)->renderRackBlock (a, m); } };
-    p.sources->render (p.getInstrumentSource(), audio, midi, rack);
+    p.sources->render (p.getSoundSources().getInstrumentSource(), audio, midi, rack);
 }
 
 void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -183,9 +183,9 @@ void BlockPipeline::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuf
     SoundSources::addAllSoundOff (buffers.outMidi, 0);
 
     silenceBlock (audio);
-    const auto keepAudio =
-        p.scrivetState.settings.internalAudioEnabled.load()
-        && ! (! p.sources->getSynthHost().isPluginReady() && p.getInstrumentSource() == InstrumentSource::hostedPlugin);
+    const auto keepAudio = p.scrivetState.settings.internalAudioEnabled.load()
+                           && ! (! p.sources->getSynthHost().isPluginReady()
+                                 && p.getSoundSources().getInstrumentSource() == InstrumentSource::hostedPlugin);
     renderInstrumentBlock (audio, buffers.outMidi);
 
     if (! keepAudio)
@@ -229,7 +229,8 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
     blockDone = true;
     silenceBlock (audio);
 
-    if (p.sources->getSynthHost().isPluginReady() || p.getInstrumentSource() != InstrumentSource::hostedPlugin)
+    if (p.sources->getSynthHost().isPluginReady()
+        || p.getSoundSources().getInstrumentSource() != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
         renderInstrumentBlock (audio, buffers.outMidi);
@@ -303,7 +304,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
 {
     const auto numSamples = audio.getNumSamples();
     const auto internalAudio = (bool) p.scrivetState.settings.internalAudioEnabled.load();
-    const auto source = p.getInstrumentSource();
+    const auto source = p.getSoundSources().getInstrumentSource();
 
     // Switching the internal audio off ends the instrument's notes once.
     if (lastInternalAudioEnabled && ! internalAudio)

@@ -184,11 +184,12 @@ NoteSequence::NoteList InstanceLinks::getNotesForSharing() const
 //==============================================================================
 void InstanceLinks::restoreSynth (const juce::XmlElement& state, int instrumentSource)
 {
-    processor.setInstrumentSource (static_cast<VelmoraAudioProcessor::InstrumentSource> (instrumentSource));
+    processor.getSoundSources().setInstrumentSource (
+        static_cast<VelmoraAudioProcessor::InstrumentSource> (instrumentSource));
     auto& host = processor.getSoundSources().getSynthHost();
     host.unloadPlugin();
 
-    if (! processor.usesBuiltInInstrument())
+    if (! processor.getSoundSources().usesBuiltInInstrument())
     {
         host.markLoadFromLink();
         host.restoreState (state);
@@ -218,7 +219,7 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
         {
             savedNow = true;
             backup->synthState = processor.getSoundSources().getSynthHost().saveState();
-            backup->instrumentSource = (int) processor.getInstrumentSource();
+            backup->instrumentSource = (int) processor.getSoundSources().getInstrumentSource();
             backup->mappings.assign ((size_t) VelmoraAudioProcessor::numMappableParameters, {});
 
             for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
@@ -237,7 +238,7 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
     {
         try
         {
-            restoreSynth (*otherState, (int) other.getInstrumentSource());
+            restoreSynth (*otherState, (int) other.getSoundSources().getInstrumentSource());
         }
         catch (...)
         {

@@ -136,7 +136,7 @@ RollHost::SynthSummary ProcessorRollHost::getSynthSummary() const
 
     using Source = VelmoraAudioProcessor::InstrumentSource;
 
-    switch (processor.getInstrumentSource())
+    switch (processor.getSoundSources().getInstrumentSource())
     {
         case Source::kit:
             summary.engine = "kit";

@@ -87,7 +87,7 @@ void VelmoraAudioProcessor::resetToNewScrivet()
     lists.customNotes.clear();
     scrivetState.setLists (std::move (lists));
 
-    setInstrumentSource (InstrumentSource::builtInSynth);
+    sources->setInstrumentSource (InstrumentSource::builtInSynth);
     hostParameters->getParameterMapping().clearParameterMappings();
 
     // Nothing of the old document carries over, and the empty one counts as saved

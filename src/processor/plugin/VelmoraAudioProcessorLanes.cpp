@@ -3,6 +3,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/ProcessorKeyTables.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 // Lane playback and the block's small utilities: lane names, the pitch-bend range, the pattern channel,

@@ -3,6 +3,7 @@
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/ProcessorEditorSide.h"
 #include "processor/plugin/ProcessorSelfTest.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ProcessorTriggers.h"
@@ -78,14 +79,14 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     , voiceInput (std::make_unique<VoiceInput>())
     , document (std::make_unique<VelmoraDocument> (*this))
     , midiIo (std::make_unique<MidiIo>())
-    , sources (std::make_unique<SoundSources> (lifetimeHandle))
+    , sources (std::make_unique<SoundSources> (lifetimeHandle, scrivetState.settings))
     , transport (std::make_unique<ProcessorTransport> (scrivetState.settings, preview))
     , triggers (std::make_unique<ProcessorTriggers> (ProcessorTriggers::Links {
           *document, *midiIo, renderLock, lifetimeHandle, noteEngine, engineBlock, preview, transport->playStartBeat }))
     , capture (std::make_unique<MidiCapture>())
     , hostParameters (std::make_unique<HostParameters> (
           HostParameters::Links { sources->getSynthHost(), sources->getFxChain(), sources->getBuiltInSynth(),
-                                  [this] { return usesBuiltInInstrument(); },
+                                  [this] { return sources->usesBuiltInInstrument(); },
                                   [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }))
     , previewControl ({ preview, document->getPreviewSequence(), document->getMergedSequence(),
                         document->getMainSequence(), document->getArrangementSequence(), transport->host.playing,
@@ -103,6 +104,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     rackSet.sourceOfPort = [this] (const juce::String& name) { return midiIo->getInputs().sourceOfPort (name); };
 
     scanLayers = std::make_unique<velmora::engine::spectral::ScanLayerList>();
+    editorSide = std::make_unique<ProcessorEditorSide> (*this);
 
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
     installNoteSequenceHooks();
@@ -378,6 +380,8 @@ namespace
 {
 std::atomic<VelmoraAudioProcessor::EditorFactory> editorFactory { nullptr };
 } // namespace
+
+EditorSide& VelmoraAudioProcessor::getEditorSide() noexcept { return *editorSide; }
 
 void VelmoraAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory.store (factory); }
 

@@ -34,7 +34,7 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     const auto hostRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
     const auto hostBlock = currentBlockSize.load() >= 1 ? currentBlockSize.load() : 512;
-    const auto source = getInstrumentSource();
+    const auto source = sources->getInstrumentSource();
     const auto hosted = sources->getSynthHost().isPluginReady();
 
     const auto prepareAt = [&] (double rate, int block)

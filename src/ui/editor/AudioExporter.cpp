@@ -7,6 +7,7 @@
 #include "engine/io/AudioRenderNames.h"
 #include "engine/settings/AppSettings.h"
 #include "model/platform/SafeFileCopy.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -31,7 +32,7 @@ constexpr double unboundedSongBeats = 100000.0;
 bool hasInstrument (VelmoraAudioProcessor& p)
 {
     return p.getSoundSources().getSynthHost().isPluginReady()
-           || p.getInstrumentSource() != VelmoraAudioProcessor::InstrumentSource::hostedPlugin;
+           || p.getSoundSources().getInstrumentSource() != VelmoraAudioProcessor::InstrumentSource::hostedPlugin;
 }
 
 juce::String instrumentName (VelmoraAudioProcessor& p)
@@ -41,7 +42,7 @@ juce::String instrumentName (VelmoraAudioProcessor& p)
     if (p.getSoundSources().getSynthHost().isPluginReady())
         return p.getSoundSources().getSynthHost().getPluginName();
 
-    switch (p.getInstrumentSource())
+    switch (p.getSoundSources().getInstrumentSource())
     {
         case Source::sampler:
             return "Sampler";
@@ -247,7 +248,7 @@ void AudioExporter::startAudioExportRender (bool forScan)
          includeEffects = o.includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput,
          layerName]
         {
-            const auto ok = proc.renderNotesOffline (file, notes, s, includeEffects, cancel);
+            const auto ok = proc.getEditorSide().renderNotesOffline (file, notes, s, includeEffects, cancel);
 
             juce::MessageManager::callAsync (
                 [safe, ok, file, expectedSeconds, description, savedOutput, start = s.startBeat, bpm = s.bpm, layerName]

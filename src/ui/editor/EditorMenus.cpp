@@ -13,6 +13,7 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CCLaneTitle.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -161,7 +162,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     imports.addItem (importImage, "Image...");
     imports.addItem (importVideo, "Video...", false);
 
-    const bool hasScans = ! processor.getScanLayers().getLayers().empty();
+    const bool hasScans = ! processor.getEditorSide().getScanLayers().getLayers().empty();
 
     if (hasScans || editor.getPages().roll->pianoRoll.imageOverlay.shown)
         imports.addSeparator();

@@ -31,7 +31,7 @@ juce::PopupMenu SoundPage::buildSynthMenu()
     using Source = VelmoraAudioProcessor::InstrumentSource;
     auto& host = processor.getSoundSources().getSynthHost();
     auto& catalog = processor.getSoundSources().getPluginCatalog();
-    const auto source = processor.getInstrumentSource();
+    const auto source = processor.getSoundSources().getInstrumentSource();
     const bool ready = host.isPluginReady();
 
     juce::PopupMenu menu;

@@ -16,6 +16,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
@@ -79,7 +80,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , dialogs (std::make_unique<EditorDialogs>())
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
-    p.applyPendingRackRestore();
+    p.getEditorSide().applyPendingRackRestore();
     windowServices = std::make_unique<WindowServices> (*this);
     services = windowServices.get();
     files->installDefaultHandlers();
@@ -121,7 +122,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&processor.getRollHost());
     pages->roll->pianoRoll.setScanLayers (
-        &processor.getScanLayers()); // the processor keeps them while windows come and go
+        &processor.getEditorSide().getScanLayers()); // the processor keeps them while windows come and go
     pages->roll->pianoRoll.exportProcessorValues = [this]
     {
         const auto& current = processor.getSettings();

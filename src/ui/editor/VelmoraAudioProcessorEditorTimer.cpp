@@ -5,6 +5,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorTransport.h"
@@ -94,7 +95,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 {
     // After a state read the mode is chosen anew and the roll shows the processor's pattern again (the first
     // count is only recorded: construction did the same)
-    if (const int reads = processor.getStateReadCount(); state.stateReads != reads)
+    if (const int reads = processor.getEditorSide().getStateReadCount(); state.stateReads != reads)
     {
         const bool seenBefore = state.stateReads.has_value();
         state.stateReads = reads;
@@ -181,7 +182,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     processor.getRacks().getRackEffects().checkRackLatency();
 
     // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
-    processor.reportLatency();
+    processor.getEditorSide().reportLatency();
 
     pages->sound->updateAutomationSidePanel();
     checkPluginCover (state);
@@ -354,13 +355,13 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 void VelmoraAudioProcessorEditor::updateLivePitchLights()
 {
     PitchLights now;
-    now.low = processor.getDisplayValues().noteMaskLow.load();
-    now.high = processor.getDisplayValues().noteMaskHigh.load();
-    now.channels = processor.getDisplayValues().channelPitchMask.load();
+    now.low = processor.getEditorSide().getDisplayValues().noteMaskLow.load();
+    now.high = processor.getEditorSide().getDisplayValues().noteMaskHigh.load();
+    now.channels = processor.getEditorSide().getDisplayValues().channelPitchMask.load();
 
     for (int channel = 0; channel < 16; ++channel)
         if ((now.channels & (1 << channel)) != 0)
-            now.pitchSum += processor.getDisplayValues().channelPitchOf (channel);
+            now.pitchSum += processor.getEditorSide().getDisplayValues().channelPitchOf (channel);
 
     if (now.low == lastPitchLights.low && now.high == lastPitchLights.high && now.channels == lastPitchLights.channels
         && std::abs (now.pitchSum - lastPitchLights.pitchSum) <= 0.002)
@@ -472,7 +473,7 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
         getServices().showToast ("Max polyphony reached (15 voices)",
                                  "Some notes may be cut off -- reduce overlapping notes at the playhead");
 
-    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getHeldInputCount()))
+    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getEditorSide().getHeldInputCount()))
         getServices().showToast ("Stuck notes detected", "Press ESC to kill all notes");
 }
 

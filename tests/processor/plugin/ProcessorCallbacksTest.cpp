@@ -42,7 +42,7 @@ TEST (ProcessorCallbacks, AutomationReachesTheSynthWhenAHostThreadBuiltTheProces
     std::thread builder ([&p] { p = std::make_unique<VelmoraAudioProcessor>(); });
     builder.join();
 
-    p->setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    p->getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     const auto& s = p->getSoundSources().getBuiltInSynth().getSettings();
     auto& cutoff = static_cast<juce::AudioProcessorParameter&> (*p->getHostParameters().getMappableParameter (0));
 

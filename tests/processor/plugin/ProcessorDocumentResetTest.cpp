@@ -3,6 +3,7 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SoundSources.h"
@@ -71,10 +72,10 @@ TEST (ProcessorDocumentReset, ANewWorkspaceDropsCustomNotesAndARackPresetWaiting
     lists.customNotes[60] = ScrivetCustomNote { "Kick", false, 0xFF112233u };
     p.getScrivetState().setLists (lists);
 
-    p.resetToNewScrivet();
+    p.getEditorSide().resetToNewScrivet();
 
     EXPECT_EQ (racks.pendingRackState, nullptr);
     EXPECT_TRUE (racks.pendingHostedState.isEmpty());
     EXPECT_TRUE (p.getScrivetState().getLists().customNotes.empty());
-    EXPECT_EQ (p.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    EXPECT_EQ (p.getSoundSources().getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
 }

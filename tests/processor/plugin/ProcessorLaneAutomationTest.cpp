@@ -283,8 +283,8 @@ TEST (ProcessorLaneAutomation, ParameterLanesSetTheirTargetsAndSendNoMidi)
                      makeLane (lanecc::makeMappableSlot (3), 1, {}, 0.75), makeLane (-700, 1, {}, 0.5) });
 
     EXPECT_EQ (lanes.render (0.0, 1.0, 64).getNumEvents(), 0);
-    EXPECT_FLOAT_EQ (lanes.rig.processor->getBuiltInLaneParameter (7), 0.25f);
-    EXPECT_FLOAT_EQ (lanes.rig.processor->getBuiltInLaneParameter (6), 0.0f);
+    EXPECT_FLOAT_EQ (VelmoraAudioProcessorTestAccess::builtInLaneParameter (*lanes.rig.processor, 7), 0.25f);
+    EXPECT_FLOAT_EQ (VelmoraAudioProcessorTestAccess::builtInLaneParameter (*lanes.rig.processor, 6), 0.0f);
 }
 
 TEST (ProcessorLaneAutomation, PlayingBlocksWithLanesNeverAllocate)

@@ -239,7 +239,7 @@ TEST (ProcessorLifecycle, PrepareAndReleaseRepeatedly)
         rig.processor->releaseResources();
         rig.processor->prepareToPlay (rate, block);
         EXPECT_DOUBLE_EQ (rig.processor->getCurrentSampleRate(), rate);
-        EXPECT_EQ (rig.processor->getCurrentBlockSize(), block);
+        EXPECT_EQ (VelmoraAudioProcessorTestAccess::currentBlockSize (*rig.processor), block);
     }
 
     rig.run();

@@ -1,4 +1,6 @@
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -47,7 +49,7 @@ struct OfflineRig
     explicit OfflineRig (double hostRate)
         : rig (512, hostRate)
     {
-        rig.processor->setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+        rig.processor->getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     }
 
     ~OfflineRig() { dir.deleteRecursively(); }
@@ -68,7 +70,8 @@ TEST (ProcessorOfflineRender, TheBuiltInSynthRendersTheNotesAndThePlayHeadStopsA
     auto& peak = r.peak;
     auto& events = r.events;
 
-    ASSERT_TRUE (rig.processor->renderNotesOffline (file, chord(), renderSettings (peak, events), true, nullptr));
+    ASSERT_TRUE (rig.processor->getEditorSide().renderNotesOffline (file, chord(), renderSettings (peak, events), true,
+                                                                    nullptr));
 
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_GT (peak.load(), 0.001f);
@@ -100,7 +103,7 @@ TEST (ProcessorOfflineRender, LiveBlocksDuringARenderAreSilentAndDoNotWait)
     std::thread renderer (
         [&]
         {
-            ok = rig.processor->renderNotesOffline (file, chord(), s, false, &cancel);
+            ok = rig.processor->getEditorSide().renderNotesOffline (file, chord(), s, false, &cancel);
             done = true;
         });
 
@@ -108,7 +111,7 @@ TEST (ProcessorOfflineRender, LiveBlocksDuringARenderAreSilentAndDoNotWait)
     while (progress.load() <= 0.0f)
         std::this_thread::yield();
 
-    EXPECT_FALSE (rig.processor->getRenderLock().tryEnter());
+    EXPECT_FALSE (VelmoraAudioProcessorTestAccess::renderLock (*rig.processor).tryEnter());
     rig.run (messages ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) }));
     EXPECT_EQ (rig.audio.getMagnitude (0, 0, 512), 0.0f);
     cancel = true;

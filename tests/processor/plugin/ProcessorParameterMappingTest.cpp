@@ -41,7 +41,7 @@ const char* const defaultNames[] = { "Cutoff",  "Resonance", "Attack", "Decay", 
 TEST (ProcessorParameterMapping, ANewInstanceShowsTheDefaultMappingsWithoutTouchingTheSynth)
 {
     VelmoraAudioProcessor fresh, reference;
-    fresh.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    fresh.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
 
     for (int i = 0; i < 15; ++i)
     {
@@ -127,7 +127,7 @@ TEST (ProcessorParameterMapping, SlotsDriveTheBuiltInSynthWithoutAHostedPlugin)
 {
     VelmoraAudioProcessor p;
     p.getHostParameters().getParameterMapping().clearParameterMappings();
-    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    p.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     const auto& s = p.getSoundSources().getBuiltInSynth().getSettings();
 
     struct Case
@@ -158,7 +158,7 @@ TEST (ProcessorParameterMapping, AutomationFromAnotherThreadWaitsForTheMessageTh
 {
     VelmoraAudioProcessor p;
     p.getHostParameters().getParameterMapping().clearParameterMappings();
-    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    p.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     const auto& s = p.getSoundSources().getBuiltInSynth().getSettings();
     setSlot (p, 13, 0.2f);
 
@@ -269,7 +269,7 @@ TEST (ProcessorParameterMapping, SaveAndReloadKeepEveryMapping)
             "Bright", "ext.a", { { "cut", "Cutoff", 0.8f, 0.2f, MacroCurve::in } }, 0.3f);
         p.getHostParameters().getParameterMapping().unmapParameter (3);
         setSlot (p, 20, 0.7f);
-        p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+        p.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
         setSlot (p, 13, 0.3f); // the synth's velocity amount, saved by the synth itself
         p.getStateInformation (saved);
     }

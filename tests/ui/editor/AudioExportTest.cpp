@@ -45,7 +45,7 @@ void clearExportFolder()
 
 TEST_F (AudioExport, WithoutAnInstrumentItSaysSoAndRendersNothing)
 {
-    processor.setInstrumentSource (Source::hostedPlugin);
+    processor.getSoundSources().setInstrumentSource (Source::hostedPlugin);
     editor->getAudioExporter().exportAudio();
     EXPECT_EQ (alerts,
                juce::StringArray (
@@ -56,7 +56,7 @@ TEST_F (AudioExport, WithoutAnInstrumentItSaysSoAndRendersNothing)
 TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
 {
     clearExportFolder();
-    processor.setInstrumentSource (Source::builtInSynth);
+    processor.getSoundSources().setInstrumentSource (Source::builtInSynth);
     processor.getSoundSources().getSynthHost().loading.store (true);
     editor->getAudioExporter().exportAudio();
     processor.getSoundSources().getSynthHost().loading.store (false);
@@ -71,7 +71,7 @@ TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
 TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSilentFile)
 {
     clearExportFolder();
-    processor.setInstrumentSource (Source::builtInSynth);
+    processor.getSoundSources().setInstrumentSource (Source::builtInSynth);
     const auto outputBefore = processor.isOutputEnabled();
     auto& o = editor->getAudioExporter().getAudioExport().options;
     o.range = 0;
@@ -134,7 +134,7 @@ TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSile
 TEST_F (AudioExport, CancelLeavesNoFileAndSaysNothingWasWritten)
 {
     clearExportFolder();
-    processor.setInstrumentSource (Source::builtInSynth);
+    processor.getSoundSources().setInstrumentSource (Source::builtInSynth);
     auto& o = editor->getAudioExporter().getAudioExport().options;
     o.range = 0;
     o.tailSeconds = 100000.0; // long enough to be cancelled
