@@ -8,6 +8,7 @@
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/hosting/CatalogMenu.h"
 
 #include "ui/UiNamespace.h"
 
@@ -46,7 +47,7 @@ juce::PopupMenu SoundPage::buildSynthMenu()
     {
         menu.addSeparator();
         menu.addSectionHeader ("Detected Synths");
-        catalog.addEntriesToMenu (menu);
+        addEntriesToMenu (catalog, menu);
     }
 
     menu.addSeparator();
