@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorBenchSupport.h"
@@ -48,7 +49,7 @@ void BM_ProcessorBlock1000NotesMpe (benchmark::State& state)
     PlayingHead head;
     processor->setPlayHead (&head);
     processor->prepareToPlay (48000.0, 64);
-    processor->setLoopRange (0.0, 64.0);
+    processor->getTransport().setLoopRange (0.0, 64.0);
     processor->getSettings().midiOutputMode.store (0);
     processor->getSettings().internalAudioEnabled.store (state.range (0) != 0);
     fillNotes (processor->getDocument().getMainSequence());

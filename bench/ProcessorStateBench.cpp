@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorBenchSupport.h"
@@ -459,7 +460,7 @@ void BM_ProcessorNamedStateBlock (benchmark::State& state)
     PlayingHead head;
     processor->setPlayHead (&head);
     processor->prepareToPlay (48000.0, 64);
-    processor->setLoopRange (0.0, noteCount * 0.125 + 2.0);
+    processor->getTransport().setLoopRange (0.0, noteCount * 0.125 + 2.0);
     processor->getSettings().midiOutputMode.store (0);
     processor->getSettings().internalAudioEnabled.store (false);
 

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MidiBridgeOut.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -75,8 +77,8 @@ struct TriggerPolyRig
             cues.push_back (c);
         }
 
-        processor->getTriggerCues().getCues() = cues;
-        processor->publishTriggerState();
+        processor->getTriggers().getTriggerCues().getCues() = cues;
+        processor->getTriggers().publishTriggerState();
         midi.ensureSize (64 * 1024);
 
         for (int i = 0; i < 8; ++i)
@@ -88,7 +90,7 @@ struct TriggerPolyRig
 
         // The window copies get their room once, as the editor's poll would give it.
         NoteData polled;
-        processor->pollAudioToUi (polled);
+        processor->getTriggers().pollAudioToUi (polled);
     }
 
     ~TriggerPolyRig() { processor->releaseResources(); }
@@ -97,7 +99,7 @@ struct TriggerPolyRig
     void runBlock()
     {
         for (int slot = 0; slot < 128; ++slot)
-            if (auto* p = processor->getMappableParameter (slot))
+            if (auto* p = processor->getHostParameters().getMappableParameter (slot))
                 static_cast<juce::AudioProcessorParameter&> (*p).setValue ((float) ((block + slot) % 100) / 100.0f);
 
         midi.clear();

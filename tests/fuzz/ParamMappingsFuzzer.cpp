@@ -6,6 +6,7 @@
 #include "fuzz/FuzzRun.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <cstdint>
@@ -16,15 +17,16 @@ namespace
 {
 void checkBindings (VelmoraAudioProcessor& p)
 {
-    auto& mapping = p.getParameterMapping();
+    auto& mapping = p.getHostParameters().getParameterMapping();
 
     for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
     {
-        const auto b = p.getMappableParameter (i)->getBinding();
+        const auto b = p.getHostParameters().getMappableParameter (i)->getBinding();
         require (b.mappedIndex >= MappableParameter::effectMix && b.fxSlot >= -1 && b.fxSlot <= 3);
         require (b.macroIndex >= -1 && b.macroIndex < ProcessorParameterMapping::numMacros);
         require (b.mappedIndex != MappableParameter::effectMix || b.fxSlot >= 0);
-        const auto v = static_cast<juce::AudioProcessorParameter*> (p.getMappableParameter (i))->getValue();
+        const auto v =
+            static_cast<juce::AudioProcessorParameter*> (p.getHostParameters().getMappableParameter (i))->getValue();
         require (v >= 0.0f && v <= 1.0f);
     }
 
@@ -53,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (root == nullptr)
         return 0;
 
-    auto& mapping = processor.getParameterMapping();
+    auto& mapping = processor.getHostParameters().getParameterMapping();
     mapping.readState (root->getChildByName ("ParamMappings"), root->getChildByName ("SynthMacros"));
     checkBindings (processor);
 
@@ -61,10 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto macros = mapping.writeSynthMacros();
 
     for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
-        again.getParameterMapping().unmapParameter (i);
+        again.getHostParameters().getParameterMapping().unmapParameter (i);
 
-    again.getParameterMapping().readState (mappings.get(), macros.get());
-    require (again.getParameterMapping().writeParamMappings()->isEquivalentTo (mappings.get(), false));
-    require (again.getParameterMapping().writeSynthMacros()->isEquivalentTo (macros.get(), false));
+    again.getHostParameters().getParameterMapping().readState (mappings.get(), macros.get());
+    require (
+        again.getHostParameters().getParameterMapping().writeParamMappings()->isEquivalentTo (mappings.get(), false));
+    require (again.getHostParameters().getParameterMapping().writeSynthMacros()->isEquivalentTo (macros.get(), false));
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -17,8 +18,15 @@ using namespace velmora::processor;
 class VelmoraAudioProcessorTestAccess
 {
 public:
-    static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transportRanges.sequence; }
+    static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transport->ranges.sequence; }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
+    static ProcessorLivePlayer& livePlayer (VelmoraAudioProcessor& p) { return p.livePlayer; }
+    static BlockStatistics& blockStatistics (VelmoraAudioProcessor& p) { return p.blockStatistics; }
+    static float builtInLaneParameter (VelmoraAudioProcessor& p, int slot) { return p.getBuiltInLaneParameter (slot); }
+    static bool dedupLeftOutputUnchanged (VelmoraAudioProcessor& p) { return p.dedupLeftOutputUnchanged(); }
+    static int patternChannelOverride (VelmoraAudioProcessor& p) { return p.patternChannelOverride(); }
+    static int currentBlockSize (VelmoraAudioProcessor& p) { return p.getCurrentBlockSize(); }
+    static bool bitwigPerNote (VelmoraAudioProcessor& p) { return p.getBitwigPerNote(); }
     static const NoteEngine::BlockSettings& engineSettings (VelmoraAudioProcessor& p) { return p.engineBlock; }
     static void setPreviewActive (VelmoraAudioProcessor& p, bool active)
     {

@@ -511,6 +511,18 @@ bool PluginCatalog::hasEntries() const
     return ! entries.isEmpty();
 }
 
+std::vector<PluginCatalog::MenuItem> PluginCatalog::getInstrumentMenuItems() const
+{
+    const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
+    std::vector<MenuItem> items;
+
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.getReference (i).kind != PluginListEntry::effect)
+            items.push_back ({ 100 + i, entries.getReference (i).name });
+
+    return items;
+}
+
 bool PluginCatalog::hasFullScan() const
 {
     const std::lock_guard<std::recursive_mutex> lock (entriesMutex);

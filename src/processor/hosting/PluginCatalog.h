@@ -9,11 +9,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
-
-namespace juce
-{
-class PopupMenu;
-}
+#include <vector>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -69,8 +65,15 @@ public:
     /** True when a file entry or copy is, after realpath, this file (given after realpath). */
     bool holdsRealFile (const juce::File& realFile) const;
 
-    /** One item per instrument entry (effects are left out): id 100 plus its index, its name as text. */
-    void addEntriesToMenu (juce::PopupMenu& menu) const;
+    /** A menu item of an instrument entry: id 100 plus the entry's index, and its name. */
+    struct MenuItem
+    {
+        int itemId = 0;
+        juce::String name;
+    };
+
+    /** One item per instrument entry (effects are left out), in the entries' order. */
+    std::vector<MenuItem> getInstrumentMenuItems() const;
 
     /** Runs after applied guides changed the entries. */
     void setChangeCallback (std::function<void()> callback);

@@ -1,3 +1,5 @@
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -265,7 +267,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
 
     const auto numSamples = audio.getNumSamples();
     const BlockStats blockStats (p.blockStatistics, audio, p.currentSampleRate.load(),
-                                 p.host.playing.load() || p.preview.started.load());
+                                 p.transport->host.playing.load() || p.preview.started.load());
 
     BlockWindow w;
     w.numSamples = numSamples;
@@ -278,14 +280,14 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         p.noteEngine.requestReinit();
 
     {
-        const auto [num, den] = p.getTimeSignature();
+        const auto [num, den] = p.getTransport().getTimeSignature();
         w.beatsPerBar = num * 4.0 / den;
         w.timeSigDenominator = den;
     }
 
     w.loopStartBar = (double) p.scrivetState.settings.loopStartBar.load();
     w.loopCount = (double) p.scrivetState.settings.loopCount.load();
-    w.transport = p.readTransport();
+    w.transport = p.getTransport().readTransport();
 
     // Loop range, the sequence that plays, the state-switch landing.
     chooseSequenceAndRange (w);
@@ -349,7 +351,8 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     if (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
     {
         auto* head = p.getPlayHead();
-        p.sources->getMidiGenerator().processBlock (hostMidi, head != nullptr ? head : &p.playHead, numSamples);
+        p.sources->getMidiGenerator().processBlock (hostMidi, head != nullptr ? head : &p.transport->playHead,
+                                                    numSamples);
     }
 
     // Bypass and suspension.
@@ -429,7 +432,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     }
 
     // A change of instrument silences the previous built-in instrument once.
-    const auto source = p.getInstrumentSource();
+    const auto source = p.getSoundSources().getInstrumentSource();
 
     if (source != lastInstrumentSource)
     {
@@ -491,24 +494,25 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     p.liveInput.followVoiceKey (hostMidi);
 
     // The learn of a trigger key takes the block's first note-on, else the first the roll's keys queued.
-    p.triggerCues.captureTriggerLearn (hostMidi,
-                                       [this] (int& note, int& channel)
-                                       {
-                                           bool found = false;
-                                           p.midiIo->peekUiMidi (
-                                               [&] (const ShortMidi& m)
-                                               {
-                                                   found = m.size == 3 && (m.bytes[0] & 0xf0) == 0x90 && m.bytes[2] > 0;
-                                                   note = m.bytes[1];
-                                                   channel = (m.bytes[0] & 0x0f) + 1;
-                                                   return found;
-                                               });
-                                           return found;
-                                       });
+    p.triggers->getTriggerCues().captureTriggerLearn (hostMidi,
+                                                      [this] (int& note, int& channel)
+                                                      {
+                                                          bool found = false;
+                                                          p.midiIo->peekUiMidi (
+                                                              [&] (const ShortMidi& m)
+                                                              {
+                                                                  found = m.size == 3 && (m.bytes[0] & 0xf0) == 0x90
+                                                                          && m.bytes[2] > 0;
+                                                                  note = m.bytes[1];
+                                                                  channel = (m.bytes[0] & 0x0f) + 1;
+                                                                  return found;
+                                                              });
+                                                          return found;
+                                                      });
 
     // The trigger keys of TRIGGER mode (their reset outside it); what they did not consume stays in the input.
-    const auto cueGuard = p.triggerCues.acquireTriggerCues();
-    const auto routeGuard = p.triggerCues.acquireTriggerModRoutes();
+    const auto cueGuard = p.triggers->getTriggerCues().acquireTriggerCues();
+    const auto routeGuard = p.triggers->getTriggerCues().acquireTriggerModRoutes();
     runTriggerKeys (w, hostMidi, cueGuard.get(), routeGuard.get());
 
     // The block's span in beats.
@@ -519,7 +523,8 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     applyEngineSettings();
 
     // The trigger modulation routes shape the notes of this block.
-    p.triggerEngine.evaluateRoutes (routeGuard.get() != nullptr ? &routeGuard->routes : nullptr, w.trigger.poly);
+    p.triggers->getTriggerEngine().evaluateRoutes (routeGuard.get() != nullptr ? &routeGuard->routes : nullptr,
+                                                   w.trigger.poly);
 
     {
         const ScopedPeakTimer timer (stageCosts.renderPeakMs, stageCosts.enabled.load());

@@ -1,3 +1,6 @@
+#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -21,13 +24,15 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
     // The range playback wraps in.
     double start = 0.0, end = 0.0;
 
-    if (p.arrangementPlay.followArrangement.load() && p.arrangementPlay.arrangementPlaybackActive.load()
+    if (p.transport->getArrangementPlayback().followArrangement.load()
+        && p.transport->getArrangementPlayback().arrangementPlaybackActive.load()
         && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
     {
-        const auto songStart = p.arrangementPlay.songLoopStart.load();
-        const auto songEnd = p.arrangementPlay.songLoopEnd.load();
+        const auto songStart = p.transport->getArrangementPlayback().songLoopStart.load();
+        const auto songEnd = p.transport->getArrangementPlayback().songLoopEnd.load();
 
-        if (! beatWindow.wasPlaying && p.arrangementPlay.songLoopOn.load() && songStart + 1.0 <= songEnd)
+        if (! beatWindow.wasPlaying && p.transport->getArrangementPlayback().songLoopOn.load()
+            && songStart + 1.0 <= songEnd)
         {
             start = songStart;
             end = songEnd;
@@ -66,7 +71,7 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
         chosen = &p.document->getMergedSequence();
         awaited = &p.preview.mergedAwaitVersion;
     }
-    else if (p.arrangementPlay.arrangementPlaybackActive.load())
+    else if (p.transport->getArrangementPlayback().arrangementPlaybackActive.load())
     {
         chosen = &p.document->getArrangementSequence();
         w.sequenceTakesStates = true;
@@ -92,8 +97,8 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
     if (w.sequenceTakesStates)
     {
         const void* tag = snapshot->stateTag();
-        const auto timing = p.triggerSwitch.stateSwitchTiming.load();
-        const auto matches = tag != nullptr && tag == p.triggerSwitch.pendingStateTag.load();
+        const auto timing = p.triggers->getStateSwitch().stateSwitchTiming.load();
+        const auto matches = tag != nullptr && tag == p.triggers->getStateSwitch().pendingStateTag.load();
         const auto fires = beatWindow.loopWrappedPrev || ! beatWindow.wasPlaying
                            || (matches && (timing == 0 || (timing == 1 && beatWindow.barLineNext)));
 
@@ -122,10 +127,10 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
             if (instant || (beatWindow.wasPlaying && (beatWindow.offsetBeats != 0.0 || beatWindow.loopSplitPrev)))
                 p.noteEngine.retriggerRequest.store (true);
 
-            p.triggerSwitch.stateLandedFlag.store (true, std::memory_order_release);
+            p.triggers->getStateSwitch().stateLandedFlag.store (true, std::memory_order_release);
 
             if (beatWindow.lastStateParamIndex >= 1)
-                p.triggerSwitch.stateApplyFlag.store (true, std::memory_order_release);
+                p.triggers->getStateSwitch().stateApplyFlag.store (true, std::memory_order_release);
         }
 
         if (beatWindow.stateSwitchLanded && snapshot->stateNotes != nullptr)
@@ -149,17 +154,17 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
 //==============================================================================
 void BlockPipeline::readHostParameters()
 {
-    if (p.playTriggerParam != nullptr)
+    if (p.hostParameters->getPlayTriggerParameter() != nullptr)
     {
-        const auto value = p.playTriggerParam->get();
-        const auto previous = p.triggerSwitch.lastPlayTriggerValue.exchange (value);
+        const auto value = p.hostParameters->getPlayTriggerParameter()->get();
+        const auto previous = p.triggers->getStateSwitch().lastPlayTriggerValue.exchange (value);
 
         if (value >= 0.5f && previous < 0.5f)
         {
             p.preview.stopped.store (false);
             p.preview.position.store (0.0);
             p.preview.started.store (true);
-            p.triggerSwitch.clockStartedByTrigger.store (0);
+            p.triggers->getStateSwitch().clockStartedByTrigger.store (0);
         }
         else if (value < 0.5f && previous >= 0.5f)
         {
@@ -168,16 +173,16 @@ void BlockPipeline::readHostParameters()
         }
     }
 
-    if (p.stateParam != nullptr)
+    if (p.hostParameters->getStateParameter() != nullptr)
     {
-        const auto n = p.stateIndexFromParameter (p.stateParam->get());
+        const auto n = HostParameters::stateIndexFromParameter (p.hostParameters->getStateParameter()->get());
 
         if (n != beatWindow.lastStateParamIndex)
         {
             beatWindow.lastStateParamIndex = n;
 
             if (n >= 1)
-                p.triggerSwitch.requestedStateIndex.store (n);
+                p.triggers->getStateSwitch().requestedStateIndex.store (n);
         }
     }
 }
@@ -214,14 +219,14 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             {
                 w.hostLoopStartBeat = loop->ppqStart;
                 w.hostLoopEndBeat = loop->ppqEnd;
-                p.host.loopStart.store (loop->ppqStart);
-                p.host.loopEnd.store (loop->ppqEnd);
-                p.host.hasLoop.store (true);
+                p.transport->host.loopStart.store (loop->ppqStart);
+                p.transport->host.loopEnd.store (loop->ppqEnd);
+                p.transport->host.hasLoop.store (true);
             }
             else
             {
                 w.hostIsLooping = false;
-                p.host.hasLoop.store (false);
+                p.transport->host.hasLoop.store (false);
             }
 
             int packed = 0;
@@ -230,14 +235,14 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
                 if (isValidTimeSignature (sig->numerator, sig->denominator))
                     packed = packTimeSignature (sig->numerator, sig->denominator);
 
-            p.host.timeSignature.store (packed);
+            p.transport->host.timeSignature.store (packed);
         }
     }
 
-    p.host.hasPosition.store (w.hostHasPpq);
-    p.host.position.store (w.hostHasPpq ? w.ppq : 0.0);
-    p.host.playing.store (w.hostIsPlaying);
-    p.host.looping.store (w.hostIsLooping);
+    p.transport->host.hasPosition.store (w.hostHasPpq);
+    p.transport->host.position.store (w.hostHasPpq ? w.ppq : 0.0);
+    p.transport->host.playing.store (w.hostIsPlaying);
+    p.transport->host.looping.store (w.hostIsLooping);
 
     const auto sampleRate = p.currentSampleRate.load() > 0.0 ? p.currentSampleRate.load() : 44100.0;
 
@@ -258,7 +263,7 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             p.preview.record.endGeneration (w.preview.generation);
             w.preview.active = false;
             p.preview.stopped.store (true);
-            p.playStartBeat.store (pos);
+            p.transport->playStartBeat.store (pos);
         }
 
         w.clockRunning = p.preview.started.load();
@@ -281,7 +286,7 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
     else
     {
         w.offsetStart = 0.0;
-        p.triggerEngine.applyRebase();
+        p.triggers->getTriggerEngine().applyRebase();
         w.clockRunning = p.preview.started.load();
         w.effectivelyPlaying = w.clockRunning;
         pos = p.preview.position.load();
@@ -317,10 +322,10 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             }
         }
         else if (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger
-                 && p.triggerSwitch.clockStartedByTrigger.load() == 1)
+                 && p.triggers->getStateSwitch().clockStartedByTrigger.load() == 1)
         {
             // A clock the trigger keys started follows the playing cue.
-            next = p.triggerEngine.advanceClock (pos, next, w.trigger);
+            next = p.triggers->getTriggerEngine().advanceClock (pos, next, w.trigger);
         }
         else
         {
@@ -330,7 +335,7 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             if (next < unwrapped && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
                 beatWindow.discontinuity = true;
             else if (next < unwrapped)
-                p.triggerEngine.addRebaseShift (unwrapped - next);
+                p.triggers->getTriggerEngine().addRebaseShift (unwrapped - next);
         }
 
         p.preview.position.store (next);
@@ -367,10 +372,10 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
     beatWindow.wasEffectivelyPlaying = w.effectivelyPlaying;
 
     // Publish the play head and the voice path's values.
-    p.playHead.bpm.store (w.tempo);
-    p.playHead.ppqPosition.store (pos);
-    p.playHead.isPlaying.store (headPlaying);
-    p.playHead.sampleRate.store (sampleRate);
+    p.transport->playHead.bpm.store (w.tempo);
+    p.transport->playHead.ppqPosition.store (pos);
+    p.transport->playHead.isPlaying.store (headPlaying);
+    p.transport->playHead.sampleRate.store (sampleRate);
     p.voicePath.voiceTempo.store ((float) w.tempo);
     p.voicePath.voiceBlockBeat.store (pos);
     p.voicePath.voiceEffectivePlaying.store (w.effectivelyPlaying);
@@ -429,14 +434,15 @@ notestore::NoteListView BlockPipeline::buildEngineNoteList (BlockWindow& w)
         const TriggerNotesTag tag { published != nullptr ? w.sequence : nullptr,
                                     published != nullptr ? published->version : 0, w.notes.listIdentity() };
 
-        if (p.triggerEngine.renderWindows (w.notes, w.pos, w.pos + w.blockBeats, s.triggerTieAtLoop.load(),
-                                           p.engineBlock.defaultChannel, w.trigger.cues, tag))
-            return p.triggerEngine.windowNotes();
+        if (p.triggers->getTriggerEngine().renderWindows (w.notes, w.pos, w.pos + w.blockBeats,
+                                                          s.triggerTieAtLoop.load(), p.engineBlock.defaultChannel,
+                                                          w.trigger.cues, tag))
+            return p.triggers->getTriggerEngine().windowNotes();
     }
 
     // MONO: only the notes of the current cue's window play.
-    if (trigger && ! w.trigger.poly && p.triggerEngine.filterMonoWindow (w.notes, w.trigger))
-        return p.triggerEngine.monoWindowNotes();
+    if (trigger && ! w.trigger.poly && p.triggers->getTriggerEngine().filterMonoWindow (w.notes, w.trigger))
+        return p.triggers->getTriggerEngine().monoWindowNotes();
 
     return w.notes;
 }
@@ -459,12 +465,13 @@ void BlockPipeline::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, 
         const auto sampleRate = p.currentSampleRate.load() > 0.0 ? p.currentSampleRate.load() : 44100.0;
         const auto blockMs = 1000.0 * w.numSamples / sampleRate;
         const auto blockBeats = (double) s.tempoBpm.load() / 60.0 * blockMs * 0.001;
-        p.triggerEngine.getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs, p.engineBlock);
+        p.triggers->getTriggerEngine().getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs,
+                                                                   p.engineBlock);
     }
 
     if (w.playbackMode != VelmoraAudioProcessor::PlaybackMode::trigger)
     {
-        p.triggerEngine.resetOutsideTrigger (buffers.outMidi);
+        p.triggers->getTriggerEngine().resetOutsideTrigger (buffers.outMidi);
         return;
     }
 
@@ -483,8 +490,9 @@ void BlockPipeline::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, 
     }
 
     // The song's trigger track plays its notes as channel-14 keys; once it stops, its sounding notes end.
-    auto& track = p.triggerEngine.getTriggerTrack();
-    const auto follows = p.arrangementPlay.followArrangement.load() && p.arrangementPlay.arrSeqHasNotes.load();
+    auto& track = p.triggers->getTriggerEngine().getTriggerTrack();
+    const auto follows = p.transport->getArrangementPlayback().followArrangement.load()
+                         && p.transport->getArrangementPlayback().arrSeqHasNotes.load();
 
     if (follows || track.anyVoiceActive())
     {
@@ -499,7 +507,7 @@ void BlockPipeline::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, 
         track.playTriggerTrack (playing, blockStart, blockBeats, w.numSamples, notes, hostMidi);
     }
 
-    p.triggerEngine.processKeys (hostMidi, buffers.outMidi, t);
+    p.triggers->getTriggerEngine().processKeys (hostMidi, buffers.outMidi, t);
 }
 
 //==============================================================================
@@ -513,10 +521,10 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
 
     // The playback offset.
     if (playing && ! beatWindow.wasPlaying)
-        p.playStartBeat.store (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger
-                                       && p.triggerSwitch.clockStartedByTrigger.load() == 1
-                                   ? -1.0
-                                   : pos);
+        p.transport->playStartBeat.store (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger
+                                                  && p.triggers->getStateSwitch().clockStartedByTrigger.load() == 1
+                                              ? -1.0
+                                              : pos);
 
     const auto offsetMs = (int) p.scrivetState.settings.playOffsetMs.load();
     const auto offset = (playing && isAuto && ! previewPlays) ? -offsetMs * 0.001 * w.tempo / 60.0 : 0.0;
@@ -614,7 +622,8 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
     {
         const auto unshifted = w.ppq - w.offsetStart + offset;
         const auto lastPassReached = wrapEnd - pos + unshifted >= lastPassLimit - 1.0e-9;
-        const auto statePending = p.triggerSwitch.pendingStateTag.load() != nullptr && ! beatWindow.stateSwitchLanded;
+        const auto statePending =
+            p.triggers->getStateSwitch().pendingStateTag.load() != nullptr && ! beatWindow.stateSwitchLanded;
 
         split = ! lastPassReached && ! (offset == 0.0 && (hostRange || statePending));
     }
@@ -641,7 +650,7 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
     p.engineBlock.startOrderSize = order != nullptr ? (int) order->size() : 0;
 
     // The trigger windows' copies come with their starts.
-    p.engineBlock.noteStarts = order == nullptr ? p.triggerEngine.windowStartsFor (notes) : nullptr;
+    p.engineBlock.noteStarts = order == nullptr ? p.triggers->getTriggerEngine().windowStartsFor (notes) : nullptr;
 
     if (! split)
     {

@@ -1,3 +1,5 @@
+#include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "model/tuning/ScaleType.h"
@@ -69,7 +71,7 @@ void BlockPipeline::runMetronome (const BlockWindow& w, int numSamples) noexcept
     if (w.preview.active && p.preview.timelineMode.load() == 1)
         return;
 
-    const auto [num, den] = p.getTimeSignature();
+    const auto [num, den] = p.getTransport().getTimeSignature();
     p.metronome.run ({ w.pos, w.blockBeats, w.tempo, num, den }, numSamples, p.currentSampleRate.load(),
                      p.scrivetState.settings, buffers.outMidi);
 }
@@ -78,10 +80,10 @@ void BlockPipeline::runMetronome (const BlockWindow& w, int numSamples) noexcept
 void BlockPipeline::renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const ScopedPeakTimer timer (stageCosts.instrumentPeakMs, stageCosts.enabled.load());
-    const SoundSources::RackPass rack { &p.rackSet, &p.playHead, this,
+    const SoundSources::RackPass rack { &p.rackSet, &p.transport->playHead, this,
                                         [] (void* context, juce::AudioBuffer<float>& a, juce::MidiBuffer& m)
                                         { static_cast<BlockPipeline*> (context)->renderRackBlock (a, m); } };
-    p.sources->render (p.getInstrumentSource(), audio, midi, rack);
+    p.sources->render (p.getSoundSources().getInstrumentSource(), audio, midi, rack);
 }
 
 void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
@@ -97,7 +99,7 @@ void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::Midi
     block.scaleMask = ScaleType::get (s.scaleMode.load (std::memory_order_relaxed)).getPitchClassMask();
     block.scaleLock = s.scaleLock.load (std::memory_order_relaxed);
     block.multicore = p.rackSet.rackDocument.multicore.load (std::memory_order_relaxed);
-    block.playHead = &p.playHead;
+    block.playHead = &p.transport->playHead;
     block.sampleRate = p.currentSampleRate.load();
     block.controllerValues = &p.rackSet.routingCompiler.controllerValues;
     block.outputs = &p.rackSet.rackEffects.getBusCompensation();
@@ -181,9 +183,9 @@ void BlockPipeline::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuf
     SoundSources::addAllSoundOff (buffers.outMidi, 0);
 
     silenceBlock (audio);
-    const auto keepAudio =
-        p.scrivetState.settings.internalAudioEnabled.load()
-        && ! (! p.sources->getSynthHost().isPluginReady() && p.getInstrumentSource() == InstrumentSource::hostedPlugin);
+    const auto keepAudio = p.scrivetState.settings.internalAudioEnabled.load()
+                           && ! (! p.sources->getSynthHost().isPluginReady()
+                                 && p.getSoundSources().getInstrumentSource() == InstrumentSource::hostedPlugin);
     renderInstrumentBlock (audio, buffers.outMidi);
 
     if (! keepAudio)
@@ -213,7 +215,7 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
     if (p.preview.started.load())
     {
         const auto record = p.preview.record.read();
-        p.preview.position.store (record.active ? record.start : p.internalPlayStart.load());
+        p.preview.position.store (record.active ? record.start : p.transport->internalPlayStart.load());
     }
 
     p.livePlayer.releaseHeld (buffers.outMidi, p.scrivetState.settings.midiOutputMode.load() == 1);
@@ -227,7 +229,8 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
     blockDone = true;
     silenceBlock (audio);
 
-    if (p.sources->getSynthHost().isPluginReady() || p.getInstrumentSource() != InstrumentSource::hostedPlugin)
+    if (p.sources->getSynthHost().isPluginReady()
+        || p.getSoundSources().getInstrumentSource() != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, audio.getNumSamples(), 0.0, false);
         renderInstrumentBlock (audio, buffers.outMidi);
@@ -240,12 +243,12 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
     p.laneAutomation.forgetSentValues();
 
     const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
-    p.sources->getFxChain().processBlock (audio, &p.playHead, nullptr);
+    p.sources->getFxChain().processBlock (audio, &p.transport->playHead, nullptr);
 }
 
 void BlockPipeline::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
-    p.host.playing.store (false);
+    p.transport->host.playing.store (false);
     p.midiIo->clearUiMidi();
     silenceBlock (audio);
     hostMidi.clear();
@@ -301,7 +304,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
 {
     const auto numSamples = audio.getNumSamples();
     const auto internalAudio = (bool) p.scrivetState.settings.internalAudioEnabled.load();
-    const auto source = p.getInstrumentSource();
+    const auto source = p.getSoundSources().getInstrumentSource();
 
     // Switching the internal audio off ends the instrument's notes once.
     if (lastInternalAudioEnabled && ! internalAudio)
@@ -344,7 +347,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
                                                                                -1);
                                processor.soundingNotes.noteOn (channel, note);
                            } };
-        p.midiRecorder.recordBlock (capture);
+        p.capture->getMidiRecorder().recordBlock (capture);
     }
 
     // Controls for the rack's controller routes and the rack page's learn.
@@ -390,7 +393,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
     // The effect chain.
     {
         const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
-        p.sources->getFxChain().processBlock (audio, &p.playHead,
+        p.sources->getFxChain().processBlock (audio, &p.transport->playHead,
                                               fxTakesMidi ? &p.sources->getFxChain().midiBuffer : nullptr);
     }
 

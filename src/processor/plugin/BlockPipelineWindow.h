@@ -1,6 +1,8 @@
 #pragma once
 
 #include "processor/plugin/BlockPipeline.h"
+#include "processor/plugin/ProcessorTransportRanges.h"
+#include "processor/plugin/TriggerEngine.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 
 #include "processor/ProcessorNamespace.h"

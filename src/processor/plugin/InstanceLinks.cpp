@@ -1,6 +1,7 @@
 #include "processor/plugin/InstanceLinks.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/SoundSources.h"
@@ -183,11 +184,12 @@ NoteSequence::NoteList InstanceLinks::getNotesForSharing() const
 //==============================================================================
 void InstanceLinks::restoreSynth (const juce::XmlElement& state, int instrumentSource)
 {
-    processor.setInstrumentSource (static_cast<VelmoraAudioProcessor::InstrumentSource> (instrumentSource));
+    processor.getSoundSources().setInstrumentSource (
+        static_cast<VelmoraAudioProcessor::InstrumentSource> (instrumentSource));
     auto& host = processor.getSoundSources().getSynthHost();
     host.unloadPlugin();
 
-    if (! processor.usesBuiltInInstrument())
+    if (! processor.getSoundSources().usesBuiltInInstrument())
     {
         host.markLoadFromLink();
         host.restoreState (state);
@@ -217,11 +219,12 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
         {
             savedNow = true;
             backup->synthState = processor.getSoundSources().getSynthHost().saveState();
-            backup->instrumentSource = (int) processor.getInstrumentSource();
+            backup->instrumentSource = (int) processor.getSoundSources().getInstrumentSource();
             backup->mappings.assign ((size_t) VelmoraAudioProcessor::numMappableParameters, {});
 
             for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
-                if (auto* slot = processor.getMappableParameter (i); slot != nullptr && ! slot->isMacro())
+                if (auto* slot = processor.getHostParameters().getMappableParameter (i);
+                    slot != nullptr && ! slot->isMacro())
                 {
                     const auto binding = slot->getBinding();
                     backup->mappings[(size_t) i] = { binding.mappedIndex, binding.fxSlot, slot->getMappedName() };
@@ -235,7 +238,7 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
     {
         try
         {
-            restoreSynth (*otherState, (int) other.getInstrumentSource());
+            restoreSynth (*otherState, (int) other.getSoundSources().getInstrumentSource());
         }
         catch (...)
         {
@@ -255,16 +258,17 @@ void InstanceLinks::linkSoundTo (VelmoraAudioProcessor& other)
 
     for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
     {
-        auto* theirs = other.getMappableParameter (i);
-        auto* mine = processor.getMappableParameter (i);
+        auto* theirs = other.getHostParameters().getMappableParameter (i);
+        auto* mine = processor.getHostParameters().getMappableParameter (i);
 
         if (theirs == nullptr || mine == nullptr)
             continue;
 
         if (theirs->isMapped())
-            processor.getParameterMapping().mapParameter (i, theirs->getMappedIndex(), theirs->getMappedName(), -1);
+            processor.getHostParameters().getParameterMapping().mapParameter (i, theirs->getMappedIndex(),
+                                                                              theirs->getMappedName(), -1);
         else if (! mine->isMacro())
-            processor.getParameterMapping().unmapParameter (i);
+            processor.getHostParameters().getParameterMapping().unmapParameter (i);
     }
 
     const std::lock_guard<std::recursive_mutex> lock (mutex);
@@ -301,7 +305,7 @@ void InstanceLinks::endSoundLink()
 
     for (int i = 0; i < (int) mappings.size(); ++i)
     {
-        auto* slot = processor.getMappableParameter (i);
+        auto* slot = processor.getHostParameters().getMappableParameter (i);
 
         if (slot == nullptr)
             continue;
@@ -311,10 +315,10 @@ void InstanceLinks::endSoundLink()
         if (saved.index == MappableParameter::noMapping)
         {
             if (! slot->isMacro())
-                processor.getParameterMapping().unmapParameter (i);
+                processor.getHostParameters().getParameterMapping().unmapParameter (i);
         }
         else
-            processor.getParameterMapping().mapParameter (i, saved.index, saved.name, saved.fxSlot);
+            processor.getHostParameters().getParameterMapping().mapParameter (i, saved.index, saved.name, saved.fxSlot);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "processor/plugin/MidiNoteRecorder.h"
 
 #include "engine/notes/EngineDebugLog.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <cstdio>
@@ -194,11 +195,11 @@ void MidiNoteRecorder::takeFinished (std::vector<NoteData>& out, std::vector<std
         note.length = juce::jlimit (minLength, record.longest, record.endBeat - voice.startBeat);
 
         // The curves as the processor keeps recorded ones: times 0 to 1 across the note.
-        VelmoraAudioProcessor::RecordedNote recorded;
+        MidiCapture::RecordedNote recorded;
         recorded.startTime = voice.startBeat;
         recorded.channel = voice.channel;
 
-        const auto copy = [] (const CurvePointList& from, std::vector<VelmoraAudioProcessor::RecordedNote::Point>& to)
+        const auto copy = [] (const CurvePointList& from, std::vector<MidiCapture::RecordedNote::Point>& to)
         {
             to.reserve (from.size());
 
@@ -211,9 +212,9 @@ void MidiNoteRecorder::takeFinished (std::vector<NoteData>& out, std::vector<std
         copy (voice.slide, recorded.slide);
         copy (voice.pan, recorded.pan);
         const auto& arms = record.curves;
-        VelmoraAudioProcessor::applyRecordedCurves (recorded, note, note.length, arms[(size_t) Curve::pitch],
-                                                    arms[(size_t) Curve::pressure], arms[(size_t) Curve::slide],
-                                                    arms[(size_t) Curve::pan], record.keepChannel);
+        MidiCapture::applyRecordedCurves (recorded, note, note.length, arms[(size_t) Curve::pitch],
+                                          arms[(size_t) Curve::pressure], arms[(size_t) Curve::slide],
+                                          arms[(size_t) Curve::pan], record.keepChannel);
         out.push_back (std::move (note));
 
         if (takes != nullptr)

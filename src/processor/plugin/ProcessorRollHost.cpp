@@ -2,8 +2,11 @@
 
 #include "model/notes/NoteLinks.h"
 #include "model/notes/TimeSignature.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -18,12 +21,16 @@ namespace velmora::processor
 
 bool ProcessorRollHost::isTransportRunning() const
 {
-    return processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
+    return processor.getTransport().getHostTransport().playing.load()
+           || processor.getTransport().isInternalClockRunning();
 }
 
-double ProcessorRollHost::getLastHostBeat() const { return processor.getHostTransport().lastBeat(); }
+double ProcessorRollHost::getLastHostBeat() const { return processor.getTransport().getHostTransport().lastBeat(); }
 
-int ProcessorRollHost::getHostTimeSignaturePacked() const { return processor.getHostTransport().timeSignature.load(); }
+int ProcessorRollHost::getHostTimeSignaturePacked() const
+{
+    return processor.getTransport().getHostTransport().timeSignature.load();
+}
 
 double ProcessorRollHost::getCurrentTempo() const
 {
@@ -66,11 +73,17 @@ bool ProcessorRollHost::isRunningInHost() const
     return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
 }
 
-bool ProcessorRollHost::isHostTransportPlaying() const { return processor.getHostTransport().playing.load(); }
+bool ProcessorRollHost::isHostTransportPlaying() const
+{
+    return processor.getTransport().getHostTransport().playing.load();
+}
 
 bool ProcessorRollHost::isOutputEnabled() const { return processor.isOutputEnabled(); }
 
-bool ProcessorRollHost::isRecordArmed() const { return processor.getMidiRecorder().isCaptureNotesOn(); }
+bool ProcessorRollHost::isRecordArmed() const
+{
+    return processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn();
+}
 
 bool ProcessorRollHost::isTimeSignatureFollowingHost() const
 {
@@ -87,7 +100,7 @@ bool ProcessorRollHost::toggleTimeSignatureFollowsHost()
 
 juce::AudioProcessorParameter* ProcessorRollHost::getMappableParameter (int slot) const
 {
-    return processor.getMappableParameter (slot);
+    return processor.getHostParameters().getMappableParameter (slot);
 }
 
 juce::String ProcessorRollHost::getExpressionLaneName (int lane) const { return processor.getLaneName (lane); }
@@ -123,7 +136,7 @@ RollHost::SynthSummary ProcessorRollHost::getSynthSummary() const
 
     using Source = VelmoraAudioProcessor::InstrumentSource;
 
-    switch (processor.getInstrumentSource())
+    switch (processor.getSoundSources().getInstrumentSource())
     {
         case Source::kit:
             summary.engine = "kit";
@@ -268,13 +281,13 @@ int ProcessorRollHost::pinSynthMacro (const juce::String& name, const juce::Stri
         targets.push_back (
             { bind.parameterId, bind.parameterName, bind.from, bind.to, macroCurveFromText (bind.curve) });
 
-    return processor.getParameterMapping().assignSynthMacro (name, extensionId, targets, value);
+    return processor.getHostParameters().getParameterMapping().assignSynthMacro (name, extensionId, targets, value);
 }
 
 std::vector<RollHost::PinnedMacro> ProcessorRollHost::getPinnedMacros() const
 {
     std::vector<PinnedMacro> pinned;
-    auto& mapping = processor.getParameterMapping();
+    auto& mapping = processor.getHostParameters().getParameterMapping();
 
     for (int m = 0; m < ProcessorParameterMapping::numMacros; ++m)
     {

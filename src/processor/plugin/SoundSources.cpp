@@ -9,8 +9,9 @@
 namespace velmora::processor
 {
 
-SoundSources::SoundSources (std::shared_ptr<ProcessorLifetime> lifetime)
-    : instrumentFiles (std::move (lifetime))
+SoundSources::SoundSources (std::shared_ptr<ProcessorLifetime> lifetime, InstanceSettings& settingsToUse)
+    : settings (settingsToUse)
+    , instrumentFiles (std::move (lifetime))
 {
     // A saved plug-in the catalogue lists may be restored, as may one in a scan folder; the effect and MIDI
     // generator slots ask the same rule.

@@ -5,6 +5,7 @@
 #include "engine/instruments/BuiltInSynthEngine.h"
 #include "engine/instruments/KitPlayer.h"
 #include "engine/instruments/SoundFontPlayer.h"
+#include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/hosting/SynthHost.h"
@@ -37,8 +38,24 @@ struct ProcessorRacks;
 class SoundSources
 {
 public:
-    explicit SoundSources (std::shared_ptr<ProcessorLifetime> lifetime);
+    /** settings keeps the instrument choice (lives as long as this). */
+    SoundSources (std::shared_ptr<ProcessorLifetime> lifetime, InstanceSettings& settings);
     ~SoundSources();
+
+    //==============================================================================
+    /** Which instrument renders the block's audio (`InstrumentSource`, kept in the instance's settings). */
+    void setInstrumentSource (InstrumentSource source) noexcept
+    {
+        settings.instrumentMode.store (juce::jlimit (0, 4, static_cast<int> (source)));
+    }
+    InstrumentSource getInstrumentSource() const noexcept
+    {
+        return static_cast<InstrumentSource> (settings.instrumentMode.load());
+    }
+    bool usesBuiltInInstrument() const noexcept { return getInstrumentSource() != InstrumentSource::hostedPlugin; }
+    bool isSamplerSource() const noexcept { return getInstrumentSource() == InstrumentSource::sampler; }
+    bool isSoundFontSource() const noexcept { return getInstrumentSource() == InstrumentSource::soundFont; }
+    bool isKitSource() const noexcept { return getInstrumentSource() == InstrumentSource::kit; }
 
     //==============================================================================
     /** The rack's part in a block's render: its layers, the processor's render of them and the play head the
@@ -88,6 +105,7 @@ public:
     juce::CriticalSection& getHostedSynthLock() noexcept { return hostedSynthLock; }
 
 private:
+    InstanceSettings& settings;
     AuxOutputs auxOutputs;
     std::mutex pluginCatalogMutex;
     std::unique_ptr<PluginCatalog> pluginCatalog;

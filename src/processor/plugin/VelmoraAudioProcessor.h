@@ -13,9 +13,7 @@
 #include "processor/plugin/InstrumentSource.h"
 #include "processor/plugin/LaneAutomationPlayer.h"
 #include "processor/plugin/MidiMonitorTap.h"
-#include "processor/plugin/MidiNoteRecorder.h"
 #include "processor/plugin/ProcessorBlockState.h"
-#include "processor/plugin/ProcessorKeyTables.h"
 #include "processor/plugin/ProcessorLatency.h"
 #include "processor/plugin/ProcessorLifetime.h"
 #include "processor/plugin/ProcessorLiveInput.h"
@@ -23,18 +21,13 @@
 #include "processor/plugin/ProcessorLiveRings.h"
 #include "processor/plugin/ProcessorMetronome.h"
 #include "processor/plugin/ProcessorMidiInputs.h"
-#include "processor/plugin/ProcessorParameterMapping.h"
 #include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/ProcessorRollHost.h"
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorSoundingNotes.h"
 #include "processor/plugin/ProcessorStageCosts.h"
-#include "processor/plugin/ProcessorTransportRanges.h"
-#include "processor/plugin/ProcessorTriggerCues.h"
-#include "processor/plugin/RecordingPreview.h"
 #include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/TriggerEngine.h"
 
 #include "engine/io/AudioRender.h"
 #include "engine/notes/MpeChannelAllocator.h"
@@ -56,15 +49,9 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
-#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <deque>
-#include <memory>
-#include <mutex>
-#include <set>
-#include <vector>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -78,30 +65,32 @@ class VelmoraAudioProcessorTestAccess;
 namespace velmora::processor
 {
 
-class MappableParameter;
+class HostParameters;
+class MidiCapture;
 class MidiIo;
+class EditorSide;
+class ProcessorEditorSide;
+class ProcessorTransport;
+class ProcessorTriggers;
 class VelmoraDocument;
 class VoiceInput;
 class SoundSources;
 
 /** The host-facing processor of the Velmora plug-in, one per plug-in instance.
 
-    It owns every model that plays or is saved (the document with the note stores and the arrangement,
-    the instruments, the rack, the MIDI paths and the voice input) and the host parameters. The host's audio thread
-    calls processBlock; everything else runs on the message thread. The audio thread never waits:
-    it only try-enters the render lock, and every buffer it writes is sized in prepareToPlay.
-
-    The class is split across files by concern: VelmoraAudioProcessorLifecycle.cpp (construction,
-    buses, framework answers), ...Parameters.cpp (host parameters), ...Prepare.cpp (prepareToPlay,
-    releaseResources, output merge, recorded curves), ...Block.cpp (processBlock hands the block to
-    its BlockPipeline, whose files hold the stages), ...Transport.cpp (loop ranges, play head, time
-    signature) and ...State.cpp (the host's state calls, which the document answers).
+    An aggregate of owned parts, each reached by its accessor: the live Scrivet (VelmoraDocument), the sound
+    sources, the transport, the triggers, the MIDI paths and capture, the voice input, the rack and the host
+    parameters; the roll and the editor reach it through RollHost and EditorSide. The host's audio thread calls
+    processBlock, which hands the block to its BlockPipeline; everything else runs on the message thread. The
+    audio thread never waits: it only try-enters the render lock, and every buffer it writes is sized in
+    prepareToPlay. Its files: VelmoraAudioProcessorLifecycle.cpp (construction, buses), ...Prepare.cpp,
+    ...Block.cpp, ...State.cpp (the host's state calls, which the document answers), ...Rack.cpp and the others
+    named by what they hold.
 */
 class VelmoraAudioProcessor : public juce::AudioProcessor
 {
 public:
     //==============================================================================
-    /** `InstrumentSource` values: what renders the block's audio. */
     using InstrumentSource = ::velmora::processor::InstrumentSource;
 
     /** `playbackMode` values. */
@@ -116,39 +105,9 @@ public:
     static constexpr double tailLengthSeconds = 10.0;
 
     //==============================================================================
-    /** The play head handed to the plug-ins the processor hosts: the plug-in's own tempo, position
-        and playing state. Written by the audio thread once per block before the hosted plug-ins run.
-    */
-    class VelmoraPlayHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override;
-
-        std::atomic<double> bpm { 120.0 };
-        std::atomic<double> ppqPosition { 0.0 };
-        std::atomic<bool> isPlaying { false };
-        std::atomic<double> sampleRate { 44100.0 };
-    };
-
-    /** A capture voice of live input: start time, channel and (time, value) lists per lane. */
-    struct RecordedNote
-    {
-        struct Point
-        {
-            double time = 0.0;
-            double value = 0.0;
-        };
-
-        double startTime = 0.0;
-        int channel = 0;
-        std::vector<Point> pitch, pressure, slide, pan;
-    };
-
-    //==============================================================================
     VelmoraAudioProcessor();
     ~VelmoraAudioProcessor() override;
 
-    //==============================================================================
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -160,8 +119,7 @@ public:
 
     //==============================================================================
     /** Makes the plug-in window for a processor. The editor code installs it (the plug-in entry does that
-        before it makes a processor); without one createEditor returns nullptr.
-    */
+        before it makes a processor); without one createEditor returns nullptr. */
     using EditorFactory = juce::AudioProcessorEditor* (*) (VelmoraAudioProcessor&);
     static void setEditorFactory (EditorFactory factory) noexcept;
 
@@ -186,87 +144,58 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** How many state blocks were read so far (any thread may read; the editor's timer watches it). */
-    int getStateReadCount() const noexcept { return loadGenerations.stateReadCount.load(); }
     ScrivetState& getScrivetState() noexcept { return scrivetState; }
 
     /** The live Scrivet: the sequences, the arrangement and its playlist view, its snapshot for saves, the
         playback rebuild and the state read and write (VelmoraDocument). */
     VelmoraDocument& getDocument() noexcept { return *document; }
 
-    /** The "State" parameter's named state: 0 off, else 1..8. */
-    static int stateIndexFromParameter (float value) noexcept;
-
-    /** The hosted synth, effect chain, MIDI generator, built-in instruments and their file loads, aux outputs
-        and plug-in catalogue (SoundSources). The built-in instruments' files that a state read names are read on
-        loader threads and applied on the message thread (VelmoraAudioProcessorInstrumentLoads.cpp); each read
-        raises the instrument's load generation, so only the newest read's files are applied.
-    */
+    /** The hosted synth, effect chain, MIDI generator, built-in instruments and their file loads, aux outputs,
+        plug-in catalogue and the instrument choice (SoundSources; the files a state read names load in
+        VelmoraAudioProcessorInstrumentLoads.cpp, and only the newest read's are applied). */
     SoundSources& getSoundSources() noexcept { return *sources; }
     InstanceSettings& getSettings() noexcept { return scrivetState.settings; }
 
-    //==============================================================================
     /** The MIDI paths: the output bridge, the input devices, the rings other threads fill for the block and the
         MPE allocator of live input (MidiIo). */
     MidiIo& getMidiIo() noexcept { return *midiIo; }
 
-    //==============================================================================
-    // Output switch (the header's output dot).
-    /** Switching off fades the next block out and then sends an all-notes-off; switching on fades in. */
-    void setOutputEnabled (bool shouldBeEnabled);
+    /** The header's output dot (the editor side switches it). */
     bool isOutputEnabled() const noexcept { return scrivetState.settings.outputEnabled.load(); }
 
     /** True when auxiliary bus `bus` (1..15) exists, is enabled, is stereo and fits a buffer of maxChannels. */
     bool isAuxOutReady (int bus, int maxChannels) const;
 
     //==============================================================================
-    // Transport (message thread writes, the block reads).
-    void setLoopRange (double wrapStart, double effectiveEnd)
-    {
-        transportRanges.setLoopRange (wrapStart, effectiveEnd);
-    }
-    void setTransportRange (bool active, double start, double end)
-    {
-        transportRanges.setPlayRange (active, start, end);
-    }
-    /** Audio thread: at most four attempts under the sequence counter, else the last good copy. */
-    TransportRanges::Record readTransport() noexcept { return transportRanges.read(); }
+    /** The loop and play ranges, the host's position, loop and metre, the play head of the hosted plug-ins, the
+        own clock and arrangement playback (ProcessorTransport). */
+    ProcessorTransport& getTransport() noexcept { return *transport; }
+    const ProcessorTransport& getTransport() const noexcept { return *transport; }
 
-    std::pair<int, int> getTimeSignature() const noexcept;
-    double getBeatsPerBar() const noexcept;
-    double getBeatUnitInQuarters() const noexcept;
+    /** The trigger cues and routes, TRIGGER mode's keys and windows and the parameters' switch
+        (ProcessorTriggers); the editor's timer polls the recorded notes and the learn there. */
+    ProcessorTriggers& getTriggers() noexcept { return *triggers; }
 
-    /** Places position p (relative to a clip's start) inside a cycle that ends at c and wraps to w, plus b. */
-    static double wrapLoopPosition (double p, double b, double c, double w) noexcept;
+    /** The MIDI capture: recording slots, the recording preview and the recorder (MidiCapture). */
+    MidiCapture& getMidiCapture() noexcept { return *capture; }
 
-    VelmoraPlayHead& getVelmoraPlayHead() noexcept { return playHead; }
-
-    //==============================================================================
-    // Recorded curves.
-    static void appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
-                                     double minTimeStep, double minValueChange);
-    static void applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length, bool withPitch,
-                                     bool withPressure, bool withSlide, bool withPan, bool withChannel);
+    /** The host parameters: the mappable slots and their bindings, the undo guard, "Play Trigger" and "State"
+        (HostParameters). */
+    HostParameters& getHostParameters() noexcept { return *hostParameters; }
 
     //==============================================================================
     // Lane playback and block utilities (VelmoraAudioProcessorLanes.cpp).
-    /** Audio thread: adds the changes of the main sequence's CC and automation lanes over a window of
-        lengthBeats from startBeat, spread over numSamples, to out. The block calls it while playing.
-    */
+    /** Audio thread: adds the changes of the main sequence's CC and automation lanes over lengthBeats from
+        startBeat, spread over numSamples, to out (while playing). */
     void renderLaneAutomation (double startBeat, double lengthBeats, int numSamples, juce::MidiBuffer& out) noexcept;
 
-    /** The value the instrument-parameter lanes last set in slot 0..99. */
-    float getBuiltInLaneParameter (int slot) const noexcept { return laneAutomation.getBuiltInParameter (slot); }
-
-    /** The built-in lane names (0 velocity, 1 pressure, 2 slide, 3 pan); any thread. Names are kept trimmed
-        and at most 24 characters long; other indexes give an empty name and are ignored.
-    */
+    /** The built-in lane names (0 velocity, 1 pressure, 2 slide, 3 pan; trimmed, at most 24 characters); any
+        thread. Other indexes give an empty name and are ignored. */
     juce::String getLaneName (int index) const;
     void setLaneName (int index, const juce::String& name);
 
     //==============================================================================
     // The rack (Loomwork)
-
     /** Appends the "Loomwork" element of the running rack to parent (nothing while the rack is off and its main
         layer unused). While a read element waits for its restore, that element is written instead. */
     void writeRackState (juce::XmlElement& parent, bool withPluginStates);
@@ -277,15 +206,9 @@ public:
 
     /** Empties the document sections the processor owns, for a new Scrivet (message thread). */
     void resetDocumentSections();
-    /** Everything else New Workspace empties: notes, lanes, cues, the hosted synth, the effects and the mappings;
-        the built-in synth plays and the document is new and saved (message thread). */
-    void resetToNewScrivet();
 
     /** The restore step itself (message thread). */
     void applyRackStateElement (const juce::XmlElement& element);
-    /** Runs a read rack state's restore now when it still waits (only the one read as expected, when given): the
-        editor calls it, for hosts that pump no messages before they open it (message thread). */
-    void applyPendingRackRestore (const juce::XmlElement* expected = nullptr);
 
     /** The rack: its layers, records, edits, routing and render (ProcessorRacks). */
     ProcessorRacks& getRacks() noexcept { return rackSet; }
@@ -297,189 +220,85 @@ public:
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;
 
-    /** The channel notes without one get in pattern playback: 0 while the playlist drives playback. */
-    int patternChannelOverride() const noexcept;
-
     /** The number of solo notes of the main sequence; refresh makes the engine re-evaluate what sounds. */
     void setSoloCount (int count, bool refresh) noexcept;
-
-    /** True when the output merge has nothing to merge (no echo lists). */
-    bool dedupLeftOutputUnchanged() const noexcept;
-
-    /** Audio thread, single-channel output: a note-on on channel 1 after a bend that the engine wants reset
-        is preceded in the block's output by a pitch-bend centre; a bend on channel 1 clears the request.
-    */
-    void insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition, bool skip) noexcept;
-
-    MidiMonitorTap& getMidiMonitor() noexcept { return midiMonitor; }
-    BlockStatistics& getBlockStatistics() noexcept { return blockStatistics; }
-    HeldKeyTable& getHeldKeys() noexcept { return heldKeys; }
-    TriggerEngine& getTriggerEngine() noexcept { return triggerEngine; }
-    RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
-    /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
-    RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
-    /** Records incoming MIDI into notes while switched on; the message thread adds them to a store. */
-    MidiNoteRecorder& getMidiRecorder() noexcept { return midiRecorder; }
-
     //==============================================================================
-    // Host parameters.
-    MappableParameter* getMappableParameter (int index) const noexcept;
-    juce::AudioParameterFloat* getInternalParameter() const noexcept { return internalParam; }
-    juce::AudioParameterFloat* getPlayTriggerParameter() const noexcept { return playTriggerParam; }
-    juce::AudioParameterFloat* getStateParameter() const noexcept { return stateParam; }
-
-    static juce::String stateValueToText (float value);
-    static float stateTextToValue (const juce::String& text);
-
-    //==============================================================================
-    // Accessors for the editor and the other parts of the processor.
     NoteEngine& getNoteEngine() noexcept { return noteEngine; }
 
     /** Sums the effect chain's latency (its loaded, unbypassed slots) and reports the total (ProcessorLatency). */
     void updateLatency();
-    /** The editor's timer: reports the total without waiting for the effect chain; true when the host was told. */
-    bool reportLatency();
-    int instrumentLatencySamples() const;
-
-    juce::CriticalSection& getRenderLock() noexcept { return renderLock; }
-
-    /** Renders notes through the current instrument (and the effect chain when includeEffects) into file, on the
-        calling thread, never the audio thread (VelmoraAudioProcessorOfflineRender.cpp). Holds renderLock for the
-        whole render and the offline-render flag meanwhile, so live blocks output only the lock-free part; the
-        instrument is prepared at the render's rate and afterwards at the host's again. The play head follows the
-        render block by block, and the lanes play with it. False, with no file left and an existing one as it
-        was, when the render fails, throws or is cancelled.
-    */
-    bool renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes, AudioRenderSettings settings,
-                             bool includeEffects, const std::atomic<bool>* cancel);
 
     double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
-    int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
-    double getPlayStartBeat() const noexcept { return playStartBeat.load(); }
-
-    /** What the block last wrote for the editor and the other threads: the host's position, loop and time
-        signature, the block counters, arrangement playback and the song flag, and the display values (sounding
-        notes 0..63 and 64..127, channels 1..16 with a sounding note and that note's pitch, output peaks). */
-    const HostTransport& getHostTransport() const noexcept { return host; }
-    const BlockCounters& getBlockCounters() const noexcept { return pipeline.getCounters(); }
-    ArrangementPlayback& getArrangementPlayback() noexcept { return arrangementPlay; }
-    const DisplayValues& getDisplayValues() const noexcept { return display; }
-
-    /** The host's loop range in beats as its play head last reported it, and whether it loops. */
-    struct HostLoop
-    {
-        bool known = false, looping = false;
-        double start = 0.0, end = 0.0;
-    };
-
-    HostLoop getHostLoop() const noexcept
-    {
-        const bool known = host.hasLoop.load();
-        return { known, known && host.looping.load(), known ? host.loopStart.load() : 0.0,
-                 known ? host.loopEnd.load() : 0.0 };
-    }
-
-    /** Starts or stops the processor's own clock (the preview transport). */
-    void setInternalClockRunning (bool shouldRun);
 
     /** The metronome: its switch (header button) and the ring of clicks the editor shows. */
     ProcessorMetronome& getMetronome() noexcept { return metronome; }
-
-    /** Adds a 1 kHz test tone to the output for the given number of samples (the voice panel's latency test). */
-    void startTestTone (int numSamples) noexcept { requests.testToneSamples.store (juce::jmax (0, numSamples)); }
-
     /** Asks the next block for an all-notes-off. */
     void requestPanic() noexcept { requests.panicPending.store (true); }
 
     /** Chooses the voice bus (0..7, clamped) the voice input reads; inside a host the reader re-opens on it
-        while processing is suspended, unless that bus is already mapped. A failed open leaves it closed.
-    */
+        while processing is suspended, unless that bus is already mapped. A failed open leaves it closed. */
     void setVoiceBus (int bus);
 
     /** The voice input: recorder, voice bus reader and feed, tracker and routes, control note (VoiceInput). */
     VoiceInput& getVoiceInput() noexcept { return *voiceInput; }
 
-    /** Which instrument renders the block's audio (`InstrumentSource`). */
-    void setInstrumentSource (InstrumentSource source) noexcept
-    {
-        scrivetState.settings.instrumentMode.store (juce::jlimit (0, 4, static_cast<int> (source)));
-    }
-    InstrumentSource getInstrumentSource() const noexcept
-    {
-        return static_cast<InstrumentSource> (scrivetState.settings.instrumentMode.load());
-    }
-    bool usesBuiltInInstrument() const noexcept { return getInstrumentSource() != InstrumentSource::hostedPlugin; }
-    bool isSamplerSource() const noexcept { return getInstrumentSource() == InstrumentSource::sampler; }
-    bool isSoundFontSource() const noexcept { return getInstrumentSource() == InstrumentSource::soundFont; }
-    bool isKitSource() const noexcept { return getInstrumentSource() == InstrumentSource::kit; }
-
-    /** The per-note expression flag ("bitwigPerNote"). changeBitwigPerNote stores it, sets the switch, and switches
-        the own sound off while it is on (and back on once after): true when the own sound changed, so the caller
-        refreshes its controls. setBitwigPerNote only sets the switch (on only inside Bitwig Studio).
-    */
-    bool getBitwigPerNote() const noexcept { return scrivetState.settings.bitwigPerNote.load(); }
-    bool changeBitwigPerNote (bool on);
-    void setBitwigPerNote (bool on);
     /** True when the host is Bitwig Studio. */
     static bool isBitwigHost();
     /** The copies of output settings the block reads: live keys, the set-up-changed flag, the block's set-up. */
     OutputSettingsCopy& getOutputCopies() noexcept { return outputCopies; }
 
-    //==============================================================================
-    // ---- Editor timer accessors ----
-    /** True while the processor's own clock (the preview transport) runs. */
-    bool isInternalClockRunning() const noexcept { return preview.started.load(); }
-
-    // ---- end of editor timer accessors ----
-
     /** What the piano roll reaches this processor through (lives as long as the processor). */
     RollHost& getRollHost() noexcept { return rollHost; }
 
-    /** The roll's audio scan layers: the editor hands them to the roll (message thread). */
-    velmora::engine::spectral::ScanLayerList& getScanLayers() noexcept { return *scanLayers; }
-
-    /** Set while a scan layer is heard as audio only: the block then plays the layer's audio without the
-        instrument. The scan panel sets it; it is cleared when the last scan layer goes.
-    */
-    std::atomic<bool>& getScanAudioOnly() noexcept { return scanAudioOnly; }
-
-    /** How many notes are held at the MIDI input after the last block (any thread). */
-    int getHeldInputCount() const noexcept { return heldInputNotes.getCount(); }
-    /** The voice key and the last expression sent on member channels. */
-    ProcessorLiveInput& getLiveInput() noexcept { return liveInput; }
-    ProcessorLivePlayer& getLivePlayer() noexcept { return livePlayer; }
-    VoiceKitShots& getVoiceKitShots() noexcept { return voiceKitShots; }
-    OutputMidiCopy& getOutputMidiCopy() noexcept { return outputMidiCopy; }
-    const ReceivedControls& getReceivedControls() const noexcept { return receivedControls; }
+    /** What the editor asks of the processor beyond its parts (lives as long as the processor). */
+    EditorSide& getEditorSide() noexcept;
 
     /** Previews on the processor's own clock and the merged overlay, and the own playback's start and stop
         (ProcessorPreview; message thread). */
     ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
 
-    /** The trigger cues and routes, their snapshots and key learn (ProcessorTriggerCues); the editor's timer
-        polls the recorded notes and the learn (VelmoraAudioProcessorEditorAccess.cpp).
-    */
-    ProcessorTriggerCues& getTriggerCues() noexcept { return triggerCues; }
-    void publishTriggerState();
-    bool pollAudioToUi (NoteData& note);
-
-    /** The host slots' bindings and the synth macros (ProcessorParameterMapping; message thread). */
-    ProcessorParameterMapping& getParameterMapping() noexcept { return parameterMapping; }
     /** Links to the other instances of the process: mirroring one's main pattern, borrowing one's sound
         (InstanceLinks; message thread). */
     InstanceLinks& getInstanceLinks() noexcept { return *instanceLinks; }
 
 private:
     //==============================================================================
+    // What the editor side answers with (ProcessorEditorSide, whose interface EditorSide says what each does).
+    int getStateReadCount() const noexcept { return loadGenerations.stateReadCount.load(); }
+    void setOutputEnabled (bool shouldBeEnabled);
+    void resetToNewScrivet(); // besides resetDocumentSections: notes, lanes, cues, instruments, mappings
+    void applyPendingRackRestore (const juce::XmlElement* expected = nullptr);
+    bool reportLatency();
+    bool renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes, AudioRenderSettings settings,
+                             bool includeEffects, const std::atomic<bool>* cancel); // ...OfflineRender.cpp
+    const DisplayValues& getDisplayValues() const noexcept { return display; }
+    void startTestTone (int numSamples) noexcept { requests.testToneSamples.store (juce::jmax (0, numSamples)); }
+    bool changeBitwigPerNote (bool on); // switches the own sound off while per-note expression is on
+    velmora::engine::spectral::ScanLayerList& getScanLayers() noexcept { return *scanLayers; }
+    std::atomic<bool>& getScanAudioOnly() noexcept { return scanAudioOnly; }
+    int getHeldInputCount() const noexcept { return heldInputNotes.getCount(); }
+    const ReceivedControls& getReceivedControls() const noexcept { return receivedControls; }
+    MidiMonitorTap& getMidiMonitor() noexcept { return midiMonitor; }
+
+    // For the block's stages, the parts of the processor and the tests.
+    float getBuiltInLaneParameter (int slot) const noexcept { return laneAutomation.getBuiltInParameter (slot); }
+    int patternChannelOverride() const noexcept; // 0 while the playlist drives playback
+    bool dedupLeftOutputUnchanged() const noexcept; // the output merge has no echo lists
+    int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
+    bool getBitwigPerNote() const noexcept { return scrivetState.settings.bitwigPerNote.load(); }
+    void setBitwigPerNote (bool on); // sets the per-note switch (on only inside Bitwig Studio)
+    /** Audio thread, single-channel output: a note-on on channel 1 after a bend that the engine wants reset
+        is preceded in the block's output by a pitch-bend centre; a bend on channel 1 clears the request. */
+    void insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition, bool skip) noexcept;
+    int instrumentLatencySamples() const;
+    const BlockCounters& getBlockCounters() const noexcept { return pipeline.getCounters(); }
+
     class StateSwitchAsync;
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorParameters.cpp)
     void applyReadMidiPorts(); // after a state read: the output port, its rate and the inputs (message thread)
     void storeMidiPortSettings(); // before a save: the ports' names and rate into the settings (any thread)
 
-    // Construction helpers (Lifecycle / Parameters).
-    static BusesProperties makeBuses();
-    void createHostParameters();
-    void mappableParameterChanged (int index, float value);
+    static BusesProperties makeBuses(); // construction helper (Lifecycle)
 
     // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
     void queueInstrumentLoads (const juce::XmlElement& root);
@@ -489,9 +308,8 @@ private:
     std::unique_ptr<juce::XmlElement> writeLiveElement (ScrivetState::LiveElement element);
 
     //==============================================================================
-    // Owned parts. They are built top to bottom and destroyed in reverse, and their order matters: a part
-    // may use the ones above it (the racks are wired to the
-    // hosted synth). The plain values and atomics further down are grouped by the thread that writes them.
+    // Owned parts. They are built top to bottom and destroyed in reverse, and their order matters: a part may use
+    // the ones above it. The plain values and atomics further down are grouped by the thread that writes them.
 
     // Voice input: the recorder, the reader of the Audio Send's voice bus, the tracker and its routes.
     std::unique_ptr<VoiceInput> voiceInput; // made by the constructor, never null
@@ -513,25 +331,20 @@ private:
     // The block only try-enters the render lock.
     juce::CriticalSection renderLock;
 
+    // The transport, the triggers, the MIDI capture and the host parameters.
+    std::unique_ptr<ProcessorTransport> transport; // made by the constructor, never null
+    std::unique_ptr<ProcessorTriggers> triggers; // made by the constructor, never null
+    std::unique_ptr<MidiCapture> capture; // made by the constructor, never null
+    std::unique_ptr<HostParameters> hostParameters; // wired to the sound sources by the constructor, never null
+
     // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
     ProcessorRacks rackSet;
 
-    // The lists of the output merge.
-    juce::MidiBuffer echoPrefix, echoConsumed, echoMerged;
-
-    // Host parameters: set once while the processor is built, read on any thread; the state switch they
-    // trigger runs on the message thread.
-    juce::AudioParameterFloat* internalParam = nullptr;
-    juce::AudioParameterFloat* playTriggerParam = nullptr;
-    juce::AudioParameterFloat* stateParam = nullptr;
-    std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
-    std::array<MappableParameter*, numMappableParameters> mappableParams {};
+    juce::MidiBuffer echoPrefix, echoConsumed, echoMerged; // the lists of the output merge
+    std::unique_ptr<StateSwitchAsync> stateSwitchAsync; // the "State" parameter's switch (message thread)
 
     // The block's stages, its work buffers and what it keeps from one block to the next (audio thread).
     BlockPipeline pipeline { *this };
-
-    // The play head given to hosted plug-ins (written by the block).
-    VelmoraPlayHead playHead;
 
     // The metronome: its switch, the ring of clicks the editor shows, and its audio-thread state.
     ProcessorMetronome metronome;
@@ -542,62 +355,25 @@ private:
 
     //==============================================================================
     // Audio thread only: what the block's parts keep from one block to the next.
-
-    // Lane playback, the trigger keys' held keys and the MIDI capture's recording slots.
-    LaneAutomationPlayer laneAutomation;
-    HeldKeyTable heldKeys;
-    RecordingSlots recordingSlots;
-    RecordingPreview recordingPreview;
-    MidiNoteRecorder midiRecorder { recordingSlots, recordingPreview };
-    ClapNoteOutput clapOutput; // per-note output as CLAP events (audio thread)
-
-    // Sounding notes per channel and the channels' bends.
-    SoundingNotes soundingNotes;
+    LaneAutomationPlayer laneAutomation; // lane playback
+    ClapNoteOutput clapOutput; // per-note output as CLAP events
+    SoundingNotes soundingNotes; // sounding notes per channel and the channels' bends
 
     //==============================================================================
     // Shared atomics: written on one thread, read on others.
-
-    // Preview and merged-overlay playback (the message thread starts them, the block plays and reports).
-    PreviewPlayback preview;
-
-    // Arrangement playback and the song loop.
-    ArrangementPlayback arrangementPlay;
-
-    // Requests to the next block.
-    BlockRequests requests;
-
-    // Copies of settings for the MIDI output that the block reads, and latencies.
-    OutputSettingsCopy outputCopies;
-
-    // The "Play Trigger" and "State" parameters' last values and the named-state switch they start.
-    TriggerStateSwitch triggerSwitch;
-
-    // The block format of prepareToPlay.
-    std::atomic<double> currentSampleRate { 44100.0 };
+    PreviewPlayback preview; // preview and merged overlay: the message thread starts them, the block plays them
+    BlockRequests requests; // requests to the next block
+    OutputSettingsCopy outputCopies; // copies of the MIDI output's settings that the block reads, and latencies
+    std::atomic<double> currentSampleRate { 44100.0 }; // the block format of prepareToPlay
     std::atomic<int> currentBlockSize { 512 };
-
-    // Loop and play ranges, written by the message thread under a sequence counter.
-    TransportRanges transportRanges { scrivetState.settings };
-
-    // The host's position, loop and time signature (written by the block).
-    HostTransport host;
-
-    // Where playing started, and the pattern's channel.
-    std::atomic<double> playStartBeat { -1.0 };
-    std::atomic<double> internalPlayStart { 0.0 };
-    std::atomic<int> patternChannel { 0 };
-
-    // The voice path's tempo and play position.
-    VoicePathPosition voicePath;
-
-    // What the editor shows of the block: sounding notes, channel pitches, output peaks.
-    DisplayValues display;
-
-    // Load generations of the deferred instrument loads.
-    LoadGenerations loadGenerations;
+    std::atomic<int> patternChannel { 0 }; // the pattern's channel
+    VoicePathPosition voicePath; // the voice path's tempo and play position
+    DisplayValues display; // what the editor shows of the block: sounding notes, channel pitches, output peaks
+    LoadGenerations loadGenerations; // of the deferred instrument loads
 
     ProcessorRollHost rollHost { *this };
-    std::unique_ptr<velmora::engine::spectral::ScanLayerList> scanLayers; // made by the constructor, never null
+    std::unique_ptr<ProcessorEditorSide> editorSide; // made by the constructor, never null (as scanLayers)
+    std::unique_ptr<velmora::engine::spectral::ScanLayerList> scanLayers;
     std::atomic<bool> scanAudioOnly { false };
     HeldInputNotes heldInputNotes;
     ProcessorLiveInput liveInput;
@@ -608,23 +384,12 @@ private:
 
     ProcessorPreview previewControl; // on the document's sequences (the constructor wires it)
 
-    // The output channel rotation of multi-channel output (audio thread).
-    ChannelRotationStage channelRotation;
-
-    ProcessorParameterMapping parameterMapping; // wired to the sound sources by the constructor
-
-    ProcessorTriggerCues triggerCues;
-
-    // TRIGGER mode's keys, slots and windows (audio thread; the editor reads its views).
-    TriggerEngine triggerEngine { heldKeys,
-                                  noteEngine,
-                                  engineBlock,
-                                  { preview.started, preview.stopped, preview.position,
-                                    triggerSwitch.clockStartedByTrigger, playStartBeat } };
+    ChannelRotationStage channelRotation; // the output channel rotation of multi-channel output (audio thread)
 
     ProcessorLatency latency; // the effect chain, the instrument and the rack (set by the constructor)
 
     friend class BlockPipeline;
+    friend class ProcessorEditorSide;
     friend class ::VelmoraAudioProcessorTestAccess;
     friend class VelmoraDocument;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraAudioProcessor)

@@ -43,17 +43,4 @@ void VelmoraAudioProcessor::setOutputEnabled (bool shouldBeEnabled)
     requests.fadeOutPending.store (true);
 }
 
-void VelmoraAudioProcessor::setInternalClockRunning (bool shouldRun)
-{
-    if (shouldRun)
-    {
-        preview.stopped.store (false);
-        preview.started.store (true);
-    }
-    else if (preview.started.exchange (false))
-    {
-        preview.stopped.store (true);
-    }
-}
-
 } // namespace velmora::processor

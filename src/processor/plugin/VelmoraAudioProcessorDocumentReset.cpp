@@ -1,3 +1,5 @@
+#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -37,11 +39,11 @@ void VelmoraAudioProcessor::resetDocumentSections()
     loadRackState (juce::XmlElement ("State"));
 
     scrivetState.settings.triggerEnabled.store (false);
-    triggerCues.getModRoutes().clear();
-    triggerCues.publishTriggerModRoutes();
+    triggers->getTriggerCues().getModRoutes().clear();
+    triggers->getTriggerCues().publishTriggerModRoutes();
 
     for (int m = 0; m < 8; ++m)
-        parameterMapping.clearSynthMacro (m);
+        hostParameters->getParameterMapping().clearSynthMacro (m);
 
     // A deferred load of a state read earlier finds its generation gone and does nothing
     loadGenerations.kitLoadGeneration.fetch_add (1);
@@ -60,8 +62,8 @@ void VelmoraAudioProcessor::resetToNewScrivet()
     NoteEdits::clearNotes (document->getMainSequence());
     document->getMainSequence().getCCLanes().setLanes ({});
 
-    triggerCues.getCues().clear();
-    triggerCues.publishTriggerState();
+    triggers->getTriggerCues().getCues().clear();
+    triggers->getTriggerCues().publishTriggerState();
 
     sources->getSynthHost().unloadPlugin();
 
@@ -85,8 +87,8 @@ void VelmoraAudioProcessor::resetToNewScrivet()
     lists.customNotes.clear();
     scrivetState.setLists (std::move (lists));
 
-    setInstrumentSource (InstrumentSource::builtInSynth);
-    parameterMapping.clearParameterMappings();
+    sources->setInstrumentSource (InstrumentSource::builtInSynth);
+    hostParameters->getParameterMapping().clearParameterMappings();
 
     // Nothing of the old document carries over, and the empty one counts as saved
     scrivetState.startNewScrivet (document->getMainSequence());

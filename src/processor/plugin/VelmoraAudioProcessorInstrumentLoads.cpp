@@ -1,3 +1,4 @@
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -340,9 +341,9 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
         case Live::voiceRoutes:
             return voiceInput->writeRoutes();
         case Live::paramMappings:
-            return parameterMapping.writeParamMappings();
+            return hostParameters->getParameterMapping().writeParamMappings();
         case Live::synthMacros:
-            return parameterMapping.writeSynthMacros();
+            return hostParameters->getParameterMapping().writeSynthMacros();
     }
 
     return {};

@@ -1,6 +1,9 @@
+#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/plugin/MappableParameter.h"
+#include "processor/plugin/ProcessorKeyTables.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 // Lane playback and the block's small utilities: lane names, the pitch-bend range, the pattern channel,
@@ -36,8 +39,11 @@ void VelmoraAudioProcessor::renderLaneAutomation (double startBeat, double lengt
                                                   juce::MidiBuffer& out) noexcept
 {
     const LaneAutomationPlayer::MappedSlotSink mappedSlots {
-        this, [] (void* context, int slot, float value)
-        { static_cast<VelmoraAudioProcessor*> (context)->mappableParameterChanged (slot, value); }
+        this,
+        [] (void* context, int slot, float value) {
+            static_cast<VelmoraAudioProcessor*> (context)->hostParameters->getParameterMapping().slotValueChanged (
+                slot, value);
+        }
     };
 
     laneAutomation.render (document->getMainSequence(), startBeat, lengthBeats, numSamples, out, mappedSlots);
@@ -65,7 +71,7 @@ int VelmoraAudioProcessor::effectivePitchBendRange() const noexcept
 
 int VelmoraAudioProcessor::patternChannelOverride() const noexcept
 {
-    return arrangementPlay.followArrangement.load() ? 0 : juce::jmax (0, patternChannel.load());
+    return transport->getArrangementPlayback().followArrangement.load() ? 0 : juce::jmax (0, patternChannel.load());
 }
 
 void VelmoraAudioProcessor::setSoloCount (int count, bool refresh) noexcept

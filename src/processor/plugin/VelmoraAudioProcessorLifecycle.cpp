@@ -1,7 +1,12 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/ProcessorEditorSide.h"
 #include "processor/plugin/ProcessorSelfTest.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/MidiBridgeOut.h"
@@ -74,14 +79,19 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     , voiceInput (std::make_unique<VoiceInput>())
     , document (std::make_unique<VelmoraDocument> (*this))
     , midiIo (std::make_unique<MidiIo>())
-    , sources (std::make_unique<SoundSources> (lifetimeHandle))
+    , sources (std::make_unique<SoundSources> (lifetimeHandle, scrivetState.settings))
+    , transport (std::make_unique<ProcessorTransport> (scrivetState.settings, preview))
+    , triggers (std::make_unique<ProcessorTriggers> (ProcessorTriggers::Links {
+          *document, *midiIo, renderLock, lifetimeHandle, noteEngine, engineBlock, preview, transport->playStartBeat }))
+    , capture (std::make_unique<MidiCapture>())
+    , hostParameters (std::make_unique<HostParameters> (
+          HostParameters::Links { sources->getSynthHost(), sources->getFxChain(), sources->getBuiltInSynth(),
+                                  [this] { return sources->usesBuiltInInstrument(); },
+                                  [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }))
     , previewControl ({ preview, document->getPreviewSequence(), document->getMergedSequence(),
-                        document->getMainSequence(), document->getArrangementSequence(), host.playing,
-                        arrangementPlay.arrangementPlaybackActive, triggerSwitch.clockStartedByTrigger,
-                        internalPlayStart })
-    , parameterMapping ({ mappableParams, sources->getSynthHost(), sources->getFxChain(), sources->getBuiltInSynth(),
-                          [this] { return usesBuiltInInstrument(); },
-                          [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } })
+                        document->getMainSequence(), document->getArrangementSequence(), transport->host.playing,
+                        transport->getArrangementPlayback().arrangementPlaybackActive,
+                        triggers->getStateSwitch().clockStartedByTrigger, transport->internalPlayStart })
     , latency ({ [this] (int& total) { return sources->getFxChain().tryGetLatencySamples (total); },
                  [this] { return sources->getFxChain().getLatencySamples(); },
                  [this] { return instrumentLatencySamples(); },
@@ -94,6 +104,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     rackSet.sourceOfPort = [this] (const juce::String& name) { return midiIo->getInputs().sourceOfPort (name); };
 
     scanLayers = std::make_unique<velmora::engine::spectral::ScanLayerList>();
+    editorSide = std::make_unique<ProcessorEditorSide> (*this);
 
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
     installNoteSequenceHooks();
@@ -126,7 +137,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
             return;
 
         // The synth macros find their parameters in the new plug-in and take their values again.
-        parameterMapping.rebindSynthMacros();
+        hostParameters->getParameterMapping().rebindSynthMacros();
 
         // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
         if (rackSet.presets.applyPendingPreset())
@@ -222,28 +233,28 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     metronome.sounds.load();
 
     // Host parameters; a new instance shows the default mappings' names from the start.
-    createHostParameters();
-    parameterMapping.clearParameterMappings();
+    hostParameters->addParametersTo (*this);
+    hostParameters->getParameterMapping().clearParameterMappings();
 
     // The arrangement playback reads and publishes the trigger cues through these.
     auto& playbackLinks = document->getPlaybackLinks();
     playbackLinks.triggerConfiguration = [this] (TriggerConfiguration& configuration)
-    { return triggerCues.fillTriggerConfiguration (configuration); };
+    { return triggers->getTriggerCues().fillTriggerConfiguration (configuration); };
     playbackLinks.publishTriggerCues = [this]
     {
         const auto prepared = document->cuesForPlayback();
-        triggerCues.publishTriggerCues (&prepared);
+        triggers->getTriggerCues().publishTriggerCues (&prepared);
     };
     playbackLinks.rebindNoteCues = [this] (const PlaybackLinks::NoteCueRebinder& rebind)
     {
         auto changed = false;
 
-        for (auto& cue : triggerCues.getCues())
+        for (auto& cue : triggers->getTriggerCues().getCues())
             if (cue.gNote >= 0)
                 changed = rebind (cue.pat, cue.gRoot, cue.gAt, cue.gNote) || changed;
 
         if (changed)
-            publishTriggerState();
+            triggers->publishTriggerState();
     };
 
     if (isStandalone (wrapperType))
@@ -272,9 +283,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
     scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
     scrivetState.triggerCuesWriter = [this] (juce::XmlElement& root)
-    { return triggerCues.writeCuesInto (root, document->getMainSequence()); };
+    { return triggers->getTriggerCues().writeCuesInto (root, document->getMainSequence()); };
     scrivetState.triggerModRoutesWriter = [this] (juce::XmlElement& root)
-    { return triggerCues.writeRoutesInto (root); };
+    { return triggers->getTriggerCues().writeRoutesInto (root); };
 
     rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
     rackSet.rackIO.onShareGroups =
@@ -332,9 +343,7 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     }
 
     // Parameter callbacks.
-    for (auto* p : mappableParams)
-        if (p != nullptr)
-            p->setCallback (nullptr);
+    hostParameters->detachCallbacks();
 
     // Pending hosted-synth work.
     auto& synthHost = sources->getSynthHost();
@@ -371,6 +380,8 @@ namespace
 {
 std::atomic<VelmoraAudioProcessor::EditorFactory> editorFactory { nullptr };
 } // namespace
+
+EditorSide& VelmoraAudioProcessor::getEditorSide() noexcept { return *editorSide; }
 
 void VelmoraAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory.store (factory); }
 

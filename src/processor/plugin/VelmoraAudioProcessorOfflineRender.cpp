@@ -1,4 +1,5 @@
 #include "engine/notes/NoteAudioRender.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -33,14 +34,14 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     const auto hostRate = currentSampleRate.load() > 0.0 ? currentSampleRate.load() : 44100.0;
     const auto hostBlock = currentBlockSize.load() >= 1 ? currentBlockSize.load() : 512;
-    const auto source = getInstrumentSource();
+    const auto source = sources->getInstrumentSource();
     const auto hosted = sources->getSynthHost().isPluginReady();
 
     const auto prepareAt = [&] (double rate, int block)
     {
         if (hosted)
         {
-            sources->getSynthHost().setPlayHead (&playHead);
+            sources->getSynthHost().setPlayHead (&transport->playHead);
             sources->getSynthHost().prepareToPlay (rate, block);
         }
         else if (source == InstrumentSource::sampler)
@@ -60,9 +61,9 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     settings.extraMidi =
         [this, bpm = settings.bpm] (double beat, double beats, int numSamples, bool playing, juce::MidiBuffer& midi)
     {
-        playHead.bpm.store (bpm);
-        playHead.ppqPosition.store (beat);
-        playHead.isPlaying.store (true);
+        transport->playHead.bpm.store (bpm);
+        transport->playHead.ppqPosition.store (beat);
+        transport->playHead.isPlaying.store (true);
 
         if (playing)
             renderLaneAutomation (beat, beats, numSamples, midi);
@@ -73,14 +74,14 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
         pipeline.renderInstrumentBlock (audio, midi);
 
         if (includeEffects)
-            sources->getFxChain().processBlock (audio, &playHead, &midi);
+            sources->getFxChain().processBlock (audio, &transport->playHead, &midi);
     };
 
     bool ok = false;
 
     try
     {
-        playHead.sampleRate.store (settings.sampleRate);
+        transport->playHead.sampleRate.store (settings.sampleRate);
         prepareAt (settings.sampleRate, settings.blockSize);
         ok = (! hosted || sources->getSynthHost().isPluginReady())
              && renderNotesToAudioFile (file, render, notes, settings, cancel);
@@ -90,10 +91,10 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
         ok = false;
     }
 
-    playHead.bpm.store (settings.bpm);
-    playHead.ppqPosition.store (settings.startBeat);
-    playHead.isPlaying.store (false);
-    playHead.sampleRate.store (hostRate);
+    transport->playHead.bpm.store (settings.bpm);
+    transport->playHead.ppqPosition.store (settings.startBeat);
+    transport->playHead.isPlaying.store (false);
+    transport->playHead.sampleRate.store (hostRate);
 
     try
     {

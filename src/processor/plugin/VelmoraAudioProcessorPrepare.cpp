@@ -1,4 +1,6 @@
 #include "engine/voice/VoiceRoutes.h"
+#include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -38,8 +40,9 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
 
     currentSampleRate.store (sampleRate);
     currentBlockSize.store (samplesPerBlock);
-    midiRecorder.prepare();
-    midiRecorder.setCaptureLatencyMs (juce::jlimit (-150, 150, getAppSettings().getInt ("recordOffsetMs")));
+    capture->getMidiRecorder().prepare();
+    capture->getMidiRecorder().setCaptureLatencyMs (
+        juce::jlimit (-150, 150, getAppSettings().getInt ("recordOffsetMs")));
     heldInputNotes.reset();
 
     const auto renderSamples = juce::jmax (4096, samplesPerBlock);
@@ -104,9 +107,9 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         rackSet.hostBusEnabled[(size_t) bus].store (enabled);
         rackSet.hostBusChannel[(size_t) bus].store (enabled ? getChannelIndexInProcessBlockBuffer (false, bus, 0) : 0);
     }
-    heldKeys.resetHeldKeys();
-    triggerEngine.requestRoomFor (document->getMainSequence().copyNotes());
-    triggerEngine.prepare (1024);
+    triggers->getHeldKeys().resetHeldKeys();
+    triggers->getTriggerEngine().requestRoomFor (document->getMainSequence().copyNotes());
+    triggers->getTriggerEngine().prepare (1024);
 
     sizeBuffer (pipeline.getInputCopy(), juce::jmax (2, getTotalNumInputChannels()), juce::jmax (1, samplesPerBlock));
 
@@ -145,76 +148,6 @@ void VelmoraAudioProcessor::releaseResources()
     sources->getBuiltInSynth().releaseResources();
     sources->getSynthHost().waitForAudioCallback (500);
     sources->getSynthHost().releaseResources();
-}
-
-//==============================================================================
-void VelmoraAudioProcessor::appendRecordedPoint (std::vector<RecordedNote::Point>& points, double time, double value,
-                                                 double minTimeStep, double minValueChange)
-{
-    appendRecordedPointTo (points, &RecordedNote::Point::time, time, value, minTimeStep, minValueChange, 24000);
-}
-
-void VelmoraAudioProcessor::applyRecordedCurves (const RecordedNote& recorded, NoteData& note, double length,
-                                                 bool withPitch, bool withPressure, bool withSlide, bool withPan,
-                                                 bool withChannel)
-{
-    const auto toCurvePoint = [&] (const RecordedNote::Point& p)
-    {
-        CurvePoint c;
-        c.t = length > 0.0 ? juce::jlimit (0.0, 1.0, (p.time - recorded.startTime) / length) : 0.0;
-        c.value = p.value;
-        return c;
-    };
-
-    const auto anyDiffers = [] (const std::vector<RecordedNote::Point>& pts, double centre, double tolerance)
-    {
-        for (const auto& p : pts)
-            if (std::abs (p.value - centre) > tolerance)
-                return true;
-
-        return false;
-    };
-
-    const auto fill = [&] (const std::vector<RecordedNote::Point>& pts, CurvePointList& curve)
-    {
-        curve.clear();
-
-        for (const auto& p : pts)
-            curve.push_back (toCurvePoint (p));
-    };
-
-    if (withChannel && recorded.channel >= 2 && recorded.channel <= 15)
-        note.channel = recorded.channel;
-
-    if (withPitch && anyDiffers (recorded.pitch, 0.0, 0.005))
-        for (const auto& p : recorded.pitch)
-            note.pitchPoints.push_back (toCurvePoint (p));
-
-    if (withPressure)
-    {
-        bool any = false;
-
-        for (const auto& p : recorded.pressure)
-            any = any || p.value > 0.01;
-
-        if (any)
-        {
-            fill (recorded.pressure, note.pressurePoints);
-            note.pressureEdited = true;
-        }
-    }
-
-    if (withSlide && anyDiffers (recorded.slide, 0.5, 0.01))
-    {
-        fill (recorded.slide, note.slidePoints);
-        note.slideEdited = true;
-    }
-
-    if (withPan && anyDiffers (recorded.pan, 0.5, 0.01))
-    {
-        fill (recorded.pan, note.panPoints);
-        note.panEdited = true;
-    }
 }
 
 //==============================================================================

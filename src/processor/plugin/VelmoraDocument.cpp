@@ -3,8 +3,12 @@
 #include "engine/notes/InstanceSettingsTable.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequenceThread.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/TriggerModRoutesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
@@ -98,7 +102,7 @@ public:
         processor.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (false); });
 
         // Recorded notes join the main notes here, with or without an editor.
-        processor.midiRecorder.addFinishedNotesTo (document.mainSequence);
+        processor.capture->getMidiRecorder().addFinishedNotesTo (document.mainSequence);
 
         // A notes link writes this instance's edits back into the instance it mirrors.
         processor.instanceLinks->pushWhenChanged();
@@ -106,7 +110,7 @@ public:
         // The voice bus's block still has its size; one cut short by another process is detached
         processor.getVoiceInput().watchBus();
 
-        const auto& request = processor.triggerSwitch;
+        const auto& request = processor.triggers->getStateSwitch();
 
         if ((request.requestedStateIndex.load() > 0 || request.stateApplyFlag.load())
             && processor.stateSwitchAsync != nullptr)
@@ -163,7 +167,7 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
 
     if (! scrivetState.loopRangeWriter)
         scrivetState.loopRangeWriter = [self] (double wrapStart, double effectiveEnd)
-        { self->setLoopRange (wrapStart, effectiveEnd); };
+        { self->getTransport().setLoopRange (wrapStart, effectiveEnd); };
 
     ScrivetState::ReadOptions options;
     options.standalone = p.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
@@ -184,12 +188,13 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     // (adoptReadPlayback).
     {
         const auto* cues = root->getChildByName ("TriggerCues");
-        p.triggerCues.queueReadCues (cues != nullptr ? std::make_unique<juce::XmlElement> (*cues) : nullptr,
-                                     root->getChildByName ("Notes") != nullptr);
+        p.triggers->getTriggerCues().queueReadCues (cues != nullptr ? std::make_unique<juce::XmlElement> (*cues)
+                                                                    : nullptr,
+                                                    root->getChildByName ("Notes") != nullptr);
 
         std::vector<TriggerModRoute> routes;
         readTriggerModRoutes (*root, routes, ProcessorTriggerCues::maxRoutes);
-        p.triggerCues.queueReadRoutes (std::move (routes));
+        p.triggers->getTriggerCues().queueReadRoutes (std::move (routes));
     }
 
     // The reader re-opens on the state's bus with processing suspended, which waits for a running block:
@@ -231,13 +236,14 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
 
     // The host slots' bindings, values and the synth macros are the state's when the read returns: a host reads
     // the parameters back at once. The macros find their targets in the hosted plug-in on the message thread.
-    p.parameterMapping.readState (root->getChildByName ("ParamMappings"), root->getChildByName ("SynthMacros"));
+    p.hostParameters->getParameterMapping().readState (root->getChildByName ("ParamMappings"),
+                                                       root->getChildByName ("SynthMacros"));
 
     if (onMessageThread())
-        p.parameterMapping.rebindSynthMacros();
+        p.hostParameters->getParameterMapping().rebindSynthMacros();
     else
-        juce::MessageManager::callAsync (
-            ProcessorLifetime::guard (p.lifetimeHandle, [self] { self->parameterMapping.rebindSynthMacros(); }));
+        juce::MessageManager::callAsync (ProcessorLifetime::guard (
+            p.lifetimeHandle, [self] { self->hostParameters->getParameterMapping().rebindSynthMacros(); }));
 
     // What plays is decided on the message thread, where the live arrangement belongs.
     if (onMessageThread())
@@ -254,7 +260,7 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
 
     p.setSoloCount (NoteEdits::countSoloedNotes (mainSequence), false);
     p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
-    nudgeUndoGuard (p.internalParam);
+    nudgeUndoGuard (p.hostParameters->getInternalParameter());
     p.loadGenerations.stateReadCount.fetch_add (1);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "model/notes/NoteSequenceThread.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "engine/settings/AppSettings.h"
@@ -97,7 +99,7 @@ void VelmoraDocument::updatePlaybackSource()
 
     const auto open = playlistView.open >= 0 ? playlistView.open == 1 : getAppSettings().getBool ("playlistOpen");
     const auto source = playlistView.source;
-    const auto songFlag = processor.arrangementPlay.songRequested.load();
+    const auto songFlag = processor.transport->getArrangementPlayback().songRequested.load();
     const auto want = source == 1 || (source < 0 ? open || songFlag : songFlag);
     auto follow = false;
 
@@ -108,7 +110,7 @@ void VelmoraDocument::updatePlaybackSource()
         follow = ! ((! open && triggerMode) || (hasPlainArrangement() && ! playlistView.pick));
     }
 
-    processor.arrangementPlay.followArrangement.store (follow);
+    processor.transport->getArrangementPlayback().followArrangement.store (follow);
     rebuildArrangementPlayback();
 }
 
@@ -265,7 +267,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
         return;
 
     auto& rebuild = playbackRebuild;
-    const auto song = processor.arrangementPlay.followArrangement.load();
+    const auto song = processor.transport->getArrangementPlayback().followArrangement.load();
     const auto real = wantsArrangementPlayback();
 
     // The patterns the trigger cues add to the roll's pattern, and their hash.
@@ -273,7 +275,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
 
     if (! (song && real))
     {
-        if (processor.arrangementPlay.arrSeqHasNotes.exchange (false))
+        if (processor.transport->getArrangementPlayback().arrSeqHasNotes.exchange (false))
             NoteEdits::clearNotes (arrangementTriggerSequence);
 
         if (! song
@@ -302,7 +304,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
     {
         if (! real)
         {
-            processor.arrangementPlay.arrangementPlaybackActive.store (false);
+            processor.transport->getArrangementPlayback().arrangementPlaybackActive.store (false);
             finishNothingToBuild (rebuild);
             return;
         }
@@ -313,7 +315,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
 
         if (pattern == nullptr || (! pattern->ownsSequence() && triggerPatterns.empty()))
         {
-            processor.arrangementPlay.arrangementPlaybackActive.store (false);
+            processor.transport->getArrangementPlayback().arrangementPlaybackActive.store (false);
             finishNothingToBuild (rebuild);
             return;
         }
@@ -325,7 +327,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
     if (build == rebuild.lastBuiltPatternId && triggerHash == rebuild.lastTriggerHash && ! arrangement.changed
         && ! rebuild.cache.rebuildPending && revisionsUnchanged (arrangement, rebuild.cache))
     {
-        processor.arrangementPlay.arrangementPlaybackActive.store (true);
+        processor.transport->getArrangementPlayback().arrangementPlaybackActive.store (true);
         return;
     }
 
@@ -334,11 +336,11 @@ void VelmoraDocument::rebuildArrangementPlayback()
     if (song)
         flattenArrangement (rebuild.cache, arrangement, arrangementSequence, false);
     else
-        fillPatternPlayback (arrangement, *pattern, triggerPatterns, rebuild, processor.getBeatsPerBar(),
+        fillPatternPlayback (arrangement, *pattern, triggerPatterns, rebuild, processor.getTransport().getBeatsPerBar(),
                              arrangementSequence);
 
     // The sequence holds what it should before the engine is told to play it.
-    processor.arrangementPlay.arrangementPlaybackActive.store (true);
+    processor.transport->getArrangementPlayback().arrangementPlaybackActive.store (true);
 
     if (triggerPatterns.empty() && ! rebuild.patternOffsets.empty())
         rebuild.patternOffsets.clear();
@@ -359,7 +361,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
     else if (NoteEdits::noteCount (arrangementTriggerSequence) > 0)
         NoteEdits::clearNotes (arrangementTriggerSequence);
 
-    processor.arrangementPlay.arrSeqHasNotes.store (triggerNotes > 0);
+    processor.transport->getArrangementPlayback().arrSeqHasNotes.store (triggerNotes > 0);
     storeRevisions (arrangement, rebuild.cache);
     arrangement.changed = false;
 }
@@ -388,7 +390,8 @@ void VelmoraDocument::ensureDefaultPattern()
 
 NoteSequence::NoteList VelmoraDocument::getNotesForExport()
 {
-    if (! processor.arrangementPlay.followArrangement.load() || (hasPlainArrangement() && ! playlistView.pick))
+    if (! processor.transport->getArrangementPlayback().followArrangement.load()
+        || (hasPlainArrangement() && ! playlistView.pick))
         return mainSequence.copyNotes();
 
     NoteSequence flattened;
@@ -411,12 +414,12 @@ void VelmoraDocument::adoptReadPlayback()
     clearLastAppliedState();
 
     // The read's cues join the list (a state with notes replaces it) and nothing launched keeps playing.
-    const auto cuesRead = processor.triggerCues.applyQueuedReads();
+    const auto cuesRead = processor.triggers->getTriggerCues().applyQueuedReads();
 
     if (cuesRead)
     {
-        processor.triggerEngine.requestStop();
-        processor.publishTriggerState();
+        processor.triggers->getTriggerEngine().requestStop();
+        processor.triggers->publishTriggerState();
     }
 
     // Note ids are not saved with the notes: the cues that play one note's gesture find their note again.

@@ -7,6 +7,8 @@
 #include "engine/io/AudioRenderNames.h"
 #include "engine/settings/AppSettings.h"
 #include "model/platform/SafeFileCopy.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -30,7 +32,7 @@ constexpr double unboundedSongBeats = 100000.0;
 bool hasInstrument (VelmoraAudioProcessor& p)
 {
     return p.getSoundSources().getSynthHost().isPluginReady()
-           || p.getInstrumentSource() != VelmoraAudioProcessor::InstrumentSource::hostedPlugin;
+           || p.getSoundSources().getInstrumentSource() != VelmoraAudioProcessor::InstrumentSource::hostedPlugin;
 }
 
 juce::String instrumentName (VelmoraAudioProcessor& p)
@@ -40,7 +42,7 @@ juce::String instrumentName (VelmoraAudioProcessor& p)
     if (p.getSoundSources().getSynthHost().isPluginReady())
         return p.getSoundSources().getSynthHost().getPluginName();
 
-    switch (p.getInstrumentSource())
+    switch (p.getSoundSources().getInstrumentSource())
     {
         case Source::sampler:
             return "Sampler";
@@ -119,7 +121,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
         }
     }
 
-    const auto [numerator, denominator] = processor.getTimeSignature();
+    const auto [numerator, denominator] = processor.getTransport().getTimeSignature();
     const auto bar = denominator > 0 ? numerator * 4.0 / denominator : 4.0;
     double last = 0.0;
 
@@ -246,7 +248,7 @@ void AudioExporter::startAudioExportRender (bool forScan)
          includeEffects = o.includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput,
          layerName]
         {
-            const auto ok = proc.renderNotesOffline (file, notes, s, includeEffects, cancel);
+            const auto ok = proc.getEditorSide().renderNotesOffline (file, notes, s, includeEffects, cancel);
 
             juce::MessageManager::callAsync (
                 [safe, ok, file, expectedSeconds, description, savedOutput, start = s.startBeat, bpm = s.bpm, layerName]

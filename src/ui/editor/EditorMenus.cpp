@@ -13,6 +13,8 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CCLaneTitle.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/RollExportPanel.h"
@@ -160,7 +162,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     imports.addItem (importImage, "Image...");
     imports.addItem (importVideo, "Video...", false);
 
-    const bool hasScans = ! processor.getScanLayers().getLayers().empty();
+    const bool hasScans = ! processor.getEditorSide().getScanLayers().getLayers().empty();
 
     if (hasScans || editor.getPages().roll->pianoRoll.imageOverlay.shown)
         imports.addSeparator();
@@ -377,8 +379,9 @@ juce::PopupMenu EditorMenus::buildRecordMenu()
 {
     using namespace recordmenu;
     juce::PopupMenu menu;
-    menu.addItem (notes, processor.getMidiRecorder().isCaptureNotesOn() ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
-                                                                        : juce::String ("Notes"));
+    menu.addItem (notes, processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn()
+                             ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
+                             : juce::String ("Notes"));
     menu.addSeparator();
     // The roll's Recording Settings panel and the capture of controller moves open here once they exist
     menu.addItem (recordingSettings, "Recording Settings...", false);
@@ -411,7 +414,7 @@ void EditorMenus::handleRecordMenuResult (int result)
 {
     if (result == recordmenu::notes)
     {
-        auto& recorder = processor.getMidiRecorder();
+        auto& recorder = processor.getMidiCapture().getMidiRecorder();
         recorder.setCaptureNotesOn (! recorder.isCaptureNotesOn());
         editor.getHeader().recordButton.armed = recorder.isCaptureNotesOn();
         editor.getHeader().recordButton.repaint();

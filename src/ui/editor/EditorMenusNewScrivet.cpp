@@ -6,6 +6,8 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/PlaylistPage.h"
@@ -59,7 +61,7 @@ void EditorMenus::showClearScansConfirmation()
 
             if (confirmed)
             {
-                safeThis->processor.getScanLayers().clear();
+                safeThis->processor.getEditorSide().getScanLayers().clear();
                 safeThis->editor.getPages().roll->pianoRoll.repaint();
             }
         });
@@ -88,7 +90,7 @@ void EditorMenus::newScrivet (bool confirmed)
     arrangement.clearPatterns();
 
     // Notes, lanes, cues, the hosted synth, effects, named states, rack, mappings and the document's identity
-    processor.resetToNewScrivet();
+    processor.getEditorSide().resetToNewScrivet();
     processor.getDocument().refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start
@@ -108,12 +110,12 @@ void EditorMenus::newScrivet (bool confirmed)
     settings.loopEndManual.store (false);
     settings.loopMarkerGhosted.store (true);
     settings.loopCount.store (0.0);
-    processor.setLoopRange (0.0, openLoopEndBeats);
+    processor.getTransport().setLoopRange (0.0, openLoopEndBeats);
 
-    const auto ranges = processor.readTransport();
-    processor.setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
+    const auto ranges = processor.getTransport().readTransport();
+    processor.getTransport().setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
 
-    processor.getScanLayers().clear();
+    processor.getEditorSide().getScanLayers().clear();
 
     editor.getSoundPage().hostedPluginEditor.closeFloatWindow();
     editor.getSoundPage().hostedPluginEditor.clearPluginEditor();

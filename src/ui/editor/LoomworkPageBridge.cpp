@@ -1,6 +1,7 @@
 #include "ui/editor/LoomworkPageBridge.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -64,7 +65,8 @@ void LoomworkPageBridge::installActionHooks()
     h.setMixOverride = [this] (int layer, int copy, bool on) { actions.setMixOverride (layer, copy, on); };
     h.addMonitor = [this] { actions.addMonitor ({}, -1, 0); };
     h.addMidiLog = [this] { actions.addMonitor ({}, -1, 1); };
-    h.lastControllerNumber = [this] { return editor.getProcessor().getReceivedControls().lastControllerNumber(); };
+    h.lastControllerNumber = [this]
+    { return editor.getProcessor().getEditorSide().getReceivedControls().lastControllerNumber(); };
 }
 
 juce::Rectangle<int> LoomworkPageBridge::mouseArea()

@@ -8,6 +8,7 @@
 #include "engine/notes/MidiOutputSetup.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/BaseNoteRule.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/MidiPortChoices.h"
@@ -185,7 +186,7 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
         getAppSettings().setBool ("clapNoteExpressions", on);
 
         // Turning per-note bends on hands the sound to the device after this one: the own synth goes quiet
-        if (processor.changeBitwigPerNote (on))
+        if (processor.getEditorSide().changeBitwigPerNote (on))
         {
             d->internalAudioEnabled = processor.getSettings().internalAudioEnabled.load();
             d->repaint();

@@ -6,6 +6,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/Arrangement.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -227,7 +228,10 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
 // The processor
 Arrangement& PlaylistPage::PlaybackModeLink::getArrangement() { return owner.processor.getDocument().getArrangement(); }
 
-bool PlaylistPage::PlaybackModeLink::isOwnPlaybackRunning() { return owner.processor.isInternalClockRunning(); }
+bool PlaylistPage::PlaybackModeLink::isOwnPlaybackRunning()
+{
+    return owner.processor.getTransport().isInternalClockRunning();
+}
 
 void PlaylistPage::PlaybackModeLink::togglePreviewPlayback (double beat)
 {
@@ -272,7 +276,7 @@ void PlaylistPage::PlaybackModeLink::updatePlaybackSource() { owner.processor.ge
 
 void PlaylistPage::PlaybackModeLink::setHostTimeline (bool held)
 {
-    owner.processor.getArrangementPlayback().songRequested.store (held);
+    owner.processor.getTransport().getArrangementPlayback().songRequested.store (held);
 }
 
 void PlaylistPage::PlaybackModeLink::setActivePattern (int patternId)

@@ -9,6 +9,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/platform/SafeFileCopy.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SelectiveState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -297,7 +298,7 @@ void ScrivetFileCommands::switchOutputOffForRender()
     if (! outputBeforeRender.has_value())
         outputBeforeRender = processor.isOutputEnabled();
 
-    processor.setOutputEnabled (false);
+    processor.getEditorSide().setOutputEnabled (false);
 }
 
 void ScrivetFileCommands::restoreOutputAfterRender()
@@ -309,7 +310,7 @@ void ScrivetFileCommands::restoreOutputAfterRender()
     outputBeforeRender.reset();
 
     if (wasOn)
-        processor.setOutputEnabled (true);
+        processor.getEditorSide().setOutputEnabled (true);
 }
 
 } // namespace velmora::ui

@@ -72,7 +72,7 @@ void SoundPage::refreshSoundPage()
     }
     else
     {
-        switch (processor.getInstrumentSource())
+        switch (processor.getSoundSources().getInstrumentSource())
         {
             case VelmoraAudioProcessor::InstrumentSource::sampler:
                 showShellTab (1);
@@ -105,7 +105,7 @@ juce::String SoundPage::currentSoundLabel() const
     if (host.isPluginReady())
         return host.getPluginName();
 
-    switch (processor.getInstrumentSource())
+    switch (processor.getSoundSources().getInstrumentSource())
     {
         case VelmoraAudioProcessor::InstrumentSource::sampler:
             return "Sampler";
@@ -249,7 +249,7 @@ void SoundPage::useBuiltInInstrument (int kind, bool unloadHostedPlugin)
         processor.getSoundSources().getSynthHost().unloadPlugin();
     }
 
-    processor.setInstrumentSource (sources[tab]);
+    processor.getSoundSources().setInstrumentSource (sources[tab]);
     hostedPluginEditor.setVisible (false);
     requestBuiltInTab (tab); // the Sound page keeps showing it
     showBuiltInTab (builtInSynthShell, tab);

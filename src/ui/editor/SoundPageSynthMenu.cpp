@@ -8,6 +8,7 @@
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/hosting/CatalogMenu.h"
 
 #include "ui/UiNamespace.h"
 
@@ -31,7 +32,7 @@ juce::PopupMenu SoundPage::buildSynthMenu()
     using Source = VelmoraAudioProcessor::InstrumentSource;
     auto& host = processor.getSoundSources().getSynthHost();
     auto& catalog = processor.getSoundSources().getPluginCatalog();
-    const auto source = processor.getInstrumentSource();
+    const auto source = processor.getSoundSources().getInstrumentSource();
     const bool ready = host.isPluginReady();
 
     juce::PopupMenu menu;
@@ -46,7 +47,7 @@ juce::PopupMenu SoundPage::buildSynthMenu()
     {
         menu.addSeparator();
         menu.addSectionHeader ("Detected Synths");
-        catalog.addEntriesToMenu (menu);
+        addEntriesToMenu (catalog, menu);
     }
 
     menu.addSeparator();

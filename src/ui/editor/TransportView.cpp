@@ -1,5 +1,6 @@
 #include "ui/editor/TransportView.h"
 
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "ui/UiNamespace.h"
@@ -12,7 +13,8 @@ TransportView TransportView::read (VelmoraAudioProcessor& processor)
     const auto& settings = processor.getSettings();
     TransportView v;
     v.tempo = (double) settings.tempoBpm.load();
-    v.playing = processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
+    v.playing =
+        processor.getTransport().getHostTransport().playing.load() || processor.getTransport().isInternalClockRunning();
     v.loopStartBar = settings.loopStartBar.load();
     v.loopEndBeat = settings.loopEndBeat.load();
     v.loopEndManual = settings.loopEndManual.load();
@@ -36,7 +38,7 @@ void TransportView::writeTo (VelmoraAudioProcessor& processor) const
     settings.loopCount.store (loopCount);
     settings.playbackMode.store (playbackMode);
     settings.triggerNote.store (triggerNote);
-    processor.setLoopRange (loopWrapStart, settings.loopEndEffective.load());
+    processor.getTransport().setLoopRange (loopWrapStart, settings.loopEndEffective.load());
 }
 
 void TransportView::clearLoop() noexcept

@@ -16,6 +16,9 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -77,7 +80,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     , dialogs (std::make_unique<EditorDialogs>())
 {
     // A rack state the host restored without pumping messages since is in place before the pages show it.
-    p.applyPendingRackRestore();
+    p.getEditorSide().applyPendingRackRestore();
     windowServices = std::make_unique<WindowServices> (*this);
     services = windowServices.get();
     files->installDefaultHandlers();
@@ -106,7 +109,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
 
     // The processor's transport, loop and metre as the window shows them
     transport = TransportView::read (processor);
-    processor.getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
+    processor.getMidiCapture().getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
     voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (processor.getVoiceInput().getTracker());
@@ -119,7 +122,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
     pages->roll->pianoRoll.setHost (rollLink.get());
     pages->roll->pianoRoll.setRollHost (&processor.getRollHost());
     pages->roll->pianoRoll.setScanLayers (
-        &processor.getScanLayers()); // the processor keeps them while windows come and go
+        &processor.getEditorSide().getScanLayers()); // the processor keeps them while windows come and go
     pages->roll->pianoRoll.exportProcessorValues = [this]
     {
         const auto& current = processor.getSettings();
@@ -131,7 +134,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (VelmoraAudioProcessor&
         v.multiChLo = current.multiChLo.load();
         v.multiChHi = current.multiChHi.load();
         v.scrivetFile = processor.getScrivetState().getScrivetFile();
-        v.songMode = processor.getArrangementPlayback().followArrangement.load();
+        v.songMode = processor.getTransport().getArrangementPlayback().followArrangement.load();
         return v;
     };
     pages->roll->pianoRoll.songNotesForExport = [this] { return processor.getDocument().getNotesForExport(); };

@@ -7,6 +7,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -102,9 +103,9 @@ bool VelmoraAudioProcessorEditor::RollLink::selectPatternSlot (int) { return fal
 void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
 {
     // The own clock stops when it runs; while the host plays, the host's transport is in charge.
-    if (owner.processor.isInternalClockRunning())
+    if (owner.processor.getTransport().isInternalClockRunning())
         owner.processor.getPreviewControl().togglePlayback (0.0);
-    else if (! owner.processor.getHostTransport().playing.load())
+    else if (! owner.processor.getTransport().getHostTransport().playing.load())
         owner.processor.getPreviewControl().togglePlayback (beat);
 }
 

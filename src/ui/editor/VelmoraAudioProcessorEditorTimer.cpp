@@ -5,7 +5,10 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -83,7 +86,8 @@ bool VelmoraAudioProcessorEditor::isStatusLineShown() const { return statusBar !
 
 bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
 {
-    return processor.getHostTransport().playing.load() || processor.isInternalClockRunning();
+    return processor.getTransport().getHostTransport().playing.load()
+           || processor.getTransport().isInternalClockRunning();
 }
 
 //==============================================================================
@@ -91,7 +95,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 {
     // After a state read the mode is chosen anew and the roll shows the processor's pattern again (the first
     // count is only recorded: construction did the same)
-    if (const int reads = processor.getStateReadCount(); state.stateReads != reads)
+    if (const int reads = processor.getEditorSide().getStateReadCount(); state.stateReads != reads)
     {
         const bool seenBefore = state.stateReads.has_value();
         state.stateReads = reads;
@@ -118,8 +122,8 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
         pages->playlist->getPlaybackModes().startMarkerMoved (marker);
     }
 
-    pages->playlist->getPlaybackModes().timerTick (
-        { processor.getHostTransport().playing.load(), processor.isInternalClockRunning() });
+    pages->playlist->getPlaybackModes().timerTick ({ processor.getTransport().getHostTransport().playing.load(),
+                                                     processor.getTransport().isInternalClockRunning() });
     pages->playlist->getPlaybackModes().rollLoopChanged (pages->roll->pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
@@ -136,9 +140,9 @@ void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
     if (! pages->playlist->playlistView.isVisible())
         return;
 
-    const auto [numerator, denominator] = processor.getTimeSignature();
+    const auto [numerator, denominator] = processor.getTransport().getTimeSignature();
     const double counted = 4.0 / std::max (denominator, 1);
-    const auto hostLoop = processor.getHostLoop();
+    const auto hostLoop = processor.getTransport().getHostLoop();
     pages->playlist->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping,
                                                hostLoop.start, hostLoop.end);
 
@@ -178,7 +182,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     processor.getRacks().getRackEffects().checkRackLatency();
 
     // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
-    processor.reportLatency();
+    processor.getEditorSide().reportLatency();
 
     pages->sound->updateAutomationSidePanel();
     checkPluginCover (state);
@@ -235,7 +239,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     }
 
     // The roll's playhead follows the block's beat while anything plays; the roll repaints only what it moved.
-    if (const auto beat = processor.getVelmoraPlayHead().ppqPosition.load();
+    if (const auto beat = processor.getTransport().getVelmoraPlayHead().ppqPosition.load();
         playing && beat != pages->roll->pianoRoll.getPlayheadBeat())
         pages->roll->pianoRoll.advancePlayhead (beat);
 
@@ -309,8 +313,8 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
         }
     }
 
-    const bool ownPlaying = processor.isInternalClockRunning();
-    const bool hostPlaying = processor.getHostTransport().playing.load();
+    const bool ownPlaying = processor.getTransport().isInternalClockRunning();
+    const bool hostPlaying = processor.getTransport().getHostTransport().playing.load();
 
     if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying)
     {
@@ -332,7 +336,7 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     }
 
     // The Record button mirrors the arm and pulses while recording runs.
-    const auto& recorder = processor.getMidiRecorder();
+    const auto& recorder = processor.getMidiCapture().getMidiRecorder();
     header->recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(),
                                          header->recordButton.isHovered());
 
@@ -351,13 +355,13 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
 void VelmoraAudioProcessorEditor::updateLivePitchLights()
 {
     PitchLights now;
-    now.low = processor.getDisplayValues().noteMaskLow.load();
-    now.high = processor.getDisplayValues().noteMaskHigh.load();
-    now.channels = processor.getDisplayValues().channelPitchMask.load();
+    now.low = processor.getEditorSide().getDisplayValues().noteMaskLow.load();
+    now.high = processor.getEditorSide().getDisplayValues().noteMaskHigh.load();
+    now.channels = processor.getEditorSide().getDisplayValues().channelPitchMask.load();
 
     for (int channel = 0; channel < 16; ++channel)
         if ((now.channels & (1 << channel)) != 0)
-            now.pitchSum += processor.getDisplayValues().channelPitchOf (channel);
+            now.pitchSum += processor.getEditorSide().getDisplayValues().channelPitchOf (channel);
 
     if (now.low == lastPitchLights.low && now.high == lastPitchLights.high && now.channels == lastPitchLights.channels
         && std::abs (now.pitchSum - lastPitchLights.pitchSum) <= 0.002)
@@ -469,7 +473,7 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
         getServices().showToast ("Max polyphony reached (15 voices)",
                                  "Some notes may be cut off -- reduce overlapping notes at the playhead");
 
-    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getHeldInputCount()))
+    if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), processor.getEditorSide().getHeldInputCount()))
         getServices().showToast ("Stuck notes detected", "Press ESC to kill all notes");
 }
 

@@ -1,19 +1,14 @@
-#include "processor/hosting/PluginCatalog.h"
+#include "ui/hosting/CatalogMenu.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/UiNamespace.h"
 
-#include "processor/ProcessorNamespace.h"
-
-namespace velmora::processor
+namespace velmora::ui
 {
 
-void PluginCatalog::addEntriesToMenu (juce::PopupMenu& menu) const
+void addEntriesToMenu (const processor::PluginCatalog& catalog, juce::PopupMenu& menu)
 {
-    const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
-
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries.getReference (i).kind != PluginListEntry::effect)
-            menu.addItem (100 + i, entries.getReference (i).name, true, false);
+    for (const auto& item : catalog.getInstrumentMenuItems())
+        menu.addItem (item.itemId, item.name, true, false);
 }
 
-} // namespace velmora::processor
+} // namespace velmora::ui

@@ -152,8 +152,8 @@ TEST (ProcessorHostedState, ASoundLinkPlaysTheSourcesSynthFromOutsideThePluginFo
     const auto none = [] { return juce::Array<juce::File>(); };
     a.getSoundSources().getSynthHost().getScanFolders = none;
     b.getSoundSources().getSynthHost().getScanFolders = none;
-    a.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
-    b.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
+    a.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
+    b.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::hostedPlugin);
     ASSERT_TRUE (testsupport::loadAndWait (b.getSoundSources().getSynthHost(),
                                            testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
                      .ok);

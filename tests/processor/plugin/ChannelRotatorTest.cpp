@@ -178,6 +178,8 @@ TEST (ChannelRotationStage, SwitchingOnOrChangingTheRangeResetsTheChannelsFirst)
     EXPECT_EQ (describe (b).size(), 30u);
 }
 
+#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -191,8 +193,8 @@ TEST (ChannelRotationStage, TheProcessorsBlocksRotateChannelsWithoutAllocating)
     p.getSettings().multiChannelOut.store (true);
     p.getSettings().multiChLo.store (3);
     p.getSettings().multiChHi.store (6);
-    p.setLoopRange (0.0, 4.0);
-    p.getParameterMapping().clearParameterMappings();
+    p.getTransport().setLoopRange (0.0, 4.0);
+    p.getHostParameters().getParameterMapping().clearParameterMappings();
 
     for (int i = 0; i < 8; ++i)
     {
@@ -217,7 +219,7 @@ TEST (ChannelRotationStage, TheProcessorsBlocksRotateChannelsWithoutAllocating)
         rig.audio.clear();
 
         testsupport::ScopedAllocationCounter counter;
-        p.getMappableParameter (0)->setValueNotifyingHost ((float) (block % 100) / 100.0f);
+        p.getHostParameters().getMappableParameter (0)->setValueNotifyingHost ((float) (block % 100) / 100.0f);
         p.processBlock (rig.audio, rig.midi);
         allocations += counter.count();
 

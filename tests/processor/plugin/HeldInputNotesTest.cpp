@@ -1,6 +1,7 @@
 // The notes held at the processor's input, counted for the editor's stuck-note warning.
 
 #include "processor/plugin/HeldInputNotes.h"
+#include "processor/plugin/EditorSide.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +34,12 @@ TEST (HeldInputNotes, TheProcessorCountsWhatItsInputHolds)
 {
     proctest::ProcessorRig rig;
     rig.run (proctest::messages ({ juce::MidiMessage::noteOn (1, 60, 0.8f), juce::MidiMessage::noteOn (1, 64, 0.8f) }));
-    EXPECT_EQ (rig.processor->getHeldInputCount(), 2);
+    EXPECT_EQ (rig.processor->getEditorSide().getHeldInputCount(), 2);
 
     rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 60) }));
     rig.run();
-    EXPECT_EQ (rig.processor->getHeldInputCount(), 1);
+    EXPECT_EQ (rig.processor->getEditorSide().getHeldInputCount(), 1);
 
     rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 64) }));
-    EXPECT_EQ (rig.processor->getHeldInputCount(), 0);
+    EXPECT_EQ (rig.processor->getEditorSide().getHeldInputCount(), 0);
 }

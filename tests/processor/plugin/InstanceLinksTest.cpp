@@ -1,5 +1,6 @@
 #include "support/ProcessorTestSupport.h"
 
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -34,7 +35,7 @@ void setPitches (VelmoraAudioProcessor& p, std::initializer_list<int> pitches)
 void unmapAll (VelmoraAudioProcessor& p)
 {
     for (int i = 0; i < VelmoraAudioProcessor::numMappableParameters; ++i)
-        p.getParameterMapping().unmapParameter (i);
+        p.getHostParameters().getParameterMapping().unmapParameter (i);
 }
 
 using Pitches = std::vector<int>;
@@ -100,7 +101,7 @@ TEST (InstanceLinks, ALinkBackToTheInstanceThatLinksIsRefused)
 TEST (InstanceLinks, ALeavingSourceEndsEveryLinkThatBorrowsFromIt)
 {
     VelmoraAudioProcessor a;
-    a.getParameterMapping().mapParameter (0, 3, "Cutoff", -1);
+    a.getHostParameters().getParameterMapping().mapParameter (0, 3, "Cutoff", -1);
     setPitches (a, { 60, 64 });
 
     {
@@ -110,13 +111,13 @@ TEST (InstanceLinks, ALeavingSourceEndsEveryLinkThatBorrowsFromIt)
         a.getInstanceLinks().linkNotesTo (b);
         a.getInstanceLinks().linkSoundTo (b);
         EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 50 }));
-        EXPECT_FALSE (a.getMappableParameter (0)->isMapped());
+        EXPECT_FALSE (a.getHostParameters().getMappableParameter (0)->isMapped());
     }
 
     EXPECT_EQ (pitchesOf (a.getDocument().getMainSequence()), (Pitches { 60, 64 }));
     EXPECT_EQ (a.getInstanceLinks().getNotesLinkSource(), nullptr);
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
-    EXPECT_EQ (a.getParameterMapping().mappedParameterName (0), "Cutoff");
+    EXPECT_EQ (a.getHostParameters().getParameterMapping().mappedParameterName (0), "Cutoff");
     EXPECT_FALSE (a.getInstanceLinks().hasBackup());
 }
 
@@ -124,15 +125,16 @@ TEST (InstanceLinks, ASoundLinkTakesTheMappingsKeepsMacrosAndEndingItRestoresThe
 {
     VelmoraAudioProcessor a, b;
     unmapAll (b); // none of the defaults
-    a.getParameterMapping().mapParameter (0, 3, "Cutoff", -1);
-    a.getParameterMapping().mapParameter (1, MappableParameter::effectMix, "FX Mix", 2);
-    const int macro = a.getParameterMapping().assignSynthMacro ("Bright", {}, { MacroTarget { "cut", "Cut" } }, 0.5f);
+    a.getHostParameters().getParameterMapping().mapParameter (0, 3, "Cutoff", -1);
+    a.getHostParameters().getParameterMapping().mapParameter (1, MappableParameter::effectMix, "FX Mix", 2);
+    const int macro = a.getHostParameters().getParameterMapping().assignSynthMacro (
+        "Bright", {}, { MacroTarget { "cut", "Cut" } }, 0.5f);
     ASSERT_GE (macro, 0);
-    const int macroSlot = a.getParameterMapping().getMacro (macro).hostSlot;
+    const int macroSlot = a.getHostParameters().getParameterMapping().getMacro (macro).hostSlot;
     ASSERT_GE (macroSlot, 0);
-    b.getParameterMapping().mapParameter (5, 9, "Resonance", -1);
-    const auto ownFifth = a.getMappableParameter (5)->getBinding();
-    const auto ownFifthName = a.getMappableParameter (5)->getName (64);
+    b.getHostParameters().getParameterMapping().mapParameter (5, 9, "Resonance", -1);
+    const auto ownFifth = a.getHostParameters().getMappableParameter (5)->getBinding();
+    const auto ownFifthName = a.getHostParameters().getMappableParameter (5)->getName (64);
 
     a.getInstanceLinks().linkSoundTo (b); // b hosts no synth: a keeps its own, its mappings follow b's
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), &b);
@@ -146,22 +148,22 @@ TEST (InstanceLinks, ASoundLinkTakesTheMappingsKeepsMacrosAndEndingItRestoresThe
 
     for (const auto& c : linked)
     {
-        auto* slot = a.getMappableParameter (c.slot);
+        auto* slot = a.getHostParameters().getMappableParameter (c.slot);
         EXPECT_EQ (slot->isMapped(), c.mapped) << c.slot;
         EXPECT_EQ (slot->getName (64), c.name) << c.slot;
     }
 
-    EXPECT_TRUE (a.getMappableParameter (macroSlot)->isMacro());
+    EXPECT_TRUE (a.getHostParameters().getMappableParameter (macroSlot)->isMacro());
 
     a.getInstanceLinks().endSoundLink();
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
-    EXPECT_EQ (a.getMappableParameter (0)->getMappedIndex(), 3);
-    EXPECT_EQ (a.getMappableParameter (0)->getName (64), "Cutoff");
-    EXPECT_EQ (a.getMappableParameter (1)->getBinding().mappedIndex, MappableParameter::effectMix);
-    EXPECT_EQ (a.getMappableParameter (1)->getFxSlot(), 2);
-    EXPECT_EQ (a.getMappableParameter (5)->getBinding().mappedIndex, ownFifth.mappedIndex);
-    EXPECT_EQ (a.getMappableParameter (5)->getName (64), ownFifthName);
-    EXPECT_TRUE (a.getMappableParameter (macroSlot)->isMacro());
+    EXPECT_EQ (a.getHostParameters().getMappableParameter (0)->getMappedIndex(), 3);
+    EXPECT_EQ (a.getHostParameters().getMappableParameter (0)->getName (64), "Cutoff");
+    EXPECT_EQ (a.getHostParameters().getMappableParameter (1)->getBinding().mappedIndex, MappableParameter::effectMix);
+    EXPECT_EQ (a.getHostParameters().getMappableParameter (1)->getFxSlot(), 2);
+    EXPECT_EQ (a.getHostParameters().getMappableParameter (5)->getBinding().mappedIndex, ownFifth.mappedIndex);
+    EXPECT_EQ (a.getHostParameters().getMappableParameter (5)->getName (64), ownFifthName);
+    EXPECT_TRUE (a.getHostParameters().getMappableParameter (macroSlot)->isMacro());
     EXPECT_FALSE (a.getInstanceLinks().hasBackup());
 }
 

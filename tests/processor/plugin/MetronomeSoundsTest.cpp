@@ -1,5 +1,6 @@
 #include "processor/plugin/MetronomeSounds.h"
 #include "processor/plugin/ProcessorMetronome.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"
@@ -229,8 +230,8 @@ TEST (MetronomeSounds, TheBlockMixesClicksAndWatchesALearnWithoutAllocating)
     auto& p = *rig.processor;
     p.getSettings().metroSound.store (0);
     p.getMetronome().setOn (true);
-    p.getTriggerCues().getCues().resize (2);
-    p.publishTriggerState();
+    p.getTriggers().getTriggerCues().getCues().resize (2);
+    p.getTriggers().publishTriggerState();
     rig.head.playing = true;
 
     for (int i = 0; i < 20; ++i)
@@ -242,7 +243,7 @@ TEST (MetronomeSounds, TheBlockMixesClicksAndWatchesALearnWithoutAllocating)
     for (int block = 0; block < 2000; ++block)
     {
         if (block % 500 == 0)
-            p.getTriggerCues().beginTriggerLearn (block % 1000 == 0 ? 0 : 1); // the message thread's side
+            p.getTriggers().getTriggerCues().beginTriggerLearn (block % 1000 == 0 ? 0 : 1); // the message thread's side
 
         rig.midi.clear();
         rig.audio.clear();

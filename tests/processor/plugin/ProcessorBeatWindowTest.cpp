@@ -1,3 +1,5 @@
+#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -45,15 +47,16 @@ TEST (ProcessorBeatWindow, StartBeatTable)
         auto& s = rig.processor->getSettings();
         s.loopStartBar.store (c.loopStartBar);
         s.loopCount.store (c.loopCount);
-        rig.processor->setLoopRange (c.wrapStart, c.loopEnd);
-        rig.processor->setTransportRange (c.rangeActive, c.rangeStart, c.rangeEnd);
+        rig.processor->getTransport().setLoopRange (c.wrapStart, c.loopEnd);
+        rig.processor->getTransport().setTransportRange (c.rangeActive, c.rangeStart, c.rangeEnd);
 
         rig.head.ppq = c.ppq;
         rig.head.playing = c.playing;
         rig.run();
 
-        EXPECT_NEAR (rig.processor->getVelmoraPlayHead().ppqPosition.load(), c.expectedBeat, 1.0e-9) << c.what;
-        EXPECT_DOUBLE_EQ (rig.processor->getHostTransport().position.load(), c.ppq) << c.what;
+        EXPECT_NEAR (rig.processor->getTransport().getVelmoraPlayHead().ppqPosition.load(), c.expectedBeat, 1.0e-9)
+            << c.what;
+        EXPECT_DOUBLE_EQ (rig.processor->getTransport().getHostTransport().position.load(), c.ppq) << c.what;
     }
 }
 
@@ -66,14 +69,14 @@ TEST (ProcessorBeatWindow, HostTempoDrivesTheWindowAndIsStored)
     {
         rig.head.bpm = bpm;
         rig.run();
-        EXPECT_DOUBLE_EQ (rig.processor->getVelmoraPlayHead().bpm.load(), bpm);
+        EXPECT_DOUBLE_EQ (rig.processor->getTransport().getVelmoraPlayHead().bpm.load(), bpm);
         EXPECT_DOUBLE_EQ (rig.processor->getSettings().tempoBpm.load(), bpm);
     }
 
     // Without a host tempo the stored one is used.
     rig.head.hasPosition = false;
     rig.run();
-    EXPECT_DOUBLE_EQ (rig.processor->getVelmoraPlayHead().bpm.load(), 174.5);
+    EXPECT_DOUBLE_EQ (rig.processor->getTransport().getVelmoraPlayHead().bpm.load(), 174.5);
 }
 
 TEST (ProcessorBeatWindow, StoppedTransportKeepsThePlayHeadPlayingForATail)
@@ -81,24 +84,24 @@ TEST (ProcessorBeatWindow, StoppedTransportKeepsThePlayHeadPlayingForATail)
     proctest::ProcessorRig rig;
     rig.head.playing = true;
     rig.run();
-    EXPECT_TRUE (rig.processor->getVelmoraPlayHead().isPlaying.load());
+    EXPECT_TRUE (rig.processor->getTransport().getVelmoraPlayHead().isPlaying.load());
 
     rig.head.playing = false;
     rig.run();
-    EXPECT_TRUE (rig.processor->getHostTransport().playing.load() == false);
-    EXPECT_TRUE (rig.processor->getVelmoraPlayHead().isPlaying.load()); // tail of 4 s
+    EXPECT_TRUE (rig.processor->getTransport().getHostTransport().playing.load() == false);
+    EXPECT_TRUE (rig.processor->getTransport().getVelmoraPlayHead().isPlaying.load()); // tail of 4 s
 
     // 4 s at 48 kHz in 64-sample blocks: 3000 blocks.
     for (int i = 0; i < 3001; ++i)
         rig.run();
 
-    EXPECT_FALSE (rig.processor->getVelmoraPlayHead().isPlaying.load());
+    EXPECT_FALSE (rig.processor->getTransport().getVelmoraPlayHead().isPlaying.load());
 }
 
 TEST (ProcessorBeatWindow, PatternNoteComesOutAcrossALoopWrap)
 {
     proctest::ProcessorRig rig;
-    rig.processor->setLoopRange (0.0, 4.0);
+    rig.processor->getTransport().setLoopRange (0.0, 4.0);
 
     NoteData note;
     note.pitch = 64;
@@ -130,18 +133,19 @@ TEST (ProcessorBeatWindow, PlayTriggerParameterRunsTheInternalClock)
     proctest::ProcessorRig rig;
     rig.head.hasPosition = false;
 
-    rig.processor->getPlayTriggerParameter()->setValueNotifyingHost (1.0f);
+    rig.processor->getHostParameters().getPlayTriggerParameter()->setValueNotifyingHost (1.0f);
     rig.run();
-    EXPECT_TRUE (rig.processor->getVelmoraPlayHead().isPlaying.load());
-    const auto first = rig.processor->getVelmoraPlayHead().ppqPosition.load();
+    EXPECT_TRUE (rig.processor->getTransport().getVelmoraPlayHead().isPlaying.load());
+    const auto first = rig.processor->getTransport().getVelmoraPlayHead().ppqPosition.load();
     rig.run();
-    EXPECT_NEAR (rig.processor->getVelmoraPlayHead().ppqPosition.load() - first, 2.0 * 64 / 48000.0, 1.0e-9);
+    EXPECT_NEAR (rig.processor->getTransport().getVelmoraPlayHead().ppqPosition.load() - first, 2.0 * 64 / 48000.0,
+                 1.0e-9);
 
-    rig.processor->getPlayTriggerParameter()->setValueNotifyingHost (0.0f);
+    rig.processor->getHostParameters().getPlayTriggerParameter()->setValueNotifyingHost (0.0f);
     rig.run();
-    const auto stopped = rig.processor->getVelmoraPlayHead().ppqPosition.load();
+    const auto stopped = rig.processor->getTransport().getVelmoraPlayHead().ppqPosition.load();
     rig.run();
-    EXPECT_EQ (rig.processor->getVelmoraPlayHead().ppqPosition.load(), stopped);
+    EXPECT_EQ (rig.processor->getTransport().getVelmoraPlayHead().ppqPosition.load(), stopped);
 }
 } // namespace
 
@@ -149,14 +153,14 @@ TEST (ProcessorBeatWindow, PlayTriggerParameterRunsTheInternalClock)
 TEST (ProcessorBeatWindow, TheHostsLoopRangeIsKeptForTheViews)
 {
     proctest::ProcessorRig rig;
-    EXPECT_FALSE (rig.processor->getHostLoop().known);
+    EXPECT_FALSE (rig.processor->getTransport().getHostLoop().known);
 
     rig.head.playing = true;
     rig.head.looping = true;
     rig.head.loopStart = 8.0;
     rig.head.loopEnd = 16.0;
     rig.run();
-    auto loop = rig.processor->getHostLoop();
+    auto loop = rig.processor->getTransport().getHostLoop();
     EXPECT_TRUE (loop.known);
     EXPECT_TRUE (loop.looping);
     EXPECT_EQ (loop.start, 8.0);
@@ -164,6 +168,6 @@ TEST (ProcessorBeatWindow, TheHostsLoopRangeIsKeptForTheViews)
 
     rig.head.looping = false;
     rig.run();
-    loop = rig.processor->getHostLoop();
+    loop = rig.processor->getTransport().getHostLoop();
     EXPECT_FALSE (loop.known && loop.looping);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/AllocationCounter.h"
 #include "support/FakeMidiPorts.h"
@@ -68,14 +70,14 @@ TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesN
         cues.push_back (c);
     }
 
-    p.getTriggerCues().getCues() = cues;
-    p.publishTriggerState();
+    p.getTriggers().getTriggerCues().getCues() = cues;
+    p.getTriggers().publishTriggerState();
 
     for (int i = 0; i < 8; ++i)
         rig.run (proctest::messages ({ juce::MidiMessage::noteOn (2 + i, 40 + i, (juce::uint8) 100) }));
 
     NoteData polled;
-    p.pollAudioToUi (polled);
+    p.getTriggers().pollAudioToUi (polled);
 
     std::atomic<bool> stop { false };
     std::thread feeder (
@@ -100,7 +102,8 @@ TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesN
 
             while (! stop.load())
             {
-                if (auto* slot = p.getMappableParameter (i % VelmoraAudioProcessor::numMappableParameters))
+                if (auto* slot =
+                        p.getHostParameters().getMappableParameter (i % VelmoraAudioProcessor::numMappableParameters))
                     static_cast<juce::AudioProcessorParameter&> (*slot).setValue ((float) (i % 100) / 100.0f);
 
                 ++i;
@@ -130,7 +133,7 @@ TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesN
     host.join();
 
     EXPECT_EQ (allocations, 0u);
-    EXPECT_EQ (p.getTriggerEngine().getHeldCount(), 8);
+    EXPECT_EQ (p.getTriggers().getTriggerEngine().getHeldCount(), 8);
 }
 
 /** A burst: before a block the devices' ring and the trackpad's are filled to the brim, and the host hands a buffer

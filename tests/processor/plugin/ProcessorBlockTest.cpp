@@ -1,3 +1,5 @@
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"
@@ -124,7 +126,7 @@ TEST (ProcessorBlock, BypassedBlockWithoutSamplesLeavesTheNoteOffsToTheNextBlock
 TEST (ProcessorBlock, OutputSwitchFadesOutThenSendsAllNotesOff)
 {
     proctest::ProcessorRig rig;
-    rig.processor->setOutputEnabled (false);
+    rig.processor->getEditorSide().setOutputEnabled (false);
     rig.run();
     EXPECT_FALSE (rig.processor->isOutputEnabled());
 
@@ -138,7 +140,7 @@ TEST (ProcessorBlock, OutputSwitchFadesOutThenSendsAllNotesOff)
     EXPECT_EQ (allNotesOff, 16);
     EXPECT_TRUE (rig.run().isEmpty()); // output off: nothing more
 
-    rig.processor->setOutputEnabled (true);
+    rig.processor->getEditorSide().setOutputEnabled (true);
     EXPECT_TRUE (rig.processor->isOutputEnabled());
 }
 
@@ -171,7 +173,7 @@ TEST (ProcessorBlock, ProcessBlockDoesNotAllocate)
         }
     }
 
-    rig.processor->setLoopRange (0.0, 16.0);
+    rig.processor->getTransport().setLoopRange (0.0, 16.0);
     rig.head.playing = true;
     rig.head.ppq = 0.0;
 
@@ -217,7 +219,7 @@ TEST (ProcessorBlock, BuiltInSynthSoundsAndFadesInFromExactlyZero)
 
     EXPECT_GT (rig.audio.getMagnitude (0, 0, 256), 0.0f);
 
-    rig.processor->setOutputEnabled (true); // fade-in pending
+    rig.processor->getEditorSide().setOutputEnabled (true); // fade-in pending
     rig.run();
     EXPECT_EQ (rig.audio.getSample (0, 0), 0.0f);
     EXPECT_EQ (rig.audio.getSample (1, 0), 0.0f);
@@ -282,7 +284,7 @@ TEST (ProcessorBlock, FadeOutRampIsExactAndThenPanics)
         reference.run();
     }
 
-    faded.processor->setOutputEnabled (false);
+    faded.processor->getEditorSide().setOutputEnabled (false);
     faded.run();
     reference.run();
 
@@ -309,7 +311,7 @@ namespace
 TEST (ProcessorBlock, TestToneRunsForItsLengthAndFadesToZero)
 {
     proctest::ProcessorRig rig (64);
-    rig.processor->startTestTone (200);
+    rig.processor->getEditorSide().startTestTone (200);
 
     std::vector<float> tone;
 

@@ -4,6 +4,7 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/plugin/BlockStatistics.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiMonitorTap.h"
 #include "processor/plugin/ProcessorKeyTables.h"
 
@@ -205,8 +206,8 @@ TEST (ProcessorBlockUtilities, SmallProcessorOperations)
     p.setSoloCount (0, true);
     EXPECT_TRUE (p.getNoteEngine().retriggerRequest.load());
 
-    EXPECT_TRUE (p.dedupLeftOutputUnchanged());
-    EXPECT_EQ (p.patternChannelOverride(), 0);
+    EXPECT_TRUE (VelmoraAudioProcessorTestAccess::dedupLeftOutputUnchanged (p));
+    EXPECT_EQ (VelmoraAudioProcessorTestAccess::patternChannelOverride (p), 0);
 }
 
 TEST (ProcessorBlockUtilities, MonitorTapCopiesShortEventsWithTimesAndChannelTags)
@@ -269,14 +270,14 @@ TEST (ProcessorBlockUtilities, MonitorTapCopiesShortEventsWithTimesAndChannelTag
 TEST (ProcessorBlockUtilities, ProcessorFeedsTheTapWithItsOutputAndItsSampleClock)
 {
     proctest::ProcessorRig rig;
-    rig.processor->getMidiMonitor().setEnabled (true);
-    rig.processor->getBlockStatistics().setEnabled (true);
+    rig.processor->getEditorSide().getMidiMonitor().setEnabled (true);
+    VelmoraAudioProcessorTestAccess::blockStatistics (*rig.processor).setEnabled (true);
 
     for (int block = 0; block < 10; ++block)
         rig.run (block == 4 ? proctest::messages ({ juce::MidiMessage::controllerEvent (1, 64, 127) })
                             : juce::MidiBuffer());
 
-    auto& tap = rig.processor->getMidiMonitor();
+    auto& tap = rig.processor->getEditorSide().getMidiMonitor();
     EXPECT_EQ (tap.getSampleCount(), 640);
 
     std::vector<MidiMonitorTap::Entry> entries ((size_t) tap.getNumReady());
@@ -290,5 +291,5 @@ TEST (ProcessorBlockUtilities, ProcessorFeedsTheTapWithItsOutputAndItsSampleCloc
             sustainSeen = sustainSeen || e.time == 4 * 64;
 
     EXPECT_TRUE (sustainSeen) << "the input passes through to the output";
-    EXPECT_EQ (rig.processor->getBlockStatistics().blocksTimed.load(), 10);
+    EXPECT_EQ (VelmoraAudioProcessorTestAccess::blockStatistics (*rig.processor).blocksTimed.load(), 10);
 }

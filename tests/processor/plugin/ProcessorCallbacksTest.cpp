@@ -1,3 +1,4 @@
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -19,7 +20,7 @@ TEST (ProcessorCallbacks, TheStateParameterShowsAndReadsItsNamedState)
     };
 
     for (const auto& c : shown)
-        EXPECT_EQ (VelmoraAudioProcessor::stateValueToText (c.value), c.text) << c.value;
+        EXPECT_EQ (HostParameters::stateValueToText (c.value), c.text) << c.value;
 
     const struct
     {
@@ -30,7 +31,7 @@ TEST (ProcessorCallbacks, TheStateParameterShowsAndReadsItsNamedState)
     };
 
     for (const auto& c : read)
-        EXPECT_FLOAT_EQ (VelmoraAudioProcessor::stateTextToValue (c.text), c.value) << c.text;
+        EXPECT_FLOAT_EQ (HostParameters::stateTextToValue (c.text), c.value) << c.text;
 }
 
 // A plug-in host may build the processor on a thread of its own: automation it sends later still reaches the
@@ -41,9 +42,9 @@ TEST (ProcessorCallbacks, AutomationReachesTheSynthWhenAHostThreadBuiltTheProces
     std::thread builder ([&p] { p = std::make_unique<VelmoraAudioProcessor>(); });
     builder.join();
 
-    p->setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    p->getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     const auto& s = p->getSoundSources().getBuiltInSynth().getSettings();
-    auto& cutoff = static_cast<juce::AudioProcessorParameter&> (*p->getMappableParameter (0));
+    auto& cutoff = static_cast<juce::AudioProcessorParameter&> (*p->getHostParameters().getMappableParameter (0));
 
     std::thread host ([&cutoff] { cutoff.setValue (0.0f); });
     host.join();

@@ -3,6 +3,9 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -33,9 +36,10 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
     view.hiddenGhostPatterns = { 1, 3 };
     p.getDocument().setPlaylistViewState (view);
     p.getSettings().triggerEnabled.store (true);
-    p.getTriggerCues().getModRoutes().push_back (TriggerModRoute {});
-    p.getTriggerCues().publishTriggerModRoutes();
-    ASSERT_EQ (p.getParameterMapping().assignSynthMacro ("Bright", "", { { "cut", "Cutoff" } }, 0.5f), 0);
+    p.getTriggers().getTriggerCues().getModRoutes().push_back (TriggerModRoute {});
+    p.getTriggers().getTriggerCues().publishTriggerModRoutes();
+    ASSERT_EQ (
+        p.getHostParameters().getParameterMapping().assignSynthMacro ("Bright", "", { { "cut", "Cutoff" } }, 0.5f), 0);
 
     p.resetDocumentSections();
 
@@ -44,14 +48,14 @@ TEST (ProcessorDocumentReset, ANewScrivetStartsWithoutStatesPlaylistValuesTrigge
     EXPECT_EQ (main.copyNotes().size(), 1u) << "the notes themselves are the editor's to clear";
     EXPECT_TRUE (p.getDocument().getPlaylistViewState() == PlaylistViewState {});
     EXPECT_FALSE (p.getSettings().triggerEnabled.load());
-    EXPECT_TRUE (p.getTriggerCues().getModRoutes().empty());
+    EXPECT_TRUE (p.getTriggers().getTriggerCues().getModRoutes().empty());
     {
-        const auto published = p.getTriggerCues().acquireTriggerModRoutes();
+        const auto published = p.getTriggers().getTriggerCues().acquireTriggerModRoutes();
         EXPECT_TRUE (published.get() == nullptr || published->routes.empty()) << "the block sees no routes either";
     }
 
     for (int m = 0; m < 8; ++m)
-        EXPECT_EQ (p.getParameterMapping().getMacro (m).hostSlot, -1) << m;
+        EXPECT_EQ (p.getHostParameters().getParameterMapping().getMacro (m).hostSlot, -1) << m;
 
     EXPECT_FALSE (p.getSoundSources().getSampler().hasSample());
     EXPECT_FALSE (p.getSoundSources().getSoundFontPlayer().isLoaded());
@@ -68,10 +72,10 @@ TEST (ProcessorDocumentReset, ANewWorkspaceDropsCustomNotesAndARackPresetWaiting
     lists.customNotes[60] = ScrivetCustomNote { "Kick", false, 0xFF112233u };
     p.getScrivetState().setLists (lists);
 
-    p.resetToNewScrivet();
+    p.getEditorSide().resetToNewScrivet();
 
     EXPECT_EQ (racks.pendingRackState, nullptr);
     EXPECT_TRUE (racks.pendingHostedState.isEmpty());
     EXPECT_TRUE (p.getScrivetState().getLists().customNotes.empty());
-    EXPECT_EQ (p.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    EXPECT_EQ (p.getSoundSources().getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
 }

@@ -4,6 +4,7 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/plugin/LaneAutomationPlayer.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include <vector>
@@ -128,7 +129,7 @@ TEST (ProcessorLaneAutomation, ConstantLaneSendsOnceUntilTheLanesChange)
 {
     LaneRig lanes ({ makeLane (21, 2, {}, 0.5) });
     auto& rig = lanes.rig;
-    rig.processor->setLoopRange (0.0, 16.0);
+    rig.processor->getTransport().setLoopRange (0.0, 16.0);
     rig.head.playing = true;
 
     int sent = 0;
@@ -282,8 +283,8 @@ TEST (ProcessorLaneAutomation, ParameterLanesSetTheirTargetsAndSendNoMidi)
                      makeLane (lanecc::makeMappableSlot (3), 1, {}, 0.75), makeLane (-700, 1, {}, 0.5) });
 
     EXPECT_EQ (lanes.render (0.0, 1.0, 64).getNumEvents(), 0);
-    EXPECT_FLOAT_EQ (lanes.rig.processor->getBuiltInLaneParameter (7), 0.25f);
-    EXPECT_FLOAT_EQ (lanes.rig.processor->getBuiltInLaneParameter (6), 0.0f);
+    EXPECT_FLOAT_EQ (VelmoraAudioProcessorTestAccess::builtInLaneParameter (*lanes.rig.processor, 7), 0.25f);
+    EXPECT_FLOAT_EQ (VelmoraAudioProcessorTestAccess::builtInLaneParameter (*lanes.rig.processor, 6), 0.0f);
 }
 
 TEST (ProcessorLaneAutomation, PlayingBlocksWithLanesNeverAllocate)
@@ -295,7 +296,7 @@ TEST (ProcessorLaneAutomation, PlayingBlocksWithLanesNeverAllocate)
 
     LaneRig lanes (many);
     auto& rig = lanes.rig;
-    rig.processor->setLoopRange (0.0, 4.0);
+    rig.processor->getTransport().setLoopRange (0.0, 4.0);
     rig.head.playing = true;
 
     for (int block = 0; block < 4; ++block)

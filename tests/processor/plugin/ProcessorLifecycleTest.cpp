@@ -4,6 +4,7 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NotesXml.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MappableParameter.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST (ProcessorLifecycle, DeclaresTheHostParametersInOrder)
         EXPECT_FLOAT_EQ (slot->range.end, 1.0f);
         EXPECT_FLOAT_EQ (slot->range.interval, 0.0001f);
         EXPECT_FLOAT_EQ (slot->get(), 0.0f);
-        EXPECT_EQ (p.getMappableParameter (i), slot);
+        EXPECT_EQ (p.getHostParameters().getMappableParameter (i), slot);
     }
 
     struct Expected
@@ -57,23 +58,23 @@ TEST (ProcessorLifecycle, DeclaresTheHostParametersInOrder)
         EXPECT_FLOAT_EQ (param->range.interval, fixed[k].interval);
     }
 
-    EXPECT_EQ (p.getMappableParameter (128), nullptr);
-    EXPECT_EQ (p.getMappableParameter (-1), nullptr);
+    EXPECT_EQ (p.getHostParameters().getMappableParameter (128), nullptr);
+    EXPECT_EQ (p.getHostParameters().getMappableParameter (-1), nullptr);
 }
 
 TEST (ProcessorLifecycle, StateParameterText)
 {
-    EXPECT_EQ (VelmoraAudioProcessor::stateValueToText (0.0f), "Off");
-    EXPECT_EQ (VelmoraAudioProcessor::stateValueToText (0.125f), "1");
-    EXPECT_EQ (VelmoraAudioProcessor::stateValueToText (1.0f), "8");
-    EXPECT_FLOAT_EQ (VelmoraAudioProcessor::stateTextToValue ("OFF"), 0.0f);
-    EXPECT_FLOAT_EQ (VelmoraAudioProcessor::stateTextToValue (" off "), 0.0f);
-    EXPECT_FLOAT_EQ (VelmoraAudioProcessor::stateTextToValue ("12"), 1.0f);
-    EXPECT_FLOAT_EQ (VelmoraAudioProcessor::stateTextToValue ("3"), 0.375f);
-    EXPECT_FLOAT_EQ (VelmoraAudioProcessor::stateTextToValue ("abc"), 0.0f);
+    EXPECT_EQ (HostParameters::stateValueToText (0.0f), "Off");
+    EXPECT_EQ (HostParameters::stateValueToText (0.125f), "1");
+    EXPECT_EQ (HostParameters::stateValueToText (1.0f), "8");
+    EXPECT_FLOAT_EQ (HostParameters::stateTextToValue ("OFF"), 0.0f);
+    EXPECT_FLOAT_EQ (HostParameters::stateTextToValue (" off "), 0.0f);
+    EXPECT_FLOAT_EQ (HostParameters::stateTextToValue ("12"), 1.0f);
+    EXPECT_FLOAT_EQ (HostParameters::stateTextToValue ("3"), 0.375f);
+    EXPECT_FLOAT_EQ (HostParameters::stateTextToValue ("abc"), 0.0f);
 
     VelmoraAudioProcessor p;
-    const juce::AudioProcessorParameter& state = *p.getStateParameter();
+    const juce::AudioProcessorParameter& state = *p.getHostParameters().getStateParameter();
     EXPECT_EQ (state.getText (0.125f, 16), "1");
     EXPECT_EQ (state.getText (0.0f, 16), "Off");
     EXPECT_FLOAT_EQ (state.getValueForText ("off"), 0.0f);
@@ -238,7 +239,7 @@ TEST (ProcessorLifecycle, PrepareAndReleaseRepeatedly)
         rig.processor->releaseResources();
         rig.processor->prepareToPlay (rate, block);
         EXPECT_DOUBLE_EQ (rig.processor->getCurrentSampleRate(), rate);
-        EXPECT_EQ (rig.processor->getCurrentBlockSize(), block);
+        EXPECT_EQ (VelmoraAudioProcessorTestAccess::currentBlockSize (*rig.processor), block);
     }
 
     rig.run();

@@ -355,7 +355,7 @@ TEST (LivePlayer, WithLiveThruOffTheRollsKeysSoundButDoNotReachTheHost)
 
     for (const auto& c : { Case { 2, 0 }, Case { 1, 1 } })
     {
-        p.getLivePlayer().liveThruMode.store (c.mode);
+        VelmoraAudioProcessorTestAccess::livePlayer (p).liveThruMode.store (c.mode);
         ASSERT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
         EXPECT_EQ (proctest::countNoteOns (rig.run(), 60), c.noteOnsAtTheHost) << c.mode;
         ASSERT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOff (1, 60)));

@@ -2,7 +2,9 @@
 #include "processor/plugin/MidiBridgeOut.h"
 
 #include "model/tuning/ScaleType.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/SoundSources.h"
 #include "support/AllocationCounter.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"
@@ -434,14 +436,14 @@ TEST (ProcessorEditorAccessors, PerNoteSwitchTurnsTheOwnSoundOffOnceAndBackOnce)
     auto& s = p.getSettings();
     ASSERT_TRUE (s.internalAudioEnabled.load());
 
-    EXPECT_TRUE (p.changeBitwigPerNote (true));
+    EXPECT_TRUE (p.getEditorSide().changeBitwigPerNote (true));
     EXPECT_FALSE (s.internalAudioEnabled.load());
-    EXPECT_TRUE (p.getBitwigPerNote());
-    EXPECT_FALSE (p.changeBitwigPerNote (true));
+    EXPECT_TRUE (VelmoraAudioProcessorTestAccess::bitwigPerNote (p));
+    EXPECT_FALSE (p.getEditorSide().changeBitwigPerNote (true));
 
-    EXPECT_TRUE (p.changeBitwigPerNote (false));
+    EXPECT_TRUE (p.getEditorSide().changeBitwigPerNote (false));
     EXPECT_TRUE (s.internalAudioEnabled.load());
-    EXPECT_FALSE (p.changeBitwigPerNote (false));
+    EXPECT_FALSE (p.getEditorSide().changeBitwigPerNote (false));
 }
 
 TEST (ProcessorEditorAccessors, InstrumentSourcePredicates)
@@ -459,11 +461,11 @@ TEST (ProcessorEditorAccessors, InstrumentSourcePredicates)
 
     for (const auto& [source, builtIn, sampler, soundFont, kit] : cases)
     {
-        p.setInstrumentSource (source);
-        EXPECT_EQ (p.usesBuiltInInstrument(), builtIn);
-        EXPECT_EQ (p.isSamplerSource(), sampler);
-        EXPECT_EQ (p.isSoundFontSource(), soundFont);
-        EXPECT_EQ (p.isKitSource(), kit);
+        p.getSoundSources().setInstrumentSource (source);
+        EXPECT_EQ (p.getSoundSources().usesBuiltInInstrument(), builtIn);
+        EXPECT_EQ (p.getSoundSources().isSamplerSource(), sampler);
+        EXPECT_EQ (p.getSoundSources().isSoundFontSource(), soundFont);
+        EXPECT_EQ (p.getSoundSources().isKitSource(), kit);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
@@ -22,22 +23,22 @@ TEST (ProcessorMidiRecording, IncomingNotesAreRecordedWhileRecordingIsOnAndShown
         p.processBlock (audio, midi);
     };
 
-    auto& recorder = p.getMidiRecorder();
+    auto& recorder = p.getMidiCapture().getMidiRecorder();
     block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }); // not recording
-    EXPECT_FALSE (p.getRecordingSlots()[0].active);
+    EXPECT_FALSE (p.getMidiCapture().getRecordingSlots()[0].active);
     block ({ juce::MidiMessage::noteOff (1, 60) });
 
     recorder.setRecording (true);
-    const auto version = p.getRecordingPreview().getVersion();
+    const auto version = p.getMidiCapture().getRecordingPreview().getVersion();
     block ({ juce::MidiMessage::noteOn (2, 64, (juce::uint8) 80) });
     block ({ juce::MidiMessage::pitchWheel (2, 12288) });
-    EXPECT_GT (p.getRecordingPreview().getVersion(), version);
-    EXPECT_TRUE (p.getRecordingPreview().read()[0].shown);
-    EXPECT_EQ (p.getRecordingPreview().read()[0].key, 64);
+    EXPECT_GT (p.getMidiCapture().getRecordingPreview().getVersion(), version);
+    EXPECT_TRUE (p.getMidiCapture().getRecordingPreview().read()[0].shown);
+    EXPECT_EQ (p.getMidiCapture().getRecordingPreview().read()[0].key, 64);
     block ({ juce::MidiMessage::noteOff (2, 64) });
     recorder.setRecording (false);
     block ({});
-    EXPECT_FALSE (p.getRecordingPreview().read()[0].shown);
+    EXPECT_FALSE (p.getMidiCapture().getRecordingPreview().read()[0].shown);
 
     NoteSequence store;
     ASSERT_EQ (recorder.addFinishedNotesTo (store), 1);
@@ -64,7 +65,7 @@ TEST (ProcessorMidiRecording, AnArmedTakeRecordsWhileTheTransportPlaysAndUndoesI
     NoteEdits::addNoteAt (main, 40, 0.0, 1.0);
     main.pushUndoState();
     const auto undoDepth = main.undoDepth();
-    auto& recorder = p.getMidiRecorder();
+    auto& recorder = p.getMidiCapture().getMidiRecorder();
 
     // Armed, but the transport stands still: nothing is recorded.
     recorder.setCaptureNotesOn (true);
@@ -106,12 +107,12 @@ TEST (ProcessorMidiRecording, AKeyHeldWhenCaptureStartsSoundsAgainAndIsCapturedF
 {
     proctest::ProcessorRig rig (6000);
     auto& p = *rig.processor;
-    auto& recorder = p.getMidiRecorder();
+    auto& recorder = p.getMidiCapture().getMidiRecorder();
     recorder.setCaptureNotesOn (true);
 
     // Stopped: the key goes down and is passed on once.
     rig.run (proctest::messages ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 90) }));
-    EXPECT_FALSE (p.getRecordingSlots()[0].active);
+    EXPECT_FALSE (p.getMidiCapture().getRecordingSlots()[0].active);
 
     const auto noteOnsOf60 = [] (const juce::MidiBuffer& out)
     {
@@ -127,9 +128,9 @@ TEST (ProcessorMidiRecording, AKeyHeldWhenCaptureStartsSoundsAgainAndIsCapturedF
     rig.head.playing = true;
     rig.head.ppq = 4.0;
     EXPECT_EQ (noteOnsOf60 (rig.run()), 1);
-    ASSERT_TRUE (p.getRecordingSlots()[0].active);
-    EXPECT_EQ (p.getRecordingSlots()[0].note, 60);
-    EXPECT_EQ (p.getRecordingSlots()[0].channel, 2);
+    ASSERT_TRUE (p.getMidiCapture().getRecordingSlots()[0].active);
+    EXPECT_EQ (p.getMidiCapture().getRecordingSlots()[0].note, 60);
+    EXPECT_EQ (p.getMidiCapture().getRecordingSlots()[0].channel, 2);
     rig.advance();
     EXPECT_EQ (noteOnsOf60 (rig.run()), 0); // once only
 }

@@ -1,3 +1,6 @@
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -46,7 +49,7 @@ struct OfflineRig
     explicit OfflineRig (double hostRate)
         : rig (512, hostRate)
     {
-        rig.processor->setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+        rig.processor->getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     }
 
     ~OfflineRig() { dir.deleteRecursively(); }
@@ -67,13 +70,14 @@ TEST (ProcessorOfflineRender, TheBuiltInSynthRendersTheNotesAndThePlayHeadStopsA
     auto& peak = r.peak;
     auto& events = r.events;
 
-    ASSERT_TRUE (rig.processor->renderNotesOffline (file, chord(), renderSettings (peak, events), true, nullptr));
+    ASSERT_TRUE (rig.processor->getEditorSide().renderNotesOffline (file, chord(), renderSettings (peak, events), true,
+                                                                    nullptr));
 
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_GT (peak.load(), 0.001f);
     EXPECT_GE (events.load(), 6);
 
-    auto& head = rig.processor->getVelmoraPlayHead();
+    auto& head = rig.processor->getTransport().getVelmoraPlayHead();
     EXPECT_FALSE (head.isPlaying.load());
     EXPECT_DOUBLE_EQ (head.ppqPosition.load(), 0.0);
     EXPECT_DOUBLE_EQ (head.sampleRate.load(), 44100.0);
@@ -99,7 +103,7 @@ TEST (ProcessorOfflineRender, LiveBlocksDuringARenderAreSilentAndDoNotWait)
     std::thread renderer (
         [&]
         {
-            ok = rig.processor->renderNotesOffline (file, chord(), s, false, &cancel);
+            ok = rig.processor->getEditorSide().renderNotesOffline (file, chord(), s, false, &cancel);
             done = true;
         });
 
@@ -107,7 +111,7 @@ TEST (ProcessorOfflineRender, LiveBlocksDuringARenderAreSilentAndDoNotWait)
     while (progress.load() <= 0.0f)
         std::this_thread::yield();
 
-    EXPECT_FALSE (rig.processor->getRenderLock().tryEnter());
+    EXPECT_FALSE (VelmoraAudioProcessorTestAccess::renderLock (*rig.processor).tryEnter());
     rig.run (messages ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) }));
     EXPECT_EQ (rig.audio.getMagnitude (0, 0, 512), 0.0f);
     cancel = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/StubAudioProcessor.h"
@@ -10,7 +11,7 @@ using namespace velmora::processor;
 
 namespace
 {
-MappableParameter& slotOf (VelmoraAudioProcessor& p, int i) { return *p.getMappableParameter (i); }
+MappableParameter& slotOf (VelmoraAudioProcessor& p, int i) { return *p.getHostParameters().getMappableParameter (i); }
 
 void setSlot (VelmoraAudioProcessor& p, int i, float v)
 {
@@ -40,16 +41,16 @@ const char* const defaultNames[] = { "Cutoff",  "Resonance", "Attack", "Decay", 
 TEST (ProcessorParameterMapping, ANewInstanceShowsTheDefaultMappingsWithoutTouchingTheSynth)
 {
     VelmoraAudioProcessor fresh, reference;
-    fresh.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    fresh.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
 
     for (int i = 0; i < 15; ++i)
     {
         EXPECT_EQ (slotOf (fresh, i).getName (100), defaultNames[i]) << i;
-        EXPECT_EQ (fresh.getParameterMapping().mappedParameterName (i), defaultNames[i]) << i;
+        EXPECT_EQ (fresh.getHostParameters().getParameterMapping().mappedParameterName (i), defaultNames[i]) << i;
     }
 
     EXPECT_EQ (slotOf (fresh, 15).getName (100), "Param 16");
-    fresh.getParameterMapping().applyPendingValues();
+    fresh.getHostParameters().getParameterMapping().applyPendingValues();
     EXPECT_DOUBLE_EQ (fresh.getSoundSources().getBuiltInSynth().getSettings().cutoff,
                       reference.getSoundSources().getBuiltInSynth().getSettings().cutoff);
 
@@ -66,10 +67,10 @@ TEST (ProcessorParameterMapping, ANewInstanceShowsTheDefaultMappingsWithoutTouch
 TEST (ProcessorParameterMapping, AnUnboundDefaultSlotStaysUnboundAfterAReload)
 {
     VelmoraAudioProcessor p;
-    p.getParameterMapping().unmapParameter (3);
-    p.getParameterMapping().unmapParameter (5);
-    p.getParameterMapping().assignSynthMacro ("Bright", {}, { { "cut", "Cutoff", 0.0f, 1.0f, MacroCurve::linear } },
-                                              0.5f);
+    p.getHostParameters().getParameterMapping().unmapParameter (3);
+    p.getHostParameters().getParameterMapping().unmapParameter (5);
+    p.getHostParameters().getParameterMapping().assignSynthMacro (
+        "Bright", {}, { { "cut", "Cutoff", 0.0f, 1.0f, MacroCurve::linear } }, 0.5f);
     const auto macroSlot = [] (VelmoraAudioProcessor& q)
     {
         for (int i = 0; i < 128; ++i)
@@ -90,34 +91,34 @@ TEST (ProcessorParameterMapping, AnUnboundDefaultSlotStaysUnboundAfterAReload)
     EXPECT_EQ (slotOf (again, 4).getName (100), "Sustain");
     EXPECT_EQ (slotOf (again, 5).getName (100), "Param 6");
     EXPECT_EQ (macroSlot (again), before);
-    EXPECT_TRUE (again.getParameterMapping().writeParamMappings()->isEquivalentTo (
-        p.getParameterMapping().writeParamMappings().get(), false));
+    EXPECT_TRUE (again.getHostParameters().getParameterMapping().writeParamMappings()->isEquivalentTo (
+        p.getHostParameters().getParameterMapping().writeParamMappings().get(), false));
 }
 
 TEST (ProcessorParameterMapping, DefaultMappingsNameTheFirstFifteenSlots)
 {
     VelmoraAudioProcessor p;
-    p.getParameterMapping().unmapParameter (3);
+    p.getHostParameters().getParameterMapping().unmapParameter (3);
     EXPECT_EQ (slotOf (p, 3).getName (100), "Param 4");
-    p.getParameterMapping().clearParameterMappings();
+    p.getHostParameters().getParameterMapping().clearParameterMappings();
 
     for (int i = 0; i < 15; ++i)
     {
         EXPECT_EQ (slotOf (p, i).getName (100), defaultNames[i]);
-        EXPECT_EQ (p.getParameterMapping().mappedParameterName (i), defaultNames[i]);
+        EXPECT_EQ (p.getHostParameters().getParameterMapping().mappedParameterName (i), defaultNames[i]);
     }
 
     EXPECT_EQ (slotOf (p, 13).getMappedIndex(), 18);
     EXPECT_EQ (slotOf (p, 15).getName (100), "Param 16");
-    EXPECT_EQ (p.getParameterMapping().mappedParameterName (15), "");
+    EXPECT_EQ (p.getHostParameters().getParameterMapping().mappedParameterName (15), "");
     EXPECT_EQ (slotOf (p, 0).getName (3), "Cut");
 
-    p.getParameterMapping().mapParameter (15, 3, "Body", -1);
-    p.getParameterMapping().unmapParameter (0);
+    p.getHostParameters().getParameterMapping().mapParameter (15, 3, "Body", -1);
+    p.getHostParameters().getParameterMapping().unmapParameter (0);
     EXPECT_EQ (slotOf (p, 15).getName (100), "Body");
     EXPECT_EQ (slotOf (p, 0).getName (100), "Param 1");
 
-    p.getParameterMapping().clearParameterMappings();
+    p.getHostParameters().getParameterMapping().clearParameterMappings();
     EXPECT_EQ (slotOf (p, 0).getName (100), "Cutoff");
     EXPECT_EQ (slotOf (p, 15).getName (100), "Param 16");
 }
@@ -125,8 +126,8 @@ TEST (ProcessorParameterMapping, DefaultMappingsNameTheFirstFifteenSlots)
 TEST (ProcessorParameterMapping, SlotsDriveTheBuiltInSynthWithoutAHostedPlugin)
 {
     VelmoraAudioProcessor p;
-    p.getParameterMapping().clearParameterMappings();
-    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    p.getHostParameters().getParameterMapping().clearParameterMappings();
+    p.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     const auto& s = p.getSoundSources().getBuiltInSynth().getSettings();
 
     struct Case
@@ -156,8 +157,8 @@ TEST (ProcessorParameterMapping, SlotsDriveTheBuiltInSynthWithoutAHostedPlugin)
 TEST (ProcessorParameterMapping, AutomationFromAnotherThreadWaitsForTheMessageThread)
 {
     VelmoraAudioProcessor p;
-    p.getParameterMapping().clearParameterMappings();
-    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    p.getHostParameters().getParameterMapping().clearParameterMappings();
+    p.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     const auto& s = p.getSoundSources().getBuiltInSynth().getSettings();
     setSlot (p, 13, 0.2f);
 
@@ -165,21 +166,21 @@ TEST (ProcessorParameterMapping, AutomationFromAnotherThreadWaitsForTheMessageTh
     host.join();
     EXPECT_NEAR (s.velocityAmount, 0.2, 1.0e-6); // the synth has one writer: the message thread
 
-    p.getParameterMapping().applyPendingValues();
+    p.getHostParameters().getParameterMapping().applyPendingValues();
     EXPECT_NEAR (s.velocityAmount, 0.9, 1.0e-6);
 }
 
 TEST (ProcessorParameterMapping, EffectMixMappingIsFoundAgainAndMovesTheMix)
 {
     VelmoraAudioProcessor p;
-    p.getParameterMapping().clearParameterMappings();
-    auto& mapping = p.getParameterMapping();
+    p.getHostParameters().getParameterMapping().clearParameterMappings();
+    auto& mapping = p.getHostParameters().getParameterMapping();
 
     const auto slot = mapping.mapEffectMix (1, "");
     EXPECT_EQ (slot, 15); // the lowest slot without a binding
     EXPECT_EQ (mapping.mapEffectMix (1, "Other"), slot);
     EXPECT_EQ (slotOf (p, slot).getName (100), "FX 2 Mix");
-    EXPECT_EQ (p.getParameterMapping().mappedParameterName (slot), ""); // not a parameter mapping
+    EXPECT_EQ (p.getHostParameters().getParameterMapping().mappedParameterName (slot), ""); // not a parameter mapping
     EXPECT_EQ (mapping.mapEffectMix (4, "x"), -1);
 
     setSlot (p, slot, 0.25f);
@@ -228,7 +229,7 @@ TEST (ProcessorParameterMapping, MacroTargetsAreFoundByIdThenNameThenNameIgnorin
 TEST (ProcessorParameterMapping, MacrosTakeTheHighestFreeSlotAndKeepTheirNamesShort)
 {
     VelmoraAudioProcessor p;
-    auto& mapping = p.getParameterMapping();
+    auto& mapping = p.getHostParameters().getParameterMapping();
 
     EXPECT_EQ (mapping.assignSynthMacro ("Bright", "ext.a", {}, 0.5f), -1);
     const auto m = mapping.assignSynthMacro ("  Bright ", "ext.a", { { "cut", "Cutoff" } }, 0.4f);
@@ -237,7 +238,7 @@ TEST (ProcessorParameterMapping, MacrosTakeTheHighestFreeSlotAndKeepTheirNamesSh
     EXPECT_EQ (slotOf (p, 127).getName (100), "Macro: Bright");
     EXPECT_NEAR (mapping.getSynthMacroValue (m), 0.4f, 1.0e-4);
     EXPECT_EQ (mapping.getMacro (m).resolved.generation, -1); // nothing hosted: unresolved
-    EXPECT_EQ (p.getParameterMapping().mappedParameterName (127), "");
+    EXPECT_EQ (p.getHostParameters().getParameterMapping().mappedParameterName (127), "");
 
     mapping.renameSynthMacro (m, juce::String::repeatedString ("abcdef", 10));
     EXPECT_EQ (mapping.getMacro (m).name.length(), 40);
@@ -260,22 +261,24 @@ TEST (ProcessorParameterMapping, SaveAndReloadKeepEveryMapping)
 
     {
         VelmoraAudioProcessor p;
-        p.getParameterMapping().clearParameterMappings();
-        p.getParameterMapping().mapParameter (20, 5, "Body", -1);
-        p.getParameterMapping().mapParameter (21, 2, "Verb Size", 3);
-        p.getParameterMapping().mapEffectMix (2, "Verb");
-        p.getParameterMapping().assignSynthMacro ("Bright", "ext.a",
-                                                  { { "cut", "Cutoff", 0.8f, 0.2f, MacroCurve::in } }, 0.3f);
-        p.getParameterMapping().unmapParameter (3);
+        p.getHostParameters().getParameterMapping().clearParameterMappings();
+        p.getHostParameters().getParameterMapping().mapParameter (20, 5, "Body", -1);
+        p.getHostParameters().getParameterMapping().mapParameter (21, 2, "Verb Size", 3);
+        p.getHostParameters().getParameterMapping().mapEffectMix (2, "Verb");
+        p.getHostParameters().getParameterMapping().assignSynthMacro (
+            "Bright", "ext.a", { { "cut", "Cutoff", 0.8f, 0.2f, MacroCurve::in } }, 0.3f);
+        p.getHostParameters().getParameterMapping().unmapParameter (3);
         setSlot (p, 20, 0.7f);
-        p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+        p.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
         setSlot (p, 13, 0.3f); // the synth's velocity amount, saved by the synth itself
         p.getStateInformation (saved);
     }
 
     VelmoraAudioProcessor q;
-    q.getParameterMapping().mapParameter (40, 9, "Kept", -1); // a slot the state does not name keeps its binding
-    q.getParameterMapping().mapParameter (3, 9, "Decay Too", -1); // the state names the default slot it unbound
+    q.getHostParameters().getParameterMapping().mapParameter (40, 9, "Kept",
+                                                              -1); // a slot the state does not name keeps its binding
+    q.getHostParameters().getParameterMapping().mapParameter (3, 9, "Decay Too",
+                                                              -1); // the state names the default slot it unbound
     q.setStateInformation (saved.getData(), (int) saved.getSize());
 
     EXPECT_EQ (slotOf (q, 20).getName (100), "Body");
@@ -293,12 +296,12 @@ TEST (ProcessorParameterMapping, SaveAndReloadKeepEveryMapping)
     EXPECT_EQ (mix.fxSlot, 2);
     EXPECT_EQ (slotOf (q, 15).getName (100), "Verb Mix");
 
-    const auto macro = q.getParameterMapping().getMacro (0);
+    const auto macro = q.getHostParameters().getParameterMapping().getMacro (0);
     EXPECT_EQ (macro.hostSlot, 127);
     EXPECT_EQ (macro.ext, "ext.a");
     ASSERT_EQ (macro.targets.size(), 1u);
     EXPECT_EQ (macro.targets[0].curve, MacroCurve::in);
     EXPECT_FLOAT_EQ (macro.targets[0].from, 0.8f);
     EXPECT_EQ (slotOf (q, 127).getName (100), "Macro: Bright");
-    EXPECT_NEAR (q.getParameterMapping().getSynthMacroValue (0), 0.3f, 1.0e-4);
+    EXPECT_NEAR (q.getHostParameters().getParameterMapping().getSynthMacroValue (0), 0.3f, 1.0e-4);
 }

@@ -1,4 +1,6 @@
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -192,11 +194,11 @@ TEST (ProcessorPlaybackSource, SourceDecisionTable)
             twoClipSong (processor);
 
         setView (processor, c.open, c.source, c.pick);
-        processor.getArrangementPlayback().songRequested.store (c.songFlag);
+        processor.getTransport().getArrangementPlayback().songRequested.store (c.songFlag);
         processor.getSettings().playbackMode.store (c.triggerMode ? 1 : 0);
         processor.getDocument().updatePlaybackSource();
-        EXPECT_EQ (processor.getArrangementPlayback().followArrangement.load(), c.follows);
-        EXPECT_EQ (processor.getArrangementPlayback().arrangementPlaybackActive.load(), c.follows);
+        EXPECT_EQ (processor.getTransport().getArrangementPlayback().followArrangement.load(), c.follows);
+        EXPECT_EQ (processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load(), c.follows);
     }
 }
 
@@ -215,8 +217,8 @@ TEST (ProcessorPlaybackSource, NewScrivetPlaysTheMainSequenceWithThePlaylistOpen
     setView (processor, 1, -1, false);
     processor.getDocument().setCurrentPatternId (arrangement.patterns.front()->id);
     processor.getDocument().updatePlaybackSource();
-    EXPECT_FALSE (processor.getArrangementPlayback().followArrangement.load());
-    EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
+    EXPECT_FALSE (processor.getTransport().getArrangementPlayback().followArrangement.load());
+    EXPECT_FALSE (processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load());
 }
 
 TEST (ProcessorPlaybackSource, DefaultPatternCases)
@@ -273,7 +275,7 @@ TEST (ProcessorPlaybackSource, SongPlaysEveryClipAtItsTimelineBeatAndPublishesOn
     const auto before = song.getVersion();
 
     processor.getDocument().updatePlaybackSource();
-    ASSERT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
+    ASSERT_TRUE (processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (placed (song), (std::vector<std::string> { "1:60", "8:67" }));
     EXPECT_EQ (song.getVersion(), before + 1);
 
@@ -308,7 +310,7 @@ TEST (ProcessorPlaybackSource, SongPlaysEveryClipAtItsTimelineBeatAndPublishesOn
     // Back to the pattern: the engine plays the main sequence, and nothing is built.
     setView (processor, 0, 0, false);
     processor.getDocument().updatePlaybackSource();
-    EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
+    EXPECT_FALSE (processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (song.getVersion(), before + 3);
 }
 
@@ -365,17 +367,17 @@ TEST (ProcessorPlaybackSource, PatternWithItsOwnStorePlaysThroughTheArrangementS
     // The main pattern plays the main sequence directly.
     processor.getDocument().setCurrentPatternId (arrangement.patterns.front()->id);
     processor.getDocument().updatePlaybackSource();
-    EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
+    EXPECT_FALSE (processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load());
 
     processor.getDocument().setCurrentPatternId (own.id);
     processor.getDocument().updatePlaybackSource();
-    EXPECT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
+    EXPECT_TRUE (processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (placed (processor.getDocument().getArrangementSequence()), (std::vector<std::string> { "2:64" }));
 
     // A pattern that no longer exists plays nothing of the arrangement.
     processor.getDocument().setCurrentPatternId (99);
     processor.getDocument().updatePlaybackSource();
-    EXPECT_FALSE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
+    EXPECT_FALSE (processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load());
 }
 
 TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesMoveWithThem)
@@ -415,7 +417,7 @@ TEST (ProcessorPlaybackSource, TriggerPatternsFollowTheRollsPatternAndTheirCuesM
     processor.getDocument().updatePlaybackSource();
 
     // The roll's pattern at 0, the others a bar after the end of what came before.
-    ASSERT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
+    ASSERT_TRUE (processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (placed (processor.getDocument().getArrangementSequence()),
                (std::vector<std::string> { "0:60", "9:62", "18:64" }));
     EXPECT_EQ (processor.getDocument().getPatternOffsets(),
@@ -480,7 +482,7 @@ TEST (ProcessorPlaybackSource, StateIndexOfTheParameter)
                                                      { 0.5f, 4 }, { 1.0f, 8 },  { 2.0f, 8 },  { -1.0f, 0 } };
 
     for (const auto& [value, index] : cases)
-        EXPECT_EQ (VelmoraAudioProcessor::stateIndexFromParameter (value), index) << value;
+        EXPECT_EQ (HostParameters::stateIndexFromParameter (value), index) << value;
 }
 
 TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
@@ -523,7 +525,7 @@ TEST (ProcessorPlaybackSource, StateParameterSwitchesNamedStates)
             processor.getDocument().getPlaybackLinks().stateSwitchBlocker = []
             { return juce::String ("Stop recording first"); };
 
-        processor.getStateParameter()->setValueNotifyingHost (0.37f);
+        processor.getHostParameters().getStateParameter()->setValueNotifyingHost (0.37f);
         rig.run();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (350);
 
@@ -548,8 +550,8 @@ TEST (ProcessorPlaybackSource, AReadStateDecidesThePlaybackSource)
 
     VelmoraAudioProcessor processor;
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_TRUE (processor.getArrangementPlayback().followArrangement.load());
-    EXPECT_TRUE (processor.getArrangementPlayback().arrangementPlaybackActive.load());
+    EXPECT_TRUE (processor.getTransport().getArrangementPlayback().followArrangement.load());
+    EXPECT_TRUE (processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load());
     EXPECT_EQ (placed (processor.getDocument().getArrangementSequence()),
                (std::vector<std::string> { "1:60", "8:67" }));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include <set>
@@ -19,7 +20,7 @@ struct OwnClockRig : proctest::ProcessorRig
 {
     OwnClockRig() { head.hasPosition = false; }
 
-    double beat() { return processor->getVelmoraPlayHead().ppqPosition.load(); }
+    double beat() { return processor->getTransport().getVelmoraPlayHead().ppqPosition.load(); }
 
     /** Runs blocks until the clock has moved by beats; returns every note event ("on 60"). */
     std::vector<std::string> runBeats (double beats)
@@ -40,11 +41,11 @@ struct OwnClockRig : proctest::ProcessorRig
 TEST (ProcessorPreview, PlayRunsThePatternOnTheOwnClockWrapsAtTheLoopEndAndStopReleases)
 {
     OwnClockRig rig;
-    rig.processor->setLoopRange (0.0, 4.0);
+    rig.processor->getTransport().setLoopRange (0.0, 4.0);
     rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 0.5, 1.0));
 
     rig.processor->getPreviewControl().togglePlayback (0.0);
-    EXPECT_TRUE (rig.processor->isInternalClockRunning());
+    EXPECT_TRUE (rig.processor->getTransport().isInternalClockRunning());
 
     auto events = rig.runBeats (1.0);
     EXPECT_EQ (events, std::vector<std::string> ({ "on 60" }));
@@ -57,7 +58,7 @@ TEST (ProcessorPreview, PlayRunsThePatternOnTheOwnClockWrapsAtTheLoopEndAndStopR
     EXPECT_EQ (std::count (events.begin(), events.end(), "off 60"), 1);
 
     rig.processor->getPreviewControl().togglePlayback (0.0);
-    EXPECT_FALSE (rig.processor->isInternalClockRunning());
+    EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
     events = rig.runBeats (0.1);
     EXPECT_EQ (std::count (events.begin(), events.end(), "off 60"), 1);
     EXPECT_EQ (std::count (events.begin(), events.end(), "on 60"), 0);
@@ -76,7 +77,7 @@ TEST (ProcessorPreview, APreviewPlaysAtLeastAQuarterBeatAndANonLoopingOneEndsIts
 
     rig.runBeats (0.3);
     EXPECT_FALSE (rig.processor->getPreviewControl().isPreviewActive());
-    EXPECT_FALSE (rig.processor->isInternalClockRunning());
+    EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
 }
 
 TEST (ProcessorPreview, ALoopingPreviewWrapsToItsStart)
@@ -133,7 +134,7 @@ TEST (ProcessorPreview, StopAndUpdateOnlyTouchTheirOwnKind)
     p.getPreviewControl().stopPreview (-1);
     EXPECT_FALSE (p.getPreviewControl().isPreviewActive());
     EXPECT_FALSE (p.getPreviewControl().isOtherPreviewPlaying());
-    EXPECT_FALSE (p.isInternalClockRunning());
+    EXPECT_FALSE (p.getTransport().isInternalClockRunning());
 
     ASSERT_TRUE (p.getPreviewControl().startPreview ({ noteAt (60, 0.0) }, 0.0, 1.0, true, 1));
     EXPECT_FALSE (p.getPreviewControl().isPreviewPlayingOfKind2or3());

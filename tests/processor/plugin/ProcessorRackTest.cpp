@@ -1,6 +1,7 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/graph/RackGraph.h"
@@ -305,7 +306,7 @@ TEST (ProcessorRack, TheEditorGetsARestoredRackWithoutWaitingForMessages)
     p.loadRackState (*root);
     EXPECT_FALSE (p.getRacks().getRackDocument().layers[1].inUse);
 
-    p.applyPendingRackRestore(); // as the editor does when it opens
+    p.getEditorSide().applyPendingRackRestore(); // as the editor does when it opens
     EXPECT_TRUE (p.getRacks().getRackDocument().layers[1].inUse);
 
     // The posted step finds the rack restored and leaves what happened since alone.
@@ -382,7 +383,8 @@ TEST (ProcessorRack, ALayersSendPlaysThroughTheEffectReturnIntoTheMainOutput)
     juce::String message;
     ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     ASSERT_TRUE (p.getRacks().setLayerCopies (1, 1, message)) << message;
-    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
+    p.getSoundSources().setInstrumentSource (
+        VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
     p.getRacks().getRackDocument().fxReturn = true;
     p.getRacks().getRackEffects().post = [] (std::function<void()> f) { f(); };
     auto returnDescription = racktest::describe ("Return");
@@ -478,7 +480,8 @@ TEST (ProcessorRack, ClearingTheRackEmptiesEveryLayerAndBusAndLeavesTheHostedSyn
     ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     ASSERT_TRUE (p.getRacks().setLayerCopies (1, 2, message)) << message;
     ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 2) << message;
-    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
+    p.getSoundSources().setInstrumentSource (
+        VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
 
     auto& doc = p.getRacks().getRackDocument();
     doc.rackDrivesSound.store (true);
@@ -598,7 +601,8 @@ TEST (ProcessorRack, ABlockRendersTheRackWhileAnotherThreadHoldsTheRackLock)
     auto& p = rack.p;
     juce::String message;
     ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
-    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
+    p.getSoundSources().setInstrumentSource (
+        VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
     p.getRacks().getRackEffects().post = [] (std::function<void()> f) { f(); };
     auto effectDescription = racktest::describe ("Delay");
     effectDescription.isInstrument = false;

@@ -1,4 +1,5 @@
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
@@ -20,9 +21,9 @@ TEST (ProcessorRollHost, AnswersFromTheProcessorAndWritesItsSettings)
     EXPECT_DOUBLE_EQ (host.getLastHostBeat(), -1.0);
     EXPECT_EQ (host.getHostTimeSignaturePacked(), 0);
 
-    p.setInternalClockRunning (true);
+    p.getTransport().setInternalClockRunning (true);
     EXPECT_TRUE (host.isTransportRunning());
-    p.setInternalClockRunning (false);
+    p.getTransport().setInternalClockRunning (false);
 
     for (const int mode : { 0, 1 })
     {
@@ -169,9 +170,9 @@ TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)
     }
 
     EXPECT_TRUE (host.setTimeSignature (7, 8));
-    EXPECT_EQ (p.getTimeSignature(), std::make_pair (7, 8));
+    EXPECT_EQ (p.getTransport().getTimeSignature(), std::make_pair (7, 8));
     EXPECT_FALSE (host.setTimeSignature (7, 3));
-    EXPECT_EQ (p.getTimeSignature(), std::make_pair (7, 8));
+    EXPECT_EQ (p.getTransport().getTimeSignature(), std::make_pair (7, 8));
 
     NoteData tied;
     tied.pitch = 50;

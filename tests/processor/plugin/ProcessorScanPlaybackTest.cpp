@@ -4,6 +4,7 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
@@ -56,7 +57,7 @@ struct ScanPlayback : ::testing::Test
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
         ASSERT_FALSE (analyser->isAnalysing());
-        auto& layers = rig.processor->getScanLayers();
+        auto& layers = rig.processor->getEditorSide().getScanLayers();
         ScanLayer layer;
         layer.id = layers.takeNextId();
         layer.analyser = analyser;
@@ -91,7 +92,7 @@ TEST_F (ScanPlayback, AudioOnlyPlaysTheLayerInPlaceOfTheInstrument)
     const auto layerAlone = blockAt (1.0, true);
 
     NoteEdits::addNoteAt (rig.processor->getDocument().getMainSequence(), 69, 0.0, 8.0);
-    rig.processor->getScanAudioOnly() = true;
+    rig.processor->getEditorSide().getScanAudioOnly() = true;
 
     for (int i = 0; i < 4; ++i) // the note starts sounding
         blockAt (1.0, true);
@@ -102,7 +103,7 @@ TEST_F (ScanPlayback, AudioOnlyPlaysTheLayerInPlaceOfTheInstrument)
         for (int i = 0; i < layerAlone.getNumSamples(); ++i)
             ASSERT_NEAR (audioOnly.getSample (ch, i), layerAlone.getSample (ch, i), 1.0e-6f) << ch << " " << i;
 
-    rig.processor->getScanAudioOnly() = false;
+    rig.processor->getEditorSide().getScanAudioOnly() = false;
     const auto both = blockAt (1.0, true);
     float difference = 0.0f;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"
@@ -43,8 +45,8 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
         cues.push_back (c);
     }
 
-    p.getTriggerCues().getCues() = cues;
-    p.publishTriggerState();
+    p.getTriggers().getTriggerCues().getCues() = cues;
+    p.getTriggers().publishTriggerState();
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
@@ -79,7 +81,7 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
 
             while (! stop.load())
             {
-                if (auto* slot = p.getMappableParameter (i % 16))
+                if (auto* slot = p.getHostParameters().getMappableParameter (i % 16))
                     static_cast<juce::AudioProcessorParameter&> (*slot).setValue ((float) (i % 100) / 100.0f);
 
                 ++i;
@@ -113,13 +115,13 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
         p.getPreviewControl().startPreview (previewNotes, 0.0, 1.0, true, 0);
 
         cues[(size_t) (round % 8)].endBeat = 2.0 + round % 3;
-        p.getTriggerCues().getCues() = cues;
-        p.publishTriggerState();
+        p.getTriggers().getTriggerCues().getCues() = cues;
+        p.getTriggers().publishTriggerState();
 
         for (int k = 0; k < 5; ++k)
         {
-            p.pollAudioToUi (polled);
-            p.getParameterMapping().applyPendingValues();
+            p.getTriggers().pollAudioToUi (polled);
+            p.getHostParameters().getParameterMapping().applyPendingValues();
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
 
@@ -139,7 +141,7 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
     p.getSettings().playbackMode.store (1);
     rig.run();
     rig.run (proctest::messages ({ juce::MidiMessage::noteOn (2, 36, (juce::uint8) 90) }));
-    EXPECT_GE (p.getTriggerEngine().getHeldCount(), 1);
+    EXPECT_GE (p.getTriggers().getTriggerEngine().getHeldCount(), 1);
 }
 
 /** A host thread restores and saves states while the message thread binds, unbinds and names slots and macros, a
@@ -152,9 +154,10 @@ TEST (ProcessorThreads, StateReadsOnAHostThreadMeetMappingEditsAutomationAndBloc
 {
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
-    auto& mapping = p.getParameterMapping();
+    auto& mapping = p.getHostParameters().getParameterMapping();
     constexpr int slots = ProcessorParameterMapping::numSlots;
-    auto slot = [&p] (int i) -> juce::AudioProcessorParameter& { return *p.getMappableParameter (i); };
+    auto slot = [&p] (int i) -> juce::AudioProcessorParameter&
+    { return *p.getHostParameters().getMappableParameter (i); };
 
     const std::vector<MacroTarget> targets { { "cutoff", "Cutoff", 0.2f, 0.8f, MacroCurve::s } };
     mapping.mapParameter (20, 3, "Alpha", -1);
@@ -255,7 +258,7 @@ TEST (ProcessorThreads, StateReadsOnAHostThreadMeetMappingEditsAutomationAndBloc
         EXPECT_NEAR (slot (i).getValue(), expected[(size_t) i], 1.0e-4f) << slot (i).getName (64);
 
     EXPECT_EQ (mapping.mappedParameterName (20), "Alpha");
-    EXPECT_EQ (p.getMappableParameter (20)->getMappedIndex(), 3);
+    EXPECT_EQ (p.getHostParameters().getMappableParameter (20)->getMappedIndex(), 3);
     EXPECT_TRUE (mapping.isMacroSlotMapped (0));
     EXPECT_EQ (mapping.getMacro (0).name, "Bright");
 }

@@ -1,3 +1,4 @@
+#include "processor/plugin/ProcessorTransport.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,33 +15,33 @@ using Access = VelmoraAudioProcessorTestAccess;
 TEST (ProcessorTransport, SettingTheSameLoopRangeLeavesTheCounter)
 {
     VelmoraAudioProcessor p;
-    p.setLoopRange (2.0, 10.0);
+    p.getTransport().setLoopRange (2.0, 10.0);
     const auto seq = Access::transportSeq (p).load();
     EXPECT_EQ (seq % 2, 0);
 
-    p.setLoopRange (2.0, 10.0);
+    p.getTransport().setLoopRange (2.0, 10.0);
     EXPECT_EQ (Access::transportSeq (p).load(), seq);
 
-    p.setTransportRange (false, 0.0, 0.0);
+    p.getTransport().setTransportRange (false, 0.0, 0.0);
     EXPECT_EQ (Access::transportSeq (p).load(), seq);
 
-    p.setLoopRange (2.0, 12.0);
+    p.getTransport().setLoopRange (2.0, 12.0);
     EXPECT_EQ (Access::transportSeq (p).load(), seq + 2);
 
     const auto nan = std::nan ("");
-    p.setLoopRange (nan, 12.0);
+    p.getTransport().setLoopRange (nan, 12.0);
     const auto afterNan = Access::transportSeq (p).load();
-    p.setLoopRange (nan, 12.0); // NaN never compares equal: writes again
+    p.getTransport().setLoopRange (nan, 12.0); // NaN never compares equal: writes again
     EXPECT_EQ (Access::transportSeq (p).load(), afterNan + 2);
 }
 
 TEST (ProcessorTransport, ReaderKeepsTheLastConsistentCopyWhileAWriteIsInProgress)
 {
     VelmoraAudioProcessor p;
-    p.setLoopRange (1.0, 8.0);
-    p.setTransportRange (true, 2.0, 4.0);
+    p.getTransport().setLoopRange (1.0, 8.0);
+    p.getTransport().setTransportRange (true, 2.0, 4.0);
 
-    const auto first = p.readTransport();
+    const auto first = p.getTransport().readTransport();
     EXPECT_DOUBLE_EQ (first.loopWrapStart, 1.0);
     EXPECT_DOUBLE_EQ (first.loopEndEffective, 8.0);
     EXPECT_TRUE (first.playRangeActive);
@@ -54,12 +55,12 @@ TEST (ProcessorTransport, ReaderKeepsTheLastConsistentCopyWhileAWriteIsInProgres
     p.getSettings().loopWrapStart.store (5.0);
     p.getSettings().loopEndEffective.store (9.0);
 
-    const auto during = p.readTransport();
+    const auto during = p.getTransport().readTransport();
     EXPECT_DOUBLE_EQ (during.loopWrapStart, 1.0);
     EXPECT_DOUBLE_EQ (during.loopEndEffective, 8.0);
 
     seq.fetch_add (1);
-    const auto after = p.readTransport();
+    const auto after = p.getTransport().readTransport();
     EXPECT_DOUBLE_EQ (after.loopWrapStart, 5.0);
     EXPECT_DOUBLE_EQ (after.loopEndEffective, 9.0);
 }
@@ -74,12 +75,12 @@ TEST (ProcessorTransport, ConcurrentWritesNeverGiveAMixedRange)
         [&]
         {
             for (int i = 0; ! stop.load(); ++i)
-                p.setLoopRange ((double) (i % 1000), (double) (i % 1000) + 4.0);
+                p.getTransport().setLoopRange ((double) (i % 1000), (double) (i % 1000) + 4.0);
         });
 
     for (int i = 0; i < 200000; ++i)
     {
-        const auto r = p.readTransport();
+        const auto r = p.getTransport().readTransport();
         if (! (r.loopWrapStart == 0.0 && r.loopEndEffective == 16.0))
             ASSERT_DOUBLE_EQ (r.loopEndEffective - r.loopWrapStart, 4.0);
     }
@@ -91,16 +92,16 @@ TEST (ProcessorTransport, ConcurrentWritesNeverGiveAMixedRange)
 TEST (ProcessorTransport, TimeSignatureHelpers)
 {
     VelmoraAudioProcessor p;
-    EXPECT_DOUBLE_EQ (p.getBeatsPerBar(), 4.0);
+    EXPECT_DOUBLE_EQ (p.getTransport().getBeatsPerBar(), 4.0);
 
     p.getSettings().timeSigNum.store (6);
     p.getSettings().timeSigDen.store (8);
-    EXPECT_DOUBLE_EQ (p.getBeatsPerBar(), 3.0);
-    EXPECT_DOUBLE_EQ (p.getBeatUnitInQuarters(), 0.5);
-    EXPECT_EQ (p.getTimeSignature(), std::make_pair (6, 8));
+    EXPECT_DOUBLE_EQ (p.getTransport().getBeatsPerBar(), 3.0);
+    EXPECT_DOUBLE_EQ (p.getTransport().getBeatUnitInQuarters(), 0.5);
+    EXPECT_EQ (p.getTransport().getTimeSignature(), std::make_pair (6, 8));
 
     p.getSettings().timeSigDen.store (7); // not a valid signature: read as 4/4
-    EXPECT_DOUBLE_EQ (p.getBeatsPerBar(), 4.0);
+    EXPECT_DOUBLE_EQ (p.getTransport().getBeatsPerBar(), 4.0);
 }
 
 TEST (ProcessorTransport, WrapLoopPosition)
@@ -119,7 +120,7 @@ TEST (ProcessorTransport, WrapLoopPosition)
     };
 
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ (VelmoraAudioProcessor::wrapLoopPosition (c.p, c.b, c.c, c.w), c.expected)
+        EXPECT_DOUBLE_EQ (ProcessorTransport::wrapLoopPosition (c.p, c.b, c.c, c.w), c.expected)
             << c.p << " " << c.b << " " << c.c << " " << c.w;
 }
 
@@ -132,7 +133,7 @@ TEST (ProcessorTransport, OwnPlayHeadReportsOnlyPositionTempoAndPlaying)
     rig.head.playing = true;
     rig.run();
 
-    const auto info = rig.processor->getVelmoraPlayHead().getPosition();
+    const auto info = rig.processor->getTransport().getVelmoraPlayHead().getPosition();
     ASSERT_TRUE (info.hasValue());
     EXPECT_DOUBLE_EQ (*info->getPpqPosition(), 5.0);
     EXPECT_DOUBLE_EQ (*info->getBpm(), 90.0);

@@ -1,5 +1,6 @@
 #include "processor/plugin/ProcessorTriggerCues.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
@@ -242,13 +243,13 @@ TEST (ProcessorEditorAccess, RecordedNotesReachTheEditorWhileDeliveryIsOn)
     EXPECT_TRUE (p.getMidiIo().getLiveRings().pushRecordedNote (note));
 
     NoteData out;
-    ASSERT_TRUE (p.pollAudioToUi (out));
+    ASSERT_TRUE (p.getTriggers().pollAudioToUi (out));
     EXPECT_EQ (out.pitch, 64);
-    EXPECT_FALSE (p.pollAudioToUi (out));
+    EXPECT_FALSE (p.getTriggers().pollAudioToUi (out));
 
     p.getMidiIo().getLiveRings().noteCaptureDelivery.store (false);
     EXPECT_FALSE (p.getMidiIo().getLiveRings().pushRecordedNote (note));
-    EXPECT_FALSE (p.pollAudioToUi (out));
+    EXPECT_FALSE (p.getTriggers().pollAudioToUi (out));
 
     // The ring holds 255; the 256th is dropped.
     p.getMidiIo().getLiveRings().noteCaptureDelivery.store (true);
@@ -263,14 +264,14 @@ TEST (ProcessorEditorAccess, RecordedNotesReachTheEditorWhileDeliveryIsOn)
 TEST (ProcessorEditorAccess, PollAppliesALearnedTriggerKey)
 {
     VelmoraAudioProcessor p;
-    auto& cues = p.getTriggerCues();
+    auto& cues = p.getTriggers().getTriggerCues();
     cues.getCues().resize (3);
-    p.publishTriggerState();
+    p.getTriggers().publishTriggerState();
     cues.beginTriggerLearn (2);
     cues.captureTriggerLearn (noteOnAt (30), noUiNote);
 
     NoteData out;
-    EXPECT_FALSE (p.pollAudioToUi (out));
+    EXPECT_FALSE (p.getTriggers().pollAudioToUi (out));
     EXPECT_EQ (cues.getCues()[2].note, 30);
     EXPECT_EQ (cues.acquireTriggerCues()->entries[2].note, 30);
 }
@@ -292,27 +293,27 @@ TEST (ProcessorEditorAccess, TheBlockLearnsATriggerKeyFromItsInputOrTheRollsKeys
 {
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
-    auto& cues = p.getTriggerCues();
+    auto& cues = p.getTriggers().getTriggerCues();
     cues.getCues().resize (2);
-    p.publishTriggerState();
+    p.getTriggers().publishTriggerState();
     NoteData out;
 
     cues.beginTriggerLearn (0);
     rig.run (proctest::messages (
         { juce::MidiMessage::controllerEvent (1, 7, 100), juce::MidiMessage::noteOn (1, 65, 0.8f) }));
-    p.pollAudioToUi (out);
+    p.getTriggers().pollAudioToUi (out);
     EXPECT_EQ (cues.getCues()[0].note, 65);
 
     cues.beginTriggerLearn (1);
     p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOff (16, 50));
     p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOn (16, 52, 0.5f));
     rig.run();
-    p.pollAudioToUi (out);
+    p.getTriggers().pollAudioToUi (out);
     EXPECT_EQ (cues.getCues()[1].note, 52);
 
     // No learn running: keys change nothing.
     rig.run (proctest::messages ({ juce::MidiMessage::noteOn (1, 70, 0.8f) }));
-    p.pollAudioToUi (out);
+    p.getTriggers().pollAudioToUi (out);
     EXPECT_EQ (cues.getCues()[0].note, 65);
     EXPECT_EQ (cues.getCues()[1].note, 52);
 }

@@ -6,6 +6,8 @@
 #include "engine/notes/EngineDebugLog.h"
 #include "engine/notes/NoteEngine.h"
 #include "model/arrangement/TriggerWindows.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/RawMidiTrace.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -41,12 +43,12 @@ struct TriggerRig : proctest::ProcessorRig
 
     void setCues (std::vector<TriggerCue> cues)
     {
-        processor->getTriggerCues().getCues() = std::move (cues);
-        processor->publishTriggerState();
+        processor->getTriggers().getTriggerCues().getCues() = std::move (cues);
+        processor->getTriggers().publishTriggerState();
     }
 
-    TriggerEngine& engine() { return processor->getTriggerEngine(); }
-    double clock() { return processor->getVelmoraPlayHead().ppqPosition.load(); }
+    TriggerEngine& engine() { return processor->getTriggers().getTriggerEngine(); }
+    double clock() { return processor->getTransport().getVelmoraPlayHead().ppqPosition.load(); }
 
     /** Blocks until beats have gone by; the note events seen, as "on 60" / "off 60". */
     std::vector<std::string> runBeats (double beats, const juce::MidiBuffer& first = {})
@@ -84,16 +86,16 @@ TEST (TriggerKeys, WithNoCuesAnyKeyStartsTheClockAtZeroAndItsReleaseStopsIt)
     rig.processor->getDocument().getMainSequence().addNote (noteAt (64, 0.0, 2.0));
 
     auto events = rig.runBeats (0.5, TriggerRig::on (40));
-    EXPECT_TRUE (rig.processor->isInternalClockRunning());
+    EXPECT_TRUE (rig.processor->getTransport().isInternalClockRunning());
     EXPECT_EQ (count (events, "on 64"), 1);
     EXPECT_EQ (rig.engine().getHeldCount(), 1);
     EXPECT_NEAR (rig.clock(), 0.5, 0.01);
-    EXPECT_EQ (rig.processor->getPlayStartBeat(), -1.0); // a clock the keys started has no play start
+    EXPECT_EQ (rig.processor->getTransport().getPlayStartBeat(), -1.0); // a clock the keys started has no play start
 
     // The key's own note-on and note-off never reach the output.
     events = rig.runBeats (0.1, TriggerRig::off (40));
     EXPECT_EQ (count (events, "on 40") + count (events, "off 40"), 0);
-    EXPECT_FALSE (rig.processor->isInternalClockRunning());
+    EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
     EXPECT_EQ (rig.engine().getHeldCount(), 0);
     EXPECT_EQ (count (events, "off 64"), 1);
 }
@@ -104,11 +106,11 @@ TEST (TriggerKeys, OnlyTheTriggerNoteStartsTheClockWhenOneIsSet)
     rig.processor->getSettings().triggerNote.store (50);
 
     auto& out = rig.run (TriggerRig::on (40));
-    EXPECT_FALSE (rig.processor->isInternalClockRunning());
+    EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
     EXPECT_EQ (proctest::countNoteOns (out, 40), 1); // not consumed
 
     rig.run (TriggerRig::on (50));
-    EXPECT_TRUE (rig.processor->isInternalClockRunning());
+    EXPECT_TRUE (rig.processor->getTransport().isInternalClockRunning());
 }
 
 TEST (TriggerKeys, AMonoHoldCuePlaysItsStretchAndLoopsItWhileHeld)
@@ -138,13 +140,13 @@ TEST (TriggerKeys, AToggleCueIgnoresItsNoteOffAndStopsOnTheSecondPress)
 
     rig.runBeats (0.2, TriggerRig::on (48));
     rig.runBeats (0.2, TriggerRig::off (48));
-    EXPECT_TRUE (rig.processor->isInternalClockRunning());
+    EXPECT_TRUE (rig.processor->getTransport().isInternalClockRunning());
     EXPECT_TRUE (rig.engine().getSlotView (0).active.load());
 
     auto events = rig.runBeats (0.2, TriggerRig::on (48));
     EXPECT_EQ (count (events, "off 60"), 1);
     EXPECT_FALSE (rig.engine().getSlotView (0).active.load());
-    EXPECT_FALSE (rig.processor->isInternalClockRunning());
+    EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
 
     // The second press's note-off is swallowed too.
     auto& out = rig.run (TriggerRig::off (48));
@@ -165,7 +167,7 @@ TEST (TriggerKeys, AOnceSlotStopsAtItsEndAndASecondPressRestartsIt)
 
     rig.runBeats (1.2);
     EXPECT_FALSE (rig.engine().getSlot (0).active);
-    EXPECT_FALSE (rig.processor->isInternalClockRunning());
+    EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
 }
 
 TEST (TriggerKeys, PolySlotsRunSideBySideAndAReleaseEndsOnlyItsOwnNotes)
@@ -186,11 +188,11 @@ TEST (TriggerKeys, PolySlotsRunSideBySideAndAReleaseEndsOnlyItsOwnNotes)
     events = rig.runBeats (0.2, TriggerRig::off (48));
     EXPECT_EQ (count (events, "off 60"), 1);
     EXPECT_EQ (count (events, "off 72"), 0);
-    EXPECT_TRUE (rig.processor->isInternalClockRunning());
+    EXPECT_TRUE (rig.processor->getTransport().isInternalClockRunning());
 
     events = rig.runBeats (0.2, TriggerRig::off (50));
     EXPECT_EQ (count (events, "off 72"), 1);
-    EXPECT_FALSE (rig.processor->isInternalClockRunning());
+    EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
 }
 
 TEST (TriggerKeys, ANinthLaunchIsDroppedButItsNoteOnIsStillConsumed)
@@ -248,8 +250,8 @@ TEST (TriggerKeys, APitchWheelOnTheTriggerChannelIsSwallowedOnlyWhileARouteUsesI
             TriggerModRoute route;
             route.source = 1;
             route.target = 1;
-            rig.processor->getTriggerCues().getModRoutes() = { route };
-            rig.processor->publishTriggerState();
+            rig.processor->getTriggers().getTriggerCues().getModRoutes() = { route };
+            rig.processor->getTriggers().publishTriggerState();
         }
 
         rig.run (TriggerRig::on (48, 3));
@@ -400,8 +402,8 @@ TEST (TriggerRoutes, AFollowTriggerRouteShapesOnlyItsSlotAndLeavingTriggerModeIs
     route.override = true;
     route.outMin = 0.0;
     route.outMax = 127.0;
-    rig.processor->getTriggerCues().getModRoutes() = { route };
-    rig.processor->publishTriggerState();
+    rig.processor->getTriggers().getTriggerCues().getModRoutes() = { route };
+    rig.processor->getTriggers().publishTriggerState();
 
     rig.run (TriggerRig::on (48, 2));
     rig.run (TriggerRig::on (50, 3));
@@ -570,7 +572,7 @@ TEST (GestureVoices, ChangingTheCuesGestureNoteReleasesItsVoice)
     rig.runBeats (0.2);
     ASSERT_TRUE (rig.engine().getGestureVoices().getVoice (0).active);
 
-    auto cues = rig.processor->getTriggerCues().getCues();
+    auto cues = rig.processor->getTriggers().getTriggerCues().getCues();
     cues[0].gNote = rig.processor->getDocument().getMainSequence().addNote (noteAt (71, 12.0, 1.0));
     rig.setCues (cues);
     rig.run();
@@ -620,7 +622,7 @@ TEST (TriggerKeys, ATriggerTrackKeyStartsItsCueAsFarInAsItsNoteHadRun)
     juce::MidiBuffer midi, out;
     engine.getTriggerTrack().playTriggerTrack (true, 3.5, 0.01, 64, notestore::NoteListView (track), midi);
 
-    const auto guard = rig.processor->getTriggerCues().acquireTriggerCues();
+    const auto guard = rig.processor->getTriggers().getTriggerCues().acquireTriggerCues();
     TriggerBlockContext context;
     context.cues = guard.get();
     context.poly = true;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 
@@ -34,8 +36,8 @@ struct SlotRig : proctest::ProcessorRig
         cue.note = key;
         cue.beat = beat;
         cue.endBeat = endBeat;
-        processor->getTriggerCues().getCues().push_back (cue);
-        processor->publishTriggerState();
+        processor->getTriggers().getTriggerCues().getCues().push_back (cue);
+        processor->getTriggers().publishTriggerState();
     }
 
     /** The note events of the next block, as "on 60" / "off 60", in output order. */
@@ -120,7 +122,7 @@ TEST (TriggerSlots, AHeldWindowRepeatsAndACopyEndingOnABlockBoundaryGetsItsNoteO
     // Released right at the next pass: the copy whose pass ended at the block's start still gets its note-off.
     tally.add (rig.next (keys (false, { 48 })));
     EXPECT_EQ (tally.sounding(), 0);
-    EXPECT_FALSE (rig.processor->getTriggerEngine().getSlotView (0).active.load());
+    EXPECT_FALSE (rig.processor->getTriggers().getTriggerEngine().getSlotView (0).active.load());
 
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (rig.next(), Lines {});
@@ -148,7 +150,7 @@ TEST (TriggerSlots, TwoSlotsOfSixteenNotesReleasedTogetherLeaveNothingSounding)
     // Every note-on the slots sent (voices taken over included) has its note-off.
     EXPECT_EQ (tally.ons, tally.offs);
     EXPECT_EQ (tally.sounding(), 0);
-    EXPECT_FALSE (rig.processor->isInternalClockRunning());
+    EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
 
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (rig.next(), Lines {});
@@ -166,11 +168,11 @@ TEST (TriggerSlots, AStopRequestEndsEverySlotAndForgetsTheHeldKeys)
     tally.add (rig.next (keys (true, { 48, 50 })));
     EXPECT_EQ (tally.sounding(), 2);
 
-    rig.processor->getTriggerEngine().requestStop();
+    rig.processor->getTriggers().getTriggerEngine().requestStop();
     tally.add (rig.next());
     EXPECT_EQ (tally.sounding(), 0);
-    EXPECT_EQ (rig.processor->getTriggerEngine().getHeldCount(), 0);
-    EXPECT_FALSE (rig.processor->isInternalClockRunning());
+    EXPECT_EQ (rig.processor->getTriggers().getTriggerEngine().getHeldCount(), 0);
+    EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
 
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (rig.next(), Lines {});

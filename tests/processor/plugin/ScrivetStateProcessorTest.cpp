@@ -2,6 +2,7 @@
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST (ScrivetStateProcessor, ReadingAStateDoesNotWaitForTheAudioThread)
         [&]
         {
             const juce::ScopedLock callback (processor.getCallbackLock());
-            const juce::ScopedLock render (processor.getRenderLock());
+            const juce::ScopedLock render (VelmoraAudioProcessorTestAccess::renderLock (processor));
             locksHeld.signal();
             readFinishedWhileHeld = readDone.wait (20000);
         });

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/ProcessorStateBlocks.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/TriggerCuesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -83,7 +84,7 @@ TEST (TriggerCuesState, CuesSurviveASaveAndReloadAndGestureCuesFindTheirNoteAgai
 {
     VelmoraAudioProcessor source;
     const auto noteId = NoteEdits::addNoteAt (source.getDocument().getMainSequence(), 64, 1.0, 1.0);
-    auto& cues = source.getTriggerCues().getCues();
+    auto& cues = source.getTriggers().getTriggerCues().getCues();
     cues.push_back (cueOn (48, 0.0));
     auto gesture = cueOn (50, 1.0);
     gesture.gNote = noteId;
@@ -99,7 +100,7 @@ TEST (TriggerCuesState, CuesSurviveASaveAndReloadAndGestureCuesFindTheirNoteAgai
     synced.launch = 2;
     synced.name = "Chorus";
     cues.push_back (synced);
-    source.publishTriggerState();
+    source.getTriggers().publishTriggerState();
 
     const auto saved = stateOf (source);
     const auto root = rootOf (saved);
@@ -114,7 +115,7 @@ TEST (TriggerCuesState, CuesSurviveASaveAndReloadAndGestureCuesFindTheirNoteAgai
     VelmoraAudioProcessor reloaded;
     load (reloaded, saved);
     pumpMessages();
-    const auto& read = reloaded.getTriggerCues().getCues();
+    const auto& read = reloaded.getTriggers().getTriggerCues().getCues();
     ASSERT_EQ (read.size(), 3u);
     EXPECT_EQ (read[0].note, 48);
     EXPECT_EQ (read[0].gNote, -1);
@@ -129,7 +130,7 @@ TEST (TriggerCuesState, CuesSurviveASaveAndReloadAndGestureCuesFindTheirNoteAgai
 
     // The audio thread sees the read cues.
     {
-        auto guard = reloaded.getTriggerCues().acquireTriggerCues();
+        auto guard = reloaded.getTriggers().getTriggerCues().acquireTriggerCues();
         ASSERT_NE (guard.get(), nullptr);
         EXPECT_EQ (guard->count, 3u);
         EXPECT_EQ (guard->entries[1].gNote, newId);
@@ -142,8 +143,8 @@ TEST (TriggerCuesState, CuesSurviveASaveAndReloadAndGestureCuesFindTheirNoteAgai
 TEST (TriggerCuesState, AStateWithNotesReplacesTheCuesAndOneWithoutAddsToThem)
 {
     VelmoraAudioProcessor processor;
-    processor.getTriggerCues().getCues().push_back (cueOn (40, 0.0));
-    processor.publishTriggerState();
+    processor.getTriggers().getTriggerCues().getCues().push_back (cueOn (40, 0.0));
+    processor.getTriggers().publishTriggerState();
 
     auto root = rootOf (stateOf (processor));
     ASSERT_NE (root, nullptr);
@@ -152,44 +153,44 @@ TEST (TriggerCuesState, AStateWithNotesReplacesTheCuesAndOneWithoutAddsToThem)
     // With notes: the state's one cue replaces the list.
     load (processor, blockOf (*root));
     pumpMessages();
-    ASSERT_EQ (processor.getTriggerCues().getCues().size(), 1u);
+    ASSERT_EQ (processor.getTriggers().getTriggerCues().getCues().size(), 1u);
 
     // Without notes: its cues are added.
     root->removeChildElement (root->getChildByName ("Notes"), true);
     load (processor, blockOf (*root));
     pumpMessages();
-    EXPECT_EQ (processor.getTriggerCues().getCues().size(), 2u);
+    EXPECT_EQ (processor.getTriggers().getTriggerCues().getCues().size(), 2u);
 
     // An empty list writes no element; a state with notes and no cues empties the list.
-    processor.getTriggerCues().getCues().clear();
-    processor.publishTriggerState();
+    processor.getTriggers().getTriggerCues().getCues().clear();
+    processor.getTriggers().publishTriggerState();
     const auto empty = rootOf (stateOf (processor));
     EXPECT_EQ (empty->getChildByName ("TriggerCues"), nullptr);
     load (processor, blockOf (*root)); // 1 cue, no notes
     pumpMessages();
-    ASSERT_EQ (processor.getTriggerCues().getCues().size(), 1u);
+    ASSERT_EQ (processor.getTriggers().getTriggerCues().getCues().size(), 1u);
     load (processor, blockOf (*empty));
     pumpMessages();
-    EXPECT_TRUE (processor.getTriggerCues().getCues().empty());
+    EXPECT_TRUE (processor.getTriggers().getTriggerCues().getCues().empty());
 }
 
 TEST (TriggerCuesState, ASaveBeforeTheReadCuesAreAppliedWritesTheReadOnes)
 {
     VelmoraAudioProcessor source;
-    source.getTriggerCues().getCues().push_back (cueOn (45, 0.0));
-    source.getTriggerCues().getCues().push_back (cueOn (46, 1.0));
-    source.publishTriggerState();
+    source.getTriggers().getTriggerCues().getCues().push_back (cueOn (45, 0.0));
+    source.getTriggers().getTriggerCues().getCues().push_back (cueOn (46, 1.0));
+    source.getTriggers().publishTriggerState();
     const auto saved = stateOf (source);
 
     VelmoraAudioProcessor processor;
-    processor.getTriggerCues().getCues().push_back (cueOn (70, 0.0));
-    processor.publishTriggerState();
+    processor.getTriggers().getTriggerCues().getCues().push_back (cueOn (70, 0.0));
+    processor.getTriggers().publishTriggerState();
 
     // The host reads and saves on its own thread before the message thread has run.
     const auto between = loadAndSaveOnAHostThread (processor, saved);
 
     EXPECT_EQ (cuesText (*rootOf (between)), cuesText (*rootOf (saved)));
     pumpMessages();
-    ASSERT_EQ (processor.getTriggerCues().getCues().size(), 2u);
-    EXPECT_EQ (processor.getTriggerCues().getCues()[1].note, 46);
+    ASSERT_EQ (processor.getTriggers().getTriggerCues().getCues().size(), 2u);
+    EXPECT_EQ (processor.getTriggers().getTriggerCues().getCues()[1].note, 46);
 }

@@ -1,4 +1,6 @@
 #include "processor/plugin/ProcessorStateBlocks.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/TriggerModRoutesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -202,8 +204,8 @@ TEST (TriggerModRoutesState, OlderFormsBecomeRoutes)
 TEST (TriggerModRoutesState, EditedRoutesAreSavedAndALoadedStateRestoresThem)
 {
     VelmoraAudioProcessor source;
-    source.getTriggerCues().getModRoutes() = sampleRoutes();
-    source.publishTriggerState();
+    source.getTriggers().getTriggerCues().getModRoutes() = sampleRoutes();
+    source.getTriggers().publishTriggerState();
 
     const auto saved = stateOf (source);
     const auto root = rootOf (saved);
@@ -212,28 +214,28 @@ TEST (TriggerModRoutesState, EditedRoutesAreSavedAndALoadedStateRestoresThem)
     EXPECT_NE (root->getChildByName ("triggerModRoute1Curve"), nullptr);
 
     VelmoraAudioProcessor reloaded;
-    reloaded.getTriggerCues().getModRoutes().resize (5);
-    reloaded.publishTriggerState();
+    reloaded.getTriggers().getTriggerCues().getModRoutes().resize (5);
+    reloaded.getTriggers().publishTriggerState();
     load (reloaded, saved);
     pumpMessages();
 
     const auto expected = sampleRoutes();
-    const auto& read = reloaded.getTriggerCues().getModRoutes();
+    const auto& read = reloaded.getTriggers().getTriggerCues().getModRoutes();
     ASSERT_EQ (read.size(), expected.size());
 
     for (size_t i = 0; i < read.size(); ++i)
         expectSameRoute (read[i], expected[i]);
 
     {
-        auto guard = reloaded.getTriggerCues().acquireTriggerModRoutes();
+        auto guard = reloaded.getTriggers().getTriggerCues().acquireTriggerModRoutes();
         ASSERT_NE (guard.get(), nullptr);
         ASSERT_EQ (guard->routes.size(), 3u);
         EXPECT_EQ (guard->routes[1].targetCc, 74);
     }
 
     // Edited in the session, then saved: the live list is written, not the loaded text.
-    reloaded.getTriggerCues().getModRoutes().pop_back();
-    reloaded.publishTriggerState();
+    reloaded.getTriggers().getTriggerCues().getModRoutes().pop_back();
+    reloaded.getTriggers().publishTriggerState();
     const auto resaved = rootOf (stateOf (reloaded));
     EXPECT_EQ (resaved->getIntAttribute ("triggerModRouteCount"), 2);
     EXPECT_FALSE (resaved->hasAttribute ("triggerModRoute2Src"));
@@ -248,21 +250,21 @@ TEST (TriggerModRoutesState, EditedRoutesAreSavedAndALoadedStateRestoresThem)
     older.setAttribute ("triggerModPitch", true);
     load (reloaded, blockOf (older));
     pumpMessages();
-    ASSERT_EQ (reloaded.getTriggerCues().getModRoutes().size(), 1u);
-    EXPECT_EQ (reloaded.getTriggerCues().getModRoutes()[0].target, 1);
+    ASSERT_EQ (reloaded.getTriggers().getTriggerCues().getModRoutes().size(), 1u);
+    EXPECT_EQ (reloaded.getTriggers().getTriggerCues().getModRoutes()[0].target, 1);
     EXPECT_FALSE (rootOf (stateOf (reloaded))->hasAttribute ("triggerModPitch")) << "read once, written as routes";
 }
 
 TEST (TriggerModRoutesState, ASaveBeforeTheReadRoutesAreAppliedWritesTheReadOnes)
 {
     VelmoraAudioProcessor source;
-    source.getTriggerCues().getModRoutes() = sampleRoutes();
-    source.publishTriggerState();
+    source.getTriggers().getTriggerCues().getModRoutes() = sampleRoutes();
+    source.getTriggers().publishTriggerState();
     const auto saved = stateOf (source);
 
     VelmoraAudioProcessor processor;
-    processor.getTriggerCues().getModRoutes().resize (1);
-    processor.publishTriggerState();
+    processor.getTriggers().getTriggerCues().getModRoutes().resize (1);
+    processor.getTriggers().publishTriggerState();
 
     const auto between = loadAndSaveOnAHostThread (processor, saved);
 
@@ -270,21 +272,21 @@ TEST (TriggerModRoutesState, ASaveBeforeTheReadRoutesAreAppliedWritesTheReadOnes
     EXPECT_EQ (written->getIntAttribute ("triggerModRouteCount"), 3);
     EXPECT_NE (written->getChildByName ("triggerModRoute0Curve"), nullptr);
     pumpMessages();
-    EXPECT_EQ (processor.getTriggerCues().getModRoutes().size(), 3u);
+    EXPECT_EQ (processor.getTriggers().getTriggerCues().getModRoutes().size(), 3u);
 }
 
 TEST (TriggerModRoutesState, PlayStopsForGoodWhileReadRoutesWaitAndAfterTheyApply)
 {
     VelmoraAudioProcessor source;
-    source.getTriggerCues().getModRoutes() = sampleRoutes();
-    source.publishTriggerState();
+    source.getTriggers().getTriggerCues().getModRoutes() = sampleRoutes();
+    source.getTriggers().publishTriggerState();
     const auto saved = stateOf (source);
 
     // The read comes from a host thread, so its routes wait for the message thread while the clock plays.
     proctest::ProcessorRig rig;
     rig.head.hasPosition = false;
     auto& processor = *rig.processor;
-    processor.setLoopRange (0.0, 4.0);
+    processor.getTransport().setLoopRange (0.0, 4.0);
     processor.getDocument().getMainSequence().addNote (proctest::noteAt (60, 0.0, 4.0));
     const auto notesPlayed = [&rig] (int blocks)
     {
@@ -301,16 +303,16 @@ TEST (TriggerModRoutesState, PlayStopsForGoodWhileReadRoutesWaitAndAfterTheyAppl
     EXPECT_GT (notesPlayed (10), 0);
     std::thread host ([&] { load (processor, saved); });
     host.join();
-    EXPECT_TRUE (processor.getTriggerCues().hasQueuedReads());
+    EXPECT_TRUE (processor.getTriggers().getTriggerCues().hasQueuedReads());
 
     processor.getPreviewControl().togglePlayback (0.0);
-    EXPECT_FALSE (processor.isInternalClockRunning());
+    EXPECT_FALSE (processor.getTransport().isInternalClockRunning());
     EXPECT_EQ (notesPlayed (20), 0);
 
     // Applying the read's routes, and the blocks after it, leave the clock stopped.
     pumpMessages();
-    EXPECT_FALSE (processor.getTriggerCues().hasQueuedReads());
-    EXPECT_EQ (processor.getTriggerCues().getModRoutes().size(), 3u);
+    EXPECT_FALSE (processor.getTriggers().getTriggerCues().hasQueuedReads());
+    EXPECT_EQ (processor.getTriggers().getTriggerCues().getModRoutes().size(), 3u);
     EXPECT_EQ (notesPlayed (200), 0);
-    EXPECT_FALSE (processor.isInternalClockRunning());
+    EXPECT_FALSE (processor.getTransport().isInternalClockRunning());
 }

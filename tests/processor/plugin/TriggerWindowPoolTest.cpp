@@ -5,6 +5,7 @@
 
 #include "engine/notes/EngineDebugLog.h"
 #include "model/arrangement/TriggerWindows.h"
+#include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/TriggerWindowPool.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -516,8 +517,8 @@ struct PolyRig : proctest::ProcessorRig
         for (const auto& n : notes)
             processor->getDocument().getMainSequence().addNote (n);
 
-        processor->getTriggerCues().getCues() = cues;
-        processor->publishTriggerState();
+        processor->getTriggers().getTriggerCues().getCues() = cues;
+        processor->getTriggers().publishTriggerState();
     }
 
     /** The played copies as text: id, pitch, channel, start, origin, gate end and length. */
@@ -525,7 +526,7 @@ struct PolyRig : proctest::ProcessorRig
     {
         std::vector<std::string> lines;
 
-        for (const auto& n : processor->getTriggerEngine().windowNotes())
+        for (const auto& n : processor->getTriggers().getTriggerEngine().windowNotes())
             lines.push_back (juce::String::formatted ("%d %d %d %.9f %.9f %.9f %.9f %d", n.id, n.pitch, n.channel,
                                                       n.start, n.originStart, n.gateEnd, n.length,
                                                       (int) n.pitchPoints.size())

@@ -5,6 +5,7 @@
 // moves a module's macro knobs, switches multi-core rendering, clears and reads the rack, and a host thread saves
 // the processor's state.
 
+#include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/runtime/RackEffects.h"
 #include "support/RackTestSupport.h"
@@ -85,7 +86,8 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
     auto& p = *processor;
     p.getRacks().setRackPluginFactory (&factory);
     p.prepareToPlay (48000.0, 256);
-    p.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
+    p.getSoundSources().setInstrumentSource (
+        VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
 
     const auto element = juce::parseXML (rackWithModule());
     ASSERT_NE (element, nullptr);

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "engine/io/AudioRender.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/AudioExportCards.h"
 #include "ui/editor/AudioExporter.h"
@@ -44,7 +45,7 @@ void clearExportFolder()
 
 TEST_F (AudioExport, WithoutAnInstrumentItSaysSoAndRendersNothing)
 {
-    processor.setInstrumentSource (Source::hostedPlugin);
+    processor.getSoundSources().setInstrumentSource (Source::hostedPlugin);
     editor->getAudioExporter().exportAudio();
     EXPECT_EQ (alerts,
                juce::StringArray (
@@ -55,7 +56,7 @@ TEST_F (AudioExport, WithoutAnInstrumentItSaysSoAndRendersNothing)
 TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
 {
     clearExportFolder();
-    processor.setInstrumentSource (Source::builtInSynth);
+    processor.getSoundSources().setInstrumentSource (Source::builtInSynth);
     processor.getSoundSources().getSynthHost().loading.store (true);
     editor->getAudioExporter().exportAudio();
     processor.getSoundSources().getSynthHost().loading.store (false);
@@ -70,7 +71,7 @@ TEST_F (AudioExport, WhileASynthLoadsItAsksToWaitAndRendersNothing)
 TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSilentFile)
 {
     clearExportFolder();
-    processor.setInstrumentSource (Source::builtInSynth);
+    processor.getSoundSources().setInstrumentSource (Source::builtInSynth);
     const auto outputBefore = processor.isOutputEnabled();
     auto& o = editor->getAudioExporter().getAudioExport().options;
     o.range = 0;
@@ -83,10 +84,11 @@ TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSile
     EXPECT_EQ (start, 0.0);
     EXPECT_EQ (end, 16.0);
 
-    processor.setInternalClockRunning (true);
+    processor.getTransport().setInternalClockRunning (true);
     editor->getAudioExporter().exportAudio();
     EXPECT_TRUE (editor->getAudioExporter().getAudioExport().running);
-    EXPECT_FALSE (processor.isInternalClockRunning()) << "the render plays the notes, the own playback stops";
+    EXPECT_FALSE (processor.getTransport().isInternalClockRunning())
+        << "the render plays the notes, the own playback stops";
     editor->getAudioExporter().exportAudio();
     EXPECT_EQ (toasts, juce::StringArray ("A render is already running|Wait for it to finish or cancel it"));
 
@@ -132,7 +134,7 @@ TEST_F (AudioExport, ASongWithNoNotesRendersFourBarsAndTheResultCardShowsTheSile
 TEST_F (AudioExport, CancelLeavesNoFileAndSaysNothingWasWritten)
 {
     clearExportFolder();
-    processor.setInstrumentSource (Source::builtInSynth);
+    processor.getSoundSources().setInstrumentSource (Source::builtInSynth);
     auto& o = editor->getAudioExporter().getAudioExport().options;
     o.range = 0;
     o.tailSeconds = 100000.0; // long enough to be cancelled

@@ -1,5 +1,6 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "support/DisplayInputLock.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -152,7 +153,7 @@ TEST_F (EditorKeysTest, TheTempoBoxShowsTheProcessorsTempoWithoutAudio)
         editor->runTimerTick();
         EXPECT_DOUBLE_EQ (editor->getTransportView().tempo, tempo);
         EXPECT_DOUBLE_EQ (display->getShownBpm(), tempo)
-            << "no block ran: the play head still says " << processor.getVelmoraPlayHead().bpm.load();
+            << "no block ran: the play head still says " << processor.getTransport().getVelmoraPlayHead().bpm.load();
     }
 }
 

@@ -43,7 +43,7 @@ struct SynthMenu : EditorFixture
 
 TEST_F (SynthMenu, ListsTheBuiltInInstrumentsWithTheCurrentOneTickedAndNoDetectedSectionWhenEmpty)
 {
-    processor.setInstrumentSource (Source::kit);
+    processor.getSoundSources().setInstrumentSource (Source::kit);
     const auto items = menuItems (editor->getSoundPage().buildSynthMenu());
 
     EXPECT_EQ (items.at (50), "Velmora Synth");
@@ -67,7 +67,7 @@ TEST_F (SynthMenu, PickingABuiltInInstrumentSwitchesTheSourceAndShowsItsTab)
                            Case { 53, Source::kit, 3 }, Case { 50, Source::builtInSynth, 0 } })
     {
         editor->getSoundPage().handleSynthMenuResult (c.id);
-        EXPECT_EQ (processor.getInstrumentSource(), c.source) << c.id;
+        EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), c.source) << c.id;
 
         for (auto* child : editor->getSoundPage().getChildren())
             if (auto* shell = dynamic_cast<BuiltInSynthShell*> (child))
@@ -78,7 +78,7 @@ TEST_F (SynthMenu, PickingABuiltInInstrumentSwitchesTheSourceAndShowsItsTab)
     }
 
     editor->getSoundPage().handleSynthMenuResult (0);
-    EXPECT_EQ (processor.getInstrumentSource(), Source::builtInSynth);
+    EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), Source::builtInSynth);
 }
 
 TEST_F (SynthMenu, ADetectedSynthLoadsFromTheCatalogueBehindTheLoadingScreen)

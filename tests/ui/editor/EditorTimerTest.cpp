@@ -1,6 +1,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeXml.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
@@ -381,7 +382,7 @@ TEST_F (EditorTimer, RunsFasterOnlyWhileTheRollPlays)
     ticks (1); // the first tick only adopts a loaded plug-in
     EXPECT_EQ (editor->getTimerPeriodMs(), 33);
 
-    processor.setInternalClockRunning (true);
+    processor.getTransport().setInternalClockRunning (true);
     ticks (1);
     EXPECT_EQ (editor->getTimerPeriodMs(), 16);
     EXPECT_TRUE (editor->getPianoRoll().isPlaybackRunning());
@@ -394,7 +395,7 @@ TEST_F (EditorTimer, RunsFasterOnlyWhileTheRollPlays)
     ticks (1);
     EXPECT_EQ (editor->getTimerPeriodMs(), 16);
 
-    processor.setInternalClockRunning (false);
+    processor.getTransport().setInternalClockRunning (false);
     ticks (1);
     EXPECT_EQ (editor->getTimerPeriodMs(), 33);
     EXPECT_FALSE (editor->getPianoRoll().isPlaybackRunning());

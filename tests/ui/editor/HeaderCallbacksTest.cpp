@@ -1,6 +1,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 
+#include "processor/plugin/ProcessorTransport.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/MixerPage.h"
@@ -304,14 +305,14 @@ TEST_F (EditorFixture, TimerCopiesPlayingAndTheLoopIntoTheTransportButtons)
     EXPECT_FALSE (play.playing);
     EXPECT_FALSE (loop.loopOn);
 
-    processor.setInternalClockRunning (true);
+    processor.getTransport().setInternalClockRunning (true);
     editor->getPianoRoll().setLoopRange (true, 0.0, 8.0);
     editor->runTimerTick();
     EXPECT_TRUE (play.playing);
     EXPECT_TRUE (loop.loopOn);
     EXPECT_FALSE (loop.hostLoopInCharge) << "the host is not playing";
 
-    processor.setInternalClockRunning (false);
+    processor.getTransport().setInternalClockRunning (false);
     editor->getPianoRoll().setLoopRange (false, 0.0, 8.0);
     editor->runTimerTick();
     EXPECT_FALSE (play.playing);

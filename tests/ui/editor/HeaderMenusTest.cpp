@@ -2,6 +2,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "model/notes/ModelHelpers.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderButtons.h"
@@ -176,7 +177,7 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     lanes.getCCLanes().addLane (-1, {});
     lanes.getCCLanes().addLane (11, {});
     editor->getMenus().handleRecordMenuResult (1);
-    EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
+    EXPECT_TRUE (processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn());
     EXPECT_TRUE (onlyChild<RecordButton> (editor->getHeader()).armed);
 
     const std::vector<Item> armed { { 1, tick + "Notes", true, false },
@@ -192,16 +193,16 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     for (const int other : { 20, 100, 101, 7 })
         editor->getMenus().handleRecordMenuResult (other);
 
-    EXPECT_TRUE (processor.getMidiRecorder().isCaptureNotesOn());
+    EXPECT_TRUE (processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn());
     editor->getMenus().handleRecordMenuResult (1);
-    EXPECT_FALSE (processor.getMidiRecorder().isCaptureNotesOn());
+    EXPECT_FALSE (processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn());
     EXPECT_FALSE (onlyChild<RecordButton> (editor->getHeader()).armed);
 }
 
 TEST_F (EditorFixture, TheRecordButtonMirrorsTheArmAndPulsesWhileRecording)
 {
     auto& record = onlyChild<RecordButton> (editor->getHeader());
-    auto& recorder = processor.getMidiRecorder();
+    auto& recorder = processor.getMidiCapture().getMidiRecorder();
 
     // Armed from elsewhere (a host's state, the menu): the next tick shows it, and it does not pulse yet.
     recorder.setCaptureNotesOn (true);

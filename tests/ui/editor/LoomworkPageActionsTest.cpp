@@ -3,6 +3,7 @@
 
 #include "engine/tuning/NoteNames.h"
 #include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/SoundSources.h"
 #include "processor/rack/graph/RackGraph.h"
 #include "processor/rack/page/RackCardIds.h"
 #include "support/ProcessorTestSupport.h"
@@ -302,7 +303,8 @@ TEST_F (LoomworkPageActions, TheSnapshotShowsWhatTheAudioSideLastPlayed)
     const auto layer = addLayer();
     juce::String message;
     ASSERT_TRUE (processor.getRacks().setLayerCopies (layer, 2, message)) << message;
-    processor.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler); // only the rack sounds
+    processor.getSoundSources().setInstrumentSource (
+        VelmoraAudioProcessor::InstrumentSource::sampler); // only the rack sounds
     juce::AudioBuffer<float> audio (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
     const auto play = [&] (int note)
     {

@@ -4,6 +4,8 @@
 #include "ui/editor/SoundPage.h"
 
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/hosting/ParamMappingStrip.h"
@@ -41,7 +43,7 @@ protected:
         processor.getDocument().getArrangement().addPattern ("Verse", 32.0);
         processor.getSettings().loopEndBeat.store (8.0);
         processor.getSettings().loopMarkerGhosted.store (false);
-        processor.setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler);
+        processor.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler);
         processor.getSoundSources().getFxChain().getSlot (2).bypass.store (true);
         saveAs (documents.getChildFile ("Song.vl"));
         oldId = processor.getScrivetState().getIdentity().scrivetId;
@@ -66,7 +68,7 @@ TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
     EXPECT_EQ (NoteEdits::noteCount (processor.getDocument().getMainSequence()), 2);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile().getFileName(), "Song.vl");
     EXPECT_EQ (processor.getScrivetState().getIdentity().scrivetId, oldId);
-    EXPECT_EQ (processor.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::sampler);
+    EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::sampler);
 }
 
 TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisabled)
@@ -116,10 +118,11 @@ TEST_F (NewWorkspace, ConfirmedItLeavesAnEmptySavedDocumentWithOnePatternAndNoLo
     EXPECT_TRUE (settings.loopMarkerGhosted.load());
     EXPECT_FALSE (settings.loopEndManual.load());
     EXPECT_EQ (settings.loopCount.load(), 0.0);
-    EXPECT_GE (processor.readTransport().loopEndEffective, 999999.0);
-    EXPECT_FALSE (processor.readTransport().playRangeActive);
+    EXPECT_GE (processor.getTransport().readTransport().loopEndEffective, 999999.0);
+    EXPECT_FALSE (processor.getTransport().readTransport().playRangeActive);
 
-    EXPECT_EQ (processor.getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+    EXPECT_EQ (processor.getSoundSources().getInstrumentSource(),
+               VelmoraAudioProcessor::InstrumentSource::builtInSynth);
     EXPECT_FALSE (processor.getSoundSources().getFxChain().getSlot (2).bypass.load());
     EXPECT_EQ (editor->getPianoRoll().getViewport().getTimelineBeats(), 64);
     EXPECT_EQ (editor->getPianoRoll().getViewport().getScrollBeat(), 0.0f);
@@ -169,9 +172,9 @@ TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
     EXPECT_FALSE (menuHas (editor->getMenus().buildFileMenu(), 8, "Clear All Scans", true));
 
     velmora::engine::spectral::ScanLayer layer;
-    layer.id = processor.getScanLayers().takeNextId();
+    layer.id = processor.getEditorSide().getScanLayers().takeNextId();
     layer.analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
-    processor.getScanLayers().appendLayer (std::move (layer));
+    processor.getEditorSide().getScanLayers().appendLayer (std::move (layer));
     EXPECT_TRUE (menuHas (editor->getMenus().buildFileMenu(), 8, "Clear All Scans", true));
 
     for (const bool confirmed : { false, true })
@@ -181,7 +184,7 @@ TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
         ASSERT_NE (confirmation, nullptr);
         confirmation->answer (confirmed);
         EXPECT_EQ (shownConfirmation(), nullptr);
-        EXPECT_EQ (processor.getScanLayers().getLayers().empty(), confirmed);
+        EXPECT_EQ (processor.getEditorSide().getScanLayers().getLayers().empty(), confirmed);
     }
 
     EXPECT_EQ (NoteEdits::noteCount (processor.getDocument().getMainSequence()), 2);

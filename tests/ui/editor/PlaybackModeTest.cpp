@@ -1,4 +1,5 @@
 #include "model/arrangement/Arrangement.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/PlaybackModeController.h"
@@ -648,21 +649,21 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::timelineMode);
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
     EXPECT_TRUE (processor.getDocument().getPlaylistViewState().pick);
-    EXPECT_FALSE (processor.isInternalClockRunning());
+    EXPECT_FALSE (processor.getTransport().isInternalClockRunning());
     EXPECT_EQ (roll.getStatusMessage(), PlaybackModeController::timelineText);
 
     // Playing: the own playback restarts in the new mode
     processor.getPreviewControl().togglePlayback (0.0);
-    ASSERT_TRUE (processor.isInternalClockRunning());
+    ASSERT_TRUE (processor.getTransport().isInternalClockRunning());
     roll.getHost().playbackScopeChanged (false);
     EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::patternMode);
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 0);
     EXPECT_FALSE (processor.getDocument().getPlaylistViewState().pick);
-    EXPECT_TRUE (processor.isInternalClockRunning());
+    EXPECT_TRUE (processor.getTransport().isInternalClockRunning());
     EXPECT_EQ (roll.getStatusMessage(), PlaybackModeController::patternText);
 
     processor.getPreviewControl().togglePlayback (0.0);
-    EXPECT_FALSE (processor.isInternalClockRunning());
+    EXPECT_FALSE (processor.getTransport().isInternalClockRunning());
     EXPECT_EQ (arrangement.undoStack.size(), undoSteps);
 }
 

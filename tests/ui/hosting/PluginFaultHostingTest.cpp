@@ -10,6 +10,7 @@
 #include "processor/hosting/FxSlotLoading.h"
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/runtime/RackEffects.h"
@@ -353,7 +354,7 @@ void triggerParameterFault (VelmoraAudioProcessor& p, const Scene& scene)
         const auto slot = scene.slot == "main" ? 0 : 20;
 
         if (scene.slot == "fxchain")
-            p.getParameterMapping().mapParameter (slot, 0, "Gain", 0);
+            p.getHostParameters().getParameterMapping().mapParameter (slot, 0, "Gain", 0);
 
         for (auto* parameter : p.getParameters())
             if (auto* mapped = dynamic_cast<MappableParameter*> (parameter);

@@ -1,5 +1,6 @@
 #include "ui/editor/loomwork/LoomworkLiveData.h"
 
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <array>
@@ -103,7 +104,7 @@ void readLoomworkLiveData (VelmoraAudioProcessor& processor, Snapshot& s, bool f
     if (flowShown || ! s.monitors.empty())
         readChannelActivity (renderer.input, s.channelActivity);
 
-    drainMidiLog (processor.getMidiMonitor(), s);
+    drainMidiLog (processor.getEditorSide().getMidiMonitor(), s);
 }
 
 } // namespace velmora::ui

@@ -2,6 +2,7 @@
 
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceLiveInput.h"
 #include "ui/widgets/Fonts.h"
@@ -73,7 +74,7 @@ void VoicePanelRoundTrip::beginStage (Stage next, double nowMs)
     if (next == Stage::raw)
     {
         const double rate = ctx.processor().getSampleRate() > 0.0 ? ctx.processor().getSampleRate() : 44100.0;
-        ctx.processor().startTestTone ((int) (beepLengthMs / 1000.0 * rate));
+        ctx.processor().getEditorSide().startTestTone ((int) (beepLengthMs / 1000.0 * rate));
         setStatus ("beep 1 - raw tone...");
     }
     else if (next == Stage::synth)

@@ -1,4 +1,4 @@
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/ProcessorTransport.h"
 
 #include "model/notes/TimeSignature.h"
 
@@ -10,7 +10,7 @@ namespace velmora::processor
 {
 
 //==============================================================================
-juce::Optional<juce::AudioPlayHead::PositionInfo> VelmoraAudioProcessor::VelmoraPlayHead::getPosition() const
+juce::Optional<juce::AudioPlayHead::PositionInfo> ProcessorTransport::VelmoraPlayHead::getPosition() const
 {
     PositionInfo info;
     info.setTimeInSamples (0);
@@ -22,11 +22,10 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> VelmoraAudioProcessor::Velmora
 }
 
 //==============================================================================
-//==============================================================================
-std::pair<int, int> VelmoraAudioProcessor::getTimeSignature() const noexcept
+std::pair<int, int> ProcessorTransport::getTimeSignature() const noexcept
 {
-    const auto num = scrivetState.settings.timeSigNum.load();
-    const auto den = scrivetState.settings.timeSigDen.load();
+    const auto num = settings.timeSigNum.load();
+    const auto den = settings.timeSigDen.load();
 
     if (! isValidTimeSignature (num, den))
         return { 4, 4 };
@@ -34,15 +33,15 @@ std::pair<int, int> VelmoraAudioProcessor::getTimeSignature() const noexcept
     return { num, den };
 }
 
-double VelmoraAudioProcessor::getBeatsPerBar() const noexcept
+double ProcessorTransport::getBeatsPerBar() const noexcept
 {
     const auto [num, den] = getTimeSignature();
     return num * 4.0 / den;
 }
 
-double VelmoraAudioProcessor::getBeatUnitInQuarters() const noexcept { return 4.0 / getTimeSignature().second; }
+double ProcessorTransport::getBeatUnitInQuarters() const noexcept { return 4.0 / getTimeSignature().second; }
 
-double VelmoraAudioProcessor::wrapLoopPosition (double p, double b, double c, double w) noexcept
+double ProcessorTransport::wrapLoopPosition (double p, double b, double c, double w) noexcept
 {
     if (c <= 1.0e-6 || p < c)
         return p + b;
@@ -51,6 +50,19 @@ double VelmoraAudioProcessor::wrapLoopPosition (double p, double b, double c, do
         return w + b + std::fmod (p - c, c - w);
 
     return b + std::fmod (p - c, c);
+}
+
+void ProcessorTransport::setInternalClockRunning (bool shouldRun)
+{
+    if (shouldRun)
+    {
+        preview.stopped.store (false);
+        preview.started.store (true);
+    }
+    else if (preview.started.exchange (false))
+    {
+        preview.stopped.store (true);
+    }
 }
 
 } // namespace velmora::processor

@@ -1,5 +1,7 @@
+#include "processor/plugin/ProcessorTriggers.h"
+
 #include "processor/plugin/MidiIo.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/ProcessorLifetime.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "processor/ProcessorNamespace.h"
@@ -16,31 +18,39 @@ bool isMessageThread() noexcept
 }
 } // namespace
 
-void VelmoraAudioProcessor::publishTriggerState()
+ProcessorTriggers::ProcessorTriggers (Links linksToUse)
+    : links (std::move (linksToUse))
+    , triggerEngine (heldKeys, links.noteEngine, links.engineBlock,
+                     { links.preview.started, links.preview.stopped, links.preview.position,
+                       stateSwitch.clockStartedByTrigger, links.playStartBeat })
 {
-    const auto prepared = document->cuesForPlayback();
+}
+
+void ProcessorTriggers::publishTriggerState()
+{
+    const auto prepared = links.document.cuesForPlayback();
     triggerCues.publishTriggerState (&prepared);
 
     // The slots' window copies get room for the pattern's curves, also while no editor polls.
-    triggerEngine.requestRoomFor (document->getMainSequence().copyNotes());
+    triggerEngine.requestRoomFor (links.document.getMainSequence().copyNotes());
 
     if (triggerEngine.needsMoreWindowRoom())
     {
-        const juce::ScopedLock sl (renderLock);
+        const juce::ScopedLock sl (links.renderLock);
         triggerEngine.growWindowCopies();
     }
 
-    if (lifetimeHandle->isAlive() && isMessageThread())
-        document->rebuildArrangementPlayback();
+    if (links.lifetime->isAlive() && isMessageThread())
+        links.document.rebuildArrangementPlayback();
 }
 
-bool VelmoraAudioProcessor::pollAudioToUi (NoteData& note)
+bool ProcessorTriggers::pollAudioToUi (NoteData& note)
 {
     triggerCues.applyTriggerLearn ([this] { publishTriggerState(); });
 
     if (triggerEngine.needsMoreWindowRoom())
     {
-        const juce::ScopedLock sl (renderLock);
+        const juce::ScopedLock sl (links.renderLock);
         triggerEngine.growWindowCopies();
     }
 
@@ -50,7 +60,7 @@ bool VelmoraAudioProcessor::pollAudioToUi (NoteData& note)
         triggerCues.collectRetiredTriggerModRoutes();
     }
 
-    return midiIo->getLiveRings().recordedNotes.pop (note);
+    return links.midiIo.getLiveRings().recordedNotes.pop (note);
 }
 
 } // namespace velmora::processor

@@ -1,8 +1,9 @@
 #include "engine/settings/ThemeManager.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstdint>
 
 // The colour rules of the current theme. Every rule keeps the alpha of its input colour.
 
@@ -28,13 +29,93 @@ constexpr float lightThemeDarkenStep = 0.8474576f;
 constexpr float lightThemeReadable = 0.42f;
 constexpr float brightButtonLimit = 0.55f;
 
-inline juce::Colour toColour (std::uint32_t c) noexcept { return juce::Colour (c); }
-inline std::uint32_t fromColour (juce::Colour c) noexcept { return c.getARGB(); }
+/** A colour's hue, saturation and brightness, computed as juce::Colour computes them (the engine compiles no
+    graphics module). */
+class HsbColour
+{
+public:
+    explicit HsbColour (std::uint32_t argb) noexcept
+    {
+        const auto r = (int) ((argb >> 16) & 0xffu);
+        const auto g = (int) ((argb >> 8) & 0xffu);
+        const auto b = (int) (argb & 0xffu);
+        const auto hi = juce::jmax (r, g, b);
+        const auto lo = juce::jmin (r, g, b);
+
+        if (hi <= 0)
+            return;
+
+        saturation = (float) (hi - lo) / (float) hi;
+
+        if (saturation > 0.0f)
+        {
+            const auto invDiff = 1.0f / (float) (hi - lo);
+            const auto red = (float) (hi - r) * invDiff;
+            const auto green = (float) (hi - g) * invDiff;
+            const auto blue = (float) (hi - b) * invDiff;
+
+            if (r == hi)
+                hue = blue - green;
+            else if (g == hi)
+                hue = 2.0f + red - blue;
+            else
+                hue = 4.0f + green - red;
+
+            hue *= 1.0f / 6.0f;
+
+            if (hue < 0.0f)
+                hue += 1.0f;
+        }
+
+        brightness = (float) hi / 255.0f;
+    }
+
+    float getHue() const noexcept { return hue; }
+    float getSaturation() const noexcept { return saturation; }
+    float getBrightness() const noexcept { return brightness; }
+
+private:
+    float hue = 0.0f, saturation = 0.0f, brightness = 0.0f;
+};
+
+inline HsbColour toColour (std::uint32_t c) noexcept { return HsbColour (c); }
+
+/** The opaque colour of hue h, saturation s and brightness v, rounded as juce::Colour::fromHSV rounds. */
+std::uint32_t opaqueFromHsb (float h, float s, float v) noexcept
+{
+    const auto rgb = [] (int r, int g, int b)
+    { return 0xff000000u | ((std::uint32_t) r << 16) | ((std::uint32_t) g << 8) | (std::uint32_t) b; };
+    const auto toByte = [] (float value) { return (int) (std::uint8_t) juce::roundToInt (value); };
+
+    v = juce::jlimit (0.0f, 255.0f, v * 255.0f);
+    const auto intV = toByte (v);
+
+    if (s <= 0)
+        return rgb (intV, intV, intV);
+
+    s = juce::jmin (1.0f, s);
+    h = ((h - std::floor (h)) * 360.0f) / 60.0f;
+    const auto f = h - std::floor (h);
+    const auto x = toByte (v * (1.0f - s));
+    const auto falling = toByte (v * (1.0f - s * f));
+    const auto rising = toByte (v * (1.0f - (s * (1.0f - f))));
+
+    if (h < 1.0f)
+        return rgb (intV, rising, x);
+    if (h < 2.0f)
+        return rgb (falling, intV, x);
+    if (h < 3.0f)
+        return rgb (x, intV, rising);
+    if (h < 4.0f)
+        return rgb (x, falling, intV);
+    if (h < 5.0f)
+        return rgb (rising, x, intV);
+    return rgb (intV, x, falling);
+}
 
 inline std::uint32_t fromHsb (float h, float s, float b, std::uint32_t alphaOf) noexcept
 {
-    return (fromColour (juce::Colour::fromHSV (h, juce::jlimit (0.0f, 1.0f, s), juce::jlimit (0.0f, 1.0f, b), 1.0f))
-            & 0x00ffffffu)
+    return (opaqueFromHsb (h, juce::jlimit (0.0f, 1.0f, s), juce::jlimit (0.0f, 1.0f, b)) & 0x00ffffffu)
            | (alphaOf & 0xff000000u);
 }
 
