@@ -8,7 +8,6 @@
 #include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/NoteSpriteCache.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasQueries.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
@@ -71,7 +70,6 @@
 #include "ui/roll/RollSettingsSliders.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
-#include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollTimelineBar.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollTool.h"
@@ -123,6 +121,8 @@ struct SelectionState;
 
 class ConfirmDialog;
 class RollBaseNotes;
+class RollCanvasPressCanvas;
+class RollCanvasPresses;
 class RollCurvePointPresses;
 class RollClipboard;
 class RollLanePressCanvas;
@@ -136,6 +136,7 @@ class RollSelectionBoxes;
 class RollTuningPanels;
 class RollExportPanel;
 class RollTriggerCard;
+struct RollStripPress;
 struct NoteMenuContext;
 
 /**
@@ -1039,8 +1040,6 @@ public:
     static float noteScreenX (const RollViewport& view, const NoteData& note) noexcept;
     static float noteScreenWidth (const RollViewport& view, const NoteData& note) noexcept;
     static float noteRowCentreY (const RollViewport& view, const NoteData& note) noexcept;
-    /** The grab zone at a note's edges for a note this wide on screen: 0.15 of its width, 3 to 6 px. */
-    static float noteEdgeZone (float width) noexcept { return juce::jlimit (3.0f, 6.0f, width * 0.15f); }
     /** Screen height of a pitch offset (semitones) at a note; keyboard-map rows when loaded. */
     static float pitchOffsetHeight (const RollViewport& view, const NoteData& note, double offset) noexcept;
     /** Screen position of a pitch point (auto points placed on the curve when asked). */
@@ -1181,9 +1180,6 @@ public:
         are cancelled by moves without the right button. True when the drag event was taken.
     */
     bool dragRightPressDelete (const juce::MouseEvent& e);
-
-    /** Continues the ruler's range selection; true when one is running. */
-    bool dragRulerRange (const juce::MouseEvent& e);
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
     const RollBoxGestures& getBoxGestures() const noexcept { return boxGestures; }
 
@@ -1461,7 +1457,7 @@ public:
     const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
     RollNoteDrags noteDrags { *this };
     RollRepeatSpan repeatSpan { *this };
-    RollCanvasPresses canvasPresses { *this };
+    RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
 
     // The Expression tool's state and preview (RollExpressionTool*.cpp), and the operations the keys, the quick
     // actions and the teardown call
@@ -1498,9 +1494,12 @@ private:
     std::unique_ptr<RollSelectionBoxCanvas> selectionBoxCanvas;
     std::unique_ptr<RollSelectionBoxes> selectionBoxes;
     std::unique_ptr<RollPointerRouter> pointerRouter;
+    std::unique_ptr<RollCanvasPressCanvas> canvasPressCanvas;
+    std::unique_ptr<RollCanvasPresses> canvasPresses;
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollCanvasPressCanvas> makeCanvasPressCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;
@@ -1595,8 +1594,8 @@ private:
 
 public:
     /** What the middle button, the tools' strokes and the ruler armed at the press. */
-    RollStripPress& getStripPress() noexcept { return stripPress; }
-    const RollStripPress& getStripPress() const noexcept { return stripPress; }
+    RollStripPress& getStripPress() noexcept;
+    const RollStripPress& getStripPress() const noexcept;
 
     /** The quick action bar's action n (0 Ramp .. 8 Expression) on the selection, and its settings. */
     void runQuickAction (int action);
@@ -1611,7 +1610,6 @@ private:
     void completeQuickActionSelection (bool withPointOwners);
     bool hasQuickActionTargets() const noexcept;
     void showNotAvailableYet (const juce::String& what);
-    RollStripPress stripPress;
 
 public:
     // Services of later parts of the roll; they do nothing here yet

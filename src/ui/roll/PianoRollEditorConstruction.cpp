@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollExportPanel.h"
@@ -60,6 +61,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     selectionBoxCanvas = makeSelectionBoxCanvas (*this);
     selectionBoxes = std::make_unique<RollSelectionBoxes> (partContext, gesture, boxGestures, keyScale, previews,
                                                            *selectionBoxCanvas);
+    canvasPressCanvas = makeCanvasPressCanvas (*this);
+    canvasPresses = std::make_unique<RollCanvasPresses> (partContext, gesture, boxGestures, previews, freeCurve,
+                                                         *canvasPressCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

@@ -102,10 +102,6 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (dragRightPressDelete (e))
         return;
 
-    // The ruler's range selection follows the pointer from its anchor
-    if (dragRulerRange (e))
-        return;
-
     // The navigation bar scrolls through the song
     if (navControls.navBarDrag (x, y))
         return;
@@ -287,27 +283,6 @@ bool PianoRollEditor::dragRightPressDelete (const juce::MouseEvent& e)
     erase.mouseDown = true;
     erase.lastPoint = pos;
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    repaint();
-    return true;
-}
-
-bool PianoRollEditor::dragRulerRange (const juce::MouseEvent& e)
-{
-    auto& strip = stripPress;
-
-    if (! strip.rangeSelectActive)
-        return false;
-
-    if (! std::isfinite (e.position.x))
-        return true;
-
-    if (e.getDistanceFromDragStart() > 4)
-        strip.rangeSelectClickPending = false;
-
-    const double beat = snapBeatClamped (viewport.xToBeat (e.position.x), e.mods.isAltDown());
-
-    setLoopRange (true, std::min (beat, strip.rangeAnchorBeat), std::max (beat, strip.rangeAnchorBeat));
-
     repaint();
     return true;
 }

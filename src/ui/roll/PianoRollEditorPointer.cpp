@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 
 #include <cmath>
@@ -149,7 +150,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     if (safeThis == nullptr)
         return;
 
-    canvasPresses.endStripPresses();
+    canvasPresses->endStripPresses();
 
     // The curve and lane handle drags end with every release, also one that a branch above ended early; an
     // edit that left its notes as they were gives its undo step back

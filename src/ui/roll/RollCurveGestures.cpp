@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollPointHold.h"
 
 #include "model/notes/CurveEval.h"
@@ -52,7 +53,7 @@ void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
         return;
 
     // The Add Pitch Points press may have taken the step already, before it flattened a curve
-    if (roll.canvasPresses.reuseFlatCurveUndo())
+    if (roll.getCanvasPresses().reuseFlatCurveUndo())
     {
         const auto& flat = roll.getBoxGestures().flatCurve;
         undo.before[flat.noteId] = flat.before;

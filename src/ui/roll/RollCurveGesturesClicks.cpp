@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollPitchPointMenu.h"
 
 #include "model/notes/CurveEval.h"
@@ -171,7 +172,7 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
         return false;
 
     // The Add Pitch Points press may have taken the step already, before it laid a curve flat
-    if (roll.canvasPresses.reuseFlatCurveUndo())
+    if (roll.getCanvasPresses().reuseFlatCurveUndo())
         roll.getBoxGestures().flatCurve = {};
     else
         roll.getDocument().getStore()->pushUndoState();
