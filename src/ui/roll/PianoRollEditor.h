@@ -50,7 +50,6 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteReach.h"
-#include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollNoteShapes.h"
 #include "ui/roll/RollNoteTheme.h"
 #include "ui/roll/RollPaintSettings.h"
@@ -128,6 +127,8 @@ class RollClipboard;
 class RollLanePressCanvas;
 class RollLanePresses;
 class RollLinkedNotes;
+class RollNoteReleaseCanvas;
+class RollNoteReleases;
 class RollPointHold;
 class RollPointerRouter;
 class RollScan;
@@ -1448,7 +1449,7 @@ public:
     RollLaneStripPresses laneStrip { *this };
     RollPointHold& getPointHold() noexcept { return *pointHold; }
     RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
-    RollNoteReleases noteReleases { *this };
+    RollNoteReleases& getNoteReleases() noexcept { return *noteReleases; }
     RollPreviews previews { partContext };
     RollNavControls navControls { *this };
     RollCurveGestures curveGestures { *this };
@@ -1496,10 +1497,13 @@ private:
     std::unique_ptr<RollPointerRouter> pointerRouter;
     std::unique_ptr<RollCanvasPressCanvas> canvasPressCanvas;
     std::unique_ptr<RollCanvasPresses> canvasPresses;
+    std::unique_ptr<RollNoteReleaseCanvas> noteReleaseCanvas;
+    std::unique_ptr<RollNoteReleases> noteReleases;
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasPressCanvas> makeCanvasPressCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollNoteReleaseCanvas> makeNoteReleaseCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;

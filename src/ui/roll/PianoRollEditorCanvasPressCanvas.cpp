@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -116,7 +117,7 @@ public:
     void armPencilDraw (int noteId) override { roll.noteDrags.armPencilDraw (noteId); }
     void armResizeAt (int noteId, bool fromStart, bool multi) override
     {
-        roll.noteReleases.armResizeAt (noteId, fromStart, multi);
+        roll.getNoteReleases().armResizeAt (noteId, fromStart, multi);
     }
     void armPointHandlePull (std::pair<int, int> point, float x, float y) override
     {

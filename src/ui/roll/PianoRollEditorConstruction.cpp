@@ -7,6 +7,7 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -64,6 +65,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     canvasPressCanvas = makeCanvasPressCanvas (*this);
     canvasPresses = std::make_unique<RollCanvasPresses> (partContext, gesture, boxGestures, previews, freeCurve,
                                                          *canvasPressCanvas);
+    noteReleaseCanvas = makeNoteReleaseCanvas (*this);
+    noteReleases =
+        std::make_unique<RollNoteReleases> (partContext, gesture, boxGestures, previews, freeCurve, *noteReleaseCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

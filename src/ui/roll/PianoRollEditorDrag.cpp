@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -157,7 +158,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     {
         const int id = gesture.resize().pendingNoteId;
         gesture.resize().pendingNoteId = -1;
-        noteReleases.armResizeAt (id, false, selection.noteCount() >= 2);
+        noteReleases->armResizeAt (id, false, selection.noteCount() >= 2);
     }
 
     // Whatever moves notes or points shows the drag cursor

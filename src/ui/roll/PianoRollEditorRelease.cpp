@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollNoteReleases.h"
 
 #include <cmath>
 
@@ -53,14 +54,14 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (isOverlayOpen())
     {
         repaint();
-        noteReleases.finishRelease();
+        noteReleases->finishRelease();
         return;
     }
 
     // Tool hand-offs in front of the note gestures
     if (repeatSpan.releaseRepeatSpan (e))
     {
-        noteReleases.finishRelease();
+        noteReleases->finishRelease();
         return;
     }
 
@@ -76,16 +77,16 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 
         restoreToolCursor();
         repaint();
-        noteReleases.finishRelease();
+        noteReleases->finishRelease();
         return;
     }
 
     // The expression panel's gestures come before the note gestures
     if (! lanePresses->release (laneStrip.getLanePressView(), e, distance))
-        noteReleases.releaseNoteGestures (e, distance);
+        noteReleases->releaseNoteGestures (e, distance);
 
-    noteReleases.resetPointerGestures();
-    noteReleases.finishRelease();
+    noteReleases->resetPointerGestures();
+    noteReleases->finishRelease();
 }
 
 //==============================================================================
