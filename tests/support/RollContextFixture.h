@@ -5,6 +5,7 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -87,6 +89,26 @@ protected:
         document, viewport, selection, snapping, tools, services, rollHost, playback, menus, keyScale
     };
     juce::Component surface; ///< only the events' source: nothing is drawn on it
+};
+
+/** The lane presses' side of a canvas that keeps what they hand it: no stems, no menus, the edit hooks counted. */
+struct RecordingLanePressCanvas : RollLanePressCanvas
+{
+    int laneVelocityStemAtX (float) const override { return -1; }
+    int laneVelocityStemAt (float, float) const override { return -1; }
+    void laneExpressionEdited (int noteId) override { expressionEdits.push_back (noteId); }
+    void laneCcEdited (int laneId) override { laneEdits.push_back (laneId); }
+    std::array<double, 3>& laneMpeAutoExpression() noexcept override { return mpe; }
+    void showLaneLfoDialogForExpression (int, int, int, int, int) override { ++windows; }
+    void showLaneLfoDialogForCcLane (int, int, int, int) override { ++windows; }
+    void showLaneExprLfoMenu (int, int, juce::Point<int>) override { ++menus; }
+    void showLaneCcLfoMenu (int, int, juce::Point<int>) override { ++menus; }
+    void showLaneMenuAtPointer (juce::PopupMenu, std::function<void (int)>) override { ++menus; }
+    void lanePointMenuChosen (int, int, const std::vector<int>&, int) override { ++menus; }
+
+    std::vector<int> expressionEdits, laneEdits;
+    std::array<double, 3> mpe { { -1.0, -1.0, -1.0 } };
+    int windows = 0, menus = 0;
 };
 
 } // namespace velmora::test

@@ -26,7 +26,6 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollHeaderBands.h"
-#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollIcons.h"
@@ -34,7 +33,6 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLaneRuler.h"
-#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -124,8 +122,12 @@ class RollCanvasPressCanvas;
 class RollCanvasPresses;
 class RollCurvePointPresses;
 class RollClipboard;
+class RollHeaderStripCanvas;
+class RollHeaderStripPresses;
 class RollLanePressCanvas;
 class RollLanePresses;
+class RollLaneStripCanvas;
+class RollLaneStripPresses;
 class RollLinkedNotes;
 class RollNoteReleaseCanvas;
 class RollNoteReleases;
@@ -1014,7 +1016,8 @@ public:
     RollCurvePointPresses& getCurvePointPresses() noexcept { return *curvePointPresses; }
     /** Hands a press to the family the hit test picked, and its drags and release to that family alone. */
     RollPointerRouter& getPointerRouter() noexcept { return *pointerRouter; }
-    RollHeaderStripPresses headerStripPresses;
+    RollHeaderStripPresses& getHeaderStripPresses() noexcept { return *headerStripPresses; }
+    const RollHeaderStripPresses& getHeaderStripPresses() const noexcept { return *headerStripPresses; }
     RollLaneRuler laneRuler;
     juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
 
@@ -1446,7 +1449,7 @@ public:
     //==============================================================================
     // Press, drag and release families: each is a part of its own; those held here by value still reach the roll
     // through their owner, those behind the accessors take the context (the pointers below)
-    RollLaneStripPresses laneStrip { *this };
+    RollLaneStripPresses& getLaneStrip() noexcept { return *laneStrip; }
     RollPointHold& getPointHold() noexcept { return *pointHold; }
     RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
     RollNoteReleases& getNoteReleases() noexcept { return *noteReleases; }
@@ -1499,11 +1502,17 @@ private:
     std::unique_ptr<RollCanvasPresses> canvasPresses;
     std::unique_ptr<RollNoteReleaseCanvas> noteReleaseCanvas;
     std::unique_ptr<RollNoteReleases> noteReleases;
+    std::unique_ptr<RollHeaderStripCanvas> headerStripCanvas;
+    std::unique_ptr<RollHeaderStripPresses> headerStripPresses;
+    std::unique_ptr<RollLaneStripCanvas> laneStripCanvas;
+    std::unique_ptr<RollLaneStripPresses> laneStrip;
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasPressCanvas> makeCanvasPressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteReleaseCanvas> makeNoteReleaseCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollHeaderStripCanvas> makeHeaderStripCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;

@@ -5,7 +5,9 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
@@ -68,6 +70,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     noteReleaseCanvas = makeNoteReleaseCanvas (*this);
     noteReleases =
         std::make_unique<RollNoteReleases> (partContext, gesture, boxGestures, previews, freeCurve, *noteReleaseCanvas);
+    headerStripCanvas = makeHeaderStripCanvas (*this);
+    headerStripPresses = std::make_unique<RollHeaderStripPresses> (partContext, *headerStripCanvas);
+    laneStripCanvas = makeLaneStripCanvas (*this);
+    laneStrip = std::make_unique<RollLaneStripPresses> (partContext, gesture, *lanePresses, *headerStripPresses,
+                                                        laneRuler, exprPanel, *laneStripCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

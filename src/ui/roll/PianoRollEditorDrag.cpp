@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -76,7 +77,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // The expression panel's resize and velocity painting
-    if (laneStrip.dragLanePanel (e))
+    if (laneStrip->dragLanePanel (e))
         return;
 
     // A pending press-and-hold swallows small moves and is cancelled by larger ones
@@ -84,7 +85,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // Points, groups, segments, handles and rubber bands of the expression panel's lanes
-    if (lanePresses->drag (laneStrip.getLanePressView(), e))
+    if (lanePresses->drag (laneStrip->getLanePressView(), e))
         return;
 
     // A pressure, slide or pan point on a note's body

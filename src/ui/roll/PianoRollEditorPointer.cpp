@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 
 #include <cmath>
@@ -160,7 +161,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     // A release always ends a press-and-hold that did not fire
     gesture.cancelHold();
     lanePresses->endGesture();
-    laneStrip.endLaneRuler();
+    laneStrip->endLaneRuler();
     pointerRouter->release (e);
 
     if (document.getStore() != nullptr

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -120,7 +121,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (laneStrip.pressHeaderAndLanes (e))
+    if (laneStrip->pressHeaderAndLanes (e))
         return;
 
     // The middle button always ends the press (on the edited pitch LFO it edits depth points)

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollNoteReleases.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // The expression panel's gestures come before the note gestures
-    if (! lanePresses->release (laneStrip.getLanePressView(), e, distance))
+    if (! lanePresses->release (laneStrip->getLanePressView(), e, distance))
         noteReleases->releaseNoteGestures (e, distance);
 
     noteReleases->resetPointerGestures();

@@ -397,26 +397,6 @@ TEST_F (RollContextFixture, CurvePointPressesPlaceAndDragAPressurePointWithoutAC
     EXPECT_FALSE (presses.getDrag (RollCurvePointPresses::pressure).active);
 }
 
-/** The lane presses' side of a canvas that keeps what they hand it: no stems, no menus, the edit hooks counted. */
-struct RecordingLanePressCanvas : RollLanePressCanvas
-{
-    int laneVelocityStemAtX (float) const override { return -1; }
-    int laneVelocityStemAt (float, float) const override { return -1; }
-    void laneExpressionEdited (int noteId) override { expressionEdits.push_back (noteId); }
-    void laneCcEdited (int laneId) override { laneEdits.push_back (laneId); }
-    std::array<double, 3>& laneMpeAutoExpression() noexcept override { return mpe; }
-    void showLaneLfoDialogForExpression (int, int, int, int, int) override { ++windows; }
-    void showLaneLfoDialogForCcLane (int, int, int, int) override { ++windows; }
-    void showLaneExprLfoMenu (int, int, juce::Point<int>) override { ++menus; }
-    void showLaneCcLfoMenu (int, int, juce::Point<int>) override { ++menus; }
-    void showLaneMenuAtPointer (juce::PopupMenu, std::function<void (int)>) override { ++menus; }
-    void lanePointMenuChosen (int, int, const std::vector<int>&, int) override { ++menus; }
-
-    std::vector<int> expressionEdits, laneEdits;
-    std::array<double, 3> mpe { { -1.0, -1.0, -1.0 } };
-    int windows = 0, menus = 0;
-};
-
 TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWithoutACanvas)
 {
     RollGesture gesture;
