@@ -8,7 +8,6 @@
 #include "model/tuning/TuningNoteEdits.h"
 #include "ui/roll/NoteSpriteCache.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasQueries.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
@@ -25,7 +24,6 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollHeaderBands.h"
-#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollIcons.h"
@@ -33,7 +31,6 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLaneRuler.h"
-#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -48,7 +45,6 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteReach.h"
-#include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollNoteShapes.h"
 #include "ui/roll/RollNoteTheme.h"
 #include "ui/roll/RollPaintSettings.h"
@@ -68,7 +64,6 @@
 #include "ui/roll/RollSettingsSliders.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
-#include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollTimelineBar.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollTool.h"
@@ -122,14 +117,22 @@ class ConfirmDialog;
 class RollBaseNotes;
 class RollCurveGestureCanvas;
 class RollCurveGestures;
+class RollCanvasPressCanvas;
+class RollCanvasPresses;
 class RollCurvePointPresses;
 class RollFreeCurve;
 class RollClipboard;
+class RollHeaderStripCanvas;
+class RollHeaderStripPresses;
 class RollLanePressCanvas;
 class RollLanePresses;
+class RollLaneStripCanvas;
+class RollLaneStripPresses;
 class RollLinkedNotes;
 class RollNoteDragCanvas;
 class RollNoteDrags;
+class RollNoteReleaseCanvas;
+class RollNoteReleases;
 class RollPointHold;
 class RollPointerRouter;
 class RollScan;
@@ -138,6 +141,7 @@ class RollSelectionBoxes;
 class RollTuningPanels;
 class RollExportPanel;
 class RollTriggerCard;
+struct RollStripPress;
 struct NoteMenuContext;
 
 /**
@@ -1014,7 +1018,8 @@ public:
     RollCurvePointPresses& getCurvePointPresses() noexcept { return *curvePointPresses; }
     /** Hands a press to the family the hit test picked, and its drags and release to that family alone. */
     RollPointerRouter& getPointerRouter() noexcept { return *pointerRouter; }
-    RollHeaderStripPresses headerStripPresses;
+    RollHeaderStripPresses& getHeaderStripPresses() noexcept { return *headerStripPresses; }
+    const RollHeaderStripPresses& getHeaderStripPresses() const noexcept { return *headerStripPresses; }
     RollLaneRuler laneRuler;
     juce::uint32 lastPointAddTime = 0; ///< when a double click last added a pitch point
 
@@ -1041,8 +1046,6 @@ public:
     static float noteScreenX (const RollViewport& view, const NoteData& note) noexcept;
     static float noteScreenWidth (const RollViewport& view, const NoteData& note) noexcept;
     static float noteRowCentreY (const RollViewport& view, const NoteData& note) noexcept;
-    /** The grab zone at a note's edges for a note this wide on screen: 0.15 of its width, 3 to 6 px. */
-    static float noteEdgeZone (float width) noexcept { return juce::jlimit (3.0f, 6.0f, width * 0.15f); }
     /** Screen height of a pitch offset (semitones) at a note; keyboard-map rows when loaded. */
     static float pitchOffsetHeight (const RollViewport& view, const NoteData& note, double offset) noexcept;
     /** Screen position of a pitch point (auto points placed on the curve when asked). */
@@ -1176,8 +1179,6 @@ public:
     int getResizeNoteId() const noexcept { return gesture.resize().noteId; }
     bool isResizeFromStart() const noexcept { return gesture.resize().fromStart; }
 
-    /** Continues the ruler's range selection; true when one is running. */
-    bool dragRulerRange (const juce::MouseEvent& e);
     RollBoxGestures& getBoxGestures() noexcept { return boxGestures; }
     const RollBoxGestures& getBoxGestures() const noexcept { return boxGestures; }
 
@@ -1443,10 +1444,10 @@ public:
     //==============================================================================
     // Press, drag and release families: each is a part of its own; those held here by value still reach the roll
     // through their owner, those behind the accessors take the context (the pointers below)
-    RollLaneStripPresses laneStrip { *this };
+    RollLaneStripPresses& getLaneStrip() noexcept { return *laneStrip; }
     RollPointHold& getPointHold() noexcept { return *pointHold; }
     RollBaseNotes& getBaseNotes() noexcept { return *baseNotes; }
-    RollNoteReleases noteReleases { *this };
+    RollNoteReleases& getNoteReleases() noexcept { return *noteReleases; }
     RollPreviews previews { partContext };
     RollNavControls navControls { *this };
     RollCurveGestures& getCurveGestures() noexcept { return *curveGestures; }
@@ -1456,7 +1457,7 @@ public:
     const RollSelectionBoxes& getSelectionBoxes() const noexcept { return *selectionBoxes; }
     RollNoteDrags& getNoteDrags() noexcept { return *noteDrags; }
     RollRepeatSpan repeatSpan { *this };
-    RollCanvasPresses canvasPresses { *this };
+    RollCanvasPresses& getCanvasPresses() noexcept { return *canvasPresses; }
 
     // The Expression tool's state and preview (RollExpressionTool*.cpp), and the operations the keys, the quick
     // actions and the teardown call
@@ -1498,11 +1499,23 @@ private:
     std::unique_ptr<RollCurveGestureCanvas> curveGestureCanvas;
     std::unique_ptr<RollCurveGestures> curveGestures;
     std::unique_ptr<RollFreeCurve> freeCurve;
+    std::unique_ptr<RollCanvasPressCanvas> canvasPressCanvas;
+    std::unique_ptr<RollCanvasPresses> canvasPresses;
+    std::unique_ptr<RollNoteReleaseCanvas> noteReleaseCanvas;
+    std::unique_ptr<RollNoteReleases> noteReleases;
+    std::unique_ptr<RollHeaderStripCanvas> headerStripCanvas;
+    std::unique_ptr<RollHeaderStripPresses> headerStripPresses;
+    std::unique_ptr<RollLaneStripCanvas> laneStripCanvas;
+    std::unique_ptr<RollLaneStripPresses> laneStrip;
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCurveGestureCanvas> makeCurveGestureCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollCanvasPressCanvas> makeCanvasPressCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollNoteReleaseCanvas> makeNoteReleaseCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollHeaderStripCanvas> makeHeaderStripCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;
@@ -1597,8 +1610,8 @@ private:
 
 public:
     /** What the middle button, the tools' strokes and the ruler armed at the press. */
-    RollStripPress& getStripPress() noexcept { return stripPress; }
-    const RollStripPress& getStripPress() const noexcept { return stripPress; }
+    RollStripPress& getStripPress() noexcept;
+    const RollStripPress& getStripPress() const noexcept;
 
     /** The quick action bar's action n (0 Ramp .. 8 Expression) on the selection, and its settings. */
     void runQuickAction (int action);
@@ -1613,7 +1626,6 @@ private:
     void completeQuickActionSelection (bool withPointOwners);
     bool hasQuickActionTargets() const noexcept;
     void showNotAvailableYet (const juce::String& what);
-    RollStripPress stripPress;
 
 public:
     // Services of later parts of the roll; they do nothing here yet

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLanePresses.h"
 
 #include "ui/roll/RollToolWindows.h"
 #include "ui/widgets/ConfirmDialog.h"

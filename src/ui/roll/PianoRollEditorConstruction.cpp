@@ -1,14 +1,18 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -69,6 +73,17 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     curveGestureCanvas = makeCurveGestureCanvas (*this);
     curveGestures = std::make_unique<RollCurveGestures> (partContext, gesture, boxGestures, lfoEdit, *pointHold,
                                                          tuningSnap, previews, *curveGestureCanvas);
+    canvasPressCanvas = makeCanvasPressCanvas (*this);
+    canvasPresses = std::make_unique<RollCanvasPresses> (partContext, gesture, boxGestures, previews, *freeCurve,
+                                                         *canvasPressCanvas);
+    noteReleaseCanvas = makeNoteReleaseCanvas (*this);
+    noteReleases =
+        std::make_unique<RollNoteReleases> (partContext, gesture, boxGestures, previews, *freeCurve, *noteReleaseCanvas);
+    headerStripCanvas = makeHeaderStripCanvas (*this);
+    headerStripPresses = std::make_unique<RollHeaderStripPresses> (partContext, *headerStripCanvas);
+    laneStripCanvas = makeLaneStripCanvas (*this);
+    laneStrip = std::make_unique<RollLaneStripPresses> (partContext, gesture, *lanePresses, *headerStripPresses,
+                                                        laneRuler, exprPanel, *laneStripCanvas);
     gesture.holdTicker().onTick = [this] { pointHold->pollPointTap(); };
     registerPaintLayers();
     initialiseFromSettings();

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchPointMenu.h"
@@ -75,7 +76,7 @@ public:
     }
 
     void curveRefitStackGroup() override { roll.getNoteDrags().refitStackGroupForDrag(); }
-    bool curveReusesFlatCurveUndo() override { return roll.canvasPresses.reuseFlatCurveUndo(); }
+    bool curveReusesFlatCurveUndo() override { return roll.getCanvasPresses().reuseFlatCurveUndo(); }
     void curveSendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
     void curveNotifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
 

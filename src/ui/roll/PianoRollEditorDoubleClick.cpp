@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLaneStripPresses.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
@@ -98,7 +99,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (exprPanel.isOpen() && ! mods.isAltDown() && ! mods.isMiddleButtonDown()
         && getExpressionPanelBounds().contains (x, y))
     {
-        const auto view = laneStrip.getLanePressView();
+        const auto view = laneStrip->getLanePressView();
         int firstClickNote = -1, firstClickValue = -1;
 
         if (view.tab == 0)
@@ -107,7 +108,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
             firstClickValue = lanePresses->takeBackVelocityPress (view.velocityMode);
         }
 
-        if (laneStrip.openLaneValueEntry (x, y))
+        if (laneStrip->openLaneValueEntry (x, y))
             return;
 
         lanePresses->restoreVelocityPress (firstClickNote, firstClickValue, view.velocityMode);

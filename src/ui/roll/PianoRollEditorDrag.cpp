@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -76,7 +78,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     }
 
     // The expression panel's resize and velocity painting
-    if (laneStrip.dragLanePanel (e))
+    if (laneStrip->dragLanePanel (e))
         return;
 
     // A pending press-and-hold swallows small moves and is cancelled by larger ones
@@ -84,7 +86,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     // Points, groups, segments, handles and rubber bands of the expression panel's lanes
-    if (lanePresses->drag (laneStrip.getLanePressView(), e))
+    if (lanePresses->drag (laneStrip->getLanePressView(), e))
         return;
 
     // A pressure, slide or pan point on a note's body
@@ -100,10 +102,6 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     // A right press dragged off its note or point deletes it and erases on
     if (getNoteDrags().dragRightPressDelete (e))
-        return;
-
-    // The ruler's range selection follows the pointer from its anchor
-    if (dragRulerRange (e))
         return;
 
     // The navigation bar scrolls through the song
@@ -161,7 +159,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     {
         const int id = gesture.resize().pendingNoteId;
         gesture.resize().pendingNoteId = -1;
-        noteReleases.armResizeAt (id, false, selection.noteCount() >= 2);
+        noteReleases->armResizeAt (id, false, selection.noteCount() >= 2);
     }
 
     // Whatever moves notes or points shows the drag cursor
@@ -226,28 +224,6 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     if (gesture.segmentMove().active)
         getNoteDrags().dragSegmentMove (e);
-}
-
-//==============================================================================
-bool PianoRollEditor::dragRulerRange (const juce::MouseEvent& e)
-{
-    auto& strip = stripPress;
-
-    if (! strip.rangeSelectActive)
-        return false;
-
-    if (! std::isfinite (e.position.x))
-        return true;
-
-    if (e.getDistanceFromDragStart() > 4)
-        strip.rangeSelectClickPending = false;
-
-    const double beat = snapBeatClamped (viewport.xToBeat (e.position.x), e.mods.isAltDown());
-
-    setLoopRange (true, std::min (beat, strip.rangeAnchorBeat), std::max (beat, strip.rangeAnchorBeat));
-
-    repaint();
-    return true;
 }
 
 } // namespace velmora::ui

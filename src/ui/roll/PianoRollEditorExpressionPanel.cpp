@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLanePresses.h"
 
 #include "ui/roll/LaneNames.h"
 #include "ui/roll/LaneValuePrompt.h"

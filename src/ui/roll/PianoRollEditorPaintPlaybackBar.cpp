@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -26,7 +27,7 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
     const auto layout = RollPlaybackBar::computeLayout (in);
 
     // The pattern pill needs the pattern list, which the roll doesn't have
-    auto& areas = headerStripPresses.areas;
+    auto& areas = headerStripPresses->areas;
     areas.gridFeel = layout.gridMenu;
     areas.trigger = layout.trigger;
     areas.triggerSettings = layout.gear;
@@ -50,8 +51,8 @@ void PianoRollEditor::drawPlaybackBar (juce::Graphics& g)
     look.text = juce::Colour (themes.getIconColour (0xffcbd5e1, gesture.hover().playbackBarButton == 2));
     look.dimText = juce::Colour (0xff94a3b8);
     look.triggerMode = triggerMode == 1;
-    look.spaceDrivesHost = headerStripPresses.spaceDrivesHost;
-    look.timelineChosen = headerStripPresses.timelineSourceIsTimeline;
+    look.spaceDrivesHost = headerStripPresses->spaceDrivesHost;
+    look.timelineChosen = headerStripPresses->timelineSourceIsTimeline;
     look.hovered = gesture.hover().playbackBarButton;
     RollPlaybackBar::paint (g, layout, look);
 }

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -83,10 +84,10 @@ void PianoRollEditor::setTriggerPatternMark (bool isTrigger)
 
 void PianoRollEditor::setTimelineSwitch (bool timelineShown)
 {
-    if (headerStripPresses.timelineSourceIsTimeline == timelineShown)
+    if (headerStripPresses->timelineSourceIsTimeline == timelineShown)
         return;
 
-    headerStripPresses.timelineSourceIsTimeline = timelineShown;
+    headerStripPresses->timelineSourceIsTimeline = timelineShown;
     repaint();
 }
 

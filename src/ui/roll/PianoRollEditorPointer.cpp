@@ -1,6 +1,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 
 #include <cmath>
@@ -150,7 +152,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     if (safeThis == nullptr)
         return;
 
-    canvasPresses.endStripPresses();
+    canvasPresses->endStripPresses();
 
     // The curve and lane handle drags end with every release, also one that a branch above ended early; an
     // edit that left its notes as they were gives its undo step back
@@ -160,7 +162,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     // A release always ends a press-and-hold that did not fire
     gesture.cancelHold();
     lanePresses->endGesture();
-    laneStrip.endLaneRuler();
+    laneStrip->endLaneRuler();
     pointerRouter->release (e);
 
     if (document.getStore() != nullptr

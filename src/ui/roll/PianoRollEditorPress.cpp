@@ -1,4 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppFolders.h"
@@ -31,7 +34,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
     {
-        canvasPresses.writePaintProbe ({ x, y });
+        canvasPresses->writePaintProbe ({ x, y });
         repaint();
         return;
     }
@@ -118,7 +121,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (laneStrip.pressHeaderAndLanes (e))
+    if (laneStrip->pressHeaderAndLanes (e))
         return;
 
     // The middle button always ends the press (on the edited pitch LFO it edits depth points)
@@ -127,25 +130,25 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (x >= area.getX() && y >= area.getY() && lfoOverlay.pressLfoWidgets (e, x, y))
             return;
 
-        canvasPresses.pressMiddleButton (x, y, mods.isShiftDown());
+        canvasPresses->pressMiddleButton (x, y, mods.isShiftDown());
         return;
     }
 
-    if (canvasPresses.pressGhostSweep (e, x, y) || canvasPresses.pressToolPill (x, y))
+    if (canvasPresses->pressGhostSweep (e, x, y) || canvasPresses->pressToolPill (x, y))
         return;
 
-    const float pressY = canvasPresses.moveSongEndStripPress (x, y);
+    const float pressY = canvasPresses->moveSongEndStripPress (x, y);
 
     if (x >= area.getX() && pressY >= area.getY())
     {
-        canvasPresses.handleNoteAreaPress (e, x, y);
+        canvasPresses->handleNoteAreaPress (e, x, y);
         return;
     }
 
-    if (canvasPresses.pressRuler (e, x, pressY))
+    if (pointerRouter->pressOn (*canvasPresses, e))
         return;
 
-    canvasPresses.pressKeyStrip (e, x, y);
+    canvasPresses->pressKeyStrip (e, x, y);
 }
 
 } // namespace velmora::ui

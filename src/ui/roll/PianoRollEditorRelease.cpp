@@ -1,5 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollNoteReleases.h"
 
 #include <cmath>
 
@@ -53,14 +55,14 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (isOverlayOpen())
     {
         repaint();
-        noteReleases.finishRelease();
+        noteReleases->finishRelease();
         return;
     }
 
     // Tool hand-offs in front of the note gestures
     if (repeatSpan.releaseRepeatSpan (e))
     {
-        noteReleases.finishRelease();
+        noteReleases->finishRelease();
         return;
     }
 
@@ -76,16 +78,16 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 
         restoreToolCursor();
         repaint();
-        noteReleases.finishRelease();
+        noteReleases->finishRelease();
         return;
     }
 
     // The expression panel's gestures come before the note gestures
-    if (! lanePresses->release (laneStrip.getLanePressView(), e, distance))
-        noteReleases.releaseNoteGestures (e, distance);
+    if (! lanePresses->release (laneStrip->getLanePressView(), e, distance))
+        noteReleases->releaseNoteGestures (e, distance);
 
-    noteReleases.resetPointerGestures();
-    noteReleases.finishRelease();
+    noteReleases->resetPointerGestures();
+    noteReleases->finishRelease();
 }
 
 //==============================================================================

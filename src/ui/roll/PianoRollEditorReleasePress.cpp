@@ -1,6 +1,7 @@
 #include "model/notes/CurveEval.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPresses.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ int PianoRollEditor::noteStartEdgeAt (float x, float y) const
     const auto matches = [&] (const NoteData& note)
     {
         const float startX = viewport.beatToX (note.start);
-        const float tolerance = noteEdgeZone ((float) note.length * viewport.getPixelsPerBeat());
+        const float tolerance = RollCanvasPresses::noteEdgeZone ((float) note.length * viewport.getPixelsPerBeat());
 
         if (std::abs (x - startX) > tolerance)
             return false;

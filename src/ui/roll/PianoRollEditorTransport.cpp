@@ -1,6 +1,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/platform/HostKeyForwarding.h"
@@ -25,7 +26,7 @@ RollSpaceFacts transportFacts (const PianoRollEditor& roll, const RollHost* host
         f.processorPlaying = host->isTransportRunning() && ! f.hostPlaying;
     }
 
-    f.spaceGoesToDaw = roll.headerStripPresses.spaceDrivesHost;
+    f.spaceGoesToDaw = roll.getHeaderStripPresses().spaceDrivesHost;
     f.triggerPlayback = roll.triggerMode != 0;
     f.countInActive = roll.countIn.active;
     f.countInWanted = roll.getCurrentTool() == RollTool::perform

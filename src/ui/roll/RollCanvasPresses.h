@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollStripPress.h"
 
 #include <array>
 #include <cstdint>
@@ -17,21 +18,149 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollFreeCurve;
+class RollGesture;
+class RollPreviews;
+class RollViewport;
+struct RollBoxGestures;
+
+/**
+    What the canvas presses ask of the canvas beyond their context: its hit tests on the pitch curves and note
+    edges, the drags and presses of the families that still live on the canvas (note drags, curve gestures,
+    releases, selection boxes, LFO widgets, trigger card), its menus and dialogs, the playback cursor and loop, the
+    rectangles its painters stored and the note hooks. Without a canvas nothing lies under the pointer and every
+    action does nothing. Message thread only.
+*/
+class RollCanvasPressCanvas
+{
+public:
+    virtual ~RollCanvasPressCanvas() = default;
+
+    /** Whether a note sounds at that pitch (on the pitch grid) and beat, and the pitch of a row's centre. */
+    virtual bool isPitchCellOccupied (double pitch, double beat) const = 0;
+    virtual double yToRowCentrePitch (float y) const = 0;
+
+    // Hit tests: (note id, index) pairs are (-1, -1) and ids -1 where nothing lies under the pointer
+    virtual std::pair<int, int> pitchPointHit (float, float) const { return { -1, -1 }; }
+    virtual std::pair<int, int> segmentHit (float, float) const { return { -1, -1 }; }
+    virtual std::pair<int, int> curveSegmentHit (float, float) const { return { -1, -1 }; }
+    virtual std::pair<int, int> pitchLfoAt (float, float) const { return { -1, -1 }; }
+    virtual int pitchPointAt (const RollViewport&, int, float, float, bool&) const { return -1; }
+    virtual int noteStartEdgeAt (float, float) const { return -1; }
+    virtual int baseLineNoteAt (float, float) const { return -1; }
+    virtual bool curveEndBadgeRect (const RollViewport&, const NoteData&, juce::Rectangle<float>&,
+                                    juce::Rectangle<float>&) const
+    {
+        return false;
+    }
+    virtual bool isNoteHiddenAttached (const NoteData&) const { return false; }
+    virtual int pitchBendValueAt (const NoteData&, double) const { return 8192; }
+
+    // What the canvas's painters stored on the last paint
+    virtual int getCanvasWidth() const { return 0; }
+    virtual int getCanvasHeight() const { return 0; }
+    virtual juce::Rectangle<int> getBottomBarBounds() const { return {}; }
+    virtual juce::Rectangle<int> getLanesAreaBounds() const { return {}; }
+    virtual int getRulerStripHeight() const { return 0; }
+    virtual juce::Rectangle<float> getSelectionClearRect() const { return {}; }
+    virtual const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const;
+    virtual const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const;
+    virtual int toolPillAt (juce::Point<float>) const { return -1; }
+    virtual float getSongEndX() const { return -1.0e9f; }
+
+    // Presses handed to the families that still live on the canvas; true when one took the press
+    virtual bool pressTriggerCard (juce::Point<float>) { return false; }
+    virtual bool pressLfoWidgets (const juce::MouseEvent&, float, float) { return false; }
+    virtual void pressCurvePoints (const juce::MouseEvent&) {}
+    virtual bool pressSelectionEndPoint (const juce::MouseEvent&) { return false; }
+    virtual bool pressPitchCurve (const juce::MouseEvent&, float, float) { return false; }
+    virtual bool pressPitchCurvePoints (const juce::MouseEvent&, float, float) { return false; }
+    virtual bool pressInsideBoxedSelection (const juce::MouseEvent&, float, float) { return false; }
+    virtual int pointBoxHandleAt (float, float) const { return -1; }
+    virtual int noteBoxHandleAt (float, float) const { return -1; }
+    virtual std::pair<int, int> segmentUnder (float, float) const { return { -1, -1 }; }
+
+    // The drags a press arms on those families
+    virtual void armNoteMove (int, float, float, bool) {}
+    virtual void armBlockMove (int, float, float, bool) {}
+    virtual void armSegmentMove (int, int, float, float) {}
+    virtual void armPencilDraw (int) {}
+    virtual void armResizeAt (int, bool, bool) {}
+    virtual void armPointHandlePull (std::pair<int, int>, float, float) {}
+    virtual void beginSegmentBend (std::pair<int, int>, juce::Point<float>, bool) {}
+    virtual void takeCurveUndo (std::initializer_list<int>) {}
+    virtual void startPointBoxDrag (int) {}
+    virtual void startNoteBoxDrag (int, float, float) {}
+
+    // Menus, dialogs, cursors and the playback cursor and loop
+    virtual void showGridMenu (juce::Point<float>) {}
+    virtual void showSelectionMenu (int, juce::Point<float>) {}
+    virtual void showGhostNoteMenu (int, juce::Point<float>) {}
+    virtual void showLfoDialog (int, int, int) {}
+    virtual void restoreToolCursor() {}
+    virtual void setPlayCursor (double) {}
+    virtual void setLoopRange (bool, double, double) {}
+
+    // The hooks after a press placed or edited a note
+    virtual void noteEdited (int) {}
+    virtual void toggleGhostAt (int) {}
+    virtual void snapPitchPointAtT (int, double) {}
+    virtual void snapNoteAndNeighboursToTuning (int) {}
+    virtual void applyDefaultExpression (int) {}
+    virtual void applyActiveDesignToNote (int) {}
+    virtual void applyRowColourToNote (int, int) {}
+    virtual void sendLiveExpressionState (int) {}
+    virtual void setMpeAutoExpression (const std::array<double, 3>&) {}
+
+    // The tutorial's first note and its actions (no tutorial without a canvas)
+    virtual bool isTutorialActive() const { return false; }
+    virtual int getTutorialFirstNoteId() const { return -1; }
+    virtual void setTutorialFirstNoteId (int) {}
+    virtual void notifyTutorialAction (const juce::String&) {}
+};
 
 /**
     The presses on the note canvas and its strips: by layer, tool, button and keys (the Pencil's and Point
     tool's presses, the press on a note, the right presses, the middle button, the Brush, Cut and Stamp, the
-    ruler, the piano keys and the tool pills; the trigger card takes its presses itself). What they arm is the roll's gesture and strip
-    press. Message thread only.
+    ruler, the piano keys and the tool pills; the trigger card takes its presses itself). What they arm is the roll's gesture,
+    its box gestures and the strip press these presses keep. The pointer router hands them the ruler's presses, whose
+    range drag they follow until the release. Message thread only.
 */
-class RollCanvasPresses
+class RollCanvasPresses : public RollPointerFamily
 {
 public:
-    explicit RollCanvasPresses (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Edits the context's document and selection, arms the gesture's and the box gestures' drags, sounds through the
+        previews, presses the free curve and asks the rest of the canvas (all must outlive it).
+    */
+    RollCanvasPresses (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
+                       RollPreviews& previewVoices, RollFreeCurve& curve, RollCanvasPressCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , boxGestures (boxes)
+        , previews (previewVoices)
+        , freeCurve (curve)
+        , canvas (canvasSide)
     {
     }
+
+    /** The pointer router's press: the ruler band's press at the event's position (moved into the ruler when
+        it lies just below it near the song end); true when the ruler took it.
+    */
+    bool press (const juce::MouseEvent& e) override;
+
+    /** The ruler's range selection follows the pointer from its anchor; false when no range selection runs. */
+    bool drag (const juce::MouseEvent& e) override;
+
+    /** The release and a cancel forget what these presses armed. */
+    void release (const juce::MouseEvent&) override { endStripPresses(); }
+    void cancel() override { endStripPresses(); }
+
+    /** The grab zone at a note's edges for a note this wide on screen: 0.15 of its width, 3 to 6 px. */
+    static float noteEdgeZone (float width) noexcept { return juce::jlimit (3.0f, 6.0f, width * 0.15f); }
+
+    /** What the ruler, Brush, Cut and song-end presses armed. */
+    RollStripPress& getStripPress() noexcept { return stripPress; }
+    const RollStripPress& getStripPress() const noexcept { return stripPress; }
 
     /** The default press on a note or a note's edge: selects the note and arms its move, its resize
         from either edge, or its duplicate (Shift). Takes no note edit itself beyond the undo snapshot
@@ -111,7 +240,19 @@ private:
     */
     void beginLfoSpanDrag (const NoteData& note, int lfoIndex, float x, float y);
 
-    PianoRollEditor& roll;
+    /** The note under a canvas position through the services' hit test (-1 for none). */
+    int noteAt (float x, float y, bool bodyOnly = false, bool includeGhosted = false) const;
+
+    /** A pitch offset from basePitch snapped to the equal-division grid. */
+    double snapPitchOffsetToEdo (double basePitch, double offset) const;
+
+    const RollContext ctx;
+    RollGesture& gesture;
+    RollBoxGestures& boxGestures;
+    RollPreviews& previews;
+    RollFreeCurve& freeCurve;
+    RollCanvasPressCanvas& canvas;
+    RollStripPress stripPress;
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPresses)
 };

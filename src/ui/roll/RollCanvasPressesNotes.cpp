@@ -1,8 +1,19 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPresses.h"
 
 #include "model/notes/CurveEval.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <cmath>
 
@@ -29,23 +40,23 @@ bool hasPitchCurve (const NoteData& note)
 bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 {
     const float x = e.position.x, y = e.position.y;
-    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
-    const float rowHeight = roll.getViewport().getRowHeight();
+    const float pixelsPerBeat = ctx.viewport.getPixelsPerBeat();
+    const float rowHeight = ctx.viewport.getRowHeight();
 
     // 1. End edge of a note without a pitch curve
     const NoteData* endCandidate = nullptr;
     float endCandidateX = 0.0f;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
-        if (note.ghosted || roll.isNoteHiddenAttached (note) || hasPitchCurve (note))
+        if (note.ghosted || canvas.isNoteHiddenAttached (note) || hasPitchCurve (note))
             continue;
 
-        const float noteX = roll.getViewport().beatToX (note.start);
+        const float noteX = ctx.viewport.beatToX (note.start);
         const float w = pixelsPerBeat * (float) note.length;
         const float endX = noteX + w;
-        const float z = PianoRollEditor::noteEdgeZone (w);
-        const float top = roll.getViewport().pitchToY (note.exactPitch());
+        const float z = noteEdgeZone (w);
+        const float top = ctx.viewport.pitchToY (note.exactPitch());
 
         if (endX - z <= x && x <= endX + z && top <= y && y <= top + rowHeight)
         {
@@ -56,13 +67,13 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     }
 
     // 2. Start edge, and 3. the seam between two touching notes
-    int startId = roll.noteStartEdgeAt (x, y);
+    int startId = canvas.noteStartEdgeAt (x, y);
     int endId = endCandidate != nullptr ? endCandidate->id : -1;
 
     if (startId >= 0 && endId >= 0 && startId != endId)
-        if (const auto* startNote = roll.getDocument().findWorkingNote (startId))
+        if (const auto* startNote = ctx.document.findWorkingNote (startId))
         {
-            const float startX = roll.getViewport().beatToX (startNote->start);
+            const float startX = ctx.viewport.beatToX (startNote->start);
 
             if (std::abs (startX - endCandidateX) < 3.0f)
             {
@@ -73,33 +84,33 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
             }
         }
 
-    const bool nothingSelected = roll.getSelection().isNothingSelected();
+    const bool nothingSelected = ctx.selection.isNothingSelected();
 
     // 4. Start-edge resize
-    if (startId >= 0 && (nothingSelected || roll.getSelection().isNoteSelected (startId)))
+    if (startId >= 0 && (nothingSelected || ctx.selection.isNoteSelected (startId)))
     {
-        const bool multi = roll.getSelection().noteCount() >= 2 && roll.getSelection().containsNote (startId);
-        roll.noteReleases.armResizeAt (startId, true, multi);
-        roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-        roll.repaint();
+        const bool multi = ctx.selection.noteCount() >= 2 && ctx.selection.containsNote (startId);
+        canvas.armResizeAt (startId, true, multi);
+        ctx.services.setCanvasCursor (juce::MouseCursor::LeftRightResizeCursor);
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // 5. The curve-end badge of a selected note
     if (! nothingSelected)
-        for (const auto& note : roll.getDocument().notes)
+        for (const auto& note : ctx.document.notes)
         {
             juce::Rectangle<float> badge, hit;
 
-            if (roll.curveEndBadgeRect (roll.getViewport(), note, badge, hit))
+            if (canvas.curveEndBadgeRect (ctx.viewport, note, badge, hit))
             {
                 hit = hit.withSizeKeepingCentre (std::max (28.0f, hit.getWidth()), std::max (28.0f, hit.getHeight()));
 
                 if (hit.contains (e.position))
                 {
-                    roll.getGesture().resize().pendingNoteId = note.id;
-                    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-                    roll.repaint();
+                    gesture.resize().pendingNoteId = note.id;
+                    ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
+                    ctx.services.repaintCanvas();
                     return true;
                 }
             }
@@ -108,30 +119,30 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     // 6. End-edge resize
     if (endId >= 0)
     {
-        const bool multi = roll.getSelection().noteCount() >= 2 && roll.getSelection().containsNote (endId);
-        roll.noteReleases.armResizeAt (endId, false, multi);
-        roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-        roll.repaint();
+        const bool multi = ctx.selection.noteCount() >= 2 && ctx.selection.containsNote (endId);
+        canvas.armResizeAt (endId, false, multi);
+        ctx.services.setCanvasCursor (juce::MouseCursor::LeftRightResizeCursor);
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // 7. The note under the press
-    const int id = roll.noteIndexAt (x, y);
-    const auto* hitNote = roll.getDocument().findWorkingNote (id);
+    const int id = noteAt (x, y);
+    const auto* hitNote = ctx.document.findWorkingNote (id);
 
     if (id < 0 || hitNote == nullptr)
         return false;
 
     const NoteData note = *hitNote;
-    const float noteX = roll.getViewport().beatToX (note.start);
+    const float noteX = ctx.viewport.beatToX (note.start);
     const float w = pixelsPerBeat * (float) note.length;
 
     // 8. Add-pitch-points modifier: remember the segment under the press for the release
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, e.mods) && ! e.mods.isCtrlDown())
     {
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
-        roll.getGesture().altPress().noteId = id;
-        roll.getGesture().altPress().pos = e.position;
+        gesture.altPress().noteId = id;
+        gesture.altPress().pos = e.position;
 
         const int count = (int) note.pitchPoints.size();
 
@@ -146,12 +157,12 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
                     break;
                 }
 
-            roll.getGesture().altPress().segmentClick = { id, segment, x, y };
+            gesture.altPress().segmentClick = { id, segment, x, y };
         }
 
         if (! e.mods.isShiftDown())
         {
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
     }
@@ -159,62 +170,62 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
     // The pressed note sounds on the preview channel, bent as the curve is at the pressed spot
     const auto auditionPressedNote = [&] (bool updateAutoExpression)
     {
-        if (roll.getRollHost() == nullptr || roll.getSelection().noteCount() >= 2)
+        if (ctx.rollHost == nullptr || ctx.selection.noteCount() >= 2)
             return;
 
-        roll.previews.stopAuditionNote();
-        roll.previews.auditionNote = note.pitch;
+        previews.stopAuditionNote();
+        previews.auditionNote = note.pitch;
 
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / std::max (1.0f, w))) : 0.0;
-        const int wheel = roll.pitchBendValueAt (note, t);
-        roll.previews.sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f),
-                                       (std::uint8_t) ((wheel >> 7) & 0x7f));
+        const int wheel = canvas.pitchBendValueAt (note, t);
+        previews.sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f),
+                                  (std::uint8_t) ((wheel >> 7) & 0x7f));
 
         if (updateAutoExpression)
-            roll.getMpeAutoExpression() = { note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
-                                            note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
-                                            note.panPoints.empty() ? 0.5 : note.panPoints.front().value };
+            canvas.setMpeAutoExpression ({ note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
+                                           note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
+                                           note.panPoints.empty() ? 0.5 : note.panPoints.front().value });
 
-        roll.sendLiveExpressionState (16);
-        roll.previews.auditionNoteOn (note.pitch, 1, note.velocity);
+        canvas.sendLiveExpressionState (16);
+        previews.auditionNoteOn (note.pitch, 1, note.velocity);
     };
 
     // 9. Shift press: add to the selection and arm a duplicate of it
     if (e.mods.isShiftDown())
     {
-        if (! roll.getSelection().containsNote (id))
+        if (! ctx.selection.containsNote (id))
         {
-            if (roll.getSelection().hasPrimary())
-                roll.getSelection().selectNote (roll.getSelection().getPrimaryId());
+            if (ctx.selection.hasPrimary())
+                ctx.selection.selectNote (ctx.selection.getPrimaryId());
 
-            roll.getSelection().selectNote (id);
+            ctx.selection.selectNote (id);
         }
 
-        roll.getSelection().setPrimaryId (id);
-        roll.getNoteDrags().armNoteMove (id, x, y, true);
-        roll.getGesture().noteMove().duplicatePrimarySourceId = id;
-        roll.setDragMode (RollGesture::DragMode::noteMove);
-        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        ctx.selection.setPrimaryId (id);
+        canvas.armNoteMove (id, x, y, true);
+        gesture.noteMove().duplicatePrimarySourceId = id;
+        gesture.setDragMode (RollGesture::DragMode::noteMove);
+        ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
         auditionPressedNote (false);
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // 10. Plain press
-    const auto& segmentClick = roll.getGesture().altPress().segmentClick;
+    const auto& segmentClick = gesture.altPress().segmentClick;
     const bool segmentPress = segmentClick.noteId == id && segmentClick.segmentIndex >= 0;
 
-    if (! roll.getSelection().containsNote (id))
-        roll.getSelection().setNoteIds ({ id });
+    if (! ctx.selection.containsNote (id))
+        ctx.selection.setNoteIds ({ id });
 
-    roll.getSelection().setPrimaryId (id);
+    ctx.selection.setPrimaryId (id);
 
     if (! segmentPress)
     {
-        roll.getSelection().clearCurveParts();
+        ctx.selection.clearCurveParts();
     }
 
-    roll.setNoteLengthSetting (std::max (1.0 / 32.0, note.length));
+    ctx.tools.noteLengthSetting = std::max (1.0 / 32.0, note.length);
 
     if (! note.pitchPoints.empty())
     {
@@ -225,32 +236,32 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 
         if (w > 0.0f && (x - noteX) / w > maxT + 0.02 && maxT < 0.95)
         {
-            roll.noteReleases.armResizeAt (id, false, roll.getSelection().noteCount() >= 2);
-            roll.repaint();
+            canvas.armResizeAt (id, false, ctx.selection.noteCount() >= 2);
+            ctx.services.repaintCanvas();
             return true;
         }
     }
-    else if (x >= noteX + w - PianoRollEditor::noteEdgeZone (w))
+    else if (x >= noteX + w - noteEdgeZone (w))
     {
-        roll.noteReleases.armResizeAt (id, false, roll.getSelection().noteCount() >= 2);
-        roll.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-        roll.repaint();
+        canvas.armResizeAt (id, false, ctx.selection.noteCount() >= 2);
+        ctx.services.setCanvasCursor (juce::MouseCursor::LeftRightResizeCursor);
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // The move takes its undo step with its first motion, so a plain click on a note leaves none
-    roll.getNoteDrags().armNoteMove (id, x, y, false);
-    roll.setDragMode (RollGesture::DragMode::noteMove);
-    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-    const bool onPitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
-    roll.getGesture().altPress().noteId = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && onPitchLayer) ? id : -1;
-    roll.getGesture().altPress().pos = e.position;
+    canvas.armNoteMove (id, x, y, false);
+    gesture.setDragMode (RollGesture::DragMode::noteMove);
+    ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
+    const bool onPitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    gesture.altPress().noteId = (e.mods.isAltDown() && e.getNumberOfClicks() == 1 && onPitchLayer) ? id : -1;
+    gesture.altPress().pos = e.position;
 
     // 11. Audition of the pressed note
     auditionPressedNote (true);
 
     // 12. A lone note with a pitch curve: the segment under the press can be grabbed
-    if (note.pitchPoints.size() >= 2 && roll.getSelection().noteCount() < 2)
+    if (note.pitchPoints.size() >= 2 && ctx.selection.noteCount() < 2)
     {
         const double t = w > 0.0f ? juce::jlimit (0.0, 1.0, (double) ((x - noteX) / w)) : 0.0;
         int a = 0;
@@ -262,13 +273,13 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
                 break;
             }
 
-        roll.getNoteDrags().armSegmentMove (id, a, x, y);
-        roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
-        roll.getSelection().setPoints ({ { id, a }, { id, a + 1 } });
-        roll.getSelection().clearSegments();
+        canvas.armSegmentMove (id, a, x, y);
+        ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
+        ctx.selection.setPoints ({ { id, a }, { id, a + 1 } });
+        ctx.selection.clearSegments();
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 

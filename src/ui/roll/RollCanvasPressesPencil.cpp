@@ -1,10 +1,21 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollCanvasPresses.h"
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
+#include "model/notes/NoteSequence.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +35,10 @@ constexpr double shortestLength = 1.0 / 64.0;
 //==============================================================================
 bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, float x, float y)
 {
-    roll.getBoxGestures().flatCurve = {};
-    roll.getBoxGestures().handlePull = {};
+    boxGestures.flatCurve = {};
+    boxGestures.handlePull = {};
 
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     if (pressOutOfRange (e, x, y))
@@ -36,21 +47,21 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
     const bool right = e.mods.isRightButtonDown();
 
     // The Detune tool's pull from the top or bottom handle is offered the press first once that tool exists
-    if (roll.getToolState().currentTool == RollTool::pencil && ! right)
-        if (const int handle = roll.getSelectionBoxes().noteBoxHandleAt (x, y); handle >= 0)
+    if (ctx.tools.currentTool == RollTool::pencil && ! right)
+        if (const int handle = canvas.noteBoxHandleAt (x, y); handle >= 0)
         {
-            roll.getSelectionBoxes().startNoteBoxDrag (handle, x, y);
+            canvas.startNoteBoxDrag (handle, x, y);
             return true;
         }
 
-    if (roll.getToolState().currentTool == RollTool::pencil && ! right)
-        if (const int handle = roll.getSelectionBoxes().pointBoxHandleAt (x, y); handle >= 0)
+    if (ctx.tools.currentTool == RollTool::pencil && ! right)
+        if (const int handle = canvas.pointBoxHandleAt (x, y); handle >= 0)
         {
-            roll.getSelectionBoxes().startPointBoxDrag (handle);
+            canvas.startPointBoxDrag (handle);
             return true;
         }
 
-    if (roll.getSelectionBoxes().pressInsideBoxedSelection (e, x, y))
+    if (canvas.pressInsideBoxedSelection (e, x, y))
         return true;
 
     flattenCurveForAddPoints (e, x, y);
@@ -70,11 +81,11 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
 
 bool RollCanvasPresses::pressOutOfRange (const juce::MouseEvent& e, float x, float y)
 {
-    if (y < roll.getViewport().getNoteArea().getY())
+    if (y < ctx.viewport.getNoteArea().getY())
         return false;
 
-    const double beat = roll.getViewport().xToBeat (x);
-    const int key = roll.getViewport().yToNoteNumber (y);
+    const double beat = ctx.viewport.xToBeat (x);
+    const int key = ctx.viewport.yToNoteNumber (y);
     const bool inRows = key >= 0 && key <= 127;
 
     if (beat < 0.0)
@@ -84,15 +95,15 @@ bool RollCanvasPresses::pressOutOfRange (const juce::MouseEvent& e, float x, flo
             && ! e.mods.isRightButtonDown() && inRows)
             return false;
 
-        roll.showStatusMessage ("Before bar 1 - the song starts at the bright line", outOfRangeMessageMs);
-        roll.repaint();
+        ctx.services.showStatusMessage ("Before bar 1 - the song starts at the bright line", outOfRangeMessageMs);
+        ctx.services.repaintCanvas();
         return true;
     }
 
     if (! inRows)
     {
-        roll.showStatusMessage ("Past the end of the keyboard - no notes out here", outOfRangeMessageMs);
-        roll.repaint();
+        ctx.services.showStatusMessage ("Past the end of the keyboard - no notes out here", outOfRangeMessageMs);
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -105,21 +116,21 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
 
     if (! (mods.isAltDown() || KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods))
         || ! mods.isLeftButtonDown() || mods.isRightButtonDown()
-        || roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch
-        || (roll.getToolState().currentTool != RollTool::pencil && roll.getToolState().currentTool != RollTool::point))
+        || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || (ctx.tools.currentTool != RollTool::pencil && ctx.tools.currentTool != RollTool::point))
         return;
 
-    const int id = roll.noteIndexAt (x, y);
-    const auto before = NoteEdits::findNote (*roll.getDocument().getStore(), id);
+    const int id = noteAt (x, y);
+    const auto before = NoteEdits::findNote (*ctx.document.getStore(), id);
 
     if (! before || before->ghosted || before->pitchPoints.size() >= 2)
         return;
 
     // The undo step is taken before the curve changes, so that Ctrl+Z brings the original point back; what the
     // rest of the press does shares this one step
-    roll.getDocument().getStore()->pushUndoState();
-    auto& flat = roll.getBoxGestures().flatCurve;
-    flat.serial = roll.getDocument().getStore()->newestUndoSerial();
+    ctx.document.getStore()->pushUndoState();
+    auto& flat = boxGestures.flatCurve;
+    flat.serial = ctx.document.getStore()->newestUndoSerial();
     flat.noteId = id;
     flat.before = *before;
 
@@ -128,16 +139,16 @@ void RollCanvasPresses::flattenCurveForAddPoints (const juce::MouseEvent& e, flo
     points[0].t = 0.0;
     points[1].t = 1.0;
     points[0].value = points[1].value = value;
-    NoteEdits::setPitchPoints (*roll.getDocument().getStore(), id, std::move (points));
-    roll.syncNotesFromStore();
+    NoteEdits::setPitchPoints (*ctx.document.getStore(), id, std::move (points));
+    ctx.document.syncNotesFromStore();
 }
 
 bool RollCanvasPresses::reuseFlatCurveUndo()
 {
-    auto& flat = roll.getBoxGestures().flatCurve;
+    auto& flat = boxGestures.flatCurve;
 
-    if (flat.serial == 0 || roll.getDocument().getStore() == nullptr
-        || roll.getDocument().getStore()->newestUndoSerial() != flat.serial)
+    if (flat.serial == 0 || ctx.document.getStore() == nullptr
+        || ctx.document.getStore()->newestUndoSerial() != flat.serial)
         return false;
 
     return true;
@@ -148,96 +159,95 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
 {
     const auto mods = e.mods;
 
-    if (roll.getToolState().currentTool != RollTool::pencil
-        || roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch
+    if (ctx.tools.currentTool != RollTool::pencil || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
         || ! KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) || mods.isRightButtonDown()
-        || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || roll.noteIndexAt (x, y) >= 0)
+        || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || noteAt (x, y) >= 0)
         return false;
 
-    if (roll.pitchPointHit (x, y).first >= 0 || roll.segmentHit (x, y).first >= 0)
+    if (canvas.pitchPointHit (x, y).first >= 0 || canvas.segmentHit (x, y).first >= 0)
         return false;
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
         bool isIn = false;
 
-        if (roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn) >= 0)
+        if (canvas.pitchPointAt (ctx.viewport, n.id, x, y, isIn) >= 0)
             return false;
     }
 
-    double beat = std::max (0.0, roll.getViewport().xToBeat (x));
+    double beat = std::max (0.0, ctx.viewport.xToBeat (x));
 
     if (! mods.isShiftDown())
-        beat = roll.snapBeat (beat, false);
+        beat = ctx.snapBeat (beat, false);
 
-    int id = roll.getSelection().getPrimaryId();
+    int id = ctx.selection.getPrimaryId();
 
-    if (roll.getDocument().findWorkingNote (id) == nullptr)
+    if (ctx.document.findWorkingNote (id) == nullptr)
     {
         // No primary note: a short note with one pitch point is made at the pointer
-        const double pitch = roll.usesEdoGrid() ? roll.snapPitchToEdo (roll.yToRowCentrePitch (y))
-                                                : (double) roll.snapPitchToScale (roll.getViewport().yToNoteNumber (y));
+        const double pitch = ctx.keyScale.usesEdoGrid()
+                                 ? ctx.keyScale.snapPitchToEdo (canvas.yToRowCentrePitch (y))
+                                 : (double) ctx.keyScale.snapPitch (ctx.viewport.yToNoteNumber (y));
         const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
-        roll.getDocument().getStore()->pushUndoState();
-        id = NoteEdits::addNoteAt (*roll.getDocument().getStore(), noteNumber, beat, shortestPlacedLength);
+        ctx.document.getStore()->pushUndoState();
+        id = NoteEdits::addNoteAt (*ctx.document.getStore(), noteNumber, beat, shortestPlacedLength);
 
         if (id < 0)
         {
-            roll.getDocument().getStore()->revertToLastUndoState();
+            ctx.document.getStore()->revertToLastUndoState();
             return true;
         }
 
-        if (roll.usesEdoGrid())
-            NoteEdits::setNoteMicro (*roll.getDocument().getStore(), id, pitch - noteNumber);
+        if (ctx.keyScale.usesEdoGrid())
+            NoteEdits::setNoteMicro (*ctx.document.getStore(), id, pitch - noteNumber);
 
-        roll.applyDefaultExpression (id);
-        roll.applyActiveDesignToNote (id);
-        roll.applyRowColourToNote (id, noteNumber);
-        NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), id, 0.0, 0.0);
-        roll.snapNoteAndNeighboursToTuning (id);
-        roll.syncNotesFromStore();
-        roll.getSelection().setPrimaryId (id);
-        roll.repaint();
+        canvas.applyDefaultExpression (id);
+        canvas.applyActiveDesignToNote (id);
+        canvas.applyRowColourToNote (id, noteNumber);
+        NoteEdits::insertPitchPoint (*ctx.document.getStore(), id, 0.0, 0.0);
+        canvas.snapNoteAndNeighboursToTuning (id);
+        ctx.document.syncNotesFromStore();
+        ctx.selection.setPrimaryId (id);
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // A primary note: the point extends its curve
-    const NoteData note = *roll.getDocument().findWorkingNote (id);
+    const NoteData note = *ctx.document.findWorkingNote (id);
     const double exact = note.exactPitch();
     const bool ctrl = mods.isCtrlDown();
-    double offset = roll.getViewport().heightToPitchSpan (
-        exact, y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
+    double offset = ctx.viewport.heightToPitchSpan (
+        exact, y - (ctx.viewport.pitchToY (exact) + ctx.viewport.getRowHeight() * 0.5f));
 
-    if (roll.getSnapping().isPitchSnapEnabled() && ! ctrl)
-        offset = roll.snapPitchOffsetToEdo (exact, offset);
+    if (ctx.snapping.isPitchSnapEnabled() && ! ctrl)
+        offset = snapPitchOffsetToEdo (exact, offset);
 
-    if (roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
-        offset = roll.snapPitchToScale (note.pitch + (int) std::lround (offset)) - note.pitch;
+    if (ctx.keyScale.snapsToScale() && ! ctx.keyScale.usesEdoGrid() && ! ctrl && std::isfinite (offset))
+        offset = ctx.keyScale.snapPitch (note.pitch + (int) std::lround (offset)) - note.pitch;
 
     if (! std::isfinite (offset))
         return true;
 
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
 
     if (beat > note.start + note.length)
-        NoteEdits::setNoteLengthScaled (*roll.getDocument().getStore(), id,
-                                        std::max (shortestLength, beat - note.start));
+        NoteEdits::setNoteLengthScaled (*ctx.document.getStore(), id, std::max (shortestLength, beat - note.start));
 
-    const auto fresh = NoteEdits::findNote (*roll.getDocument().getStore(), id);
+    const auto fresh = NoteEdits::findNote (*ctx.document.getStore(), id);
     const double t = fresh && fresh->length > 0.0 ? std::clamp ((beat - fresh->start) / fresh->length, 0.0, 1.0) : 0.0;
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), id, t, offset);
-        roll.snapPitchPointAtT (id, t);
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        NoteEdits::insertPitchPoint (*ctx.document.getStore(), id, t, offset);
+        canvas.snapPitchPointAtT (id, t);
     }
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
 
     int nearest = -1;
     double best = 1.0e18;
 
-    if (const auto* n = roll.getDocument().findWorkingNote (id))
+    if (const auto* n = ctx.document.findWorkingNote (id))
         for (int i = 0; i < (int) n->pitchPoints.size(); ++i)
             if (const double d = std::abs (n->pitchPoints[(size_t) i].t - t); d < best)
             {
@@ -245,20 +255,20 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
                 nearest = i;
             }
 
-    roll.getSelection().clearCurveParts();
+    ctx.selection.clearCurveParts();
 
     if (nearest >= 0)
-        roll.getSelection().selectPoint (id, nearest);
+        ctx.selection.selectPoint (id, nearest);
 
-    roll.getBoxGestures().handlePull = { true, id, t, nearest };
-    roll.repaint();
+    boxGestures.handlePull = { true, id, t, nearest };
+    ctx.services.repaintCanvas();
     return true;
 }
 
 //==============================================================================
 bool RollCanvasPresses::pressSegmentChips (float x, float y)
 {
-    const auto& chips = roll.segmentButtonRects;
+    const auto& chips = canvas.getSegmentButtonRects();
     const juce::Point<float> at { x, y };
 
     if (! chips[0].contains (at) && ! chips[1].contains (at))
@@ -268,30 +278,30 @@ bool RollCanvasPresses::pressSegmentChips (float x, float y)
     if (! chips[0].contains (at))
         return true;
 
-    const auto& segments = roll.getSelection().getSegments();
+    const auto& segments = ctx.selection.getSegments();
 
     if (! segments.empty())
     {
         const auto [id, index] = *segments.begin();
-        roll.showLfoDialog (id, index, index + 1);
+        canvas.showLfoDialog (id, index, index + 1);
         return true;
     }
 
     // Without a segment: the whole curve of the primary note, which gets a point at its start first
-    const int id = roll.getSelection().getPrimaryId();
+    const int id = ctx.selection.getPrimaryId();
 
-    if (id < 0 || roll.getDocument().getStore() == nullptr || roll.getDocument().findWorkingNote (id) == nullptr)
+    if (id < 0 || ctx.document.getStore() == nullptr || ctx.document.findWorkingNote (id) == nullptr)
         return true;
 
-    if (const auto* note = roll.getDocument().findWorkingNote (id);
+    if (const auto* note = ctx.document.findWorkingNote (id);
         note->pitchPoints.empty() || note->pitchPoints.front().t > 0.0)
     {
-        NoteEdits::addPitchStartPoint (*roll.getDocument().getStore(), id);
-        roll.syncNotesFromStore();
+        NoteEdits::addPitchStartPoint (*ctx.document.getStore(), id);
+        ctx.document.syncNotesFromStore();
     }
 
-    if (const auto* note = roll.getDocument().findWorkingNote (id); note != nullptr && note->pitchPoints.size() >= 2)
-        roll.showLfoDialog (id, 0, (int) note->pitchPoints.size() - 1);
+    if (const auto* note = ctx.document.findWorkingNote (id); note != nullptr && note->pitchPoints.size() >= 2)
+        canvas.showLfoDialog (id, 0, (int) note->pitchPoints.size() - 1);
 
     return true;
 }
@@ -302,52 +312,52 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
         || KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, e.mods))
         return false;
 
-    const int pressedId = roll.noteIndexAt (x, y);
-    auto source = NoteEdits::findNote (*roll.getDocument().getStore(), pressedId);
+    const int pressedId = noteAt (x, y);
+    auto source = NoteEdits::findNote (*ctx.document.getStore(), pressedId);
 
     if (! source)
         return false;
 
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
     int group = source->stackGroup;
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
         if (group <= 0)
         {
-            const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
-            group = NoteEdits::newStackGroupId (*roll.getDocument().getStore());
+            const NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
+            group = NoteEdits::newStackGroupId (*ctx.document.getStore());
 
-            if (auto* editable = roll.getDocument().getStore()->findNoteLocked (pressedId))
+            if (auto* editable = ctx.document.getStore()->findNoteLocked (pressedId))
                 editable->stackGroup = group;
         }
 
-        roll.getDocument().getStore()->publish();
+        ctx.document.getStore()->publish();
     }
 
     NoteRemapContext context;
-    context.store = roll.getDocument().getStore();
+    context.store = ctx.document.getStore();
     auto copy = *source;
     remapNoteLinkIds (context, copy);
     copy.stackGroup = group;
-    const int copyId = roll.getDocument().getStore()->addNote (copy);
+    const int copyId = ctx.document.getStore()->addNote (copy);
 
     if (copyId < 0)
     {
-        roll.getDocument().getStore()->revertToLastUndoState();
-        roll.syncNotesFromStore();
+        ctx.document.getStore()->revertToLastUndoState();
+        ctx.document.syncNotesFromStore();
         return true;
     }
 
-    roll.syncNotesFromStore();
-    roll.getSelection().setNoteIds ({ copyId });
-    roll.getSelection().setPrimaryId (copyId);
-    roll.getNoteDrags().armNoteMove (copyId, x, y, false);
-    roll.getGesture().noteMove().undoPushed = true;
-    roll.setDragMode (RollGesture::DragMode::noteMove);
-    roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.selection.setNoteIds ({ copyId });
+    ctx.selection.setPrimaryId (copyId);
+    canvas.armNoteMove (copyId, x, y, false);
+    gesture.noteMove().undoPushed = true;
+    gesture.setDragMode (RollGesture::DragMode::noteMove);
+    ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
+    ctx.services.repaintCanvas();
     return true;
 }
 

@@ -1,10 +1,20 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollFreeCurve.h"
-#include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollCanvasPresses.h"
 
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,21 +36,21 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
 {
     const auto mods = e.mods;
 
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     // A right press's LFO menu is the pitch-curve press's; the "Join Points" menu waits for the Join tool
     if (mods.isRightButtonDown())
         return false;
 
-    if (const int handle = roll.getSelectionBoxes().pointBoxHandleAt (x, y); handle >= 0)
+    if (const int handle = canvas.pointBoxHandleAt (x, y); handle >= 0)
     {
-        roll.getSelectionBoxes().startPointBoxDrag (handle);
+        canvas.startPointBoxDrag (handle);
         return true;
     }
 
     // Bezier handles and Alt on points are taken by the pitch-curve press before this branch; then the free curve
-    if (roll.getFreeCurve().pressPoint (x, y))
+    if (freeCurve.pressPoint (x, y))
         return true;
 
     // Picking up a point is the note press's own step
@@ -48,54 +58,53 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     if (pressPointToolSegment (e, x, y))
         return true;
 
-    const bool onPitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool onPitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::addPitchPoints, mods) && onPitchLayer)
     {
-        const int id = roll.noteIndexAt (x, y);
+        const int id = noteAt (x, y);
 
-        if (id >= 0 && roll.getSelection().containsNote (id))
+        if (id >= 0 && ctx.selection.containsNote (id))
             return addPitchPointAtPointer (id, e, x, y, ! mods.isShiftDown());
     }
 
     // The curve tail's press belongs to the hover of curve tails, which the roll does not have yet
 
-    const int id = roll.noteIndexAt (x, y);
+    const int id = noteAt (x, y);
 
     if (id >= 0)
     {
         if (! mods.isShiftDown())
         {
-            roll.getSelection().setPrimaryId (id);
+            ctx.selection.setPrimaryId (id);
 
-            if (const auto* n = roll.getDocument().findWorkingNote (id))
-                roll.setNoteLengthSetting (std::max (shortestRememberedLength, n->length));
+            if (const auto* n = ctx.document.findWorkingNote (id))
+                ctx.tools.noteLengthSetting = std::max (shortestRememberedLength, n->length);
         }
 
         return false;
     }
 
-    if (const auto lfo = roll.pitchLfoAt (x, y); lfo.first >= 0)
+    if (const auto lfo = canvas.pitchLfoAt (x, y); lfo.first >= 0)
     {
-        if (const auto* n = roll.getDocument().findWorkingNote (lfo.first);
-            n != nullptr && lfo.second < (int) n->lfos.size())
+        if (const auto* n = ctx.document.findWorkingNote (lfo.first); n != nullptr && lfo.second < (int) n->lfos.size())
         {
-            roll.getCurveGestures().takeCurveUndo ({ lfo.first });
+            canvas.takeCurveUndo ({ lfo.first });
             beginLfoSpanDrag (*n, lfo.second, x, y);
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // Empty space: a box selection of points
-    roll.getGesture().box().selectsPoints = true;
+    gesture.box().selectsPoints = true;
     beginRubberBand (x, y);
 
     if (! mods.isShiftDown())
-        roll.getSelection().clearCurveParts();
+        ctx.selection.clearCurveParts();
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -103,21 +112,20 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
 {
     const auto mods = e.mods;
 
-    if (! (mods.isAltDown() || ! mods.isShiftDown())
-        || roll.getGesture().getCurveLayer() != RollGesture::CurveLayer::pitch)
+    if (! (mods.isAltDown() || ! mods.isShiftDown()) || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch)
         return false;
 
     // A point under the pointer is picked up, not its segment
-    if (roll.pitchPointHit (x, y).first >= 0)
+    if (canvas.pitchPointHit (x, y).first >= 0)
         return false;
 
-    const auto segment = roll.getCurveGestures().segmentUnder (x, y);
+    const auto segment = canvas.segmentUnder (x, y);
 
     if (segment.first < 0)
         return false;
 
-    auto& last = roll.getBoxGestures().lastSegmentClick;
-    const double now = roll.getBoxGestures().nowMs();
+    auto& last = boxGestures.lastSegmentClick;
+    const double now = boxGestures.nowMs();
     const bool doublePress =
         last.timeMs > 0.0 && now - last.timeMs < doublePressMs && last.pos.getDistanceFrom ({ x, y }) < doublePressPx;
     last = { now, { x, y } };
@@ -125,7 +133,7 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
     if (doublePress)
     {
         // Straightens the segment: the handles between its two points go
-        const auto* n = roll.getDocument().findWorkingNote (segment.first);
+        const auto* n = ctx.document.findWorkingNote (segment.first);
 
         if (n != nullptr && segment.second + 1 < (int) n->pitchPoints.size())
         {
@@ -134,73 +142,73 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
 
             if (a.outX != 0.0 || a.outY != 0.0 || b.inX != 0.0 || b.inY != 0.0)
             {
-                roll.getDocument().getStore()->pushUndoState();
+                ctx.document.getStore()->pushUndoState();
 
                 {
-                    const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-                    NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), segment.first, segment.second,
-                                                     a.inX, a.inY, 0.0, 0.0);
-                    NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), segment.first, segment.second + 1,
-                                                     0.0, 0.0, b.outX, b.outY);
+                    const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+                    NoteEdits::setPitchPointHandles (*ctx.document.getStore(), segment.first, segment.second, a.inX,
+                                                     a.inY, 0.0, 0.0);
+                    NoteEdits::setPitchPointHandles (*ctx.document.getStore(), segment.first, segment.second + 1, 0.0,
+                                                     0.0, b.outX, b.outY);
                 }
 
-                roll.syncNotesFromStore();
-                roll.noteEdited (segment.first);
+                ctx.document.syncNotesFromStore();
+                canvas.noteEdited (segment.first);
             }
         }
 
         last.timeMs = 0.0;
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // Alt bends the segment in the pitch-curve press; a plain press is remembered and goes on to the note
-    roll.getGesture().altPress().segmentClick = { segment.first, segment.second, x, y };
+    gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
     return false;
 }
 
 bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEvent& e, float x, float y, bool snapTime)
 {
-    const auto* found = roll.getDocument().findWorkingNote (noteId);
+    const auto* found = ctx.document.findWorkingNote (noteId);
 
     if (found == nullptr)
         return false;
 
     const NoteData note = *found;
-    const float noteX = roll.getViewport().beatToX (note.start);
-    const float w = (float) note.length * roll.getViewport().getPixelsPerBeat();
+    const float noteX = ctx.viewport.beatToX (note.start);
+    const float w = (float) note.length * ctx.viewport.getPixelsPerBeat();
     double t = w > 0.0f ? std::clamp ((double) ((x - noteX) / w), 0.0, 1.0) : 0.0;
 
     if (snapTime && note.length > 0.0)
-        t = std::clamp ((roll.snapBeat (note.start + t * note.length, false) - note.start) / note.length, 0.0, 1.0);
+        t = std::clamp ((ctx.snapBeat (note.start + t * note.length, false) - note.start) / note.length, 0.0, 1.0);
 
     const double exact = note.exactPitch();
     const bool ctrl = e.mods.isCtrlDown();
-    double offset = roll.getViewport().heightToPitchSpan (
-        exact, y - (roll.getViewport().pitchToY (exact) + roll.getViewport().getRowHeight() * 0.5f));
+    double offset = ctx.viewport.heightToPitchSpan (
+        exact, y - (ctx.viewport.pitchToY (exact) + ctx.viewport.getRowHeight() * 0.5f));
 
-    if (! ctrl && roll.getSnapping().isPitchSnapEnabled())
-        offset = roll.snapPitchOffsetToEdo (exact, offset);
+    if (! ctrl && ctx.snapping.isPitchSnapEnabled())
+        offset = snapPitchOffsetToEdo (exact, offset);
 
-    if (roll.getKeyScale().snapsToScale() && ! roll.usesEdoGrid() && ! ctrl && std::isfinite (offset))
-        offset = roll.snapPitchToScale ((int) std::lround (offset) + note.pitch) - note.pitch;
+    if (ctx.keyScale.snapsToScale() && ! ctx.keyScale.usesEdoGrid() && ! ctrl && std::isfinite (offset))
+        offset = ctx.keyScale.snapPitch ((int) std::lround (offset) + note.pitch) - note.pitch;
 
     if (! std::isfinite (t) || ! std::isfinite (offset))
         return true;
 
     if (reuseFlatCurveUndo())
-        roll.getBoxGestures().flatCurve = {};
+        boxGestures.flatCurve = {};
     else
-        roll.getDocument().getStore()->pushUndoState();
+        ctx.document.getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        NoteEdits::insertPitchPoint (*roll.getDocument().getStore(), noteId, t, offset);
-        roll.snapPitchPointAtT (noteId, t);
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        NoteEdits::insertPitchPoint (*ctx.document.getStore(), noteId, t, offset);
+        canvas.snapPitchPointAtT (noteId, t);
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
     return true;
 }
 

@@ -1,10 +1,18 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollBaseNotes.h"
-#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollCanvasPresses.h"
 
 #include "engine/settings/AppSettings.h"
-#include "ui/roll/RollPointMenus.h"
-#include "ui/roll/RollSelectionMenu.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <cmath>
 
@@ -21,19 +29,6 @@ bool isPointEditingTool (RollTool tool) noexcept
            || tool == RollTool::brush || tool == RollTool::perform;
 }
 
-/** Unghost Note, Delete Note for the ghost note under a right press; the result acts when the roll still exists. */
-void showGhostNoteMenu (PianoRollEditor& roll, int ghostId, juce::Point<float> position)
-{
-    juce::PopupMenu menu;
-    menu.addItem (1, "Unghost Note");
-    menu.addItem (2, "Delete Note");
-    menu.showMenuAsync (RollMenu::optionsAt (roll, position),
-                        [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ghostId] (int result)
-                        {
-                            if (auto* r = safe.getComponent(); r != nullptr && result != 0)
-                                RollPointMenus::handleGhostNoteMenu (r->getContext(), ghostId, result);
-                        });
-}
 } // namespace
 
 //==============================================================================
@@ -42,9 +37,9 @@ bool RollCanvasPresses::isInsideSelectionBounds (float x, float y) const
     double first = 0.0, last = 0.0, highest = 0.0, lowest = 0.0;
     bool any = false;
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
-        if (! roll.getSelection().containsNote (n.id))
+        if (! ctx.selection.containsNote (n.id))
             continue;
 
         const double pitch = n.exactPitch();
@@ -58,21 +53,20 @@ bool RollCanvasPresses::isInsideSelectionBounds (float x, float y) const
     if (! any)
         return false;
 
-    const float top = roll.getViewport().noteNumberToY ((int) std::ceil (highest));
-    const float bottom =
-        roll.getViewport().noteNumberToY ((int) std::floor (lowest)) + roll.getViewport().getRowHeight();
-    return roll.getViewport().beatToX (first) <= x && x <= roll.getViewport().beatToX (last) && top <= y && y <= bottom;
+    const float top = ctx.viewport.noteNumberToY ((int) std::ceil (highest));
+    const float bottom = ctx.viewport.noteNumberToY ((int) std::floor (lowest)) + ctx.viewport.getRowHeight();
+    return ctx.viewport.beatToX (first) <= x && x <= ctx.viewport.beatToX (last) && top <= y && y <= bottom;
 }
 
 void RollCanvasPresses::armRightPressOnPoint (int noteId, int index, juce::Point<float> position)
 {
-    auto& right = roll.getGesture().rightPress();
+    auto& right = gesture.rightPress();
 
-    if (! roll.getSelection().containsPoint (noteId, index))
+    if (! ctx.selection.containsPoint (noteId, index))
     {
-        roll.getSelection().clearPoints();
-        roll.getSelection().clearSegments();
-        roll.getSelection().selectPoint (noteId, index);
+        ctx.selection.clearPoints();
+        ctx.selection.clearSegments();
+        ctx.selection.selectPoint (noteId, index);
     }
 
     right.pointNoteId = noteId;
@@ -81,89 +75,87 @@ void RollCanvasPresses::armRightPressOnPoint (int noteId, int index, juce::Point
 
     if (getAppSettings().getInt ("rightClickPointsMode") != 1)
     {
-        roll.getSelection().setPrimaryId (noteId);
+        ctx.selection.setPrimaryId (noteId);
         right.pointMenuPending = true;
         return;
     }
 
     right.pointHold = true;
-    right.pointHoldTimeMs = (juce::int64) roll.getGesture().holdNow();
+    right.pointHoldTimeMs = (juce::int64) gesture.holdNow();
 }
 
 void RollCanvasPresses::startRightEraseStroke()
 {
-    auto& erase = roll.getGesture().erase();
+    auto& erase = gesture.erase();
     erase.strokeActive = true;
     erase.undoTaken = false;
     erase.mouseDown = false;
-    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
 }
 
 bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 {
     // A Brush stroke keeps the right button while it runs, and the Stamp tool's right presses belong to the
     // Stamp tool: both are answered once those tools take presses here
-    if (roll.getToolState().currentTool == RollTool::stamp)
+    if (ctx.tools.currentTool == RollTool::stamp)
         return false;
 
     const juce::Point<float> position { x, y };
-    const bool pitchLayer = roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
 
     // A pitch point under the pointer: its menu on release, or a quick delete in press-and-hold mode
-    if (pitchLayer && isPointEditingTool (roll.getToolState().currentTool))
+    if (pitchLayer && isPointEditingTool (ctx.tools.currentTool))
     {
-        const auto [pointNote, pointIndex] = roll.pitchPointHit (x, y);
-        const bool ignored = roll.getToolState().currentTool != RollTool::point && roll.getSelection().noteCount() >= 2
-                             && roll.getSelection().containsNote (pointNote);
+        const auto [pointNote, pointIndex] = canvas.pitchPointHit (x, y);
+        const bool ignored = ctx.tools.currentTool != RollTool::point && ctx.selection.noteCount() >= 2
+                             && ctx.selection.containsNote (pointNote);
 
         if (pointNote >= 0 && ! ignored)
         {
             armRightPressOnPoint (pointNote, pointIndex, position);
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
     }
 
-    int noteId = roll.noteIndexAt (x, y);
+    int noteId = noteAt (x, y);
 
     // A point of a selected note that the point step passed over stands for its note
-    if (noteId < 0 && pitchLayer && isPointEditingTool (roll.getToolState().currentTool))
-        if (const int pointNote = roll.pitchPointHit (x, y).first;
-            pointNote >= 0 && roll.getSelection().containsNote (pointNote))
+    if (noteId < 0 && pitchLayer && isPointEditingTool (ctx.tools.currentTool))
+        if (const int pointNote = canvas.pitchPointHit (x, y).first;
+            pointNote >= 0 && ctx.selection.containsNote (pointNote))
             noteId = pointNote;
 
     // The pitch curve under an LFO's wave stands for its note too
     if (noteId < 0)
-        noteId = roll.curveSegmentHit (x, y).first;
+        noteId = canvas.curveSegmentHit (x, y).first;
 
     // A ghost note has its own menu
     if (noteId < 0)
-        if (const int ghost = roll.noteIndexAt (x, y, false, true); ghost >= 0)
+        if (const int ghost = noteAt (x, y, false, true); ghost >= 0)
         {
-            showGhostNoteMenu (roll, ghost, position);
+            canvas.showGhostNoteMenu (ghost, position);
             return true;
         }
 
-    if (noteId < 0 && roll.getSelection().hasNotes())
+    if (noteId < 0 && ctx.selection.hasNotes())
     {
         // Empty canvas with a selection: the selection goes and the press erases what it crosses
-        roll.getGesture().rightPress().deselected = true;
-        roll.getSelection().clearNotes();
-        roll.getSelection().clearPrimary();
-        roll.getSelection().clearCurveParts();
-        roll.getGesture().rightPress().menuPending = false;
+        gesture.rightPress().deselected = true;
+        ctx.selection.clearNotes();
+        ctx.selection.clearPrimary();
+        ctx.selection.clearCurveParts();
+        gesture.rightPress().menuPending = false;
         startRightEraseStroke();
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // Two or more selected notes: a press on one of them or inside their bounds opens the selection menu
-    if (roll.getSelection().noteCount() >= 2
-        && (roll.getSelection().containsNote (noteId) || isInsideSelectionBounds (x, y)))
+    if (ctx.selection.noteCount() >= 2 && (ctx.selection.containsNote (noteId) || isInsideSelectionBounds (x, y)))
     {
-        const int thisNote =
-            roll.getSelection().containsNote (noteId) ? noteId : *roll.getSelection().getNoteIds().begin();
-        roll.showSelectionMenu (thisNote, position);
+        const int thisNote = ctx.selection.containsNote (noteId) ? noteId : *ctx.selection.getNoteIds().begin();
+        canvas.showSelectionMenu (thisNote, position);
         return true;
     }
 
@@ -171,59 +163,59 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     if (! pitchLayer)
         return false;
 
-    if (roll.getToolState().currentTool == RollTool::cut || roll.getToolState().currentTool == RollTool::shape)
+    if (ctx.tools.currentTool == RollTool::cut || ctx.tools.currentTool == RollTool::shape)
     {
         // The free curve's point nearest the press goes
-        if (roll.getToolState().currentTool == RollTool::shape && ! roll.getFreeCurve().shapeCurvePoints.empty()
-            && roll.getFreeCurve().removeNearestPoint (x, y))
+        if (ctx.tools.currentTool == RollTool::shape && ! freeCurve.shapeCurvePoints.empty()
+            && freeCurve.removeNearestPoint (x, y))
             return true;
 
-        roll.getSelection().clearPrimary();
-        roll.getSelection().clearNotes();
-        roll.getSelection().clearCurveParts();
-        roll.repaint();
+        ctx.selection.clearPrimary();
+        ctx.selection.clearNotes();
+        ctx.selection.clearCurveParts();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     if (noteId < 0)
     {
-        if (const int baseNote = roll.getBaseNotes().baseLineNoteAt (x, y); baseNote >= 0)
+        if (const int baseNote = canvas.baseLineNoteAt (x, y); baseNote >= 0)
         {
-            auto& press = roll.getGesture().baseLinePress();
+            auto& press = gesture.baseLinePress();
             press.noteId = baseNote;
-            press.savedSelection = { roll.getSelection().getNoteIds(), roll.getSelection().getPrimaryId(),
-                                     roll.getSelection().getPoints(), roll.getSelection().getSegments() };
+            press.savedSelection = { ctx.selection.getNoteIds(), ctx.selection.getPrimaryId(),
+                                     ctx.selection.getPoints(), ctx.selection.getSegments() };
         }
 
-        auto& right = roll.getGesture().rightPress();
-        right.deselected = roll.getSelection().hasNotes() || roll.getSelection().hasPrimary();
-        roll.getSelection().clearNotes();
-        roll.getSelection().clearPrimary();
-        roll.getSelection().clearCurveParts();
+        auto& right = gesture.rightPress();
+        right.deselected = ctx.selection.hasNotes() || ctx.selection.hasPrimary();
+        ctx.selection.clearNotes();
+        ctx.selection.clearPrimary();
+        ctx.selection.clearCurveParts();
         right.menuPending = false;
         right.menuNoteId = -1;
 
         // With a free curve on the canvas the press takes its nearest point instead of erasing
-        if (! roll.getFreeCurve().shapeCurvePoints.empty())
+        if (! freeCurve.shapeCurvePoints.empty())
         {
-            roll.getFreeCurve().removeNearestPoint (x, y);
-            roll.repaint();
+            freeCurve.removeNearestPoint (x, y);
+            ctx.services.repaintCanvas();
             return true;
         }
 
         startRightEraseStroke();
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // A note: it becomes the selection, and its menu opens on release (or a quick release deletes it)
-    if (! roll.getSelection().containsNote (noteId))
+    if (! ctx.selection.containsNote (noteId))
     {
-        roll.getSelection().setNoteIds ({ noteId });
-        roll.getSelection().setPrimaryId (noteId);
+        ctx.selection.setNoteIds ({ noteId });
+        ctx.selection.setPrimaryId (noteId);
     }
 
-    auto& right = roll.getGesture().rightPress();
+    auto& right = gesture.rightPress();
 
     if (getAppSettings().getInt ("rightClickMode") != 1)
     {
@@ -236,11 +228,11 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
         right.hold = true;
         right.holdNoteId = noteId;
         right.holdPos = position;
-        right.holdTimeMs = (juce::int64) roll.getGesture().holdNow();
+        right.holdTimeMs = (juce::int64) gesture.holdNow();
     }
 
     juce::ignoreUnused (e);
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 

@@ -1,7 +1,20 @@
+#include "ui/roll/RollCanvasPresses.h"
+
 #include "engine/settings/AppFolders.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,15 +33,15 @@ constexpr int probeMessageMs = 4000;
 //==============================================================================
 juce::String RollCanvasPresses::buildPaintProbeText (juce::Point<float> p) const
 {
-    const auto area = roll.getViewport().getNoteArea();
+    const auto area = ctx.viewport.getNoteArea();
     juce::StringArray lines;
     lines.add ("paint probe at " + juce::String (p.x, 1) + ", " + juce::String (p.y, 1));
-    lines.add ("roll " + juce::String (roll.getWidth()) + " x " + juce::String (roll.getHeight()) + ", note area "
-               + area.toString());
-    lines.add ("pixels per beat " + juce::String (roll.getViewport().getPixelsPerBeat(), 3) + ", row height "
-               + juce::String (roll.getViewport().getRowHeight(), 3));
-    lines.add ("beat " + juce::String (roll.getViewport().xToBeat (p.x), 4) + ", pitch "
-               + juce::String (roll.getViewport().yToPitch (p.y), 3));
+    lines.add ("roll " + juce::String (canvas.getCanvasWidth()) + " x " + juce::String (canvas.getCanvasHeight())
+               + ", note area " + area.toString());
+    lines.add ("pixels per beat " + juce::String (ctx.viewport.getPixelsPerBeat(), 3) + ", row height "
+               + juce::String (ctx.viewport.getRowHeight(), 3));
+    lines.add ("beat " + juce::String (ctx.viewport.xToBeat (p.x), 4) + ", pitch "
+               + juce::String (ctx.viewport.yToPitch (p.y), 3));
 
     juce::String place = "keys";
 
@@ -37,11 +50,10 @@ juce::String RollCanvasPresses::buildPaintProbeText (juce::Point<float> p) const
     else if (p.x >= area.getX())
         place = area.contains (p) ? "notes" : "bottom bar";
 
-    lines.add ("layer " + place + ", note " + juce::String (roll.noteIndexAt (p.x, p.y)));
-    lines.add ("scroll " + juce::String (roll.getViewport().getScrollBeat(), 3) + " / "
-               + juce::String (roll.getViewport().getScrollRow(), 3) + ", zoom "
-               + juce::String (roll.getViewport().getZoomX(), 3) + " / "
-               + juce::String (roll.getViewport().getZoomY(), 3));
+    lines.add ("layer " + place + ", note " + juce::String (noteAt (p.x, p.y)));
+    lines.add ("scroll " + juce::String (ctx.viewport.getScrollBeat(), 3) + " / "
+               + juce::String (ctx.viewport.getScrollRow(), 3) + ", zoom " + juce::String (ctx.viewport.getZoomX(), 3)
+               + " / " + juce::String (ctx.viewport.getZoomY(), 3));
     return lines.joinIntoString ("\r\n") + "\r\n";
 }
 
@@ -53,36 +65,36 @@ void RollCanvasPresses::writePaintProbe (juce::Point<float> p)
 
     if (! folder.createDirectory() || ! file.replaceWithText (text, false, false, "\r\n"))
     {
-        roll.showStatusMessage ("paint probe: could not write " + file.getFullPathName(), probeMessageMs);
+        ctx.services.showStatusMessage ("paint probe: could not write " + file.getFullPathName(), probeMessageMs);
         return;
     }
 
     juce::SystemClipboard::copyTextToClipboard (text);
-    roll.showStatusMessage ("Paint probe: copied to clipboard + " + file.getFullPathName(), probeMessageMs);
+    ctx.services.showStatusMessage ("Paint probe: copied to clipboard + " + file.getFullPathName(), probeMessageMs);
 }
 
 void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float y)
 {
-    const auto area = roll.getViewport().getNoteArea();
+    const auto area = ctx.viewport.getNoteArea();
 
     if (! (x < area.getX() && y >= area.getY() && y < area.getBottom()) || e.mods.isRightButtonDown()
-        || roll.getRollHost() == nullptr)
+        || ctx.rollHost == nullptr)
         return;
 
-    const int key = roll.getViewport().yToNoteNumber (y);
+    const int key = ctx.viewport.yToNoteNumber (y);
 
     if (key < 0 || key > 127)
         return;
 
-    if (roll.previews.auditionNote >= 0 && roll.previews.auditionNote != key)
-        roll.previews.sendPreviewMidi (0x8f, (std::uint8_t) roll.previews.auditionNote, 0);
+    if (previews.auditionNote >= 0 && previews.auditionNote != key)
+        previews.sendPreviewMidi (0x8f, (std::uint8_t) previews.auditionNote, 0);
 
-    roll.previews.sendPreviewMidi (0xef, 0x00, 0x40);
+    previews.sendPreviewMidi (0xef, 0x00, 0x40);
 
-    if (roll.previews.previewAllowedFor (4))
+    if (previews.previewAllowedFor (4))
     {
-        roll.previews.sendPreviewMidi (0x9f, (std::uint8_t) key, 100);
-        roll.previews.auditionNote = key;
+        previews.sendPreviewMidi (0x9f, (std::uint8_t) key, 100);
+        previews.auditionNote = key;
     }
 }
 

@@ -1,4 +1,17 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPresses.h"
+
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,38 +27,89 @@ constexpr double emptyRange = 0.000001;
 } // namespace
 
 //==============================================================================
+const std::array<juce::Rectangle<float>, 2>& RollCanvasPressCanvas::getSelectionHandleRects() const
+{
+    static const std::array<juce::Rectangle<float>, 2> none {};
+    return none;
+}
+
+const std::array<juce::Rectangle<float>, 2>& RollCanvasPressCanvas::getSegmentButtonRects() const
+{
+    static const std::array<juce::Rectangle<float>, 2> none {};
+    return none;
+}
+
+int RollCanvasPresses::noteAt (float x, float y, bool bodyOnly, bool includeGhosted) const
+{
+    return ctx.services.noteIdAt (x, y, bodyOnly, includeGhosted);
+}
+
+double RollCanvasPresses::snapPitchOffsetToEdo (double basePitch, double offset) const
+{
+    return ctx.keyScale.snapPitchToEdo (basePitch + offset) - basePitch;
+}
+
+//==============================================================================
+bool RollCanvasPresses::press (const juce::MouseEvent& e)
+{
+    const float x = (float) e.getPosition().x;
+    return pressRuler (e, x, moveSongEndStripPress (x, (float) e.getPosition().y));
+}
+
+bool RollCanvasPresses::drag (const juce::MouseEvent& e)
+{
+    auto& strip = stripPress;
+
+    if (! strip.rangeSelectActive)
+        return false;
+
+    if (! std::isfinite (e.position.x))
+        return true;
+
+    if (e.getDistanceFromDragStart() > 4)
+        strip.rangeSelectClickPending = false;
+
+    const double beat = ctx.snapBeatClamped (ctx.viewport.xToBeat (e.position.x), e.mods.isAltDown());
+
+    canvas.setLoopRange (true, std::min (beat, strip.rangeAnchorBeat), std::max (beat, strip.rangeAnchorBeat));
+
+    ctx.services.repaintCanvas();
+    return true;
+}
+
+//==============================================================================
 bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 {
     const auto mods = e.mods;
     const bool right = mods.isRightButtonDown();
     const bool alt = mods.isAltDown();
-    const auto area = roll.getViewport().getNoteArea().toFloat();
-    auto& strip = roll.getStripPress();
+    const auto area = ctx.viewport.getNoteArea().toFloat();
+    auto& strip = stripPress;
 
     // The ruler-sound button is not drawn in the ruler yet
 
     // The ruler band: the strip of beat numbers right above the note area
-    const float bandTop = area.getY() - (float) roll.getHeaderBands().getStripHeight();
+    const float bandTop = area.getY() - (float) canvas.getRulerStripHeight();
 
     if (! (y >= bandTop && y < area.getY() && x >= area.getX()) || ! std::isfinite (x))
         return false;
 
     // The time selection is the playback loop the ruler draws
-    const bool selectionOn = roll.getPlayback().isLoopOn();
-    const double selectionStart = roll.getPlayback().getLoopStart();
-    const double selectionEnd = roll.getPlayback().getLoopEnd();
+    const bool selectionOn = ctx.playback.isLoopOn();
+    const double selectionStart = ctx.playback.getLoopStart();
+    const double selectionEnd = ctx.playback.getLoopEnd();
 
-    if (! right && selectionOn && roll.getTimelineBar().getSelectionClearRect().contains (x, y))
+    if (! right && selectionOn && canvas.getSelectionClearRect().contains (x, y))
     {
-        roll.setLoopRange (false, selectionStart, selectionEnd);
+        canvas.setLoopRange (false, selectionStart, selectionEnd);
         strip.rangeSelectActive = false;
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     if (! right && ! strip.songEndStripPress && selectionOn && selectionEnd > selectionStart)
     {
-        const auto& handles = roll.getTimelineBar().getSelectionHandleRects();
+        const auto& handles = canvas.getSelectionHandleRects();
 
         for (int side = 0; side < 2; ++side)
         {
@@ -58,50 +122,49 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
             strip.rangeAnchorBeat = side == 0 ? selectionEnd : selectionStart;
             strip.rangeEdgeDrag = true;
             strip.rangeSelectActive = true;
-            roll.setDragMode (RollGesture::DragMode::rulerRange);
-            roll.repaint();
+            gesture.setDragMode (RollGesture::DragMode::rulerRange);
+            ctx.services.repaintCanvas();
             return true;
         }
     }
 
     // The song's endless mode (flipped by a right press at the song end) and trigger mode's pattern markers
     // are not in the roll yet: no press lies near a pattern marker
-    const bool pencilOrPoint =
-        roll.getToolState().currentTool == RollTool::pencil || roll.getToolState().currentTool == RollTool::point;
-    const bool startsRange = roll.getToolState().currentTool == RollTool::highlight
-                             || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
+    const bool pencilOrPoint = ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point;
+    const bool startsRange =
+        ctx.tools.currentTool == RollTool::highlight || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
 
     if (startsRange)
     {
-        const double beat = roll.snapBeatClamped (roll.getViewport().xToBeat (x), alt);
+        const double beat = ctx.snapBeatClamped (ctx.viewport.xToBeat (x), alt);
         strip.rangeRightExtend = right && selectionOn && selectionStart + emptyRange < selectionEnd;
         strip.rangePrevious = { selectionStart, selectionEnd };
         strip.rangeSelectActive = true;
-        roll.setDragMode (RollGesture::DragMode::rulerRange);
-        strip.rangeFromLeftPress = ! right && roll.getToolState().currentTool != RollTool::highlight;
+        gesture.setDragMode (RollGesture::DragMode::rulerRange);
+        strip.rangeFromLeftPress = ! right && ctx.tools.currentTool != RollTool::highlight;
         strip.rangeAnchorBeat = beat;
-        roll.setLoopRange (true, beat, beat);
-        roll.repaint();
+        canvas.setLoopRange (true, beat, beat);
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // The start and end markers' drags and the pattern markers' presses are not in the roll yet
 
-    double beat = std::max (0.0, roll.getViewport().xToBeat (x));
+    double beat = std::max (0.0, ctx.viewport.xToBeat (x));
 
     if (! alt)
-        beat = roll.snapBeat (beat, false);
+        beat = ctx.snapBeat (beat, false);
 
-    roll.setPlayCursor (beat);
+    canvas.setPlayCursor (beat);
     strip.playheadDrag = true;
-    roll.setDragMode (RollGesture::DragMode::playhead);
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::playhead);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 void RollCanvasPresses::endStripPresses() noexcept
 {
-    auto& strip = roll.getStripPress();
+    auto& strip = stripPress;
     strip.songEndStripPress = false;
     strip.brushStroke = false;
     strip.brushPoints.clear();

@@ -1,9 +1,23 @@
+#include "ui/roll/RollCanvasPresses.h"
+
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderMetrics.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,33 +38,33 @@ constexpr int brushPreviewVelocity = 80;
 //==============================================================================
 void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
 {
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     // A pitch point of a selected note pulls handles out of it; the first 4 px of the drag pick the side
-    if (const auto hit = roll.pitchPointHit (x, y); hit.first >= 0 && roll.getSelection().isNoteSelected (hit.first))
+    if (const auto hit = canvas.pitchPointHit (x, y); hit.first >= 0 && ctx.selection.isNoteSelected (hit.first))
     {
-        roll.getSelection().setPrimaryId (hit.first);
-        roll.getSelection().clearCurveParts();
-        roll.getSelection().setPoints ({ hit });
-        roll.getCurveGestures().armPointHandlePull (hit, x, y);
+        ctx.selection.setPrimaryId (hit.first);
+        ctx.selection.clearCurveParts();
+        ctx.selection.setPoints ({ hit });
+        canvas.armPointHandlePull (hit, x, y);
         return;
     }
 
     // Segments of the expression curve layers have no hit test in the roll yet: only pitch segments count
-    const auto segment = roll.segmentHit (x, y);
+    const auto segment = canvas.segmentHit (x, y);
 
-    if (segment.first < 0 || ! roll.getSelection().isNoteSelected (segment.first))
+    if (segment.first < 0 || ! ctx.selection.isNoteSelected (segment.first))
     {
-        auto& scroll = roll.getGesture().handScroll();
+        auto& scroll = gesture.handScroll();
         scroll.active = true;
         scroll.anchorX = x;
         scroll.anchorY = y;
-        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
         return;
     }
 
-    auto& strip = roll.getStripPress();
+    auto& strip = stripPress;
     const double nowMs = strip.now();
     const bool doublePress = strip.isSegmentDoublePress (nowMs, { x, y });
     strip.lastSegmentClickMs = nowMs;
@@ -60,28 +74,28 @@ void RollCanvasPresses::pressMiddleButton (float x, float y, bool shift)
     {
         straightenSegment (segment.first, segment.second);
         strip.lastSegmentClickMs = 0.0;
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
-    roll.getCurveGestures().beginSegmentBend (segment, { x, y }, shift);
+    canvas.beginSegmentBend (segment, { x, y }, shift);
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), segment.first, segment.second, true);
-        NoteEdits::setPitchPointBroken (*roll.getDocument().getStore(), segment.first, segment.second + 1, true);
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        NoteEdits::setPitchPointBroken (*ctx.document.getStore(), segment.first, segment.second, true);
+        NoteEdits::setPitchPointBroken (*ctx.document.getStore(), segment.first, segment.second + 1, true);
     }
 
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 bool RollCanvasPresses::straightenSegment (int noteId, int index)
 {
-    if (roll.getDocument().getStore() == nullptr)
+    if (ctx.document.getStore() == nullptr)
         return false;
 
-    const auto note = NoteEdits::findNote (*roll.getDocument().getStore(), noteId);
+    const auto note = NoteEdits::findNote (*ctx.document.getStore(), noteId);
 
     if (! note || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return false;
@@ -93,77 +107,77 @@ bool RollCanvasPresses::straightenSegment (int noteId, int index)
     if (a.outX == 0.0 && a.outY == 0.0 && b.inX == 0.0 && b.inY == 0.0)
         return false;
 
-    roll.getDocument().getStore()->pushUndoState();
+    ctx.document.getStore()->pushUndoState();
 
     {
-        const NoteSequence::ScopedBatch batch (*roll.getDocument().getStore());
-        NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), noteId, index, a.inX, a.inY, 0.0, 0.0);
-        NoteEdits::setPitchPointHandles (*roll.getDocument().getStore(), noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
+        const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
+        NoteEdits::setPitchPointHandles (*ctx.document.getStore(), noteId, index, a.inX, a.inY, 0.0, 0.0);
+        NoteEdits::setPitchPointHandles (*ctx.document.getStore(), noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
     }
 
-    roll.syncNotesFromStore();
-    roll.noteEdited (noteId);
+    ctx.document.syncNotesFromStore();
+    canvas.noteEdited (noteId);
     return true;
 }
 
 //==============================================================================
 bool RollCanvasPresses::pressGhostSweep (const juce::MouseEvent& e, float x, float y)
 {
-    const auto area = roll.getViewport().getNoteArea();
+    const auto area = ctx.viewport.getNoteArea();
 
     // A right press that cleared a selection is not told apart by the roll yet, so none holds the sweep back
     if (! e.mods.isRightButtonDown() || e.getNumberOfClicks() < 2 || ! (y >= (float) area.getY())
         || ! (x >= (float) area.getX()))
         return false;
 
-    if (roll.getGesture().getCurveLayer() == RollGesture::CurveLayer::pitch && roll.pitchPointHit (x, y).first >= 0)
+    if (gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && canvas.pitchPointHit (x, y).first >= 0)
         return false;
 
-    auto& sweep = roll.getGesture().ghostSweep();
+    auto& sweep = gesture.ghostSweep();
     sweep.active = true;
     sweep.decided = false;
     sweep.done.clear();
-    roll.setDragMode (RollGesture::DragMode::ghostSweep);
-    roll.getGesture().rightPress().menuPending = false;
-    roll.getGesture().rightPress().menuNoteId = -1;
+    gesture.setDragMode (RollGesture::DragMode::ghostSweep);
+    gesture.rightPress().menuPending = false;
+    gesture.rightPress().menuNoteId = -1;
 
     // The undo step is taken with the first note the sweep toggles (on empty space, by the drag)
-    if (const int id = roll.noteIndexAt (x, y, false, true); id >= 0 && roll.getDocument().getStore() != nullptr)
+    if (const int id = noteAt (x, y, false, true); id >= 0 && ctx.document.getStore() != nullptr)
     {
-        roll.getDocument().getStore()->pushUndoState();
-        roll.toggleGhostAt (id);
-        roll.syncNotesFromStore();
+        ctx.document.getStore()->pushUndoState();
+        canvas.toggleGhostAt (id);
+        ctx.document.syncNotesFromStore();
     }
 
-    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    roll.repaint();
+    ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 //==============================================================================
 bool RollCanvasPresses::pressToolPill (float x, float y)
 {
-    const int pill = RollStripPress::toolPillAt (roll.getToolButtonLayout(), { x, y });
+    const int pill = canvas.toolPillAt ({ x, y });
 
     if (pill < 0)
         return false;
 
-    roll.getGesture().hover().pressedToolPill = pill;
-    roll.getToolState().currentTool = rollToolFromStoredValue (pill);
-    roll.restoreToolCursor();
-    roll.repaint();
+    gesture.hover().pressedToolPill = pill;
+    ctx.tools.currentTool = rollToolFromStoredValue (pill);
+    canvas.restoreToolCursor();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 float RollCanvasPresses::moveSongEndStripPress (float x, float y)
 {
-    const auto area = roll.getViewport().getNoteArea().toFloat();
-    auto& strip = roll.getStripPress();
+    const auto area = ctx.viewport.getNoteArea().toFloat();
+    auto& strip = stripPress;
     strip.songEndStripPress = false;
 
     // The song end has no handle of its own in the roll yet, so only its line counts
     if (! (y >= area.getY() && y < area.getY() + songEndStripHeight && x >= area.getX())
-        || ! (std::abs (x - roll.getSongEndX()) <= songEndReach))
+        || ! (std::abs (x - canvas.getSongEndX()) <= songEndReach))
         return y;
 
     strip.songEndStripPress = true;
@@ -173,26 +187,26 @@ float RollCanvasPresses::moveSongEndStripPress (float x, float y)
 //==============================================================================
 void RollCanvasPresses::pressStampErase (float x, float y)
 {
-    auto& erase = roll.getGesture().erase();
+    auto& erase = gesture.erase();
     erase.undoTaken = false;
 
-    if (const int id = roll.noteIndexAt (x, y);
-        id >= 0 && roll.getDocument().getStore() != nullptr && NoteEdits::hasNote (*roll.getDocument().getStore(), id))
+    if (const int id = noteAt (x, y);
+        id >= 0 && ctx.document.getStore() != nullptr && NoteEdits::hasNote (*ctx.document.getStore(), id))
     {
-        roll.getDocument().getStore()->pushUndoState();
+        ctx.document.getStore()->pushUndoState();
         erase.undoTaken = true;
-        roll.spawnDeletePopForNote (id);
-        roll.getDocument().getStore()->removeNoteById (id);
-        roll.getSelection().forgetNote (id);
-        roll.syncNotesFromStore();
+        ctx.services.spawnDeletePops (std::vector<int> { id });
+        ctx.document.getStore()->removeNoteById (id);
+        ctx.selection.forgetNote (id);
+        ctx.document.syncNotesFromStore();
     }
 
     // The sweep's notes join the press's undo step
     erase.holdDragging = erase.undoTaken;
     erase.strokeActive = true;
     erase.mouseDown = false;
-    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    roll.repaint();
+    ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
+    ctx.services.repaintCanvas();
 }
 
 void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
@@ -201,89 +215,88 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
 
     if (KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods))
     {
-        if (const int id = roll.noteIndexAt (x, y); id >= 0)
+        if (const int id = noteAt (x, y); id >= 0)
         {
-            if (roll.getSelection().isNoteSelected (id))
+            if (ctx.selection.isNoteSelected (id))
             {
-                roll.getSelection().deselectNote (id);
+                ctx.selection.deselectNote (id);
 
-                if (roll.getSelection().getPrimaryId() == id)
-                    roll.getSelection().setPrimaryId (
-                        roll.getSelection().getNoteIds().empty() ? -1 : *roll.getSelection().getNoteIds().begin());
+                if (ctx.selection.getPrimaryId() == id)
+                    ctx.selection.setPrimaryId (
+                        ctx.selection.getNoteIds().empty() ? -1 : *ctx.selection.getNoteIds().begin());
             }
             else
             {
-                roll.getSelection().selectNote (id);
-                roll.getSelection().setPrimaryId (id);
+                ctx.selection.selectNote (id);
+                ctx.selection.setPrimaryId (id);
             }
         }
         else
         {
             if (! mods.isShiftDown())
-                roll.getSelection().clearNotes();
+                ctx.selection.clearNotes();
 
             beginRubberBand (x, y);
-            roll.setMouseCursor (juce::MouseCursor::IBeamCursor);
+            ctx.services.setCanvasCursor (juce::MouseCursor::IBeamCursor);
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
     // Trace mode over the scan layer belongs to the scan, which the roll does not have yet: every other
     // Brush press starts a stroke
-    if (roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
     // The stroke's undo step is taken when the stroke is applied, so a stroke that adds nothing leaves none
-    auto& strip = roll.getStripPress();
+    auto& strip = stripPress;
     strip.brushStroke = true;
     strip.brushPoints.clear();
-    roll.setDragMode (RollGesture::DragMode::brushStroke);
+    gesture.setDragMode (RollGesture::DragMode::brushStroke);
 
-    const int row = roll.getViewport().yToNoteNumber (y);
-    const double pitch =
-        row
-        + roll.getViewport().heightToPitchSpan ((double) row, y - roll.getViewport().noteNumberToY (row)
-                                                                  - roll.getViewport().getRowHeight() * 0.5f);
-    strip.brushPoints.emplace_back (roll.getViewport().xToBeat (x), pitch);
+    const int row = ctx.viewport.yToNoteNumber (y);
+    const double pitch = row
+                         + ctx.viewport.heightToPitchSpan ((double) row, y - ctx.viewport.noteNumberToY (row)
+                                                                             - ctx.viewport.getRowHeight() * 0.5f);
+    strip.brushPoints.emplace_back (ctx.viewport.xToBeat (x), pitch);
 
-    if (roll.getRollHost() != nullptr && std::isfinite (pitch))
+    if (ctx.rollHost != nullptr && std::isfinite (pitch))
     {
         // The voice still sounding from the last press ends before the new one starts
-        roll.previews.stopAuditionNote();
+        previews.stopAuditionNote();
         const int n = juce::jlimit (0, 127, (int) std::lround (pitch));
-        roll.previews.sendPreviewMidi (0xef, 0x00, 0x40);
-        roll.sendLiveExpressionState (16);
+        previews.sendPreviewMidi (0xef, 0x00, 0x40);
+        canvas.sendLiveExpressionState (16);
 
-        if (roll.previews.previewAllowedFor (0))
-            roll.previews.sendPreviewMidi (0x9f, (std::uint8_t) n, (std::uint8_t) brushPreviewVelocity);
+        if (previews.previewAllowedFor (0))
+            previews.sendPreviewMidi (0x9f, (std::uint8_t) n, (std::uint8_t) brushPreviewVelocity);
 
-        roll.previews.auditionNote = n;
+        previews.auditionNote = n;
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 void RollCanvasPresses::pressCut (float x, float y, bool alt)
 {
-    const float x0 = alt ? x : roll.getViewport().beatToX (roll.snapBeat (roll.getViewport().xToBeat (x), false));
-    auto& strip = roll.getStripPress();
+    const float x0 = alt ? x : ctx.viewport.beatToX (ctx.snapBeat (ctx.viewport.xToBeat (x), false));
+    auto& strip = stripPress;
     strip.cutLine = true;
     strip.cutIndex = -1;
     strip.cutStart = strip.cutEnd = { x0, y };
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 bool RollCanvasPresses::isCurvePartAt (float x, float y, bool alt) const
 {
-    if (roll.pitchPointHit (x, y).first >= 0 || (alt && roll.segmentHit (x, y).first >= 0))
+    if (canvas.pitchPointHit (x, y).first >= 0 || (alt && canvas.segmentHit (x, y).first >= 0))
         return true;
 
     bool isIn = false;
 
-    for (const auto& n : roll.getDocument().notes)
-        if (roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn) >= 0)
+    for (const auto& n : ctx.document.notes)
+        if (canvas.pitchPointAt (ctx.viewport, n.id, x, y, isIn) >= 0)
             return true;
 
     return false;

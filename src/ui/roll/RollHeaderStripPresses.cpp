@@ -1,11 +1,11 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 
-#include "engine/settings/AppSettings.h"
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorHost.h"
-#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollModePills.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollViewport.h"
 
 #include "ui/UiNamespace.h"
 
@@ -17,12 +17,6 @@ namespace
 constexpr double patternsReopenGuardMs = 300.0;
 constexpr int triggerMessageMs = 1600;
 
-juce::Rectangle<int> belowOnScreen (const PianoRollEditor& roll, juce::Rectangle<float> r)
-{
-    const auto corner = roll.localPointToGlobal (r.getBottomLeft().roundToInt());
-    return { corner.x, corner.y, 1, 1 };
-}
-
 juce::Rectangle<int> atPointer()
 {
     const auto screen = juce::Desktop::getMousePosition();
@@ -31,6 +25,12 @@ juce::Rectangle<int> atPointer()
 } // namespace
 
 //==============================================================================
+juce::Rectangle<int> RollHeaderStripPresses::belowOnScreen (juce::Rectangle<float> r) const
+{
+    const auto corner = canvas.canvasToScreen (r.getBottomLeft().roundToInt());
+    return { corner.x, corner.y, 1, 1 };
+}
+
 juce::Rectangle<float> RollHeaderStripPresses::toolRowBounds (float rollWidth, float headerHeight,
                                                               float uiScale) noexcept
 {
@@ -47,23 +47,23 @@ juce::PopupMenu RollHeaderStripPresses::buildSnappingMenu (bool timeSnap, bool p
     return menu;
 }
 
-void RollHeaderStripPresses::handleSnappingResult (PianoRollEditor& roll, int result)
+void RollHeaderStripPresses::handleSnappingResult (int result)
 {
-    auto& snapping = roll.getSnapping();
+    auto& snapping = ctx.snapping;
 
     if (result == 1)
         snapping.setTimeSnapEnabled (! snapping.isTimeSnapEnabled());
     else if (result == 2)
         snapping.setPitchSnapEnabled (! snapping.isPitchSnapEnabled());
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-juce::PopupMenu RollHeaderStripPresses::buildTimeSignatureMenu (const PianoRollEditor& roll)
+juce::PopupMenu RollHeaderStripPresses::buildTimeSignatureMenu() const
 {
     static constexpr int meters[12][2] { { 4, 4 }, { 3, 4 }, { 2, 4 }, { 5, 4 }, { 6, 4 }, { 7, 4 },
                                          { 3, 8 }, { 5, 8 }, { 6, 8 }, { 7, 8 }, { 9, 8 }, { 12, 8 } };
-    const auto* host = roll.getRollHost();
+    const auto* host = ctx.rollHost;
     const int packed = host != nullptr ? host->getHostTimeSignaturePacked() : 0;
     juce::String hostText = "  -  no host meter";
 
@@ -80,29 +80,14 @@ juce::PopupMenu RollHeaderStripPresses::buildTimeSignatureMenu (const PianoRollE
 
     for (int i = 0; i < 12; ++i)
         menu.addItem (701 + i, juce::String (meters[i][0]) + "/" + juce::String (meters[i][1]), true,
-                      roll.getSnapping().getTimeSigNumerator() == meters[i][0]
-                          && roll.getSnapping().getTimeSigDenominator() == meters[i][1]);
+                      ctx.snapping.getTimeSigNumerator() == meters[i][0]
+                          && ctx.snapping.getTimeSigDenominator() == meters[i][1]);
 
     return menu;
 }
 
-void RollHeaderStripPresses::showMenu (PianoRollEditor& roll, juce::PopupMenu menu, juce::Rectangle<int> screenArea,
-                                       int minimumWidth, std::function<void (PianoRollEditor&, int)> handler)
-{
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    menu.showMenuAsync (juce::PopupMenu::Options()
-                            .withTargetComponent (&roll)
-                            .withTargetScreenArea (screenArea)
-                            .withMinimumWidth (minimumWidth),
-                        [safe, handler] (int result)
-                        {
-                            if (auto* editor = safe.getComponent(); editor != nullptr && result > 0)
-                                handler (*editor, result);
-                        });
-}
-
 //==============================================================================
-bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::MouseEvent& e)
+bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     const auto& a = areas;
@@ -112,7 +97,7 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
         if (a.help.contains (p))
         {
             helpPanelOpen = true;
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
 
@@ -124,7 +109,7 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
             else
                 sidePopupOpen = true, statesPanelOpen = false;
 
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
 
@@ -135,7 +120,7 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
             if (statesPanelOpen && sidePopupOpen)
                 sidePopupOpen = false;
 
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
 
@@ -144,34 +129,35 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
         if (a.layers.contains (p))
         {
             linkPanelOpen = ! linkPanelOpen;
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
     }
 
-    const float headerHeight = (float) roll.getViewport().getHeaderHeight();
+    const float headerHeight = (float) ctx.viewport.getHeaderHeight();
 
-    if (toolRowBounds ((float) roll.getWidth(), headerHeight, 1.0f).contains (p) || p.y < 0.0f || p.y >= headerHeight)
+    if (toolRowBounds ((float) canvas.getCanvasWidth(), headerHeight, 1.0f).contains (p) || p.y < 0.0f
+        || p.y >= headerHeight)
         return false;
 
     if (a.space.contains (p))
     {
         spaceDrivesHost = ! spaceDrivesHost;
-        roll.notifyTutorialAction ("space");
+        canvas.notifyTutorialAction ("space");
     }
     else if (a.trigger.contains (p))
     {
-        roll.triggerMode = roll.triggerMode == 1 ? 0 : 1;
+        const int mode = canvas.getTriggerMode() == 1 ? 0 : 1;
+        canvas.setTriggerMode (mode);
 
-        if (auto* host = roll.getRollHost())
-            host->setPlaybackMode (roll.triggerMode);
+        if (auto* host = ctx.rollHost)
+            host->setPlaybackMode (mode);
 
-        roll.showStatusMessage (roll.triggerMode == 1 ? "Trigger mode: MIDI keys start patterns"
-                                                      : "Auto: plays with the transport",
-                                triggerMessageMs);
+        ctx.services.showStatusMessage (
+            mode == 1 ? "Trigger mode: MIDI keys start patterns" : "Auto: plays with the transport", triggerMessageMs);
 
-        if (roll.triggerMode == 1)
-            roll.notifyTutorialAction ("trigger");
+        if (mode == 1)
+            canvas.notifyTutorialAction ("trigger");
     }
     else if (a.triggerSettings.contains (p))
     {
@@ -179,11 +165,11 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
     }
     else if (a.tuningPill.contains (p))
     {
-        roll.getTuningPanels().setPanelOpen (true);
+        canvas.openTuningPanel();
     }
     else if (a.groovePill.contains (p))
     {
-        roll.showGrooveDialog();
+        canvas.showGrooveDialog();
     }
     else if (a.scalePill.contains (p))
     {
@@ -191,9 +177,9 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
     }
     else if (a.snappingPill.contains (p))
     {
-        const auto& snapping = roll.getSnapping();
-        showMenu (roll, buildSnappingMenu (snapping.isTimeSnapEnabled(), snapping.isPitchSnapEnabled()),
-                  belowOnScreen (roll, a.snappingPill), 180, handleSnappingResult);
+        const auto& snapping = ctx.snapping;
+        canvas.showMenu (buildSnappingMenu (snapping.isTimeSnapEnabled(), snapping.isPitchSnapEnabled()),
+                         belowOnScreen (a.snappingPill), 180, [this] (int result) { handleSnappingResult (result); });
         return true;
     }
     else if (a.patterns.contains (p))
@@ -208,16 +194,16 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
     {
         // The owner decides whether the click changes anything
         const bool timeline = a.source[0].contains (p);
-        roll.getHost().playbackScopeChanged (timeline);
+        canvas.playbackScopeChanged (timeline);
 
-        roll.notifyTutorialAction ("tlsource");
+        canvas.notifyTutorialAction ("tlsource");
 
         if (timeline && e.getNumberOfClicks() >= 2 && onTimelineDoubleClick)
             onTimelineDoubleClick();
     }
     else if (a.gridFeel.contains (p))
     {
-        roll.showGridMenu (a.gridFeel.getBottomLeft());
+        canvas.showGridMenu (a.gridFeel.getBottomLeft());
         return true;
     }
     else if (a.help.contains (p) && helpPanelOpen)
@@ -229,35 +215,33 @@ bool RollHeaderStripPresses::pressHeader (PianoRollEditor& roll, const juce::Mou
         return false;
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
-bool RollHeaderStripPresses::pressBottomPills (PianoRollEditor& roll, const juce::MouseEvent& e)
+bool RollHeaderStripPresses::pressBottomPills (const juce::MouseEvent& e)
 {
     using Id = RollModePills::Id;
     const auto p = e.position;
-    const auto& pills = roll.getModePills();
-
-    if (! pills.getBarBounds().contains (p))
+    if (! canvas.getModePillBarBounds().contains (p))
         return false;
 
-    const auto on = [&] (int id) { return pills.getPillBounds (id).contains (p); };
+    const auto on = [&] (int id) { return canvas.getModePillBounds (id).contains (p); };
 
     if (on (Id::tuningPreset) || on (Id::tuningGrid))
     {
-        roll.getTuningPanels().setPanelOpen (true);
+        canvas.openTuningPanel();
     }
     else if (on (Id::meter))
     {
-        showMenu (roll, buildTimeSignatureMenu (roll), atPointer(), 160,
-                  [] (PianoRollEditor& editor, int result) { editor.handleGridMenuResult (result); });
+        canvas.showMenu (buildTimeSignatureMenu(), atPointer(), 160,
+                         [this] (int result) { canvas.handleGridMenuResult (result); });
         return true;
     }
     else if (on (Id::gridDivision))
     {
-        showMenu (roll, roll.buildSnapMenu().toPopupMenu(), atPointer(), 160,
-                  [] (PianoRollEditor& editor, int result) { editor.handleGridMenuResult (result); });
+        canvas.showMenu (canvas.buildSnapMenu(), atPointer(), 160,
+                         [this] (int result) { canvas.handleGridMenuResult (result); });
         return true;
     }
     else if (on (Id::keyScale))
@@ -266,12 +250,12 @@ bool RollHeaderStripPresses::pressBottomPills (PianoRollEditor& roll, const juce
     }
     else if (on (Id::timeSnap) || on (Id::pitchSnap))
     {
-        auto& snapping = roll.getSnapping();
+        auto& snapping = ctx.snapping;
 
         if (e.mods.isRightButtonDown())
         {
-            showMenu (roll, buildSnappingMenu (snapping.isTimeSnapEnabled(), snapping.isPitchSnapEnabled()),
-                      atPointer(), 180, handleSnappingResult);
+            canvas.showMenu (buildSnappingMenu (snapping.isTimeSnapEnabled(), snapping.isPitchSnapEnabled()),
+                             atPointer(), 180, [this] (int result) { handleSnappingResult (result); });
             return true;
         }
 
@@ -285,7 +269,7 @@ bool RollHeaderStripPresses::pressBottomPills (PianoRollEditor& roll, const juce
         return true;
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 

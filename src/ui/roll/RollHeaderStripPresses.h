@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollContext.h"
+
 #include <functional>
 
 #include "ui/UiNamespace.h"
@@ -9,7 +11,45 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+/**
+    What the header strip's presses ask of the canvas beyond their context: its width and screen position, the
+    trigger mode, the panels, dialogs and menus its pills open, the owner's playback scope and the tutorial.
+    Without a canvas nothing opens and the trigger mode stays 0. Message thread only.
+*/
+class RollHeaderStripCanvas
+{
+public:
+    virtual ~RollHeaderStripCanvas() = default;
+
+    virtual int getCanvasWidth() const { return 0; }
+    /** A canvas point on the screen. */
+    virtual juce::Point<int> canvasToScreen (juce::Point<int> p) const { return p; }
+
+    /** 0 patterns play with the transport, 1 MIDI keys start patterns. */
+    virtual int getTriggerMode() const { return 0; }
+    virtual void setTriggerMode (int) {}
+
+    /** The bottom strip's status pills as last painted: the bar, and one pill by its RollModePills id. */
+    virtual juce::Rectangle<float> getModePillBarBounds() const { return {}; }
+    virtual juce::Rectangle<float> getModePillBounds (int) const { return {}; }
+
+    virtual void openTuningPanel() {}
+    virtual void showGrooveDialog() {}
+    virtual void showGridMenu (juce::Point<float>) {}
+
+    /** The grid menu's grid division items and the action of one of the grid menu's results. */
+    virtual juce::PopupMenu buildSnapMenu() const { return {}; }
+    virtual void handleGridMenuResult (int) {}
+
+    /** Shows a menu attached to the canvas at a screen rectangle; a result above 0 goes to onResult while the
+        canvas exists.
+    */
+    virtual void showMenu (juce::PopupMenu, juce::Rectangle<int>, int, std::function<void (int)>) {}
+
+    /** The owner's TIMELINE / PATTERN switch was pressed (timeline: TIMELINE). */
+    virtual void playbackScopeChanged (bool) {}
+    virtual void notifyTutorialAction (const juce::String&) {}
+};
 
 /**
     Presses on the small controls of the roll's header strip (Help, STATES, Layers, Space and trigger buttons,
@@ -23,6 +63,15 @@ class PianoRollEditor;
 class RollHeaderStripPresses
 {
 public:
+    /** Flips the context's snapping and reads its processor link; asks the rest of the canvas (both must outlive
+        it).
+    */
+    RollHeaderStripPresses (const RollContext& context, RollHeaderStripCanvas& canvasSide) noexcept
+        : ctx (context)
+        , canvas (canvasSide)
+    {
+    }
+
     /** Rectangles of the header controls as last painted (empty: not drawn). */
     struct HitAreas
     {
@@ -46,24 +95,29 @@ public:
     std::function<void()> onTimelineDoubleClick;
 
     /** The header presses; true when one of them took the press. */
-    bool pressHeader (PianoRollEditor& roll, const juce::MouseEvent& e);
+    bool pressHeader (const juce::MouseEvent& e);
 
     /** The bottom strip's status pills while the expression panel is hidden; true when a pill took the press. */
-    bool pressBottomPills (PianoRollEditor& roll, const juce::MouseEvent& e);
+    bool pressBottomPills (const juce::MouseEvent& e);
 
     /** The Snapping menu: 1 time snapping, 2 pitch snapping (each toggles). */
     static juce::PopupMenu buildSnappingMenu (bool timeSnap, bool pitchSnap);
-    static void handleSnappingResult (PianoRollEditor& roll, int result);
+    void handleSnappingResult (int result);
 
     /** The Time Signature menu of the grid menu (700 follow host, 701..712 the meters). */
-    static juce::PopupMenu buildTimeSignatureMenu (const PianoRollEditor& roll);
-
-    /** Shows a menu attached to the roll at a screen rectangle; the result goes to handler while the roll exists. */
-    static void showMenu (PianoRollEditor& roll, juce::PopupMenu menu, juce::Rectangle<int> screenArea,
-                          int minimumWidth, std::function<void (PianoRollEditor&, int)> handler);
+    juce::PopupMenu buildTimeSignatureMenu() const;
 
     /** The tool row of the header: seven pills of 36 s with 5 px gaps, the last 6 px from the right edge. */
     static juce::Rectangle<float> toolRowBounds (float rollWidth, float headerHeight, float uiScale) noexcept;
+
+private:
+    /** The bottom-left corner of a canvas rectangle on the screen, as a 1 px target. */
+    juce::Rectangle<int> belowOnScreen (juce::Rectangle<float> r) const;
+
+    const RollContext ctx;
+    RollHeaderStripCanvas& canvas;
+
+    JUCE_DECLARE_NON_COPYABLE (RollHeaderStripPresses)
 };
 
 } // namespace velmora::ui

@@ -1,11 +1,15 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollLaneStripPresses.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/LaneValueEntry.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionGroups.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLaneGeometry.h"
-#include "ui/roll/RollLaneTabMenus.h"
-#include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollViewport.h"
 
 #include <cmath>
 
@@ -23,42 +27,42 @@ constexpr float resizeEdgeReach = 3.0f;
 RollLanePresses::View RollLaneStripPresses::getLanePressView() const
 {
     RollLanePresses::View view;
-    view.tab = roll.getExpressionPanel().getTab();
-    view.laneId = roll.getExpressionPanel().getSelectedLaneId();
-    view.velocityMode = roll.getExpressionPanel().getVelocitySubTab();
-    view.snapOn = roll.getExpressionPanel().isSnapOn();
-    view.body = roll.getExpressionPanelBounds();
+    view.tab = exprPanel.getTab();
+    view.laneId = exprPanel.getSelectedLaneId();
+    view.velocityMode = exprPanel.getVelocitySubTab();
+    view.snapOn = exprPanel.isSnapOn();
+    view.body = canvas.getExpressionPanelBounds();
     return view;
 }
 
 bool RollLaneStripPresses::openLaneValueEntry (float x, float y)
 {
-    const auto body = roll.getExpressionPanelBounds();
+    const auto body = canvas.getExpressionPanelBounds();
     LaneValueEntry::PanelView view;
-    view.exprTab = roll.getExpressionPanel().getTab();
-    view.velocitySubTab = roll.getExpressionPanel().getVelocitySubTab();
-    view.selectedLaneId = roll.getExpressionPanel().getSelectedLaneId();
-    view.stemNoteId = view.exprTab == 0 ? roll.velocityStemAt (x, y) : -1;
+    view.exprTab = exprPanel.getTab();
+    view.velocitySubTab = exprPanel.getVelocitySubTab();
+    view.selectedLaneId = exprPanel.getSelectedLaneId();
+    view.stemNoteId = view.exprTab == 0 ? canvas.velocityStemAt (x, y) : -1;
     view.valueToY = [body] (double value) { return rolllanes::laneValueToY (value, body); };
-    return LaneValueEntry::openLaneValueEntry (roll.getContext(), view, x, y);
+    return LaneValueEntry::openLaneValueEntry (ctx, view, x, y);
 }
 
 bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     const bool right = e.mods.isRightButtonDown();
-    const auto& layout = roll.getExpressionPanel().getLayout();
-    const auto rulerStrip = roll.getLaneRulerBounds();
+    const auto& layout = exprPanel.getLayout();
+    const auto rulerStrip = canvas.getLaneRulerBounds();
 
     if (std::abs (p.y - rulerStrip.getY()) <= resizeEdgeReach)
     {
-        roll.getLanePresses().panelResize = { true, p.y, roll.getViewport().getDockHeight() };
-        roll.setDragMode (RollGesture::DragMode::panelResize);
-        roll.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+        lanePresses.panelResize = { true, p.y, ctx.viewport.getDockHeight() };
+        gesture.setDragMode (RollGesture::DragMode::panelResize);
+        ctx.services.setCanvasCursor (juce::MouseCursor::UpDownResizeCursor);
         return true;
     }
 
-    const float stripTop = roll.getViewport().getNoteArea().getBottom();
+    const float stripTop = ctx.viewport.getNoteArea().getBottom();
 
     if (p.y < stripTop || p.y >= rulerStrip.getY())
         return false;
@@ -70,20 +74,20 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
         if (layout.fixedTabs[(size_t) k].contains (p))
         {
             // The open Expression tool may refuse another lane (its window has unapplied changes)
-            if (! roll.exprTool.requestExpressionLane (panelLaneToExprLane (k)))
+            if (! canvas.requestExpressionLane (panelLaneToExprLane (k)))
             {
-                roll.repaint();
+                ctx.services.repaintCanvas();
                 return true;
             }
 
-            roll.getExpressionPanel().showNoteLane (k);
+            exprPanel.showNoteLane (k);
 
             if (right && k == RollExpressionPanel::pressureTab)
-                RollLaneTabMenus::showPressureTabMenu (roll, e.getScreenPosition());
+                canvas.showPressureTabMenu (e.getScreenPosition());
             else if (right)
-                RollLaneTabMenus::showLaneTabMenu (roll, e.getScreenPosition());
+                canvas.showLaneTabMenu (e.getScreenPosition());
 
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
     }
@@ -92,19 +96,19 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
     {
         if (layout.ccTabs[i].contains (p))
         {
-            if (right && i < roll.getDocument().ccLanes.size())
-                RollLaneTabMenus::showCcLaneMenu (roll, roll.getDocument().ccLanes[i].id, e.getScreenPosition());
-            else if (i < roll.getDocument().ccLanes.size())
-                roll.getExpressionPanel().showCCLane (roll.getDocument().ccLanes[i].id);
+            if (right && i < ctx.document.ccLanes.size())
+                canvas.showCcLaneMenu (ctx.document.ccLanes[i].id, e.getScreenPosition());
+            else if (i < ctx.document.ccLanes.size())
+                exprPanel.showCCLane (ctx.document.ccLanes[i].id);
 
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
     }
 
     if (inStrip && layout.addLaneTab.contains (p))
     {
-        RollLaneTabMenus::showAddLaneMenu (roll, e.getScreenPosition());
+        canvas.showAddLaneMenu (e.getScreenPosition());
         return true;
     }
 
@@ -113,23 +117,23 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
         getAppSettings().setBool ("resizeStretchCurves", layout.resizeModes[1].contains (p), false);
         getAppSettings().save();
     }
-    else if (inStrip && roll.getExpressionPanel().getTab() == 0
+    else if (inStrip && exprPanel.getTab() == 0
              && (layout.velocitySubTabs[0].contains (p) || layout.velocitySubTabs[1].contains (p)))
     {
-        roll.getExpressionPanel().setVelocitySubTab (layout.velocitySubTabs[1].contains (p) ? 1 : 0);
+        exprPanel.setVelocitySubTab (layout.velocitySubTabs[1].contains (p) ? 1 : 0);
     }
     else if (layout.snapButton.contains (p))
     {
-        roll.getExpressionPanel().setSnapOn (! roll.getExpressionPanel().isSnapOn());
+        exprPanel.setSnapOn (! exprPanel.isSnapOn());
     }
     else if (layout.lockButton.contains (p))
     {
-        roll.getExpressionPanel().setLockOn (! roll.getExpressionPanel().isLockOn());
+        exprPanel.setLockOn (! exprPanel.isLockOn());
     }
     else if (layout.recButton.contains (p))
     {
-        const int tab = roll.getExpressionPanel().getTab(), laneId = roll.getExpressionPanel().getSelectedLaneId();
-        roll.getExpressionPanel().setRecArmed (tab, laneId, ! roll.getExpressionPanel().isRecArmed (tab, laneId));
+        const int tab = exprPanel.getTab(), laneId = exprPanel.getSelectedLaneId();
+        exprPanel.setRecArmed (tab, laneId, ! exprPanel.isRecArmed (tab, laneId));
     }
     else if (layout.simpButton.contains (p))
     {
@@ -137,14 +141,14 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
     }
     else if (layout.headerTab.contains (p))
     {
-        roll.setExpressionPanelOpen (false);
+        canvas.setExpressionPanelOpen (false);
     }
     else
     {
         return true;
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -152,59 +156,59 @@ bool RollLaneStripPresses::pressHeaderAndLanes (const juce::MouseEvent& e)
 {
     const auto p = e.position;
 
-    if (roll.headerStripPresses.pressHeader (roll, e))
+    if (header.pressHeader (e))
         return true;
 
-    if (! roll.getExpressionPanel().isOpen())
+    if (! exprPanel.isOpen())
     {
-        if (roll.getExpressionPanel().getLayout().headerTab.contains (p))
+        if (exprPanel.getLayout().headerTab.contains (p))
         {
-            roll.setExpressionPanelOpen (true);
-            roll.repaint();
+            canvas.setExpressionPanelOpen (true);
+            ctx.services.repaintCanvas();
             return true;
         }
 
-        return roll.headerStripPresses.pressBottomPills (roll, e);
+        return header.pressBottomPills (e);
     }
 
-    if (p.y < roll.getViewport().getNoteArea().getBottom() - resizeEdgeReach)
+    if (p.y < ctx.viewport.getNoteArea().getBottom() - resizeEdgeReach)
         return false;
 
-    if (roll.getTriggerCard().press ({ p.x, p.y }) || pressLaneStrip (e))
+    if (canvas.pressTriggerCard ({ p.x, p.y }) || pressLaneStrip (e))
         return true;
 
-    if (pressLaneRuler (e) || roll.getLaneRulerBounds().contains (p))
+    if (pressLaneRuler (e) || canvas.getLaneRulerBounds().contains (p))
         return true;
 
-    if (p.x >= (float) roll.getViewport().getKeyWidth() && p.x < roll.getViewport().beatToX (0.0))
+    if (p.x >= (float) ctx.viewport.getKeyWidth() && p.x < ctx.viewport.beatToX (0.0))
     {
-        roll.showStatusMessage ("Before bar 1 - expression starts at bar 1. Scroll right or click from bar 1 on.",
-                                2500);
-        roll.repaint();
+        ctx.services.showStatusMessage (
+            "Before bar 1 - expression starts at bar 1. Scroll right or click from bar 1 on.", 2500);
+        ctx.services.repaintCanvas();
         return true;
     }
 
-    if (p.y < roll.getExpressionPanelBounds().getY())
+    if (p.y < canvas.getExpressionPanelBounds().getY())
         return false;
 
-    return roll.getLanePresses().press (getLanePressView(), e);
+    return lanePresses.press (getLanePressView(), e);
 }
 
 bool RollLaneStripPresses::dragLanePanel (const juce::MouseEvent& e)
 {
-    if (roll.getLanePresses().panelResize.active)
+    if (lanePresses.panelResize.active)
     {
-        const auto& resize = roll.getLanePresses().panelResize;
-        roll.getViewport().setDockHeight (
+        const auto& resize = lanePresses.panelResize;
+        canvas.setDockHeight (
             juce::jlimit (60, 400, resize.heightAtPress + juce::roundToInt (resize.pressY - e.position.y)));
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     if (dragLaneRuler (e))
         return true;
 
-    return roll.getLanePresses().dragVelocity (getLanePressView(), e.position.x, e.position.y);
+    return lanePresses.dragVelocity (getLanePressView(), e.position.x, e.position.y);
 }
 
 } // namespace velmora::ui

@@ -2,23 +2,46 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/NoteData.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollLanePresses.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
-
-#include <array>
-#include <cstdint>
-#include <initializer_list>
-#include <utility>
-#include <vector>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollExpressionPanel;
+class RollGesture;
+class RollHeaderStripPresses;
+class RollLaneRuler;
+
+/**
+    What the strip presses under the notes ask of the canvas beyond their context: the expression panel's body
+    and ruler strip as laid out, its velocity stems, the panel's height and open state, the Expression tool's
+    consent to another lane, the lane tab menus and the trigger card. Without a canvas the panel has no area,
+    every lane may be shown and nothing opens. Message thread only.
+*/
+class RollLaneStripCanvas
+{
+public:
+    virtual ~RollLaneStripCanvas() = default;
+
+    virtual juce::Rectangle<float> getExpressionPanelBounds() const { return {}; }
+    virtual juce::Rectangle<float> getLaneRulerBounds() const { return {}; }
+    virtual int velocityStemAt (float, float) const { return -1; }
+
+    virtual void setExpressionPanelOpen (bool) {}
+    virtual void setDockHeight (int) {}
+
+    /** Whether the open Expression tool lets the panel show another lane (its window may hold changes). */
+    virtual bool requestExpressionLane (int) { return true; }
+
+    virtual void showPressureTabMenu (juce::Point<int>) {}
+    virtual void showLaneTabMenu (juce::Point<int>) {}
+    virtual void showCcLaneMenu (int, juce::Point<int>) {}
+    virtual void showAddLaneMenu (juce::Point<int>) {}
+    virtual bool pressTriggerCard (juce::Point<float>) { return false; }
+};
 
 /**
     The presses on the header strip, the strip between the notes and the expression panel (tabs, switches, the
@@ -28,8 +51,20 @@ class PianoRollEditor;
 class RollLaneStripPresses
 {
 public:
-    explicit RollLaneStripPresses (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Edits the context's document and menu state, arms the gesture's drag mode, hands the header its presses and
+        the lane presses theirs, drives the panel's ruler and reads and switches the expression panel; asks the
+        rest of the canvas (all must outlive it).
+    */
+    RollLaneStripPresses (const RollContext& context, RollGesture& gestureState, RollLanePresses& lanes,
+                          RollHeaderStripPresses& headerStrip, RollLaneRuler& ruler, RollExpressionPanel& panel,
+                          RollLaneStripCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , lanePresses (lanes)
+        , header (headerStrip)
+        , laneRuler (ruler)
+        , exprPanel (panel)
+        , canvas (canvasSide)
     {
     }
 
@@ -58,7 +93,13 @@ public:
     RollLanePresses::View getLanePressView() const;
 
 private:
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollGesture& gesture;
+    RollLanePresses& lanePresses;
+    RollHeaderStripPresses& header;
+    RollLaneRuler& laneRuler;
+    RollExpressionPanel& exprPanel;
+    RollLaneStripCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollLaneStripPresses)
 };

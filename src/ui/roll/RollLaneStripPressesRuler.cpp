@@ -1,4 +1,13 @@
+#include "ui/roll/RollLaneStripPresses.h"
+
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollLaneRuler.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 
@@ -10,15 +19,15 @@ namespace velmora::ui
 namespace
 {
 /** t across the note under x, 0 for a note of no width; unless bypassed, snapped on the beat axis. */
-double noteRulerT (const PianoRollEditor& roll, const NoteData& note, float x, bool bypassSnap)
+double noteRulerT (const RollContext& ctx, const NoteData& note, float x, bool bypassSnap)
 {
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     const float width = PianoRollEditor::noteScreenWidth (view, note);
     double t =
         width > 0.0f ? std::clamp ((double) ((x - PianoRollEditor::noteScreenX (view, note)) / width), 0.0, 1.0) : 0.0;
 
     if (! bypassSnap && note.length > 0.0)
-        t = std::clamp ((roll.snapBeat (note.start + t * note.length, false) - note.start) / note.length, 0.0, 1.0);
+        t = std::clamp ((ctx.snapBeat (note.start + t * note.length, false) - note.start) / note.length, 0.0, 1.0);
 
     return t;
 }
@@ -44,30 +53,30 @@ bool RollLaneStripPresses::pressLaneRuler (const juce::MouseEvent& e)
 {
     const auto p = e.position;
 
-    if (! roll.getExpressionPanel().isOpen() || ! roll.getLaneRulerBounds().contains (p))
+    if (! exprPanel.isOpen() || ! canvas.getLaneRulerBounds().contains (p))
         return false;
 
-    const int tab = roll.getExpressionPanel().getTab();
+    const int tab = exprPanel.getTab();
     const bool alt = e.mods.isAltDown(), right = e.mods.isRightButtonDown();
 
     if (tab == RollExpressionPanel::ccTab)
     {
-        roll.laneRuler.pressCc (roll.snapBeat (std::max (0.0, roll.getViewport().xToBeat (p.x)), alt), right);
+        laneRuler.pressCc (ctx.snapBeat (std::max (0.0, ctx.viewport.xToBeat (p.x)), alt), right);
     }
     else if (tab == RollExpressionPanel::velocityTab)
     {
         return false;
     }
-    else if (const auto* note = roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId()))
+    else if (const auto* note = ctx.document.findWorkingNote (ctx.selection.getPrimaryId()))
     {
-        roll.laneRuler.pressNote (noteRulerT (roll, *note, p.x, alt), note->id, right);
+        laneRuler.pressNote (noteRulerT (ctx, *note, p.x, alt), note->id, right);
     }
     else
     {
         return false;
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -77,14 +86,14 @@ bool RollLaneStripPresses::dragLaneRuler (const juce::MouseEvent& e)
     const bool alt = e.mods.isAltDown();
     bool moved = false;
 
-    if (roll.laneRuler.isDraggingCc())
-        moved = roll.laneRuler.dragCc (roll.snapBeat (std::max (0.0, roll.getViewport().xToBeat (x)), alt));
-    else if (const int noteId = roll.laneRuler.getDraggedNote(); noteId >= 0)
-        if (const auto* note = roll.getDocument().findWorkingNote (noteId))
-            moved = roll.laneRuler.dragNote (noteRulerT (roll, *note, x, alt));
+    if (laneRuler.isDraggingCc())
+        moved = laneRuler.dragCc (ctx.snapBeat (std::max (0.0, ctx.viewport.xToBeat (x)), alt));
+    else if (const int noteId = laneRuler.getDraggedNote(); noteId >= 0)
+        if (const auto* note = ctx.document.findWorkingNote (noteId))
+            moved = laneRuler.dragNote (noteRulerT (ctx, *note, x, alt));
 
     if (moved)
-        roll.repaint();
+        ctx.services.repaintCanvas();
 
     return moved;
 }
@@ -92,31 +101,30 @@ bool RollLaneStripPresses::dragLaneRuler (const juce::MouseEvent& e)
 void RollLaneStripPresses::endLaneRuler()
 {
     bool ccKept = false, noteKept = false;
-    roll.laneRuler.release (ccKept, noteKept);
+    laneRuler.release (ccKept, noteKept);
 
     if (ccKept)
     {
-        const int laneId = roll.getExpressionPanel().getSelectedLaneId();
+        const int laneId = exprPanel.getSelectedLaneId();
 
-        for (const auto& lane : roll.getDocument().ccLanes)
+        for (const auto& lane : ctx.document.ccLanes)
             if (lane.id == laneId)
             {
-                roll.getMenuState().lanePointSelection =
-                    RollLaneRuler::pointsInside (lane.points, roll.laneRuler.ccRange);
-                roll.getMenuState().lanePointOwner = laneId;
+                ctx.menus.lanePointSelection = RollLaneRuler::pointsInside (lane.points, laneRuler.ccRange);
+                ctx.menus.lanePointOwner = laneId;
             }
     }
 
     if (noteKept)
-        if (const auto* note = roll.getDocument().findWorkingNote (roll.laneRuler.noteRange.noteId))
-            if (const auto* curve = laneCurve (*note, roll.getExpressionPanel().getTab()))
+        if (const auto* note = ctx.document.findWorkingNote (laneRuler.noteRange.noteId))
+            if (const auto* curve = laneCurve (*note, exprPanel.getTab()))
             {
-                roll.getMenuState().exprPointSelection = RollLaneRuler::pointsInside (*curve, roll.laneRuler.noteRange);
-                roll.getMenuState().exprPointOwner = note->id;
+                ctx.menus.exprPointSelection = RollLaneRuler::pointsInside (*curve, laneRuler.noteRange);
+                ctx.menus.exprPointOwner = note->id;
             }
 
     if (ccKept || noteKept)
-        roll.repaint();
+        ctx.services.repaintCanvas();
 }
 
 } // namespace velmora::ui

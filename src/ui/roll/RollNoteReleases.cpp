@@ -1,11 +1,21 @@
-#include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollFreeCurve.h"
-#include "ui/roll/RollNoteDrags.h"
-#include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollNoteReleases.h"
 
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -15,63 +25,63 @@ namespace velmora::ui
 void RollNoteReleases::resetPointerGestures()
 {
     // The erase stroke took its own undo step with its first deletion
-    if (roll.getGesture().erase().strokeActive)
+    if (gesture.erase().strokeActive)
     {
-        if (roll.getGesture().erase().undoTaken)
-            roll.notifyTutorialAction ("erase");
+        if (gesture.erase().undoTaken)
+            canvas.notifyTutorialAction ("erase");
 
-        roll.getGesture().erase().strokeActive = false;
-        roll.getGesture().erase().undoTaken = false;
-        roll.endEraseStroke();
+        gesture.erase().strokeActive = false;
+        gesture.erase().undoTaken = false;
+        gesture.erase().mouseDown = false;
     }
 
     // Whatever the press armed and no branch above finished ends with the button
-    if (roll.getGesture().pencilDraw().active || roll.getGesture().pointMove().active
-        || roll.getGesture().segmentMove().active || roll.getGesture().noteMove().active)
+    if (gesture.pencilDraw().active || gesture.pointMove().active || gesture.segmentMove().active
+        || gesture.noteMove().active)
     {
-        roll.getNoteDrags().clearNoteDragState();
-        roll.syncNotesFromStore();
+        canvas.clearNoteDragState();
+        ctx.document.syncNotesFromStore();
     }
 
-    roll.getBoxGestures().handlePull = {};
-    roll.getFreeCurve().endDrag();
-    roll.getGesture().endPointerGestures();
-    roll.repaint();
+    boxGestures.handlePull = {};
+    freeCurve.endDrag();
+    gesture.endPointerGestures();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
 bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
 {
-    roll.getCurveGestures().releaseSegmentClick (e);
+    canvas.releaseSegmentClick (e);
 
-    if (roll.getSelectionBoxes().releaseNoteBoxStretch())
+    if (canvas.releaseNoteBoxStretch())
         return true;
 
-    if (roll.getSelectionBoxes().releasePointBox())
+    if (canvas.releasePointBox())
         return true;
 
-    if (roll.getCurveGestures().releaseLfoPoints())
+    if (canvas.releaseLfoPoints())
         return true;
 
-    if (roll.getCurveGestures().releasePitchCurve (e, releaseDistance))
+    if (canvas.releasePitchCurve (e, releaseDistance))
         return true;
 
-    roll.getCurveGestures().releasePointAdd (e);
+    canvas.releasePointAdd (e);
 
     bool handled = releaseNoteResize();
-    handled = roll.getNoteDrags().releaseBlockMove (releaseDistance) || handled;
+    handled = canvas.releaseBlockMove (releaseDistance) || handled;
     handled = releaseNoteMove (releaseDistance) || handled;
 
     if (handled)
         return true;
 
-    if (roll.getCurveGestures().releasePointRightClick())
+    if (canvas.releasePointRightClick())
         return true;
 
     if (releaseNoteRightClick (e))
         return true;
 
-    if (roll.getCurveGestures().releasePointSelectionBox (e))
+    if (canvas.releasePointSelectionBox (e))
         return true;
 
     if (releaseNoteBox (e))
@@ -82,63 +92,63 @@ bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int relea
 
 bool RollNoteReleases::releaseNoteResize()
 {
-    if (! roll.getGesture().resize().active && roll.getGesture().resize().pendingNoteId < 0)
+    if (! gesture.resize().active && gesture.resize().pendingNoteId < 0)
         return false;
 
-    const bool wasActive = roll.getGesture().resize().active;
-    const int noteId = roll.getGesture().resize().noteId;
+    const bool wasActive = gesture.resize().active;
+    const int noteId = gesture.resize().noteId;
 
     giveBackUnusedUndoStep();
-    roll.getGesture().endResize();
-    roll.syncNotesFromStore();
+    gesture.endResize();
+    ctx.document.syncNotesFromStore();
 
     // The resized note's length becomes the length of the next new note
     if (wasActive)
-        if (const auto* note = roll.getDocument().findWorkingNote (noteId))
-            roll.setNoteLengthSetting (std::max (0.03125, note->length));
+        if (const auto* note = ctx.document.findWorkingNote (noteId))
+            ctx.tools.noteLengthSetting = std::max (0.03125, note->length);
 
-    roll.setDragMode (RollGesture::DragMode::none);
-    roll.restoreToolCursor();
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::none);
+    canvas.restoreToolCursor();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 void RollNoteReleases::giveBackUnusedUndoStep()
 {
-    if (! roll.getGesture().resize().undoTaken || roll.getDocument().getStore() == nullptr)
+    if (! gesture.resize().undoTaken || ctx.document.getStore() == nullptr)
         return;
 
-    roll.getGesture().resize().undoTaken = false;
+    gesture.resize().undoTaken = false;
 
     // A press on an edge that ended without a change, or a drag that came back to where it started, leaves no
     // undo step behind
-    if (roll.getDocument().getStore()->newestUndoSerial() == roll.getGesture().resize().undoSerial
-        && (roll.getDocument().getStore()->getVersion() == roll.getGesture().resize().undoVersion
-            || roll.getNoteDrags().resizeLeftNotesAsTheyWere()))
-        roll.getDocument().getStore()->revertToLastUndoState();
+    if (ctx.document.getStore()->newestUndoSerial() == gesture.resize().undoSerial
+        && (ctx.document.getStore()->getVersion() == gesture.resize().undoVersion
+            || canvas.resizeLeftNotesAsTheyWere()))
+        ctx.document.getStore()->revertToLastUndoState();
 }
 
 bool RollNoteReleases::releaseNoteMove (int releaseDistance)
 {
-    if (! roll.getGesture().noteMove().active)
+    if (! gesture.noteMove().active)
         return false;
 
-    const bool copied = roll.isDuplicateDone();
+    const bool copied = gesture.noteMove().duplicateDone;
 
-    if (releaseDistance > 6 && ! roll.isNoteDragClickPending())
-        roll.notifyTutorialAction (copied ? "dup" : "move");
+    if (releaseDistance > 6 && ! gesture.noteMove().clickPending)
+        canvas.notifyTutorialAction (copied ? "dup" : "move");
 
-    roll.getNoteDrags().clearNoteDragState();
-    roll.setDragMode (RollGesture::DragMode::none);
-    roll.syncNotesFromStore();
-    roll.restoreToolCursor();
-    roll.repaint();
+    canvas.clearNoteDragState();
+    gesture.setDragMode (RollGesture::DragMode::none);
+    ctx.document.syncNotesFromStore();
+    canvas.restoreToolCursor();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
 {
-    auto& rightPress = roll.getGesture().rightPress();
+    auto& rightPress = gesture.rightPress();
 
     if (rightPress.hold)
     {
@@ -147,19 +157,19 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
         rightPress.holdNoteId = -1;
 
         // A quick right-click deletes the note; a longer one opens its menu instead
-        if ((juce::uint32) (roll.getGesture().holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
+        if ((juce::uint32) (gesture.holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
         {
-            if (roll.getDocument().getStore() != nullptr && NoteEdits::hasNote (*roll.getDocument().getStore(), id))
+            if (ctx.document.getStore() != nullptr && NoteEdits::hasNote (*ctx.document.getStore(), id))
             {
-                roll.getDocument().getStore()->pushUndoState();
-                roll.spawnDeletePopForNote (id);
-                roll.getDocument().getStore()->removeNoteById (id);
+                ctx.document.getStore()->pushUndoState();
+                ctx.services.spawnDeletePops (std::vector<int> { id });
+                ctx.document.getStore()->removeNoteById (id);
 
-                roll.getSelection().forgetNote (id);
-                roll.syncNotesFromStore();
+                ctx.selection.forgetNote (id);
+                ctx.document.syncNotesFromStore();
             }
 
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
 
@@ -172,71 +182,71 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
         return false;
 
     rightPress.menuPending = false;
-    roll.showNoteContextMenu (rightPress.menuNoteId, rightPress.menuPos);
+    canvas.showNoteContextMenu (rightPress.menuNoteId, rightPress.menuPos);
     rightPress.menuNoteId = -1;
     return true;
 }
 
 bool RollNoteReleases::releaseNoteBox (const juce::MouseEvent& e)
 {
-    auto& box = roll.getGesture().box();
+    auto& box = gesture.box();
 
-    if (! box.active || box.selectsPoints || roll.getToolState().currentTool == RollTool::point)
+    if (! box.active || box.selectsPoints || ctx.tools.currentTool == RollTool::point)
         return false;
 
     box.active = false;
-    roll.setDragMode (RollGesture::DragMode::none);
+    gesture.setDragMode (RollGesture::DragMode::none);
 
     // The view may have scrolled since the press: the start corner follows its beat and row
-    const juce::Point<float> start { roll.getViewport().beatToX (box.startBeat),
-                                     (float) ((box.startRow - roll.getViewport().getScrollRow())
-                                              * roll.getViewport().getRowHeight())
-                                         + roll.getViewport().getNoteArea().getY() };
-    roll.selectNotesInRect (start, e.position, e.mods.isShiftDown());
-    roll.getBoxGestures().selectionJustBoxed = roll.getSelection().hasNotes();
+    const juce::Point<float> start { ctx.viewport.beatToX (box.startBeat),
+                                     (float) ((box.startRow - ctx.viewport.getScrollRow())
+                                              * ctx.viewport.getRowHeight())
+                                         + ctx.viewport.getNoteArea().getY() };
+    canvas.selectNotesInRect (start, e.position, e.mods.isShiftDown());
+    boxGestures.selectionJustBoxed = ctx.selection.hasNotes();
 
-    if (roll.getSelection().hasNotes())
-        roll.notifyTutorialAction ("select");
+    if (ctx.selection.hasNotes())
+        canvas.notifyTutorialAction ("select");
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDistance)
 {
-    if (! roll.getGesture().isClickAddPending())
+    if (! gesture.isClickAddPending())
         return false;
 
-    roll.getGesture().setClickAddPending (false);
+    gesture.setClickAddPending (false);
 
-    if (releaseDistance >= 4 || roll.getDocument().getStore() == nullptr)
+    if (releaseDistance >= 4 || ctx.document.getStore() == nullptr)
         return true;
 
-    const int pitch = roll.getViewport().yToNoteNumber (e.position.y);
-    const double rawBeat = roll.getViewport().xToBeat (e.position.x);
-    const double start = std::max (0.0, e.mods.isAltDown() ? rawBeat : roll.snapBeat (rawBeat, false));
+    const int pitch = ctx.viewport.yToNoteNumber (e.position.y);
+    const double rawBeat = ctx.viewport.xToBeat (e.position.x);
+    const double start = std::max (0.0, e.mods.isAltDown() ? rawBeat : ctx.snapBeat (rawBeat, false));
 
-    const float pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
+    const float pixelsPerBeat = ctx.viewport.getPixelsPerBeat();
     const double length = pixelsPerBeat > 50.0f ? 0.25 : (pixelsPerBeat >= 15.0f ? 1.0 : 4.0);
 
     // The undo state is the one before the note exists, so one undo removes exactly this note
-    roll.getDocument().getStore()->pushUndoState();
-    const int id = NoteEdits::addNoteAt (*roll.getDocument().getStore(), pitch, start, length);
+    ctx.document.getStore()->pushUndoState();
+    const int id = NoteEdits::addNoteAt (*ctx.document.getStore(), pitch, start, length);
 
     if (id < 0)
     {
-        roll.getDocument().getStore()->revertToLastUndoState();
+        ctx.document.getStore()->revertToLastUndoState();
         return true;
     }
 
-    roll.applyDefaultExpression (id);
-    roll.applyActiveDesignToNote (id);
-    roll.snapNoteAndNeighboursToTuning (id);
+    canvas.applyDefaultExpression (id);
+    canvas.applyActiveDesignToNote (id);
+    canvas.snapNoteAndNeighboursToTuning (id);
 
-    roll.getSelection().setPrimaryId (id);
-    roll.getSelection().setNoteIds ({ id });
-    roll.syncNotesFromStore();
-    roll.repaint();
+    ctx.selection.setPrimaryId (id);
+    ctx.selection.setNoteIds ({ id });
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -244,18 +254,18 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
 void RollNoteReleases::finishRelease()
 {
     // A primary note of a link group whose curve starts a whole semitone or more away moves by it
-    if (roll.getDocument().getStore() != nullptr && roll.getSelection().hasPrimary()
-        && roll.getDocument().getStore()->getVersion() != roll.getGesture().press().lastSeenStoreVersion)
+    if (ctx.document.getStore() != nullptr && ctx.selection.hasPrimary()
+        && ctx.document.getStore()->getVersion() != gesture.press().lastSeenStoreVersion)
     {
-        const auto* cached = roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId());
+        const auto* cached = ctx.document.findWorkingNote (ctx.selection.getPrimaryId());
 
         if (cached != nullptr && cached->stackGroup > 0 && ! cached->pitchPoints.empty())
         {
             bool moved = false;
             {
-                const NoteSequence::ScopedLock lock (roll.getDocument().getStore()->getMutex());
+                const NoteSequence::ScopedLock lock (ctx.document.getStore()->getMutex());
 
-                if (auto* note = roll.getDocument().getStore()->findNoteLocked (roll.getSelection().getPrimaryId()))
+                if (auto* note = ctx.document.getStore()->findNoteLocked (ctx.selection.getPrimaryId()))
                 {
                     const int whole = (int) std::lround (note->pitchPoints.front().value);
                     const int target = juce::jlimit (0, 127, note->pitch + whole);
@@ -277,7 +287,7 @@ void RollNoteReleases::finishRelease()
                             lfo.p1 -= applied;
                         }
 
-                        roll.getDocument().getStore()->publish();
+                        ctx.document.getStore()->publish();
                         moved = true;
                     }
                 }
@@ -285,46 +295,46 @@ void RollNoteReleases::finishRelease()
 
             if (moved)
             {
-                NoteEdits::updateStackGroup (*roll.getDocument().getStore(), roll.getSelection().getPrimaryId());
-                roll.syncNotesFromStore();
-                roll.repaint();
+                NoteEdits::updateStackGroup (*ctx.document.getStore(), ctx.selection.getPrimaryId());
+                ctx.document.syncNotesFromStore();
+                ctx.services.repaintCanvas();
             }
         }
 
-        roll.getGesture().press().lastSeenStoreVersion = roll.getDocument().getStore()->getVersion();
+        gesture.press().lastSeenStoreVersion = ctx.document.getStore()->getVersion();
     }
 
     bool sent = false;
-    roll.previews.releaseHeldNotes (sent);
+    previews.releaseHeldNotes (sent);
 }
 
 //==============================================================================
 void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
 {
-    auto& resize = roll.getGesture().resize();
+    auto& resize = gesture.resize();
 
-    if (roll.getDocument().getStore() != nullptr)
+    if (ctx.document.getStore() != nullptr)
     {
-        roll.getDocument().getStore()->pushUndoState();
+        ctx.document.getStore()->pushUndoState();
         resize.undoTaken = true;
-        resize.undoVersion = roll.getDocument().getStore()->getVersion();
-        resize.undoSerial = roll.getDocument().getStore()->newestUndoSerial();
+        resize.undoVersion = ctx.document.getStore()->getVersion();
+        resize.undoSerial = ctx.document.getStore()->newestUndoSerial();
     }
 
     resize.active = true;
     resize.grabOffset = 0.0;
     resize.clearOriginals();
-    roll.setDragMode (RollGesture::DragMode::noteResize);
+    gesture.setDragMode (RollGesture::DragMode::noteResize);
 
     resize.fromStart = fromStart;
     resize.noteId = noteId;
-    roll.getSelection().setPrimaryId (noteId);
+    ctx.selection.setPrimaryId (noteId);
 
     if (! multi)
-        roll.getSelection().setNoteIds ({ noteId });
+        ctx.selection.setNoteIds ({ noteId });
 
-    for (const auto& note : roll.getDocument().notes)
-        if (note.id == noteId || (multi && roll.getSelection().containsNote (note.id)))
+    for (const auto& note : ctx.document.notes)
+        if (note.id == noteId || (multi && ctx.selection.containsNote (note.id)))
         {
             resize.originalLengths[note.id] = note.length;
 

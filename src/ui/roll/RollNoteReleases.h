@@ -2,22 +2,55 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/NoteData.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
-
-#include <array>
-#include <cstdint>
-#include <initializer_list>
-#include <utility>
-#include <vector>
+#include "ui/roll/RollContext.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollFreeCurve;
+class RollGesture;
+class RollPreviews;
+struct RollBoxGestures;
+
+/**
+    What the release's note steps ask of the canvas beyond their context: the releases of the families that still
+    live on the canvas (curve gestures, note drags, selection boxes), its note box and menus, the tool cursor and
+    the hooks after a note was added. Without a canvas no such release runs and every action does nothing.
+    Message thread only.
+*/
+class RollNoteReleaseCanvas
+{
+public:
+    virtual ~RollNoteReleaseCanvas() = default;
+
+    // The releases of the families on the canvas, in the order the release tries them; true when one took it
+    virtual void releaseSegmentClick (const juce::MouseEvent&) {}
+    virtual bool releaseNoteBoxStretch() { return false; }
+    virtual bool releasePointBox() { return false; }
+    virtual bool releaseLfoPoints() { return false; }
+    virtual bool releasePitchCurve (const juce::MouseEvent&, int) { return false; }
+    virtual bool releasePointAdd (const juce::MouseEvent&) { return false; }
+    virtual bool releaseBlockMove (int) { return false; }
+    virtual bool releasePointRightClick() { return false; }
+    virtual bool releasePointSelectionBox (const juce::MouseEvent&) { return false; }
+
+    /** Forgets the note drags' state; whether a resize left its notes as they were. */
+    virtual void clearNoteDragState() {}
+    virtual bool resizeLeftNotesAsTheyWere() const { return false; }
+
+    /** Selects the notes in the rectangle of two canvas corners (add: to the selection). */
+    virtual void selectNotesInRect (juce::Point<float>, juce::Point<float>, bool) {}
+    virtual void showNoteContextMenu (int, juce::Point<float>) {}
+    virtual void restoreToolCursor() {}
+    virtual void notifyTutorialAction (const juce::String&) {}
+
+    // The hooks after a click added a note
+    virtual void applyDefaultExpression (int) {}
+    virtual void applyActiveDesignToNote (int) {}
+    virtual void snapNoteAndNeighboursToTuning (int) {}
+};
 
 /**
     The release's note steps: finishing a note move, resize, box, click-add or right click, giving back an undo
@@ -26,8 +59,17 @@ class PianoRollEditor;
 class RollNoteReleases
 {
 public:
-    explicit RollNoteReleases (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Edits the context's document and selection, ends the gesture's and the box gestures' drags, releases the
+        previews' held notes and the free curve's drag and asks the rest of the canvas (all must outlive it).
+    */
+    RollNoteReleases (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
+                      RollPreviews& previewVoices, RollFreeCurve& curve, RollNoteReleaseCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , boxGestures (boxes)
+        , previews (previewVoices)
+        , freeCurve (curve)
+        , canvas (canvasSide)
     {
     }
 
@@ -44,7 +86,12 @@ public:
     void finishRelease();
 
 private:
-    PianoRollEditor& roll;
+    const RollContext ctx;
+    RollGesture& gesture;
+    RollBoxGestures& boxGestures;
+    RollPreviews& previews;
+    RollFreeCurve& freeCurve;
+    RollNoteReleaseCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollNoteReleases)
 };

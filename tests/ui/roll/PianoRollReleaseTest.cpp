@@ -4,6 +4,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteDrags.h"
 
@@ -93,7 +94,7 @@ protected:
         // A press on a note goes straight to the note press; elsewhere through the press dispatch
         const auto down = mouseEvent (roll, from, from, mods);
 
-        if (! roll.canvasPresses.pressOnNote (down))
+        if (! roll.getCanvasPresses().pressOnNote (down))
             roll.mouseDown (down);
 
         if (to != from)
@@ -219,7 +220,7 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
     roll.getSelection().setNoteIds ({ a });
     roll.getSelection().setPrimaryId (a);
 
-    ASSERT_TRUE (roll.canvasPresses.pressOnNote (mouseEvent (roll, at (7.0, 64), at (7.0, 64), left | shift)));
+    ASSERT_TRUE (roll.getCanvasPresses().pressOnNote (mouseEvent (roll, at (7.0, 64), at (7.0, 64), left | shift)));
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
@@ -254,7 +255,7 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         roll.getSelection().clearNotes();
         roll.getSelection().clearPrimary();
 
-        ASSERT_TRUE (roll.canvasPresses.pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
+        ASSERT_TRUE (roll.getCanvasPresses().pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
         EXPECT_TRUE (roll.getGesture().resize().active);
         EXPECT_EQ (roll.getResizeNoteId(), c.note);
@@ -294,7 +295,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     roll.getSelection().setPrimaryId (a);
 
     const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
-    ASSERT_TRUE (roll.canvasPresses.pressOnNote (mouseEvent (roll, p, p, left)));
+    ASSERT_TRUE (roll.getCanvasPresses().pressOnNote (mouseEvent (roll, p, p, left)));
 
     EXPECT_FALSE (roll.getGesture().resize().active);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), other);

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollStripPress.h"
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"

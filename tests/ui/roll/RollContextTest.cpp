@@ -1,5 +1,6 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollContextFixture.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
@@ -38,77 +39,10 @@
 #include <array>
 
 using namespace velmora::ui;
+using namespace velmora::test;
 
 namespace
 {
-/** Canvas services that only count what the parts ask for. */
-struct RecordingServices : RollCanvasServices
-{
-    void repaintCanvas() override { ++repaints; }
-    void repaintCanvasArea (juce::Rectangle<int> area) override { areas.push_back (area); }
-    void setCanvasCursor (const juce::MouseCursor&) override { ++cursorChanges; }
-    void showStatusMessage (const juce::String& text, int) override { status = text; }
-    void showToast (const juce::String& title, const juce::String&, float) override { toast = title; }
-    void spawnDeletePops (const std::vector<int>& ids) override { pops.insert (pops.end(), ids.begin(), ids.end()); }
-    void setHintLine (const juce::String& text) override { hint = text; }
-    void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String&,
-                            const juce::String& initialText, const juce::String&,
-                            std::function<void (const juce::String&)> onConfirm) override
-    {
-        dialogTitle = title;
-        dialogMessage = message;
-        dialogText = initialText;
-        confirm = std::move (onConfirm);
-    }
-
-    int repaints = 0, cursorChanges = 0;
-    std::vector<juce::Rectangle<int>> areas;
-    std::vector<int> pops;
-    juce::String status, toast, hint, dialogTitle, dialogMessage, dialogText;
-    std::function<void (const juce::String&)> confirm;
-};
-
-/** A context over parts of its own: no canvas anywhere. The view maps beat b to x 40 + 31.25 b. */
-class RollContextFixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        viewport.setCanvasSize (1040, 600);
-        viewport.setKeyWidth (40);
-        viewport.setHeaderHeight (0);
-        viewport.setTimelineBeats (32);
-        viewport.setZoomX (1.0f);
-        viewport.setScroll (0.0f, 0.0f);
-        ASSERT_FLOAT_EQ (viewport.getPixelsPerBeat(), 31.25f);
-    }
-
-    juce::MouseEvent eventAt (juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &surface, &surface, now, p, now, 1, false);
-    }
-
-    static float xOf (double beat) { return 40.0f + (float) beat * 31.25f; }
-
-    NoteSequence store;
-    RollDocument document { store };
-    RollViewport viewport;
-    RollSelection selection;
-    RollSnapping snapping;
-    RollToolState tools;
-    RecordingServices services;
-    RollHost* rollHost = nullptr;
-    RollPlayback playback;
-    RollMenuState menus;
-    RollKeyScale keyScale;
-    RollContext context {
-        document, viewport, selection, snapping, tools, services, rollHost, playback, menus, keyScale
-    };
-    juce::Component surface; ///< only the events' source: nothing is drawn on it
-};
-
 TEST_F (RollContextFixture, SnapsToTheGridOfTheContextsMetreAndZoom)
 {
     const struct
@@ -468,6 +402,182 @@ TEST_F (RollContextFixture, CurvePointPressesPlaceAndDragAPressurePointWithoutAC
     EXPECT_FALSE (presses.getDrag (RollCurvePointPresses::pressure).active);
 }
 
+TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWithoutACanvas)
+{
+    RollGesture gesture;
+    RollPointHold hold (context, gesture);
+    RollMenuState menuState;
+    RecordingLanePressCanvas canvasSide;
+    RollLanePresses presses (context, gesture, hold, menuState, canvasSide);
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::addNoteAt (s, 64, 2.0, 4.0);
+        });
+    const int a = document.notes[0].id, b = document.notes[1].id;
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+    const auto pressureOf = [this] (int id) { return NoteEdits::findNote (store, id)->pressurePoints; };
+    const auto before = pressureOf (a);
+
+    RollLanePresses::View view;
+    view.tab = 1; // pressure
+    view.body = { 40.0f, 400.0f, 1000.0f, 150.0f };
+    const auto at = [&view] (double beat, double value) {
+        return juce::Point<float> { xOf (beat), rolllanes::laneValueToY (value, view.body) };
+    };
+
+    // A plain press off the points adds one a quarter along the primary note, and its copy on the other note
+    ASSERT_TRUE (presses.press (view, eventAt (at (3.0, 0.5))));
+    ASSERT_TRUE (presses.noteLanePoint.active);
+    EXPECT_EQ (presses.noteLanePoint.target, a);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::lanePoint);
+    EXPECT_EQ (menuState.exprPointOwner, a);
+    EXPECT_EQ (menuState.exprPointSelection, (std::vector<int> { presses.noteLanePoint.index }));
+    const int index = presses.noteLanePoint.index;
+    auto curve = pressureOf (a);
+    ASSERT_EQ (curve.size(), before.size() + 1);
+    EXPECT_NEAR (curve[(size_t) index].t, 0.25, 1.0e-6);
+    EXPECT_NEAR (curve[(size_t) index].value, 0.5, 1.0e-2);
+    ASSERT_EQ (presses.addedLanePoints.size(), 1u);
+    EXPECT_EQ (presses.addedLanePoints[0].first, b);
+    EXPECT_EQ (pressureOf (b).size(), curve.size());
+    EXPECT_TRUE (store.canUndo());
+
+    // The drag takes the point and its copy to halfway along at 0.75, and hands the value to the MPE expression
+    ASSERT_TRUE (presses.drag (view, eventAt (at (4.0, 0.75), juce::ModifierKeys::leftButtonModifier)));
+    curve = pressureOf (a);
+    EXPECT_NEAR (curve[(size_t) index].t, 0.5, 1.0e-6);
+    EXPECT_NEAR (curve[(size_t) index].value, 0.75, 1.0e-2);
+    const auto copy = pressureOf (b)[(size_t) presses.addedLanePoints[0].second];
+    EXPECT_NEAR (copy.t, 0.5, 1.0e-6);
+    EXPECT_NEAR (copy.value, 0.75, 1.0e-2);
+    EXPECT_NEAR (canvasSide.mpe[0], curve[(size_t) index].value, 1.0e-9);
+
+    // The release reports the edit through the canvas side and the gesture ends; no menu or window opened
+    presses.release (view, eventAt (at (4.0, 0.75)), 40);
+    presses.endGesture();
+    EXPECT_FALSE (presses.isGestureActive());
+    EXPECT_NE (std::find (canvasSide.expressionEdits.begin(), canvasSide.expressionEdits.end(), a),
+               canvasSide.expressionEdits.end());
+    EXPECT_EQ (canvasSide.menus + canvasSide.windows, 0);
+    EXPECT_EQ (pressureOf (a), document.findWorkingNote (a)->pressurePoints) << "the working copy follows the store";
+}
+
+/** The selection boxes' side of a canvas that only counts what they hand it. */
+struct RecordingSelectionBoxCanvas : RollSelectionBoxCanvas
+{
+    void boxRestoreToolCursor() override { ++cursorRestores; }
+    void boxSelectNotesInRect (juce::Point<float>, juce::Point<float>, bool) override { ++noteBoxes; }
+    void boxNoteEdited (int) override { ++edits; }
+    void boxExpressionEdited (int) override { ++edits; }
+    void boxFinishDragWithAutoScroll (float, float, bool) override { ++dragEnds; }
+    bool boxCurveEndBadgeRect (const NoteData&, juce::Rectangle<float>&, juce::Rectangle<float>&) const override
+    {
+        return false;
+    }
+    void boxArmBlockMove (int, float, float, bool) override { ++blockMoves; }
+    int boxPitchBendValueAt (const NoteData&, double) const override { return 8192; }
+    void boxSendLiveExpressionState (int) override {}
+
+    int cursorRestores = 0, noteBoxes = 0, edits = 0, dragEnds = 0, blockMoves = 0;
+};
+
+TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWithoutACanvas)
+{
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollKeyScale keyScale;
+    RollPreviews previews (context);
+    RecordingSelectionBoxCanvas canvasSide;
+    RollSelectionBoxes boxes (context, gesture, boxGestures, keyScale, previews, canvasSide);
+    tools.currentTool = RollTool::point;
+
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
+        });
+    const auto& note = document.notes.front();
+    ASSERT_EQ (note.pitchPoints.size(), 3u);
+    const float half = viewport.getRowHeight() * 0.5f;
+    const juce::Point<float> middle { xOf (4.0), viewport.pitchToY (62.0) + half };
+
+    // A band from 10 px above and left of the middle point to 10 px below and right of it
+    const juce::Point<float> from = middle - juce::Point<float> (10.0f, 10.0f);
+    auto& band = gesture.box();
+    band.startBeat = viewport.xToBeat (from.x);
+    band.startRow = (from.y - viewport.getNoteArea().getY()) / viewport.getRowHeight() + viewport.getScrollRow();
+    boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
+
+    EXPECT_TRUE (selection.containsPoint (note.id, 1));
+    EXPECT_FALSE (selection.containsPoint (note.id, 0));
+    EXPECT_FALSE (selection.containsPoint (note.id, 2));
+    EXPECT_TRUE (boxGestures.pointsFromBox);
+    EXPECT_EQ (canvasSide.noteBoxes, 0) << "the Point tool's band takes points, not notes";
+    EXPECT_EQ (canvasSide.dragEnds, 1);
+
+    // The box around the selected point: its beat and its pitch
+    std::array<double, 4> box {};
+    ASSERT_TRUE (boxes.getSelectedPointsBox (box));
+    EXPECT_NEAR (box[0], 4.0, 1.0e-9);
+    EXPECT_NEAR (box[1], 4.0, 1.0e-9);
+    EXPECT_NEAR (box[2], 62.0, 1.0e-9);
+    EXPECT_NEAR (box[3], 62.0, 1.0e-9);
+
+    // With the Pencil the band is the canvas's note box
+    tools.currentTool = RollTool::pencil;
+    band.selectsPoints = false;
+    boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
+    EXPECT_EQ (canvasSide.noteBoxes, 1);
+    EXPECT_EQ (canvasSide.dragEnds, 2);
+}
+
+/** The canvas is its parts' services and builds their context over its own parts. */
+using RollCanvasContextTest = PianoRollFixture;
+
+TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnParts)
+{
+    const auto& context = roll.getContext();
+    EXPECT_EQ (&context.document, &roll.getDocument());
+    EXPECT_EQ (&context.viewport, &roll.getViewport());
+    EXPECT_EQ (&context.selection, &roll.getSelection());
+    EXPECT_EQ (&context.snapping, &roll.getSnapping());
+    EXPECT_EQ (&context.tools, &roll.getToolState());
+    EXPECT_EQ (&context.services, static_cast<RollCanvasServices*> (&roll));
+    EXPECT_EQ (context.rollHost, nullptr);
+    EXPECT_EQ (&context.playback, &roll.getPlayback());
+    EXPECT_EQ (&context.menus, &roll.getMenuState());
+    EXPECT_EQ (&context.keyScale, &roll.getKeyScale());
+
+    // The processor link is read through the canvas's slot: a host set later is the one the parts use
+    StubRollHost host;
+    roll.setRollHost (&host);
+    EXPECT_EQ (context.rollHost, &host);
+    roll.setRollHost (nullptr);
+
+    // The metre the canvas is given is the one its parts snap to
+    roll.setTimeSignature (3, 4);
+    roll.getSnapping().setGridDivision (0, false, false);
+    EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), roll.snapBeat (4.2, false));
+    EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), 3.0);
+
+    RollCanvasServices& services = roll;
+    services.showStatusMessage ("From a part", 2000);
+    EXPECT_EQ (roll.getStatusMessage(), "From a part");
+    services.showToast ("Part toast", "text");
+    EXPECT_GT (roll.getToastOpacity(), 0.0f);
+    EXPECT_EQ (roll.getToast().getTitle(), "Part toast");
+    services.setHintLine ("A hint from a part");
+    EXPECT_EQ (roll.getKeys().hintLine, "A hint from a part");
+    EXPECT_EQ (services.getRowLabel (60), roll.getRowLabel (60));
+    EXPECT_EQ (services.formatPitchName (60.4), roll.formatPitchName (60.4));
+    EXPECT_EQ (services.soloMenuLabel (-1), roll.soloMenuLabel (-1));
+}
+
 /** The note drags' side of a canvas with no tuning snap and no scale rules: it keeps the view scrolls and
     counts the auto-scrolls and the moved notes handed to the tuning. */
 struct RecordingNoteDragCanvas : RollNoteDragCanvas
@@ -818,201 +928,5 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     EXPECT_FALSE (router.pressOn (gestures, eventAt ({ xOf (12.0), 30.0f }, alt)));
     EXPECT_EQ (router.getOwner(), nullptr);
     EXPECT_FALSE (router.drag (eventAt ({ xOf (12.5), 40.0f }, alt)));
-}
-
-/** The lane presses' side of a canvas that keeps what they hand it: no stems, no menus, the edit hooks counted. */
-struct RecordingLanePressCanvas : RollLanePressCanvas
-{
-    int laneVelocityStemAtX (float) const override { return -1; }
-    int laneVelocityStemAt (float, float) const override { return -1; }
-    void laneExpressionEdited (int noteId) override { expressionEdits.push_back (noteId); }
-    void laneCcEdited (int laneId) override { laneEdits.push_back (laneId); }
-    std::array<double, 3>& laneMpeAutoExpression() noexcept override { return mpe; }
-    void showLaneLfoDialogForExpression (int, int, int, int, int) override { ++windows; }
-    void showLaneLfoDialogForCcLane (int, int, int, int) override { ++windows; }
-    void showLaneExprLfoMenu (int, int, juce::Point<int>) override { ++menus; }
-    void showLaneCcLfoMenu (int, int, juce::Point<int>) override { ++menus; }
-    void showLaneMenuAtPointer (juce::PopupMenu, std::function<void (int)>) override { ++menus; }
-    void lanePointMenuChosen (int, int, const std::vector<int>&, int) override { ++menus; }
-
-    std::vector<int> expressionEdits, laneEdits;
-    std::array<double, 3> mpe { { -1.0, -1.0, -1.0 } };
-    int windows = 0, menus = 0;
-};
-
-TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWithoutACanvas)
-{
-    RollGesture gesture;
-    RollPointHold hold (context, gesture);
-    RollMenuState menuState;
-    RecordingLanePressCanvas canvasSide;
-    RollLanePresses presses (context, gesture, hold, menuState, canvasSide);
-
-    document.commit (
-        [] (NoteSequence& s)
-        {
-            NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
-            NoteEdits::addNoteAt (s, 64, 2.0, 4.0);
-        });
-    const int a = document.notes[0].id, b = document.notes[1].id;
-    selection.setNoteIds ({ a, b });
-    selection.setPrimaryId (a);
-    const auto pressureOf = [this] (int id) { return NoteEdits::findNote (store, id)->pressurePoints; };
-    const auto before = pressureOf (a);
-
-    RollLanePresses::View view;
-    view.tab = 1; // pressure
-    view.body = { 40.0f, 400.0f, 1000.0f, 150.0f };
-    const auto at = [&view] (double beat, double value) {
-        return juce::Point<float> { xOf (beat), rolllanes::laneValueToY (value, view.body) };
-    };
-
-    // A plain press off the points adds one a quarter along the primary note, and its copy on the other note
-    ASSERT_TRUE (presses.press (view, eventAt (at (3.0, 0.5))));
-    ASSERT_TRUE (presses.noteLanePoint.active);
-    EXPECT_EQ (presses.noteLanePoint.target, a);
-    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::lanePoint);
-    EXPECT_EQ (menuState.exprPointOwner, a);
-    EXPECT_EQ (menuState.exprPointSelection, (std::vector<int> { presses.noteLanePoint.index }));
-    const int index = presses.noteLanePoint.index;
-    auto curve = pressureOf (a);
-    ASSERT_EQ (curve.size(), before.size() + 1);
-    EXPECT_NEAR (curve[(size_t) index].t, 0.25, 1.0e-6);
-    EXPECT_NEAR (curve[(size_t) index].value, 0.5, 1.0e-2);
-    ASSERT_EQ (presses.addedLanePoints.size(), 1u);
-    EXPECT_EQ (presses.addedLanePoints[0].first, b);
-    EXPECT_EQ (pressureOf (b).size(), curve.size());
-    EXPECT_TRUE (store.canUndo());
-
-    // The drag takes the point and its copy to halfway along at 0.75, and hands the value to the MPE expression
-    ASSERT_TRUE (presses.drag (view, eventAt (at (4.0, 0.75), juce::ModifierKeys::leftButtonModifier)));
-    curve = pressureOf (a);
-    EXPECT_NEAR (curve[(size_t) index].t, 0.5, 1.0e-6);
-    EXPECT_NEAR (curve[(size_t) index].value, 0.75, 1.0e-2);
-    const auto copy = pressureOf (b)[(size_t) presses.addedLanePoints[0].second];
-    EXPECT_NEAR (copy.t, 0.5, 1.0e-6);
-    EXPECT_NEAR (copy.value, 0.75, 1.0e-2);
-    EXPECT_NEAR (canvasSide.mpe[0], curve[(size_t) index].value, 1.0e-9);
-
-    // The release reports the edit through the canvas side and the gesture ends; no menu or window opened
-    presses.release (view, eventAt (at (4.0, 0.75)), 40);
-    presses.endGesture();
-    EXPECT_FALSE (presses.isGestureActive());
-    EXPECT_NE (std::find (canvasSide.expressionEdits.begin(), canvasSide.expressionEdits.end(), a),
-               canvasSide.expressionEdits.end());
-    EXPECT_EQ (canvasSide.menus + canvasSide.windows, 0);
-    EXPECT_EQ (pressureOf (a), document.findWorkingNote (a)->pressurePoints) << "the working copy follows the store";
-}
-
-/** The selection boxes' side of a canvas that only counts what they hand it. */
-struct RecordingSelectionBoxCanvas : RollSelectionBoxCanvas
-{
-    void boxRestoreToolCursor() override { ++cursorRestores; }
-    void boxSelectNotesInRect (juce::Point<float>, juce::Point<float>, bool) override { ++noteBoxes; }
-    void boxNoteEdited (int) override { ++edits; }
-    void boxExpressionEdited (int) override { ++edits; }
-    void boxFinishDragWithAutoScroll (float, float, bool) override { ++dragEnds; }
-    bool boxCurveEndBadgeRect (const NoteData&, juce::Rectangle<float>&, juce::Rectangle<float>&) const override
-    {
-        return false;
-    }
-    void boxArmBlockMove (int, float, float, bool) override { ++blockMoves; }
-    int boxPitchBendValueAt (const NoteData&, double) const override { return 8192; }
-    void boxSendLiveExpressionState (int) override {}
-
-    int cursorRestores = 0, noteBoxes = 0, edits = 0, dragEnds = 0, blockMoves = 0;
-};
-
-TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWithoutACanvas)
-{
-    RollGesture gesture;
-    RollBoxGestures boxGestures;
-    RollKeyScale keyScale;
-    RollPreviews previews (context);
-    RecordingSelectionBoxCanvas canvasSide;
-    RollSelectionBoxes boxes (context, gesture, boxGestures, keyScale, previews, canvasSide);
-    tools.currentTool = RollTool::point;
-
-    document.commit (
-        [] (NoteSequence& s)
-        {
-            const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
-            NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
-        });
-    const auto& note = document.notes.front();
-    ASSERT_EQ (note.pitchPoints.size(), 3u);
-    const float half = viewport.getRowHeight() * 0.5f;
-    const juce::Point<float> middle { xOf (4.0), viewport.pitchToY (62.0) + half };
-
-    // A band from 10 px above and left of the middle point to 10 px below and right of it
-    const juce::Point<float> from = middle - juce::Point<float> (10.0f, 10.0f);
-    auto& band = gesture.box();
-    band.startBeat = viewport.xToBeat (from.x);
-    band.startRow = (from.y - viewport.getNoteArea().getY()) / viewport.getRowHeight() + viewport.getScrollRow();
-    boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
-
-    EXPECT_TRUE (selection.containsPoint (note.id, 1));
-    EXPECT_FALSE (selection.containsPoint (note.id, 0));
-    EXPECT_FALSE (selection.containsPoint (note.id, 2));
-    EXPECT_TRUE (boxGestures.pointsFromBox);
-    EXPECT_EQ (canvasSide.noteBoxes, 0) << "the Point tool's band takes points, not notes";
-    EXPECT_EQ (canvasSide.dragEnds, 1);
-
-    // The box around the selected point: its beat and its pitch
-    std::array<double, 4> box {};
-    ASSERT_TRUE (boxes.getSelectedPointsBox (box));
-    EXPECT_NEAR (box[0], 4.0, 1.0e-9);
-    EXPECT_NEAR (box[1], 4.0, 1.0e-9);
-    EXPECT_NEAR (box[2], 62.0, 1.0e-9);
-    EXPECT_NEAR (box[3], 62.0, 1.0e-9);
-
-    // With the Pencil the band is the canvas's note box
-    tools.currentTool = RollTool::pencil;
-    band.selectsPoints = false;
-    boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
-    EXPECT_EQ (canvasSide.noteBoxes, 1);
-    EXPECT_EQ (canvasSide.dragEnds, 2);
-}
-
-/** The canvas is its parts' services and builds their context over its own parts. */
-using RollCanvasContextTest = PianoRollFixture;
-
-TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnParts)
-{
-    const auto& context = roll.getContext();
-    EXPECT_EQ (&context.document, &roll.getDocument());
-    EXPECT_EQ (&context.viewport, &roll.getViewport());
-    EXPECT_EQ (&context.selection, &roll.getSelection());
-    EXPECT_EQ (&context.snapping, &roll.getSnapping());
-    EXPECT_EQ (&context.tools, &roll.getToolState());
-    EXPECT_EQ (&context.services, static_cast<RollCanvasServices*> (&roll));
-    EXPECT_EQ (context.rollHost, nullptr);
-    EXPECT_EQ (&context.playback, &roll.getPlayback());
-    EXPECT_EQ (&context.menus, &roll.getMenuState());
-    EXPECT_EQ (&context.keyScale, &roll.getKeyScale());
-
-    // The processor link is read through the canvas's slot: a host set later is the one the parts use
-    StubRollHost host;
-    roll.setRollHost (&host);
-    EXPECT_EQ (context.rollHost, &host);
-    roll.setRollHost (nullptr);
-
-    // The metre the canvas is given is the one its parts snap to
-    roll.setTimeSignature (3, 4);
-    roll.getSnapping().setGridDivision (0, false, false);
-    EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), roll.snapBeat (4.2, false));
-    EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), 3.0);
-
-    RollCanvasServices& services = roll;
-    services.showStatusMessage ("From a part", 2000);
-    EXPECT_EQ (roll.getStatusMessage(), "From a part");
-    services.showToast ("Part toast", "text");
-    EXPECT_GT (roll.getToastOpacity(), 0.0f);
-    EXPECT_EQ (roll.getToast().getTitle(), "Part toast");
-    services.setHintLine ("A hint from a part");
-    EXPECT_EQ (roll.getKeys().hintLine, "A hint from a part");
-    EXPECT_EQ (services.getRowLabel (60), roll.getRowLabel (60));
-    EXPECT_EQ (services.formatPitchName (60.4), roll.formatPitchName (60.4));
-    EXPECT_EQ (services.soloMenuLabel (-1), roll.soloMenuLabel (-1));
 }
 } // namespace

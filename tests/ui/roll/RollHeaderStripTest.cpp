@@ -2,6 +2,7 @@
 #include "model/notes/NoteLfo.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPlaybackBar.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     InsideHost host;
     roll.setRollHost (&host);
     const auto image = paintRoll (roll);
-    const auto& areas = roll.headerStripPresses.areas;
+    const auto& areas = roll.getHeaderStripPresses().areas;
 
     for (const auto* r : { &areas.gridFeel, &areas.trigger, &areas.triggerSettings, &areas.space })
     {
@@ -106,7 +107,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     EXPECT_EQ (roll.triggerMode, 1);
     EXPECT_EQ (host.playbackMode, 1);
     click (roll, areas.space.getCentre());
-    EXPECT_TRUE (roll.headerStripPresses.spaceDrivesHost);
+    EXPECT_TRUE (roll.getHeaderStripPresses().spaceDrivesHost);
     click (roll, areas.gridFeel.getCentre());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

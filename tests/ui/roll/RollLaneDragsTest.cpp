@@ -2,6 +2,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollLaneStripPresses.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         roll.setExpressionPanelOpen (true);
-        body = roll.laneStrip.getLanePressView().body;
+        body = roll.getLaneStrip().getLanePressView().body;
         ASSERT_GT (body.getHeight(), 60.0f);
         roll.getSnapping().setTimeSnapEnabled (true);
     }

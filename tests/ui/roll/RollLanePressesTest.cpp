@@ -2,7 +2,9 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollGridMenu.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +38,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         roll.setExpressionPanelOpen (true);
-        body = roll.laneStrip.getLanePressView().body;
+        body = roll.getLaneStrip().getLanePressView().body;
         ASSERT_GT (body.getHeight(), 60.0f);
     }
 
@@ -380,7 +382,7 @@ TEST_F (CurvePointPressFixture, ValuesFollowTheExpressionBox)
 /** Header and bottom strip presses: switches, no undo step. */
 TEST_F (KnownViewFixture, HeaderButtonsFlipTheirSwitchesAndTakeNoUndoStep)
 {
-    auto& header = roll.headerStripPresses;
+    auto& header = roll.getHeaderStripPresses();
     header.areas.space = { 300.0f, 10.0f, 40.0f, 20.0f };
     header.areas.trigger = { 350.0f, 10.0f, 40.0f, 20.0f };
     header.areas.tuningPill = { 400.0f, 10.0f, 40.0f, 20.0f };
@@ -409,7 +411,7 @@ TEST_F (KnownViewFixture, HeaderButtonsFlipTheirSwitchesAndTakeNoUndoStep)
 
 TEST_F (KnownViewFixture, AToolPillNeverPressesAHeaderButtonUnderIt)
 {
-    auto& header = roll.headerStripPresses;
+    auto& header = roll.getHeaderStripPresses();
     const auto row = RollHeaderStripPresses::toolRowBounds (
         (float) roll.getWidth(), (float) roll.getViewport().getHeaderHeight(), getAppSettings().getUiScale());
     header.areas.space = row;
@@ -421,8 +423,8 @@ TEST_F (KnownViewFixture, AToolPillNeverPressesAHeaderButtonUnderIt)
 
 TEST_F (KnownViewFixture, GridAndFeelButtonOpensTheGridMenuAndGhostCommandsAreOneStepAndOnePublish)
 {
-    roll.headerStripPresses.areas.gridFeel = { 600.0f, 10.0f, 60.0f, 20.0f };
-    const auto p = roll.headerStripPresses.areas.gridFeel.getCentre();
+    roll.getHeaderStripPresses().areas.gridFeel = { 600.0f, 10.0f, 60.0f, 20.0f };
+    const auto p = roll.getHeaderStripPresses().areas.gridFeel.getCentre();
     roll.mouseDown (mouseEvent (roll, p, 0, 1, p));
     roll.mouseUp (mouseEvent (roll, p, 0, 1, p));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/tools/ArpDialog.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +205,7 @@ TEST_F (PianoRollFixture, TheSourceSwitchShowsTheChosenSideAndHandsClicksToTheOw
 {
     SwitchOwner owner;
     roll.setHost (&owner);
-    const auto& areas = roll.headerStripPresses.areas;
+    const auto& areas = roll.getHeaderStripPresses().areas;
     std::vector<juce::Colour> lit;
 
     for (const bool timeline : { false, true })

@@ -1,0 +1,198 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPointMenus.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollTriggerCard.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the canvas presses: its hit tests, the families still on the canvas, menus and hooks. */
+class CanvasPressCanvas final : public RollCanvasPressCanvas
+{
+public:
+    explicit CanvasPressCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    bool isPitchCellOccupied (double pitch, double beat) const override
+    {
+        return roll.isPitchCellOccupied (pitch, beat);
+    }
+    double yToRowCentrePitch (float y) const override { return roll.yToRowCentrePitch (y); }
+
+    std::pair<int, int> pitchPointHit (float x, float y) const override { return roll.pitchPointHit (x, y); }
+    std::pair<int, int> segmentHit (float x, float y) const override { return roll.segmentHit (x, y); }
+    std::pair<int, int> curveSegmentHit (float x, float y) const override { return roll.curveSegmentHit (x, y); }
+    std::pair<int, int> pitchLfoAt (float x, float y) const override { return roll.pitchLfoAt (x, y); }
+    int pitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const override
+    {
+        return roll.pitchPointAt (view, noteId, x, y, isInHandle);
+    }
+    int noteStartEdgeAt (float x, float y) const override { return roll.noteStartEdgeAt (x, y); }
+    int baseLineNoteAt (float x, float y) const override { return roll.getBaseNotes().baseLineNoteAt (x, y); }
+    bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
+                            juce::Rectangle<float>& hitRect) const override
+    {
+        return roll.curveEndBadgeRect (view, note, badge, hitRect);
+    }
+    bool isNoteHiddenAttached (const NoteData& note) const override { return roll.isNoteHiddenAttached (note); }
+    int pitchBendValueAt (const NoteData& note, double t) const override { return roll.pitchBendValueAt (note, t); }
+
+    int getCanvasWidth() const override { return roll.getWidth(); }
+    int getCanvasHeight() const override { return roll.getHeight(); }
+    juce::Rectangle<int> getBottomBarBounds() const override { return roll.getBottomBarBounds(); }
+    juce::Rectangle<int> getLanesAreaBounds() const override { return roll.getLanesAreaBounds(); }
+    int getRulerStripHeight() const override { return roll.getHeaderBands().getStripHeight(); }
+    juce::Rectangle<float> getSelectionClearRect() const override
+    {
+        return roll.getTimelineBar().getSelectionClearRect();
+    }
+    const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const override
+    {
+        return roll.getTimelineBar().getSelectionHandleRects();
+    }
+    const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const override
+    {
+        return roll.segmentButtonRects;
+    }
+    int toolPillAt (juce::Point<float> p) const override
+    {
+        return RollStripPress::toolPillAt (roll.getToolButtonLayout(), p);
+    }
+    float getSongEndX() const override { return roll.getSongEndX(); }
+
+    bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
+    bool pressLfoWidgets (const juce::MouseEvent& e, float x, float y) override
+    {
+        return roll.lfoOverlay.pressLfoWidgets (e, x, y);
+    }
+    void pressCurvePoints (const juce::MouseEvent& e) override
+    {
+        roll.getPointerRouter().pressOn (roll.getCurvePointPresses(), e);
+    }
+    bool pressSelectionEndPoint (const juce::MouseEvent& e) override
+    {
+        return roll.getPointerRouter().pressOn (roll.getNoteDrags(), e);
+    }
+    bool pressPitchCurve (const juce::MouseEvent& e, float, float) override
+    {
+        return roll.getPointerRouter().pressOn (roll.getCurveGestures(), e);
+    }
+    bool pressPitchCurvePoints (const juce::MouseEvent& e, float x, float y) override
+    {
+        return roll.getCurveGestures().pressPitchCurvePoints (e, x, y);
+    }
+    bool pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y) override
+    {
+        return roll.getSelectionBoxes().pressInsideBoxedSelection (e, x, y);
+    }
+    int pointBoxHandleAt (float x, float y) const override { return roll.getSelectionBoxes().pointBoxHandleAt (x, y); }
+    int noteBoxHandleAt (float x, float y) const override { return roll.getSelectionBoxes().noteBoxHandleAt (x, y); }
+    std::pair<int, int> segmentUnder (float x, float y) const override
+    {
+        return roll.getCurveGestures().segmentUnder (x, y);
+    }
+
+    void armNoteMove (int noteId, float x, float y, bool duplicate) override
+    {
+        roll.getNoteDrags().armNoteMove (noteId, x, y, duplicate);
+    }
+    void armBlockMove (int pressedId, float x, float y, bool duplicate) override
+    {
+        roll.getNoteDrags().armBlockMove (pressedId, x, y, duplicate);
+    }
+    void armSegmentMove (int noteId, int index, float x, float y) override
+    {
+        roll.getNoteDrags().armSegmentMove (noteId, index, x, y);
+    }
+    void armPencilDraw (int noteId) override { roll.getNoteDrags().armPencilDraw (noteId); }
+    void armResizeAt (int noteId, bool fromStart, bool multi) override
+    {
+        roll.getNoteReleases().armResizeAt (noteId, fromStart, multi);
+    }
+    void armPointHandlePull (std::pair<int, int> point, float x, float y) override
+    {
+        roll.getCurveGestures().armPointHandlePull (point, x, y);
+    }
+    void beginSegmentBend (std::pair<int, int> segment, juce::Point<float> position, bool addToSelection) override
+    {
+        roll.getCurveGestures().beginSegmentBend (segment, position, addToSelection);
+    }
+    void takeCurveUndo (std::initializer_list<int> noteIds) override { roll.getCurveGestures().takeCurveUndo (noteIds); }
+    void startPointBoxDrag (int handle) override { roll.getSelectionBoxes().startPointBoxDrag (handle); }
+    void startNoteBoxDrag (int handle, float x, float y) override
+    {
+        roll.getSelectionBoxes().startNoteBoxDrag (handle, x, y);
+    }
+
+    void showGridMenu (juce::Point<float> position) override { roll.showGridMenu (position); }
+    void showSelectionMenu (int noteId, juce::Point<float> position) override
+    {
+        roll.showSelectionMenu (noteId, position);
+    }
+
+    /** Unghost Note, Delete Note; the result acts when the roll still exists. */
+    void showGhostNoteMenu (int ghostId, juce::Point<float> position) override
+    {
+        juce::PopupMenu menu;
+        menu.addItem (1, "Unghost Note");
+        menu.addItem (2, "Delete Note");
+        menu.showMenuAsync (RollMenu::optionsAt (roll, position),
+                            [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ghostId] (int result)
+                            {
+                                if (auto* r = safe.getComponent(); r != nullptr && result != 0)
+                                    RollPointMenus::handleGhostNoteMenu (r->getContext(), ghostId, result);
+                            });
+    }
+
+    void showLfoDialog (int noteId, int startIndex, int endIndex) override
+    {
+        roll.showLfoDialog (noteId, startIndex, endIndex);
+    }
+    void restoreToolCursor() override { roll.restoreToolCursor(); }
+    void setPlayCursor (double beat) override { roll.setPlayCursor (beat); }
+    void setLoopRange (bool on, double start, double end) override { roll.setLoopRange (on, start, end); }
+
+    void noteEdited (int noteId) override { roll.noteEdited (noteId); }
+    void toggleGhostAt (int noteId) override { roll.toggleGhostAt (noteId); }
+    void snapPitchPointAtT (int noteId, double t) override { roll.snapPitchPointAtT (noteId, t); }
+    void snapNoteAndNeighboursToTuning (int noteId) override { roll.snapNoteAndNeighboursToTuning (noteId); }
+    void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
+    void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
+    void applyRowColourToNote (int noteId, int pitch) override { roll.applyRowColourToNote (noteId, pitch); }
+    void sendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
+    void setMpeAutoExpression (const std::array<double, 3>& values) override { roll.getMpeAutoExpression() = values; }
+
+    bool isTutorialActive() const override { return roll.isTutorialActive(); }
+    int getTutorialFirstNoteId() const override { return roll.tutorialFirstNoteId; }
+    void setTutorialFirstNoteId (int noteId) override { roll.tutorialFirstNoteId = noteId; }
+    void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollCanvasPressCanvas> PianoRollEditor::makeCanvasPressCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<CanvasPressCanvas> (canvas);
+}
+
+RollStripPress& PianoRollEditor::getStripPress() noexcept { return canvasPresses->getStripPress(); }
+const RollStripPress& PianoRollEditor::getStripPress() const noexcept { return canvasPresses->getStripPress(); }
+
+} // namespace velmora::ui

@@ -1,0 +1,70 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollSelectionBoxes.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the note releases: the releases of the families on the canvas, its box, menu and hooks. */
+class NoteReleaseCanvas final : public RollNoteReleaseCanvas
+{
+public:
+    explicit NoteReleaseCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    void releaseSegmentClick (const juce::MouseEvent& e) override { roll.getCurveGestures().releaseSegmentClick (e); }
+    bool releaseNoteBoxStretch() override { return roll.getSelectionBoxes().releaseNoteBoxStretch(); }
+    bool releasePointBox() override { return roll.getSelectionBoxes().releasePointBox(); }
+    bool releaseLfoPoints() override { return roll.getCurveGestures().releaseLfoPoints(); }
+    bool releasePitchCurve (const juce::MouseEvent& e, int releaseDistance) override
+    {
+        return roll.getCurveGestures().releasePitchCurve (e, releaseDistance);
+    }
+    bool releasePointAdd (const juce::MouseEvent& e) override { return roll.getCurveGestures().releasePointAdd (e); }
+    bool releaseBlockMove (int releaseDistance) override
+    {
+        return roll.getNoteDrags().releaseBlockMove (releaseDistance);
+    }
+    bool releasePointRightClick() override { return roll.getCurveGestures().releasePointRightClick(); }
+    bool releasePointSelectionBox (const juce::MouseEvent& e) override
+    {
+        return roll.getCurveGestures().releasePointSelectionBox (e);
+    }
+
+    void clearNoteDragState() override { roll.getNoteDrags().clearNoteDragState(); }
+    bool resizeLeftNotesAsTheyWere() const override { return roll.getNoteDrags().resizeLeftNotesAsTheyWere(); }
+
+    void selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
+    {
+        roll.selectNotesInRect (cornerA, cornerB, add);
+    }
+    void showNoteContextMenu (int noteId, juce::Point<float> position) override
+    {
+        roll.showNoteContextMenu (noteId, position);
+    }
+    void restoreToolCursor() override { roll.restoreToolCursor(); }
+    void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+
+    void applyDefaultExpression (int noteId) override { roll.applyDefaultExpression (noteId); }
+    void applyActiveDesignToNote (int noteId) override { roll.applyActiveDesignToNote (noteId); }
+    void snapNoteAndNeighboursToTuning (int noteId) override { roll.snapNoteAndNeighboursToTuning (noteId); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollNoteReleaseCanvas> PianoRollEditor::makeNoteReleaseCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<NoteReleaseCanvas> (canvas);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,102 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLaneTabMenus.h"
+#include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollTuningPanels.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the header strip's presses: its size, trigger mode, pills, panels, menus and owner. */
+class HeaderStripCanvas final : public RollHeaderStripCanvas
+{
+public:
+    explicit HeaderStripCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    int getCanvasWidth() const override { return roll.getWidth(); }
+    juce::Point<int> canvasToScreen (juce::Point<int> p) const override { return roll.localPointToGlobal (p); }
+    int getTriggerMode() const override { return roll.triggerMode; }
+    void setTriggerMode (int mode) override { roll.triggerMode = mode; }
+    juce::Rectangle<float> getModePillBarBounds() const override { return roll.getModePills().getBarBounds(); }
+    juce::Rectangle<float> getModePillBounds (int id) const override { return roll.getModePills().getPillBounds (id); }
+    void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
+    void showGrooveDialog() override { roll.showGrooveDialog(); }
+    void showGridMenu (juce::Point<float> position) override { roll.showGridMenu (position); }
+    juce::PopupMenu buildSnapMenu() const override { return roll.buildSnapMenu().toPopupMenu(); }
+    void handleGridMenuResult (int result) override { roll.handleGridMenuResult (result); }
+
+    void showMenu (juce::PopupMenu menu, juce::Rectangle<int> screenArea, int minimumWidth,
+                   std::function<void (int)> onResult) override
+    {
+        juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+        menu.showMenuAsync (juce::PopupMenu::Options()
+                                .withTargetComponent (&roll)
+                                .withTargetScreenArea (screenArea)
+                                .withMinimumWidth (minimumWidth),
+                            [safe, onResult = std::move (onResult)] (int result)
+                            {
+                                if (safe != nullptr && result > 0)
+                                    onResult (result);
+                            });
+    }
+
+    void playbackScopeChanged (bool timeline) override { roll.getHost().playbackScopeChanged (timeline); }
+    void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+
+private:
+    PianoRollEditor& roll;
+};
+
+/** The canvas's side of the strip presses under the notes: the panel's areas, stems, tool, menus and card. */
+class LaneStripCanvas final : public RollLaneStripCanvas
+{
+public:
+    explicit LaneStripCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    juce::Rectangle<float> getExpressionPanelBounds() const override { return roll.getExpressionPanelBounds(); }
+    juce::Rectangle<float> getLaneRulerBounds() const override { return roll.getLaneRulerBounds(); }
+    int velocityStemAt (float x, float y) const override { return roll.velocityStemAt (x, y); }
+    void setExpressionPanelOpen (bool open) override { roll.setExpressionPanelOpen (open); }
+    void setDockHeight (int height) override { roll.getViewport().setDockHeight (height); }
+    bool requestExpressionLane (int target) override { return roll.exprTool.requestExpressionLane (target); }
+    void showPressureTabMenu (juce::Point<int> screen) override
+    {
+        RollLaneTabMenus::showPressureTabMenu (roll, screen);
+    }
+    void showLaneTabMenu (juce::Point<int> screen) override { RollLaneTabMenus::showLaneTabMenu (roll, screen); }
+    void showCcLaneMenu (int laneId, juce::Point<int> screen) override
+    {
+        RollLaneTabMenus::showCcLaneMenu (roll, laneId, screen);
+    }
+    void showAddLaneMenu (juce::Point<int> screen) override { RollLaneTabMenus::showAddLaneMenu (roll, screen); }
+    bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollHeaderStripCanvas> PianoRollEditor::makeHeaderStripCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<HeaderStripCanvas> (canvas);
+}
+
+std::unique_ptr<RollLaneStripCanvas> PianoRollEditor::makeLaneStripCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<LaneStripCanvas> (canvas);
+}
+
+} // namespace velmora::ui

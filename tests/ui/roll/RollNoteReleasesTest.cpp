@@ -1,0 +1,88 @@
+#include "support/GuiTestHelpers.h"
+#include "support/RollContextFixture.h"
+
+#include "model/notes/NoteEdits.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPreviews.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::ui;
+using namespace velmora::test;
+
+namespace
+{
+/** The note releases' side of a canvas that only counts the cursor restores: no other family runs. */
+struct RecordingNoteReleaseCanvas : RollNoteReleaseCanvas
+{
+    void restoreToolCursor() override { ++cursorRestores; }
+
+    int cursorRestores = 0;
+};
+
+class RollNoteReleasesFixture : public RollContextFixture
+{
+protected:
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollPreviews previews { context };
+    RollFreeCurve freeCurve { context };
+    RecordingNoteReleaseCanvas canvasSide;
+    RollNoteReleases releases { context, gesture, boxGestures, previews, freeCurve, canvasSide };
+};
+
+TEST_F (RollNoteReleasesFixture, AClickThatAddsANotePlacesItAtThePointersRowAndBeatInOneUndoStepWithoutACanvas)
+{
+    snapping.setGridDivision (1, false, false); // beats
+    const float y = viewport.pitchToY (67.0) + viewport.getRowHeight() * 0.5f;
+    gesture.setClickAddPending (true);
+
+    // The release of a click 5.4 beats in: a note on key 67 at beat 5, a beat long at 31.25 px per beat
+    ASSERT_TRUE (releases.releaseNoteGestures (eventAt ({ xOf (5.4), y }), 0));
+    EXPECT_FALSE (gesture.isClickAddPending());
+    ASSERT_EQ (document.notes.size(), 1u);
+    const auto note = document.notes.front();
+    EXPECT_EQ (note.pitch, 67);
+    EXPECT_DOUBLE_EQ (note.start, 5.0);
+    EXPECT_DOUBLE_EQ (note.length, 1.0);
+    EXPECT_EQ (selection.getPrimaryId(), note.id);
+    EXPECT_TRUE (selection.isNoteSelected (note.id));
+
+    // One undo step takes it back; a release that moved 4 px or more adds nothing
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_TRUE (document.notes.empty());
+    EXPECT_FALSE (store.canUndo());
+    gesture.setClickAddPending (true);
+    EXPECT_TRUE (releases.releaseNoteGestures (eventAt ({ xOf (5.4), y }), 4));
+    EXPECT_TRUE (document.notes.empty());
+    EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (RollNoteReleasesFixture, AResizeThatChangedNothingGivesItsUndoStepBackAndRemembersTheLengthWithoutACanvas)
+{
+    document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 2.0, 3.0); });
+    const int id = document.notes.front().id;
+    const auto serialBefore = store.newestUndoSerial();
+    tools.noteLengthSetting = 1.0;
+
+    // The press arms the resize of the note's end and takes an undo step
+    releases.armResizeAt (id, false, false);
+    EXPECT_TRUE (gesture.resize().active);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::noteResize);
+    EXPECT_EQ (selection.getPrimaryId(), id);
+    EXPECT_NE (store.newestUndoSerial(), serialBefore);
+
+    // Released where it was: the step goes, the note keeps its length and the next note takes it
+    ASSERT_TRUE (releases.releaseNoteGestures (eventAt ({ xOf (5.0), 100.0f }), 0));
+    EXPECT_EQ (store.newestUndoSerial(), serialBefore);
+    EXPECT_FALSE (gesture.resize().active);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::none);
+    EXPECT_DOUBLE_EQ (document.findWorkingNote (id)->length, 3.0);
+    EXPECT_DOUBLE_EQ (tools.noteLengthSetting, 3.0);
+    EXPECT_EQ (canvasSide.cursorRestores, 1);
+}
+} // namespace
