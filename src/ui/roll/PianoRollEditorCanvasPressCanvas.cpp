@@ -132,7 +132,10 @@ public:
     {
         roll.getCurveGestures().beginSegmentBend (segment, position, addToSelection);
     }
-    void takeCurveUndo (std::initializer_list<int> noteIds) override { roll.getCurveGestures().takeCurveUndo (noteIds); }
+    void takeCurveUndo (std::initializer_list<int> noteIds) override
+    {
+        roll.getCurveGestures().takeCurveUndo (noteIds);
+    }
     void startPointBoxDrag (int handle) override { roll.getSelectionBoxes().startPointBoxDrag (handle); }
     void startNoteBoxDrag (int handle, float x, float y) override
     {

@@ -77,8 +77,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     canvasPresses = std::make_unique<RollCanvasPresses> (partContext, gesture, boxGestures, previews, *freeCurve,
                                                          *canvasPressCanvas);
     noteReleaseCanvas = makeNoteReleaseCanvas (*this);
-    noteReleases =
-        std::make_unique<RollNoteReleases> (partContext, gesture, boxGestures, previews, *freeCurve, *noteReleaseCanvas);
+    noteReleases = std::make_unique<RollNoteReleases> (partContext, gesture, boxGestures, previews, *freeCurve,
+                                                       *noteReleaseCanvas);
     headerStripCanvas = makeHeaderStripCanvas (*this);
     headerStripPresses = std::make_unique<RollHeaderStripPresses> (partContext, *headerStripCanvas);
     laneStripCanvas = makeLaneStripCanvas (*this);
