@@ -128,6 +128,8 @@ class RollClipboard;
 class RollLanePressCanvas;
 class RollLanePresses;
 class RollLinkedNotes;
+class RollMenuCanvas;
+class RollNoteMenu;
 class RollPointHold;
 class RollPointerRouter;
 class RollScan;
@@ -136,7 +138,6 @@ class RollSelectionBoxes;
 class RollTuningPanels;
 class RollExportPanel;
 class RollTriggerCard;
-struct NoteMenuContext;
 
 /**
     The note-editing canvas of the Piano Roll page.
@@ -1287,9 +1288,6 @@ public:
     */
     void selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add);
 
-    /** Opens the note context menu for a note (its commands are built with the context menus). */
-    void showNoteContextMenu (int noteId, juce::Point<float> position);
-
     //==============================================================================
     // Keys, selection commands and the note clipboard (PianoRollEditorKeys.cpp)
     bool keyPressed (const juce::KeyPress& key) override;
@@ -1331,15 +1329,6 @@ public:
     void updateModifierTip();
     void pruneSelection();
     RollHoldErase holdErase;
-
-    //==============================================================================
-    // Menus: the note and selection menus, the Grid & Feel menu, and the note edit hooks
-    // (RollNoteMenu*.cpp, PianoRollEditorGridMenu.cpp, PianoRollEditorNoteEditHooks.cpp)
-    void handleNoteMenuResult (int result, const NoteMenuContext& context);
-    void handleSelectionMenuResult (int result, int thisNoteId);
-
-    /** The selection menu for a right press at position with thisNoteId as its "this note", shown at once. */
-    void showSelectionMenu (int thisNoteId, juce::Point<float> position);
 
     //==============================================================================
     // Note solo (PianoRollEditorSolo.cpp): while any note is soloed every other note is muted
@@ -1679,10 +1668,16 @@ public:
     RollLinkedNotes& getLinkedNotes() noexcept { return *linkedNotes; }
     RollClipboard& getClipboard() noexcept { return *clipboard; }
     const RollClipboard& getClipboard() const noexcept { return *clipboard; }
+    /** The note and selection menus, and the canvas's side of the roll's menus (PianoRollEditorMenuCanvas.cpp). */
+    RollNoteMenu& getNoteMenu() noexcept { return *noteMenu; }
+    RollMenuCanvas& getMenuCanvas() noexcept { return *menuCanvas; }
 
 private:
     std::unique_ptr<RollLinkedNotes> linkedNotes;
     std::unique_ptr<RollClipboard> clipboard;
+    std::unique_ptr<RollMenuCanvas> menuCanvas;
+    std::unique_ptr<RollNoteMenu> noteMenu;
+    static std::unique_ptr<RollMenuCanvas> makeMenuCanvas (PianoRollEditor& canvas);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };

@@ -6,6 +6,8 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -51,6 +53,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);
+    menuCanvas = makeMenuCanvas (*this);
+    noteMenu = std::make_unique<RollNoteMenu> (partContext, *clipboard, *linkedNotes, *menuCanvas);
     curvePointPresses = std::make_unique<RollCurvePointPresses> (partContext, gesture, previews);
     pointHold = std::make_unique<RollPointHold> (partContext, gesture);
     pointerRouter = std::make_unique<RollPointerRouter>();

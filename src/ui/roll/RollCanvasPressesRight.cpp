@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollNoteMenu.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollPointMenus.h"
@@ -162,7 +163,7 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     {
         const int thisNote =
             roll.getSelection().containsNote (noteId) ? noteId : *roll.getSelection().getNoteIds().begin();
-        roll.showSelectionMenu (thisNote, position);
+        roll.getNoteMenu().showSelectionMenu (thisNote, position);
         return true;
     }
 

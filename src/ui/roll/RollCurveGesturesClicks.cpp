@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollPitchPointMenu.h"
 
 #include "model/notes/CurveEval.h"
@@ -128,7 +129,7 @@ bool RollCurveGestures::releasePointRightClick()
         return true;
     }
 
-    RollPitchPointMenu::showPointMenu (roll, id, index, right.pointPos);
+    RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getMenuCanvas(), id, index, right.pointPos);
     roll.repaint();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollMenuCanvas.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/LaneValueEntry.h"
@@ -79,9 +80,9 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
             roll.getExpressionPanel().showNoteLane (k);
 
             if (right && k == RollExpressionPanel::pressureTab)
-                RollLaneTabMenus::showPressureTabMenu (roll, e.getScreenPosition());
+                RollLaneTabMenus::showPressureTabMenu (roll.getContext(), roll.getMenuCanvas(), e.getScreenPosition());
             else if (right)
-                RollLaneTabMenus::showLaneTabMenu (roll, e.getScreenPosition());
+                RollLaneTabMenus::showLaneTabMenu (roll.getContext(), roll.getMenuCanvas(), e.getScreenPosition());
 
             roll.repaint();
             return true;
@@ -93,7 +94,8 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
         if (layout.ccTabs[i].contains (p))
         {
             if (right && i < roll.getDocument().ccLanes.size())
-                RollLaneTabMenus::showCcLaneMenu (roll, roll.getDocument().ccLanes[i].id, e.getScreenPosition());
+                RollLaneTabMenus::showCcLaneMenu (roll.getContext(), roll.getMenuCanvas(),
+                                                  roll.getDocument().ccLanes[i].id, e.getScreenPosition());
             else if (i < roll.getDocument().ccLanes.size())
                 roll.getExpressionPanel().showCCLane (roll.getDocument().ccLanes[i].id);
 
@@ -104,7 +106,7 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
 
     if (inStrip && layout.addLaneTab.contains (p))
     {
-        RollLaneTabMenus::showAddLaneMenu (roll, e.getScreenPosition());
+        RollLaneTabMenus::showAddLaneMenu (roll.getContext(), roll.getMenuCanvas(), e.getScreenPosition());
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include <cmath>
@@ -169,7 +170,7 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
         return false;
 
     rightPress.menuPending = false;
-    roll.showNoteContextMenu (rightPress.menuNoteId, rightPress.menuPos);
+    roll.getNoteMenu().showNoteContextMenu (rightPress.menuNoteId, rightPress.menuPos);
     rightPress.menuNoteId = -1;
     return true;
 }

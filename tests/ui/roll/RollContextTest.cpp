@@ -10,13 +10,20 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollLaneTabMenus.h"
+#include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPreviews.h"
@@ -615,6 +622,177 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
     EXPECT_EQ (canvasSide.noteBoxes, 1);
     EXPECT_EQ (canvasSide.dragEnds, 2);
+}
+
+/** The menus' side of a canvas: the component they open over, and a record of the windows they ask for. */
+struct RecordingMenuCanvas : RollMenuCanvas
+{
+    juce::Component& getMenuTarget() noexcept override { return target; }
+    const std::set<int>& menuHiddenDuplicates() override { return hiddenDuplicates; }
+    bool menuNoteContains (const NoteData&, juce::Point<float>) const override { return false; }
+    RollFollow& menuFollow() noexcept override { return follow; }
+
+    void menuShowPitchLfoDialog (int noteId, int startIndex, int endIndex) override
+    {
+        lfoDialog = { noteId, startIndex, endIndex };
+    }
+
+    int menuPitchLfoDialogNote() const noexcept override { return -1; }
+    void menuSyncPitchLfoDialog() override {}
+    RollSpanLfoBinding* menuSpanLfo() noexcept override { return nullptr; }
+    LFODialog* menuLfoWindow() noexcept override { return nullptr; }
+    void menuDeletePitchPoints (const RollSelection::PointSet& points) override { deletedPoints = points; }
+    bool menuPointsFromBox() const noexcept override { return false; }
+    int menuExpressionTab() const noexcept override { return 4; }
+    int menuExpressionLane() const noexcept override { return -1; }
+    void menuShowQuantizeDialog() override { dialogs.push_back ("quantize"); }
+    void menuShowArpDialog() override { dialogs.push_back ("arpeggio"); }
+    void menuShowUnisonDialog() override { dialogs.push_back ("unison"); }
+    void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
+    void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
+    void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }
+
+    juce::Component target; ///< only what the menus open over: nothing is shown in a test
+    std::set<int> hiddenDuplicates;
+    RollFollow follow;
+    std::array<int, 3> lfoDialog { -1, -1, -1 };
+    RollSelection::PointSet deletedPoints;
+    std::vector<juce::String> dialogs;
+    std::vector<int> soloed;
+};
+
+TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepEachWithoutACanvas)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 1.0, 1.0);
+            NoteEdits::addNoteAt (s, 67, 2.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 3u);
+    const int a = document.notes[0].id, b = document.notes[1].id, c = document.notes[2].id;
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+    store.clearUndoHistory();
+
+    RollClipboard clipboard (context);
+    RollLinkedNotes linkedNotes (context);
+    RecordingMenuCanvas canvasSide;
+    RollNoteMenu menu (context, clipboard, linkedNotes, canvasSide);
+
+    // What the menu opened on the unselected note c, halfway along it, captures and offers
+    NoteMenuContext clicked;
+    NoteMenuFacts facts;
+    menu.gatherNoteMenu (c, { xOf (2.5), 100.0f }, clicked, facts);
+    EXPECT_EQ (clicked.clickedNoteId, c);
+    EXPECT_DOUBLE_EQ (clicked.beatAtPointer, 2.5);
+    EXPECT_TRUE (clicked.needsCurve);
+    EXPECT_EQ (std::make_pair (clicked.lfoSpanStart, clicked.lfoSpanEnd), std::make_pair (0, 1));
+    EXPECT_EQ (facts.count, 2);
+    EXPECT_EQ (facts.soloTargets, 1) << "an unselected note solos alone";
+    EXPECT_FALSE (facts.clipboardHasNotes);
+    EXPECT_EQ (facts.holdName, services.getRowLabel (67));
+
+    // An opacity goes to the selection and the clicked note as one undo step and one publish
+    const auto version = store.getVersion();
+    menu.handleNoteMenuResult (notemenu::opacity50, clicked);
+    for (const int id : { a, b, c })
+        EXPECT_FLOAT_EQ (document.findWorkingNote (id)->opacity, 0.5f) << id;
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+
+    // A tool dialog selects the clicked note first; its window, solo and the LFO window are the canvas's
+    menu.handleNoteMenuResult (notemenu::quantize, clicked);
+    EXPECT_EQ (selection.getNoteIds(), std::set<int> { c });
+    menu.handleNoteMenuResult (notemenu::solo, clicked);
+    EXPECT_EQ (canvasSide.soloed, std::vector<int> { c });
+    menu.handleNoteMenuResult (notemenu::newLfo, clicked);
+    EXPECT_EQ (canvasSide.lfoDialog, (std::array<int, 3> { c, 0, 1 }));
+    EXPECT_FALSE (document.findWorkingNote (c)->pitchPoints.empty()) << "a new LFO gives a flat note its start point";
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+    EXPECT_EQ (canvasSide.dialogs, std::vector<juce::String> { "quantize" });
+
+    // The selection menu's Delete takes the selected notes away with their pops, as one undo step
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+    menu.handleSelectionMenuResult (selectionmenu::deleteNotes, a);
+    EXPECT_EQ (document.notes.size(), 1u);
+    EXPECT_EQ (document.findWorkingNote (a), nullptr);
+    EXPECT_EQ (document.findWorkingNote (b), nullptr);
+    EXPECT_EQ (services.pops.size(), 2u);
+    EXPECT_EQ (store.getNumUndoStates(), 3);
+
+    // A menu built on a note deleted while it was open changes nothing
+    auto gone = clicked;
+    gone.clickedNoteId = a;
+    selection.clearNotes();
+    menu.handleNoteMenuResult (notemenu::opacity25, gone);
+    menu.handleNoteMenuResult (notemenu::ghost, gone);
+    EXPECT_EQ (store.getNumUndoStates(), 3);
+    EXPECT_FLOAT_EQ (document.findWorkingNote (c)->opacity, 0.5f);
+
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (document.notes.size(), 3u);
+}
+
+TEST_F (RollContextFixture, ThePitchPointAndCcLaneMenusEditTheContextsDocumentWithoutACanvas)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 67, 2.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int bent = document.notes[0].id, flat = document.notes[1].id;
+    RollNoteCommands::editLiveNote (store, bent,
+                                    [] (NoteData& n)
+                                    {
+                                        n.pitchPoints = { point (0.0, 0.0), point (1.0, 2.0) };
+                                        return true;
+                                    });
+    document.syncNotesFromStore();
+    store.clearUndoHistory();
+    RecordingMenuCanvas canvasSide;
+
+    // Copy Pitch remembers the point's pitch in the context's menu state; nothing is an undo step
+    auto choice = RollPitchPointMenu::gather (context, canvasSide, bent, 1);
+    RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.copyPitch);
+    EXPECT_DOUBLE_EQ (menus.copiedPointPitch, 62.0);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    // Paste Pitch sets the selected points to it as one undo step; again, nothing changes and no step is taken
+    selection.setPoints ({ { bent, 0 } });
+    choice = RollPitchPointMenu::gather (context, canvasSide, bent, 0);
+    EXPECT_TRUE (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.pastePitch)->enabled);
+    RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.pastePitch);
+    EXPECT_DOUBLE_EQ (document.findWorkingNote (bent)->pitchPoints[0].value, 2.0);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.pastePitch);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Delete goes to the canvas's point deletion with the clicked point
+    choice = RollPitchPointMenu::gather (context, canvasSide, bent, 1);
+    RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.deleteClicked);
+    EXPECT_EQ (canvasSide.deletedPoints, (RollSelection::PointSet { { bent, 1 } }));
+    EXPECT_NE (document.findWorkingNote (flat), nullptr);
+
+    // A CC lane's channel item sets the lane's channel in the store and the document, with no undo step
+    const int laneId = store.getCCLanes().addLane (74, "CC74");
+    RollLaneTabMenus::handleCcLaneResult (context, canvasSide, laneId, RollLaneTabMenus::channelFirstItem + 4, {});
+    CCAutomationLane lane;
+    ASSERT_TRUE (store.getCCLanes().getLane (laneId, lane));
+    EXPECT_EQ (lane.channel, 5);
+    ASSERT_EQ (document.ccLanes.size(), 1u);
+    EXPECT_EQ (document.ccLanes[0].channel, 5);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Delete Lane takes it from the store and the document
+    RollLaneTabMenus::handleCcLaneResult (context, canvasSide, laneId, RollLaneTabMenus::deleteLaneItem, {});
+    EXPECT_FALSE (store.getCCLanes().getLane (laneId, lane));
+    EXPECT_TRUE (document.ccLanes.empty());
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */
