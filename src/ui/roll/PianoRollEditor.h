@@ -48,7 +48,6 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLook.h"
-#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteReach.h"
 #include "ui/roll/RollNoteReleases.h"
@@ -129,6 +128,7 @@ class RollLanePressCanvas;
 class RollLanePresses;
 class RollLinkedNotes;
 class RollMenuCanvas;
+class RollNotePaintCanvas;
 class RollNoteMenu;
 class RollPointHold;
 class RollPointerRouter;
@@ -750,7 +750,10 @@ public:
     /** The pitch step 0 of the equal-division grid sits on: its sharp name, then the cents off it from 0.05. */
     juce::String formatEdoRootName() const;
     /** Paints one note through the note painter (see RollNotePainter::drawNote). */
-    void drawNote (juce::Graphics& g, const NoteData& note, bool selected) { notePainter.drawNote (g, note, selected); }
+    void drawNote (juce::Graphics& g, const NoteData& note, bool selected)
+    {
+        getNotePainter().drawNote (g, note, selected);
+    }
 
     /** Composites the note layer image into g (layerGraphics is closed first). */
     void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
@@ -1461,8 +1464,9 @@ public:
     void requestExpressionApply() { exprTool.requestExpressionApply(); }
     void discardExpressionPreview() { exprTool.discardExpressionPreview(); }
 
-    // The note painter, the note layer and the LFO overlay: parts of the paint pass that reach the roll the same way
-    RollNotePainter notePainter { *this };
+    // The note painter (on the context, through a pointer), the note layer and the LFO overlay: parts of the paint pass
+    RollNotePainter& getNotePainter() noexcept { return *notePainter; }
+    const RollNotePainter& getNotePainter() const noexcept { return *notePainter; }
     RollNoteLayer noteLayer { *this };
     RollLfoOverlay lfoOverlay { *this };
 
@@ -1490,6 +1494,9 @@ private:
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollNotePaintCanvas> notePaintCanvas;
+    std::unique_ptr<RollNotePainter> notePainter;
+    static std::unique_ptr<RollNotePaintCanvas> makeNotePaintCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;

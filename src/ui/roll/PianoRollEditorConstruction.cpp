@@ -53,6 +53,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     scan = std::make_unique<RollScan> (*this);
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);
+    notePaintCanvas = makeNotePaintCanvas (*this);
+    notePainter =
+        std::make_unique<RollNotePainter> (partContext, gesture, pointerHover, notePictures, *notePaintCanvas);
     menuCanvas = makeMenuCanvas (*this);
     noteMenu = std::make_unique<RollNoteMenu> (partContext, *clipboard, *linkedNotes, *menuCanvas);
     curvePointPresses = std::make_unique<RollCurvePointPresses> (partContext, gesture, previews);

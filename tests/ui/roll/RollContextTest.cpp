@@ -13,6 +13,7 @@
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLanePresses.h"
@@ -23,6 +24,8 @@
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
@@ -793,6 +796,64 @@ TEST_F (RollContextFixture, ThePitchPointAndCcLaneMenusEditTheContextsDocumentWi
     RollLaneTabMenus::handleCcLaneResult (context, canvasSide, laneId, RollLaneTabMenus::deleteLaneItem, {});
     EXPECT_FALSE (store.getCCLanes().getLane (laneId, lane));
     EXPECT_TRUE (document.ccLanes.empty());
+}
+
+/** The note painter's side of a canvas: frame 1, no tint, no LFO preview, an empty note layer. */
+struct PlainNotePaintCanvas : RollNotePaintCanvas
+{
+    int notePaintFrame() const noexcept override { return 1; }
+    std::uint32_t noteInstanceTint() const noexcept override { return 0; }
+    float notePointSize() const noexcept override { return 8.0f; }
+    juce::Rectangle<int> notePaintBounds() const override { return { 0, 0, 1040, 600 }; }
+    bool noteHasLfoPreview (int) const override { return false; }
+    const std::vector<const NoteData*>& noteLayerNotes (bool) const override { return none; }
+    void drawNotePitchPoints (juce::Graphics&, const NoteData&, const RollNotePainter::PointLayout&) override {}
+
+    std::vector<const NoteData*> none;
+};
+
+TEST_F (RollContextFixture, TheNotePainterPaintsANoteWhereTheContextsViewPutsItWithoutACanvas)
+{
+    const int pitch = viewport.yToNoteNumber (300.0f); // a row in the middle of the view
+    document.commit ([pitch] (NoteSequence& s) { NoteEdits::addNoteAt (s, pitch, 4.0, 4.0); });
+    auto note = document.notes.front();
+    note.customColours = true;
+    note.colourTop = note.colourBottom = 0xff2060c0;
+
+    RollGesture gesture;
+    RollHover hover;
+    RollNotePictures pictures;
+    PlainNotePaintCanvas canvasSide;
+    RollNotePainter painter (context, gesture, hover, pictures, canvasSide);
+
+    const auto paint = [&] (bool selected)
+    {
+        juce::Image image (juce::Image::ARGB, 1040, 600, true);
+        juce::Graphics g (image);
+        painter.drawNote (g, note, selected);
+        return image;
+    };
+
+    // The bar fills the view's rectangle of the note (beats 4 to 8 from x 40, the note's row)
+    const auto image = paint (false);
+    const int left = (int) xOf (4.0), right = (int) xOf (8.0);
+    const int yc = (int) (viewport.pitchToY (pitch) + viewport.getRowHeight() * 0.5f);
+    ASSERT_GT (right - left, 100);
+    EXPECT_EQ (image.getPixelAt ((left + right) / 2, yc).getAlpha(), 255);
+    EXPECT_EQ (image.getPixelAt (left + 3, yc).getAlpha(), 255);
+    EXPECT_EQ (image.getPixelAt (right - 4, yc).getAlpha(), 255);
+    EXPECT_EQ (image.getPixelAt (left - 3, yc).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (right + 3, yc).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt ((left + right) / 2, (int) viewport.pitchToY (pitch + 4)).getAlpha(), 0);
+
+    // Selected, the same note paints its selected look in the same place
+    const auto selected = paint (true);
+    int differing = 0;
+    for (int x = left; x < right; ++x)
+        for (int y = (int) viewport.pitchToY (pitch); y < (int) viewport.pitchToY (pitch - 1); ++y)
+            differing += selected.getPixelAt (x, y) != image.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 0);
+    EXPECT_EQ (selected.getPixelAt (right + 3, yc).getAlpha(), 0);
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */
