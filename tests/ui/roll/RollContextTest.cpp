@@ -15,6 +15,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
@@ -854,6 +855,100 @@ TEST_F (RollContextFixture, TheNotePainterPaintsANoteWhereTheContextsViewPutsItW
             differing += selected.getPixelAt (x, y) != image.getPixelAt (x, y) ? 1 : 0;
     EXPECT_GT (differing, 0);
     EXPECT_EQ (selected.getPixelAt (right + 3, yc).getAlpha(), 0);
+}
+
+/** The key routing's side of a canvas: the context's clipboard and a record of what the keys ask for. */
+struct RecordingKeysCanvas : RollKeysCanvas
+{
+    explicit RecordingKeysCanvas (RollClipboard& clipboardPart) noexcept
+        : clipboard (clipboardPart)
+    {
+    }
+
+    RollClipboard& keysClipboard() noexcept override { return clipboard; }
+    bool keysPanelTakesEveryKey() const noexcept override { return panelTakesKeys; }
+    bool keysHoldEraseActive() const noexcept override { return false; }
+    void keysBeginHoldErase (int) override { asked.push_back ("hold erase"); }
+    void keysPressSpace() override { asked.push_back ("space"); }
+
+    bool keysUndoOrRedo (bool redo) override
+    {
+        asked.push_back (redo ? "redo" : "undo");
+        return true;
+    }
+
+    void keysOpenExportScrivet() override { asked.push_back ("export"); }
+    bool keysExportPanelOpen() const noexcept override { return false; }
+    void keysCloseExportPanel() override {}
+    bool keysCloseDesignModal() override { return false; }
+    bool keysCloseInCanvasPanel() override { return false; }
+    bool keysExpressionToolShowing() const override { return false; }
+    void keysRequestExpressionApply() override {}
+    void keysCancelExpressionTool() override {}
+    void keysShowExpressionTool() override { asked.push_back ("expression"); }
+    void keysForgetSoundingPreviews() override {}
+    void keysShowQuantizeDialog() override { asked.push_back ("quantize"); }
+    void keysQuickQuantize() override { asked.push_back ("quick quantize"); }
+    void keysShowUnisonDialog() override { asked.push_back ("unison"); }
+    void keysShowGrooveDialog() override { asked.push_back ("groove"); }
+
+    RollClipboard& clipboard;
+    bool panelTakesKeys = false;
+    std::vector<juce::String> asked;
+};
+
+TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheContextsDocumentWithoutACanvas)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 1.0, 1.0);
+            NoteEdits::addNoteAt (s, 67, 2.0, 1.0);
+        });
+    store.clearUndoHistory();
+    RollClipboard clipboard (context);
+    RecordingKeysCanvas canvasSide (clipboard);
+    RollKeys keys;
+    const auto press = [&] (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
+    { return keys.route (context, canvasSide, juce::KeyPress (code, mods, text)); };
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+
+    // Ctrl+A selects every note; Delete takes them away with their pops as one undo step
+    EXPECT_TRUE (press ('A', ctrl, 'a'));
+    EXPECT_EQ (selection.noteCount(), 3u);
+    EXPECT_TRUE (press (juce::KeyPress::deleteKey));
+    EXPECT_TRUE (document.notes.empty());
+    EXPECT_EQ (services.pops.size(), 3u);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Ctrl+Z and Ctrl+Y step the canvas's history; the dialogs the keys open are the canvas's
+    EXPECT_TRUE (press ('Z', ctrl, 'z'));
+    EXPECT_TRUE (press ('Y', ctrl, 'y'));
+    EXPECT_TRUE (press (' ', {}, ' '));
+    EXPECT_EQ (canvasSide.asked, (std::vector<juce::String> { "undo", "redo", "space" }));
+
+    // A panel that takes every key leaves the commands alone
+    store.undo();
+    document.syncNotesFromStore();
+    ASSERT_EQ (document.notes.size(), 3u);
+    selection.clearNotes();
+    canvasSide.panelTakesKeys = true;
+    EXPECT_TRUE (press ('A', ctrl, 'a'));
+    EXPECT_EQ (selection.noteCount(), 0u);
+    canvasSide.panelTakesKeys = false;
+
+    // With the help overlay open, typed text goes to its filter and repaints; Escape closes it
+    keys.toggleHelpOverlay();
+    const int repaints = services.repaints;
+    EXPECT_TRUE (press ('q', {}, 'q'));
+    EXPECT_EQ (keys.helpFilter, "q");
+    EXPECT_GT (services.repaints, repaints);
+    EXPECT_TRUE (press (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (keys.helpOverlayOpen);
+
+    // Without a processor and with nothing open, Escape is not taken
+    EXPECT_FALSE (press (juce::KeyPress::escapeKey));
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */
