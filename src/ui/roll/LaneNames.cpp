@@ -3,7 +3,9 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -66,25 +68,27 @@ private:
     std::function<void()> onClose;
 };
 
-void openColourPick (PianoRollEditor& roll, int slot, juce::Point<int> pointer)
+void openColourPick (const RollContext& ctx, RollMenuCanvas& canvas, int slot, juce::Point<int> pointer)
 {
     const auto theme = getCurrentThemeName();
     const auto stored = getAppSettings().getThemeExprColour (theme, slot);
-    juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+    auto& owner = canvas.getMenuTarget();
+    juce::Component::SafePointer<juce::Component> safeRoll (&owner);
 
     auto pick = std::make_unique<ExprColourPick> (
-        [safeRoll, slot] (juce::uint32 argb)
+        [safeRoll, &ctx, slot] (juce::uint32 argb)
         {
             setThemeLaneColour (slot, argb, false);
 
             if (safeRoll != nullptr)
-                safeRoll->repaint();
+                ctx.services.repaintCanvas();
         },
         [] { getAppSettings().save(); });
 
     pick->setCurrentColour (juce::Colour (stored != 0 ? stored : defaultColour (slot)), juce::dontSendNotification);
     pick->setSize (260, 320);
-    juce::CallOutBox::launchAsynchronously (std::move (pick), juce::Rectangle<int> (pointer.x, pointer.y, 1, 1), &roll);
+    juce::CallOutBox::launchAsynchronously (std::move (pick), juce::Rectangle<int> (pointer.x, pointer.y, 1, 1),
+                                            &owner);
 }
 } // namespace
 
@@ -215,7 +219,7 @@ juce::String nameToStore (int lane, const juce::String& typed)
     return name.isEmpty() || name == defaultName (lane) ? juce::String() : name;
 }
 
-bool handleUnitsResult (PianoRollEditor& roll, int id, int exprTab, juce::Point<int> pointer)
+bool handleUnitsResult (const RollContext& ctx, RollMenuCanvas& canvas, int id, int exprTab, juce::Point<int> pointer)
 {
     if (id < showPercentItem || id > resetBendColourItem || id == typeHintItem)
         return false;
@@ -223,7 +227,7 @@ bool handleUnitsResult (PianoRollEditor& roll, int id, int exprTab, juce::Point<
     if (id == showPercentItem || id == showValuesItem)
     {
         getAppSettings().setBool ("exprShowValues", id == showValuesItem, true);
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -232,7 +236,7 @@ bool handleUnitsResult (PianoRollEditor& roll, int id, int exprTab, juce::Point<
 
     if (id == renameItem || id == resetNameItem)
     {
-        auto* host = roll.getRollHost();
+        auto* host = ctx.rollHost;
 
         if (host == nullptr)
             return true;
@@ -240,24 +244,23 @@ bool handleUnitsResult (PianoRollEditor& roll, int id, int exprTab, juce::Point<
         if (id == resetNameItem)
         {
             host->setExpressionLaneName (exprTab, {});
-            roll.repaint();
+            ctx.services.repaintCanvas();
             return true;
         }
 
         const auto current = host->getExpressionLaneName (exprTab);
-        juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+        juce::Component::SafePointer<juce::Component> safeRoll (&canvas.getMenuTarget());
 
-        roll.showConfirmDialog ("Rename " + defaultName (exprTab), renameMessage (exprTab), "Rename",
-                                current.isNotEmpty() ? current : defaultName (exprTab), "Name",
-                                [safeRoll, exprTab] (const juce::String& typed)
-                                {
-                                    if (safeRoll == nullptr || safeRoll->getRollHost() == nullptr)
-                                        return;
+        ctx.services.showConfirmDialog ("Rename " + defaultName (exprTab), renameMessage (exprTab), "Rename",
+                                        current.isNotEmpty() ? current : defaultName (exprTab), "Name",
+                                        [safeRoll, &ctx, exprTab] (const juce::String& typed)
+                                        {
+                                            if (safeRoll == nullptr || ctx.rollHost == nullptr)
+                                                return;
 
-                                    safeRoll->getRollHost()->setExpressionLaneName (exprTab,
-                                                                                    nameToStore (exprTab, typed));
-                                    safeRoll->repaint();
-                                });
+                                            ctx.rollHost->setExpressionLaneName (exprTab, nameToStore (exprTab, typed));
+                                            ctx.services.repaintCanvas();
+                                        });
         return true;
     }
 
@@ -266,12 +269,12 @@ bool handleUnitsResult (PianoRollEditor& roll, int id, int exprTab, juce::Point<
 
     if (id == colourItem || id == bendColourItem)
     {
-        openColourPick (roll, slot, pointer);
+        openColourPick (ctx, canvas, slot, pointer);
         return true;
     }
 
     setThemeLaneColour (slot, 0, true);
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 } // namespace LaneNames

@@ -42,7 +42,6 @@
 #include "ui/roll/RollNavigationBar.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLook.h"
-#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteReach.h"
 #include "ui/roll/RollNoteShapes.h"
@@ -133,6 +132,9 @@ class RollNoteDragCanvas;
 class RollNoteDrags;
 class RollNoteReleaseCanvas;
 class RollNoteReleases;
+class RollMenuCanvas;
+class RollNotePaintCanvas;
+class RollNoteMenu;
 class RollPointHold;
 class RollPointerRouter;
 class RollScan;
@@ -142,7 +144,6 @@ class RollTuningPanels;
 class RollExportPanel;
 class RollTriggerCard;
 struct RollStripPress;
-struct NoteMenuContext;
 
 /**
     The note-editing canvas of the Piano Roll page.
@@ -755,7 +756,10 @@ public:
     /** The pitch step 0 of the equal-division grid sits on: its sharp name, then the cents off it from 0.05. */
     juce::String formatEdoRootName() const;
     /** Paints one note through the note painter (see RollNotePainter::drawNote). */
-    void drawNote (juce::Graphics& g, const NoteData& note, bool selected) { notePainter.drawNote (g, note, selected); }
+    void drawNote (juce::Graphics& g, const NoteData& note, bool selected)
+    {
+        getNotePainter().drawNote (g, note, selected);
+    }
 
     /** Composites the note layer image into g (layerGraphics is closed first). */
     void endNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
@@ -1282,9 +1286,6 @@ public:
     */
     void selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add);
 
-    /** Opens the note context menu for a note (its commands are built with the context menus). */
-    void showNoteContextMenu (int noteId, juce::Point<float> position);
-
     //==============================================================================
     // Keys, selection commands and the note clipboard (PianoRollEditorKeys.cpp)
     bool keyPressed (const juce::KeyPress& key) override;
@@ -1326,15 +1327,6 @@ public:
     void updateModifierTip();
     void pruneSelection();
     RollHoldErase holdErase;
-
-    //==============================================================================
-    // Menus: the note and selection menus, the Grid & Feel menu, and the note edit hooks
-    // (RollNoteMenu*.cpp, PianoRollEditorGridMenu.cpp, PianoRollEditorNoteEditHooks.cpp)
-    void handleNoteMenuResult (int result, const NoteMenuContext& context);
-    void handleSelectionMenuResult (int result, int thisNoteId);
-
-    /** The selection menu for a right press at position with thisNoteId as its "this note", shown at once. */
-    void showSelectionMenu (int thisNoteId, juce::Point<float> position);
 
     //==============================================================================
     // Note solo (PianoRollEditorSolo.cpp): while any note is soloed every other note is muted
@@ -1468,8 +1460,9 @@ public:
     void requestExpressionApply() { exprTool.requestExpressionApply(); }
     void discardExpressionPreview() { exprTool.discardExpressionPreview(); }
 
-    // The note painter, the note layer and the LFO overlay: parts of the paint pass that reach the roll the same way
-    RollNotePainter notePainter { *this };
+    // The note painter (on the context, through a pointer), the note layer and the LFO overlay: parts of the paint pass
+    RollNotePainter& getNotePainter() noexcept { return *notePainter; }
+    const RollNotePainter& getNotePainter() const noexcept { return *notePainter; }
     RollNoteLayer noteLayer { *this };
     RollLfoOverlay lfoOverlay { *this };
 
@@ -1510,12 +1503,15 @@ private:
     /** The canvas's sides of the lane presses and selection boxes (PianoRollEditor<Part>Canvas.cpp). */
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
+    std::unique_ptr<RollNotePaintCanvas> notePaintCanvas;
+    std::unique_ptr<RollNotePainter> notePainter;
     static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCurveGestureCanvas> makeCurveGestureCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasPressCanvas> makeCanvasPressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteReleaseCanvas> makeNoteReleaseCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderStripCanvas> makeHeaderStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollNotePaintCanvas> makeNotePaintCanvas (PianoRollEditor& canvas);
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;
@@ -1693,10 +1689,16 @@ public:
     RollLinkedNotes& getLinkedNotes() noexcept { return *linkedNotes; }
     RollClipboard& getClipboard() noexcept { return *clipboard; }
     const RollClipboard& getClipboard() const noexcept { return *clipboard; }
+    /** The note and selection menus, and the canvas's side of the roll's menus (PianoRollEditorMenuCanvas.cpp). */
+    RollNoteMenu& getNoteMenu() noexcept { return *noteMenu; }
+    RollMenuCanvas& getMenuCanvas() noexcept { return *menuCanvas; }
 
 private:
     std::unique_ptr<RollLinkedNotes> linkedNotes;
     std::unique_ptr<RollClipboard> clipboard;
+    std::unique_ptr<RollMenuCanvas> menuCanvas;
+    std::unique_ptr<RollNoteMenu> noteMenu;
+    static std::unique_ptr<RollMenuCanvas> makeMenuCanvas (PianoRollEditor& canvas);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -145,7 +146,7 @@ public:
     void showGridMenu (juce::Point<float> position) override { roll.showGridMenu (position); }
     void showSelectionMenu (int noteId, juce::Point<float> position) override
     {
-        roll.showSelectionMenu (noteId, position);
+        roll.getNoteMenu().showSelectionMenu (noteId, position);
     }
 
     /** Unghost Note, Delete Note; the result acts when the roll still exists. */

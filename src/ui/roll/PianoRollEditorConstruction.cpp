@@ -11,7 +11,9 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -59,6 +61,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     linkedNotes = std::make_unique<RollLinkedNotes> (partContext);
     clipboard = std::make_unique<RollClipboard> (partContext);
     freeCurve = std::make_unique<RollFreeCurve> (partContext);
+    notePaintCanvas = makeNotePaintCanvas (*this);
+    notePainter =
+        std::make_unique<RollNotePainter> (partContext, gesture, pointerHover, notePictures, *notePaintCanvas);
+    menuCanvas = makeMenuCanvas (*this);
+    noteMenu = std::make_unique<RollNoteMenu> (partContext, *clipboard, *linkedNotes, *menuCanvas);
     curvePointPresses = std::make_unique<RollCurvePointPresses> (partContext, gesture, previews);
     pointHold = std::make_unique<RollPointHold> (partContext, gesture);
     pointerRouter = std::make_unique<RollPointerRouter>();

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchPointMenu.h"
 
@@ -58,7 +59,7 @@ public:
 
     void curveShowPointMenu (int noteId, int index, juce::Point<float> position) override
     {
-        RollPitchPointMenu::showPointMenu (roll, noteId, index, position);
+        RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getMenuCanvas(), noteId, index, position);
     }
 
     void curveSetLfoEditTarget (int noteId, int lfo) override { roll.setLfoEditTarget (noteId, lfo); }

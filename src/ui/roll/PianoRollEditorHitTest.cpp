@@ -206,7 +206,7 @@ int PianoRollEditor::pitchPointAt (const RollViewport& view, int noteId, float x
     if (note == nullptr)
         return -1;
 
-    const float radius = std::max (4.8f * notePainter.getNoteLabelScale(), 3.5f) + 3.0f;
+    const float radius = std::max (4.8f * getNotePainter().getNoteLabelScale(), 3.5f) + 3.0f;
     const float nw = noteScreenWidth (view, *note);
     const float rowHeight = view.getRowHeight();
     const juce::Point<float> pos (x, y);
@@ -377,7 +377,7 @@ bool PianoRollEditor::curveEndBadgeRect (const RollViewport& view, const NoteDat
 
     if (mode != 0)
     {
-        const float scale = notePainter.getNoteLabelScale();
+        const float scale = getNotePainter().getNoteLabelScale();
         size = 19.0f * scale;
         gap = 11.0f * scale;
     }

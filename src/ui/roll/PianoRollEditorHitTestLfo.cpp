@@ -147,7 +147,7 @@ bool PianoRollEditor::lfoRail (const RollViewport& view, const NoteData& note, i
         return true;
     }
 
-    const float width = note.lineWidth >= 0.0f ? note.lineWidth : notePainter.defaultNoteLineWidth;
+    const float width = note.lineWidth >= 0.0f ? note.lineWidth : getNotePainter().defaultNoteLineWidth;
     const float s = view.getRowHeight() * width / 2.0f;
     y = below ? peakY + s : peakY - s;
     return true;

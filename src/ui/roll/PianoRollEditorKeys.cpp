@@ -10,8 +10,6 @@
 namespace velmora::ui
 {
 
-bool PianoRollEditor::keyPressed (const juce::KeyPress& key) { return keys.route (*this, key); }
-
 //==============================================================================
 bool PianoRollEditor::undoOrRedo (bool redo)
 {

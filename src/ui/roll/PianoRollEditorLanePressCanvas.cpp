@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSpanLfoMenus.h"
 
@@ -37,12 +38,12 @@ public:
 
     void showLaneExprLfoMenu (int noteId, int index, juce::Point<int> screen) override
     {
-        rollspanlfomenus::showExprLfoMenu (roll, noteId, index, screen);
+        rollspanlfomenus::showExprLfoMenu (roll.getContext(), roll.getMenuCanvas(), noteId, index, screen);
     }
 
     void showLaneCcLfoMenu (int laneId, int index, juce::Point<int> screen) override
     {
-        rollspanlfomenus::showCcLaneLfoMenu (roll, laneId, index, screen);
+        rollspanlfomenus::showCcLaneLfoMenu (roll.getContext(), roll.getMenuCanvas(), laneId, index, screen);
     }
 
     void showLaneMenuAtPointer (juce::PopupMenu menu, std::function<void (int)> onResult) override

@@ -121,7 +121,7 @@ void PianoRollEditor::spawnDeletePopsAt (const std::vector<int>& ids, double now
     const float P = viewport.getPixelsPerBeat();
     const float oversample = juce::jlimit (1.0f, 3.0f, viewport.getDisplayScale());
     const bool soloActive = noteLayer.isSoloActive();
-    const auto layout = notePainter.getPointLayout();
+    const auto layout = getNotePainter().getPointLayout();
     const double pixelBudget = std::min (8.0e6 / (double) targets.size(), 4.0e6);
     int created = 0;
 

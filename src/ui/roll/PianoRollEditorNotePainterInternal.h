@@ -1,7 +1,15 @@
 #pragma once
 
 #include "model/notes/Maths.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollToolState.h"
 
 #include <juce_graphics/juce_graphics.h>
 

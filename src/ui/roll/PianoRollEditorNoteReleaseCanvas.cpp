@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
@@ -48,7 +49,7 @@ public:
     }
     void showNoteContextMenu (int noteId, juce::Point<float> position) override
     {
-        roll.showNoteContextMenu (noteId, position);
+        roll.getNoteMenu().showNoteContextMenu (noteId, position);
     }
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }

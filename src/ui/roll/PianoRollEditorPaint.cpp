@@ -186,10 +186,6 @@ void PianoRollEditor::paintLayers (juce::Graphics& g)
 }
 
 //==============================================================================
-const RollPaintSettings& PianoRollEditor::getPaintSettings() const
-{
-    notePainter.paintSettings.refresh (getAppSettings());
-    return notePainter.paintSettings;
-}
+const RollPaintSettings& PianoRollEditor::getPaintSettings() const { return notePainter->getPaintSettings(); }
 
 } // namespace velmora::ui

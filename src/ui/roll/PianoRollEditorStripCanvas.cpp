@@ -4,6 +4,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -74,14 +75,20 @@ public:
     bool requestExpressionLane (int target) override { return roll.exprTool.requestExpressionLane (target); }
     void showPressureTabMenu (juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showPressureTabMenu (roll, screen);
+        RollLaneTabMenus::showPressureTabMenu (roll.getContext(), roll.getMenuCanvas(), screen);
     }
-    void showLaneTabMenu (juce::Point<int> screen) override { RollLaneTabMenus::showLaneTabMenu (roll, screen); }
+    void showLaneTabMenu (juce::Point<int> screen) override
+    {
+        RollLaneTabMenus::showLaneTabMenu (roll.getContext(), roll.getMenuCanvas(), screen);
+    }
     void showCcLaneMenu (int laneId, juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showCcLaneMenu (roll, laneId, screen);
+        RollLaneTabMenus::showCcLaneMenu (roll.getContext(), roll.getMenuCanvas(), laneId, screen);
     }
-    void showAddLaneMenu (juce::Point<int> screen) override { RollLaneTabMenus::showAddLaneMenu (roll, screen); }
+    void showAddLaneMenu (juce::Point<int> screen) override
+    {
+        RollLaneTabMenus::showAddLaneMenu (roll.getContext(), roll.getMenuCanvas(), screen);
+    }
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
 
 private:

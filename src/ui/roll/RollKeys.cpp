@@ -3,9 +3,10 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
-#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolState.h"
 
 #include "ui/UiNamespace.h"
 
@@ -73,7 +74,7 @@ void RollKeys::beginShortcutCapture (int command, bool alt) noexcept
 }
 
 //==============================================================================
-bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
+bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
 {
     const int held = heldBits (key);
     const int code = key.getKeyCode();
@@ -84,19 +85,19 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
     if (held == altBit && code >= '1' && code <= '9' && onNumberKey && onNumberKey (code - '0'))
         return true;
 
-    if ((held & ctrlBit) != 0 && (held & altBit) == 0 && roll.getClipboard().applyChannelKey (key))
+    if ((held & ctrlBit) != 0 && (held & altBit) == 0 && canvas.keysClipboard().applyChannelKey (key))
         return true;
 
     // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
     // step its value, through the panel's own operations).
-    if (roll.adjustTimingOpen || roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::adjustTiming))
+    if (canvas.keysPanelTakesEveryKey())
         return true;
 
     // Ctrl+Alt keys go to the extension shortcuts, Ctrl+Shift+T opens the Adjust Timing panel and the Stamp
     // tool's audition-key prompt takes its key here, once those exist.
 
     if (helpOverlayOpen)
-        return routeOverlayKey (roll, key);
+        return routeOverlayKey (ctx, key);
 
     // The free-transform box and the DETUNE overlay take their keys here, and Ctrl+T starts the stretch box,
     // once they exist.
@@ -105,16 +106,16 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
     {
         stretchHintShown = false;
         hintLine.clear();
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // The Note Design panel's name entry takes every key here once the panel exists.
 
-    if (routeEscapeEnter (roll, key))
+    if (routeEscapeEnter (ctx, canvas, key))
         return true;
 
-    const bool stampWithProcessor = roll.getCurrentTool() == RollTool::stamp && roll.getRollHost() != nullptr;
+    const bool stampWithProcessor = ctx.tools.currentTool == RollTool::stamp && ctx.rollHost != nullptr;
 
     // The Stamp tool's audition key takes its key first; computer-keyboard notes come next.
     if (stampWithProcessor && onStampAuditionKey && onStampAuditionKey (key))
@@ -123,8 +124,8 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
     // Hold to erase runs from the key's press until it is found up; with Alt the key goes on down the list.
     if ((held & altBit) == 0 && getKeyBindingMap().matches (KeyMap::holdErase, key))
     {
-        if (! roll.holdErase.isActive())
-            roll.beginHoldErase (code);
+        if (! canvas.keysHoldEraseActive())
+            canvas.keysBeginHoldErase (code);
 
         return true;
     }
@@ -133,7 +134,7 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
     if (code == juce::KeyPress::spaceKey)
     {
         if (! (stampWithProcessor && onStampSpace && onStampSpace()))
-            roll.pressSpaceForTransport();
+            canvas.keysPressSpace();
 
         return true;
     }
@@ -144,79 +145,72 @@ bool RollKeys::route (PianoRollEditor& roll, const juce::KeyPress& key)
         if (onSaveShortcut)
             onSaveShortcut();
         else
-            roll.getExportPanel().open (ExportPage::scrivet);
+            canvas.keysOpenExportScrivet();
 
         return true;
     }
 
     if (isCtrl (key, 'Z'))
     {
-        roll.undoOrRedo (false);
+        canvas.keysUndoOrRedo (false);
         return true;
     }
 
     if (isCtrlShift (key, 'Z') || isCtrl (key, 'Y'))
     {
-        roll.undoOrRedo (true);
+        canvas.keysUndoOrRedo (true);
         return true;
     }
 
-    return routeCommands (roll, key);
+    return routeCommands (ctx, canvas, key);
 }
 
 //==============================================================================
-bool RollKeys::routeEscapeEnter (PianoRollEditor& roll, const juce::KeyPress& key)
+bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
 {
-    using Panel = PianoRollEditor::InCanvasPanel;
-
-    if (isEnter (key) && roll.isExpressionToolShowing())
+    if (isEnter (key) && canvas.keysExpressionToolShowing())
     {
-        roll.requestExpressionApply();
+        canvas.keysRequestExpressionApply();
         return true;
     }
 
     if (! isEscape (key))
         return false; // the chord build's Enter and the tool windows' apply keys come here
 
-    if (roll.getExportPanel().isOpen())
+    if (canvas.keysExportPanelOpen())
     {
-        roll.getExportPanel().close();
-        roll.repaint();
+        canvas.keysCloseExportPanel();
+        ctx.services.repaintCanvas();
         return true;
     }
 
-    if (roll.designModalOpen)
+    if (canvas.keysCloseDesignModal())
     {
-        roll.designModalOpen = false;
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
     // The camera panel closes here once it exists.
 
-    for (const auto panel : { Panel::mpeRecord, Panel::setPitch })
+    if (canvas.keysCloseInCanvasPanel())
     {
-        if (roll.isInCanvasPanelOpen (panel))
-        {
-            roll.setInCanvasPanelOpen (panel, false);
-            roll.repaint();
-            return true;
-        }
+        ctx.services.repaintCanvas();
+        return true;
     }
 
     // The other tool windows' cancel actions, the Equation window and the chord build come here.
 
-    if (roll.isExpressionToolShowing())
+    if (canvas.keysExpressionToolShowing())
     {
-        roll.cancelExpressionTool();
+        canvas.keysCancelExpressionTool();
         return true;
     }
 
-    if (auto* host = roll.getRollHost())
+    if (auto* host = ctx.rollHost)
     {
         host->requestAllNotesOff();
-        roll.forgetSoundingPreviews();
-        roll.repaint();
+        canvas.keysForgetSoundingPreviews();
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -224,10 +218,10 @@ bool RollKeys::routeEscapeEnter (PianoRollEditor& roll, const juce::KeyPress& ke
 }
 
 //==============================================================================
-bool RollKeys::routeOverlayKey (PianoRollEditor& roll, const juce::KeyPress& key)
+bool RollKeys::routeOverlayKey (const RollContext& ctx, const juce::KeyPress& key)
 {
     if (shortcutEditMode && shortcutCapture)
-        return routeCaptureKey (roll, key);
+        return routeCaptureKey (ctx, key);
 
     if (shortcutEditMode)
     {
@@ -236,7 +230,7 @@ bool RollKeys::routeOverlayKey (PianoRollEditor& roll, const juce::KeyPress& key
             shortcutEditMode = false;
             shortcutCapture = false;
             shortcutStatus.clear();
-            roll.repaint();
+            ctx.services.repaintCanvas();
         }
 
         return true;
@@ -264,11 +258,11 @@ bool RollKeys::routeOverlayKey (PianoRollEditor& roll, const juce::KeyPress& key
     }
 
     helpScroll = 0.0f;
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
-bool RollKeys::routeCaptureKey (PianoRollEditor& roll, const juce::KeyPress& key)
+bool RollKeys::routeCaptureKey (const RollContext& ctx, const juce::KeyPress& key)
 {
     auto& map = getKeyBindingMap();
     const int command = shortcutCaptureCommand;
@@ -277,7 +271,7 @@ bool RollKeys::routeCaptureKey (PianoRollEditor& roll, const juce::KeyPress& key
     {
         shortcutCapture = false;
         shortcutStatus.clear();
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -287,7 +281,7 @@ bool RollKeys::routeCaptureKey (PianoRollEditor& roll, const juce::KeyPress& key
         shortcutStatus = "Removed alt key";
         saveSettings();
         shortcutCapture = false;
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -315,7 +309,7 @@ bool RollKeys::routeCaptureKey (PianoRollEditor& roll, const juce::KeyPress& key
         if (check.message.isNotEmpty())
         {
             shortcutStatus = check.message;
-            roll.repaint();
+            ctx.services.repaintCanvas();
         }
 
         return true;
@@ -336,15 +330,15 @@ bool RollKeys::routeCaptureKey (PianoRollEditor& roll, const juce::KeyPress& key
 
     saveSettings();
     shortcutCapture = false;
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 //==============================================================================
-bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
+bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
 {
     auto& map = getKeyBindingMap();
-    auto& clipboard = roll.getClipboard();
+    auto& clipboard = canvas.keysClipboard();
 
     if (isCtrl (key, 'A'))
     {
@@ -397,22 +391,22 @@ bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
     // Shift+Q opens Quantize, Q repeats its last Apply
     if (map.matches (KeyMap::quantizeDialog, key))
     {
-        roll.showQuantizeDialog();
+        canvas.keysShowQuantizeDialog();
         return true;
     }
 
     if (map.matches (KeyMap::quickQuantize, key))
     {
-        roll.quickQuantize();
+        canvas.keysQuickQuantize();
         return true;
     }
 
     if (map.matches (KeyMap::unison, key))
     {
-        if (roll.getSelection().hasNotes())
+        if (ctx.selection.hasNotes())
         {
-            roll.showUnisonDialog();
-            roll.repaint();
+            canvas.keysShowUnisonDialog();
+            ctx.services.repaintCanvas();
         }
 
         return true;
@@ -420,7 +414,7 @@ bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
 
     if (map.matches (KeyMap::groove, key))
     {
-        roll.showGrooveDialog();
+        canvas.keysShowGrooveDialog();
         return true;
     }
 
@@ -430,8 +424,8 @@ bool RollKeys::routeCommands (PianoRollEditor& roll, const juce::KeyPress& key)
     if (map.matches (KeyMap::expressionTool, key))
     {
         // While the tool shows this only brings its window to the front
-        roll.showExpressionTool();
-        roll.repaint();
+        canvas.keysShowExpressionTool();
+        ctx.services.repaintCanvas();
         return true;
     }
 

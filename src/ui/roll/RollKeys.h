@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollContext.h"
+
 #include <functional>
 
 #include "ui/UiNamespace.h"
@@ -9,20 +11,73 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollClipboard;
+
+/**
+    What the key routing asks of the canvas beyond the context: the clipboard its commands run on, the panels
+    and windows that take or close on a key (Adjust Timing, the export panel, the design modal, the in-canvas
+    panels, the Expression tool), hold to erase, Space's transport, the undo history, the previews and the tool
+    dialogs. The canvas implements it. Message thread only.
+*/
+class RollKeysCanvas
+{
+public:
+    virtual ~RollKeysCanvas() = default;
+
+    /** The clipboard and selection commands. */
+    virtual RollClipboard& keysClipboard() noexcept = 0;
+
+    /** True while the Adjust Timing panel is open (it takes every key). */
+    virtual bool keysPanelTakesEveryKey() const noexcept = 0;
+
+    /** Hold to erase: whether it runs, and its start from a key. */
+    virtual bool keysHoldEraseActive() const noexcept = 0;
+    virtual void keysBeginHoldErase (int keyCode) = 0;
+
+    /** Space's play and stop with the host hand-over. */
+    virtual void keysPressSpace() = 0;
+
+    /** Steps the history back (or forward); true when something changed. */
+    virtual bool keysUndoOrRedo (bool redo) = 0;
+
+    /** The export panel: open on its SCRIVET page, whether it is open, closed. */
+    virtual void keysOpenExportScrivet() = 0;
+    virtual bool keysExportPanelOpen() const noexcept = 0;
+    virtual void keysCloseExportPanel() = 0;
+
+    /** Closes the design modal, else the MPE record or Set Pitch panel; false when none was open. */
+    virtual bool keysCloseDesignModal() = 0;
+    virtual bool keysCloseInCanvasPanel() = 0;
+
+    /** The Expression tool: whether it shows, its apply, its cancel and its window. */
+    virtual bool keysExpressionToolShowing() const = 0;
+    virtual void keysRequestExpressionApply() = 0;
+    virtual void keysCancelExpressionTool() = 0;
+    virtual void keysShowExpressionTool() = 0;
+
+    /** Forgets the previews the roll sounds (after an all-notes-off). */
+    virtual void keysForgetSoundingPreviews() = 0;
+
+    /** The tool dialogs and the quick quantize. */
+    virtual void keysShowQuantizeDialog() = 0;
+    virtual void keysQuickQuantize() = 0;
+    virtual void keysShowUnisonDialog() = 0;
+    virtual void keysShowGrooveDialog() = 0;
+};
 
 /**
     The roll's key routing: the one order in which a key press reaches the main editor's hooks, the open
     panels, the shortcut help overlay with its shortcut editor, and then the roll's own commands.
 
     It holds the hooks the main editor installs, the overlay's state and the roll's hint line. The commands
-    themselves are the roll's clipboard and selection operations (RollClipboard) and its undo.
+    themselves are the roll's clipboard and selection operations (RollClipboard) and its undo. A key reads the
+    context (tool, selection, processor link, repaints) and acts through the canvas's side.
 */
 class RollKeys
 {
 public:
     /** Routes one key press; true when it was consumed. */
-    bool route (PianoRollEditor& roll, const juce::KeyPress& key);
+    bool route (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
 
     //==============================================================================
     // Hooks of the main editor (an empty hook is skipped)
@@ -61,10 +116,10 @@ public:
     static bool isExactly (const juce::KeyPress& key, int keyCode, int modifiers) noexcept;
 
 private:
-    bool routeOverlayKey (PianoRollEditor& roll, const juce::KeyPress& key);
-    bool routeCaptureKey (PianoRollEditor& roll, const juce::KeyPress& key);
-    bool routeEscapeEnter (PianoRollEditor& roll, const juce::KeyPress& key);
-    bool routeCommands (PianoRollEditor& roll, const juce::KeyPress& key);
+    bool routeOverlayKey (const RollContext& ctx, const juce::KeyPress& key);
+    bool routeCaptureKey (const RollContext& ctx, const juce::KeyPress& key);
+    bool routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
+    bool routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
 };
 
 } // namespace velmora::ui

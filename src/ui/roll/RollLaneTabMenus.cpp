@@ -2,8 +2,13 @@
 
 #include "model/notes/ModelHelpers.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollLaneLearn.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuState.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -23,24 +28,25 @@ constexpr int learnResult = lanecc::learn;
 */
 juce::String learnLabel (const char* text) { return juce::String::charToString (0x25ce) + " " + text; }
 
-juce::PopupMenu::Options menuAt (PianoRollEditor& roll, juce::Point<int> screenPos)
+juce::PopupMenu::Options menuAt (juce::Component& owner, juce::Point<int> screenPos)
 {
-    return juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
+    return juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea (
         { screenPos.x, screenPos.y, 1, 1 });
 }
 
-/** Shows a built menu; the handler runs only while the roll exists, with the pointer in roll coordinates. */
-void showMenu (PianoRollEditor& roll, const RollMenu& menu, juce::Point<int> screenPos,
-               std::function<void (PianoRollEditor&, int, juce::Point<int>)> handler)
+/** Shows a built menu; the handler runs only while the canvas exists, with the pointer in its coordinates. */
+void showMenu (const RollContext& ctx, RollMenuCanvas& canvas, const RollMenu& menu, juce::Point<int> screenPos,
+               std::function<void (const RollContext&, RollMenuCanvas&, int, juce::Point<int>)> handler)
 {
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    const auto pointer = roll.getLocalPoint (nullptr, screenPos);
+    auto& owner = canvas.getMenuTarget();
+    juce::Component::SafePointer<juce::Component> safe (&owner);
+    const auto pointer = owner.getLocalPoint (nullptr, screenPos);
 
-    menu.toPopupMenu().showMenuAsync (menuAt (roll, screenPos),
-                                      [safe, pointer, handler] (int result)
+    menu.toPopupMenu().showMenuAsync (menuAt (owner, screenPos),
+                                      [safe, &ctx, &canvas, pointer, handler] (int result)
                                       {
-                                          if (auto* r = safe.getComponent(); r != nullptr && result != 0)
-                                              handler (*r, result, pointer);
+                                          if (safe != nullptr && result != 0)
+                                              handler (ctx, canvas, result, pointer);
                                       });
 }
 
@@ -58,9 +64,9 @@ RollMenu controllerRange (int first, int last)
 }
 
 /** Changes one lane when the edit makes a difference: the lanes publish once, no undo step. */
-bool editLane (PianoRollEditor& roll, int laneId, const std::function<void (CCAutomationLane&)>& edit)
+bool editLane (const RollContext& ctx, int laneId, const std::function<void (CCAutomationLane&)>& edit)
 {
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     CCAutomationLane lane;
 
     if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane))
@@ -74,7 +80,7 @@ bool editLane (PianoRollEditor& roll, int laneId, const std::function<void (CCAu
 
     store->getCCLanes().findLaneForEdit (laneId, [&changed] (CCAutomationLane& l) { l = changed; });
     store->getCCLanes().publishLanesIfChanged();
-    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+    ctx.document.ccLanes = store->getCCLanes().copyLanes();
     return true;
 }
 
@@ -145,57 +151,59 @@ RollMenu RollLaneTabMenus::buildPressureTabMenu (const PressureState& pressure, 
     return menu;
 }
 
-void RollLaneTabMenus::handlePressureTabResult (PianoRollEditor& roll, int id, juce::Point<int> pointer)
+void RollLaneTabMenus::handlePressureTabResult (const RollContext& ctx, RollMenuCanvas& canvas, int id,
+                                                juce::Point<int> pointer)
 {
-    auto* host = roll.getRollHost();
+    auto* host = ctx.rollHost;
 
-    if (host == nullptr || LaneNames::handleUnitsResult (roll, id, roll.getExpressionPanel().getTab(), pointer))
+    if (host == nullptr || LaneNames::handleUnitsResult (ctx, canvas, id, canvas.menuExpressionTab(), pointer))
         return;
 
     if (id == polyAftertouchItem || id == channelAftertouchItem)
     {
         host->setPressureAsPolyAftertouch (id == polyAftertouchItem);
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return;
     }
 
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
 
     if (id != addChannelPressureLaneItem || store == nullptr)
         return;
 
-    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+    ctx.document.ccLanes = store->getCCLanes().copyLanes();
 
-    for (const auto& lane : roll.getDocument().ccLanes)
+    for (const auto& lane : ctx.document.ccLanes)
     {
         if (lane.cc == lanecc::channelPressure)
         {
-            roll.getExpressionPanel().showCCLane (lane.id);
-            roll.repaint();
+            ctx.services.showCCLane (lane.id);
+            ctx.services.repaintCanvas();
             return;
         }
     }
 
     store->getCCLanes().addLane (lanecc::channelPressure, "CC" + juce::String (lanecc::channelPressure),
-                                 (int) roll.getDocument().ccLanes.size());
-    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+                                 (int) ctx.document.ccLanes.size());
+    ctx.document.ccLanes = store->getCCLanes().copyLanes();
 
-    if (! roll.getDocument().ccLanes.empty())
-        roll.getExpressionPanel().showCCLane (roll.getDocument().ccLanes.back().id);
+    if (! ctx.document.ccLanes.empty())
+        ctx.services.showCCLane (ctx.document.ccLanes.back().id);
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-void RollLaneTabMenus::showPressureTabMenu (PianoRollEditor& roll, juce::Point<int> screenPos)
+void RollLaneTabMenus::showPressureTabMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos)
 {
-    const auto* host = roll.getRollHost();
+    const auto* host = ctx.rollHost;
 
     if (host == nullptr)
         return;
 
     const PressureState pressure { host->isSingleChannelOutput(), host->isPressureAsPolyAftertouch() };
-    const auto units = LaneNames::currentUnitsState (roll.getExpressionPanel().getTab(), host);
-    showMenu (roll, buildPressureTabMenu (pressure, units), screenPos, &RollLaneTabMenus::handlePressureTabResult);
+    const auto units = LaneNames::currentUnitsState (canvas.menuExpressionTab(), host);
+    showMenu (ctx, canvas, buildPressureTabMenu (pressure, units), screenPos,
+              &RollLaneTabMenus::handlePressureTabResult);
 }
 
 //==============================================================================
@@ -206,12 +214,12 @@ RollMenu RollLaneTabMenus::buildLaneTabMenu (const LaneNames::UnitsState& units)
     return menu;
 }
 
-void RollLaneTabMenus::showLaneTabMenu (PianoRollEditor& roll, juce::Point<int> screenPos)
+void RollLaneTabMenus::showLaneTabMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos)
 {
-    const int tab = roll.getExpressionPanel().getTab();
-    showMenu (roll, buildLaneTabMenu (LaneNames::currentUnitsState (tab, roll.getRollHost())), screenPos,
-              [] (PianoRollEditor& r, int id, juce::Point<int> pointer)
-              { LaneNames::handleUnitsResult (r, id, r.getExpressionPanel().getTab(), pointer); });
+    const int tab = canvas.menuExpressionTab();
+    showMenu (ctx, canvas, buildLaneTabMenu (LaneNames::currentUnitsState (tab, ctx.rollHost)), screenPos,
+              [] (const RollContext& c, RollMenuCanvas& side, int id, juce::Point<int> pointer)
+              { LaneNames::handleUnitsResult (c, side, id, side.menuExpressionTab(), pointer); });
 }
 
 //==============================================================================
@@ -254,29 +262,28 @@ RollMenu RollLaneTabMenus::buildCcLaneMenu (const CCAutomationLane& lane, bool l
     return menu;
 }
 
-void RollLaneTabMenus::handleCcLaneResult (PianoRollEditor& roll, int laneId, int id, juce::Point<int> pointer)
+void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int id,
+                                           juce::Point<int> pointer)
 {
-    auto& panel = roll.getExpressionPanel();
-
-    if (LaneNames::handleUnitsResult (roll, id, panel.getTab(), pointer))
+    if (LaneNames::handleUnitsResult (ctx, canvas, id, canvas.menuExpressionTab(), pointer))
         return;
 
-    auto* store = roll.getNoteSequence();
+    auto* store = ctx.document.getStore();
     CCAutomationLane lane;
 
     if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane))
         return;
 
-    auto& state = roll.getMenuState();
+    auto& state = ctx.menus;
 
     if (id == changeTargetItem)
     {
-        juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-        showTargetMenu (roll, roll.localPointToGlobal (pointer),
-                        [safe, laneId] (int code)
+        juce::Component::SafePointer<juce::Component> safe (&canvas.getMenuTarget());
+        showTargetMenu (ctx, canvas, canvas.getMenuTarget().localPointToGlobal (pointer),
+                        [safe, &ctx, laneId] (int code)
                         {
-                            if (auto* r = safe.getComponent())
-                                applyLaneTarget (*r, laneId, code);
+                            if (safe != nullptr)
+                                applyLaneTarget (ctx, laneId, code);
                         });
         return;
     }
@@ -284,10 +291,10 @@ void RollLaneTabMenus::handleCcLaneResult (PianoRollEditor& roll, int laneId, in
     if (id == deleteLaneItem)
     {
         removeLane (*store, laneId);
-        roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
 
-        if (panel.getTab() == RollExpressionPanel::ccTab && panel.getSelectedLaneId() == laneId)
-            panel.showNoteLane (RollExpressionPanel::velocityTab);
+        if (canvas.menuExpressionTab() == RollExpressionPanel::ccTab && canvas.menuExpressionLane() == laneId)
+            ctx.services.showNoteLane (RollExpressionPanel::velocityTab);
 
         if (state.learnTargetLaneId == laneId)
             state.learnTargetLaneId = -1;
@@ -299,44 +306,45 @@ void RollLaneTabMenus::handleCcLaneResult (PianoRollEditor& roll, int laneId, in
     }
     else if (id == axisLabelsItem)
     {
-        juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+        juce::Component::SafePointer<juce::Component> safe (&canvas.getMenuTarget());
         const bool labelled = lane.lowLabel.isNotEmpty() || lane.highLabel.isNotEmpty();
-        roll.showConfirmDialog ("Axis Labels",
-                                "Names for the bottom and top of this lane, like Low / High or Dark / Bright. Typing "
-                                "either name sets a point there. Empty = numbers.",
-                                "Set", labelled ? lane.lowLabel + " / " + lane.highLabel : juce::String(),
-                                "Bottom / Top",
-                                [safe, laneId] (const juce::String& typed)
-                                {
-                                    if (auto* r = safe.getComponent())
-                                        setLaneAxisLabels (*r, laneId, typed);
-                                });
+        ctx.services.showConfirmDialog (
+            "Axis Labels",
+            "Names for the bottom and top of this lane, like Low / High or Dark / Bright. Typing "
+            "either name sets a point there. Empty = numbers.",
+            "Set", labelled ? lane.lowLabel + " / " + lane.highLabel : juce::String(), "Bottom / Top",
+            [safe, &ctx, laneId] (const juce::String& typed)
+            {
+                if (safe != nullptr)
+                    setLaneAxisLabels (ctx, laneId, typed);
+            });
         return;
     }
     else if (id >= channelFirstItem && id <= channelLastItem)
     {
-        editLane (roll, laneId, [id] (CCAutomationLane& l) { l.channel = id - 100; });
+        editLane (ctx, laneId, [id] (CCAutomationLane& l) { l.channel = id - 100; });
     }
     else if (id >= paletteFirstItem && id <= paletteLastItem)
     {
-        editLane (roll, laneId, [id] (CCAutomationLane& l) { l.colour = laneColour (id - paletteFirstItem); });
+        editLane (ctx, laneId, [id] (CCAutomationLane& l) { l.colour = laneColour (id - paletteFirstItem); });
     }
     else if (id == customColourItem)
     {
-        juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+        auto& owner = canvas.getMenuTarget();
+        juce::Component::SafePointer<juce::Component> safe (&owner);
         auto pick = std::make_unique<LaneColourPick> (
-            [safe, laneId] (juce::uint32 argb)
+            [safe, &ctx, laneId] (juce::uint32 argb)
             {
-                if (auto* r = safe.getComponent())
+                if (safe != nullptr)
                 {
-                    editLane (*r, laneId, [argb] (CCAutomationLane& l) { l.colour = argb; });
-                    r->repaint();
+                    editLane (ctx, laneId, [argb] (CCAutomationLane& l) { l.colour = argb; });
+                    ctx.services.repaintCanvas();
                 }
             });
 
         pick->setCurrentColour (juce::Colour (lane.colour), juce::dontSendNotification);
         pick->setSize (260, 320);
-        juce::CallOutBox::launchAsynchronously (std::move (pick), { pointer.x, pointer.y, 1, 1 }, &roll);
+        juce::CallOutBox::launchAsynchronously (std::move (pick), { pointer.x, pointer.y, 1, 1 }, &owner);
         return;
     }
     else
@@ -344,25 +352,26 @@ void RollLaneTabMenus::handleCcLaneResult (PianoRollEditor& roll, int laneId, in
         return;
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-void RollLaneTabMenus::showCcLaneMenu (PianoRollEditor& roll, int laneId, juce::Point<int> screenPos)
+void RollLaneTabMenus::showCcLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, int laneId,
+                                       juce::Point<int> screenPos)
 {
-    const auto* store = roll.getNoteSequence();
+    const auto* store = ctx.document.getStore();
     CCAutomationLane lane;
 
     if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane))
         return;
 
-    const bool learning = roll.getMenuState().learnTargetLaneId == laneId;
-    const auto units = LaneNames::currentUnitsState (roll.getExpressionPanel().getTab(), roll.getRollHost());
-    showMenu (roll, buildCcLaneMenu (lane, learning, units), screenPos,
-              [laneId] (PianoRollEditor& r, int id, juce::Point<int> pointer)
-              { handleCcLaneResult (r, laneId, id, pointer); });
+    const bool learning = ctx.menus.learnTargetLaneId == laneId;
+    const auto units = LaneNames::currentUnitsState (canvas.menuExpressionTab(), ctx.rollHost);
+    showMenu (ctx, canvas, buildCcLaneMenu (lane, learning, units), screenPos,
+              [laneId] (const RollContext& c, RollMenuCanvas& side, int id, juce::Point<int> pointer)
+              { handleCcLaneResult (c, side, laneId, id, pointer); });
 }
 
-void RollLaneTabMenus::applyLaneTarget (PianoRollEditor& roll, int laneId, int code)
+void RollLaneTabMenus::applyLaneTarget (const RollContext& ctx, int laneId, int code)
 {
     if (code == noTarget)
         return;
@@ -370,17 +379,17 @@ void RollLaneTabMenus::applyLaneTarget (PianoRollEditor& roll, int laneId, int c
     if (code == learnResult)
     {
         // The processor's learn counter is not reachable from the roll yet: learning keeps the old baseline
-        const auto* store = roll.getNoteSequence();
+        const auto* store = ctx.document.getStore();
 
         if (CCAutomationLane lane; store != nullptr && store->getCCLanes().getLane (laneId, lane))
         {
-            roll.getMenuState().learnTargetLaneId = laneId;
-            editLane (roll, laneId, [] (CCAutomationLane& l) { l.name = "Learning..."; });
+            ctx.menus.learnTargetLaneId = laneId;
+            editLane (ctx, laneId, [] (CCAutomationLane& l) { l.name = "Learning..."; });
         }
     }
     else
     {
-        editLane (roll, laneId,
+        editLane (ctx, laneId,
                   [code] (CCAutomationLane& l)
                   {
                       l.cc = code;
@@ -388,23 +397,23 @@ void RollLaneTabMenus::applyLaneTarget (PianoRollEditor& roll, int laneId, int c
                   });
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
-void RollLaneTabMenus::setLaneAxisLabels (PianoRollEditor& roll, int laneId, const juce::String& text)
+void RollLaneTabMenus::setLaneAxisLabels (const RollContext& ctx, int laneId, const juce::String& text)
 {
     const auto t = text.trim();
     const int slash = t.indexOfChar ('/');
     const auto low = (slash < 0 ? t : t.substring (0, slash).trim()).substring (0, 24);
     const auto high = slash < 0 ? juce::String() : t.substring (slash + 1).trim().substring (0, 24);
 
-    editLane (roll, laneId,
+    editLane (ctx, laneId,
               [&low, &high] (CCAutomationLane& l)
               {
                   l.lowLabel = low;
                   l.highLabel = high;
               });
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
@@ -459,26 +468,26 @@ int RollLaneTabMenus::targetOfResult (int id) noexcept
     }
 }
 
-void RollLaneTabMenus::showTargetMenu (PianoRollEditor& roll, juce::Point<int> screenPos,
+void RollLaneTabMenus::showTargetMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos,
                                        std::function<void (int)> onTarget)
 {
-    showMenu (roll, buildTargetMenu(), screenPos,
-              [onTarget] (PianoRollEditor&, int id, juce::Point<int>)
+    showMenu (ctx, canvas, buildTargetMenu(), screenPos,
+              [onTarget] (const RollContext&, RollMenuCanvas&, int id, juce::Point<int>)
               {
                   if (const int code = targetOfResult (id); code != noTarget && onTarget)
                       onTarget (code);
               });
 }
 
-void RollLaneTabMenus::showAddLaneMenu (PianoRollEditor& roll, juce::Point<int> screenPos)
+void RollLaneTabMenus::showAddLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos)
 {
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    showTargetMenu (roll, screenPos,
-                    [safe] (int code)
+    juce::Component::SafePointer<juce::Component> safe (&canvas.getMenuTarget());
+    showTargetMenu (ctx, canvas, screenPos,
+                    [safe, &ctx] (int code)
                     {
                         // The processor's learn slot is not reachable from the roll yet
-                        if (auto* r = safe.getComponent())
-                            RollLaneLearn::handleAddLaneResult (r->getContext(), code, nullptr);
+                        if (safe != nullptr)
+                            RollLaneLearn::handleAddLaneResult (ctx, code, nullptr);
                     });
 }
 

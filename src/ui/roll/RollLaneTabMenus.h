@@ -11,7 +11,7 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollMenuCanvas;
 
 /**
     The right-click menus of the expression panel's lane tabs: the pressure tab's (how pressure goes out in
@@ -21,7 +21,8 @@ class PianoRollEditor;
 
     Each menu is built as a RollMenu and handled by a function taking its result id, so what a menu offers and
     what a choice does can be checked without showing it. Lane settings changed here are not undo steps; each
-    choice that changes the lanes publishes them once. Message thread only.
+    choice that changes the lanes publishes them once. They edit the context's document and open over the canvas's
+    side. Message thread only.
 */
 struct RollLaneTabMenus
 {
@@ -43,18 +44,19 @@ struct RollLaneTabMenus
 
     static RollMenu buildPressureTabMenu (const PressureState& pressure, const LaneNames::UnitsState& units);
 
-    /** A result of the pressure tab's menu; pointer (roll coordinates) is where a colour picker points. */
-    static void handlePressureTabResult (PianoRollEditor& roll, int id, juce::Point<int> pointer);
+    /** A result of the pressure tab's menu; pointer (the menu target's coordinates) is where a colour picker points. */
+    static void handlePressureTabResult (const RollContext& ctx, RollMenuCanvas& canvas, int id,
+                                         juce::Point<int> pointer);
 
     /** Opens the pressure tab's menu at a screen position; nothing without a processor. */
-    static void showPressureTabMenu (PianoRollEditor& roll, juce::Point<int> screenPos);
+    static void showPressureTabMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos);
 
     //==============================================================================
     // Velocity, slide and pan tabs
     static RollMenu buildLaneTabMenu (const LaneNames::UnitsState& units);
 
     /** Opens the menu of the velocity, slide and pan tabs at a screen position. */
-    static void showLaneTabMenu (PianoRollEditor& roll, juce::Point<int> screenPos);
+    static void showLaneTabMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos);
 
     //==============================================================================
     // CC lane tab
@@ -74,16 +76,17 @@ struct RollLaneTabMenus
     static RollMenu buildCcLaneMenu (const CCAutomationLane& lane, bool learning, const LaneNames::UnitsState& units);
 
     /** A result of a CC lane's menu. */
-    static void handleCcLaneResult (PianoRollEditor& roll, int laneId, int id, juce::Point<int> pointer);
+    static void handleCcLaneResult (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int id,
+                                    juce::Point<int> pointer);
 
     /** Opens a CC lane's menu at a screen position; nothing when the store has no such lane. */
-    static void showCcLaneMenu (PianoRollEditor& roll, int laneId, juce::Point<int> screenPos);
+    static void showCcLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, juce::Point<int> screenPos);
 
     /** Gives a lane a new target (a lane number) and its controller name, or with -99 starts learning on it. */
-    static void applyLaneTarget (PianoRollEditor& roll, int laneId, int code);
+    static void applyLaneTarget (const RollContext& ctx, int laneId, int code);
 
     /** Splits the text at its first "/" into the lane's bottom and top labels (each trimmed, 24 characters). */
-    static void setLaneAxisLabels (PianoRollEditor& roll, int laneId, const juce::String& text);
+    static void setLaneAxisLabels (const RollContext& ctx, int laneId, const juce::String& text);
 
     //==============================================================================
     // Target menu (the "+" tab and "Change CC Number...")
@@ -95,10 +98,11 @@ struct RollLaneTabMenus
     static int targetOfResult (int id) noexcept;
 
     /** Opens the target menu at a screen position; a chosen target goes to onTarget. */
-    static void showTargetMenu (PianoRollEditor& roll, juce::Point<int> screenPos, std::function<void (int)> onTarget);
+    static void showTargetMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos,
+                                std::function<void (int)> onTarget);
 
     /** Opens the "+" tab's menu: the chosen target adds (or shows) a lane. */
-    static void showAddLaneMenu (PianoRollEditor& roll, juce::Point<int> screenPos);
+    static void showAddLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos);
 
     /** The labels of the lane colour palette, in menu order. */
     static juce::String paletteName (int index);

@@ -163,7 +163,7 @@ void RollLfoOverlay::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note,
         top = std::min (top, frame.y (evalPitchCurve (points, ta + (tb - ta) * k / 16.0)));
 
     const float rowHeight = roll.getViewport().getRowHeight();
-    const float lineWidth = note.lineWidth < 0.0f ? roll.notePainter.defaultNoteLineWidth : note.lineWidth;
+    const float lineWidth = note.lineWidth < 0.0f ? roll.getNotePainter().defaultNoteLineWidth : note.lineWidth;
     const float gap =
         points.empty() ? juce::jlimit (10.0f, 18.0f, rowHeight * 0.3f) : std::max (rowHeight * 0.35f, 9.0f);
     const float half =
@@ -242,7 +242,7 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
         for (const auto& p : lower)
             bottom = std::max (bottom, p.y);
 
-        auto& stored = roll.notePainter.lfoDepthLineBottom;
+        auto& stored = roll.getNotePainter().lfoDepthLineBottom;
         const auto found = stored.find (key);
         stored[key] = found == stored.end() ? bottom : std::max (found->second, bottom);
     }
@@ -252,7 +252,7 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
         for (const auto& p : upper)
             top = std::min (top, p.y);
 
-        auto& stored = roll.notePainter.lfoDepthLineTop;
+        auto& stored = roll.getNotePainter().lfoDepthLineTop;
         const auto found = stored.find (key);
         stored[key] = found == stored.end() ? top : std::min (found->second, top);
     }

@@ -264,30 +264,30 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
                 }
             }
 
-            roll.notePainter.noteShapes.clearShadowsDrawn();
+            roll.getNotePainter().noteShapes.clearShadowsDrawn();
 
             // The notes go into the note layer's image when it can be used, as pictures where they are kept
             std::optional<juce::Graphics> layerGraphics;
-            auto& target = roll.notePainter.beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
+            auto& target = roll.getNotePainter().beginNoteSpriteFrame (g, layerGraphics) ? *layerGraphics : g;
 
-            roll.notePainter.noteShapes.limitCurveOutlines (4096);
+            roll.getNotePainter().noteShapes.limitCurveOutlines (4096);
 
             const bool shadowsFirst = roll.getPaintSettings().noteShadowsFirst;
 
             // The shadow pre-pass changes how selected notes look: only the unselected ones go first then
-            roll.notePainter.paintNewNotePicturesInParallel (! shadowsFirst, lfoPreview);
+            roll.getNotePainter().paintNewNotePicturesInParallel (! shadowsFirst, lfoPreview);
 
             if (shadowsFirst)
             {
-                roll.notePainter.notePaintPass = 1;
+                roll.getNotePainter().notePaintPass = 1;
                 paintNoteList (target, layerSelected, true, lfoPreview);
             }
 
-            roll.notePainter.notePaintPass = 0;
+            roll.getNotePainter().notePaintPass = 0;
             paintNoteList (target, layerUnselected, false, lfoPreview);
-            roll.notePainter.notePaintPass = shadowsFirst ? 2 : 0;
+            roll.getNotePainter().notePaintPass = shadowsFirst ? 2 : 0;
             paintNoteList (target, layerSelected, true, lfoPreview);
-            roll.notePainter.notePaintPass = 0;
+            roll.getNotePainter().notePaintPass = 0;
 
             // Everything after the notes may draw anywhere in the layer
             roll.getNotePictures().clearTo (std::numeric_limits<int>::max());
@@ -311,11 +311,11 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
 
             if (! roll.pitchPointsHidden)
             {
-                const auto layout = roll.notePainter.getPointLayout();
+                const auto layout = roll.getNotePainter().getPointLayout();
                 over.setFont (makeUiFont (9.0f));
 
                 for (const auto& note : roll.getDocument().notes)
-                    if (soloActive || ! roll.notePainter.drawPitchPointsFromSprite (note, layout))
+                    if (soloActive || ! roll.getNotePainter().drawPitchPointsFromSprite (note, layout))
                         drawPitchPoints (over, note, layout, soloActive);
             }
 
@@ -498,12 +498,12 @@ void RollNoteLayer::paintNoteList (juce::Graphics& g, const std::vector<const No
                 }
 
                 copy.lfos.insert (copy.lfos.end(), it->second.begin(), it->second.end());
-                roll.notePainter.drawNote (g, copy, selected);
+                roll.getNotePainter().drawNote (g, copy, selected);
                 continue;
             }
         }
 
-        roll.notePainter.drawNote (g, *note, selected);
+        roll.getNotePainter().drawNote (g, *note, selected);
     }
 }
 
@@ -516,50 +516,8 @@ void RollNoteLayer::drawDuplicateMarks (juce::Graphics& g, const std::vector<con
         if (! covered && coveringDuplicateIds.count (note->id) == 0)
             continue;
 
-        if (! roll.notePainter.drawDuplicateMarkFromSprite (*note, covered))
-            roll.notePainter.drawDuplicateMark (g, *note, covered);
-    }
-}
-
-void RollNotePainter::drawDuplicateMark (juce::Graphics& g, const NoteData& note, bool covered)
-{
-    constexpr int hatchPeriod = 5;
-
-    if (covered)
-    {
-        // 45-degree lines 1.5 px thick, 5 px apart, one of them through the outline's top-left corner. The
-        // pattern repeats every 5 px both ways, so one tile filled through the outline draws them all
-        // without clipping to the path (clipping per note costs far more than the fill). A whole-pixel anchor
-        // keeps the tile fill untransformed.
-        if (! roll.noteLayer.duplicateHatchTile.isValid())
-        {
-            roll.noteLayer.duplicateHatchTile = juce::Image (juce::Image::ARGB, hatchPeriod, hatchPeriod, true);
-            juce::Graphics tile (roll.noteLayer.duplicateHatchTile);
-            tile.setColour (juce::Colours::black);
-
-            for (int u = -2 * hatchPeriod; u <= 2 * hatchPeriod; u += hatchPeriod)
-                tile.drawLine ((float) u, (float) hatchPeriod, (float) (u + hatchPeriod), 0.0f, 1.5f);
-        }
-
-        const auto outline = getNoteOutlinePath (note);
-        const auto b = outline.getBounds();
-        juce::FillType hatch (roll.noteLayer.duplicateHatchTile,
-                              juce::AffineTransform::translation (std::round (b.getX()), std::round (b.getY())));
-        hatch.setOpacity (0.42f);
-
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setFillType (hatch);
-        g.fillPath (outline);
-    }
-    else
-    {
-        const auto c = getNoteColourAt (note, 0.5f);
-        const auto dim =
-            juce::Colour ((juce::uint8) (c.getRed() * 0.58823526f), (juce::uint8) (c.getGreen() * 0.58823526f),
-                          (juce::uint8) (c.getBlue() * 0.58823526f), 0.8f);
-        g.setColour (dim);
-        g.strokePath (getNoteOutlinePath (note),
-                      juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        if (! roll.getNotePainter().drawDuplicateMarkFromSprite (*note, covered))
+            roll.getNotePainter().drawDuplicateMark (g, *note, covered);
     }
 }
 
@@ -582,7 +540,7 @@ void RollNoteLayer::drawSoloNotes (juce::Graphics& g, const std::vector<const No
             g.fillRoundedRectangle (x - grow, y - grow, w + 2.0f * grow, rowH + 2.0f * grow, grow + 4.0f);
         }
 
-        roll.notePainter.drawNote (g, *note, roll.getSelection().isNoteSelected (note->id));
+        roll.getNotePainter().drawNote (g, *note, roll.getSelection().isNoteSelected (note->id));
         g.setColour (gold.withAlpha (0.9f));
         g.drawRoundedRectangle (x - 1.0f, y - 1.0f, w + 2.0f, rowH + 2.0f, 4.0f, 1.5f);
     }

@@ -71,8 +71,6 @@ public:
     std::set<int> coveringDuplicateIds;
     /** The inputs of the last duplicate scan (working notes' version, selection); all bits set before the first. */
     std::uint64_t duplicateScanHash = ~std::uint64_t {};
-    /** One period of the 45-degree hatching on covered duplicates, made on first use. */
-    juce::Image duplicateHatchTile;
 
     /** The dots of one note's pitch points (nothing for a ghosted note, a note without points, or an
         unsoloed note while soloActive).

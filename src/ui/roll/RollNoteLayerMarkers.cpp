@@ -68,7 +68,8 @@ void RollNoteLayer::drawEndGrips (juce::Graphics& g)
             box = box.withSizeKeepingCentre (box.getWidth() * 1.1f, box.getHeight() * 1.1f);
 
         const float e = hovered ? 1.0f : 0.45f;
-        auto c = note.pointColourOn ? juce::Colour (note.pointColour) : roll.notePainter.getNoteColourAt (note, 0.5f);
+        auto c =
+            note.pointColourOn ? juce::Colour (note.pointColour) : roll.getNotePainter().getNoteColourAt (note, 0.5f);
 
         if (hovered)
             c = liftedChannels (c, 0.71428573f);

@@ -55,21 +55,6 @@ void ring (juce::Graphics& g, juce::Rectangle<float> box, float thickness) { g.d
 } // namespace
 
 //==============================================================================
-RollNotePainter::PointLayout RollNotePainter::getPointLayout() const
-{
-    PointLayout layout;
-    layout.rowHeight = roll.getViewport().getRowHeight();
-    layout.pixelsPerBeat = roll.getViewport().getPixelsPerBeat();
-    layout.labelScale = getNoteLabelScale();
-    layout.labelFade = juce::jlimit (0.0f, 1.0f, (layout.rowHeight - 7.0f) / 6.0f);
-
-    const auto area = roll.getViewport().getNoteArea();
-    layout.canvasX = (int) area.getX();
-    layout.canvasWidth = (int) area.getWidth();
-    layout.canvasHeight = (int) area.getHeight();
-    return layout;
-}
-
 void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
                                      const RollNotePainter::PointLayout& layout, bool soloActive)
 {
@@ -104,7 +89,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
     }
     else if (note.exprColourSource != toInt (NoteExprSource::none))
     {
-        exprGradient = roll.notePainter.makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
+        exprGradient = roll.getNotePainter().makeExpressionGradient (note, { 0.0f, 0.0f, 600.0f, 10.0f });
         useGradient = true;
     }
     else if (note.customColours)
@@ -434,7 +419,7 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
             const auto [hx, hy] = handleOf (p);
             cx = x + w * (float) p.t + w * (float) hx;
             cy = yc + roll.getViewport().pitchSpanToHeight (base, p.value) - (float) hy * rowH;
-            r = std::max (3.5f, 4.8f * roll.notePainter.getNoteLabelScale());
+            r = std::max (3.5f, 4.8f * roll.getNotePainter().getNoteLabelScale());
         }
         else
         {

@@ -4,8 +4,16 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollSelectionMenu.h"
+#include "ui/roll/RollViewport.h"
 
 #include "ui/UiNamespace.h"
 
@@ -142,15 +150,14 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
     return menu;
 }
 
-void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> position, NoteMenuContext& context,
-                     NoteMenuFacts& facts)
+void RollNoteMenu::gatherNoteMenu (int noteId, juce::Point<float> position, NoteMenuContext& context,
+                                   NoteMenuFacts& facts) const
 {
-    const auto& view = roll.getViewport();
-    const auto& selection = roll.getSelection();
-    const NoteData* clicked = roll.getDocument().findWorkingNote (noteId);
+    const auto& view = ctx.viewport;
+    const auto& selection = ctx.selection;
+    const NoteData* clicked = ctx.document.findWorkingNote (noteId);
 
     context = {};
-    context.editor = &roll;
     context.clickedNoteId = noteId;
     context.beatAtPointer = view.xToBeat (position.x);
     context.noteNumberAtPointer = view.yToNoteNumber (position.y);
@@ -197,12 +204,11 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
             }
     }
 
-    roll.noteLayer.updateSelectionInfo();
+    const auto& hiddenDuplicates = canvas.menuHiddenDuplicates();
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
-        if (roll.noteLayer.hiddenDuplicateIds.count (n.id) == 0
-            || ! roll.noteContains (view, n, position.x, position.y, false))
+        if (hiddenDuplicates.count (n.id) == 0 || ! canvas.menuNoteContains (n, position))
             continue;
 
         if (n.id != noteId)
@@ -217,17 +223,17 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
     facts.count = std::max (1, (int) ids.size());
     facts.selectedPointCount = (int) selection.pointCount();
     facts.underneathOffered = context.underneathNoteId >= 0;
-    facts.duplicatesExist = ! roll.noteLayer.hiddenDuplicateIds.empty();
-    facts.clipboardHasNotes = ! roll.getClipboard().isEmpty();
-    facts.pitchDivisions = std::max (1, roll.getKeyScale().getEdoDivisions());
-    facts.pitchCopied = roll.getMenuState().copiedPointPitch >= 0.0;
+    facts.duplicatesExist = ! hiddenDuplicates.empty();
+    facts.clipboardHasNotes = ! clipboard.isEmpty();
+    facts.pitchDivisions = std::max (1, ctx.keyScale.getEdoDivisions());
+    facts.pitchCopied = ctx.menus.copiedPointPitch >= 0.0;
     facts.lfoIndex = context.lfoIndex;
     facts.lfoSpanStart = context.lfoSpanStart;
     facts.hasChop = clicked != nullptr && clicked->hasChop;
     facts.freeTransformShortcut = getAppSettings().getBool ("freeTransformShortcut");
     facts.opacity = clicked != nullptr ? clicked->opacity : 1.0f;
     facts.channel = clicked != nullptr ? clicked->channel : 0;
-    facts.followsClickedNote = roll.getFollow().followsNote() && roll.getFollow().getNoteId() == noteId;
+    facts.followsClickedNote = canvas.menuFollow().followsNote() && canvas.menuFollow().getNoteId() == noteId;
 
     const auto& keys = getKeyBindingMap();
     facts.quickJoinKey = keys.getKeyText (KeyMap::quickJoin);
@@ -240,7 +246,7 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
 
     int soloTargets = 0, soloed = 0;
 
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : ctx.document.notes)
     {
         const bool selected = ids.count (n.id) != 0;
         const bool target = selected || n.id == noteId;
@@ -264,9 +270,43 @@ void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> posit
     facts.soloTargets = std::max (1, soloTargets);
     facts.allTargetsSoloed = soloTargets > 0 && soloed == soloTargets;
 
-    if (auto* store = roll.getNoteSequence())
+    if (auto* store = ctx.document.getStore())
         if (const auto live = NoteEdits::findNote (*store, noteId))
-            facts.holdName = roll.getRowLabel (live->pitch);
+            facts.holdName = ctx.services.getRowLabel (live->pitch);
+}
+
+//==============================================================================
+void RollNoteMenu::showNoteContextMenu (int noteId, juce::Point<float> position)
+{
+    if (noteId < 0)
+        return;
+
+    NoteMenuContext context;
+    NoteMenuFacts facts;
+    gatherNoteMenu (noteId, position, context, facts);
+
+    auto& target = canvas.getMenuTarget();
+    buildNoteMenu (facts).toPopupMenu().showMenuAsync (
+        RollMenu::optionsAt (target, position),
+        [safe = juce::Component::SafePointer<juce::Component> (&target), this, context] (int result)
+        {
+            if (safe != nullptr)
+                handleNoteMenuResult (result, context);
+        });
+}
+
+void RollNoteMenu::showSelectionMenu (int thisNoteId, juce::Point<float> position)
+{
+    const auto facts = gatherSelectionMenu (ctx, clipboard, thisNoteId);
+    auto& target = canvas.getMenuTarget();
+
+    buildSelectionMenu (facts).toPopupMenu().showMenuAsync (
+        RollMenu::optionsAt (target, position),
+        [safe = juce::Component::SafePointer<juce::Component> (&target), this, thisNoteId] (int result)
+        {
+            if (safe != nullptr && result != 0)
+                handleSelectionMenuResult (result, thisNoteId);
+        });
 }
 
 } // namespace velmora::ui

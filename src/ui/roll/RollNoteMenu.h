@@ -1,20 +1,24 @@
 #pragma once
 
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollMenuModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <set>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollClipboard;
+class RollLinkedNotes;
+class RollMenuCanvas;
 
 /** What the note menu captured when it was built; handed unchanged to its result handler. */
 struct NoteMenuContext
 {
-    juce::Component::SafePointer<PianoRollEditor> editor;
     int clickedNoteId = -1;
     int underneathNoteId = -1; ///< a hidden duplicate under the pointer; -1 when none
     int lfoSpanStart = -1, lfoSpanEnd = -1; ///< pitch-point span a new pitch LFO would cover
@@ -59,8 +63,46 @@ struct NoteMenuFacts
 /** The note menu's items for these facts, in menu order. */
 RollMenu buildNoteMenu (const NoteMenuFacts& facts);
 
-/** Captures the menu context and the facts for a menu asked for at a point of the roll. */
-void gatherNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<float> position, NoteMenuContext& context,
-                     NoteMenuFacts& facts);
+/**
+    The menu of a note (a right click on it) and the menu of the selection: gathers what their labels depend on,
+    shows them over the canvas and carries out the item chosen, each edit one undo step and one publish. A note
+    deleted while the menu was open is not acted on.
+
+    Edits the context's document through the note commands; the clipboard, the linked notes and the canvas's
+    side must outlive it. Message thread only.
+*/
+class RollNoteMenu
+{
+public:
+    RollNoteMenu (const RollContext& context, RollClipboard& clipboardPart, RollLinkedNotes& linkedNotesPart,
+                  RollMenuCanvas& canvasSide) noexcept
+        : ctx (context)
+        , clipboard (clipboardPart)
+        , linkedNotes (linkedNotesPart)
+        , canvas (canvasSide)
+    {
+    }
+
+    /** Captures the menu context and the facts for a menu asked for at a point of the roll. */
+    void gatherNoteMenu (int noteId, juce::Point<float> position, NoteMenuContext& context, NoteMenuFacts& facts) const;
+
+    /** Shows the menu of a note at a canvas position (nothing for noteId < 0). */
+    void showNoteContextMenu (int noteId, juce::Point<float> position);
+
+    /** Carries out an item of the note menu for the context it was built with (0 or an unknown id: nothing). */
+    void handleNoteMenuResult (int result, const NoteMenuContext& context);
+
+    /** Shows the menu of the selection at a canvas position, and carries out its item (thisNoteId: the note it was
+        opened on, -1 for none).
+    */
+    void showSelectionMenu (int thisNoteId, juce::Point<float> position);
+    void handleSelectionMenuResult (int result, int thisNoteId);
+
+private:
+    const RollContext& ctx;
+    RollClipboard& clipboard;
+    RollLinkedNotes& linkedNotes;
+    RollMenuCanvas& canvas;
+};
 
 } // namespace velmora::ui

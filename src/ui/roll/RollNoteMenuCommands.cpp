@@ -1,7 +1,302 @@
-#include "model/notes/PitchText.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PitchCurveCleanup.h"
-#include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenu.h"
+
+#include "model/notes/NoteEdits.h"
+#include "ui/roll/PitchCurveCleanup.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionMenu.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+std::vector<int> toVector (const std::set<int>& ids) { return { ids.begin(), ids.end() }; }
+} // namespace
+
+void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& context)
+{
+    if (ctx.document.getStore() == nullptr)
+        return;
+
+    // The extension runtime gets the note context and the first look at the result once it exists
+
+    // A note deleted while the menu was open must not be acted on
+    ctx.document.syncNotesFromStore();
+    const int clicked = context.clickedNoteId;
+    const bool clickedExists = ctx.document.findWorkingNote (clicked) != nullptr;
+    std::set<int> selectionPlusClicked = ctx.selection.getNoteIds();
+
+    if (clickedExists)
+        selectionPlusClicked.insert (clicked);
+
+    const std::set<int> focusTargets = ctx.selection.containsNote (clicked) ? ctx.selection.getNoteIds()
+                                       : clickedExists                      ? std::set<int> { clicked }
+                                                                            : std::set<int>();
+    auto selectIfNeeded = [this, clicked, clickedExists]
+    {
+        if (clickedExists && ! ctx.selection.containsNote (clicked))
+        {
+            ctx.selection.setNoteIds ({ clicked });
+            ctx.selection.setPrimaryId (clicked);
+        }
+    };
+
+    switch (result)
+    {
+        case notemenu::copy:
+        case notemenu::cut:
+        {
+            auto ids = NoteEdits::withAttachedNotes (*ctx.document.getStore(), ctx.selection.getNoteIds());
+
+            if (ids.empty() && clickedExists)
+                ids = { clicked };
+
+            if (result == notemenu::copy)
+                RollNoteCommands::copyNotes (ctx, clipboard, ids);
+            else
+                RollNoteCommands::cutNotes (ctx, clipboard, ids);
+
+            break;
+        }
+        case notemenu::paste:
+            clipboard.paste (false);
+            break;
+        case notemenu::duplicate:
+        case notemenu::duplicateLinked:
+            RollNoteCommands::duplicateNotes (
+                ctx, ctx.selection.hasNotes() ? ctx.selection.getNoteIds() : std::set<int> { clicked },
+                result == notemenu::duplicateLinked);
+            break;
+        case notemenu::deleteNotes:
+            RollNoteCommands::deleteNotes (ctx, ctx.selection.getNoteIds());
+            break;
+        case notemenu::copyPitch:
+            RollNoteCommands::copyPitch (ctx, clicked);
+            break;
+        case notemenu::pastePitch:
+            RollNoteCommands::pastePitch (ctx, selectionPlusClicked);
+            break;
+        case notemenu::polishTake:
+            PitchCurveCleanup::polishNotes (ctx, toVector (focusTargets));
+            ctx.services.repaintCanvas();
+            break;
+        case notemenu::captureVibrato:
+            PitchCurveCleanup::captureVibrato (ctx, toVector (focusTargets), clicked);
+            break;
+        case notemenu::alignNoteOn:
+            RollNoteCommands::alignNoteOn (ctx, selectionPlusClicked);
+            break;
+        case notemenu::removePitchPoints:
+            PitchCurveCleanup::removePitchPoints (ctx, toVector (focusTargets));
+            ctx.services.repaintCanvas();
+            break;
+        case notemenu::convertToMidi:
+            PitchCurveCleanup::convertToStandardMidi (ctx, toVector (selectionPlusClicked));
+            break;
+        case notemenu::removeDuplicates:
+            PitchCurveCleanup::removeDuplicateNotes (
+                ctx, ctx.selection.noteCount() > 1 ? toVector (ctx.selection.getNoteIds()) : std::vector<int>());
+            break;
+        case notemenu::newLfo:
+            if (context.lfoSpanStart < 0 || ! clickedExists)
+                break;
+
+            if (context.needsCurve)
+            {
+                ctx.document.getStore()->pushUndoState();
+                NoteEdits::addPitchStartPoint (*ctx.document.getStore(), clicked);
+                ctx.document.syncNotesFromStore();
+            }
+
+            canvas.menuShowPitchLfoDialog (clicked, context.lfoSpanStart, context.lfoSpanEnd);
+            break;
+        case notemenu::bakeLfo:
+            RollNoteCommands::bakeLfo (ctx, clicked, context.lfoIndex);
+            break;
+        case notemenu::deleteLfo:
+            RollNoteCommands::deleteLfo (ctx, clicked, context.lfoIndex);
+            break;
+        case notemenu::bakeChop:
+            RollNoteCommands::bakeChop (ctx, clicked);
+            break;
+        case notemenu::deleteChop:
+            RollNoteCommands::deleteChop (ctx, clicked);
+            break;
+        case notemenu::quantize:
+            selectIfNeeded();
+            canvas.menuShowQuantizeDialog();
+            break;
+        case notemenu::arpeggiate:
+            selectIfNeeded();
+            canvas.menuShowArpDialog();
+            break;
+        case notemenu::unison:
+            selectIfNeeded();
+            canvas.menuShowUnisonDialog();
+            break;
+        case notemenu::chop:
+        case notemenu::simplify:
+        case notemenu::adjustTiming:
+        case notemenu::saveStamp:
+        case notemenu::saveChopRhythm:
+            // These open their tool windows once they exist
+            selectIfNeeded();
+            ctx.services.repaintCanvas();
+            break;
+        case notemenu::editChop:
+            if (clickedExists)
+            {
+                ctx.selection.setNoteIds ({ clicked });
+                ctx.selection.setPrimaryId (clicked);
+            }
+
+            ctx.services.repaintCanvas();
+            break;
+        case notemenu::defaultDesign:
+            RollNoteCommands::useDefaultDesign (ctx, selectionPlusClicked);
+            break;
+        case notemenu::opacity100:
+        case notemenu::opacity75:
+        case notemenu::opacity50:
+        case notemenu::opacity25:
+        case notemenu::opacity10:
+        case notemenu::opacityReset:
+        {
+            static constexpr float levels[] = { 1.0f, 0.75f, 0.5f, 0.25f, 0.1f, 1.0f };
+            RollNoteCommands::setOpacity (ctx, selectionPlusClicked, levels[result - notemenu::opacity100]);
+            break;
+        }
+        case notemenu::ghost:
+            RollNoteCommands::toggleGhost (ctx, ctx.selection.getNoteIds());
+            break;
+        case notemenu::solo:
+            canvas.menuToggleSolo (clicked);
+            break;
+        case notemenu::follow:
+            RollNoteCommands::toggleFollow (ctx, canvas.menuFollow(), clicked);
+            break;
+        case notemenu::tuneFrom:
+            canvas.menuShowJiRatioDialog (selectionPlusClicked);
+            break;
+        case notemenu::removeRatioKeep:
+        case notemenu::removeRatioSnap:
+            canvas.menuConformNotesToGrid (selectionPlusClicked, result == notemenu::removeRatioSnap);
+            break;
+        case notemenu::selectUnderneath:
+            if (context.underneathNoteId >= 0 && ctx.document.findWorkingNote (context.underneathNoteId) != nullptr)
+            {
+                ctx.selection.setNoteIds ({ context.underneathNoteId });
+                ctx.selection.setPrimaryId (context.underneathNoteId);
+                ctx.services.showStatusMessage ("Selected the note underneath (it draws on top while selected)", 4000);
+                ctx.services.repaintCanvas();
+            }
+
+            break;
+        default:
+            if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
+                RollNoteCommands::setChannel (ctx, selectionPlusClicked, result - notemenu::channelAuto, false);
+
+            // Set Pitch, the Tune window, LFO editing, arpeggio, unison, transform, join, design and key triggers open their
+            // windows and panels once those exist
+            break;
+    }
+}
+
+void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
+{
+    if (ctx.document.getStore() == nullptr)
+        return;
+
+    ctx.document.syncNotesFromStore();
+    const auto selected = ctx.selection.getNoteIds();
+
+    switch (result)
+    {
+        case selectionmenu::deleteNotes:
+            RollNoteCommands::deleteNotes (ctx, selected);
+            break;
+        case selectionmenu::ghost:
+            RollNoteCommands::toggleGhost (ctx, selected);
+            break;
+        case selectionmenu::defaultDesign:
+            RollNoteCommands::useDefaultDesign (ctx, selected);
+            break;
+        case selectionmenu::copy:
+        case selectionmenu::cut:
+        {
+            // The selection (or the primary note) grows by the notes attached to its leads
+            const auto ids = selected.empty() && ctx.selection.hasPrimary()
+                                 ? std::set<int> { ctx.selection.getPrimaryId() }
+                                 : selected;
+
+            if (result == selectionmenu::copy)
+                RollNoteCommands::copyNotes (ctx, clipboard, ids);
+            else
+                RollNoteCommands::cutNotes (ctx, clipboard, ids);
+
+            break;
+        }
+        case selectionmenu::paste:
+            clipboard.paste (false);
+            break;
+        case selectionmenu::convertToMidi:
+            PitchCurveCleanup::convertToStandardMidi (ctx, toVector (selected));
+            break;
+        case selectionmenu::polishTake:
+            PitchCurveCleanup::polishNotes (ctx, toVector (selected));
+            ctx.services.repaintCanvas();
+            break;
+        case selectionmenu::removePitchPoints:
+            PitchCurveCleanup::removePitchPoints (ctx, toVector (selected));
+            ctx.services.repaintCanvas();
+            break;
+        case selectionmenu::deleteLfos:
+            PitchCurveCleanup::deleteNoteLfos (ctx, toVector (selected));
+            ctx.services.repaintCanvas();
+            break;
+        case selectionmenu::setPitch:
+            showSetPitchPrompt (ctx, selected);
+            break;
+        case selectionmenu::arpeggiate:
+            canvas.menuShowArpDialog();
+            break;
+        case selectionmenu::unison:
+            canvas.menuShowUnisonDialog();
+            break;
+        case selectionmenu::solo:
+            canvas.menuToggleSolo (thisNoteId);
+            break;
+        case selectionmenu::tuneFrom:
+            canvas.menuShowJiRatioDialog (selected);
+            break;
+        case selectionmenu::removeRatioKeep:
+        case selectionmenu::removeRatioSnap:
+            canvas.menuConformNotesToGrid (selected, result == selectionmenu::removeRatioSnap);
+            break;
+        case selectionmenu::linkFirst:
+            linkedNotes.linkNotesAsSmartCopies (thisNoteId);
+            break;
+        case selectionmenu::linkFirst + 2:
+        case selectionmenu::linkFirst + 3:
+            linkedNotes.attachSelectedNotesTo (thisNoteId, result == selectionmenu::linkFirst + 3);
+            break;
+        default:
+            if (result >= selectionmenu::channelAuto && result <= selectionmenu::channelLast)
+                RollNoteCommands::setChannel (ctx, selected, result - selectionmenu::channelAuto, true);
+
+            // The link items belong to the linked-notes commands; the tool launchers open their windows once those
+            // exist
+            break;
+    }
+}
+
+} // namespace velmora::ui

@@ -5,7 +5,7 @@
 namespace velmora::ui
 {
 
-/** Result ids of the one-note menu (handled by PianoRollEditor::handleNoteMenuResult). */
+/** Result ids of the one-note menu (handled by RollNoteMenu::handleNoteMenuResult). */
 namespace notemenu
 {
 enum : int
@@ -66,7 +66,7 @@ enum : int
 };
 } // namespace notemenu
 
-/** Result ids of the selection menu (handled by PianoRollEditor::handleSelectionMenuResult). */
+/** Result ids of the selection menu (handled by RollNoteMenu::handleSelectionMenuResult). */
 namespace selectionmenu
 {
 enum : int

@@ -85,16 +85,22 @@ void fillNoteOverlay (juce::Graphics& g, const juce::Path& shape, juce::Colour c
 
 using namespace notepaint;
 
+const RollPaintSettings& RollNotePainter::getPaintSettings() const
+{
+    paintSettings.refresh (getAppSettings());
+    return paintSettings;
+}
+
 const RollNoteLook& RollNotePainter::getNoteLook() const
 {
     auto& look = noteLook;
 
-    if (look.frame != roll.paintFrameCount || look.frame < 0)
+    if (look.frame != canvas.notePaintFrame() || look.frame < 0)
     {
         const auto& settings = getAppSettings();
         const auto& themes = getThemeManager();
 
-        look.frame = std::max (0, roll.paintFrameCount);
+        look.frame = std::max (0, canvas.notePaintFrame());
         look.light = themes.isLightTheme();
         look.shadowOpacity = finiteOr (getNoteShadowOpacity(), 1.0f);
         look.shadowDistance = finiteOr (getNoteShadowDistance(), 1.0f);
@@ -120,12 +126,12 @@ const RollNoteLook& RollNotePainter::getNoteLook() const
     }
 
     // The pitch range that pitch colouring spreads its palette over
-    if (look.pitchRangeVersion != roll.getDocument().getVersion())
+    if (look.pitchRangeVersion != ctx.document.getVersion())
     {
-        look.pitchRangeVersion = roll.getDocument().getVersion();
+        look.pitchRangeVersion = ctx.document.getVersion();
         double low = 1.0e9, high = -1.0e9;
 
-        for (const auto& n : roll.getDocument().notes)
+        for (const auto& n : ctx.document.notes)
         {
             const double base = n.exactPitch();
 
@@ -170,17 +176,17 @@ float RollNotePainter::getNoteShadowAlphaForPass (bool selected) const
 
 float RollNotePainter::getNoteShadowOffset() const
 {
-    const float rowHeight = finiteOr (roll.getViewport().getRowHeight(), 0.0f);
+    const float rowHeight = finiteOr (ctx.viewport.getRowHeight(), 0.0f);
     return getNoteLook().shadowDistance * juce::jlimit (0.8f, 3.0f, rowHeight * 0.104166664f);
 }
 
 float RollNotePainter::getNoteLabelScale() const
 {
     // Labels and handles grow with the rows when the handle size follows the zoom
-    if (roll.getPaintSettings().handleSizeMode == 0)
+    if (getPaintSettings().handleSizeMode == 0)
         return 1.0f;
 
-    return juce::jlimit (0.6f, 2.0f, finiteOr (roll.getViewport().getRowHeight(), 12.0f) / 12.0f);
+    return juce::jlimit (0.6f, 2.0f, finiteOr (ctx.viewport.getRowHeight(), 12.0f) / 12.0f);
 }
 
 //==============================================================================
@@ -245,10 +251,10 @@ juce::Colour paletteAt (const NoteData& note, double value)
 std::uint64_t RollNotePainter::noteShapeSignature (const NoteData& note) const
 {
     ShapeHash hash;
-    hash.add (roll.getViewport().getPixelsPerBeat());
-    hash.add (roll.getViewport().getRowHeight());
+    hash.add (ctx.viewport.getPixelsPerBeat());
+    hash.add (ctx.viewport.getRowHeight());
     hash.add (defaultNoteLineWidth);
-    hash.add (roll.usesEdoGrid());
+    hash.add (ctx.keyScale.usesEdoGrid());
     hash.add (note.length);
     hash.add (note.exactPitch());
     hash.add (note.lineWidth);
@@ -314,7 +320,7 @@ juce::ColourGradient RollNotePainter::makeExpressionGradient (const NoteData& no
             case NoteExprSource::pan:
                 return note.laneValueAtT (2, t);
             case NoteExprSource::ccLane:
-                for (const auto& lane : roll.getDocument().ccLanes)
+                for (const auto& lane : ctx.document.ccLanes)
                     if (lane.id == note.exprCCLane)
                         return lane.points.empty() ? 0.5 : lane.valueAt (note.start + t * note.length);
                 return 0.5;
@@ -354,7 +360,7 @@ juce::Colour RollNotePainter::getNoteColourAt (const NoteData& note, float x) co
 //==============================================================================
 const std::vector<NoteData>& RollNotePainter::getChopSlices (const NoteData& note)
 {
-    return noteShapes.getChopSlices (note, roll.getDocument().getVersion(), roll.getViewport().getPixelsPerBeat());
+    return noteShapes.getChopSlices (note, ctx.document.getVersion(), ctx.viewport.getPixelsPerBeat());
 }
 
 //==============================================================================
@@ -367,7 +373,7 @@ void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool se
     if (note.hasChop)
     {
         // The pieces share the note's id: they are painted directly
-        const juce::ScopedValueSetter<bool> slices (roll.getNotePictures().paintingChopSlicesFlag(), true);
+        const juce::ScopedValueSetter<bool> slices (pictures.paintingChopSlicesFlag(), true);
 
         for (const auto& slice : getChopSlices (note))
             if (! slice.hasChop)
@@ -405,7 +411,7 @@ void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool se
         return;
 
     // Painted directly into the note layer: it has to be clear wherever the note may reach
-    roll.getNotePictures().clearTo (std::numeric_limits<int>::max());
+    pictures.clearTo (std::numeric_limits<int>::max());
 
     if (! drawNoteBody (g, note, selected, alpha, dim, x, y, w, rowHeight))
         return;
@@ -420,36 +426,36 @@ void RollNotePainter::drawNote (juce::Graphics& g, const NoteData& note, bool se
 bool RollNotePainter::placeNote (const NoteData& note, bool selected, NotePlacement& placement) const
 {
     // 2. Horizontal culling, before any colour or path work
-    const auto area = roll.getViewport().getNoteArea();
-    const float x = roll.getViewport().beatToX (note.start);
-    const float w = roll.getViewport().getPixelsPerBeat() * (float) note.length;
+    const auto area = ctx.viewport.getNoteArea();
+    const float x = ctx.viewport.beatToX (note.start);
+    const float w = ctx.viewport.getPixelsPerBeat() * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (w) || x + w < area.getX() || x > area.getRight())
         return false;
 
     // 3. Geometry
-    const float rowHeight = roll.getViewport().getRowHeight();
-    const float y = roll.getViewport().pitchToY (note.exactPitch());
+    const float rowHeight = ctx.viewport.getRowHeight();
+    const float y = ctx.viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (y) || ! (rowHeight > 0.0f) || ! std::isfinite (rowHeight))
         return false;
 
     const auto& look = getNoteLook();
-    const bool transportPlaying = roll.getPlayback().isRunning();
+    const bool transportPlaying = ctx.playback.isRunning();
 
     // 4. Ghosts
     if (note.ghosted && look.hideGhostsWhilePlaying && transportPlaying)
         return false;
 
     const float alpha = (note.ghosted ? 0.3f : 1.0f) * juce::jlimit (0.0f, 1.0f, finiteOr (note.opacity, 1.0f));
-    const bool inSelection = roll.getSelection().containsNote (note.id);
+    const bool inSelection = ctx.selection.containsNote (note.id);
 
     // 5. Scan dimming: the roll has no analysed scan data of its own yet, so nothing is dimmed here
 
     // 6. Dim colour over unselected notes while others are selected
     juce::Colour dim = juce::Colours::transparentBlack;
 
-    if (look.dimUnselected && ! selected && roll.getSelection().hasNotes() && ! inSelection)
+    if (look.dimUnselected && ! selected && ctx.selection.hasNotes() && ! inSelection)
         dim = juce::Colour (look.background).withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.5f));
 
     placement = { x, y, w, rowHeight, alpha, dim };
@@ -465,7 +471,7 @@ bool RollNotePainter::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
     if (! bent)
     {
         // 8. Flat notes
-        const NoteWidthSource widthSource (note, roll.getDocument().ccLanes);
+        const NoteWidthSource widthSource (note, ctx.document.ccLanes);
 
         if (widthSource.hasValue() && w > 8.0f)
         {
@@ -478,9 +484,9 @@ bool RollNotePainter::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
         {
             juce::Rectangle<float> rect (x, y, w, rowHeight);
 
-            if (roll.usesEdoGrid())
+            if (ctx.keyScale.usesEdoGrid())
             {
-                const float h = std::max (2.0f, (float) roll.getEdoStepSemitones() * rowHeight - 2.0f);
+                const float h = std::max (2.0f, (float) ctx.keyScale.getEdoStepSemitones() * rowHeight - 2.0f);
 
                 if (h < rowHeight)
                     rect = { x, y + rowHeight * 0.5f - h * 0.5f, w, h };

@@ -4,6 +4,7 @@
 
 #include "model/notes/NoteData.h"
 #include "ui/roll/NoteSpriteCache.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollNoteLook.h"
 #include "ui/roll/RollNoteShapes.h"
 #include "ui/roll/RollPaintSettings.h"
@@ -23,7 +24,10 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollGesture;
+class RollHover;
+class RollNotePaintCanvas;
+class RollNotePictures;
 
 /**
     Paints one note at a time: its shadow, body (flat bar, variable-thickness bar or bent ribbon), overlays,
@@ -34,8 +38,17 @@ class PianoRollEditor;
 class RollNotePainter
 {
 public:
-    explicit RollNotePainter (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Reads the context's document, view, selection, tools, playback and key scale, the gesture's drags and
+        the hover's marks, and paints into the note pictures; what else it reads is the canvas's side (all must
+        outlive it).
+    */
+    RollNotePainter (const RollContext& context, const RollGesture& gestureState, const RollHover& hoverState,
+                     RollNotePictures& notePictures, RollNotePaintCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , hover (hoverState)
+        , pictures (notePictures)
+        , canvas (canvasSide)
     {
     }
 
@@ -141,6 +154,9 @@ public:
     mutable RollPaintSettings paintSettings;
     const RollNoteLook& getNoteLook() const;
 
+    /** The paint settings, brought up to date with the settings first. */
+    const RollPaintSettings& getPaintSettings() const;
+
     /** Where a bent note's ribbon lies and how it was built (defined with the ribbon painter). */
     struct RibbonGeometry;
 
@@ -225,9 +241,49 @@ public:
     bool drawDuplicateMarkFromSprite (const NoteData& note, bool covered);
 
 private:
-    PianoRollEditor& roll;
+    /** One period of the 45-degree hatching on covered duplicates, made on first use. */
+    juce::Image duplicateHatchTile;
+
+    const RollContext& ctx;
+    const RollGesture& gesture;
+    const RollHover& hover;
+    RollNotePictures& pictures;
+    RollNotePaintCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollNotePainter)
+};
+
+/**
+    What the note painter reads of the canvas beyond its context: the paint frame's count, the instance's tint,
+    the size of the pitch-point dots, the canvas's bounds, the notes the LFO window previews, and the note
+    layer's lists of this paint and its pitch points. The canvas implements it. Message thread only.
+*/
+class RollNotePaintCanvas
+{
+public:
+    virtual ~RollNotePaintCanvas() = default;
+
+    /** The number of the paint frame (the note look is read once per frame). */
+    virtual int notePaintFrame() const noexcept = 0;
+
+    /** The instance's tint over the notes (transparent: none). */
+    virtual std::uint32_t noteInstanceTint() const noexcept = 0;
+
+    /** The pitch-point dot size in pixels. */
+    virtual float notePointSize() const noexcept = 0;
+
+    /** The canvas's own bounds. */
+    virtual juce::Rectangle<int> notePaintBounds() const = 0;
+
+    /** True while the LFO window previews on the note. */
+    virtual bool noteHasLfoPreview (int noteId) const = 0;
+
+    /** The note layer's visible notes of this paint, unselected or selected. */
+    virtual const std::vector<const NoteData*>& noteLayerNotes (bool selected) const = 0;
+
+    /** Paints the pitch points of a note as the note layer does, into g. */
+    virtual void drawNotePitchPoints (juce::Graphics& g, const NoteData& note,
+                                      const RollNotePainter::PointLayout& layout) = 0;
 };
 
 } // namespace velmora::ui

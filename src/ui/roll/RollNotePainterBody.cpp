@@ -162,7 +162,7 @@ void notepaint::fillNoteRect (juce::Graphics& g, juce::Rectangle<float> r, float
 //==============================================================================
 int RollNotePainter::getNoteJoinFlags (int noteId)
 {
-    return noteShapes.getJoinFlags (noteId, roll.getDocument().notes, roll.getDocument().getVersion());
+    return noteShapes.getJoinFlags (noteId, ctx.document.notes, ctx.document.getVersion());
 }
 
 //==============================================================================
@@ -217,7 +217,7 @@ void RollNotePainter::drawFlatNoteBody (juce::Graphics& g, const NoteData& note,
     }
 
     // 4. Instance tint
-    if (const juce::Colour tint (roll.instanceTint); ! tint.isTransparent())
+    if (const juce::Colour tint (canvas.noteInstanceTint()); ! tint.isTransparent())
     {
         g.setColour (tint.withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.28f)));
         fillNoteRect (g, rect, radius, joinedLeft, joinedRight);
@@ -370,12 +370,13 @@ void RollNotePainter::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData
         return;
 
     const auto& look = getNoteLook();
-    const NoteWidthSource source (note, roll.getDocument().ccLanes);
+    const NoteWidthSource source (note, ctx.document.ccLanes);
     auto& scratch = bodyScratch();
 
     // 1. Heights
-    const float fullHeight =
-        roll.usesEdoGrid() ? std::min (rowHeight, (float) roll.getEdoStepSemitones() * rowHeight) : rowHeight;
+    const float fullHeight = ctx.keyScale.usesEdoGrid()
+                                 ? std::min (rowHeight, (float) ctx.keyScale.getEdoStepSemitones() * rowHeight)
+                                 : rowHeight;
     const float thinnest = 0.02f * fullHeight;
     const float cy = y + rowHeight * 0.5f;
 
@@ -494,7 +495,7 @@ void RollNotePainter::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData
     }
 
     // 8. Tint
-    if (const juce::Colour tint (roll.instanceTint); ! tint.isTransparent())
+    if (const juce::Colour tint (canvas.noteInstanceTint()); ! tint.isTransparent())
     {
         g.setColour (tint.withAlpha (juce::jlimit (0.0f, 1.0f, alpha * 0.28f)));
         g.fillPath (body);
@@ -502,6 +503,49 @@ void RollNotePainter::drawWidthSourceNoteBody (juce::Graphics& g, const NoteData
 
     // 9. Dim
     fillNoteOverlay (g, body, dimColour);
+}
+
+//==============================================================================
+void RollNotePainter::drawDuplicateMark (juce::Graphics& g, const NoteData& note, bool covered)
+{
+    constexpr int hatchPeriod = 5;
+
+    if (covered)
+    {
+        // 45-degree lines 1.5 px thick, 5 px apart, one of them through the outline's top-left corner. The
+        // pattern repeats every 5 px both ways, so one tile filled through the outline draws them all
+        // without clipping to the path (clipping per note costs far more than the fill). A whole-pixel anchor
+        // keeps the tile fill untransformed.
+        if (! duplicateHatchTile.isValid())
+        {
+            duplicateHatchTile = juce::Image (juce::Image::ARGB, hatchPeriod, hatchPeriod, true);
+            juce::Graphics tile (duplicateHatchTile);
+            tile.setColour (juce::Colours::black);
+
+            for (int u = -2 * hatchPeriod; u <= 2 * hatchPeriod; u += hatchPeriod)
+                tile.drawLine ((float) u, (float) hatchPeriod, (float) (u + hatchPeriod), 0.0f, 1.5f);
+        }
+
+        const auto outline = getNoteOutlinePath (note);
+        const auto b = outline.getBounds();
+        juce::FillType hatch (duplicateHatchTile,
+                              juce::AffineTransform::translation (std::round (b.getX()), std::round (b.getY())));
+        hatch.setOpacity (0.42f);
+
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setFillType (hatch);
+        g.fillPath (outline);
+    }
+    else
+    {
+        const auto c = getNoteColourAt (note, 0.5f);
+        const auto dim =
+            juce::Colour ((juce::uint8) (c.getRed() * 0.58823526f), (juce::uint8) (c.getGreen() * 0.58823526f),
+                          (juce::uint8) (c.getBlue() * 0.58823526f), 0.8f);
+        g.setColour (dim);
+        g.strokePath (getNoteOutlinePath (note),
+                      juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
 }
 
 } // namespace velmora::ui

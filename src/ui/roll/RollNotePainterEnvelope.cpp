@@ -188,10 +188,10 @@ void notepaint::strokeCurveOutline (juce::Path& outline, const juce::Path& centr
 juce::Path RollNotePainter::getNoteOutlinePath (const NoteData& note)
 {
     juce::Path path;
-    const float rowHeight = roll.getViewport().getRowHeight();
-    const float x = roll.getViewport().beatToX (note.start);
-    const float w = roll.getViewport().getPixelsPerBeat() * (float) note.length;
-    const float y = roll.getViewport().pitchToY (note.exactPitch());
+    const float rowHeight = ctx.viewport.getRowHeight();
+    const float x = ctx.viewport.beatToX (note.start);
+    const float w = ctx.viewport.getPixelsPerBeat() * (float) note.length;
+    const float y = ctx.viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! (rowHeight > 0.0f) || ! (w >= 0.0f)
         || ! std::isfinite (rowHeight))
@@ -217,8 +217,7 @@ juce::Path RollNotePainter::getNoteOutlinePath (const NoteData& note)
             t = juce::jlimit (0.0, 1.0, (note.start + i * note.length / c - origin) / note.length);
 
         const double value = note.pitchOffsetAtT (t);
-        const float py =
-            cy + roll.getViewport().pitchSpanToHeight (note.exactPitch(), std::isfinite (value) ? value : 0.0);
+        const float py = cy + ctx.viewport.pitchSpanToHeight (note.exactPitch(), std::isfinite (value) ? value : 0.0);
         const float px = x + (float) i * w / (float) c;
 
         if (i == 0)
@@ -254,11 +253,12 @@ bool RollNotePainter::buildRibbon (const NoteData& note, RibbonGeometry& geo)
     float x0 = geo.x + geo.w * (float) t0;
     float width = geo.x + geo.w - x0;
 
-    const float fullHeight =
-        roll.usesEdoGrid() ? std::min (rowHeight, (float) roll.getEdoStepSemitones() * rowHeight) : rowHeight;
+    const float fullHeight = ctx.keyScale.usesEdoGrid()
+                                 ? std::min (rowHeight, (float) ctx.keyScale.getEdoStepSemitones() * rowHeight)
+                                 : rowHeight;
     const float lineWidth = note.lineWidth >= 0.0f ? note.lineWidth : defaultNoteLineWidth;
     const float thickness = std::max (1.5f, finiteOr (fullHeight * lineWidth, 1.5f));
-    const NoteWidthSource source (note, roll.getDocument().ccLanes);
+    const NoteWidthSource source (note, ctx.document.ccLanes);
     const bool hasSource = source.hasValue();
     geo.thickness = thickness;
 
@@ -272,7 +272,7 @@ bool RollNotePainter::buildRibbon (const NoteData& note, RibbonGeometry& geo)
     };
 
     auto yOfValue = [&] (double value) -> float
-    { return cy + roll.getViewport().pitchSpanToHeight (exact, std::isfinite (value) ? value : 0.0); };
+    { return cy + ctx.viewport.pitchSpanToHeight (exact, std::isfinite (value) ? value : 0.0); };
 
     auto yAtT = [&] (double t) -> float { return yOfValue (note.pitchOffsetAt (note.start + note.length * t)); };
 
@@ -526,7 +526,7 @@ bool RollNotePainter::buildRibbon (const NoteData& note, RibbonGeometry& geo)
         if (look.bentSlices)
         {
             const float step = std::max (48.0f, width / 40.0f);
-            const float scale = std::max (1.0f, roll.getViewport().getDisplayScale());
+            const float scale = std::max (1.0f, ctx.viewport.getDisplayScale());
 
             for (float v = x0 + step; v < x0 + width - 4.0f; v += step)
                 rs.slices.push_back (std::round (v * scale) / scale);

@@ -41,7 +41,7 @@ juce::Colour labelColourFor (juce::Colour base, juce::Colour brightnessSource, b
 std::pair<float, float> RollNotePainter::getNoteLabelExtent (const NoteData& note, float x, float w,
                                                              bool hasReference) const
 {
-    const float left = std::max (x + 8.0f, (float) roll.getViewport().getKeyWidth() + 2.0f);
+    const float left = std::max (x + 8.0f, (float) ctx.viewport.getKeyWidth() + 2.0f);
     float right = x + w - 2.0f;
 
     if (! hasReference && ! note.pitchPoints.empty())
@@ -54,7 +54,7 @@ std::pair<float, float> RollNotePainter::getNoteLabelExtent (const NoteData& not
 
 bool RollNotePainter::mayDrawNoteLabelText (const NoteData& note, float x, float w, float rowHeight) const
 {
-    if (roll.getToolState().cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
+    if (ctx.tools.cleanUi || ! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (rowHeight)
         || std::min (13.0f, rowHeight - 2.0f) < 7.0f)
         return false;
 
@@ -66,7 +66,7 @@ bool RollNotePainter::mayDrawNoteLabelText (const NoteData& note, float x, float
 void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, float x, float y, float w,
                                      float rowHeight, bool selected)
 {
-    if (roll.getToolState().cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w)
+    if (ctx.tools.cleanUi || ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w)
         || ! std::isfinite (rowHeight))
         return;
 
@@ -80,7 +80,7 @@ void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     const NoteData* reference = nullptr;
 
     if (note.ratioFrom > 0)
-        for (const auto& other : roll.getDocument().notes)
+        for (const auto& other : ctx.document.notes)
             if (other.ratioKey == note.ratioFrom && other.id != note.id)
                 reference = &other;
 
@@ -96,20 +96,21 @@ void RollNotePainter::drawNoteLabel (juce::Graphics& g, const NoteData& note, fl
     {
         juce::String ratio = note.ratioExpr[0] != 0 ? juce::String (juce::CharPointer_UTF8 (note.ratioExpr))
                                                     : juce::String (note.ratioNum) + "/" + juce::String (note.ratioDen);
-        const auto name = roll.usesEdoGrid() ? roll.formatPitchName (reference->exactPitch())
-                                             : roll.getRowLabel ((int) std::lround (reference->exactPitch()));
+        const auto name = ctx.keyScale.usesEdoGrid()
+                              ? ctx.services.formatPitchName (reference->exactPitch())
+                              : ctx.services.getRowLabel ((int) std::lround (reference->exactPitch()));
         suffix << "  " << ratio << " (" << name.trimCharactersAtEnd ("-0123456789") << ")";
     }
 
     // 6. Pitch text
     juce::String pitchText;
 
-    if (roll.usesEdoGrid())
-        pitchText = roll.formatPitchName (note.exactPitch());
+    if (ctx.keyScale.usesEdoGrid())
+        pitchText = ctx.services.formatPitchName (note.exactPitch());
     else if (reference != nullptr)
-        pitchText = roll.getRowLabel ((int) std::lround (note.exactPitch()));
+        pitchText = ctx.services.getRowLabel ((int) std::lround (note.exactPitch()));
     else
-        pitchText = noteLabelText (roll, note);
+        pitchText = noteLabelText (ctx.services, note);
 
     // 2. Colour
     const auto& look = getNoteLook();
@@ -167,28 +168,27 @@ bool RollNotePainter::arePointHandlesShown (const NoteData& note, int pointIndex
     if (! point.hasHandles())
         return false;
 
-    if (! showsPointHandles (roll.getToolState().currentTool))
+    if (! showsPointHandles (ctx.tools.currentTool))
         return false;
 
-    const bool pointSelected = roll.getSelection().containsPoint (note.id, pointIndex);
+    const bool pointSelected = ctx.selection.containsPoint (note.id, pointIndex);
     bool noteHasSelectedPoint = false;
 
-    for (auto it = roll.getSelection().getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
-         it != roll.getSelection().getPoints().end() && it->first == note.id; ++it)
+    for (auto it = ctx.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+         it != ctx.selection.getPoints().end() && it->first == note.id; ++it)
         noteHasSelectedPoint = true;
 
-    const bool noteSelected =
-        roll.getSelection().containsNote (note.id) || roll.getSelection().getPrimaryId() == note.id;
+    const bool noteSelected = ctx.selection.containsNote (note.id) || ctx.selection.getPrimaryId() == note.id;
 
     if (! pointSelected && ! noteHasSelectedPoint && ! noteSelected)
         return false;
 
     // A note being dragged shows no handles; a dragged point hides its own and the next point's
-    if (roll.isNoteDragActive() && roll.getNoteDragId() == note.id)
+    if (gesture.noteMove().active && gesture.noteMove().noteId == note.id)
         return false;
 
-    if (roll.isPointDragActive() && roll.getSelection().getPrimaryId() == note.id
-        && (pointIndex == roll.getPointDragIndex() || pointIndex == roll.getPointDragIndex() + 1))
+    if (gesture.pointMove().active && ctx.selection.getPrimaryId() == note.id
+        && (pointIndex == gesture.pointMove().index || pointIndex == gesture.pointMove().index + 1))
         return false;
 
     return true;
@@ -201,16 +201,16 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
 
     if (! selected)
     {
-        const auto it = roll.getSelection().getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
+        const auto it = ctx.selection.getPoints().lower_bound ({ note.id, std::numeric_limits<int>::min() });
 
-        if (it == roll.getSelection().getPoints().end() || it->first != note.id)
+        if (it == ctx.selection.getPoints().end() || it->first != note.id)
             return;
     }
 
-    const float x = roll.getViewport().beatToX (note.start);
-    const float w = roll.getViewport().getPixelsPerBeat() * (float) note.length;
-    const float rowHeight = roll.getViewport().getRowHeight();
-    const float y = roll.getViewport().pitchToY (note.exactPitch());
+    const float x = ctx.viewport.beatToX (note.start);
+    const float w = ctx.viewport.getPixelsPerBeat() * (float) note.length;
+    const float rowHeight = ctx.viewport.getRowHeight();
+    const float y = ctx.viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! std::isfinite (rowHeight))
         return;
@@ -223,9 +223,8 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
             continue;
 
         const auto& p = note.pitchPoints[(size_t) i];
-        const juce::Point<float> point (x + w * (float) p.t,
-                                        y + rowHeight * 0.5f
-                                            + roll.getViewport().pitchSpanToHeight (note.exactPitch(), p.value));
+        const juce::Point<float> point (
+            x + w * (float) p.t, y + rowHeight * 0.5f + ctx.viewport.pitchSpanToHeight (note.exactPitch(), p.value));
 
         auto drawHandle = [&] (double hx, double hy)
         {
@@ -244,6 +243,22 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
         drawHandle (p.inX, p.inY);
         drawHandle (p.outX, p.outY);
     }
+}
+
+//==============================================================================
+RollNotePainter::PointLayout RollNotePainter::getPointLayout() const
+{
+    PointLayout layout;
+    layout.rowHeight = ctx.viewport.getRowHeight();
+    layout.pixelsPerBeat = ctx.viewport.getPixelsPerBeat();
+    layout.labelScale = getNoteLabelScale();
+    layout.labelFade = juce::jlimit (0.0f, 1.0f, (layout.rowHeight - 7.0f) / 6.0f);
+
+    const auto area = ctx.viewport.getNoteArea();
+    layout.canvasX = (int) area.getX();
+    layout.canvasWidth = (int) area.getWidth();
+    layout.canvasHeight = (int) area.getHeight();
+    return layout;
 }
 
 } // namespace velmora::ui

@@ -86,10 +86,10 @@ void RollNotePainter::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
 
     const auto& look = getNoteLook();
     const auto area = getNotePaintSpan();
-    const float rowHeight = roll.getViewport().getRowHeight();
-    const float x = roll.getViewport().beatToX (note.start);
-    const float w = roll.getViewport().getPixelsPerBeat() * (float) note.length;
-    const float y = roll.getViewport().pitchToY (note.exactPitch());
+    const float rowHeight = ctx.viewport.getRowHeight();
+    const float x = ctx.viewport.beatToX (note.start);
+    const float w = ctx.viewport.getPixelsPerBeat() * (float) note.length;
+    const float y = ctx.viewport.pitchToY (note.exactPitch());
 
     if (! std::isfinite (x) || ! std::isfinite (w) || ! std::isfinite (y) || ! (rowHeight > 0.0f) || ! (w > 0.0f))
         return;

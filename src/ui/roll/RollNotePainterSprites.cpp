@@ -1,4 +1,4 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorNotePainterInternal.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -48,8 +48,8 @@ std::uint64_t mixDouble (std::uint64_t h, double v) noexcept
 //==============================================================================
 std::uint64_t RollNotePainter::mixSelectedPoints (std::uint64_t h, int noteId) const noexcept
 {
-    for (auto it = roll.getSelection().getPoints().lower_bound ({ noteId, std::numeric_limits<int>::min() });
-         it != roll.getSelection().getPoints().end() && it->first == noteId; ++it)
+    for (auto it = ctx.selection.getPoints().lower_bound ({ noteId, std::numeric_limits<int>::min() });
+         it != ctx.selection.getPoints().end() && it->first == noteId; ++it)
         h = fnvMix (h, (std::uint64_t) (std::int64_t) it->second);
 
     return fnvMix (h, 0xfffffffful);
@@ -57,10 +57,10 @@ std::uint64_t RollNotePainter::mixSelectedPoints (std::uint64_t h, int noteId) c
 
 juce::Rectangle<float> RollNotePainter::getNotePaintSpan() const noexcept
 {
-    if (roll.getNotePictures().isPaintingPicture())
+    if (pictures.isPaintingPicture())
         return { -1.0e7f, -1.0e7f, 2.0e7f, 2.0e7f };
 
-    return roll.getViewport().getNoteArea();
+    return ctx.viewport.getNoteArea();
 }
 
 std::uint64_t RollNotePainter::computeNoteSpriteContext() const
@@ -69,17 +69,17 @@ std::uint64_t RollNotePainter::computeNoteSpriteContext() const
     std::uint64_t h = fnvStart;
 
     // View
-    h = mixFloat (h, roll.getViewport().getPixelsPerBeat());
-    h = mixFloat (h, roll.getViewport().getRowHeight());
+    h = mixFloat (h, ctx.viewport.getPixelsPerBeat());
+    h = mixFloat (h, ctx.viewport.getRowHeight());
     h = mixFloat (h, defaultNoteLineWidth);
-    h = fnvMix (h, roll.usesEdoGrid() ? 1u : 0u);
-    h = mixDouble (h, roll.getEdoStepSemitones());
-    h = mixDouble (h, roll.getEdoReferencePitch());
-    h = fnvMix (h, roll.getViewport().hasFoldedRows() ? 1u : 0u);
+    h = fnvMix (h, ctx.keyScale.usesEdoGrid() ? 1u : 0u);
+    h = mixDouble (h, ctx.keyScale.getEdoStepSemitones());
+    h = mixDouble (h, ctx.keyScale.getEdoReferencePitch());
+    h = fnvMix (h, ctx.viewport.hasFoldedRows() ? 1u : 0u);
 
-    if (roll.getViewport().hasFoldedRows())
+    if (ctx.viewport.hasFoldedRows())
         for (int pitch = 0; pitch < 128; ++pitch)
-            h = mixDouble (h, roll.getViewport().pitchToRowPosition ((double) pitch));
+            h = mixDouble (h, ctx.viewport.pitchToRowPosition ((double) pitch));
 
     // Theme and note design
     for (const float v : { look.shadowOpacity, look.shadowDistance, look.noteDepth, look.noteStrength, look.curveDepth,
@@ -105,27 +105,27 @@ std::uint64_t RollNotePainter::computeNoteSpriteContext() const
     h = mixDouble (h, look.pitchHigh);
 
     // Labels
-    h = fnvMix (h, roll.getToolState().cleanUi ? 1u : 0u);
-    const auto& spelling = roll.getKeyScale().getSpelling();
+    h = fnvMix (h, ctx.tools.cleanUi ? 1u : 0u);
+    const auto& spelling = ctx.keyScale.getSpelling();
 
     for (size_t pc = 0; pc < 12; ++pc)
         h = fnvMix (h, (std::uint64_t) (std::int64_t) (spelling.letter[pc] * 8 + spelling.accidental[pc]));
 
     h = fnvMix (h, spelling.preferFlats ? 1u : 0u);
     h = fnvMix (h, (std::uint64_t) (std::int64_t) effectiveMiddleCOctave());
-    h = fnvMix (h, (std::uint64_t) (std::int64_t) roll.getViewport().getKeyWidth());
-    h = fnvMix (h, roll.getSelection().hasNotes() ? 0u : 1u);
-    h = fnvMix (h, roll.instanceTint);
-    h = mixFloat (h, roll.getNotePictures().getScale());
+    h = fnvMix (h, (std::uint64_t) (std::int64_t) ctx.viewport.getKeyWidth());
+    h = fnvMix (h, ctx.selection.hasNotes() ? 0u : 1u);
+    h = fnvMix (h, canvas.noteInstanceTint());
+    h = mixFloat (h, pictures.getScale());
     return h;
 }
 
 bool RollNotePainter::beginNoteSpriteFrame (juce::Graphics& g, std::optional<juce::Graphics>& layerGraphics)
 {
-    if (! roll.getNotePictures().beginFrame (g, roll.getLocalBounds(), layerGraphics))
+    if (! pictures.beginFrame (g, canvas.notePaintBounds(), layerGraphics))
         return false;
 
-    roll.getNotePictures().setContext (computeNoteSpriteContext());
+    pictures.setContext (computeNoteSpriteContext());
     return true;
 }
 
@@ -136,7 +136,7 @@ const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, co
                                                                     Bounds&& localBounds, Painter&& paint)
 {
     const std::int64_t key = ((std::int64_t) note.id << 3) | (std::int64_t) (pass & 7);
-    const auto found = roll.getNotePictures().getCache().lookUp (key, note, context);
+    const auto found = pictures.getCache().lookUp (key, note, context);
 
     if (found.sprite != nullptr || ! found.paint)
         return found.sprite;
@@ -145,30 +145,30 @@ const NoteSpriteCache::Sprite* RollNotePainter::findOrPaintPicture (int pass, co
 
     if (! (local.getWidth() <= 4096.0f) || ! (local.getHeight() <= 1024.0f))
     {
-        roll.getNotePictures().getCache().refuse (key, note, context);
+        pictures.getCache().refuse (key, note, context);
         return nullptr;
     }
 
-    const auto bounds = (local * roll.getNotePictures().getScale()).getSmallestIntegerContainer();
+    const auto bounds = (local * pictures.getScale()).getSmallestIntegerContainer();
 
-    if (bounds.isEmpty() || ! roll.getNotePictures().getCache().canStore (bounds.getWidth() * bounds.getHeight()))
+    if (bounds.isEmpty() || ! pictures.getCache().canStore (bounds.getWidth() * bounds.getHeight()))
         return nullptr;
 
     std::optional<NoteSpriteCache::Sprite> sprite;
 
     {
-        const juce::ScopedValueSetter<bool> painting (roll.getNotePictures().paintingPictureFlag(), true);
-        sprite = roll.getNotePictures().paintSprite (bounds, x, y, paint);
+        const juce::ScopedValueSetter<bool> painting (pictures.paintingPictureFlag(), true);
+        sprite = pictures.paintSprite (bounds, x, y, paint);
     }
 
     // A picture painted up to its edge may have lost something there: that note is painted directly
     if (! sprite.has_value())
     {
-        roll.getNotePictures().getCache().refuse (key, note, context);
+        pictures.getCache().refuse (key, note, context);
         return nullptr;
     }
 
-    return roll.getNotePictures().getCache().store (key, note, context, std::move (*sprite));
+    return pictures.getCache().store (key, note, context, std::move (*sprite));
 }
 
 bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected, const NotePlacement& at,
@@ -184,16 +184,16 @@ bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected
         return false;
 
     const bool bent = ! note.pitchPoints.empty();
-    look.labelInside = ! roll.getToolState().cleanUi && note.ratioFrom <= 0
-                       && at.x + 8.0f >= (float) roll.getViewport().getKeyWidth() + 2.0f;
+    look.labelInside =
+        ! ctx.tools.cleanUi && note.ratioFrom <= 0 && at.x + 8.0f >= (float) ctx.viewport.getKeyWidth() + 2.0f;
     const bool shadowDrawn = bent && notePaintPass == 2 && noteShapes.isShadowDrawn (note.id);
     const int joins = bent ? 0 : getNoteJoinFlags (note.id);
 
     // A selected bent note's handles are part of its picture, except while a drag moves or hides them
-    look.mayHaveHandles = bent && (selected || roll.getSelection().hasPointsOn (note.id));
-    look.handlesInside = look.mayHaveHandles && ! roll.isNoteDragActive() && ! roll.isPointDragActive();
+    look.mayHaveHandles = bent && (selected || ctx.selection.hasPointsOn (note.id));
+    look.handlesInside = look.mayHaveHandles && ! gesture.noteMove().active && ! gesture.pointMove().active;
 
-    std::uint64_t context = roll.getNotePictures().getContext();
+    std::uint64_t context = pictures.getContext();
     context =
         fnvMix (context, (std::uint64_t) (selected ? 1 : 0) | (look.labelInside ? 2u : 0u) | (shadowDrawn ? 4u : 0u)
                              | (look.handlesInside ? 8u : 0u) | ((std::uint64_t) joins << 4));
@@ -201,8 +201,8 @@ bool RollNotePainter::chooseNotePictureLook (const NoteData& note, bool selected
     context = mixFloat (context, at.alpha);
 
     if (look.handlesInside)
-        context = mixSelectedPoints (
-            fnvMix (context, (std::uint64_t) toStoredToolValue (roll.getToolState().currentTool)), note.id);
+        context =
+            mixSelectedPoints (fnvMix (context, (std::uint64_t) toStoredToolValue (ctx.tools.currentTool)), note.id);
 
     look.context = context;
     return true;
@@ -231,7 +231,7 @@ juce::Rectangle<float> RollNotePainter::getNotePictureBounds (const NoteData& no
         for (const auto& p : note.pitchPoints)
         {
             const juce::Point<float> point (
-                w * (float) p.t, rowHeight * 0.5f + roll.getViewport().pitchSpanToHeight (note.exactPitch(), p.value));
+                w * (float) p.t, rowHeight * 0.5f + ctx.viewport.pitchSpanToHeight (note.exactPitch(), p.value));
 
             for (const auto& [hx, hy] : { std::pair (p.inX, p.inY), std::pair (p.outX, p.outY) })
             {
@@ -263,7 +263,7 @@ bool RollNotePainter::paintNotePicture (juce::Graphics& sg, const NoteData& note
 
 void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lfoPreview)
 {
-    if (! roll.getNotePictures().isFrameActive() || roll.getNotePictures().getParallelism() < 2 || notePaintPass != 0)
+    if (! pictures.isFrameActive() || pictures.getParallelism() < 2 || notePaintPass != 0)
         return;
 
     struct Job
@@ -278,19 +278,19 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     };
 
     std::vector<Job> jobs;
-    auto& cache = roll.getNotePictures().getCache();
-    const float scale = roll.getNotePictures().getScale();
+    auto& cache = pictures.getCache();
+    const float scale = pictures.getScale();
 
-    for (const auto* list : { &roll.noteLayer.layerUnselected, &roll.noteLayer.layerSelected })
+    for (const auto* list : { &canvas.noteLayerNotes (false), &canvas.noteLayerNotes (true) })
     {
-        const bool selected = list == &roll.noteLayer.layerSelected;
+        const bool selected = list == &canvas.noteLayerNotes (true);
 
         if (selected && ! withSelected)
             break;
 
         for (const auto* note : *list)
         {
-            if (lfoPreview && roll.lfoPreviewByNote.count (note->id) != 0)
+            if (lfoPreview && canvas.noteHasLfoPreview (note->id))
                 continue;
 
             Job job;
@@ -334,18 +334,17 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
     {
         // The message thread waits for the whole batch: the painters read the roll's state as it stands, and
         // each writes only its own picture
-        const juce::ScopedValueSetter<bool> painting (roll.getNotePictures().paintingPictureFlag(), true);
+        const juce::ScopedValueSetter<bool> painting (pictures.paintingPictureFlag(), true);
 
-        roll.getNotePictures().runInParallel (
-            (int) jobs.size(),
-            [this, &jobs] (int i)
-            {
-                auto& job = jobs[(size_t) i];
-                job.sprite = roll.getNotePictures().paintSprite (
-                    job.bounds, job.at.x, job.at.y,
-                    [&] (juce::Graphics& sg)
-                    { return paintNotePicture (sg, *job.note, job.selected, job.at, job.look); });
-            });
+        pictures.runInParallel ((int) jobs.size(),
+                                [this, &jobs] (int i)
+                                {
+                                    auto& job = jobs[(size_t) i];
+                                    job.sprite = pictures.paintSprite (
+                                        job.bounds, job.at.x, job.at.y,
+                                        [&] (juce::Graphics& sg)
+                                        { return paintNotePicture (sg, *job.note, job.selected, job.at, job.look); });
+                                });
     }
 
     for (auto& job : jobs)
@@ -360,8 +359,7 @@ void RollNotePainter::paintNewNotePicturesInParallel (bool withSelected, bool lf
 bool RollNotePainter::drawNoteFromSprite (juce::Graphics& g, const NoteData& note, bool selected, float alpha,
                                           juce::Colour dim, float x, float y, float w, float rowHeight)
 {
-    if (! roll.getNotePictures().isFrameActive() || roll.getNotePictures().isPaintingPicture()
-        || roll.getNotePictures().isPaintingChopSlices())
+    if (! pictures.isFrameActive() || pictures.isPaintingPicture() || pictures.isPaintingChopSlices())
         return false;
 
     const NotePlacement at { x, y, w, rowHeight, alpha, dim };
@@ -377,22 +375,21 @@ bool RollNotePainter::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
     if (sprite == nullptr)
         return false;
 
-    const auto origin = roll.getNotePictures().originOf (x, y);
-    roll.getNotePictures().blit (*sprite, origin);
+    const auto origin = pictures.originOf (x, y);
+    pictures.blit (*sprite, origin);
 
     // The label (when it isn't in the picture) and the handles (during a drag) go where the picture put the note
-    const bool labelLeft = ! look.labelInside && ! roll.getToolState().cleanUi;
+    const bool labelLeft = ! look.labelInside && ! ctx.tools.cleanUi;
     const bool handlesLeft = look.mayHaveHandles && ! look.handlesInside;
 
     if (labelLeft || handlesLeft)
     {
         // Drawn through the layer's graphics: its rows have to be clear first (a label stays in its row)
-        roll.getNotePictures().clearTo (
-            handlesLeft ? roll.getNotePictures().getClip().getBottom()
-                        : (int) origin.y + (int) std::ceil ((rowHeight + 2.0f) * roll.getNotePictures().getScale()));
+        pictures.clearTo (handlesLeft ? pictures.getClip().getBottom()
+                                      : (int) origin.y + (int) std::ceil ((rowHeight + 2.0f) * pictures.getScale()));
         const juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (juce::AffineTransform::translation (origin.x / roll.getNotePictures().getScale() - x,
-                                                            origin.y / roll.getNotePictures().getScale() - y));
+        g.addTransform (juce::AffineTransform::translation (origin.x / pictures.getScale() - x,
+                                                            origin.y / pictures.getScale() - y));
 
         if (labelLeft)
             drawNoteLabel (g, note, x, y, w, rowHeight, selected);
@@ -406,17 +403,17 @@ bool RollNotePainter::drawNoteFromSprite (juce::Graphics& g, const NoteData& not
 
 bool RollNotePainter::drawDuplicateMarkFromSprite (const NoteData& note, bool covered)
 {
-    if (! roll.getNotePictures().isFrameActive() || note.exprColourSource == toInt (NoteExprSource::ccLane))
+    if (! pictures.isFrameActive() || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 
-    const float x = roll.getViewport().beatToX (note.start);
-    const float y = roll.getViewport().pitchToY (note.exactPitch());
-    const float w = roll.getViewport().getPixelsPerBeat() * (float) note.length;
+    const float x = ctx.viewport.beatToX (note.start);
+    const float y = ctx.viewport.pitchToY (note.exactPitch());
+    const float w = ctx.viewport.getPixelsPerBeat() * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f))
         return false;
 
-    const auto context = fnvMix (roll.getNotePictures().getContext(), covered ? 1u : 2u);
+    const auto context = fnvMix (pictures.getContext(), covered ? 1u : 2u);
     auto boundsOfMark = [&] { return getNoteOutlinePath (note).getBounds().translated (-x, -y).expanded (3.0f); };
     const auto* sprite = findOrPaintPicture (3, note, context, x, y, boundsOfMark,
                                              [&] (juce::Graphics& sg)
@@ -428,53 +425,53 @@ bool RollNotePainter::drawDuplicateMarkFromSprite (const NoteData& note, bool co
     if (sprite == nullptr)
         return false;
 
-    roll.getNotePictures().blit (*sprite, roll.getNotePictures().originOf (x, y));
+    pictures.blit (*sprite, pictures.originOf (x, y));
     return true;
 }
 
 bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const PointLayout& layout)
 {
-    if (! roll.getNotePictures().isFrameActive() || note.ghosted || note.pitchPoints.empty())
+    if (! pictures.isFrameActive() || note.ghosted || note.pitchPoints.empty())
         return false;
 
     // A hovered or dragged point is drawn as it changes
-    if (note.id == roll.getGesture().hover().noteId || note.id == roll.getHover().getPointNoteId()
-        || roll.getGesture().pointMove().active || note.exprColourSource == toInt (NoteExprSource::ccLane))
+    if (note.id == gesture.hover().noteId || note.id == hover.getPointNoteId() || gesture.pointMove().active
+        || note.exprColourSource == toInt (NoteExprSource::ccLane))
         return false;
 
-    const bool sel = roll.getSelection().isNoteSelected (note.id);
+    const bool sel = ctx.selection.isNoteSelected (note.id);
 
     // Dots show on selected notes, notes with selected points and every note under the Point tool
-    if (! sel && roll.getToolState().currentTool != RollTool::point && ! roll.getSelection().hasPointsOn (note.id))
+    if (! sel && ctx.tools.currentTool != RollTool::point && ! ctx.selection.hasPointsOn (note.id))
         return true;
 
-    const float x = roll.getViewport().beatToX (note.start);
-    const float y = roll.getViewport().pitchToY (note.exactPitch());
+    const float x = ctx.viewport.beatToX (note.start);
+    const float y = ctx.viewport.pitchToY (note.exactPitch());
     const float w = layout.pixelsPerBeat * (float) note.length;
 
     if (! std::isfinite (x) || ! std::isfinite (y) || ! (w <= 2048.0f) || x + w < (float) layout.canvasX - 16.0f
         || x > (float) (layout.canvasX + layout.canvasWidth) + 16.0f)
         return false;
 
-    std::uint64_t context = fnvMix (roll.getNotePictures().getContext(), sel ? 1u : 2u);
-    context = fnvMix (context, (std::uint64_t) toStoredToolValue (roll.getToolState().currentTool));
-    context = fnvMix (context, roll.getPaintSettings().showPitchPoints ? 1u : 0u);
+    std::uint64_t context = fnvMix (pictures.getContext(), sel ? 1u : 2u);
+    context = fnvMix (context, (std::uint64_t) toStoredToolValue (ctx.tools.currentTool));
+    context = fnvMix (context, getPaintSettings().showPitchPoints ? 1u : 0u);
     context = mixFloat (context, layout.labelScale);
     context = mixFloat (context, layout.labelFade);
-    context = mixFloat (context, roll.pointSize);
+    context = mixFloat (context, canvas.notePointSize());
     context = fnvMix (context, (std::uint64_t) getThemeManager().getCurrentTheme().note);
     context = mixSelectedPoints (context, note.id);
 
     auto boundsOfPoints = [&]
     {
-        const float reach = layout.labelScale * roll.pointSize + 6.0f;
+        const float reach = layout.labelScale * canvas.notePointSize() + 6.0f;
         juce::Rectangle<float> local (0.0f, 0.0f, 1.0f, 1.0f);
 
         for (const auto& p : note.pitchPoints)
         {
             const double v = p.isAuto ? note.pitchOffsetAtT (p.t) : p.value;
             const juce::Point<float> centre (
-                w * (float) p.t, layout.rowHeight * 0.5f + roll.getViewport().pitchSpanToHeight (note.exactPitch(), v));
+                w * (float) p.t, layout.rowHeight * 0.5f + ctx.viewport.pitchSpanToHeight (note.exactPitch(), v));
 
             if (std::isfinite (centre.x) && std::isfinite (centre.y))
                 local = local.getUnion (juce::Rectangle<float> (centre, centre).expanded (reach));
@@ -485,7 +482,7 @@ bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const Poi
 
     auto paintPicture = [&] (juce::Graphics& sg)
     {
-        roll.noteLayer.drawPitchPoints (sg, note, layout, false);
+        canvas.drawNotePitchPoints (sg, note, layout);
         return true;
     };
 
@@ -494,7 +491,7 @@ bool RollNotePainter::drawPitchPointsFromSprite (const NoteData& note, const Poi
     if (sprite == nullptr)
         return false;
 
-    roll.getNotePictures().blit (*sprite, roll.getNotePictures().originOf (x, y));
+    pictures.blit (*sprite, pictures.originOf (x, y));
     return true;
 }
 

@@ -2,8 +2,12 @@
 
 #include "model/notes/CurveEval.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollToolState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +132,7 @@ bool pastePointPitch (NoteData& note, const std::vector<int>& indices, double pi
 
 /** Runs change on the points of each note as one undo step and one publish; none when nothing would change. */
 template <typename Change>
-void editPoints (PianoRollEditor& roll, const PointsByNote& points, Change change)
+void editPoints (const RollContext& ctx, RollMenuCanvas& canvas, const PointsByNote& points, Change change)
 {
     std::vector<int> ids;
 
@@ -136,7 +140,7 @@ void editPoints (PianoRollEditor& roll, const PointsByNote& points, Change chang
         ids.push_back (entry.first);
 
     const int edited = RollNoteCommands::editEachNote (
-        roll.getContext(), ids,
+        ctx, ids,
         [&] (const NoteData& n)
         {
             auto copy = n;
@@ -151,32 +155,32 @@ void editPoints (PianoRollEditor& roll, const PointsByNote& points, Change chang
             return true;
         });
 
-    if (edited > 0 && roll.getToolWindows().lfoWindow != nullptr && points.count (roll.getToolWindows().lfoNoteId) != 0)
-        roll.syncLfoDialogToNote();
+    if (const int lfoNote = canvas.menuPitchLfoDialogNote(); edited > 0 && lfoNote >= 0 && points.count (lfoNote) != 0)
+        canvas.menuSyncPitchLfoDialog();
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
 }
 } // namespace
 
 //==============================================================================
-PitchPointMenuChoice RollPitchPointMenu::gather (const PianoRollEditor& roll, int noteId, int pointIndex)
+PitchPointMenuChoice RollPitchPointMenu::gather (const RollContext& ctx, const RollMenuCanvas& canvas, int noteId,
+                                                 int pointIndex)
 {
     PitchPointMenuChoice choice;
     choice.noteId = noteId;
     choice.pointIndex = pointIndex;
-    choice.points = roll.getSelection().getPoints();
+    choice.points = ctx.selection.getPoints();
 
     auto& f = choice.facts;
     f.selectedCount = (int) choice.points.size();
     f.clickedSelected = choice.points.count ({ noteId, pointIndex }) != 0;
-    f.multiDeleteForm =
-        f.selectedCount >= 2 && f.clickedSelected
-        && (roll.getBoxGestures().pointsFromBox
-            || (roll.getToolState().currentTool == RollTool::point && roll.getSelection().getSegments().empty()));
-    f.pitchCopied = roll.getMenuState().copiedPointPitch >= 0.0;
+    f.multiDeleteForm = f.selectedCount >= 2 && f.clickedSelected
+                        && (canvas.menuPointsFromBox()
+                            || (ctx.tools.currentTool == RollTool::point && ctx.selection.getSegments().empty()));
+    f.pitchCopied = ctx.menus.copiedPointPitch >= 0.0;
     f.adjustTimingShortcut = getKeyBindingMap().getShortcutText (KeyMap::adjustTiming);
 
-    if (const auto* note = roll.getDocument().findWorkingNote (noteId);
+    if (const auto* note = ctx.document.findWorkingNote (noteId);
         note != nullptr && pointIndex >= 0 && pointIndex < (int) note->pitchPoints.size())
         f.clickedHasHandles = note->pitchPoints[(size_t) pointIndex].hasHandles();
 
@@ -234,64 +238,67 @@ RollMenu RollPitchPointMenu::build (const PitchPointMenuFacts& f)
     return menu;
 }
 
-void RollPitchPointMenu::showPointMenu (PianoRollEditor& roll, int noteId, int pointIndex, juce::Point<float> position)
+void RollPitchPointMenu::showPointMenu (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int pointIndex,
+                                        juce::Point<float> position)
 {
     if (noteId < 0 || pointIndex < 0 || ! std::isfinite (position.x) || ! std::isfinite (position.y))
         return;
 
-    auto choice = gather (roll, noteId, pointIndex);
-    const auto screen = roll.localPointToGlobal (position.roundToInt());
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    auto choice = gather (ctx, canvas, noteId, pointIndex);
+    auto& owner = canvas.getMenuTarget();
+    const auto screen = owner.localPointToGlobal (position.roundToInt());
+    juce::Component::SafePointer<juce::Component> safe (&owner);
     build (choice.facts)
         .toPopupMenu()
         .showMenuAsync (
-            juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-            [safe, choice] (int result)
+            juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+            [safe, &ctx, &canvas, choice] (int result)
             {
-                if (auto* owner = safe.getComponent())
-                    handlePointMenuResult (*owner, choice, result);
+                if (safe != nullptr)
+                    handlePointMenuResult (ctx, canvas, choice, result);
             });
 }
 
-void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const PitchPointMenuChoice& choice, int result)
+void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenuCanvas& canvas,
+                                                const PitchPointMenuChoice& choice, int result)
 {
     const auto& ids = choice.ids;
 
-    if (result <= 0 || roll.getDocument().getStore() == nullptr)
+    if (result <= 0 || ctx.document.getStore() == nullptr)
         return;
 
-    roll.syncNotesFromStore();
+    ctx.document.syncNotesFromStore();
     const RollSelection::PointSet clicked { { choice.noteId, choice.pointIndex } };
 
     if (result == ids.deleteClicked || result == ids.deleteSelected)
     {
         const bool all = result == ids.deleteSelected || choice.facts.multiDeleteForm;
-        roll.deletePitchPoints (all ? choice.points : clicked);
-        roll.getSelection().clearCurveParts();
-        roll.repaint();
+        canvas.menuDeletePitchPoints (all ? choice.points : clicked);
+        ctx.selection.clearCurveParts();
+        ctx.services.repaintCanvas();
     }
     else if (result == ids.adjustTiming)
     {
-        if (roll.getSelection().getPoints().empty() && roll.getSelection().getSegments().empty())
-            roll.getSelection().setPoints (clicked);
+        if (ctx.selection.getPoints().empty() && ctx.selection.getSegments().empty())
+            ctx.selection.setPoints (clicked);
 
         // The Adjust Timing panel opens on the points here once it exists
-        roll.repaint();
+        ctx.services.repaintCanvas();
     }
     else if (result == ids.copyPitch)
     {
         const auto& [id, index] = choice.points.empty() ? *clicked.begin() : *choice.points.begin();
 
-        if (const auto* note = roll.getDocument().findWorkingNote (id);
+        if (const auto* note = ctx.document.findWorkingNote (id);
             note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
-            roll.getMenuState().copiedPointPitch = (double) note->pitch + note->pitchPoints[(size_t) index].value;
+            ctx.menus.copiedPointPitch = (double) note->pitch + note->pitchPoints[(size_t) index].value;
     }
     else if (result == ids.pastePitch)
     {
-        const double pitch = roll.getMenuState().copiedPointPitch;
+        const double pitch = ctx.menus.copiedPointPitch;
 
         if (pitch >= 0.0 && std::isfinite (pitch))
-            editPoints (roll, byNote (choice.points),
+            editPoints (ctx, canvas, byNote (choice.points),
                         [pitch] (NoteData& n, const std::vector<int>& indices)
                         { return pastePointPitch (n, indices, pitch); });
     }
@@ -302,14 +309,14 @@ void RollPitchPointMenu::handlePointMenuResult (PianoRollEditor& roll, const Pit
     else if (result == ids.smooth)
     {
         const bool remove = choice.facts.clickedHasHandles;
-        editPoints (roll, byNote (choice.facts.multiDeleteForm ? choice.points : clicked),
+        editPoints (ctx, canvas, byNote (choice.facts.multiDeleteForm ? choice.points : clicked),
                     [remove] (NoteData& n, const std::vector<int>& indices)
                     { return smoothPoints (n, indices, remove); });
     }
     else if (result == ids.addLfo)
     {
-        if (roll.getDocument().findWorkingNote (choice.facts.lfoNoteId) != nullptr)
-            roll.showLfoDialog (choice.facts.lfoNoteId, choice.facts.lfoStart, choice.facts.lfoEnd);
+        if (ctx.document.findWorkingNote (choice.facts.lfoNoteId) != nullptr)
+            canvas.menuShowPitchLfoDialog (choice.facts.lfoNoteId, choice.facts.lfoStart, choice.facts.lfoEnd);
     }
 }
 

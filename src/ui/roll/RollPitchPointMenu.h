@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollSelection.h"
 
@@ -10,7 +11,7 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollMenuCanvas;
 
 /** What the pitch point menu offers, read from the clicked point and the point selection when it is built. */
 struct PitchPointMenuFacts
@@ -43,19 +44,23 @@ struct PitchPointMenuChoice
 /**
     The menu of one pitch point on a note's curve (a right click on the point): delete the point or the selected
     points, set their pitch, adjust their timing, copy and paste a pitch, tune, smooth, and an LFO over a run of
-    selected points. Each edit is one undo step and one publish; a choice that changes nothing pushes none.
+    selected points. Each edit is one undo step and one publish; a choice that changes nothing pushes none. Edits
+    the context's document and opens over the canvas's side.
 */
 struct RollPitchPointMenu
 {
-    static PitchPointMenuChoice gather (const PianoRollEditor& roll, int noteId, int pointIndex);
+    static PitchPointMenuChoice gather (const RollContext& ctx, const RollMenuCanvas& canvas, int noteId,
+                                        int pointIndex);
     static PitchPointMenuIds idsFor (const PitchPointMenuFacts& facts) noexcept;
     static RollMenu build (const PitchPointMenuFacts& facts);
 
     /** Shows the menu at position (roll coordinates) and carries out the item chosen while the roll exists. */
-    static void showPointMenu (PianoRollEditor& roll, int noteId, int pointIndex, juce::Point<float> position);
+    static void showPointMenu (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int pointIndex,
+                               juce::Point<float> position);
 
     /** Carries out one item; 0 or an unknown id does nothing. */
-    static void handlePointMenuResult (PianoRollEditor& roll, const PitchPointMenuChoice& choice, int result);
+    static void handlePointMenuResult (const RollContext& ctx, RollMenuCanvas& canvas,
+                                       const PitchPointMenuChoice& choice, int result);
 };
 
 } // namespace velmora::ui

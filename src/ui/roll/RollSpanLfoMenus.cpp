@@ -2,7 +2,10 @@
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/tools/LFODialog.h"
 
 #include <cmath>
@@ -19,12 +22,16 @@ namespace
 constexpr double sameSpan = 1.0e-9;
 
 /** The span binding previews on this target now, and the record is the last of its list. */
-bool isLivePreview (PianoRollEditor& roll, bool onCcLane, int id, int index, int count)
+bool isLivePreview (RollMenuCanvas& canvas, bool onCcLane, int id, int index, int count)
 {
-    auto& launchers = roll.getToolLaunchers();
-    const auto& edit = launchers.getSpanLfo().getSpanEdit();
-    return launchers.getSpanLfo().isActive() && edit.onCcLane == onCcLane
-           && (onCcLane ? edit.laneId : edit.noteId) == id && edit.previewWritten && index == count - 1;
+    const auto* binding = canvas.menuSpanLfo();
+
+    if (binding == nullptr)
+        return false;
+
+    const auto& edit = binding->getSpanEdit();
+    return binding->isActive() && edit.onCcLane == onCcLane && (onCcLane ? edit.laneId : edit.noteId) == id
+           && edit.previewWritten && index == count - 1;
 }
 
 /** The start and end points of a span: its anchors when both address points, else the points at its ends. */
@@ -50,28 +57,30 @@ std::pair<int, int> spanPoints (const Record& r, const CurvePointList& points)
     return { start, end };
 }
 
-void show (PianoRollEditor& roll, const Target& target, juce::Point<int> screen, const juce::String& editText)
+void show (const RollContext& ctx, RollMenuCanvas& canvas, const Target& target, juce::Point<int> screen,
+           const juce::String& editText)
 {
     juce::PopupMenu menu;
     menu.addItem ((int) MenuItem::edit, editText);
     menu.addItem ((int) MenuItem::bake, "Bake LFO to Points");
     menu.addSeparator();
     menu.addItem ((int) MenuItem::remove, "Delete LFO");
-    juce::Component::SafePointer<PianoRollEditor> safe (&roll);
+    auto& owner = canvas.getMenuTarget();
+    juce::Component::SafePointer<juce::Component> safe (&owner);
 
     menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-        [safe, target] (int result)
+        juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+        [safe, &ctx, &canvas, target] (int result)
         {
-            if (auto* editor = safe.getComponent())
-                handleResult (*editor, target, result);
+            if (safe != nullptr)
+                handleResult (ctx, canvas, target, result);
         });
 }
 } // namespace
 
-bool expressionTarget (PianoRollEditor& roll, int noteId, int index, Target& out)
+bool expressionTarget (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int index, Target& out)
 {
-    const auto* store = roll.getNoteSequence();
+    const auto* store = ctx.document.getStore();
     const auto note = store != nullptr ? NoteEdits::findNote (*store, noteId) : std::nullopt;
 
     if (! note || index < 0 || index >= (int) note->exprLfos.size())
@@ -79,14 +88,14 @@ bool expressionTarget (PianoRollEditor& roll, int noteId, int index, Target& out
 
     const auto& r = note->exprLfos[(size_t) index];
     out = {
-        false, noteId, r.type, r.t0, r.t1, isLivePreview (roll, false, noteId, index, (int) note->exprLfos.size())
+        false, noteId, r.type, r.t0, r.t1, isLivePreview (canvas, false, noteId, index, (int) note->exprLfos.size())
     };
     return true;
 }
 
-bool laneTarget (PianoRollEditor& roll, int laneId, int index, Target& out)
+bool laneTarget (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int index, Target& out)
 {
-    const auto* store = roll.getNoteSequence();
+    const auto* store = ctx.document.getStore();
     CCAutomationLane lane;
 
     if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane) || index < 0
@@ -94,27 +103,27 @@ bool laneTarget (PianoRollEditor& roll, int laneId, int index, Target& out)
         return false;
 
     const auto& r = lane.regions[(size_t) index];
-    out = { true, laneId, 0, r.t0, r.t1, isLivePreview (roll, true, laneId, index, (int) lane.regions.size()) };
+    out = { true, laneId, 0, r.t0, r.t1, isLivePreview (canvas, true, laneId, index, (int) lane.regions.size()) };
     return true;
 }
 
-void showExprLfoMenu (PianoRollEditor& roll, int noteId, int index, juce::Point<int> screen)
+void showExprLfoMenu (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int index, juce::Point<int> screen)
 {
-    if (Target target; expressionTarget (roll, noteId, index, target))
-        show (roll, target, screen, "Edit LFO");
+    if (Target target; expressionTarget (ctx, canvas, noteId, index, target))
+        show (ctx, canvas, target, screen, "Edit LFO");
 }
 
-void showCcLaneLfoMenu (PianoRollEditor& roll, int laneId, int index, juce::Point<int> screen)
+void showCcLaneLfoMenu (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int index, juce::Point<int> screen)
 {
-    if (Target target; laneTarget (roll, laneId, index, target))
-        show (roll, target, screen, "Edit LFO...");
+    if (Target target; laneTarget (ctx, canvas, laneId, index, target))
+        show (ctx, canvas, target, screen, "Edit LFO...");
 }
 
-void handleResult (PianoRollEditor& roll, const Target& target, int result)
+void handleResult (const RollContext& ctx, RollMenuCanvas& canvas, const Target& target, int result)
 {
-    auto* store = roll.getNoteSequence();
-    auto& binding = roll.getToolLaunchers().getSpanLfo();
-    auto& windows = roll.getToolWindows();
+    auto* store = ctx.document.getStore();
+    auto* binding = canvas.menuSpanLfo();
+    auto* lfoWindow = canvas.menuLfoWindow();
 
     if (store == nullptr || result < (int) MenuItem::edit || result > (int) MenuItem::remove)
         return;
@@ -122,13 +131,13 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
     const auto item = (MenuItem) result;
 
     // The record the open window previews: the window's own buttons
-    if (target.livePreview && binding.isActive())
+    if (target.livePreview && binding != nullptr && binding->isActive())
     {
-        auto* window = windows.lfoWindow.get();
+        auto* window = lfoWindow;
 
         if (item == MenuItem::bake && window->onBake)
             window->onBake();
-        else if (item == MenuItem::remove && binding.getSpanEdit().editIndex >= 0 && window->onDelete)
+        else if (item == MenuItem::remove && binding->getSpanEdit().editIndex >= 0 && window->onDelete)
             window->onDelete();
         else if (item == MenuItem::remove && window->onCancel)
             window->onCancel();
@@ -136,15 +145,15 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
         return;
     }
 
-    if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
-        windows.lfoWindow->onCancel();
+    if (lfoWindow != nullptr && lfoWindow->onCancel)
+        lfoWindow->onCancel();
 
     const auto sameAs = [&target] (const auto& r)
     { return std::abs (r.t0 - target.t0) <= sameSpan && std::abs (r.t1 - target.t1) <= sameSpan; };
 
     if (! target.onCcLane)
     {
-        roll.syncNotesFromStore();
+        ctx.document.syncNotesFromStore();
         const auto note = NoteEdits::findNote (*store, target.id);
 
         if (! note)
@@ -163,7 +172,7 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
         {
             const auto [start, end] =
                 spanPoints (note->exprLfos[(size_t) index], note->lanePoints (std::clamp (target.type, 0, 2)));
-            roll.showLfoDialogForExpression (target.id, target.type + 1, start, end, index);
+            ctx.services.showLfoDialogForExpression (target.id, target.type + 1, start, end, index);
             return;
         }
 
@@ -180,8 +189,8 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
                 NoteEdits::deleteExprLfo (*store, target.id, index);
         }
 
-        roll.syncNotesFromStore();
-        roll.repaint();
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -202,7 +211,7 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
     if (item == MenuItem::edit)
     {
         const auto [start, end] = spanPoints (lane.regions[(size_t) index], lane.points);
-        roll.showLfoDialogForCcLane (target.id, start, end, index);
+        ctx.services.showLfoDialogForCcLane (target.id, start, end, index);
         return;
     }
 
@@ -220,8 +229,8 @@ void handleResult (PianoRollEditor& roll, const Target& target, int result)
         store->getCCLanes().setLaneLfoRegions (target.id, std::move (lane.regions));
     }
 
-    roll.getDocument().ccLanes = store->getCCLanes().copyLanes();
-    roll.repaint();
+    ctx.document.ccLanes = store->getCCLanes().copyLanes();
+    ctx.services.repaintCanvas();
 }
 } // namespace rollspanlfomenus
 

@@ -2,19 +2,21 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollContext.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollMenuCanvas;
 
 /**
     The right-click menus of an LFO that already lies on a span of a note's expression curve or of a CC lane:
     "Edit LFO" (the LFO window on it), "Bake LFO to Points" and "Delete LFO", each one undo step. The record is
     found again by its curve and span when the choice arrives, so a record changed meanwhile is left alone; on the
     record the open LFO window is previewing, Bake and Delete run the window's own BAKE and DELETE (CANCEL for a
-    new record).
+    new record). They edit the context's document and open over the canvas's side.
 */
 namespace rollspanlfomenus
 {
@@ -37,15 +39,15 @@ enum class MenuItem
 };
 
 /** The target of a note's lane LFO index or a lane's region index; false when the index addresses none. */
-bool expressionTarget (PianoRollEditor& roll, int noteId, int index, Target& out);
-bool laneTarget (PianoRollEditor& roll, int laneId, int index, Target& out);
+bool expressionTarget (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int index, Target& out);
+bool laneTarget (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int index, Target& out);
 
 /** Shows the menu at a screen point; nothing shows when the index addresses no record. */
-void showExprLfoMenu (PianoRollEditor& roll, int noteId, int index, juce::Point<int> screen);
-void showCcLaneLfoMenu (PianoRollEditor& roll, int laneId, int index, juce::Point<int> screen);
+void showExprLfoMenu (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int index, juce::Point<int> screen);
+void showCcLaneLfoMenu (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int index, juce::Point<int> screen);
 
 /** The menu's choice (0: dismissed, nothing happens). */
-void handleResult (PianoRollEditor& roll, const Target& target, int result);
+void handleResult (const RollContext& ctx, RollMenuCanvas& canvas, const Target& target, int result);
 } // namespace rollspanlfomenus
 
 } // namespace velmora::ui

@@ -107,7 +107,8 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     roll.getDocument().notes = { note };
     roll.getSelection().setPrimaryId (3);
     roll.setCurrentTool (RollTool::pencil);
-    const float handleX = xAt (4) + 62.5f, radius = std::max (4.8f * roll.notePainter.getNoteLabelScale(), 3.5f) + 3.0f;
+    const float handleX = xAt (4) + 62.5f,
+                radius = std::max (4.8f * roll.getNotePainter().getNoteLabelScale(), 3.5f) + 3.0f;
     bool isIn = true;
 
     EXPECT_EQ (roll.pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1)

@@ -382,7 +382,7 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
 
     const float cx = roll.getViewport().beatToX (4.0);
     const float cy = roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() * 0.5f;
-    const float radius = 6.0f + std::max (3.5f, 4.8f * roll.notePainter.getNoteLabelScale());
+    const float radius = 6.0f + std::max (3.5f, 4.8f * roll.getNotePainter().getNoteLabelScale());
     const juce::Point<int> rightOfPoint ((int) std::round (cx + radius), (int) std::round (cy));
     const juce::Point<int> leftOfPoint ((int) std::round (cx - radius), (int) std::round (cy));
     auto alphaAt = [] (const juce::Image& image, juce::Point<int> p) { return image.getPixelAt (p.x, p.y).getAlpha(); };

@@ -237,7 +237,7 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
         [this]
         {
             getAppSettings().setBool ("dimUnselectedNotes", true, false);
-            roll.notePainter.invalidateNoteLook();
+            roll.getNotePainter().invalidateNoteLook();
         },
     };
 

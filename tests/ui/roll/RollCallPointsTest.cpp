@@ -130,7 +130,7 @@ TEST_F (PianoRollFixture, NoteMenuKeyTextsFollowTheKeyTable)
     {
         NoteMenuContext context;
         NoteMenuFacts facts;
-        gatherNoteMenu (roll, id, { 100.0f, 100.0f }, context, facts);
+        roll.getNoteMenu().gatherNoteMenu (id, { 100.0f, 100.0f }, context, facts);
 
         if (adjust)
             adjust (facts);

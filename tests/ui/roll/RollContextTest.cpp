@@ -12,15 +12,26 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -534,6 +545,329 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
     EXPECT_EQ (canvasSide.noteBoxes, 1);
     EXPECT_EQ (canvasSide.dragEnds, 2);
+}
+
+/** The menus' side of a canvas: the component they open over, and a record of the windows they ask for. */
+struct RecordingMenuCanvas : RollMenuCanvas
+{
+    juce::Component& getMenuTarget() noexcept override { return target; }
+    const std::set<int>& menuHiddenDuplicates() override { return hiddenDuplicates; }
+    bool menuNoteContains (const NoteData&, juce::Point<float>) const override { return false; }
+    RollFollow& menuFollow() noexcept override { return follow; }
+
+    void menuShowPitchLfoDialog (int noteId, int startIndex, int endIndex) override
+    {
+        lfoDialog = { noteId, startIndex, endIndex };
+    }
+
+    int menuPitchLfoDialogNote() const noexcept override { return -1; }
+    void menuSyncPitchLfoDialog() override {}
+    RollSpanLfoBinding* menuSpanLfo() noexcept override { return nullptr; }
+    LFODialog* menuLfoWindow() noexcept override { return nullptr; }
+    void menuDeletePitchPoints (const RollSelection::PointSet& points) override { deletedPoints = points; }
+    bool menuPointsFromBox() const noexcept override { return false; }
+    int menuExpressionTab() const noexcept override { return 4; }
+    int menuExpressionLane() const noexcept override { return -1; }
+    void menuShowQuantizeDialog() override { dialogs.push_back ("quantize"); }
+    void menuShowArpDialog() override { dialogs.push_back ("arpeggio"); }
+    void menuShowUnisonDialog() override { dialogs.push_back ("unison"); }
+    void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
+    void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
+    void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }
+
+    juce::Component target; ///< only what the menus open over: nothing is shown in a test
+    std::set<int> hiddenDuplicates;
+    RollFollow follow;
+    std::array<int, 3> lfoDialog { -1, -1, -1 };
+    RollSelection::PointSet deletedPoints;
+    std::vector<juce::String> dialogs;
+    std::vector<int> soloed;
+};
+
+TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepEachWithoutACanvas)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 1.0, 1.0);
+            NoteEdits::addNoteAt (s, 67, 2.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 3u);
+    const int a = document.notes[0].id, b = document.notes[1].id, c = document.notes[2].id;
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+    store.clearUndoHistory();
+
+    RollClipboard clipboard (context);
+    RollLinkedNotes linkedNotes (context);
+    RecordingMenuCanvas canvasSide;
+    RollNoteMenu menu (context, clipboard, linkedNotes, canvasSide);
+
+    // What the menu opened on the unselected note c, halfway along it, captures and offers
+    NoteMenuContext clicked;
+    NoteMenuFacts facts;
+    menu.gatherNoteMenu (c, { xOf (2.5), 100.0f }, clicked, facts);
+    EXPECT_EQ (clicked.clickedNoteId, c);
+    EXPECT_DOUBLE_EQ (clicked.beatAtPointer, 2.5);
+    EXPECT_TRUE (clicked.needsCurve);
+    EXPECT_EQ (std::make_pair (clicked.lfoSpanStart, clicked.lfoSpanEnd), std::make_pair (0, 1));
+    EXPECT_EQ (facts.count, 2);
+    EXPECT_EQ (facts.soloTargets, 1) << "an unselected note solos alone";
+    EXPECT_FALSE (facts.clipboardHasNotes);
+    EXPECT_EQ (facts.holdName, services.getRowLabel (67));
+
+    // An opacity goes to the selection and the clicked note as one undo step and one publish
+    const auto version = store.getVersion();
+    menu.handleNoteMenuResult (notemenu::opacity50, clicked);
+    for (const int id : { a, b, c })
+        EXPECT_FLOAT_EQ (document.findWorkingNote (id)->opacity, 0.5f) << id;
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (store.getVersion() - version, 1u);
+
+    // A tool dialog selects the clicked note first; its window, solo and the LFO window are the canvas's
+    menu.handleNoteMenuResult (notemenu::quantize, clicked);
+    EXPECT_EQ (selection.getNoteIds(), std::set<int> { c });
+    menu.handleNoteMenuResult (notemenu::solo, clicked);
+    EXPECT_EQ (canvasSide.soloed, std::vector<int> { c });
+    menu.handleNoteMenuResult (notemenu::newLfo, clicked);
+    EXPECT_EQ (canvasSide.lfoDialog, (std::array<int, 3> { c, 0, 1 }));
+    EXPECT_FALSE (document.findWorkingNote (c)->pitchPoints.empty()) << "a new LFO gives a flat note its start point";
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+    EXPECT_EQ (canvasSide.dialogs, std::vector<juce::String> { "quantize" });
+
+    // The selection menu's Delete takes the selected notes away with their pops, as one undo step
+    selection.setNoteIds ({ a, b });
+    selection.setPrimaryId (a);
+    menu.handleSelectionMenuResult (selectionmenu::deleteNotes, a);
+    EXPECT_EQ (document.notes.size(), 1u);
+    EXPECT_EQ (document.findWorkingNote (a), nullptr);
+    EXPECT_EQ (document.findWorkingNote (b), nullptr);
+    EXPECT_EQ (services.pops.size(), 2u);
+    EXPECT_EQ (store.getNumUndoStates(), 3);
+
+    // A menu built on a note deleted while it was open changes nothing
+    auto gone = clicked;
+    gone.clickedNoteId = a;
+    selection.clearNotes();
+    menu.handleNoteMenuResult (notemenu::opacity25, gone);
+    menu.handleNoteMenuResult (notemenu::ghost, gone);
+    EXPECT_EQ (store.getNumUndoStates(), 3);
+    EXPECT_FLOAT_EQ (document.findWorkingNote (c)->opacity, 0.5f);
+
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (document.notes.size(), 3u);
+}
+
+TEST_F (RollContextFixture, ThePitchPointAndCcLaneMenusEditTheContextsDocumentWithoutACanvas)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 67, 2.0, 1.0);
+        });
+    ASSERT_EQ (document.notes.size(), 2u);
+    const int bent = document.notes[0].id, flat = document.notes[1].id;
+    RollNoteCommands::editLiveNote (store, bent,
+                                    [] (NoteData& n)
+                                    {
+                                        n.pitchPoints = { point (0.0, 0.0), point (1.0, 2.0) };
+                                        return true;
+                                    });
+    document.syncNotesFromStore();
+    store.clearUndoHistory();
+    RecordingMenuCanvas canvasSide;
+
+    // Copy Pitch remembers the point's pitch in the context's menu state; nothing is an undo step
+    auto choice = RollPitchPointMenu::gather (context, canvasSide, bent, 1);
+    RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.copyPitch);
+    EXPECT_DOUBLE_EQ (menus.copiedPointPitch, 62.0);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    // Paste Pitch sets the selected points to it as one undo step; again, nothing changes and no step is taken
+    selection.setPoints ({ { bent, 0 } });
+    choice = RollPitchPointMenu::gather (context, canvasSide, bent, 0);
+    EXPECT_TRUE (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.pastePitch)->enabled);
+    RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.pastePitch);
+    EXPECT_DOUBLE_EQ (document.findWorkingNote (bent)->pitchPoints[0].value, 2.0);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.pastePitch);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Delete goes to the canvas's point deletion with the clicked point
+    choice = RollPitchPointMenu::gather (context, canvasSide, bent, 1);
+    RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.deleteClicked);
+    EXPECT_EQ (canvasSide.deletedPoints, (RollSelection::PointSet { { bent, 1 } }));
+    EXPECT_NE (document.findWorkingNote (flat), nullptr);
+
+    // A CC lane's channel item sets the lane's channel in the store and the document, with no undo step
+    const int laneId = store.getCCLanes().addLane (74, "CC74");
+    RollLaneTabMenus::handleCcLaneResult (context, canvasSide, laneId, RollLaneTabMenus::channelFirstItem + 4, {});
+    CCAutomationLane lane;
+    ASSERT_TRUE (store.getCCLanes().getLane (laneId, lane));
+    EXPECT_EQ (lane.channel, 5);
+    ASSERT_EQ (document.ccLanes.size(), 1u);
+    EXPECT_EQ (document.ccLanes[0].channel, 5);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Delete Lane takes it from the store and the document
+    RollLaneTabMenus::handleCcLaneResult (context, canvasSide, laneId, RollLaneTabMenus::deleteLaneItem, {});
+    EXPECT_FALSE (store.getCCLanes().getLane (laneId, lane));
+    EXPECT_TRUE (document.ccLanes.empty());
+}
+
+/** The note painter's side of a canvas: frame 1, no tint, no LFO preview, an empty note layer. */
+struct PlainNotePaintCanvas : RollNotePaintCanvas
+{
+    int notePaintFrame() const noexcept override { return 1; }
+    std::uint32_t noteInstanceTint() const noexcept override { return 0; }
+    float notePointSize() const noexcept override { return 8.0f; }
+    juce::Rectangle<int> notePaintBounds() const override { return { 0, 0, 1040, 600 }; }
+    bool noteHasLfoPreview (int) const override { return false; }
+    const std::vector<const NoteData*>& noteLayerNotes (bool) const override { return none; }
+    void drawNotePitchPoints (juce::Graphics&, const NoteData&, const RollNotePainter::PointLayout&) override {}
+
+    std::vector<const NoteData*> none;
+};
+
+TEST_F (RollContextFixture, TheNotePainterPaintsANoteWhereTheContextsViewPutsItWithoutACanvas)
+{
+    const int pitch = viewport.yToNoteNumber (300.0f); // a row in the middle of the view
+    document.commit ([pitch] (NoteSequence& s) { NoteEdits::addNoteAt (s, pitch, 4.0, 4.0); });
+    auto note = document.notes.front();
+    note.customColours = true;
+    note.colourTop = note.colourBottom = 0xff2060c0;
+
+    RollGesture gesture;
+    RollHover hover;
+    RollNotePictures pictures;
+    PlainNotePaintCanvas canvasSide;
+    RollNotePainter painter (context, gesture, hover, pictures, canvasSide);
+
+    const auto paint = [&] (bool selected)
+    {
+        juce::Image image (juce::Image::ARGB, 1040, 600, true);
+        juce::Graphics g (image);
+        painter.drawNote (g, note, selected);
+        return image;
+    };
+
+    // The bar fills the view's rectangle of the note (beats 4 to 8 from x 40, the note's row)
+    const auto image = paint (false);
+    const int left = (int) xOf (4.0), right = (int) xOf (8.0);
+    const int yc = (int) (viewport.pitchToY (pitch) + viewport.getRowHeight() * 0.5f);
+    ASSERT_GT (right - left, 100);
+    EXPECT_EQ (image.getPixelAt ((left + right) / 2, yc).getAlpha(), 255);
+    EXPECT_EQ (image.getPixelAt (left + 3, yc).getAlpha(), 255);
+    EXPECT_EQ (image.getPixelAt (right - 4, yc).getAlpha(), 255);
+    EXPECT_EQ (image.getPixelAt (left - 3, yc).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (right + 3, yc).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt ((left + right) / 2, (int) viewport.pitchToY (pitch + 4)).getAlpha(), 0);
+
+    // Selected, the same note paints its selected look in the same place
+    const auto selected = paint (true);
+    int differing = 0;
+    for (int x = left; x < right; ++x)
+        for (int y = (int) viewport.pitchToY (pitch); y < (int) viewport.pitchToY (pitch - 1); ++y)
+            differing += selected.getPixelAt (x, y) != image.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 0);
+    EXPECT_EQ (selected.getPixelAt (right + 3, yc).getAlpha(), 0);
+}
+
+/** The key routing's side of a canvas: the context's clipboard and a record of what the keys ask for. */
+struct RecordingKeysCanvas : RollKeysCanvas
+{
+    explicit RecordingKeysCanvas (RollClipboard& clipboardPart) noexcept
+        : clipboard (clipboardPart)
+    {
+    }
+
+    RollClipboard& keysClipboard() noexcept override { return clipboard; }
+    bool keysPanelTakesEveryKey() const noexcept override { return panelTakesKeys; }
+    bool keysHoldEraseActive() const noexcept override { return false; }
+    void keysBeginHoldErase (int) override { asked.push_back ("hold erase"); }
+    void keysPressSpace() override { asked.push_back ("space"); }
+
+    bool keysUndoOrRedo (bool redo) override
+    {
+        asked.push_back (redo ? "redo" : "undo");
+        return true;
+    }
+
+    void keysOpenExportScrivet() override { asked.push_back ("export"); }
+    bool keysExportPanelOpen() const noexcept override { return false; }
+    void keysCloseExportPanel() override {}
+    bool keysCloseDesignModal() override { return false; }
+    bool keysCloseInCanvasPanel() override { return false; }
+    bool keysExpressionToolShowing() const override { return false; }
+    void keysRequestExpressionApply() override {}
+    void keysCancelExpressionTool() override {}
+    void keysShowExpressionTool() override { asked.push_back ("expression"); }
+    void keysForgetSoundingPreviews() override {}
+    void keysShowQuantizeDialog() override { asked.push_back ("quantize"); }
+    void keysQuickQuantize() override { asked.push_back ("quick quantize"); }
+    void keysShowUnisonDialog() override { asked.push_back ("unison"); }
+    void keysShowGrooveDialog() override { asked.push_back ("groove"); }
+
+    RollClipboard& clipboard;
+    bool panelTakesKeys = false;
+    std::vector<juce::String> asked;
+};
+
+TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheContextsDocumentWithoutACanvas)
+{
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            NoteEdits::addNoteAt (s, 60, 0.0, 1.0);
+            NoteEdits::addNoteAt (s, 64, 1.0, 1.0);
+            NoteEdits::addNoteAt (s, 67, 2.0, 1.0);
+        });
+    store.clearUndoHistory();
+    RollClipboard clipboard (context);
+    RecordingKeysCanvas canvasSide (clipboard);
+    RollKeys keys;
+    const auto press = [&] (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
+    { return keys.route (context, canvasSide, juce::KeyPress (code, mods, text)); };
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+
+    // Ctrl+A selects every note; Delete takes them away with their pops as one undo step
+    EXPECT_TRUE (press ('A', ctrl, 'a'));
+    EXPECT_EQ (selection.noteCount(), 3u);
+    EXPECT_TRUE (press (juce::KeyPress::deleteKey));
+    EXPECT_TRUE (document.notes.empty());
+    EXPECT_EQ (services.pops.size(), 3u);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    // Ctrl+Z and Ctrl+Y step the canvas's history; the dialogs the keys open are the canvas's
+    EXPECT_TRUE (press ('Z', ctrl, 'z'));
+    EXPECT_TRUE (press ('Y', ctrl, 'y'));
+    EXPECT_TRUE (press (' ', {}, ' '));
+    EXPECT_EQ (canvasSide.asked, (std::vector<juce::String> { "undo", "redo", "space" }));
+
+    // A panel that takes every key leaves the commands alone
+    store.undo();
+    document.syncNotesFromStore();
+    ASSERT_EQ (document.notes.size(), 3u);
+    selection.clearNotes();
+    canvasSide.panelTakesKeys = true;
+    EXPECT_TRUE (press ('A', ctrl, 'a'));
+    EXPECT_EQ (selection.noteCount(), 0u);
+    canvasSide.panelTakesKeys = false;
+
+    // With the help overlay open, typed text goes to its filter and repaints; Escape closes it
+    keys.toggleHelpOverlay();
+    const int repaints = services.repaints;
+    EXPECT_TRUE (press ('q', {}, 'q'));
+    EXPECT_EQ (keys.helpFilter, "q");
+    EXPECT_GT (services.repaints, repaints);
+    EXPECT_TRUE (press (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (keys.helpOverlayOpen);
+
+    // Without a processor and with nothing open, Escape is not taken
+    EXPECT_FALSE (press (juce::KeyPress::escapeKey));
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */

@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollMenuCanvas.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
@@ -531,7 +532,7 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
         SCOPED_TRACE (c.labels[0]);
         roll.getToolState().currentTool = c.tool;
         roll.getSelection().setPoints (c.points);
-        const auto choice = RollPitchPointMenu::gather (roll, id, 1);
+        const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 1);
         const auto menu = RollPitchPointMenu::build (choice.facts);
         EXPECT_EQ (menu.topLevelLabels(), c.labels);
         EXPECT_EQ (choice.ids.setPitch, c.setPitchId);
@@ -541,20 +542,20 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
 
     // Add LFO spans the first run of neighbouring points, else the lowest to the highest
     roll.getSelection().setPoints ({ { id, 0 }, { id, 2 }, { id, 3 } });
-    auto choice = RollPitchPointMenu::gather (roll, id, 2);
+    auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 2);
     EXPECT_EQ (std::make_pair (choice.facts.lfoStart, choice.facts.lfoEnd), std::make_pair (2, 3));
     roll.getSelection().setPoints ({ { id, 0 }, { id, 3 } });
-    choice = RollPitchPointMenu::gather (roll, id, 3);
+    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 3);
     EXPECT_EQ (std::make_pair (choice.facts.lfoStart, choice.facts.lfoEnd), std::make_pair (0, 3));
 
     // A copied pitch enables Paste; a point with handles offers Remove Smoothing
-    RollPitchPointMenu::handlePointMenuResult (roll, choice, choice.ids.copyPitch);
+    RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getMenuCanvas(), choice, choice.ids.copyPitch);
     EXPECT_DOUBLE_EQ (roll.getMenuState().copiedPointPitch, 60.0);
     auto curve = note().pitchPoints;
     curve[1].outX = 0.1;
     setCurve (curve);
     roll.getSelection().setPoints ({ { id, 1 } });
-    choice = RollPitchPointMenu::gather (roll, id, 1);
+    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 1);
     EXPECT_TRUE (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.pastePitch)->enabled);
     EXPECT_EQ (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.smooth)->label, "Remove Smoothing");
     EXPECT_FALSE (store.canUndo());
@@ -571,9 +572,9 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     const auto choose = [this] (RollSelection::PointSet points, int index, int PitchPointMenuIds::*item)
     {
         roll.getSelection().setPoints (std::move (points));
-        const auto choice = RollPitchPointMenu::gather (roll, id, index);
+        const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, index);
         const int before = store.getNumUndoStates();
-        RollPitchPointMenu::handlePointMenuResult (roll, choice, choice.ids.*item);
+        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getMenuCanvas(), choice, choice.ids.*item);
         return store.getNumUndoStates() - before;
     };
 
@@ -618,7 +619,9 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     roll.getToolWindows().lfoWindow->onCancel();
     EXPECT_EQ (choose ({}, 3, &PitchPointMenuIds::adjustTiming), 0);
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 3 } }));
-    RollPitchPointMenu::handlePointMenuResult (roll, RollPitchPointMenu::gather (roll, id, 1), 0);
+    RollPitchPointMenu::handlePointMenuResult (
+        roll.getContext(), roll.getMenuCanvas(),
+        RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 1), 0);
     EXPECT_TRUE (note().pitchPoints == start);
     EXPECT_FALSE (store.canUndo());
 }

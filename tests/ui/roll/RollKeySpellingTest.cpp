@@ -2,6 +2,7 @@
 
 #include "engine/tuning/NoteNames.h"
 #include "support/ScopedMiddleC.h"
+#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorNotePainterInternal.h"
 
 using namespace velmora::ui;

@@ -2,6 +2,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;
@@ -89,16 +90,19 @@ TEST (LaneTabMenus, PressureMenuFollowsTheOutputMode)
 TEST_F (LaneTabMenusTest, PressureChoicesAndTheChannelPressureLane)
 {
     roll.getExpressionPanel().showNoteLane (1);
-    RollLaneTabMenus::handlePressureTabResult (roll, RollLaneTabMenus::channelAftertouchItem, {});
+    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getMenuCanvas(),
+                                               RollLaneTabMenus::channelAftertouchItem, {});
     EXPECT_FALSE (host.poly);
-    RollLaneTabMenus::handlePressureTabResult (roll, RollLaneTabMenus::polyAftertouchItem, {});
+    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getMenuCanvas(),
+                                               RollLaneTabMenus::polyAftertouchItem, {});
     EXPECT_TRUE (host.poly);
 
     // Added once, one publish; the second time it is only shown
     for (int round = 0; round < 2; ++round)
     {
         const auto version = store.getCCLanes().getLaneVersion();
-        RollLaneTabMenus::handlePressureTabResult (roll, RollLaneTabMenus::addChannelPressureLaneItem, {});
+        RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getMenuCanvas(),
+                                                   RollLaneTabMenus::addChannelPressureLaneItem, {});
         EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + (round == 0 ? 1u : 0u));
     }
 
@@ -113,7 +117,8 @@ TEST_F (LaneTabMenusTest, PressureChoicesAndTheChannelPressureLane)
     // Without a processor the menu does nothing
     roll.setRollHost (nullptr);
     host.poly = true;
-    RollLaneTabMenus::handlePressureTabResult (roll, RollLaneTabMenus::channelAftertouchItem, {});
+    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getMenuCanvas(),
+                                               RollLaneTabMenus::channelAftertouchItem, {});
     EXPECT_TRUE (host.poly);
 }
 
@@ -183,7 +188,7 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
     for (const auto& c : cases)
     {
         const auto version = store.getCCLanes().getLaneVersion();
-        RollLaneTabMenus::handleCcLaneResult (roll, id, c.item, {});
+        RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getMenuCanvas(), id, c.item, {});
         EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + (c.publishes ? 1u : 0u)) << c.item;
     }
 
@@ -195,7 +200,8 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 
     // Deleting the shown, learning lane goes back to velocity and ends learning
     roll.getExpressionPanel().showCCLane (id);
-    RollLaneTabMenus::handleCcLaneResult (roll, id, RollLaneTabMenus::deleteLaneItem, {});
+    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getMenuCanvas(), id, RollLaneTabMenus::deleteLaneItem,
+                                          {});
     EXPECT_TRUE (store.getCCLanes().copyLanes().empty());
     EXPECT_TRUE (roll.getDocument().ccLanes.empty());
     EXPECT_EQ (roll.getExpressionPanel().getTab(), 0);
@@ -204,7 +210,8 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 
     // A lane that is gone takes nothing
     const auto version = store.getCCLanes().getLaneVersion();
-    RollLaneTabMenus::handleCcLaneResult (roll, id, RollLaneTabMenus::channelFirstItem, {});
+    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getMenuCanvas(), id,
+                                          RollLaneTabMenus::channelFirstItem, {});
     EXPECT_EQ (store.getCCLanes().getLaneVersion(), version);
 }
 
@@ -229,25 +236,26 @@ TEST_F (LaneTabMenusTest, AxisLabelsAndTargets)
 
     for (const auto& c : cases)
     {
-        RollLaneTabMenus::setLaneAxisLabels (roll, id, c.typed);
+        RollLaneTabMenus::setLaneAxisLabels (roll.getContext(), id, c.typed);
         EXPECT_EQ (lane (id).lowLabel, c.low) << c.typed;
         EXPECT_EQ (lane (id).highLabel, c.high) << c.typed;
     }
 
     // The prompt shows the labels and writes what is typed
-    RollLaneTabMenus::setLaneAxisLabels (roll, id, "Dark / Bright");
-    RollLaneTabMenus::handleCcLaneResult (roll, id, RollLaneTabMenus::axisLabelsItem, {});
+    RollLaneTabMenus::setLaneAxisLabels (roll.getContext(), id, "Dark / Bright");
+    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getMenuCanvas(), id, RollLaneTabMenus::axisLabelsItem,
+                                          {});
     ASSERT_NE (roll.getConfirmDialog(), nullptr);
     roll.getConfirmDialog()->addTextField ("Soft/Hard", "Bottom / Top");
     roll.getConfirmDialog()->answer (true);
     EXPECT_EQ (lane (id).lowLabel, "Soft");
     EXPECT_EQ (lane (id).highLabel, "Hard");
 
-    RollLaneTabMenus::applyLaneTarget (roll, id, lanecc::pitchBend);
+    RollLaneTabMenus::applyLaneTarget (roll.getContext(), id, lanecc::pitchBend);
     EXPECT_EQ (lane (id).cc, -1);
     EXPECT_EQ (lane (id).name, "CC-1");
 
-    RollLaneTabMenus::applyLaneTarget (roll, id, lanecc::learn);
+    RollLaneTabMenus::applyLaneTarget (roll.getContext(), id, lanecc::learn);
     EXPECT_EQ (lane (id).name, "Learning...");
     EXPECT_EQ (roll.getMenuState().learnTargetLaneId, id);
     EXPECT_EQ (store.getNumUndoStates(), 0);

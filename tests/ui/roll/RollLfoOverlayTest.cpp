@@ -208,7 +208,7 @@ TEST_F (LfoOverlayFixture, TheBandWidensTheRecordedDepthLineTopAndDrawsNothingBe
 {
     open (4.0);
     paint();
-    const auto& tops = roll.notePainter.lfoDepthLineTop;
+    const auto& tops = roll.getNotePainter().lfoDepthLineTop;
     const auto found = tops.find ({ id, 0 });
     ASSERT_NE (found, tops.end());
 

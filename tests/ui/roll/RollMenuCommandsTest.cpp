@@ -48,7 +48,6 @@ protected:
     NoteMenuContext contextFor (int noteId)
     {
         NoteMenuContext context;
-        context.editor = &roll;
         context.clickedNoteId = noteId;
         return context;
     }
@@ -101,9 +100,9 @@ TEST_P (OneUndoStepEach, CommandIsOneUndoStepAndOnePublish)
     const auto versionBefore = store.getVersion();
 
     if (cc.selectionMenu)
-        roll.handleSelectionMenuResult (cc.id, a);
+        roll.getNoteMenu().handleSelectionMenuResult (cc.id, a);
     else
-        roll.handleNoteMenuResult (cc.id, contextFor (a));
+        roll.getNoteMenu().handleNoteMenuResult (cc.id, contextFor (a));
 
     EXPECT_EQ (store.getNumUndoStates() - undoBefore, 1);
     EXPECT_EQ (store.getVersion() - versionBefore, 1u);
@@ -197,12 +196,12 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (MenuCommandFixture, CopyThenPasteLandsAtTheCursorAsOneStep)
 {
     select ({ a, c });
-    roll.handleNoteMenuResult (copy, contextFor (a));
+    roll.getNoteMenu().handleNoteMenuResult (copy, contextFor (a));
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     roll.setPlayCursor (8.0);
     const auto version = store.getVersion();
-    roll.handleNoteMenuResult (paste, contextFor (a));
+    roll.getNoteMenu().handleNoteMenuResult (paste, contextFor (a));
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (store.getVersion() - version, 1u);
 
@@ -227,14 +226,14 @@ TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
 
     // The selection menu's item asks in a prompt that starts at the first note's pitch; Cancel changes nothing
     select ({ a, b });
-    roll.handleSelectionMenuResult (selectionmenu::setPitch, a);
+    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
     auto* dialog = roll.getConfirmDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getText(), roll.getRowLabel (60) + " +40");
     dialog->answer (false);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
-    roll.handleSelectionMenuResult (selectionmenu::setPitch, a);
+    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
     dialog = roll.getConfirmDialog();
     ASSERT_NE (dialog, nullptr);
     dialog->addTextField ("G#5", "Note + cents");
@@ -250,9 +249,9 @@ TEST_F (MenuCommandFixture, AlignNoteOnWithoutAnOffsetChangesNothing)
     {
         startBentBy (offset);
         const auto version = store.getVersion();
-        roll.handleNoteMenuResult (alignNoteOn, contextFor (a));
+        roll.getNoteMenu().handleNoteMenuResult (alignNoteOn, contextFor (a));
         select ({ a, b });
-        roll.handleNoteMenuResult (alignNoteOn, contextFor (b));
+        roll.getNoteMenu().handleNoteMenuResult (alignNoteOn, contextFor (b));
 
         EXPECT_EQ (store.getNumUndoStates(), 0) << offset;
         EXPECT_EQ (store.getVersion(), version) << offset;
@@ -277,8 +276,8 @@ TEST_F (MenuCommandFixture, ResultsForDeletedNotesChangeNothing)
 
     for (int id = 0; id < 10000; ++id)
     {
-        roll.handleNoteMenuResult (id, context);
-        roll.handleSelectionMenuResult (id, gone);
+        roll.getNoteMenu().handleNoteMenuResult (id, context);
+        roll.getNoteMenu().handleSelectionMenuResult (id, gone);
     }
 
     EXPECT_EQ (store.copyNotes().size(), before.size());

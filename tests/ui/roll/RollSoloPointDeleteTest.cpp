@@ -2,6 +2,7 @@
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollTool.h"
@@ -130,8 +131,8 @@ TEST_F (SoloFixture, WithoutAProcessorSoloDoesNothingAndADeletedNoteIsHarmless)
     roll.setRollHost (&host);
     select ({ ids[0], ids[1] });
     store.removeNoteById (ids[0]);
-    roll.handleSelectionMenuResult (selectionmenu::solo, ids[0]);
-    roll.handleSelectionMenuResult (selectionmenu::solo, -1);
+    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::solo, ids[0]);
+    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::solo, -1);
     EXPECT_EQ (soloed().count (ids[0]), 0u);
 }
 
@@ -151,7 +152,7 @@ TEST_F (SoloFixture, SelectionMenuOffersTheSelectionsCommands)
     ASSERT_NE (menu.findSubMenu ("Pitch Points"), nullptr);
 
     // The selection menu's Solo is the same command as the roll's
-    roll.handleSelectionMenuResult (selectionmenu::solo, a);
+    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::solo, a);
     EXPECT_EQ (soloed(), (std::set<int> { a, b, c }));
 }
 

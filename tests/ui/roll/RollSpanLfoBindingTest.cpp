@@ -2,6 +2,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSpanLfoMenus.h"
 #include "ui/roll/ToolRunEndings.h"
@@ -449,9 +450,10 @@ TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
             const auto before = *NoteEdits::findNote (store, noteId);
             const auto laneBefore = lane();
             Target target;
-            ASSERT_TRUE (cc ? laneTarget (*roll, laneId, 0, target) : expressionTarget (*roll, noteId, 1, target));
+            ASSERT_TRUE (cc ? laneTarget (roll->getContext(), roll->getMenuCanvas(), laneId, 0, target)
+                            : expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, 1, target));
             EXPECT_FALSE (target.livePreview);
-            handleResult (*roll, target, item);
+            handleResult (roll->getContext(), roll->getMenuCanvas(), target, item);
             EXPECT_EQ (store.getNumUndoStates(), 1);
 
             if (cc)
@@ -479,16 +481,16 @@ TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
 TEST_F (RollSpanLfoBindingTest, MenuChoicesOnAChangedRecordDoNothingAndEditOpensTheWindow)
 {
     Target target;
-    ASSERT_TRUE (expressionTarget (*roll, noteId, 1, target));
+    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, 1, target));
     auto lfos = exprLfos();
     lfos[1].t1 = 0.75;
     NoteEdits::setExprLfos (store, noteId, lfos);
-    handleResult (*roll, target, (int) MenuItem::remove);
+    handleResult (roll->getContext(), roll->getMenuCanvas(), target, (int) MenuItem::remove);
     EXPECT_EQ (exprLfos(), lfos) << "the record is not found again";
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    ASSERT_TRUE (laneTarget (*roll, laneId, 1, target));
-    handleResult (*roll, target, (int) MenuItem::edit);
+    ASSERT_TRUE (laneTarget (roll->getContext(), roll->getMenuCanvas(), laneId, 1, target));
+    handleResult (roll->getContext(), roll->getMenuCanvas(), target, (int) MenuItem::edit);
     ASSERT_NE (window(), nullptr);
     EXPECT_TRUE (edit().onCcLane);
     EXPECT_EQ (edit().editIndex, 1);
@@ -503,18 +505,20 @@ TEST_F (RollSpanLfoBindingTest, MenuDeleteOnTheLivePreviewCancelsANewRecordAndDe
     roll->showLfoDialogForExpression (noteId, 2, 1, 3, -1);
     ASSERT_NE (window(), nullptr);
     Target target;
-    ASSERT_TRUE (expressionTarget (*roll, noteId, (int) exprLfos().size() - 1, target));
+    ASSERT_TRUE (
+        expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, (int) exprLfos().size() - 1, target));
     EXPECT_TRUE (target.livePreview);
-    handleResult (*roll, target, (int) MenuItem::remove);
+    handleResult (roll->getContext(), roll->getMenuCanvas(), target, (int) MenuItem::remove);
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), before);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     roll->showLfoDialogForExpression (noteId, 1, 1, 2, 1);
     ASSERT_NE (window(), nullptr);
-    ASSERT_TRUE (expressionTarget (*roll, noteId, (int) exprLfos().size() - 1, target));
+    ASSERT_TRUE (
+        expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, (int) exprLfos().size() - 1, target));
     EXPECT_TRUE (target.livePreview);
-    handleResult (*roll, target, (int) MenuItem::remove);
+    handleResult (roll->getContext(), roll->getMenuCanvas(), target, (int) MenuItem::remove);
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), std::vector<ExprLfo> { before[0] });
     EXPECT_EQ (store.getNumUndoStates(), 1);

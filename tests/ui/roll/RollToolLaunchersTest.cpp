@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/ArpDialog.h"
@@ -326,7 +327,7 @@ TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBefor
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
     roll->getToolWindows().unisonWindow->onCancel();
 
-    roll->handleSelectionMenuResult (selectionmenu::unison, *ids.begin());
+    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::unison, *ids.begin());
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
     roll->getToolWindows().unisonWindow->onCancel();
     EXPECT_EQ (NoteEdits::noteCount (store), 3);

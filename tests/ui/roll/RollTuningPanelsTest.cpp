@@ -174,7 +174,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     const int e = NoteEdits::addNoteAt (store, 64, 0.0, 2.0);
     roll.getSelection().setNoteIds ({ c, e });
 
-    roll.handleSelectionMenuResult (selectionmenu::tuneFrom, c);
+    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::tuneFrom, c);
     auto* card = panels().getJiRatioDialog();
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->getParentComponent(), &roll);
@@ -252,9 +252,8 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
     ASSERT_GE (NoteEdits::findNote (store, g)->ratioFrom, 1);
     roll.getSelection().setNoteIds ({ g });
     NoteMenuContext context;
-    context.editor = &roll;
     context.clickedNoteId = g;
-    roll.handleNoteMenuResult (notemenu::removeRatioSnap, context);
+    roll.getNoteMenu().handleNoteMenuResult (notemenu::removeRatioSnap, context);
     EXPECT_LT (NoteEdits::findNote (store, g)->ratioFrom, 1);
     EXPECT_EQ (roll.getStatusMessage(), "1 note back on the 12-TET grid");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

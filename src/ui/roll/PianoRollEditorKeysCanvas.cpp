@@ -1,0 +1,83 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollKeys.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the key routing: its clipboard, panels, windows, hold to erase, transport and history. */
+class KeysCanvas final : public RollKeysCanvas
+{
+public:
+    explicit KeysCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    RollClipboard& keysClipboard() noexcept override { return roll.getClipboard(); }
+
+    bool keysPanelTakesEveryKey() const noexcept override
+    {
+        return roll.adjustTimingOpen || roll.isInCanvasPanelOpen (PianoRollEditor::InCanvasPanel::adjustTiming);
+    }
+
+    bool keysHoldEraseActive() const noexcept override { return roll.holdErase.isActive(); }
+    void keysBeginHoldErase (int keyCode) override { roll.beginHoldErase (keyCode); }
+    void keysPressSpace() override { roll.pressSpaceForTransport(); }
+    bool keysUndoOrRedo (bool redo) override { return roll.undoOrRedo (redo); }
+    void keysOpenExportScrivet() override { roll.getExportPanel().open (ExportPage::scrivet); }
+    bool keysExportPanelOpen() const noexcept override { return roll.getExportPanel().isOpen(); }
+    void keysCloseExportPanel() override { roll.getExportPanel().close(); }
+
+    bool keysCloseDesignModal() override
+    {
+        if (! roll.designModalOpen)
+            return false;
+
+        roll.designModalOpen = false;
+        return true;
+    }
+
+    bool keysCloseInCanvasPanel() override
+    {
+        using Panel = PianoRollEditor::InCanvasPanel;
+
+        for (const auto panel : { Panel::mpeRecord, Panel::setPitch })
+        {
+            if (roll.isInCanvasPanelOpen (panel))
+            {
+                roll.setInCanvasPanelOpen (panel, false);
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    bool keysExpressionToolShowing() const override { return roll.isExpressionToolShowing(); }
+    void keysRequestExpressionApply() override { roll.requestExpressionApply(); }
+    void keysCancelExpressionTool() override { roll.cancelExpressionTool(); }
+    void keysShowExpressionTool() override { roll.showExpressionTool(); }
+    void keysForgetSoundingPreviews() override { roll.forgetSoundingPreviews(); }
+    void keysShowQuantizeDialog() override { roll.showQuantizeDialog(); }
+    void keysQuickQuantize() override { roll.quickQuantize(); }
+    void keysShowUnisonDialog() override { roll.showUnisonDialog(); }
+    void keysShowGrooveDialog() override { roll.showGrooveDialog(); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
+{
+    KeysCanvas canvasSide (*this);
+    return keys.route (partContext, canvasSide, key);
+}
+
+} // namespace velmora::ui

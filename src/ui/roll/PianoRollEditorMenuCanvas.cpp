@@ -1,0 +1,74 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollMenuCanvas.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the roll's menus: the component they open over, its windows, panels and note states. */
+class MenuCanvas final : public RollMenuCanvas
+{
+public:
+    explicit MenuCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    juce::Component& getMenuTarget() noexcept override { return roll; }
+
+    const std::set<int>& menuHiddenDuplicates() override
+    {
+        roll.noteLayer.updateSelectionInfo();
+        return roll.noteLayer.hiddenDuplicateIds;
+    }
+
+    bool menuNoteContains (const NoteData& note, juce::Point<float> position) const override
+    {
+        return roll.noteContains (roll.getViewport(), note, position.x, position.y, false);
+    }
+
+    RollFollow& menuFollow() noexcept override { return roll.getFollow(); }
+
+    void menuShowPitchLfoDialog (int noteId, int startIndex, int endIndex) override
+    {
+        roll.showLfoDialog (noteId, startIndex, endIndex);
+    }
+
+    int menuPitchLfoDialogNote() const noexcept override
+    {
+        const auto& windows = roll.getToolWindows();
+        return windows.lfoWindow != nullptr ? windows.lfoNoteId : -1;
+    }
+
+    void menuSyncPitchLfoDialog() override { roll.syncLfoDialogToNote(); }
+    RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getToolLaunchers().getSpanLfo(); }
+    LFODialog* menuLfoWindow() noexcept override { return roll.getToolWindows().lfoWindow.get(); }
+    void menuDeletePitchPoints (const RollSelection::PointSet& points) override { roll.deletePitchPoints (points); }
+    bool menuPointsFromBox() const noexcept override { return roll.getBoxGestures().pointsFromBox; }
+    int menuExpressionTab() const noexcept override { return roll.getExpressionPanel().getTab(); }
+    int menuExpressionLane() const noexcept override { return roll.getExpressionPanel().getSelectedLaneId(); }
+    void menuShowQuantizeDialog() override { roll.showQuantizeDialog(); }
+    void menuShowArpDialog() override { roll.showArpDialog(); }
+    void menuShowUnisonDialog() override { roll.showUnisonDialog(); }
+    void menuToggleSolo (int noteId) override { roll.toggleSolo (noteId); }
+    void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.showJiRatioDialog (ids); }
+
+    void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) override
+    {
+        roll.conformNotesToGrid (ids, snapToGrid);
+    }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollMenuCanvas> PianoRollEditor::makeMenuCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<MenuCanvas> (canvas);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,47 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNotePainter.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the note painter: its paint frame, tint, dot size, bounds, LFO previews and note layer. */
+class NotePaintCanvas final : public RollNotePaintCanvas
+{
+public:
+    explicit NotePaintCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    int notePaintFrame() const noexcept override { return roll.paintFrameCount; }
+    std::uint32_t noteInstanceTint() const noexcept override { return roll.instanceTint; }
+    float notePointSize() const noexcept override { return roll.pointSize; }
+    juce::Rectangle<int> notePaintBounds() const override { return roll.getLocalBounds(); }
+    bool noteHasLfoPreview (int noteId) const override { return roll.lfoPreviewByNote.count (noteId) != 0; }
+
+    const std::vector<const NoteData*>& noteLayerNotes (bool selected) const override
+    {
+        return selected ? roll.noteLayer.layerSelected : roll.noteLayer.layerUnselected;
+    }
+
+    void drawNotePitchPoints (juce::Graphics& g, const NoteData& note,
+                              const RollNotePainter::PointLayout& layout) override
+    {
+        roll.noteLayer.drawPitchPoints (g, note, layout, false);
+    }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+std::unique_ptr<RollNotePaintCanvas> PianoRollEditor::makeNotePaintCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<NotePaintCanvas> (canvas);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "model/notes/NoteData.h"
+#include "ui/roll/RollSelection.h"
+
+#include <set>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+class LFODialog;
+class RollFollow;
+class RollSpanLfoBinding;
+
+/**
+    What the roll's menus ask of the canvas beyond its services: the component their popups, call-out boxes and
+    positions attach to, and the windows, panels and note states only the canvas has (the LFO windows, the tool
+    dialogs, the tuning panels, solo and follow, the duplicates drawn hidden). The canvas implements it; a part
+    test hands the menus one of its own. Message thread only.
+*/
+class RollMenuCanvas
+{
+public:
+    virtual ~RollMenuCanvas() = default;
+
+    /** The component the menus open over (positions are in its coordinates). A menu's choice, a call-out's and a
+        dialog's answer are acted on only while it exists.
+    */
+    virtual juce::Component& getMenuTarget() noexcept = 0;
+
+    /** The notes drawn hidden under a duplicate, brought up to date with the selection first. */
+    virtual const std::set<int>& menuHiddenDuplicates() = 0;
+
+    /** Whether a note's body or its curve's reach contains a canvas point. */
+    virtual bool menuNoteContains (const NoteData& note, juce::Point<float> position) const = 0;
+
+    /** The note the view follows. */
+    virtual RollFollow& menuFollow() noexcept = 0;
+
+    /** The pitch LFO window on a span of a note's pitch points; the note the open one edits (-1 when closed) and
+        its refresh after an edit of that note.
+    */
+    virtual void menuShowPitchLfoDialog (int noteId, int startIndex, int endIndex) = 0;
+    virtual int menuPitchLfoDialogNote() const noexcept = 0;
+    virtual void menuSyncPitchLfoDialog() = 0;
+
+    /** The span LFO binding of the expression and CC-lane LFO windows and the open LFO window (null: none). */
+    virtual RollSpanLfoBinding* menuSpanLfo() noexcept = 0;
+    virtual LFODialog* menuLfoWindow() noexcept = 0;
+
+    /** Deletes pitch points (one undo step); true when the Point tool's rubber band chose the point selection. */
+    virtual void menuDeletePitchPoints (const RollSelection::PointSet& points) = 0;
+    virtual bool menuPointsFromBox() const noexcept = 0;
+
+    /** The tab the expression panel shows and the CC lane it shows (-1 unless the tab is the CC tab). */
+    virtual int menuExpressionTab() const noexcept = 0;
+    virtual int menuExpressionLane() const noexcept = 0;
+
+    /** The tool dialogs on the selection. */
+    virtual void menuShowQuantizeDialog() = 0;
+    virtual void menuShowArpDialog() = 0;
+    virtual void menuShowUnisonDialog() = 0;
+
+    /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */
+    virtual void menuToggleSolo (int noteId) = 0;
+    virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;
+    virtual void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) = 0;
+};
+
+} // namespace velmora::ui
