@@ -134,6 +134,66 @@ set(velmora_definitions
     JUCE_USE_XCURSOR=1
     JUCE_USE_XRENDER=1)
 
+# Unity batches: each layer's own sources compile in batches of up to VELMORA_UNITY_BATCH sources of one folder as one
+# translation unit, so the headers they share (ours and the precompiled JUCE ones) are parsed once per batch rather
+# than once per source. JUCE's module sources, the generated ones, the GIO user (options of its own) and the X11 users
+# (no precompiled header) compile alone, and so do the sources in velmora_unity_alone, whose file-local names clash
+# with another source of their batch.
+option(VELMORA_UNITY "Compile the layers' own sources in unity batches" OFF)
+set(VELMORA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a layer library")
+set(velmora_unity_alone
+    engine/analysis/extract/MonophonicNoteBuilder.cpp engine/analysis/extract/PolyVibrato.cpp
+    engine/analysis/spectral/SpectralAnalyzer.cpp engine/analysis/spectral/SpectrumImage.cpp
+    engine/instruments/BuiltInSynthSetters.cpp engine/instruments/KitPlayer.cpp engine/instruments/KitRender.cpp
+    engine/instruments/SynthEnvelopes.cpp engine/instruments/SynthLfo.cpp engine/instruments/SynthVoiceOscillators.cpp
+    engine/instruments/SynthVoiceRender.cpp engine/instruments/SynthWavetables.cpp engine/notes/NoteAudioRender.cpp
+    engine/notes/NoteEngine.cpp model/arrangement/TriggerBake.cpp model/arrangement/TriggerBakeNotes.cpp
+    model/arrangement/TriggerModMatrix.cpp model/notes/NoteDataAnchors.cpp model/notes/NumberText.cpp
+    model/tuning/Tuning.cpp model/tuning/TuningLibrary.cpp processor/plugin/LoomworkActionsLayers.cpp
+    processor/plugin/LoomworkActionsPorts.cpp processor/plugin/LoomworkActionsSettings.cpp
+    processor/plugin/ProcessorMidiInputs.cpp processor/plugin/VelmoraDocumentArrangement.cpp
+    processor/rack/graph/GraphEdit.cpp processor/rack/graph/ModuleDefinitions.cpp
+    processor/rack/layers/RackPresets.cpp ui/editor/BpmDisplay.cpp ui/editor/HeaderButtons.cpp
+    ui/editor/HeaderTransportButtons.cpp ui/hosting/HostedPluginEditorFloat.cpp ui/hosting/SynthBrowserColumns.cpp
+    ui/instruments/BuiltInSynthShell.cpp ui/midi/MpeGuideDialog.cpp ui/playlist/PlaylistClipNotePainter.cpp
+    ui/playlist/PlaylistTimelinePainter.cpp ui/roll/PianoRollEditorGridZoom.cpp ui/roll/PianoRollEditorPaint.cpp
+    ui/roll/RollCurveGesturesLfoPoints.cpp ui/roll/RollExpressionToolShape.cpp ui/roll/RollExpressionWriteBack.cpp
+    ui/roll/RollExtensionSong.cpp ui/roll/RollLanePresses.cpp ui/roll/RollLfoOverlayWidgets.cpp
+    ui/roll/RollPianoKeys.cpp ui/roll/RollQuickActionRailCache.cpp ui/roll/RollSelectionBoxesPoints.cpp
+    ui/tools/GrooveDialog.cpp ui/tools/LFODialogInput.cpp ui/tools/LFODialogLayout.cpp ui/tools/LFODialogLooks.cpp
+    ui/tools/QuantizeDialog.cpp ui/tools/ToolWidgets.cpp ui/tools/UnisonDialog.cpp ui/tuning/TuningSnapPanel.cpp
+    ui/widgets/DrawingHelpersCards.cpp ui/widgets/DrawingHelpersIcons.cpp ui/widgets/ThemeManagerColours.cpp)
+list(TRANSFORM velmora_unity_alone PREPEND "${CMAKE_SOURCE_DIR}/src/")
+
+function(velmora_unity_layer target)
+    if(NOT VELMORA_UNITY)
+        return()
+    endif()
+
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    get_target_property(sources ${target} SOURCES)
+
+    foreach(source IN LISTS sources)
+        string(FIND "${source}" "${CMAKE_SOURCE_DIR}/src/" position)
+
+        if(NOT position EQUAL 0 OR NOT source MATCHES "\\.cpp$" OR source IN_LIST velmora_unity_alone)
+            continue()
+        endif()
+
+        get_filename_component(folder "${source}" DIRECTORY)
+        file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/src" "${folder}")
+        string(MAKE_C_IDENTIFIER "${folder}" folder)
+
+        if(NOT DEFINED count_${folder})
+            set(count_${folder} 0)
+        endif()
+
+        math(EXPR batch "${count_${folder}} / ${VELMORA_UNITY_BATCH}")
+        math(EXPR count_${folder} "${count_${folder}} + 1")
+        set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${folder}_${batch}")
+    endforeach()
+endfunction()
+
 function(velmora_add_layer target layer)
     add_library(${target} STATIC ${velmora_${layer}_sources})
 
@@ -164,6 +224,7 @@ function(velmora_add_layer target layer)
         VISIBILITY_INLINES_HIDDEN ON)
 
     velmora_precompile_layer(${target} ${layer})
+    velmora_unity_layer(${target})
 endfunction()
 
 velmora_add_layer(velmora_model model)
@@ -185,7 +246,7 @@ if(VELMORA_PCH)
         "${CMAKE_SOURCE_DIR}/src/ui/platform/NativeChildWindows.cpp"
         "${CMAKE_SOURCE_DIR}/src/ui/platform/WindowEventPump.cpp"
         "${CMAKE_SOURCE_DIR}/src/ui/platform/HostKeyForwarding.cpp"
-        TARGET_DIRECTORY velmora_ui PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        TARGET_DIRECTORY velmora_ui PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endif()
 
 # The platform's Trash moves files to the desktop's trash through GIO. Only its own source sees GIO's headers, so the

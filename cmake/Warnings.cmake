@@ -36,13 +36,21 @@ function(_velmora_sources_as_errors)
             continue()
         endif()
 
-        # A unity build combines only sources without options of their own: a test executable built so (all of its
-        # sources are ours) takes the flag as the target's.
+        # A unity build combines only sources without options of their own: a test executable or layer library built
+        # so takes the flag as the target's, and the sources in it that are not ours (JUCE's modules, generated code),
+        # which compile alone, turn it off for themselves.
         get_target_property(unity ${target} UNITY_BUILD)
+        set(unity_target OFF)
 
-        if(unity AND target MATCHES "^tests_")
+        if(unity AND target MATCHES "^(tests_|velmora_(model|engine|processor|ui)$)")
+            set(unity_target ON)
             target_compile_options(${target} PRIVATE -Werror)
-            continue()
+
+            # In a batch every source is an included file, and GCC would take a test fixture in an anonymous
+            # namespace for one that a header shares between translation units.
+            if(target MATCHES "^tests_" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+                target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+            endif()
         endif()
 
         get_target_property(sources ${target} SOURCES)
@@ -54,6 +62,14 @@ function(_velmora_sources_as_errors)
             endif()
 
             get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${target_source_dir}")
+
+            if(unity_target)
+                if(NOT path MATCHES "^${root_regex}/(src|tests|bench)/" AND path MATCHES "\\.(c|cc|cpp)$")
+                    set_property(SOURCE "${path}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -Wno-error)
+                endif()
+
+                continue()
+            endif()
 
             if(NOT path MATCHES "^${root_regex}/(src|tests|bench)/.*\\.(c|cc|cpp)$")
                 continue()

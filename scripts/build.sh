@@ -5,5 +5,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 jobs="${VELMORA_JOBS:-$(nproc)}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_SKIP_SOURCE_DIRS= >/dev/null
+# VELMORA_UNITY=ON (CI's setting) compiles the layers' and the tests' sources in unity batches: a clean build compiles
+# far less, but the batches name the sources by their full paths, so a clone elsewhere cannot reuse their ccache.
+unity="${VELMORA_UNITY:-OFF}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_SKIP_SOURCE_DIRS= -DVELMORA_UNITY="$unity" \
+    -DVELMORA_TEST_UNITY="$unity" >/dev/null
 cmake --build build --parallel "$jobs" "$@"

@@ -11,7 +11,7 @@ seconds="${VELMORA_FUZZ_SECONDS:-2}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_FUZZ=ON \
     -DVELMORA_BUILD_PLUGINS=OFF -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF -DVELMORA_SKIP_SOURCE_DIRS= \
-    -DVELMORA_FUZZ_SECONDS="$seconds" >/dev/null
+    -DVELMORA_FUZZ_SECONDS="$seconds" -DVELMORA_UNITY="${VELMORA_UNITY:-OFF}" >/dev/null
 
 mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^\([a-z0-9_]*_fuzzer\): .*/\1/p' | sort -u)
 cmake --build build-fuzz --parallel "$jobs" --target "${targets[@]}"

@@ -7,6 +7,8 @@
 namespace velmora::ui
 {
 
+// One copy of each, shared with the shape editors: defined in ui/tools/shapes/ShapeDrawing.cpp.
+
 /** A straight guide line, or a dashed one (dash 4 x dashScale, gap 3 x dashScale) when dashed is set. */
 void drawGuideLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, juce::Colour colour,
                     float thickness, bool dashed, float dashScale = 1.0f);

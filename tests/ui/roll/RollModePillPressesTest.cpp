@@ -64,6 +64,10 @@ TEST_F (PianoRollFixture, PressesOnTheModePillsRunTheirPills)
                   { Pill::meter, right, true, true, true },       { Pill::tuningGrid, left, false, true, true },
                   { Pill::keyScale, left, false, true, true },    { 0, left, false, true, true } };
 
+    // A menu an earlier test of the process left open is not one of these presses'
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.pill) + (c.button == right ? " right" : " left"));
