@@ -26,7 +26,7 @@ namespace
 {
 constexpr double minNoteLength = 1.0 / 64.0;
 
-const NoteData* findIn (const std::vector<NoteData>& list, int id) noexcept
+const NoteData* findNoteIn (const std::vector<NoteData>& list, int id) noexcept
 {
     const auto it = std::find_if (list.begin(), list.end(), [id] (const NoteData& n) { return n.id == id; });
     return it != list.end() ? &*it : nullptr;
@@ -54,7 +54,7 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
     auto& pointDrag = gesture.pointMove();
 
     ctx.document.syncNotesFromStore();
-    const auto* note = findIn (ctx.document.notes, ctx.selection.getPrimaryId());
+    const auto* note = findNoteIn (ctx.document.notes, ctx.selection.getPrimaryId());
 
     if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size())
         return;
@@ -73,7 +73,8 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
     pointDrag.snapshot.clear();
 
     for (const auto& [id, i] : ctx.selection.getPoints())
-        if (const auto* n = findIn (ctx.document.notes, id); n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
+        if (const auto* n = findNoteIn (ctx.document.notes, id);
+            n != nullptr && i >= 0 && i < (int) n->pitchPoints.size())
         {
             pointDrag.originalPoints[{ id, i }] = n->pitchPoints[(size_t) i];
             pointDrag.originalSpans[id] = { n->start, n->length };
@@ -86,7 +87,7 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
     auto& segmentDrag = gesture.segmentMove();
 
     ctx.document.syncNotesFromStore();
-    const auto* note = findIn (ctx.document.notes, noteId);
+    const auto* note = findNoteIn (ctx.document.notes, noteId);
 
     if (note == nullptr || index < 0 || index + 1 >= (int) note->pitchPoints.size())
         return;
@@ -118,7 +119,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
     if (ctx.document.getStore() == nullptr)
         return;
 
-    const auto* found = findIn (ctx.document.notes, ctx.selection.getPrimaryId());
+    const auto* found = findNoteIn (ctx.document.notes, ctx.selection.getPrimaryId());
 
     if (found == nullptr || pointDrag.index < 0 || pointDrag.index >= (int) found->pitchPoints.size())
         return;
@@ -307,7 +308,7 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
         return;
 
     ctx.document.syncNotesFromStore();
-    const auto* found = findIn (ctx.document.notes, segmentDrag.noteId);
+    const auto* found = findNoteIn (ctx.document.notes, segmentDrag.noteId);
 
     if (found == nullptr || segmentDrag.indexB >= (int) found->pitchPoints.size())
         return;
