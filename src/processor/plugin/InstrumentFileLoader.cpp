@@ -1,6 +1,7 @@
 #include "processor/plugin/InstrumentFileLoader.h"
 
 #include "model/platform/RegularFile.h"
+#include "processor/plugin/MessageThread.h"
 
 #include <algorithm>
 #include <thread>
@@ -14,11 +15,6 @@ namespace
 {
 constexpr int maxMessages = 16;
 
-bool isMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
 } // namespace
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/MessageThread.h"
 
 #include <cmath>
 
@@ -38,12 +39,6 @@ bool isDefaultMappingSlot (int slot) noexcept
 }
 
 constexpr int maxMacroNameLength = 40;
-
-bool isMessageThread() noexcept
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
 
 float clamp01 (float v) noexcept { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; }
 

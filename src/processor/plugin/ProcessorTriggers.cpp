@@ -1,5 +1,6 @@
 #include "processor/plugin/ProcessorTriggers.h"
 
+#include "processor/plugin/MessageThread.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorLifetime.h"
 #include "processor/plugin/VelmoraDocument.h"
@@ -8,15 +9,6 @@
 
 namespace velmora::processor
 {
-
-namespace
-{
-bool isMessageThread() noexcept
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-} // namespace
 
 ProcessorTriggers::ProcessorTriggers (Links linksToUse)
     : links (std::move (linksToUse))

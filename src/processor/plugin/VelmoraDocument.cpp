@@ -5,6 +5,7 @@
 #include "model/notes/NoteSequenceThread.h"
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/MessageThread.h"
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorTransport.h"
@@ -36,12 +37,6 @@ void nudgeUndoGuard (juce::AudioParameterFloat* guard)
     guard->beginChangeGesture();
     guard->setValueNotifyingHost (guard->get() > 0.5f ? 0.49f : 0.51f);
     guard->endChangeGesture();
-}
-
-bool onMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
 }
 
 } // namespace
@@ -228,7 +223,7 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
 
     // The MIDI ports the state names open on the message thread.
     p.midiIo->getInputs().readPending.store (true);
-    if (onMessageThread())
+    if (isMessageThread())
         p.applyReadMidiPorts();
     else
         juce::MessageManager::callAsync (
@@ -239,14 +234,14 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     p.hostParameters->getParameterMapping().readState (root->getChildByName ("ParamMappings"),
                                                        root->getChildByName ("SynthMacros"));
 
-    if (onMessageThread())
+    if (isMessageThread())
         p.hostParameters->getParameterMapping().rebindSynthMacros();
     else
         juce::MessageManager::callAsync (ProcessorLifetime::guard (
             p.lifetimeHandle, [self] { self->hostParameters->getParameterMapping().rebindSynthMacros(); }));
 
     // What plays is decided on the message thread, where the live arrangement belongs.
-    if (onMessageThread())
+    if (isMessageThread())
         adoptReadPlayback();
     else if (playbackSourceAsync != nullptr)
         playbackSourceAsync->triggerAsyncUpdate();

@@ -1,21 +1,13 @@
 #include "model/notes/NoteSequenceThread.h"
 #include "processor/plugin/VelmoraDocument.h"
 
+#include "processor/plugin/MessageThread.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
 {
-
-namespace
-{
-bool onMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-} // namespace
 
 std::unique_ptr<juce::XmlElement> VelmoraDocument::writeArrangementXml() const
 {
@@ -128,7 +120,7 @@ void VelmoraDocument::setPlaylistViewState (const PlaylistViewState& view)
 
 std::unique_ptr<juce::XmlElement> VelmoraDocument::arrangementElementForSave()
 {
-    if (onMessageThread() && ! arrangementLoading.load())
+    if (isMessageThread() && ! arrangementLoading.load())
     {
         auto snapshot = buildArrangementSnapshot();
         storeArrangementSnapshot (snapshot);
