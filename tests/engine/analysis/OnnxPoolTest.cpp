@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -58,25 +59,34 @@ TEST (OnnxPool, EveryItemOfEveryJobRunsOnceAndTheJobEndsWithItsParts)
     }
 }
 
-// The helpers take parts: a job of many slow items runs on more than one thread, and after the helpers have
-// slept (no job for a while) the next job wakes them.
+// The helpers take parts: a job runs on more than one thread, and after the helpers have slept (no job for a
+// while) the next job wakes them. The calling thread's parts wait until a helper has taken one (or ten seconds
+// have gone), so a busy machine that is slow to schedule the woken helpers cannot finish the job alone first.
 TEST (OnnxPool, HelpersTakePartsAndWakeForAJobAfterSleeping)
 {
     const HelpersWhateverTheLoad helpers;
     RunPool pool (4);
+    const auto caller = std::this_thread::get_id();
 
     for (const int pauseMs : { 0, 20 })
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (pauseMs));
         std::mutex lock;
+        std::condition_variable helperTookAPart;
         std::set<std::thread::id> seen;
 
         pool.forEach (24, 1,
                       [&] (std::int64_t, std::int64_t)
                       {
-                          std::this_thread::sleep_for (std::chrono::milliseconds (2));
-                          const std::lock_guard<std::mutex> guard (lock);
-                          seen.insert (std::this_thread::get_id());
+                          std::unique_lock<std::mutex> guard (lock);
+                          const auto thread = std::this_thread::get_id();
+                          seen.insert (thread);
+
+                          if (thread != caller)
+                              helperTookAPart.notify_all();
+                          else
+                              helperTookAPart.wait_for (guard, std::chrono::seconds (10),
+                                                        [&] { return seen.size() > 1; });
                       });
 
         EXPECT_GT (seen.size(), 1u) << pauseMs;
