@@ -60,33 +60,28 @@ TEST (OnnxPool, EveryItemOfEveryJobRunsOnceAndTheJobEndsWithItsParts)
 }
 
 // The helpers take parts: a job runs on more than one thread, and after the helpers have slept (no job for a
-// while) the next job wakes them. The calling thread's parts wait until a helper has taken one (or ten seconds
-// have gone), so a busy machine that is slow to schedule the woken helpers cannot finish the job alone first.
+// while) the job wakes them. Each part waits until a second thread has taken one (or ten seconds have gone), so on
+// a busy machine, slow to schedule the woken helpers, no one thread can finish the job alone first. Each case has a
+// pool of its own: a job whose helpers a busy machine put aside sends the same pool's later jobs on alone.
 TEST (OnnxPool, HelpersTakePartsAndWakeForAJobAfterSleeping)
 {
     const HelpersWhateverTheLoad helpers;
-    RunPool pool (4);
-    const auto caller = std::this_thread::get_id();
 
     for (const int pauseMs : { 0, 20 })
     {
+        RunPool pool (4);
         std::this_thread::sleep_for (std::chrono::milliseconds (pauseMs));
         std::mutex lock;
-        std::condition_variable helperTookAPart;
+        std::condition_variable secondThread;
         std::set<std::thread::id> seen;
 
         pool.forEach (24, 1,
                       [&] (std::int64_t, std::int64_t)
                       {
                           std::unique_lock<std::mutex> guard (lock);
-                          const auto thread = std::this_thread::get_id();
-                          seen.insert (thread);
-
-                          if (thread != caller)
-                              helperTookAPart.notify_all();
-                          else
-                              helperTookAPart.wait_for (guard, std::chrono::seconds (10),
-                                                        [&] { return seen.size() > 1; });
+                          seen.insert (std::this_thread::get_id());
+                          secondThread.notify_all();
+                          secondThread.wait_for (guard, std::chrono::seconds (10), [&] { return seen.size() > 1; });
                       });
 
         EXPECT_GT (seen.size(), 1u) << pauseMs;
@@ -107,7 +102,7 @@ TEST (OnnxPool, AfterHelpersKeptTheCallerWaitingLaterJobsRunOnTheCallingThread)
                   {
                       const bool helper = std::this_thread::get_id() != caller;
                       onHelpers += helper ? 1 : 0;
-                      std::this_thread::sleep_for (std::chrono::milliseconds (helper ? 20 : 1));
+                      std::this_thread::sleep_for (std::chrono::milliseconds (helper ? 50 : 1));
                   });
 
     ASSERT_GT (onHelpers.load(), 0);
