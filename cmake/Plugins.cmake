@@ -31,6 +31,9 @@ function(velmora_add_plugin target)
 
     foreach(format IN LISTS VELMORA_PLUGIN_FORMATS)
         velmora_use_patched_juce(${target}_${format})
+        # Every function and object has a section of its own (see the top CMakeLists.txt): the linker leaves out
+        # what the plug-in never reaches.
+        target_link_options(${target}_${format} PRIVATE -Wl,--gc-sections)
     endforeach()
 
     # The class the LV2 description gives the plug-in (JUCE alone writes lv2:Plugin for all but synths).
