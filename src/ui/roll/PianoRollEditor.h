@@ -34,7 +34,6 @@
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoEdit.h"
-#include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollModePills.h"
@@ -116,6 +115,8 @@ class ConfirmDialog;
 class RollBaseNotes;
 class RollCurveGestureCanvas;
 class RollCurveGestures;
+class RollLfoOverlay;
+class RollLfoOverlayCanvas;
 class RollCanvasPressCanvas;
 class RollCanvasPresses;
 class RollCurvePointPresses;
@@ -1464,7 +1465,7 @@ public:
     RollNotePainter& getNotePainter() noexcept { return *notePainter; }
     const RollNotePainter& getNotePainter() const noexcept { return *notePainter; }
     RollNoteLayer noteLayer { *this };
-    RollLfoOverlay lfoOverlay { *this };
+    RollLfoOverlay& getLfoOverlay() noexcept { return *lfoOverlay; }
 
 private:
     /** The linked store and the working copy of its notes. */
@@ -1491,6 +1492,8 @@ private:
     std::unique_ptr<RollPointerRouter> pointerRouter;
     std::unique_ptr<RollCurveGestureCanvas> curveGestureCanvas;
     std::unique_ptr<RollCurveGestures> curveGestures;
+    std::unique_ptr<RollLfoOverlayCanvas> lfoOverlayCanvas;
+    std::unique_ptr<RollLfoOverlay> lfoOverlay;
     std::unique_ptr<RollFreeCurve> freeCurve;
     std::unique_ptr<RollCanvasPressCanvas> canvasPressCanvas;
     std::unique_ptr<RollCanvasPresses> canvasPresses;
@@ -1507,6 +1510,7 @@ private:
     std::unique_ptr<RollNotePainter> notePainter;
     static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCurveGestureCanvas> makeCurveGestureCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollLfoOverlayCanvas> makeLfoOverlayCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasPressCanvas> makeCanvasPressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteReleaseCanvas> makeNoteReleaseCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderStripCanvas> makeHeaderStripCanvas (PianoRollEditor& canvas);

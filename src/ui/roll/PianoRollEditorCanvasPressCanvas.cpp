@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -79,7 +80,7 @@ public:
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
     bool pressLfoWidgets (const juce::MouseEvent& e, float x, float y) override
     {
-        return roll.lfoOverlay.pressLfoWidgets (e, x, y);
+        return roll.getLfoOverlay().pressLfoWidgets (e, x, y);
     }
     void pressCurvePoints (const juce::MouseEvent& e) override
     {

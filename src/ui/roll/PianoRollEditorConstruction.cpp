@@ -10,6 +10,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -80,6 +81,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     curveGestureCanvas = makeCurveGestureCanvas (*this);
     curveGestures = std::make_unique<RollCurveGestures> (partContext, gesture, boxGestures, lfoEdit, *pointHold,
                                                          tuningSnap, previews, *curveGestureCanvas);
+    lfoOverlayCanvas = makeLfoOverlayCanvas (*this);
+    lfoOverlay = std::make_unique<RollLfoOverlay> (partContext, gesture, pointerHover, lfoEdit, *notePainter,
+                                                   *curveGestures, *lfoOverlayCanvas);
     canvasPressCanvas = makeCanvasPressCanvas (*this);
     canvasPresses = std::make_unique<RollCanvasPresses> (partContext, gesture, boxGestures, previews, *freeCurve,
                                                          *canvasPressCanvas);

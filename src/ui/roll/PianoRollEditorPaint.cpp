@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollFileDropPaint.h"
+#include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -133,7 +134,8 @@ void PianoRollEditor::registerPaintLayers()
     paintLayerList.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.drawExtractPreview (g); });
     paintLayerList.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.drawDeletePops (g); });
     paintLayerList.add ("link badges", [] (Roll& r, juce::Graphics& g) { r.drawLinkBadges (g); });
-    paintLayerList.add ("LFO edit overlay", [] (Roll& r, juce::Graphics& g) { r.lfoOverlay.drawLfoEditOverlay (g); });
+    paintLayerList.add ("LFO edit overlay",
+                        [] (Roll& r, juce::Graphics& g) { r.getLfoOverlay().drawLfoEditOverlay (g); });
     paintLayerList.add ("header shadow", [] (Roll& r, juce::Graphics& g) { r.drawHeaderShadow (g); });
 
     // Overlays: cursor and keys

@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
+#include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -127,7 +128,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The middle button always ends the press (on the edited pitch LFO it edits depth points)
     if (mods.isMiddleButtonDown())
     {
-        if (x >= area.getX() && y >= area.getY() && lfoOverlay.pressLfoWidgets (e, x, y))
+        if (x >= area.getX() && y >= area.getY() && getLfoOverlay().pressLfoWidgets (e, x, y))
             return;
 
         canvasPresses->pressMiddleButton (x, y, mods.isShiftDown());

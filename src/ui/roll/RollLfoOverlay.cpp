@@ -1,7 +1,15 @@
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLfoOverlay.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 
 #include <algorithm>
 #include <array>
@@ -42,45 +50,48 @@ struct NoteFrame
 } // namespace
 
 //==============================================================================
+int RollLfoOverlay::canvasWidth() const { return canvas.lfoCanvasBounds().getWidth(); }
+
+int RollLfoOverlay::canvasHeight() const { return canvas.lfoCanvasBounds().getHeight(); }
+
 void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 {
-    roll.getLfoEdit().pullUpRails.clear();
-    roll.getLfoEdit().widgets = {};
+    lfoEdit.pullUpRails.clear();
+    lfoEdit.widgets = {};
 
     // The LFO under the pointer is the one open for editing until the hover marks name LFOs of their own
-    const int hoveredNote = roll.getLfoEdit().getNoteId(), hoveredIndex = roll.getLfoEdit().getIndex();
+    const int hoveredNote = lfoEdit.getNoteId(), hoveredIndex = lfoEdit.getIndex();
 
-    if (! roll.getLfoEdit().isSpeedCardOpen (hoveredNote, hoveredIndex))
+    if (! lfoEdit.isSpeedCardOpen (hoveredNote, hoveredIndex))
     {
-        roll.getLfoEdit().speedCardNoteId = roll.getLfoEdit().speedCardIndex = -1;
+        lfoEdit.speedCardNoteId = lfoEdit.speedCardIndex = -1;
 
-        if (roll.getLfoEdit().isOpen())
-            roll.getLfoEdit().setSpeedBox ({});
+        if (lfoEdit.isOpen())
+            lfoEdit.setSpeedBox ({});
     }
 
-    if (roll.getViewport().getPixelsPerBeat() < lfoMinPixelsPerBeat)
+    if (ctx.viewport.getPixelsPerBeat() < lfoMinPixelsPerBeat)
         return;
 
     juce::Graphics::ScopedSaveState saved (g);
-    const auto area = roll.getViewport().getNoteArea().toFloat();
+    const auto area = ctx.viewport.getNoteArea().toFloat();
     g.reduceClipRegion (area.toNearestInt());
-    roll.noteLayer.applyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
+    canvas.lfoApplyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
 
     // Pull-up rails over the stretches a new LFO could cover; none while the LFO or Chop window is open
-    if (getAppSettings().getBool ("showLfoGenesis") && roll.getLfoEdit().draggedPullUpRail < 0
-        && ! roll.getLfoEdit().isOpen() && roll.getGesture().lfoSpanDrag().noteId < 0
-        && roll.getToolWindows().lfoWindow == nullptr && roll.getToolWindows().chopDialog == nullptr)
+    if (getAppSettings().getBool ("showLfoGenesis") && lfoEdit.draggedPullUpRail < 0 && ! lfoEdit.isOpen()
+        && gesture.lfoSpanDrag().noteId < 0 && ! canvas.lfoWindowOpen() && ! canvas.lfoChopWindowOpen())
     {
-        if (roll.getSelection().hasSegments())
+        if (ctx.selection.hasSegments())
         {
             std::map<int, std::vector<int>> runs;
 
-            for (const auto& [id, index] : roll.getSelection().getSegments())
+            for (const auto& [id, index] : ctx.selection.getSegments())
                 runs[id].push_back (index);
 
             for (auto& [id, indices] : runs)
             {
-                const auto* note = roll.getDocument().findWorkingNote (id);
+                const auto* note = ctx.document.findWorkingNote (id);
 
                 if (note == nullptr || note->ghosted)
                     continue;
@@ -99,9 +110,8 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
                 }
             }
         }
-        else if (const auto* note = roll.getDocument().findWorkingNote (roll.getSelection().getPrimaryId());
-                 note != nullptr && ! note->ghosted && roll.getSelection().noteCount() < 2
-                 && note->pitchPoints.size() <= 2)
+        else if (const auto* note = ctx.document.findWorkingNote (ctx.selection.getPrimaryId());
+                 note != nullptr && ! note->ghosted && ctx.selection.noteCount() < 2 && note->pitchPoints.size() <= 2)
         {
             drawLfoPullUpRail (g, *note, 0, note->pitchPoints.empty() ? -1 : (int) note->pitchPoints.size() - 1);
         }
@@ -111,16 +121,16 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 
     // The widgets of the LFOs of the hovered, primary and selected notes; the band and the card for the LFO
     // being dragged or hovered
-    const auto& span = roll.getGesture().lfoSpanDrag();
-    const auto& create = roll.getGesture().lfoCreateDrag();
+    const auto& span = gesture.lfoSpanDrag();
+    const auto& create = gesture.lfoCreateDrag();
     const int draggedNote = span.noteId >= 0 ? span.noteId : create.noteId;
     const int draggedIndex = span.noteId >= 0 ? span.index : create.index;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (note.ghosted
-            || ! (note.id == hoveredNote || note.id == draggedNote || note.id == roll.getSelection().getPrimaryId()
-                  || roll.getSelection().isNoteSelected (note.id)))
+            || ! (note.id == hoveredNote || note.id == draggedNote || note.id == ctx.selection.getPrimaryId()
+                  || ctx.selection.isNoteSelected (note.id)))
             continue;
 
         for (int b = 0; b < (int) note.lfos.size(); ++b)
@@ -128,9 +138,8 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
             float hx = 0.0f, hy = 0.0f;
             double ht = 0.0;
 
-            if (! roll.lfoRailPeak (roll.getViewport(), note, b, hx, hy, ht)
-                || hx < (float) roll.getViewport().getKeyWidth() - 1.0f || hx > (float) roll.getWidth()
-                || hy < area.getY())
+            if (! canvas.lfoRailPeak (ctx.viewport, note, b, hx, hy, ht)
+                || hx < (float) ctx.viewport.getKeyWidth() - 1.0f || hx > (float) canvasWidth() || hy < area.getY())
                 continue;
 
             const bool hovered = note.id == hoveredNote && b == hoveredIndex;
@@ -156,31 +165,31 @@ void RollLfoOverlay::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note,
         if (tb > lfo.t0 && ta < lfo.t1)
             return;
 
-    const NoteFrame frame { roll.getViewport(), note };
+    const NoteFrame frame { ctx.viewport, note };
     float top = std::numeric_limits<float>::max();
 
     for (int k = 0; k <= 16; ++k)
         top = std::min (top, frame.y (evalPitchCurve (points, ta + (tb - ta) * k / 16.0)));
 
-    const float rowHeight = roll.getViewport().getRowHeight();
-    const float lineWidth = note.lineWidth < 0.0f ? roll.getNotePainter().defaultNoteLineWidth : note.lineWidth;
+    const float rowHeight = ctx.viewport.getRowHeight();
+    const float lineWidth = note.lineWidth < 0.0f ? painter.defaultNoteLineWidth : note.lineWidth;
     const float gap =
         points.empty() ? juce::jlimit (10.0f, 18.0f, rowHeight * 0.3f) : std::max (rowHeight * 0.35f, 9.0f);
     const float half =
         points.empty() ? std::max (rowHeight, 0.0f) * 0.5f : std::max (lineWidth, 0.3f) * rowHeight * 0.5f;
     const float xa = frame.x (ta), xb = frame.x (tb);
     const float y = top - std::max (half + gap, 16.0f);
-    const float canvasLeft = (float) roll.getViewport().getKeyWidth();
+    const float canvasLeft = (float) ctx.viewport.getKeyWidth();
 
-    if (! (xb - xa >= 14.0f) || ! std::isfinite (y) || y < roll.getViewport().getNoteArea().getY() || xb < canvasLeft
-        || xa > (float) roll.getWidth())
+    if (! (xb - xa >= 14.0f) || ! std::isfinite (y) || y < ctx.viewport.getNoteArea().getY() || xb < canvasLeft
+        || xa > (float) canvasWidth())
         return;
 
-    const int index = (int) roll.getLfoEdit().pullUpRails.size();
-    roll.getLfoEdit().pullUpRails.push_back ({ note.id, firstPoint, lastPoint, { xa, y - 4.0f, xb - xa, 8.0f } });
-    const bool hovered = index == roll.getLfoEdit().hoveredPullUpRail;
+    const int index = (int) lfoEdit.pullUpRails.size();
+    lfoEdit.pullUpRails.push_back ({ note.id, firstPoint, lastPoint, { xa, y - 4.0f, xb - xa, 8.0f } });
+    const bool hovered = index == lfoEdit.hoveredPullUpRail;
 
-    const float x0 = std::max (canvasLeft, xa), x1 = std::min ((float) roll.getWidth(), xb);
+    const float x0 = std::max (canvasLeft, xa), x1 = std::min ((float) canvasWidth(), xb);
     const float thickness = hovered ? 2.2f : 1.4f;
 
     if (hovered)
@@ -202,7 +211,7 @@ void RollLfoOverlay::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note,
 bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int index)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const NoteFrame frame { roll.getViewport(), note };
+    const NoteFrame frame { ctx.viewport, note };
     juce::Path band;
     std::array<juce::Point<float>, 49> upper, lower;
     bool drawable = true;
@@ -233,7 +242,7 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
     g.fillPath (band);
 
     // The band's outer extreme widens what the ribbon painter recorded for the depth line
-    const bool inverted = roll.isLfoRailBelow (note, index);
+    const bool inverted = canvas.lfoRailBelow (note, index);
     const std::pair<int, int> key { note.id, index };
 
     if (inverted)
@@ -242,7 +251,7 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
         for (const auto& p : lower)
             bottom = std::max (bottom, p.y);
 
-        auto& stored = roll.getNotePainter().lfoDepthLineBottom;
+        auto& stored = painter.lfoDepthLineBottom;
         const auto found = stored.find (key);
         stored[key] = found == stored.end() ? bottom : std::max (found->second, bottom);
     }
@@ -252,7 +261,7 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
         for (const auto& p : upper)
             top = std::min (top, p.y);
 
-        auto& stored = roll.getNotePainter().lfoDepthLineTop;
+        auto& stored = painter.lfoDepthLineTop;
         const auto found = stored.find (key);
         stored[key] = found == stored.end() ? top : std::min (found->second, top);
     }
@@ -276,16 +285,16 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
 void RollLfoOverlay::drawLfoOtherPreviews (juce::Graphics& g)
 {
     // The LFOs the open LFO window would give the further notes, faint over their curves
-    const auto& previews = roll.getToolLaunchers().getPitchLfo().getLfoOtherPreviews();
+    const auto& previews = canvas.lfoOtherPreviews();
 
     for (const auto& [id, lfos] : previews)
     {
-        const auto* note = roll.getDocument().findWorkingNote (id);
+        const auto* note = ctx.document.findWorkingNote (id);
 
         if (note == nullptr || note->ghosted)
             continue;
 
-        const NoteFrame frame { roll.getViewport(), *note };
+        const NoteFrame frame { ctx.viewport, *note };
 
         for (const auto& lfo : lfos)
         {

@@ -4,12 +4,9 @@
 
 #include "model/notes/NoteData.h"
 #include "model/notes/NoteLfo.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollContext.h"
 
-#include <array>
-#include <cstdint>
-#include <initializer_list>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -18,18 +15,101 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollCurveGestures;
+class RollGesture;
+class RollHover;
+class RollLfoEdit;
+class RollNotePainter;
+class RollViewport;
+
+/**
+    What the LFO overlay asks of the canvas beyond its services: the hit tests of the pitch LFOs, pitch points and
+    end badges drawn on it, its size and the pointer over it, the notes' reveal while playing, the LFO and Chop
+    windows, the edit hook after a note changed, the LFO speed lock, the note drags' point pick-up and the
+    tutorial's progress. The canvas implements it. Message thread only.
+*/
+class RollLfoOverlayCanvas
+{
+public:
+    virtual ~RollLfoOverlayCanvas() = default;
+
+    /** Where a pitch LFO is drawn: below the curve or above, its rail (the depth line), its highest point, its
+        speed post, its band's edge at x, and whether it is highlighted.
+    */
+    virtual bool lfoRailBelow (const NoteData& note, int lfo) const = 0;
+    virtual bool lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
+                          float& y) const = 0;
+    virtual bool lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y,
+                              double& t) const = 0;
+    virtual bool lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
+                                 float& bottom) const = 0;
+    virtual float lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const = 0;
+    virtual bool lfoHighlighted (const NoteData& note, int lfo) const = 0;
+
+    /** The pitch LFO whose band being edited lies under a position ((-1, -1) none), the pitch point of a note
+        whose handle lies under it (-1 none), the pitch point under it, and the end badge under it (-1 none).
+    */
+    virtual std::pair<int, int> lfoActiveAt (float x, float y) const = 0;
+    virtual int lfoPitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const = 0;
+    virtual std::pair<int, int> lfoPitchPointHit (float x, float y) const = 0;
+    virtual int lfoEndBadgeAt (float x, float y) const = 0;
+
+    /** The canvas's own bounds, and the pointer's position over it. */
+    virtual juce::Rectangle<int> lfoCanvasBounds() const = 0;
+    virtual juce::Point<int> lfoPointerPosition() const = 0;
+
+    /** Clips g to the notes' reveal while playing. */
+    virtual void lfoApplyRevealClip (juce::Graphics& g) = 0;
+
+    /** The roll's own move cursor. */
+    virtual juce::MouseCursor lfoMoveCursor() const = 0;
+
+    /** Whether the LFO window, and the Chop window, are open. */
+    virtual bool lfoWindowOpen() const = 0;
+    virtual bool lfoChopWindowOpen() const = 0;
+
+    /** The LFOs the open LFO window would give its further notes, by note id. */
+    virtual const std::map<int, std::vector<NoteLfo>>& lfoOtherPreviews() const = 0;
+
+    /** Opens the LFO window on a pitch LFO between two pitch points, and selects the span an open one shows. */
+    virtual void lfoEditInWindow (int noteId, int lfo, int startIndex, int endIndex) = 0;
+    virtual void lfoSelectDialogSpan (int noteId, int lfo) = 0;
+
+    /** The hook after an edit of a note's pitch curve or LFOs. */
+    virtual void lfoNoteEdited (int noteId) = 0;
+
+    /** Toggles the START (0) or END (1) speed lock of the edited LFO. */
+    virtual void lfoToggleSpeedLock (int end) = 0;
+
+    /** Arms the note drags' pitch point drag of the primary note (its gesture's point move). */
+    virtual void lfoArmPointDrag (int index, int x, int y, bool groupArmed) = 0;
+
+    /** The tutorial: an action it may wait for. */
+    virtual void lfoNotifyTutorialAction (const juce::String& action) = 0;
+};
 
 /**
     Paints the pitch LFO edited on the canvas: its band and depth points, its widgets (speed card, shape chip,
     depth line and label, speed post) and the pull-up rails, and records their hit boxes in the roll's LFO edit
-    state. Message thread only.
+    state. Its presses arm the curve gestures' LFO drags, which run in the canvas's drag order. Message thread only.
 */
 class RollLfoOverlay
 {
 public:
-    explicit RollLfoOverlay (PianoRollEditor& owner) noexcept
-        : roll (owner)
+    /** Works on the context's notes, view, selection and services, with the gesture records, the hover's marks,
+        the LFO edit state, the note painter's depth line extremes, the curve gestures' LFO drags and the canvas's
+        side (all must outlive it).
+    */
+    RollLfoOverlay (const RollContext& context, RollGesture& gestureState, const RollHover& hoverState,
+                    RollLfoEdit& lfoEditState, RollNotePainter& notePainter, RollCurveGestures& curveGestureFamily,
+                    RollLfoOverlayCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (gestureState)
+        , hover (hoverState)
+        , lfoEdit (lfoEditState)
+        , painter (notePainter)
+        , curveGestures (curveGestureFamily)
+        , canvas (canvasSide)
     {
     }
 
@@ -80,7 +160,17 @@ private:
     /** The cursor of a handle drag. */
     void showMoveCursor();
 
-    PianoRollEditor& roll;
+    /** The canvas's width and height. */
+    int canvasWidth() const;
+    int canvasHeight() const;
+
+    const RollContext ctx;
+    RollGesture& gesture;
+    const RollHover& hover;
+    RollLfoEdit& lfoEdit;
+    RollNotePainter& painter;
+    RollCurveGestures& curveGestures;
+    RollLfoOverlayCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollLfoOverlay)
 };

@@ -1,11 +1,17 @@
-#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollLfoOverlay.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>
@@ -36,51 +42,50 @@ bool RollLfoOverlay::depthHandleEnd (const NoteData& note, int index, int point,
 {
     juce::Point<float> at;
 
-    if (! roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, point, at))
+    if (! curveGestures.lfoPointPosition (ctx.viewport, note, index, point, at))
         return false;
 
     const auto& lfo = note.lfos[(size_t) index];
     const auto& p = lfo.depthEnv[(size_t) point];
-    const float spanWidth = roll.noteScreenWidth (roll.getViewport(), note) * (float) (lfo.t1 - lfo.t0);
-    const float direction = roll.isLfoRailBelow (note, index) ? -1.0f : 1.0f;
+    const float spanWidth = PianoRollEditor::noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
+    const float direction = canvas.lfoRailBelow (note, index) ? -1.0f : 1.0f;
     const double hx = side < 0 ? p.inX : p.outX, hy = side < 0 ? p.inY : p.outY;
-    end = { at.x + (float) hx * spanWidth,
-            at.y - direction * (float) (hy * lfo.depth) * roll.getViewport().getRowHeight() };
+    end = { at.x + (float) hx * spanWidth, at.y - direction * (float) (hy * lfo.depth) * ctx.viewport.getRowHeight() };
     return std::isfinite (end.x) && std::isfinite (end.y);
 }
 
 void RollLfoOverlay::showMoveCursor()
 {
     // The roll's own move cursor, so that the release refreshes the hover cursor as after any move
-    roll.setMouseCursor (roll.getCursors().moveCursor);
+    ctx.services.setCanvasCursor (canvas.lfoMoveCursor());
 }
 
 void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList points, bool pushUndo)
 {
     if (pushUndo)
-        roll.getDocument().getStore()->pushUndoState();
+        ctx.document.getStore()->pushUndoState();
 
-    NoteEdits::setPitchLfoPoints (*roll.getDocument().getStore(), noteId, index, std::move (points));
-    roll.noteEdited (noteId);
-    roll.syncNotesFromStore();
-    roll.repaint();
+    NoteEdits::setPitchLfoPoints (*ctx.document.getStore(), noteId, index, std::move (points));
+    canvas.lfoNoteEdited (noteId);
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList points, bool pushUndo)
 {
     if (pushUndo)
-        roll.getDocument().getStore()->pushUndoState();
+        ctx.document.getStore()->pushUndoState();
 
-    NoteEdits::setPitchLfoEnvelopePoints (*roll.getDocument().getStore(), noteId, index, std::move (points));
-    roll.noteEdited (noteId);
-    roll.syncNotesFromStore();
-    roll.repaint();
+    NoteEdits::setPitchLfoEnvelopePoints (*ctx.document.getStore(), noteId, index, std::move (points));
+    canvas.lfoNoteEdited (noteId);
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
 }
 
 void RollLfoOverlay::armSpanDrag (const NoteData& note, int index, int part, juce::Point<float> at)
 {
-    roll.getCurveGestures().takeCurveUndo ({ note.id });
-    auto& span = roll.getGesture().lfoSpanDrag();
+    curveGestures.takeCurveUndo ({ note.id });
+    auto& span = gesture.lfoSpanDrag();
     span = {};
     span.noteId = note.id;
     span.index = index;
@@ -89,8 +94,8 @@ void RollLfoOverlay::armSpanDrag (const NoteData& note, int index, int part, juc
     span.pressPos = at;
     span.lfoBackup = note.lfos[(size_t) index];
     span.pitchPointsBackup = note.pitchPoints;
-    roll.setDragMode (RollGesture::DragMode::pitchPoints);
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::pitchPoints);
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================
@@ -123,7 +128,7 @@ bool RollLfoOverlay::pressDepthHandles (const juce::MouseEvent& e, const NoteDat
         }
 
         // The drag takes the press's undo step; Alt breaks the point first so that its handles move apart
-        roll.getCurveGestures().armLfoPointDrag (j, nearIn ? -1 : 1, at);
+        curveGestures.armLfoPointDrag (j, nearIn ? -1 : 1, at);
 
         if (e.mods.isAltDown() && ! changed[(size_t) j].broken)
         {
@@ -148,7 +153,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
     {
         juce::Point<float> pos;
 
-        if (! roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, j, pos)
+        if (! curveGestures.lfoPointPosition (ctx.viewport, note, index, j, pos)
             || pos.getDistanceFrom (at) > depthPointReach)
             continue;
 
@@ -183,7 +188,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
             p.inX = j == 0 ? 0.0 : -std::min (newHandleWidth, p.t);
             p.inY = p.outY = 0.0;
             p.broken = false;
-            roll.getCurveGestures().armLfoPointDrag (j, pullSide, at);
+            curveGestures.armLfoPointDrag (j, pullSide, at);
             writeDepthPoints (note.id, index, std::move (changed), false);
             showMoveCursor();
             return true;
@@ -191,7 +196,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
 
         // Alt pulls fresh handles out of the point
         const bool alt = e.mods.isAltDown();
-        roll.getCurveGestures().armLfoPointDrag (j, alt ? pullSide : 0, at);
+        curveGestures.armLfoPointDrag (j, alt ? pullSide : 0, at);
 
         if (alt && p.hasHandles())
         {
@@ -218,7 +223,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
         // The cycles grip: the handle bar at the middle of the region
         float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
 
-        if (roll.lfoDepthHandle (roll.getViewport(), note, index, gripX, top, bottom) && std::abs (at.x - gripX) <= 7.0f
+        if (canvas.lfoDepthHandle (ctx.viewport, note, index, gripX, top, bottom) && std::abs (at.x - gripX) <= 7.0f
             && at.y >= std::min (top, bottom) - 5.0f && at.y <= std::max (top, bottom) + 5.0f)
         {
             armSpanDrag (note, index, 2, at);
@@ -228,7 +233,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
         // The region bar
         float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-        if (roll.lfoRail (roll.getViewport(), note, index, x0, x1, railY) && std::abs (at.y - railY) <= 7.0f
+        if (canvas.lfoRail (ctx.viewport, note, index, x0, x1, railY) && std::abs (at.y - railY) <= 7.0f
             && at.x >= x0 - 4.0f && at.x <= x1 + 4.0f)
         {
             armSpanDrag (note, index, 0, at);
@@ -243,19 +248,19 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
     {
         const int anchor = end == 0 ? lfo.ai0 : lfo.ai1;
 
-        if (! hits (roll.getLfoEdit().widgets.bounds[(size_t) end], at, 3.0f) || anchor < 0
+        if (! hits (lfoEdit.widgets.bounds[(size_t) end], at, 3.0f) || anchor < 0
             || anchor >= (int) note.pitchPoints.size())
             continue;
 
-        roll.getCurveGestures().takeCurveUndo ({ note.id });
-        roll.getSelection().setPrimaryId (note.id);
-        roll.getNoteDrags().armPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
-        auto& move = roll.getGesture().pointMove();
+        curveGestures.takeCurveUndo ({ note.id });
+        ctx.selection.setPrimaryId (note.id);
+        canvas.lfoArmPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
+        auto& move = gesture.pointMove();
         move.undoPushed = true;
         move.originalPoints.clear();
         move.originalSpans.clear();
-        roll.setDragMode (RollGesture::DragMode::pitchPoints);
-        roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        gesture.setDragMode (RollGesture::DragMode::pitchPoints);
+        ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
         return true;
     }
 
@@ -265,8 +270,8 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
 bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteData& note, int index,
                                         juce::Point<float> at)
 {
-    auto* store = roll.getDocument().getStore();
-    const auto& drawn = roll.getLfoEdit().widgets;
+    auto* store = ctx.document.getStore();
+    const auto& drawn = lfoEdit.widgets;
     const bool right = e.mods.isRightButtonDown();
     const int noteId = note.id;
 
@@ -289,12 +294,12 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
         {
             store->pushUndoState();
             NoteEdits::setPitchLfoShape (*store, noteId, index, std::move (shape));
-            roll.noteEdited (noteId);
-            roll.syncNotesFromStore();
-            roll.selectLfoDialogSpan (noteId, index);
+            canvas.lfoNoteEdited (noteId);
+            ctx.document.syncNotesFromStore();
+            canvas.lfoSelectDialogSpan (noteId, index);
         }
 
-        roll.repaint();
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -304,11 +309,10 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
         const auto& lfo = note.lfos[(size_t) index];
         const int last = (int) note.pitchPoints.size() - 1;
         const bool anchored = lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 <= last;
-        roll.getToolLaunchers().getPitchLfo().editPitchLfo (noteId, index, anchored ? lfo.ai0 : 0,
-                                                            anchored ? lfo.ai1 : last);
+        canvas.lfoEditInWindow (noteId, index, anchored ? lfo.ai0 : 0, anchored ? lfo.ai1 : last);
 
-        if (roll.getToolWindows().lfoWindow != nullptr)
-            roll.notifyTutorialAction ("shape");
+        if (canvas.lfoWindowOpen())
+            canvas.lfoNotifyTutorialAction ("shape");
 
         return true;
     }
@@ -318,7 +322,7 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
 
 bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at)
 {
-    const auto box = roll.getLfoEdit().getSpeedBox();
+    const auto box = lfoEdit.getSpeedBox();
 
     if (! hits (box, at, 6.0f))
         return false;
@@ -337,7 +341,7 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
             continue;
 
         if (! right)
-            roll.getCurveGestures().armLfoSpeedPointDrag (k, at);
+            curveGestures.armLfoSpeedPointDrag (k, at);
         else if (points.size() >= 3)
         {
             auto changed = points;
@@ -357,7 +361,7 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
 
     if (span > 1.0e-9 && note.length > 1.0e-9)
     {
-        const double beat = roll.snapBeat (note.start + note.length * (lfo.t0 + t * span), e.mods.isAltDown());
+        const double beat = ctx.snapBeat (note.start + note.length * (lfo.t0 + t * span), e.mods.isAltDown());
         t = ((beat - note.start) / note.length - lfo.t0) / span;
     }
 
@@ -369,19 +373,18 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
                       [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
     writeSpeedPoints (note.id, index, std::move (changed), true);
 
-    if (const auto* now = roll.getDocument().findWorkingNote (note.id);
-        now != nullptr && index < (int) now->lfos.size())
+    if (const auto* now = ctx.document.findWorkingNote (note.id); now != nullptr && index < (int) now->lfos.size())
     {
         const auto& written = now->lfos[(size_t) index].speedEnv;
 
         for (int k = 0; k < (int) written.size(); ++k)
             if (std::abs (written[(size_t) k].t - t) <= 1.0e-9)
             {
-                auto& drag = roll.getGesture().lfoPointDrag();
+                auto& drag = gesture.lfoPointDrag();
                 drag = {};
                 drag.speedPoint = k;
                 drag.pressPos = at;
-                roll.setDragMode (RollGesture::DragMode::pitchPoints);
+                gesture.setDragMode (RollGesture::DragMode::pitchPoints);
                 break;
             }
     }
@@ -391,10 +394,10 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
 
 bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note, int index, juce::Point<float> at)
 {
-    const float width = roll.noteScreenWidth (roll.getViewport(), note);
+    const float width = PianoRollEditor::noteScreenWidth (ctx.viewport, note);
 
     if (e.mods.isRightButtonDown() || width <= 1.0f
-        || roll.activePitchLfoAt (at.x, at.y) != std::make_pair (note.id, index))
+        || canvas.lfoActiveAt (at.x, at.y) != std::make_pair (note.id, index))
         return false;
 
     const auto& lfo = note.lfos[(size_t) index];
@@ -405,13 +408,13 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
         if (e.getNumberOfClicks() < 2)
             armSpanDrag (note, index, 0, at);
         else
-            roll.repaint();
+            ctx.services.repaintCanvas();
 
         return true;
     }
 
     // Alt or the middle button adds a depth point on the band where it is pressed
-    const double tRel = std::clamp ((double) (at.x - roll.noteScreenX (roll.getViewport(), note)) / width,
+    const double tRel = std::clamp ((double) (at.x - PianoRollEditor::noteScreenX (ctx.viewport, note)) / width,
                                     lfo.t0 + 0.0001, lfo.t1 - 0.0001);
     const double u = (tRel - lfo.t0) / std::max (1.0e-9, lfo.t1 - lfo.t0);
     auto points = lfo.depthEnv;
@@ -425,14 +428,14 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
     const int added = (int) (std::find_if (points.begin(), points.end(), [u] (const CurvePoint& p) { return p.t == u; })
                              - points.begin());
     writeDepthPoints (note.id, index, std::move (points), true);
-    roll.notifyTutorialAction ("depthpt");
+    canvas.lfoNotifyTutorialAction ("depthpt");
 
-    auto& drag = roll.getGesture().lfoPointDrag();
+    auto& drag = gesture.lfoPointDrag();
     drag = {};
     drag.point = added;
     drag.side = 1;
     drag.pressPos = at;
-    roll.setDragMode (RollGesture::DragMode::handleOrSegment);
+    gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
     showMoveCursor();
     return true;
 }
@@ -440,16 +443,16 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
 //==============================================================================
 bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float y)
 {
-    auto& edit = roll.getLfoEdit();
+    auto& edit = lfoEdit;
 
-    if (! edit.isOpen() || roll.getDocument().getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
+    if (! edit.isOpen() || ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     const int noteId = edit.getNoteId(), index = edit.getIndex();
     const juce::Point<float> at { x, y };
     const bool right = e.mods.isRightButtonDown();
 
-    if (const auto* found = roll.getDocument().findWorkingNote (noteId);
+    if (const auto* found = ctx.document.findWorkingNote (noteId);
         found != nullptr && index >= 0 && index < (int) found->lfos.size())
     {
         const auto note = *found; // the presses write to the store, which refreshes the working copy
@@ -461,7 +464,7 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
         for (int end = 0; end < 2; ++end)
             if (! right && hits (edit.widgets.speedLocks[(size_t) end], at, 3.0f))
             {
-                roll.toggleLfoSpeedLock (end);
+                canvas.lfoToggleSpeedLock (end);
                 return true;
             }
 
@@ -469,11 +472,11 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
         bool isIn = false;
 
         if (! right)
-            for (const auto& n : roll.getDocument().notes)
-                if (roll.pitchPointAt (roll.getViewport(), n.id, x, y, isIn) >= 0)
+            for (const auto& n : ctx.document.notes)
+                if (canvas.lfoPitchPointAt (ctx.viewport, n.id, x, y, isIn) >= 0)
                     return false;
 
-        if (! hits (edit.getSpeedBox(), at, 6.0f) && roll.pitchPointHit (x, y).first >= 0)
+        if (! hits (edit.getSpeedBox(), at, 6.0f) && canvas.lfoPitchPointHit (x, y).first >= 0)
             return false;
 
         if (pressSpanGrips (e, note, index, at) || pressFixedWidgets (e, note, index, at)
@@ -482,14 +485,14 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
 
         // A near miss of a depth point or of one of its handles does nothing
         const auto& points = note.lfos[(size_t) index].depthEnv;
-        const bool wide = roll.noteScreenWidth (roll.getViewport(), note)
+        const bool wide = PianoRollEditor::noteScreenWidth (ctx.viewport, note)
                               * (float) (note.lfos[(size_t) index].t1 - note.lfos[(size_t) index].t0)
                           > 1.0f;
 
         for (int j = 0; j < (int) points.size(); ++j)
         {
             juce::Point<float> pos, in, out;
-            const bool nearPoint = roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, j, pos)
+            const bool nearPoint = curveGestures.lfoPointPosition (ctx.viewport, note, index, j, pos)
                                    && pos.getDistanceFrom (at) <= nearMissReach;
             const bool nearHandle =
                 wide && points[(size_t) j].hasHandles()
@@ -498,7 +501,7 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
 
             if (nearPoint || nearHandle)
             {
-                roll.repaint();
+                ctx.services.repaintCanvas();
                 return true;
             }
         }
@@ -509,13 +512,13 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
     if (e.mods.isMiddleButtonDown())
         return false;
 
-    const bool onBadge = roll.endBadgeAt (x, y) >= 0;
-    const bool onBand = roll.activePitchLfoAt (x, y).first >= 0;
+    const bool onBadge = canvas.lfoEndBadgeAt (x, y) >= 0;
+    const bool onBand = canvas.lfoActiveAt (x, y).first >= 0;
 
     if (onBadge || ! onBand)
     {
-        roll.setLfoEditTarget (-1, -1);
-        roll.repaint();
+        lfoEdit.setTarget (-1, -1, ctx.document.getStore());
+        ctx.services.repaintCanvas();
     }
 
     return ! onBadge && ! onBand;

@@ -1,10 +1,15 @@
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollLfoOverlay.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -105,27 +110,26 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
 {
     const auto& lfo = note.lfos[(size_t) index];
     const NoteData* n = &note;
-    const float canvasLeft = (float) roll.getViewport().getKeyWidth(), width = (float) roll.getWidth();
-    const float areaTop = (float) roll.getViewport().getNoteArea().getY();
-    const bool inverted = roll.isLfoRailBelow (note, index);
-    const float x0 =
-        roll.noteScreenX (roll.getViewport(), note) + (float) lfo.t0 * roll.noteScreenWidth (roll.getViewport(), note);
-    const float x1 =
-        roll.noteScreenX (roll.getViewport(), note) + (float) lfo.t1 * roll.noteScreenWidth (roll.getViewport(), note);
-    const auto& span = roll.getGesture().lfoSpanDrag();
-    const bool dragged =
-        (span.noteId == note.id && span.index == index)
-        || (roll.getGesture().lfoCreateDrag().noteId == note.id && roll.getGesture().lfoCreateDrag().index == index);
+    const float canvasLeft = (float) ctx.viewport.getKeyWidth(), width = (float) canvasWidth();
+    const float areaTop = (float) ctx.viewport.getNoteArea().getY();
+    const bool inverted = canvas.lfoRailBelow (note, index);
+    const float x0 = PianoRollEditor::noteScreenX (ctx.viewport, note)
+                     + (float) lfo.t0 * PianoRollEditor::noteScreenWidth (ctx.viewport, note);
+    const float x1 = PianoRollEditor::noteScreenX (ctx.viewport, note)
+                     + (float) lfo.t1 * PianoRollEditor::noteScreenWidth (ctx.viewport, note);
+    const auto& span = gesture.lfoSpanDrag();
+    const bool dragged = (span.noteId == note.id && span.index == index)
+                         || (gesture.lfoCreateDrag().noteId == note.id && gesture.lfoCreateDrag().index == index);
     const bool postDragged = span.noteId == note.id && span.index == index && span.part == 2;
     const auto accent2 = juce::Colour (getThemeManager().getAccent2Colour());
     float lineX0 = 0.0f, lineX1 = 0.0f, lineY = 0.0f;
-    const bool hasLine = roll.lfoRail (roll.getViewport(), note, index, lineX0, lineX1, lineY);
+    const bool hasLine = canvas.lfoRail (ctx.viewport, note, index, lineX0, lineX1, lineY);
     float postX = 0.0f, postTop = 0.0f, postBottom = 0.0f;
 
     if (active)
     {
-        const float top = bandTop (roll.getViewport(), note, lfo);
-        const bool cardOpen = roll.getLfoEdit().isSpeedCardOpen (note.id, index);
+        const float top = bandTop (ctx.viewport, note, lfo);
+        const bool cardOpen = lfoEdit.isSpeedCardOpen (note.id, index);
 
         if (cardOpen && std::isfinite (top))
             drawLfoSpeedCard (
@@ -134,8 +138,8 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
 
         // The shape chip, over the card or the speed post
         const float chipWidth = std::min (56.0f, x1 - x0);
-        const auto card = roll.getLfoEdit().widgets.speedCard;
-        const bool hasPost = roll.lfoDepthHandle (roll.getViewport(), note, index, postX, postTop, postBottom);
+        const auto card = lfoEdit.widgets.speedCard;
+        const bool hasPost = canvas.lfoDepthHandle (ctx.viewport, note, index, postX, postTop, postBottom);
         float anchorX = (x0 + x1) * 0.5f, anchorTop = std::max (top - 32.0f, areaTop + 1.0f);
 
         if (! card.isEmpty())
@@ -162,7 +166,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
         {
             const float below = hasPost ? postBottom : lineY;
             chipY = hasLine && lineY + 4.0f > below + 6.0f ? lineY + 4.0f : below + 6.0f;
-            chipY = std::min (chipY, (float) roll.getHeight() - 22.0f);
+            chipY = std::min (chipY, (float) canvasHeight() - 22.0f);
         }
 
         chipY = std::max (chipY, areaTop + 2.0f);
@@ -173,7 +177,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
             drawLfoShapeChip (g, *n, lfo, { chipX, chipY, chipWidth, 20.0f });
 
         // The depth label while the depth or one of the envelopes is dragged
-        const auto& pointDrag = roll.getGesture().lfoPointDrag();
+        const auto& pointDrag = gesture.lfoPointDrag();
 
         if ((dragged && ! postDragged) || pointDrag.active())
         {
@@ -194,7 +198,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
                 ax = lineX1;
                 ay = lineY;
             }
-            else if (! roll.lfoRailPeak (roll.getViewport(), note, index, ax, peakY, peakT))
+            else if (! canvas.lfoRailPeak (ctx.viewport, note, index, ax, peakY, peakT))
                 ax = ay = std::numeric_limits<float>::quiet_NaN();
             else
                 ay = peakY;
@@ -210,15 +214,15 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     }
 
     // The depth line with its bounds, and the speed post with its cycle count
-    const auto& marks = roll.getHover().marks();
+    const auto& marks = hover.marks();
     const bool depthLineActive = (dragged && ! postDragged) || marks.lfoBand == note.id;
     const bool postActive = postDragged || marks.lfoDepthHandle == note.id;
 
-    if (hasLine && roll.isLfoHighlighted (note, index))
+    if (hasLine && canvas.lfoHighlighted (note, index))
         drawLfoDepthLine (g, note, index, bandDrawn, hovered, depthLineActive, lineX0, lineX1, lineY);
 
-    if (hasLine && roll.isLfoHighlighted (note, index)
-        && roll.lfoDepthHandle (roll.getViewport(), note, index, postX, postTop, postBottom))
+    if (hasLine && canvas.lfoHighlighted (note, index)
+        && canvas.lfoDepthHandle (ctx.viewport, note, index, postX, postTop, postBottom))
     {
         const float thickness = postActive ? 2.4f : 1.6f;
 
@@ -253,8 +257,8 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
 void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, juce::Rectangle<float> box)
 {
     const auto k = juce::Colour (getThemeManager().getAccent2Colour());
-    roll.getLfoEdit().widgets.speedCard = box;
-    roll.getLfoEdit().setSpeedBox (box);
+    lfoEdit.widgets.speedCard = box;
+    lfoEdit.setSpeedBox (box);
 
     g.setColour (panelFill);
     g.fillRoundedRectangle (box.expanded (2.0f), 3.0f);
@@ -316,7 +320,7 @@ void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, ju
         const auto& p = lfo.speedEnv[(size_t) i];
         const juce::Point<float> at { box.getX() + (float) p.t * box.getWidth(),
                                       box.getBottom() - cardHeight * (float) std::clamp (p.value, 0.0, 1.0) };
-        const bool selected = i == roll.getGesture().lfoPointDrag().speedPoint;
+        const bool selected = i == gesture.lfoPointDrag().speedPoint;
         g.setColour (juce::Colours::black.withAlpha (0.65f));
         g.drawEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (at), 2.4f);
         g.setColour (k.brighter (selected ? 0.5f : 0.2f));
@@ -329,8 +333,8 @@ void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, ju
 void RollLfoOverlay::drawLfoShapeChip (juce::Graphics& g, const NoteData& note, const NoteLfo& lfo,
                                        juce::Rectangle<float> chip)
 {
-    roll.getLfoEdit().widgets.shapeChip = chip;
-    const auto mouse = roll.getMouseXYRelative().toFloat();
+    lfoEdit.widgets.shapeChip = chip;
+    const auto mouse = canvas.lfoPointerPosition().toFloat();
     const bool hovered = chip.expanded (3.0f).contains (mouse);
     const auto d = chipColour (note);
 
@@ -368,10 +372,10 @@ void RollLfoOverlay::drawLfoShapeChip (juce::Graphics& g, const NoteData& note, 
     g.strokePath (wave, juce::PathStrokeType (2.3f));
 
     // The phase button beside the chip, where there is room for it
-    if ((float) roll.getWidth() - 2.0f > chip.getRight() + 24.0f)
+    if ((float) canvasWidth() - 2.0f > chip.getRight() + 24.0f)
     {
         const juce::Rectangle<float> button { chip.getRight() + 4.0f, chip.getY(), 20.0f, 20.0f };
-        roll.getLfoEdit().widgets.phaseButton = button;
+        lfoEdit.widgets.phaseButton = button;
         const bool buttonHovered = button.expanded (3.0f).contains (mouse);
 
         g.setColour (panelFill);
@@ -406,11 +410,11 @@ void RollLfoOverlay::drawLfoSpeedLocks (juce::Graphics& g, int speedAnchor, juce
     // START is locked in modes 0 and 2, END in 1 and 2 (a negative mode counts as 0)
     const int mode = juce::jlimit (0, 2, speedAnchor);
     const bool closed[2] = { mode != 1, mode == 1 || mode == 2 };
-    const float canvasLeft = (float) roll.getViewport().getKeyWidth(), width = (float) roll.getWidth();
+    const float canvasLeft = (float) ctx.viewport.getKeyWidth(), width = (float) canvasWidth();
     const float wanted[2] = { box.getX() - 14.0f, box.getRight() + 14.0f };
     const float placed[2] = { std::max (wanted[0], canvasLeft + 10.0f), std::min (wanted[1], width - 10.0f) };
     const float y = box.getY() + 22.0f;
-    const auto mouse = roll.getMouseXYRelative().toFloat();
+    const auto mouse = canvas.lfoPointerPosition().toFloat();
 
     for (int end = 0; end < 2; ++end)
     {
@@ -419,7 +423,7 @@ void RollLfoOverlay::drawLfoSpeedLocks (juce::Graphics& g, int speedAnchor, juce
             continue;
 
         const juce::Point<float> c { placed[end], y };
-        roll.getLfoEdit().widgets.speedLocks[(size_t) end] = juce::Rectangle<float> (16.0f, 16.0f).withCentre (c);
+        lfoEdit.widgets.speedLocks[(size_t) end] = juce::Rectangle<float> (16.0f, 16.0f).withCentre (c);
         const bool hovered = juce::Rectangle<float> (c.x - 11.0f, c.y - 11.0f, 22.0f, 22.0f).contains (mouse);
 
         g.setColour (panelFill);
@@ -438,11 +442,11 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
                                        bool active, float x0, float x1, float y)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const bool inverted = roll.isLfoRailBelow (note, index);
+    const bool inverted = canvas.lfoRailBelow (note, index);
     const auto colour = bandDrawn ? lightAmber : amber;
     const float thickness = active ? 2.4f : 1.6f;
-    const float from = std::max ((float) roll.getViewport().getKeyWidth() + 2.0f, x0);
-    const float to = std::min ((float) roll.getWidth() - 2.0f, x1);
+    const float from = std::max ((float) ctx.viewport.getKeyWidth() + 2.0f, x0);
+    const float to = std::min ((float) canvasWidth() - 2.0f, x1);
 
     if (! (to - from > 2.0f))
         return;
@@ -474,7 +478,7 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
             if (x < from || x > to)
                 continue;
 
-            const juce::Point<float> p { x, roll.lfoBandEdgeY (roll.getViewport(), note, index, x) };
+            const juce::Point<float> p { x, canvas.lfoBandEdgeY (ctx.viewport, note, index, x) };
 
             if (! started)
                 line.startNewSubPath (p);
@@ -507,20 +511,19 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
     for (int end = 0; end < 2; ++end)
     {
         const float x = end == 0 ? from + thickness * 0.5f : to - thickness * 0.5f;
-        const float top = lfo.depthEnv.empty() ? y : roll.lfoBandEdgeY (roll.getViewport(), note, index, x);
+        const float top = lfo.depthEnv.empty() ? y : canvas.lfoBandEdgeY (ctx.viewport, note, index, x);
         float length = 6.0f;
         juce::Point<float> point;
 
         if (lastPoint >= 0
-            && roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, end == 0 ? 0 : lastPoint,
-                                                         point)
+            && curveGestures.lfoPointPosition (ctx.viewport, note, index, end == 0 ? 0 : lastPoint, point)
             && (point.y - top) * inward > 12.0f + length)
             length = (point.y - top) * inward - 8.0f;
 
         g.drawLine (x, top, x, top + inward * length, thickness);
 
         if (hovered)
-            roll.getLfoEdit().widgets.bounds[(size_t) end] =
+            lfoEdit.widgets.bounds[(size_t) end] =
                 juce::Rectangle<float> (x - 4.0f, std::min (top, top + inward * length), 8.0f, std::max (8.0f, length));
     }
 }
@@ -528,9 +531,9 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
 void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note, int index)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const float spanWidth = roll.noteScreenWidth (roll.getViewport(), note) * (float) (lfo.t1 - lfo.t0);
-    const bool inverted = roll.isLfoRailBelow (note, index);
-    const auto& drag = roll.getGesture().lfoPointDrag();
+    const float spanWidth = PianoRollEditor::noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
+    const bool inverted = canvas.lfoRailBelow (note, index);
+    const auto& drag = gesture.lfoPointDrag();
     const int last = (int) lfo.depthEnv.size() - 1;
 
     for (int k = 0; k <= last; ++k)
@@ -538,7 +541,7 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
         const auto& p = lfo.depthEnv[(size_t) k];
         juce::Point<float> at;
 
-        if (! roll.getCurveGestures().lfoPointPosition (roll.getViewport(), note, index, k, at))
+        if (! curveGestures.lfoPointPosition (ctx.viewport, note, index, k, at))
             continue;
 
         if (p.hasHandles() && spanWidth > 1.0f)
@@ -583,9 +586,9 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
             const auto text = centsLabels() ? centsText (value * 100.0) : juce::String (value, 2) + " st";
             const auto font = makeUiFontSemiBold (13.0f);
             const float pillWidth = font.getStringWidthFloat (text) + 14.0f;
-            const float canvasLeft = (float) roll.getViewport().getKeyWidth();
+            const float canvasLeft = (float) ctx.viewport.getKeyWidth();
             const float x =
-                juce::jlimit (canvasLeft, std::max (canvasLeft, (float) roll.getWidth() - pillWidth), at.x + 10.0f);
+                juce::jlimit (canvasLeft, std::max (canvasLeft, (float) canvasWidth() - pillWidth), at.x + 10.0f);
             const float y = inverted ? at.y + 8.0f : at.y - 26.0f;
             drawPill (g, { x - 5.0f, y, pillWidth, 20.0f }, 4.0f, { x, y, pillWidth - 5.0f, 20.0f }, text, font,
                       amber.brighter (0.4f));

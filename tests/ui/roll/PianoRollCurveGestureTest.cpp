@@ -3,6 +3,7 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollLfoOverlay.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/LFODialog.h"
 
@@ -79,7 +80,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.lfoOverlay.drawLfoEditOverlay (g);
+        roll.getLfoOverlay().drawLfoEditOverlay (g);
         return image;
     }
 

@@ -1,5 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollLfoOverlay.h"
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
@@ -277,7 +278,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.lfoOverlay.drawLfoEditOverlay (g);
+        roll.getLfoOverlay().drawLfoEditOverlay (g);
         return image;
     }
 };

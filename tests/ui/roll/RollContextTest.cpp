@@ -3,6 +3,7 @@
 #include "support/RollContextFixture.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PitchCurveCleanup.h"
 #include "ui/roll/RollBoxGestures.h"
@@ -22,6 +23,7 @@
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
@@ -1262,5 +1264,150 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     EXPECT_FALSE (router.pressOn (gestures, eventAt ({ xOf (12.0), 30.0f }, alt)));
     EXPECT_EQ (router.getOwner(), nullptr);
     EXPECT_FALSE (router.drag (eventAt ({ xOf (12.5), 40.0f }, alt)));
+}
+
+/** The LFO overlay's side of a canvas with no LFO rail, post, badge or pitch point to hit, its hooks counted. */
+struct RecordingLfoOverlayCanvas : RollLfoOverlayCanvas
+{
+    bool lfoRailBelow (const NoteData&, int) const override { return false; }
+    bool lfoRail (const RollViewport&, const NoteData&, int, float&, float&, float&) const override { return false; }
+    bool lfoRailPeak (const RollViewport&, const NoteData&, int, float&, float&, double&) const override
+    {
+        return false;
+    }
+    bool lfoDepthHandle (const RollViewport&, const NoteData&, int, float&, float&, float&) const override
+    {
+        return false;
+    }
+    float lfoBandEdgeY (const RollViewport&, const NoteData&, int, float) const override { return 0.0f; }
+    bool lfoHighlighted (const NoteData&, int) const override { return false; }
+    std::pair<int, int> lfoActiveAt (float, float) const override { return { -1, -1 }; }
+    int lfoPitchPointAt (const RollViewport&, int, float, float, bool&) const override { return -1; }
+    std::pair<int, int> lfoPitchPointHit (float, float) const override { return { -1, -1 }; }
+    int lfoEndBadgeAt (float, float) const override { return -1; }
+    juce::Rectangle<int> lfoCanvasBounds() const override { return { 0, 0, 1040, 600 }; }
+    juce::Point<int> lfoPointerPosition() const override { return {}; }
+    void lfoApplyRevealClip (juce::Graphics&) override {}
+    juce::MouseCursor lfoMoveCursor() const override { return juce::MouseCursor::UpDownLeftRightResizeCursor; }
+    bool lfoWindowOpen() const override { return false; }
+    bool lfoChopWindowOpen() const override { return false; }
+    const std::map<int, std::vector<NoteLfo>>& lfoOtherPreviews() const override { return previews; }
+    void lfoEditInWindow (int, int, int, int) override { ++windows; }
+    void lfoSelectDialogSpan (int noteId, int lfo) override { spans.push_back ({ noteId, lfo }); }
+    void lfoNoteEdited (int noteId) override { edits.push_back (noteId); }
+    void lfoToggleSpeedLock (int) override {}
+    void lfoArmPointDrag (int, int, int, bool) override {}
+    void lfoNotifyTutorialAction (const juce::String& action) override { actions.add (action); }
+
+    std::map<int, std::vector<NoteLfo>> previews;
+    std::vector<std::pair<int, int>> spans;
+    std::vector<int> edits;
+    int windows = 0;
+    juce::StringArray actions;
+};
+
+TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseTheEditorWithoutACanvas)
+{
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollHover hover;
+    RollLfoEdit lfoEdit;
+    RollPointHold pointHold (context, gesture);
+    RollTuningSnap tuningSnap (keyScale);
+    RollPreviews previews (context);
+    RollNotePictures pictures;
+    PlainNotePaintCanvas paintSide;
+    RollNotePainter painter (context, gesture, hover, pictures, paintSide);
+    RecordingCurveGestureCanvas curveSide;
+    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, curveSide);
+    RecordingLfoOverlayCanvas canvasSide;
+    RollLfoOverlay overlay (context, gesture, hover, lfoEdit, painter, gestures, canvasSide);
+
+    // A four-beat note at beat 2 with a flat curve and an LFO over all of it: depth 2, depth points at 0, 0.5, 1
+    document.commit (
+        [] (NoteSequence& s)
+        {
+            const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+            NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
+            NoteLfo lfo;
+            lfo.t0 = 0.0;
+            lfo.t1 = 1.0;
+            lfo.cycles = 2.0;
+            lfo.depth = 2.0;
+            lfo.depthEnv = { CurvePoint (0.0, 1.0), CurvePoint (0.5, 0.5), CurvePoint (1.0, 1.0) };
+            NoteEdits::addPitchLfo (s, id, lfo);
+        });
+    const int id = document.notes.front().id;
+    ASSERT_EQ (document.notes.front().lfos.size(), 1u);
+    const auto before = document.notes.front().lfos.front();
+    lfoEdit.setTarget (id, 0, document.getStore());
+    ASSERT_TRUE (lfoEdit.isOpen());
+    const int undoStates = store.getNumUndoStates();
+
+    // The middle depth point: at beat 4, half the depth above the note's row centre
+    juce::Point<float> spot;
+    ASSERT_TRUE (gestures.lfoPointPosition (viewport, document.notes.front(), 0, 1, spot));
+    EXPECT_NEAR (spot.x, xOf (4.0), 1.0e-3);
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+
+    // Alt on it pulls out new handles: the press arms the out handle's drag with the gesture's one undo step
+    const int cursorsBefore = services.cursorChanges;
+    ASSERT_TRUE (overlay.pressLfoWidgets (eventAt (spot, alt), spot.x, spot.y));
+    EXPECT_TRUE (gesture.lfoPointDrag().active());
+    EXPECT_EQ (gesture.lfoPointDrag().point, 1);
+    EXPECT_EQ (gesture.lfoPointDrag().side, 1);
+    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::handleOrSegment);
+    EXPECT_EQ (services.cursorChanges, cursorsBefore + 1) << "the handle drag shows the move cursor";
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+
+    // 25 px right and 10 up: the out handle goes there across the LFO's 125 px, the in handle mirrors it
+    const auto to = spot + juce::Point<float> (25.0f, -10.0f);
+    ASSERT_TRUE (gestures.dragLfoPoints (eventAt (to, alt)));
+    const auto& pulled = document.notes.front().lfos.front().depthEnv[1];
+    EXPECT_NEAR (pulled.outX, 25.0 / 125.0, 1.0e-6);
+    EXPECT_NEAR (pulled.outY, viewport.heightToPitchSpanLinear (-10.0f) / 2.0, 1.0e-6);
+    EXPECT_GT (pulled.outY, 0.0) << "up is more depth on an LFO above its curve";
+    EXPECT_NEAR (pulled.inX, -pulled.outX, 1.0e-9);
+    EXPECT_NEAR (pulled.inY, -pulled.outY, 1.0e-9);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->lfos.front().depthEnv, document.notes.front().lfos.front().depthEnv);
+
+    // The release keeps the pulled handles in that one step: one undo brings the plain point back
+    EXPECT_TRUE (gestures.releaseLfoPoints());
+    gestures.release (eventAt (to, alt)); // the canvas's release of the curve's drags, after releaseLfoPoints
+    EXPECT_FALSE (gesture.lfoPointDrag().active());
+    EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (document.notes.front().lfos.front().depthEnv, before.depthEnv);
+
+    // The phase button as last drawn turns the wave (the default sine) upside down in one undo step
+    const int afterUndo = store.getNumUndoStates();
+    lfoEdit.widgets.phaseButton = { 600.0f, 100.0f, 20.0f, 20.0f };
+    const juce::Point<float> button { 610.0f, 110.0f };
+    ASSERT_TRUE (overlay.pressLfoWidgets (eventAt (button), button.x, button.y));
+    const auto flipped = document.notes.front().lfos.front().shape;
+    const auto sine = makeDefaultSineShape();
+    ASSERT_EQ (flipped.size(), sine.size());
+
+    for (size_t k = 0; k < sine.size(); ++k)
+    {
+        EXPECT_DOUBLE_EQ (flipped[k].t, sine[k].t);
+        EXPECT_DOUBLE_EQ (flipped[k].value, std::clamp (-sine[k].value, -1.0, 1.0));
+    }
+
+    EXPECT_EQ (store.getNumUndoStates(), afterUndo + 1);
+    EXPECT_EQ (canvasSide.spans, (std::vector<std::pair<int, int>> { { id, 0 } }));
+    EXPECT_FALSE (canvasSide.edits.empty());
+    store.undo();
+    document.syncNotesFromStore();
+    EXPECT_EQ (document.notes.front().lfos.front().shape, before.shape);
+
+    // A press off the LFO closes the editor and takes the press; nothing changes
+    lfoEdit.widgets = {};
+    const juce::Point<float> away { xOf (20.0), 40.0f };
+    EXPECT_TRUE (overlay.pressLfoWidgets (eventAt (away), away.x, away.y));
+    EXPECT_FALSE (lfoEdit.isOpen());
+    EXPECT_EQ (document.notes.front().lfos.front(), before);
+    EXPECT_FALSE (overlay.pressLfoWidgets (eventAt (away), away.x, away.y)) << "no LFO is edited any more";
 }
 } // namespace

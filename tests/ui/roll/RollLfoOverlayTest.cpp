@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollLfoOverlay.h"
 
 #include <cmath>
 
@@ -220,7 +221,7 @@ TEST_F (LfoOverlayFixture, TheBandWidensTheRecordedDepthLineTopAndDrawsNothingBe
     ASSERT_LT (roll.getViewport().getPixelsPerBeat(), 8.0f);
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.lfoOverlay.drawLfoEditOverlay (g);
+    roll.getLfoOverlay().drawLfoEditOverlay (g);
     EXPECT_TRUE (drawn().speedCard.isEmpty() && drawn().shapeChip.isEmpty() && drawn().phaseButton.isEmpty());
     EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());
 }
