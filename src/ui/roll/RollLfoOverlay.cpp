@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollNoteLayer.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"
@@ -64,7 +65,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
     juce::Graphics::ScopedSaveState saved (g);
     const auto area = roll.getViewport().getNoteArea().toFloat();
     g.reduceClipRegion (area.toNearestInt());
-    roll.noteLayer.applyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
+    roll.getNoteLayer().applyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
 
     // Pull-up rails over the stretches a new LFO could cover; none while the LFO or Chop window is open
     if (getAppSettings().getBool ("showLfoGenesis") && roll.getLfoEdit().draggedPullUpRail < 0
